@@ -1,0 +1,21 @@
+#include "MainWindowPlaceholder.h"
+
+#include "prefs/BundleInfo.h"
+#include "prefs/LaunchSwitches.h"
+#include "prefs/LocalizedText.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+MainWindowPlaceholder::MainWindowPlaceholder(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("%1 %2").arg(appDisplayName(), appVersionDescription()));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(usesInMemoryAPI() ? localizedText(QStringLiteral("app.placeholder.in_memory"))
+                                               : localizedText(QStringLiteral("app.placeholder.message")),
+                             this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    resize(640, 420);
+}

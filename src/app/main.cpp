@@ -1,0 +1,23 @@
+#include "app/MainWindowPlaceholder.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/LaunchSwitches.h"
+#include "prefs/MainWindowViewMode.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(appDisplayName());
+    QApplication::setApplicationVersion(appShortVersion().value_or(QString()));
+    QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));
+    QApplication::setDesktopFileName(QStringLiteral("tickwell"));
+
+    if (const auto mode = launchMainWindowViewMode(QApplication::arguments()))
+        appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
+
+    MainWindowPlaceholder window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,56 @@
+#include "LocalDateTime.h"
+
+namespace {
+
+constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
+
+qint64 offsetMsAt(qint64 utcMs)
+{
+    return qint64(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
+}
+
+} // namespace
+
+QDateTime resolveLocalDateTime(QDate date, QTime time)
+{
+    // Wall-clock milliseconds, as if the local clock were UTC.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 offsetBefore = offsetMsAt(wall - msPerDay);
+    const qint64 offsetAfter = offsetMsAt(wall + msPerDay);
+
+    const qint64 candidateBefore = wall - offsetBefore;
+    const qint64 candidateAfter = wall - offsetAfter;
+    const bool beforeValid = offsetMsAt(candidateBefore) == offsetBefore;
+    const bool afterValid = offsetMsAt(candidateAfter) == offsetAfter;
+
+    if (beforeValid && afterValid)
+        return QDateTime::fromMSecsSinceEpoch(std::min(candidateBefore, candidateAfter), Qt::UTC);
+    if (beforeValid)
+        return QDateTime::fromMSecsSinceEpoch(candidateBefore, Qt::UTC);
+    if (afterValid)
+        return QDateTime::fromMSecsSinceEpoch(candidateAfter, Qt::UTC);
+
+    // In a gap: the next existing time is the transition itself. Find it between the two candidates.
+    qint64 low = std::min(candidateBefore, candidateAfter);
+    qint64 high = std::max(candidateBefore, candidateAfter);
+    const qint64 lowOffset = offsetMsAt(low);
+    while (high - low > 1000) {
+        const qint64 middle = low + (high - low) / 2;
+        if (offsetMsAt(middle) == lowOffset)
+            low = middle;
+        else
+            high = middle;
+    }
+    return QDateTime::fromMSecsSinceEpoch(high - high % 1000, Qt::UTC);
+}
+
+QDateTime addLocalDays(const QDateTime &instant, int days)
+{
+    const QDateTime local = instant.toLocalTime();
+    return resolveLocalDateTime(local.date().addDays(days), local.time());
+}
+
+QDateTime startOfLocalDay(const QDateTime &instant)
+{
+    return instant.toLocalTime().date().startOfDay(Qt::LocalTime).toUTC();
+}

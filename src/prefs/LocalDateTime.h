@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+// The instant (UTC) at which the local clock shows `time` on `date` in the current time zone.
+// A time skipped by a daylight-saving change gives the next existing time (the end of the gap);
+// a time that occurs twice gives its first occurrence.
+QDateTime resolveLocalDateTime(QDate date, QTime time);
+
+// Local calendar arithmetic that lands on existing times: the same clock time `days` later.
+QDateTime addLocalDays(const QDateTime &instant, int days);
+
+// Local midnight (or the first existing time) of the day that contains `instant`, in UTC.
+QDateTime startOfLocalDay(const QDateTime &instant);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "prefs/AppError.h"
+#include "prefs/RawValueEnum.h"
+
+#include <QString>
+
+enum class SyncProviderKind { local, tevraServer, harvest };
+
+template <>
+struct RawValues<SyncProviderKind> {
+    static constexpr std::array cases{
+        std::pair{SyncProviderKind::local, "local"},
+        std::pair{SyncProviderKind::tevraServer, "tevraServer"},
+        std::pair{SyncProviderKind::harvest, "harvest"},
+    };
+};
+
+// Reading a stored kind: the raw values, and "synced" as the own server (its older name).
+// Anything else throws SyncProviderKindError with "Unknown sync provider: <text>".
+SyncProviderKind decodeSyncProviderKind(const QString &text);
+
+class SyncProviderKindError : public AppError
+{
+public:
+    explicit SyncProviderKindError(const QString &text);
+};
