@@ -28,7 +28,8 @@ endfunction()
 # becomes its own CTest entry "<folder>/<Name>", so failures name their class and run in parallel.
 function(tickwell_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  # Not recursive: a nested folder (tests/sync/harvest) is a test folder of its own.
+  file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   string(REPLACE "/" "_" target "tests_${folder}")
   add_executable(${target} ${sources})
