@@ -18,6 +18,8 @@ QString keyOf(NetworkError::Kind kind)
         return textKey("network.error.insecure_url");
     case NetworkError::Kind::tooManyRedirects:
         return textKey("network.error.too_many_redirects");
+    case NetworkError::Kind::invalidHeader:
+        return textKey("network.error.invalid_header");
     case NetworkError::Kind::transport:
         break;
     }

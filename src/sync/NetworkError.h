@@ -14,6 +14,7 @@ public:
         timedOut,         // no progress for the request's timeout (an offline kind, never a cancellation)
         insecureURL,      // refused before sending: not https and not loopback
         tooManyRedirects, // the redirect chain did not end
+        invalidHeader,    // refused before sending: a header value holds a line break or NUL
         transport,        // any other failure of the connection (host not found, TLS, refused…)
     };
 

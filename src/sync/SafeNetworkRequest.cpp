@@ -93,6 +93,13 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
             qCWarning(Log::sync) << "Refused request to" << logDescription(request.url) << "(not https or loopback)";
             throw NetworkError(NetworkError::Kind::insecureURL);
         }
+        // A line break in a value (a pasted token, say) would split the header and inject others.
+        for (const auto &[name, value] : request.headers) {
+            if (value.contains('\r') || value.contains('\n') || value.contains('\0')) {
+                qCWarning(Log::sync) << "Refused request with an invalid" << name << "header";
+                throw NetworkError(NetworkError::Kind::invalidHeader);
+            }
+        }
         if (cancel)
             cancel->throwIfCancelled();
         if (!m_session)

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <chrono>
 
-class QNetworkAccessManager;
+#include <QNetworkAccessManager>
 class TaskCancellation;
 
 // Sends one request for the sync clients, with the rules every remote call shares:
@@ -16,6 +16,7 @@ class TaskCancellation;
 //   as soon as a redirect leaves the origin (scheme, host and port) of the request;
 // - a request that makes no progress for `timeout` fails with NetworkError::Kind::timedOut, never
 //   as a cancellation; a cancelled TaskCancellation aborts it with CancellationError;
+// - a header value with a line break or NUL is refused before anything is sent;
 // - nothing logged here holds a token, a query value or a body.
 // Every complete HTTP reply is returned, whatever its status; failures without a reply throw
 // NetworkError or CancellationError.
