@@ -265,7 +265,7 @@ private slots:
         QFETCH(QVariant, notes);
         QFETCH(bool, recognized);
         const QDate monday(2024, 3, 4);
-        for (const QByteArray zone : {QByteArray("Europe/Berlin"), QByteArray("America/New_York")}) {
+        for (const QByteArray &zone : {QByteArray("Europe/Berlin"), QByteArray("America/New_York")}) {
             TimeZoneGuard guard(zone);
             const QDateTime now = localInstant(monday, QStringLiteral("10:17:42"));
             const auto projects = projectCandidates(line, catalogue, {}, 3, false);
