@@ -9,15 +9,32 @@ function(tickwell_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Ninja runs a target's moc step only when a file it already knows changes, so a newly globbed
+# source would get no moc output. When the source list changes, drop the step's stamp so it runs again.
+function(tickwell_autogen_tracks_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL "${sources}")
+    file(WRITE "${list_file}" "${sources}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # One test executable per folder of tests/. Every class registered with TICKWELL_TEST(Name)
 # becomes its own CTest entry "<folder>/<Name>", so failures name their class and run in parallel.
 function(tickwell_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+  # Not recursive: a nested folder (tests/sync/harvest) is a test folder of its own.
+  file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   string(REPLACE "/" "_" target "tests_${folder}")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE tickwell_test_support ${ARG_LIBS})
+  tickwell_autogen_tracks_sources(${target})
   set(classes)
   foreach(source IN LISTS sources)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")

@@ -3,6 +3,7 @@
 #include "BundleInfoConstants.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,6 +108,14 @@ SettingsFileDefaults::SettingsFileDefaults(const QString &filePath)
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     settings = std::make_unique<QSettings>(filePath, jsonFormat());
     settings->setFallbacksEnabled(false);
+    if (settings->status() == QSettings::FormatError) {
+        // The next write would replace the damaged file: keep a copy for the user first.
+        const QString copy = filePath + QStringLiteral(".damaged");
+        QFile::remove(copy);
+        QFile::copy(filePath, copy);
+        qWarning("Settings file %s is damaged; it reads as empty and a copy was kept as %s",
+                 qPrintable(filePath), qPrintable(copy));
+    }
 }
 
 bool SettingsFileDefaults::isWritable() const

@@ -31,13 +31,7 @@ std::unique_ptr<Defaults> makeAppSuite()
         return nullptr; // the standard suite
     if (isRunningUnitTests())
         return std::make_unique<MemoryDefaults>();
-    auto suite = std::make_unique<SettingsFileDefaults>(SettingsFileDefaults::suiteFolder() + QLatin1Char('/')
-                                                        + QLatin1String(ephemeralSuiteName)
-                                                        + QStringLiteral(".json"));
-    if (!suite->isWritable())
-        return std::make_unique<MemoryDefaults>();
-    suite->clear();
-    return suite;
+    return makeEphemeralDefaults(SettingsFileDefaults::suiteFolder());
 }
 
 Defaults &processStandardDefaults()
@@ -53,6 +47,16 @@ Defaults &processAppDefaults()
 }
 
 } // namespace
+
+std::unique_ptr<Defaults> makeEphemeralDefaults(const QString &folder)
+{
+    auto suite = std::make_unique<SettingsFileDefaults>(folder + QLatin1Char('/') + QLatin1String(ephemeralSuiteName)
+                                                        + QStringLiteral(".json"));
+    if (!suite->isWritable())
+        return std::make_unique<MemoryDefaults>();
+    suite->clear();
+    return suite;
+}
 
 Defaults &appDefaults()
 {

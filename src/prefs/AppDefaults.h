@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The application's defaults suite: the user's settings file, or in in-memory mode an emptied
@@ -15,6 +16,10 @@ Defaults &appDefaults();
 // The standard suite that per-profile connection settings live in. Under the test runner it is
 // a volatile map of its own.
 Defaults &standardDefaults();
+
+// The emptied ephemeral suite "com.marovane.tick-well.ephemeral" in `folder`, or a volatile map when
+// that file cannot be written.
+std::unique_ptr<Defaults> makeEphemeralDefaults(const QString &folder);
 
 // Tests swap in their own suites (none restores the process-wide ones).
 void setDefaultsOverride(Defaults *app, Defaults *standard);

@@ -4,14 +4,13 @@ namespace {
 
 constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
 
-qint64 offsetMsAt(qint64 utcMs)
+qint64 localOffsetMsAt(qint64 utcMs)
 {
     return qint64(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
 }
 
-} // namespace
-
-QDateTime resolveLocalDateTime(QDate date, QTime time)
+template <typename OffsetAt>
+QDateTime resolve(QDate date, QTime time, OffsetAt offsetMsAt)
 {
     // Wall-clock milliseconds, as if the local clock were UTC.
     const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
@@ -42,6 +41,20 @@ QDateTime resolveLocalDateTime(QDate date, QTime time)
             high = middle;
     }
     return QDateTime::fromMSecsSinceEpoch(high - high % 1000, Qt::UTC);
+}
+
+} // namespace
+
+QDateTime resolveLocalDateTime(QDate date, QTime time)
+{
+    return resolve(date, time, localOffsetMsAt);
+}
+
+QDateTime resolveDateTime(QDate date, QTime time, const QTimeZone &zone)
+{
+    return resolve(date, time, [&zone](qint64 utcMs) {
+        return qint64(zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC))) * 1000;
+    });
 }
 
 QDateTime addLocalDays(const QDateTime &instant, int days)

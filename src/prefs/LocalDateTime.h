@@ -3,11 +3,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QTimeZone>
 
 // The instant (UTC) at which the local clock shows `time` on `date` in the current time zone.
 // A time skipped by a daylight-saving change gives the next existing time (the end of the gap);
 // a time that occurs twice gives its first occurrence.
 QDateTime resolveLocalDateTime(QDate date, QTime time);
+
+// The same resolution in a given zone.
+QDateTime resolveDateTime(QDate date, QTime time, const QTimeZone &zone);
 
 // Local calendar arithmetic that lands on existing times: the same clock time `days` later.
 QDateTime addLocalDays(const QDateTime &instant, int days);

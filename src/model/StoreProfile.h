@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sync/SyncProviderKind.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// One profile: a separate body of tracked time with its own store file and sync connection.
+struct StoreProfile {
+    QUuid id;
+    QString name;
+    SyncProviderKind kind = SyncProviderKind::local;
+    QDateTime createdAt;
+    // The store file's name when set; otherwise the file is named after `id`.
+    std::optional<QUuid> storeFileID;
+
+    bool operator==(const StoreProfile &) const = default;
+
+    QUuid storeFileName() const { return storeFileID.value_or(id); }
+
+    QJsonValue toJson() const;
+    // Throws AppError when a field is missing or of the wrong kind, or the kind is unknown.
+    static StoreProfile fromJson(const QJsonValue &json);
+};

@@ -1,0 +1,94 @@
+#include "StoreRegistry.h"
+
+#include "prefs/AppDefaults.h"
+#include "prefs/JsonRead.h"
+#include "prefs/Log.h"
+#include "prefs/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+const StoreProfile &StoreRegistry::activeProfile() const
+{
+    Q_ASSERT(!profiles.isEmpty());
+    for (const auto &profile : profiles) {
+        if (profile.id == activeID)
+            return profile;
+    }
+    return profiles.first();
+}
+
+StoreProfile *StoreRegistry::profile(const QUuid &id)
+{
+    for (auto &profile : profiles) {
+        if (profile.id == id)
+            return &profile;
+    }
+    return nullptr;
+}
+
+QJsonValue StoreRegistry::toJson() const
+{
+    QJsonArray list;
+    for (const auto &profile : profiles)
+        list.append(profile.toJson());
+    return QJsonObject{{QStringLiteral("profiles"), list}, {QStringLiteral("activeID"), uuidUpper(activeID)}};
+}
+
+StoreRegistry::Decoded StoreRegistry::decode(const QByteArray &data)
+{
+    Decoded result;
+    const auto json = jsonValueFromBytes(data);
+    const QJsonValue profilesValue = json ? json->toObject().value(QStringLiteral("profiles")) : QJsonValue();
+    if (!json || !json->isObject() || !profilesValue.isArray()) {
+        result.damaged = true;
+        return result;
+    }
+
+    StoreRegistry registry;
+    for (const QJsonValue &item : profilesValue.toArray()) {
+        try {
+            registry.profiles.append(StoreProfile::fromJson(item));
+        } catch (const AppError &error) {
+            qCWarning(Log::store) << "Skipping a profile of the registry:" << error.logDescription();
+            result.damaged = true;
+        }
+    }
+    const auto activeText = JsonRead::string(json->toObject().value(QStringLiteral("activeID")));
+    const auto active = activeText ? uuidFromText(*activeText) : std::nullopt;
+    if (!active)
+        result.damaged = true;
+    if (registry.profiles.isEmpty())
+        return result;
+    registry.activeID = active.value_or(registry.profiles.first().id);
+    result.registry = registry;
+    return result;
+}
+
+StoreRegistry::Decoded StoreRegistry::loadStored()
+{
+    const auto data = appDefaults().dataValue(QLatin1String(defaultsKey));
+    if (!data) {
+        // A value of another kind is damage too; an absent one is a first launch.
+        Decoded result;
+        result.damaged = appDefaults().contains(QLatin1String(defaultsKey));
+        return result;
+    }
+    Decoded result = decode(*data);
+    if (result.damaged) {
+        qCWarning(Log::store) << "The profile registry is damaged; its stored bytes are kept under"
+                              << damagedCopyKey;
+        appDefaults().setValue(QLatin1String(damagedCopyKey), *data);
+    }
+    return result;
+}
+
+std::optional<StoreRegistry> StoreRegistry::load()
+{
+    return loadStored().registry;
+}
+
+void StoreRegistry::write() const
+{
+    writeDefaultsJSON(QLatin1String(defaultsKey), std::optional(*this));
+}

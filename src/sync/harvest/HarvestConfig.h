@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// Where a profile's Harvest connection is kept outside its store: four per-profile keys in the
+// standard defaults (handed over to the profile's sync state record) and the personal access token.
+struct HarvestConfig {
+    struct Connection {
+        qint64 accountID = 0;
+        QString accountName;
+        qint64 userID = 0;
+        QString userName;
+
+        bool operator==(const Connection &) const = default;
+    };
+
+    QUuid profileID;
+
+    static QString keychainService();
+    QString tokenAccount() const;
+
+    // None when any value is missing or an id is not a signed 64-bit decimal number.
+    std::optional<Connection> load() const;
+    void save(qint64 accountID, const QString &accountName, qint64 userID, const QString &userDisplayName) const;
+    void clear() const;
+
+    std::optional<QString> token() const;
+    // 0 on success.
+    int setToken(const std::optional<QString> &token) const;
+};
+
+// Strict signed decimal 64-bit text: optional sign, digits only.
+std::optional<qint64> parseSignedInt64(const QString &text);

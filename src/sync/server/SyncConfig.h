@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+// The stored connection of one profile to the own sync server: per-profile keys in the standard
+// defaults ("<key>." + upper-case profile id) and the API token in the credential store.
+// Nothing is cached; every read goes to the store.
+struct SyncConfig {
+    QUuid profileID;
+
+    static QString keychainService();
+
+    std::optional<QUrl> baseURL() const;
+    void setBaseURL(const std::optional<QUrl> &url) const;
+    std::optional<QString> cursor() const;
+    void setCursor(const std::optional<QString> &text) const;
+    std::optional<QString> orgName() const;
+    void setOrgName(const std::optional<QString> &text) const;
+    std::optional<QString> role() const;
+    void setRole(const std::optional<QString> &text) const;
+    std::optional<QString> userName() const;
+    void setUserName(const std::optional<QString> &text) const;
+    bool canEditClients() const;
+    void setCanEditClients(bool allowed) const;
+    bool canEditProjects() const;
+    void setCanEditProjects(bool allowed) const;
+    bool canEditTasks() const;
+    void setCanEditTasks(bool allowed) const;
+
+    std::optional<QString> token() const;
+    // 0 on success (the credential store's status otherwise).
+    int setToken(const std::optional<QString> &token) const;
+    QString tokenAccount() const;
+
+    // A base URL that reads as a URL and a token (the empty text counts).
+    bool hasServerConnection() const;
+    // Forgets the connection; the provider's device id key stays.
+    void clearServerSyncKeys() const;
+
+    // Settings of single-profile installations, kept without the profile suffix.
+    static bool hasLegacyServerConnection();
+    // Moves them to the profile. The legacy token is deleted only after its copy was written and
+    // read back unchanged.
+    static void migrateLegacyKeys(const QUuid &profileID);
+
+    QString key(const char *prefix) const;
+    std::optional<QString> string(const char *prefix) const;
+    void setString(const char *prefix, const std::optional<QString> &text) const;
+};

@@ -1,0 +1,58 @@
+#include "TestRegistry.h"
+#include "prefs/LocalizedText.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+// Every literal key the code looks up must have an English text, so no screen shows a raw key.
+class StringTableTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyLiteralKeyHasAText()
+    {
+        // localizedText("key"…), localizedText(QStringLiteral("key")…), localizedPlural(…) and textKey("key").
+        static const QRegularExpression literalKey(
+            QStringLiteral(R"re((?:localizedText|localizedPlural|textKey)\(\s*(?:QStringLiteral\(|u)?"([a-z0-9_]+(?:\.[a-z0-9_]+)+)"(?!\)?\s*\+))re"));
+        QStringList missing;
+        int keys = 0;
+        QDirIterator files(QStringLiteral(TICKWELL_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const auto &match : literalKey.globalMatch(source)) {
+                const QString key = match.captured(1);
+                const bool plural = match.captured(0).startsWith(QLatin1String("localizedPlural"));
+                ++keys;
+                const QString probe = plural ? key + QStringLiteral(".other") : key;
+                if (localizedText(probe) == probe)
+                    missing.append(QStringLiteral("%1 (%2)").arg(probe, files.fileName()));
+            }
+        }
+        QVERIFY2(keys > 0, "the scan found no keys at all");
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Keys without text: ") + missing.join(QStringLiteral(", "))));
+    }
+
+    void tableIsValidJsonWithTextValues()
+    {
+        QFile file(QStringLiteral(":/strings/en.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject table = document.object();
+        QVERIFY(!table.isEmpty());
+        for (auto it = table.begin(); it != table.end(); ++it)
+            QVERIFY2(it.value().isString() && !it.value().toString().isEmpty(), qPrintable(it.key()));
+    }
+};
+
+TICKWELL_TEST(StringTableTest)
+#include "StringTableTest.moc"
