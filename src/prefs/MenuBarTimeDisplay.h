@@ -1,0 +1,17 @@
+#pragma once
+
+#include "RawValueEnum.h"
+
+// What the tray item shows beside its ring.
+enum class MenuBarTimeDisplay { none, total, currentActivity };
+
+template <>
+struct RawValues<MenuBarTimeDisplay> {
+    static constexpr std::array cases{
+        std::pair{MenuBarTimeDisplay::none, "none"},
+        std::pair{MenuBarTimeDisplay::total, "total"},
+        std::pair{MenuBarTimeDisplay::currentActivity, "currentActivity"},
+    };
+};
+
+QString title(MenuBarTimeDisplay display);
