@@ -2,7 +2,7 @@
 
 #include "RawValueEnum.h"
 
-// What the tray item shows beside its ring.
+// What the menu-bar item shows beside the ring while a timer runs.
 enum class MenuBarTimeDisplay { none, total, currentActivity };
 
 template <>

@@ -1,0 +1,11 @@
+#include "AutomaticBackupFileName.h"
+
+#include "prefs/DayKey.h"
+#include "prefs/LocalizedText.h"
+
+QString automaticBackupFileName(const QString &name, const QDateTime &date, qint64 version)
+{
+    const QString timeOfDay = date.toLocalTime().time().toString(QStringLiteral("HHmmss"));
+    return localizedText(QStringLiteral("backup.filename.automatic"),
+                         {name, dayKey(date), timeOfDay, QString::number(version)});
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BackupIO.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+#include <optional>
+
+// One profile's share of an automatic run: the profile folder and the document built for it.
+struct BackupJob {
+    QString folder;
+    BackupIO::Backup document;
+};
+
+struct AutomaticBackupOutcome {
+    int written = 0;
+    int attempted = 0; // written or failed; jobs of retired folders count in neither
+};
+
+// The one worker that writes and removes backup files, on a thread of its own so the UI never waits on
+// the disk. Its operations run one at a time in the order they were handed over; each returns a future
+// the caller can await. Jobs carry value snapshots of the data, never store records.
+class BackupFileWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BackupFileWriter(QObject *parent = nullptr);
+    // Finishes the work already handed over, then stops the thread.
+    ~BackupFileWriter() override;
+
+    // For each job in order: skip a retired folder; encode, create the folder, compress and write the
+    // file named automaticBackupFileName(name, date, 8), then prune the folder. A failing job is logged and
+    // the next one runs.
+    QFuture<AutomaticBackupOutcome> writeAutomaticBackups(QList<BackupJob> jobs, QString name, QDateTime date,
+                                                          std::optional<qint64> maxAge);
+
+    // The pre-restore copy into "<profile folder>/Safety", never pruned. Gives the file's path, or none when
+    // the profile folder is retired. The future carries the error of a failed write.
+    QFuture<std::optional<QString>> writeSafetyBackup(QString profileFolder, BackupIO::Backup document,
+                                                      QString displayName, QDateTime now);
+
+    // Retires a deleted profile's folder so that no later job writes into it; with deleteFiles the folder
+    // goes too (a folder that does not exist is no error). On any other failure the future carries the
+    // error and the folder is not retired.
+    QFuture<void> removeBackups(QString profileFolder, bool deleteFiles);
+
+private:
+    template <typename T, typename Work>
+    QFuture<T> submit(Work work);
+
+    bool isRetired(const QString &folder) const;
+    static QString writeBackupFile(const QString &folder, const QString &fileName, const BackupIO::Backup &document);
+
+    QThread m_thread;
+    QObject *m_context = nullptr; // lives on m_thread; queued calls to it run there in order
+    QSet<QString> m_retiredDirectories; // touched only on m_thread
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "prefs/AppError.h"
+
+#include <optional>
+
+// Why a backup cannot be restored, beyond a document that does not decode.
+class BackupRestoreError : public AppError
+{
+public:
+    enum class Kind { unsupportedVersion, unrecognizedFormat, saveFailed };
+
+    static BackupRestoreError unsupportedVersion(qint64 found, qint64 supported);
+    static BackupRestoreError unrecognizedFormat();
+    // `safetyCopyFolder`: where the pre-restore copy lies, when one was written.
+    static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder);
+
+    Kind kind() const { return m_kind; }
+    qint64 found() const { return m_found; }
+    qint64 supported() const { return m_supported; }
+    const std::optional<QString> &safetyCopyFolder() const { return m_safetyCopyFolder; }
+
+private:
+    BackupRestoreError(Kind kind, QString key, QStringList arguments);
+
+    Kind m_kind;
+    qint64 m_found = 0;
+    qint64 m_supported = 0;
+    std::optional<QString> m_safetyCopyFolder;
+};

@@ -1,0 +1,6 @@
+#include "FileAccessError.h"
+
+FileAccessError::FileAccessError(const QString &path, const QString &systemMessage)
+    : AppError({}, {}, QStringLiteral("%1: %2").arg(path, systemMessage)), m_path(path)
+{
+}

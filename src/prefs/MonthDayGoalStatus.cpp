@@ -1,0 +1,10 @@
+#include "MonthDayGoalStatus.h"
+
+#include "LocalizedText.h"
+
+// Keys: "month.goal.neutral", "month.goal.inProgress", "month.goal.below", "month.goal.met",
+// "month.goal.above".
+QString title(MonthDayGoalStatus status)
+{
+    return localizedText(QStringLiteral("month.goal.") + rawValue(status));
+}

@@ -1,0 +1,233 @@
+#include "QuickEntryParser.h"
+
+#include "backup/CharacterText.h"
+#include "quickentry/TimeTextParser.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A time token: one or two digits with optional ":mm" or ".mm" and an optional meridiem ("9am",
+// "9 p.m."), three or four digits, or "now".
+#define TIME_TOKEN R"(([0-9]{1,2}(?:[:.][0-9]{2})?(?:\s*(?:[ap]\.m\.|[ap]m))?|[0-9]{3,4}|now))"
+#define RANGE_SEPARATOR "\\s*(?:-|\\x{2013}|\\x{2014}|to)\\s*"
+
+QRegularExpression pattern(const char *text)
+{
+    QRegularExpression expression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
+    expression.optimize();
+    return expression;
+}
+
+const QRegularExpression &durationPattern()
+{
+    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
+    return expression;
+}
+
+// The end side may close with a dotted meridiem, after which no word boundary follows; "not
+// followed by a word character" is a word boundary for every other ending.
+const QRegularExpression &rangePattern()
+{
+    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
+    return expression;
+}
+
+const QRegularExpression &openRangePattern()
+{
+    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
+    return expression;
+}
+
+const QRegularExpression &singleTimePattern()
+{
+    static const QRegularExpression expression = pattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
+    return expression;
+}
+
+#undef TIME_TOKEN
+#undef RANGE_SEPARATOR
+
+std::optional<QDateTime> resolveToken(QStringView token, const QDateTime &now)
+{
+    if (token.compare(u"now", Qt::CaseInsensitive) == 0)
+        return now;
+    return resolveTimeText(token.toString(), now);
+}
+
+QString trimmedOfSpacesAndTabs(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (first < last && blank(text.at(first)))
+        ++first;
+    while (last > first && blank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first).toString();
+}
+
+QuickEntryParser::TimePart timePart(const QString &text, const QRegularExpressionMatch &match,
+                                    std::optional<QDateTime> start, std::optional<QDateTime> end)
+{
+    const qsizetype from = match.capturedStart(0);
+    const qsizetype to = match.capturedEnd(0);
+    QuickEntryParser::TimePart part;
+    part.start = std::move(start);
+    part.end = std::move(end);
+    QString remaining = text.left(from);
+    remaining.append(QStringView(text).mid(to));
+    part.remainingText = trimmedOfSpacesAndTabs(remaining);
+    part.matchedText = match.captured(0);
+    return part;
+}
+
+bool isWordCharacter(QStringView character)
+{
+    char32_t first = character.at(0).unicode();
+    if (character.at(0).isHighSurrogate() && character.size() > 1 && character.at(1).isLowSurrogate())
+        first = QChar::surrogateToUcs4(character.at(0), character.at(1));
+    return QChar::isLetterOrNumber(first);
+}
+
+void appendToken(QList<QuickEntryParser::Token> &tokens, QStringView word)
+{
+    if (!word.isEmpty())
+        tokens.append({CharacterText::canonical(word.toString().toLower())});
+}
+
+} // namespace
+
+namespace QuickEntryParser {
+
+std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &now)
+{
+    if (const QRegularExpressionMatch match = durationPattern().match(text); match.hasMatch()) {
+        const auto start = resolveToken(match.capturedView(1), now);
+        bool ok = false;
+        const qint64 count = match.capturedView(2).toLongLong(&ok);
+        const qint64 unit = match.capturedView(3).compare(u"h", Qt::CaseInsensitive) == 0 ? 3600 : 60;
+        qint64 seconds = 0;
+        const bool fits = ok && !__builtin_mul_overflow(count, unit, &seconds)
+                          && seconds <= TimeTextParser::maximumOffsetSeconds;
+        if (start && fits)
+            return timePart(text, match, start, start->addSecs(seconds));
+    }
+
+    if (const QRegularExpressionMatch match = rangePattern().match(text); match.hasMatch()) {
+        const auto start = resolveToken(match.capturedView(1), now);
+        const auto end = resolveToken(match.capturedView(2), now);
+        if (!start && !end)
+            return std::nullopt;
+        TimePart part = timePart(text, match, start, end);
+        part.recognized = start && end;
+        return part;
+    }
+
+    if (const QRegularExpressionMatch match = openRangePattern().match(text); match.hasMatch()) {
+        const auto start = resolveToken(match.capturedView(1), now);
+        if (!start)
+            return std::nullopt;
+        return timePart(text, match, start, std::nullopt);
+    }
+
+    if (const QRegularExpressionMatch match = singleTimePattern().match(text); match.hasMatch()) {
+        const auto start = resolveToken(match.capturedView(1), now);
+        if (!start)
+            return std::nullopt;
+        return timePart(text, match, start, std::nullopt);
+    }
+    return std::nullopt;
+}
+
+QList<Token> tokenize(const QString &text)
+{
+    QList<Token> tokens;
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool word = i < text.size() && text.at(i).isLetterOrNumber();
+            if (word && start < 0)
+                start = i;
+            else if (!word && start >= 0) {
+                tokens.append({QStringView(text).mid(start, i - start).toString().toLower()});
+                start = -1;
+            }
+        }
+        return tokens;
+    }
+
+    qsizetype start = -1;
+    qsizetype position = 0;
+    for (const QStringView character : CharacterText::characters(text)) {
+        const bool word = isWordCharacter(character);
+        if (word && start < 0)
+            start = position;
+        else if (!word && start >= 0) {
+            appendToken(tokens, QStringView(text).mid(start, position - start));
+            start = -1;
+        }
+        position += character.size();
+    }
+    if (start >= 0)
+        appendToken(tokens, QStringView(text).mid(start));
+    return tokens;
+}
+
+Input parse(const QString &text, const QDateTime &now, const QString &pendingDetail)
+{
+    Input input;
+    const qsizetype notesMark = text.indexOf(u"//");
+    QString mainPart = notesMark < 0 ? text : text.left(notesMark);
+    if (notesMark >= 0) {
+        const QString notes = text.mid(notesMark + 2).trimmed();
+        if (!notes.isEmpty())
+            input.result.notes = notes;
+    }
+    mainPart = mainPart.trimmed();
+
+    QString words = mainPart;
+    const auto part = extractTimeRange(mainPart, now);
+    if (part) {
+        input.result.start = part->start;
+        input.result.end = part->end;
+        input.result.timeRecognized = part->recognized;
+        input.timeText = part->matchedText.trimmed();
+        words = part->remainingText;
+    }
+
+    if (!pendingDetail.isEmpty()) {
+        const Input detail = parse(pendingDetail, now, QString());
+        if (!part) {
+            input.result.start = detail.result.start;
+            input.result.end = detail.result.end;
+            input.result.timeRecognized = detail.result.timeRecognized;
+            input.timeText = detail.timeText;
+        }
+        if (notesMark < 0)
+            input.result.notes = detail.result.notes;
+    }
+
+    input.tokens = tokenize(words);
+    input.result.startsInFuture = input.result.start && !input.result.end && *input.result.start > now;
+    return input;
+}
+
+QString Input::detailText() const
+{
+    QStringList parts;
+    if (timeText)
+        parts.append(*timeText);
+    if (result.notes)
+        parts.append(QStringLiteral("// ") + *result.notes);
+    return parts.join(u' ');
+}
+
+} // namespace QuickEntryParser

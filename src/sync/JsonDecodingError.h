@@ -1,0 +1,11 @@
+#pragma once
+
+#include "prefs/AppError.h"
+
+// A reply body that does not decode into the expected type. The description names the type and the
+// key, never a value.
+class JsonDecodingError : public AppError
+{
+public:
+    explicit JsonDecodingError(const QString &description);
+};

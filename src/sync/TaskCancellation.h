@@ -1,0 +1,33 @@
+#pragma once
+
+#include "prefs/AppError.h"
+
+#include <QObject>
+
+// Cancels the asynchronous work it is handed to: requests in flight are aborted, waits and long
+// loops stop at their next check. Cancelling cannot be undone.
+class TaskCancellation : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    // Throws `CancellationError` once cancelled.
+    void throwIfCancelled() const;
+
+signals:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+// The work was cancelled by its caller; not a failure to show.
+class CancellationError : public AppError
+{
+public:
+    CancellationError();
+};

@@ -1,0 +1,24 @@
+#include "ServerDates.h"
+
+#include "prefs/DayKey.h"
+#include "prefs/Iso8601.h"
+
+std::optional<QDateTime> parseServerDate(const QString &text)
+{
+    if (auto instant = parseInternetDateTime(text, FractionalSeconds::refused))
+        return instant;
+    return parseInternetDateTime(text, FractionalSeconds::allowed);
+}
+
+std::optional<QString> normalizedDayString(const QString &text)
+{
+    const auto date = localDateFromDayKey(text);
+    if (!date)
+        return std::nullopt;
+    return dayKey(*date);
+}
+
+QString serverDateText(const QDateTime &instant)
+{
+    return internetDateTimeText(instant);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "JSONValue.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+// One pushed change. Optional fields without a value are left out of the JSON entirely.
+struct SyncMutation {
+    QString clientMutationId;
+    QString type; // "client", "project", "task", "entry", "break" or "dayOff"
+    QString op;   // "upsert" or "delete"
+    std::optional<qint64> baseRev;
+    std::optional<QString> id;
+    std::optional<QMap<QString, JSONValue>> data;
+
+    QJsonObject toJson() const;
+    bool operator==(const SyncMutation &) const = default;
+};
