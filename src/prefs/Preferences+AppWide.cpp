@@ -517,3 +517,25 @@ void Preferences::setOnboardedProfileIDs(const QStringList &ids)
     appDefaults().setValue(QStringLiteral("onboardedProfileIDs"), ids);
     emit onboardedProfileIDsChanged();
 }
+
+BackupInterval Preferences::automaticBackupInterval() const
+{
+    return readEnum(QStringLiteral("automaticBackupInterval"), BackupInterval::daily);
+}
+
+void Preferences::setAutomaticBackupInterval(BackupInterval interval)
+{
+    writeEnum(QStringLiteral("automaticBackupInterval"), interval);
+    emit automaticBackupIntervalChanged();
+}
+
+BackupRetention Preferences::automaticBackupRetention() const
+{
+    return readEnum(QStringLiteral("automaticBackupRetention"), BackupRetention::week);
+}
+
+void Preferences::setAutomaticBackupRetention(BackupRetention retention)
+{
+    writeEnum(QStringLiteral("automaticBackupRetention"), retention);
+    emit automaticBackupRetentionChanged();
+}

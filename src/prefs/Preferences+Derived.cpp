@@ -12,6 +12,13 @@ double Preferences::dailyGoalHours() const
     return m_weeklyGoalHours / m_workDaysPerWeek;
 }
 
+GoalMath::Settings Preferences::goalSettings() const
+{
+    return GoalMath::Settings{m_goalMode,           m_weeklyGoalHours,
+                              m_workDaysPerWeek,    m_weeklyOnlyWorkedDays,
+                              m_breakAllowanceMinutes * 60.0, m_usualStartMinutes};
+}
+
 void Preferences::adjustWeeklyGoalHours(int deltaMinutes)
 {
     // std::llround rounds halves away from zero; an undefined goal starts from nothing.

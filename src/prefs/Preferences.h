@@ -1,7 +1,10 @@
 #pragma once
 
 #include "AppAppearance.h"
+#include "backup/BackupInterval.h"
+#include "backup/BackupRetention.h"
 #include "AppearancePreset.h"
+#include "GoalMath.h"
 #include "GoalMode.h"
 #include "HotKeyCombo.h"
 #include "IdleThreshold.h"
@@ -196,6 +199,10 @@ public:
 
     bool automaticBackupsEnabled() const;
     void setAutomaticBackupsEnabled(bool enabled);
+    BackupInterval automaticBackupInterval() const;
+    void setAutomaticBackupInterval(BackupInterval interval);
+    BackupRetention automaticBackupRetention() const;
+    void setAutomaticBackupRetention(BackupRetention retention);
     std::optional<QDateTime> lastAutomaticBackupAt() const;
     void setLastAutomaticBackupAt(const std::optional<QDateTime> &date);
     std::optional<QDateTime> lastAutomaticBackupFailedAt() const;
@@ -228,6 +235,7 @@ public:
 
     // ---- Derived values (Preferences+Derived.cpp); observe the properties they are built from ----
     double dailyGoalHours() const;
+    GoalMath::Settings goalSettings() const;
     // Steps the weekly goal by whole minutes, kept within 1 to 80 hours.
     void adjustWeeklyGoalHours(int deltaMinutes);
     QColor accentColor() const;
@@ -300,6 +308,8 @@ signals:
     void quickEntrySeparateTaskStepChanged();
     void quickEntryHotKeyChanged();
     void automaticBackupsEnabledChanged();
+    void automaticBackupIntervalChanged();
+    void automaticBackupRetentionChanged();
     void lastAutomaticBackupAtChanged();
     void lastAutomaticBackupFailedAtChanged();
     void lastAutomaticBackupProfileCountChanged();
