@@ -1,0 +1,167 @@
+// Store figures on a profile of 100,000 entries over ten years, 50 projects and 500 tasks.
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/TevraSchema.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate firstDay(2015, 1, 1);
+constexpr int entryCount = 100000;
+constexpr int dayCount = 3652;
+
+QString keyOf(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::shared_ptr<StoredEntry> makeEntry(int i, const std::shared_ptr<StoredProject> &project,
+                                       const std::shared_ptr<StoredTask> &task)
+{
+    const QDate day = firstDay.addDays(qint64(i) * dayCount / entryCount);
+    const QDateTime start = QDateTime(day, QTime(8, 0), Qt::UTC).addSecs((i % 27) * 1200);
+    auto entry = StoredEntry::init(QUuid::createUuid(), keyOf(day), start, start.addSecs(900));
+    entry->setProject(project);
+    entry->setTask(task);
+    return entry;
+}
+
+// The profile store, built once per run.
+struct Profile {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("profile.store"));
+
+    Profile()
+    {
+        StoreContainer container(tevraSchemaV3(), path);
+        StoreContext &context = container.mainContext();
+        std::vector<std::shared_ptr<StoredProject>> projects;
+        std::vector<std::shared_ptr<StoredTask>> tasks;
+        for (int p = 0; p < 50; ++p) {
+            projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p), std::nullopt,
+                                                   nullptr, true, std::nullopt));
+            context.insert(projects.back());
+            for (int t = 0; t < 10; ++t) {
+                tasks.push_back(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
+                context.insert(tasks.back());
+            }
+        }
+        for (int i = 0; i < entryCount; ++i) {
+            context.insert(makeEntry(i, projects[size_t(i % 500 / 10)], tasks[size_t(i % 500)]));
+            if (i % 10000 == 9999)
+                context.save();
+        }
+        auto running = StoredEntry::initRunning(QUuid::createUuid(), keyOf(firstDay.addDays(dayCount)),
+                                                QDateTime(firstDay.addDays(dayCount), QTime(9, 0), Qt::UTC));
+        context.insert(running);
+        context.save();
+    }
+};
+
+Profile &profile()
+{
+    static Profile instance;
+    return instance;
+}
+
+void openStore(benchmark::State &state)
+{
+    const QString path = profile().path;
+    for (auto _ : state) {
+        StoreContainer container(tevraSchemaV3(), path);
+        benchmark::DoNotOptimize(&container.mainContext());
+    }
+}
+BENCHMARK(openStore)->Unit(benchmark::kMillisecond);
+
+void fetchWeekByDayKeys(benchmark::State &state)
+{
+    StoreContainer container(tevraSchemaV3(), profile().path);
+    StoreContext &context = container.mainContext();
+    int week = 0;
+    size_t fetched = 0;
+    for (auto _ : state) {
+        const QDate monday = firstDay.addDays(7 * (week++ % 500) + 1000);
+        const FetchDescriptor descriptor(
+            field("spentDate") >= keyOf(monday) && field("spentDate") <= keyOf(monday.addDays(6)),
+            {ascending("spentDate"), ascending("startedAt")});
+        auto entries = context.fetch<StoredEntry>(descriptor);
+        fetched = entries.size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = double(fetched);
+}
+BENCHMARK(fetchWeekByDayKeys)->Unit(benchmark::kMillisecond);
+
+void findRunningEntry(benchmark::State &state)
+{
+    StoreContainer container(tevraSchemaV3(), profile().path);
+    StoreContext &context = container.mainContext();
+    const FetchDescriptor descriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 1);
+    for (auto _ : state) {
+        auto running = context.fetch<StoredEntry>(descriptor);
+        if (running.size() != 1)
+            state.SkipWithError("no running entry");
+        benchmark::DoNotOptimize(running);
+    }
+}
+BENCHMARK(findRunningEntry)->Unit(benchmark::kMillisecond);
+
+void saveOneChangedEntry(benchmark::State &state)
+{
+    StoreContainer container(tevraSchemaV3(), profile().path);
+    StoreContext &context = container.mainContext();
+    auto entry = context.fetch<StoredEntry>(FetchDescriptor(Predicate(), {}, 1)).front();
+    int round = 0;
+    for (auto _ : state) {
+        entry->setNotes(QStringLiteral("round %1").arg(round++));
+        context.save();
+    }
+}
+BENCHMARK(saveOneChangedEntry)->Unit(benchmark::kMillisecond);
+
+void insertTenThousandEntriesInOneSave(benchmark::State &state)
+{
+    StoreContainer container(tevraSchemaV3(), profile().path);
+    StoreContext &context = container.mainContext();
+    auto task = context.fetch<StoredTask>(FetchDescriptor(Predicate(), {}, 1)).front();
+    auto project = task->project();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::shared_ptr<StoredEntry>> batch;
+        batch.reserve(10000);
+        for (int i = 0; i < 10000; ++i)
+            batch.push_back(makeEntry(i, project, task));
+        state.ResumeTiming();
+
+        for (const auto &entry : batch)
+            context.insert(entry);
+        context.save();
+
+        state.PauseTiming();
+        batch.clear();
+        QSqlQuery(container.database())
+            .exec(QStringLiteral("DELETE FROM \"StoredEntry\" WHERE rowid > %1").arg(entryCount + 1));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(insertTenThousandEntriesInOneSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    profile();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

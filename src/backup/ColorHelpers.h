@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+// Stateless colour functions shared by the records and many screens: hex colour text, WCAG 2.0
+// luminance and contrast, tinting for readability, and the default colour of a new project.
+
+struct RGBComponents {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+};
+
+enum class ColorScheme { light, dark };
+
+// "#" and six upper-case hex digits, from text with or without one leading "#" (surrounding
+// whitespace ignored); none for anything else.
+std::optional<QString> normalizedHexColor(const QString &text);
+// The opaque sRGB colour of hex text; none when the text is malformed.
+std::optional<QColor> colorFromHex(const QString &text);
+// "#RRGGBB" of a colour; none when it has no sRGB components.
+std::optional<QString> hexString(const QColor &color);
+// Components are clamped to 0…1 (not-a-number counts 0) and rounded half away from zero.
+QString hexString(const RGBComponents &components);
+// The sRGB components; none for an invalid colour.
+std::optional<RGBComponents> colorRGBComponents(const QColor &color);
+
+double relativeLuminance(const RGBComponents &components);
+double contrastRatio(double luminanceA, double luminanceB);
+// Black or white, whichever contrasts more with the background; white when it has no components.
+QColor contrastingTextColor(const QColor &background);
+// The colour tinted toward the reference as far as a contrast of 4.5 against it allows.
+QColor adjustedColorForContrast(const QColor &color, const QColor &reference);
+// The colour moved toward the scheme's grey until it is readable on that scheme's background.
+QColor adaptedColorForScheme(const QColor &color, ColorScheme scheme);
+
+// Trimmed, lower-cased and in canonical composed form.
+QString normalizedNameKey(const QString &name);
+// One of ten palette entries (six hex digits, no "#") picked by the FNV-1a hash of the name's key.
+QString defaultProjectColorHex(const QString &name);

@@ -1,0 +1,172 @@
+#include "StoreContainer.h"
+
+#include "RecordDescriptor.h"
+#include "StoreContext.h"
+#include "StoreError.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+
+namespace {
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QString literal(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        QString text = value.toString();
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    return value.toString();
+}
+
+QString connectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("tickwell-store-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path)
+    : m_schema(schema),
+      m_path(path.isEmpty() ? inMemoryPath() : path),
+      m_connectionName(connectionName())
+{
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_database.setDatabaseName(m_path);
+    try {
+        if (!m_database.open())
+            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+        configure();
+        createSchema();
+    } catch (...) {
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+    m_mainContext.reset(new StoreContext(*this, false));
+}
+
+StoreContainer::~StoreContainer()
+{
+    m_mainContext.reset();
+    m_statements.clear();
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
+{
+    return std::unique_ptr<StoreContext>(new StoreContext(*this, true));
+}
+
+QSqlQuery &StoreContainer::prepared(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return **found;
+    // Fetches with long id lists make many distinct statements; keep the cache bounded.
+    if (m_statements.size() > 256)
+        m_statements.clear();
+    auto query = std::make_shared<QSqlQuery>(m_database);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        throw StoreError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()));
+    return **m_statements.insert(sql, query);
+}
+
+void StoreContainer::exec(const QString &sql)
+{
+    QSqlQuery query(m_database);
+    if (!query.exec(sql))
+        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(query.lastError().text()));
+}
+
+void StoreContainer::configure()
+{
+    if (!isInMemory()) {
+        QSqlQuery mode(m_database);
+        if (!mode.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !mode.next())
+            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(mode.lastError().text()));
+        if (mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            throw StoreError(QStringLiteral("Opening the store failed: write-ahead log unavailable"));
+    }
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+void StoreContainer::createSchema()
+{
+    QSqlQuery versionQuery(m_database);
+    if (!versionQuery.exec(QStringLiteral("PRAGMA user_version")) || !versionQuery.next())
+        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(versionQuery.lastError().text()));
+    const int stored = versionQuery.value(0).toInt();
+    versionQuery.finish();
+    if (stored > m_schema.version)
+        throw StoreError(QStringLiteral("The store has schema version %1; this build reads up to %2")
+                             .arg(stored)
+                             .arg(m_schema.version));
+
+    if (!m_database.transaction())
+        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+    try {
+        if (stored > 0) {
+            for (const auto &migration : m_schema.migrations) {
+                if (migration.toVersion > stored && migration.toVersion <= m_schema.version)
+                    migration.run(m_database);
+            }
+        }
+        for (const RecordDescriptor *type : m_schema.types) {
+            QStringList columns;
+            for (const auto &column : type->columns) {
+                QString definition = quoted(column.name) + QLatin1Char(' ') + column.sqlType;
+                if (!column.nullable)
+                    definition += QStringLiteral(" NOT NULL");
+                if (column.name == QLatin1String("id"))
+                    definition += QStringLiteral(" UNIQUE");
+                if (column.schemaDefault.isValid())
+                    definition += QStringLiteral(" DEFAULT ") + literal(column.schemaDefault);
+                if (column.isRelationship())
+                    definition += QStringLiteral(" REFERENCES %1(\"id\") DEFERRABLE INITIALLY DEFERRED")
+                                      .arg(quoted(column.target().name));
+                columns.append(definition);
+            }
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(quoted(type->name), columns.join(u", ")));
+
+            auto createIndex = [&](const QStringList &indexColumns, const QString &where) {
+                QStringList quotedColumns;
+                for (const auto &column : indexColumns)
+                    quotedColumns.append(quoted(column));
+                QString name = type->name + QLatin1Char('_') + indexColumns.join(u'_');
+                if (!where.isEmpty())
+                    name += QStringLiteral("_partial");
+                QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                  .arg(quoted(name), quoted(type->name), quotedColumns.join(u", "));
+                if (!where.isEmpty())
+                    sql += QStringLiteral(" WHERE ") + where;
+                exec(sql);
+            };
+            for (const auto &index : type->indexes)
+                createIndex(index.columns, index.where);
+            // Relationship columns are indexed so delete rules and foreign-key checks never scan.
+            for (const auto &column : type->columns) {
+                if (column.isRelationship())
+                    createIndex({column.name}, {});
+            }
+        }
+        if (stored != m_schema.version)
+            exec(QStringLiteral("PRAGMA user_version=%1").arg(m_schema.version));
+        if (!m_database.commit())
+            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+    } catch (...) {
+        m_database.rollback();
+        throw;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "StoreSchema.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <memory>
+
+class StoreContext;
+
+// One open store: an SQLite file in WAL mode (or an in-memory database) with the schema's tables
+// and indexes, its main context and any read-only contexts over it. Everything runs on the thread
+// that opened it.
+class StoreContainer
+{
+public:
+    // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
+    // in-memory store. Throws StoreError when the file cannot be opened or was written by a newer
+    // schema version.
+    StoreContainer(const StoreSchema &schema, const QString &path);
+    ~StoreContainer();
+    StoreContainer(const StoreContainer &) = delete;
+    StoreContainer &operator=(const StoreContainer &) = delete;
+
+    static QString inMemoryPath() { return QStringLiteral(":memory:"); }
+
+    const StoreSchema &schema() const { return m_schema; }
+    QString path() const { return m_path; }
+    bool isInMemory() const { return m_path == inMemoryPath(); }
+
+    StoreContext &mainContext() { return *m_mainContext; }
+    // A second context over the last saved state. It can fetch but not insert, delete or save.
+    std::unique_ptr<StoreContext> makeReadOnlyContext();
+
+    // The connection, for diagnostics such as PRAGMA integrity_check.
+    QSqlDatabase database() const { return m_database; }
+
+    // A prepared statement for `sql`, kept for reuse.
+    QSqlQuery &prepared(const QString &sql);
+
+private:
+    void configure();
+    void createSchema();
+    void exec(const QString &sql);
+
+    StoreSchema m_schema;
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_database;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::unique_ptr<StoreContext> m_mainContext;
+};

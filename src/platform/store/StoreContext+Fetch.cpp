@@ -1,0 +1,268 @@
+#include "StoreContext.h"
+
+#include "RecordDescriptor.h"
+#include "StoreContainer.h"
+#include "StoreError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+constexpr int idSliceSize = 500;
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+void bindAll(QSqlQuery &query, const std::vector<QVariant> &bindings)
+{
+    for (size_t i = 0; i < bindings.size(); ++i)
+        query.bindValue(int(i), bindings[i]);
+}
+
+void execOrThrow(QSqlQuery &query, const char *operation, const QString &type)
+{
+    if (!query.exec()) {
+        const QString message = query.lastError().text();
+        query.finish();
+        throw StoreError(QStringLiteral("%1 of %2 failed: %3").arg(QLatin1String(operation), type, message));
+    }
+}
+
+} // namespace
+
+QString StoreContext::selectSql(const RecordDescriptor &type) const
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (const auto &column : type.columns)
+        columns.append(quoted(column.name));
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(type.name));
+}
+
+std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, QSqlQuery &query,
+                                                  std::vector<PendingTarget> &targets)
+{
+    TypeState &state = typeState(type);
+    const QVariant id = query.value(1);
+    const QByteArray key = SqlValue::identityKey(id);
+    auto found = state.live.find(key);
+    if (found != state.live.end()) {
+        if (auto existing = found->lock())
+            return existing;
+    }
+
+    std::shared_ptr<Record> record = type.makeBlank();
+    for (size_t i = 0; i < type.columns.size(); ++i) {
+        const auto &column = type.columns[i];
+        const int position = int(i) + 1;
+        const QVariant value = query.isNull(position) ? QVariant() : query.value(position);
+        if (column.isRelationship()) {
+            if (value.isValid())
+                targets.push_back({record, int(i), value});
+        } else {
+            column.write(*record, value);
+        }
+    }
+    record->m_context = this;
+    record->m_state = Record::State::persisted;
+    record->m_rowId = query.value(0).toLongLong();
+
+    state.live.insert(key, record);
+    if (state.live.size() > state.purgeAt) {
+        state.live.removeIf([](const auto &entry) { return entry.value().expired(); });
+        state.purgeAt = std::max<qsizetype>(1024, state.live.size() * 2);
+    }
+    return record;
+}
+
+// Connects loaded records to the records their relationship columns name: from the identity map
+// when they are loaded, else loaded in slices.
+void StoreContext::resolveTargets(std::vector<PendingTarget> &targets)
+{
+    if (targets.empty())
+        return;
+    QHash<const RecordDescriptor *, std::vector<QVariant>> missing;
+    QHash<const RecordDescriptor *, QSet<QByteArray>> missingKeys;
+    for (const auto &pending : targets) {
+        const RecordDescriptor &target = pending.record->descriptor().columns[size_t(pending.column)].target();
+        const QByteArray key = SqlValue::identityKey(pending.id);
+        auto &live = typeState(target).live;
+        auto found = live.find(key);
+        if (found != live.end() && !found->expired())
+            continue;
+        if (!missingKeys[&target].contains(key)) {
+            missingKeys[&target].insert(key);
+            missing[&target].push_back(pending.id);
+        }
+    }
+    // Keep what gets loaded alive until every pointer is set.
+    std::vector<std::shared_ptr<Record>> loaded;
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
+        auto records = loadByIds(*it.key(), it.value());
+        loaded.insert(loaded.end(), records.begin(), records.end());
+    }
+    for (const auto &pending : targets) {
+        const auto &column = pending.record->descriptor().columns[size_t(pending.column)];
+        auto &live = typeState(column.target()).live;
+        std::shared_ptr<Record> target = live.value(SqlValue::identityKey(pending.id)).lock();
+        column.writeTarget(*pending.record, target);
+    }
+}
+
+std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescriptor &type,
+                                                             const std::vector<QVariant> &ids)
+{
+    std::vector<std::shared_ptr<Record>> records;
+    std::vector<PendingTarget> targets;
+    for (size_t start = 0; start < ids.size(); start += idSliceSize) {
+        const size_t end = std::min(ids.size(), start + idSliceSize);
+        const std::vector<QVariant> slice(ids.begin() + qsizetype(start), ids.begin() + qsizetype(end));
+        QString placeholders;
+        for (size_t i = 0; i < slice.size(); ++i)
+            placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        QSqlQuery &query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
+                                                + placeholders + QLatin1Char(')'));
+        bindAll(query, slice);
+        execOrThrow(query, "Loading", type.name);
+        while (query.next())
+            records.push_back(materialize(type, query, targets));
+        query.finish();
+    }
+    resolveTargets(targets);
+    return records;
+}
+
+void StoreContext::sortRecords(const RecordDescriptor &type, const std::vector<SortDescriptor> &sortBy,
+                               std::vector<std::shared_ptr<Record>> &records) const
+{
+    std::vector<std::pair<const ColumnDescriptor *, bool>> keys;
+    for (const auto &sort : sortBy) {
+        const int column = type.columnIndex(sort.field);
+        if (column < 0)
+            throw StoreError(QStringLiteral("%1 has no field %2").arg(type.name, sort.field));
+        keys.emplace_back(&type.columns[size_t(column)], sort.ascending);
+    }
+    std::stable_sort(records.begin(), records.end(), [&](const auto &a, const auto &b) {
+        for (const auto &[column, up] : keys) {
+            const int order = SqlValue::compare(column->read(*a), column->read(*b));
+            if (order != 0)
+                return up ? order < 0 : order > 0;
+        }
+        // Stored records in row order, then unsaved inserts in insertion order.
+        const bool aStored = a->m_rowId > 0;
+        const bool bStored = b->m_rowId > 0;
+        if (aStored != bStored)
+            return aStored;
+        return aStored ? a->m_rowId < b->m_rowId : a->m_sequence < b->m_sequence;
+    });
+}
+
+std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDescriptor &type,
+                                                                const FetchDescriptor &descriptor)
+{
+    ++m_fetchesMade;
+    TypeState &state = typeState(type);
+    const bool pending = state.hasPending();
+
+    std::vector<QVariant> bindings;
+    QString sql = selectSql(type);
+    if (!descriptor.predicate.isAlways())
+        sql += QStringLiteral(" WHERE ") + descriptor.predicate.sql(type, bindings);
+    QStringList order;
+    for (const auto &sort : descriptor.sortBy) {
+        if (type.columnIndex(sort.field) < 0)
+            throw StoreError(QStringLiteral("%1 has no field %2").arg(type.name, sort.field));
+        order.append(quoted(sort.field) + (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    order.append(QStringLiteral("rowid ASC"));
+    sql += QStringLiteral(" ORDER BY ") + order.join(u',');
+    if (descriptor.limit) {
+        // With pending changes the stored rows of touched records are skipped here and their
+        // current state is merged in below, so ask for enough rows to cover what is skipped.
+        const qint64 wanted = pending ? qint64(*descriptor.limit) + descriptor.offset + state.touched.size()
+                                      : qint64(*descriptor.limit);
+        sql += QStringLiteral(" LIMIT %1").arg(std::max<qint64>(0, wanted));
+        if (!pending && descriptor.offset > 0)
+            sql += QStringLiteral(" OFFSET %1").arg(descriptor.offset);
+    } else if (!pending && descriptor.offset > 0) {
+        sql += QStringLiteral(" LIMIT -1 OFFSET %1").arg(descriptor.offset);
+    }
+
+    std::vector<std::shared_ptr<Record>> records;
+    std::vector<PendingTarget> targets;
+    {
+        QSqlQuery &query = m_container.prepared(sql);
+        bindAll(query, bindings);
+        execOrThrow(query, "Fetch", type.name);
+        while (query.next()) {
+            if (pending && state.touched.contains(SqlValue::identityKey(query.value(1))))
+                continue;
+            records.push_back(materialize(type, query, targets));
+        }
+        query.finish();
+    }
+    resolveTargets(targets);
+    if (!pending)
+        return records;
+
+    auto consider = [&](const std::shared_ptr<Record> &record) {
+        if (&record->descriptor() != &type)
+            return;
+        const bool matches = descriptor.predicate.matches(
+            type, [&](int column) { return type.columns[size_t(column)].read(*record); });
+        if (matches)
+            records.push_back(record);
+    };
+    m_changed.forEach(consider);
+    m_inserted.forEach(consider);
+    sortRecords(type, descriptor.sortBy, records);
+
+    const size_t skip = std::min(records.size(), size_t(std::max(0, descriptor.offset)));
+    records.erase(records.begin(), records.begin() + qsizetype(skip));
+    if (descriptor.limit && records.size() > size_t(std::max(0, *descriptor.limit)))
+        records.resize(size_t(std::max(0, *descriptor.limit)));
+    return records;
+}
+
+qint64 StoreContext::fetchCount(const RecordDescriptor &type, const FetchDescriptor &descriptor)
+{
+    ++m_fetchesMade;
+    std::vector<QVariant> bindings;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name);
+    if (!descriptor.predicate.isAlways())
+        sql += QStringLiteral(" WHERE ") + descriptor.predicate.sql(type, bindings);
+    QSqlQuery &query = m_container.prepared(sql);
+    bindAll(query, bindings);
+    execOrThrow(query, "Count", type.name);
+    qint64 count = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+
+    auto window = [&](qint64 total) {
+        const qint64 afterOffset = std::max<qint64>(0, total - descriptor.offset);
+        return descriptor.limit ? std::min<qint64>(afterOffset, std::max(0, *descriptor.limit)) : afterOffset;
+    };
+    if (!typeState(type).hasPending())
+        return window(count);
+    // Stored rows of touched records counted above are replaced by their current state.
+    auto storedMatch = [&](const std::shared_ptr<Record> &record) {
+        if (&record->descriptor() != &type)
+            return;
+        const Snapshot &snapshot = m_snapshots[record.get()];
+        if (descriptor.predicate.matches(type, [&](int column) { return snapshot.values[size_t(column)]; }))
+            --count;
+    };
+    auto currentMatch = [&](const std::shared_ptr<Record> &record) {
+        if (&record->descriptor() != &type)
+            return;
+        if (descriptor.predicate.matches(type, [&](int column) { return type.columns[size_t(column)].read(*record); }))
+            ++count;
+    };
+    m_changed.forEach(storedMatch);
+    m_deleted.forEach(storedMatch);
+    m_changed.forEach(currentMatch);
+    m_inserted.forEach(currentMatch);
+    return window(count);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "prefs/AppError.h"
+
+// A store operation (open, fetch, count, save) that failed. The description names the operation
+// and the engine's message; bound values never appear in it.
+class StoreError : public AppError
+{
+public:
+    explicit StoreError(const QString &description);
+};
+
+// A save met an insert whose `id` is already stored (or inserted twice). The offending inserts
+// were taken out of the context; nothing was written.
+class DuplicateRecordIdError : public StoreError
+{
+public:
+    DuplicateRecordIdError(const QString &recordType, int count);
+
+    const QString &recordType() const { return m_recordType; }
+    int count() const { return m_count; }
+
+private:
+    QString m_recordType;
+    int m_count;
+};

@@ -1,0 +1,103 @@
+#include "ModelFixture.h"
+#include "TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+const char *const storePathVariable = "TICKWELL_CRASH_CHILD_STORE";
+
+} // namespace
+
+// Runs in a child process only: saves batches of entries in a loop and reports each save that
+// returned, until it is killed.
+class StoreCrashChild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveUntilKilled()
+    {
+        const QString path = qEnvironmentVariable(storePathVariable);
+        if (path.isEmpty())
+            QSKIP("runs only as the child of StoreCrashSafetyTest");
+        StoreContainer container(tevraSchemaV3(), path);
+        StoreContext &context = container.mainContext();
+        const int first = int(context.fetchCount<StoredEntry>());
+        for (int batch = first;; batch += 20) {
+            for (int i = 0; i < 20; ++i) {
+                auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), batch + i,
+                                                       QString::number(batch + i));
+                context.insert(entry);
+            }
+            context.save();
+            std::printf("saved %d\n", batch + 19);
+            std::fflush(stdout);
+        }
+    }
+};
+// Indented so the build does not make it a test of its own.
+  TICKWELL_TEST(StoreCrashChild)
+
+class StoreCrashSafetyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedWriterLosesNoReturnedSave()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("crash.store"));
+        int confirmed = -1;
+        for (int round = 0; round < 4; ++round) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(storePathVariable), path);
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("StoreCrashChild")});
+            QVERIFY(child.waitForStarted());
+
+            // Kill after a varying number of confirmed saves, usually in the middle of the next one.
+            const int savesBeforeKill = 5 + round * 7;
+            int seen = 0;
+            QByteArray pending;
+            while (seen < savesBeforeKill && child.state() == QProcess::Running) {
+                child.waitForReadyRead(2000);
+                pending += child.readAllStandardOutput();
+                qsizetype newline;
+                while ((newline = pending.indexOf('\n')) >= 0) {
+                    const QByteArray line = pending.left(newline);
+                    pending.remove(0, newline + 1);
+                    if (line.startsWith("saved ")) {
+                        confirmed = std::max(confirmed, line.mid(6).toInt());
+                        ++seen;
+                    }
+                }
+            }
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QVERIFY(seen >= savesBeforeKill);
+
+            StoreContainer container(tevraSchemaV3(), path);
+            QSqlQuery check(container.database());
+            QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
+            QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+            auto &context = container.mainContext();
+            // Every save that returned is there, complete.
+            QVERIFY(context.fetchCount<StoredEntry>() >= confirmed + 1);
+            QCOMPARE(context.fetchCount<StoredEntry>() % 20, qint64(0));
+            QCOMPARE(context.fetchCount<StoredEntry>(FetchDescriptor(field("durationSeconds") <= qint64(confirmed))),
+                     qint64(confirmed + 1));
+        }
+    }
+};
+
+TICKWELL_TEST(StoreCrashSafetyTest)
+#include "StoreCrashSafetyTest.moc"
