@@ -1,6 +1,6 @@
 #include "Preferences.h"
 
-#include "AccentColorMath.h"
+#include "backup/ColorHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ void Preferences::adjustWeeklyGoalHours(int deltaMinutes)
 QColor Preferences::accentColor() const
 {
     if (m_customAccentHex) {
-        if (const auto custom = AccentColorMath::colorFromHex(*m_customAccentHex))
+        if (const auto custom = colorFromHex(*m_customAccentHex))
             return *custom;
     }
     return color(m_accentChoice);
@@ -41,8 +41,8 @@ QColor Preferences::onAccentColor() const
 {
     if (!m_customAccentHex)
         return Qt::white;
-    const auto components = AccentColorMath::rgbComponents(accentColor());
-    if (components && AccentColorMath::relativeLuminance(*components) > 0.5)
+    const auto components = colorRGBComponents(accentColor());
+    if (components && relativeLuminance(*components) > 0.5)
         return Qt::black;
     return Qt::white;
 }

@@ -1,6 +1,6 @@
 #include "Preferences.h"
 
-#include "AccentColorMath.h"
+#include "backup/ColorHelpers.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void Preferences::applyThemePreset(ThemePreset preset)
     case ThemePreset::vantle:
         setAppearance(AppAppearance::light);
         setAccentChoice(ThemeAccent::navy);
-        if (const auto hex = AccentColorMath::normalizedHexColor(QStringLiteral("#197593")))
+        if (const auto hex = normalizedHexColor(QStringLiteral("#197593")))
             setCustomAccentHex(*hex);
         setFontChoice(ThemeFont::system);
         setAccentHeader(true);
