@@ -58,6 +58,7 @@ public:
     explicit Preferences(LaunchEnvironment launch = LaunchEnvironment::current(), QObject *parent = nullptr);
 
     InactivityReminderPreferences &inactivityReminder() { return m_inactivityReminder; }
+    const InactivityReminderPreferences &inactivityReminder() const { return m_inactivityReminder; }
 
     // Set once by the application model before its first `apply`. Hold the model weakly.
     void setOnSideEffect(std::function<void(SideEffect)> callback);
