@@ -2,10 +2,12 @@
 
 #include "RawValueEnum.h"
 
-// The accent colours a theme offers; stored by case name.
+#include <QColor>
+
+// The predefined accent colours; the raw value is the case name.
 enum class ThemeAccent {
     red, coral, orange, rust, brown, olive, green, forest, mint, teal, cyan,
-    blue, slate, navy, indigo, purple, magenta, plum, pink, rose, graphite,
+    blue, slate, navy, indigo, purple, magenta, plum, pink, rose, graphite
 };
 
 template <>
@@ -24,3 +26,8 @@ struct RawValues<ThemeAccent> {
         std::pair{ThemeAccent::graphite, "graphite"},
     };
 };
+
+// The accent's opaque colour in sRGB. Blue is defined in Display P3 and comes back converted, so
+// its components differ from its P3 definition (its blue lies slightly beyond the sRGB gamut and is
+// kept as an extended-range value).
+QColor color(ThemeAccent accent);
