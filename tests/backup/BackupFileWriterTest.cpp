@@ -19,9 +19,9 @@ const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
 constexpr qint64 day = 86400;
 
 // "name:age seconds" or "name:age:partial"; a name may hold one folder ("Safety/x.gz").
-void createFile(const QString &folder, const QString &spec)
+void createFile(const QString &folder, const QString &layout)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = layout.split(u':');
     const QString path = QDir(folder).filePath(parts.at(0));
     QDir().mkpath(QFileInfo(path).path());
     const bool partial = parts.size() > 2 && parts.at(2) == QLatin1String("partial");
@@ -149,8 +149,8 @@ private slots:
         QFETCH(QStringList, remaining);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        for (const QString &spec : files)
-            createFile(dir.path(), spec);
+        for (const QString &layout : files)
+            createFile(dir.path(), layout);
         pruneBackups(dir.path(), now, maxAge < 0 ? std::nullopt : std::optional<qint64>(maxAge));
         QCOMPARE(remainingFiles(dir.path()), remaining);
     }
