@@ -49,6 +49,7 @@ public:
 
     StoreContext &mainContext() { return *m_mainContext; }
     // A second context over the last saved state. It can fetch but not insert, delete or save.
+    // It must not outlive the container.
     std::unique_ptr<StoreContext> makeReadOnlyContext();
 
     // The connection, for diagnostics such as PRAGMA integrity_check.
