@@ -1,12 +1,14 @@
 // Store figures on a profile of 100,000 entries over ten years, 50 projects and 500 tasks.
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
+#include "model/StoreWideOperations.h"
 #include "model/StoredTask.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -153,6 +155,24 @@ void insertTenThousandEntriesInOneSave(benchmark::State &state)
     }
 }
 BENCHMARK(insertTenThousandEntriesInOneSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Not one of the targets: how long clearing a large profile takes.
+void deleteAllStoreDataOfTheProfile(benchmark::State &state)
+{
+    const QString copy = profile().folder.filePath(QStringLiteral("copy.store"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(profile().path, copy);
+        auto container = std::make_unique<StoreContainer>(tevraSchemaV3(), copy);
+        state.ResumeTiming();
+        deleteAllStoreData(container->mainContext());
+        state.PauseTiming();
+        container.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(deleteAllStoreDataOfTheProfile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

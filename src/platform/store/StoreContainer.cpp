@@ -67,11 +67,11 @@ std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
     return std::unique_ptr<StoreContext>(new StoreContext(*this, true));
 }
 
-QSqlQuery &StoreContainer::prepared(const QString &sql)
+StatementUse StoreContainer::prepared(const QString &sql)
 {
     auto found = m_statements.find(sql);
     if (found != m_statements.end())
-        return **found;
+        return StatementUse(*found);
     // Fetches with long id lists make many distinct statements; keep the cache bounded.
     if (m_statements.size() > 256)
         m_statements.clear();
@@ -79,7 +79,8 @@ QSqlQuery &StoreContainer::prepared(const QString &sql)
     query->setForwardOnly(true);
     if (!query->prepare(sql))
         throw StoreError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()));
-    return **m_statements.insert(sql, query);
+    m_statements.insert(sql, query);
+    return StatementUse(query);
 }
 
 void StoreContainer::exec(const QString &sql)
@@ -99,6 +100,8 @@ void StoreContainer::configure()
             throw StoreError(QStringLiteral("Opening the store failed: write-ahead log unavailable"));
     }
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Large saves (a wipe, an import) touch every index; a bigger page cache keeps them in memory.
+    exec(QStringLiteral("PRAGMA cache_size=-16384"));
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 

@@ -10,6 +10,23 @@
 
 class StoreContext;
 
+// A cached prepared statement in use. It is reset when the use ends, so no read stays open and
+// the statement cache can be trimmed safely meanwhile.
+class StatementUse
+{
+public:
+    explicit StatementUse(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    ~StatementUse() { m_query->finish(); }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+    QSqlQuery &operator*() const { return *m_query; }
+    QSqlQuery *operator->() const { return m_query.get(); }
+
+private:
+    std::shared_ptr<QSqlQuery> m_query;
+};
+
 // One open store: an SQLite file in WAL mode (or an in-memory database) with the schema's tables
 // and indexes, its main context and any read-only contexts over it. Everything runs on the thread
 // that opened it.
@@ -32,13 +49,14 @@ public:
 
     StoreContext &mainContext() { return *m_mainContext; }
     // A second context over the last saved state. It can fetch but not insert, delete or save.
+    // It must not outlive the container.
     std::unique_ptr<StoreContext> makeReadOnlyContext();
 
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
     // A prepared statement for `sql`, kept for reuse.
-    QSqlQuery &prepared(const QString &sql);
+    StatementUse prepared(const QString &sql);
 
 private:
     void configure();

@@ -123,13 +123,13 @@ std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescrip
         QString placeholders;
         for (size_t i = 0; i < slice.size(); ++i)
             placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        QSqlQuery &query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
+        StatementUse query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
                                                 + placeholders + QLatin1Char(')'));
-        bindAll(query, slice);
-        execOrThrow(query, "Loading", type.name);
-        while (query.next())
-            records.push_back(materialize(type, query, targets));
-        query.finish();
+        bindAll(*query, slice);
+        execOrThrow(*query, "Loading", type.name);
+        while (query->next())
+            records.push_back(materialize(type, *query, targets));
+        query->finish();
     }
     resolveTargets(targets);
     return records;
@@ -194,15 +194,15 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
     std::vector<std::shared_ptr<Record>> records;
     std::vector<PendingTarget> targets;
     {
-        QSqlQuery &query = m_container.prepared(sql);
-        bindAll(query, bindings);
-        execOrThrow(query, "Fetch", type.name);
-        while (query.next()) {
-            if (pending && state.touched.contains(SqlValue::identityKey(query.value(1))))
+        StatementUse query = m_container.prepared(sql);
+        bindAll(*query, bindings);
+        execOrThrow(*query, "Fetch", type.name);
+        while (query->next()) {
+            if (pending && state.touched.contains(SqlValue::identityKey(query->value(1))))
                 continue;
-            records.push_back(materialize(type, query, targets));
+            records.push_back(materialize(type, *query, targets));
         }
-        query.finish();
+        query->finish();
     }
     resolveTargets(targets);
     if (!pending)
@@ -234,11 +234,11 @@ qint64 StoreContext::fetchCount(const RecordDescriptor &type, const FetchDescrip
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name);
     if (!descriptor.predicate.isAlways())
         sql += QStringLiteral(" WHERE ") + descriptor.predicate.sql(type, bindings);
-    QSqlQuery &query = m_container.prepared(sql);
-    bindAll(query, bindings);
-    execOrThrow(query, "Count", type.name);
-    qint64 count = query.next() ? query.value(0).toLongLong() : 0;
-    query.finish();
+    StatementUse query = m_container.prepared(sql);
+    bindAll(*query, bindings);
+    execOrThrow(*query, "Count", type.name);
+    qint64 count = query->next() ? query->value(0).toLongLong() : 0;
+    query->finish();
 
     auto window = [&](qint64 total) {
         const qint64 afterOffset = std::max<qint64>(0, total - descriptor.offset);

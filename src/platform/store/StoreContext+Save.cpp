@@ -83,14 +83,14 @@ void StoreContext::rejectDuplicateInserts()
             QString placeholders;
             for (qsizetype i = start; i < end; ++i)
                 placeholders += i == start ? QStringLiteral("?") : QStringLiteral(",?");
-            QSqlQuery &query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
+            StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
                                                         .arg(quoted(type.name), placeholders));
             for (qsizetype i = start; i < end; ++i)
-                query.bindValue(int(i - start), candidates[size_t(i)]->idValue());
-            run(query, "checking ids of", type.name);
-            while (query.next())
-                stored.insert(SqlValue::identityKey(query.value(0)));
-            query.finish();
+                query->bindValue(int(i - start), candidates[size_t(i)]->idValue());
+            run(*query, "checking ids of", type.name);
+            while (query->next())
+                stored.insert(SqlValue::identityKey(query->value(0)));
+            query->finish();
         }
         for (const auto &record : candidates) {
             const QByteArray key = SqlValue::identityKey(record->idValue());
@@ -118,19 +118,32 @@ void StoreContext::rejectDuplicateInserts()
 
 void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRowIds)
 {
+    // Deletes go out in slices of rows per type: a wipe deletes every record of a store.
+    QHash<const RecordDescriptor *, std::vector<qint64>> deletedRows;
     m_deleted.forEach([&](const std::shared_ptr<Record> &record) {
-        const RecordDescriptor &type = record->descriptor();
-        QSqlQuery &query = m_container.prepared(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(type.name)));
-        query.bindValue(0, record->m_rowId);
-        run(query, "deleting", type.name);
+        deletedRows[&record->descriptor()].push_back(record->m_rowId);
     });
+    for (auto it = deletedRows.cbegin(); it != deletedRows.cend(); ++it) {
+        const std::vector<qint64> &rows = it.value();
+        for (qsizetype start = 0; start < qsizetype(rows.size()); start += idSliceSize) {
+            const qsizetype end = std::min<qsizetype>(qsizetype(rows.size()), start + idSliceSize);
+            QString placeholders;
+            for (qsizetype i = start; i < end; ++i)
+                placeholders += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+            StatementUse query = m_container.prepared(
+                QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(quoted(it.key()->name), placeholders));
+            for (qsizetype i = start; i < end; ++i)
+                query->bindValue(int(i - start), rows[size_t(i)]);
+            run(*query, "deleting", it.key()->name);
+        }
+    }
     m_changed.forEach([&](const std::shared_ptr<Record> &record) {
         const RecordDescriptor &type = record->descriptor();
-        QSqlQuery &query = m_container.prepared(updateSql(type));
+        StatementUse query = m_container.prepared(updateSql(type));
         for (size_t i = 1; i < type.columns.size(); ++i)
-            query.bindValue(int(i - 1), type.columns[i].read(*record));
-        query.bindValue(int(type.columns.size() - 1), record->m_rowId);
-        run(query, "updating", type.name);
+            query->bindValue(int(i - 1), type.columns[i].read(*record));
+        query->bindValue(int(type.columns.size() - 1), record->m_rowId);
+        run(*query, "updating", type.name);
     });
     QHash<const RecordDescriptor *, QString> inserts;
     m_inserted.forEach([&](const std::shared_ptr<Record> &record) {
@@ -138,11 +151,11 @@ void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRow
         auto sql = inserts.find(&type);
         if (sql == inserts.end())
             sql = inserts.insert(&type, insertSql(type));
-        QSqlQuery &query = m_container.prepared(*sql);
+        StatementUse query = m_container.prepared(*sql);
         for (size_t i = 0; i < type.columns.size(); ++i)
-            query.bindValue(int(i), type.columns[i].read(*record));
-        run(query, "inserting", type.name);
-        newRowIds.emplace_back(record.get(), query.lastInsertId().toLongLong());
+            query->bindValue(int(i), type.columns[i].read(*record));
+        run(*query, "inserting", type.name);
+        newRowIds.emplace_back(record.get(), query->lastInsertId().toLongLong());
     });
 }
 

@@ -112,10 +112,10 @@ void StoreContext::insert(const std::shared_ptr<Record> &record)
 
 void StoreContext::deleteRecord(const std::shared_ptr<Record> &record)
 {
-    if (!record || record->m_context.data() != this)
+    if (!record || record->m_state == Record::State::detached || record->isDeleted())
         return;
-    if (record->m_state != Record::State::inserted && record->m_state != Record::State::persisted)
-        return;
+    if (record->m_context.data() != this)
+        throw StoreError(QStringLiteral("The %1 belongs to another context").arg(record->descriptor().name));
     requireWritable("delete");
     const RecordDescriptor &type = record->descriptor();
 

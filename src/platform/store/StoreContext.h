@@ -29,7 +29,8 @@ public:
     // Adds a new record; it is written at the next save. Records it points to that are in no
     // context yet join too. Inserting a record twice changes nothing.
     void insert(const std::shared_ptr<Record> &record);
-    // Deletes a record and applies the delete rules of its relationships now, in memory.
+    // Deletes a record and applies the delete rules of its relationships now, in memory. A record
+    // that is deleted already or was never inserted is left alone; one of another context throws.
     void deleteRecord(const std::shared_ptr<Record> &record);
 
     template <typename T>

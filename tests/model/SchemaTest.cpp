@@ -1,0 +1,102 @@
+#include "ModelFixture.h"
+#include "TestRegistry.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+class SchemaTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fourteenTypesInOrder()
+    {
+        const QStringList expected{
+            "StoredClient",          "StoredProject",          "StoredTask",
+            "StoredEntry",           "StoredFavorite",         "StoredBreak",
+            "StoredDayOff",          "StoredProfileSettings",  "StoredTevraSyncRecord",
+            "StoredHarvestSyncState", "StoredHarvestRecordLink", "StoredHarvestDurationEntry",
+            "StoredRecoverableEntry", "StoredHarvestPendingDay",
+        };
+        QStringList names;
+        for (const RecordDescriptor *type : tevraSchemaV3().types)
+            names.append(type->name);
+        QCOMPARE(names, expected);
+        QCOMPARE(tevraSchemaV3().version, 3);
+    }
+
+    void tablesHoldEveryField_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("client") << "StoredClient" << 5;
+        QTest::newRow("project") << "StoredProject" << 8;
+        QTest::newRow("task") << "StoredTask" << 5;
+        QTest::newRow("entry") << "StoredEntry" << 10;
+        QTest::newRow("favorite") << "StoredFavorite" << 3;
+        QTest::newRow("break") << "StoredBreak" << 8;
+        QTest::newRow("day off") << "StoredDayOff" << 5;
+        QTest::newRow("profile settings") << "StoredProfileSettings" << 25;
+        QTest::newRow("server record") << "StoredTevraSyncRecord" << 7;
+        QTest::newRow("sync state") << "StoredHarvestSyncState" << 12;
+        QTest::newRow("link") << "StoredHarvestRecordLink" << 12;
+        QTest::newRow("duration entry") << "StoredHarvestDurationEntry" << 16;
+        QTest::newRow("recoverable") << "StoredRecoverableEntry" << 9;
+        QTest::newRow("pending day") << "StoredHarvestPendingDay" << 4;
+    }
+    void tablesHoldEveryField()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        ModelFixture f;
+        QSqlQuery query(f.container->database());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(table)) && query.next());
+        QCOMPARE(query.value(0).toInt(), columns);
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('%1') WHERE \"unique\" = 1").arg(table))
+                && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+    }
+
+    void declaredIndexesExist_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("entry by day") << "StoredEntry" << QStringList{"spentDate", "startedAt"};
+        QTest::newRow("entry running") << "StoredEntry" << QStringList{"startedAt", "durationSeconds"};
+        QTest::newRow("favorite") << "StoredFavorite" << QStringList{"createdAt"};
+        QTest::newRow("break") << "StoredBreak" << QStringList{"spentDate", "startedAt"};
+        QTest::newRow("day off") << "StoredDayOff" << QStringList{"date"};
+        QTest::newRow("server record") << "StoredTevraSyncRecord" << QStringList{"connectionID", "isDirty"};
+        QTest::newRow("link dirty") << "StoredHarvestRecordLink" << QStringList{"connectionID", "isDirty"};
+        QTest::newRow("link remote") << "StoredHarvestRecordLink" << QStringList{"connectionID", "kindRaw", "remoteID"};
+        QTest::newRow("link local") << "StoredHarvestRecordLink" << QStringList{"connectionID", "kindRaw", "localID"};
+        QTest::newRow("duration entry") << "StoredHarvestDurationEntry" << QStringList{"connectionID", "spentDate"};
+        QTest::newRow("recoverable by time") << "StoredRecoverableEntry" << QStringList{"connectionID", "archivedAt"};
+        QTest::newRow("recoverable by reason")
+            << "StoredRecoverableEntry" << QStringList{"connectionID", "reasonRaw", "archivedAt"};
+        QTest::newRow("recoverable expiry") << "StoredRecoverableEntry" << QStringList{"expiresAt"};
+        QTest::newRow("pending day") << "StoredHarvestPendingDay" << QStringList{"connectionID"};
+    }
+    void declaredIndexesExist()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        ModelFixture f;
+        QSqlQuery indexes(f.container->database());
+        QVERIFY(indexes.exec(QStringLiteral("SELECT name FROM pragma_index_list('%1') WHERE partial = 0").arg(table)));
+        QList<QStringList> found;
+        while (indexes.next()) {
+            QSqlQuery info(f.container->database());
+            QVERIFY(info.exec(QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno")
+                                  .arg(indexes.value(0).toString())));
+            QStringList indexColumns;
+            while (info.next())
+                indexColumns.append(info.value(0).toString());
+            found.append(indexColumns);
+        }
+        QVERIFY2(found.contains(columns), qPrintable(columns.join(u',')));
+    }
+};
+
+TICKWELL_TEST(SchemaTest)
+#include "SchemaTest.moc"
