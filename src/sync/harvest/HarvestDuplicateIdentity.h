@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HarvestDates.h"
 #include "HarvestTimeEntry.h"
 
 #include <QCoroTask>
@@ -21,13 +22,13 @@ class TaskCancellation;
 class HarvestDuplicateIdentity
 {
 public:
-    // Reads an entry's day and clock time as an instant in a zone (the Harvest date helpers'
-    // `harvestDate`); none when either text does not read.
+    // Reads an entry's day and clock time as an instant in a zone; none when either text does not
+    // read. `harvestDate` unless a test replaces it.
     using DateReader =
         std::function<std::optional<QDateTime>(const QString &day, const std::optional<QString> &time, const QTimeZone &zone)>;
     using DuplicateGroups = QHash<QUuid, QList<HarvestTimeEntry>>;
 
-    explicit HarvestDuplicateIdentity(DateReader readDate);
+    explicit HarvestDuplicateIdentity(DateReader readDate = &harvestDate);
 
     static std::optional<QString> referenceKey(const HarvestTimeEntry &entry);
     std::optional<QString> fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const;

@@ -233,6 +233,16 @@ private slots:
         QCOMPARE(total, 450);
     }
 
+    void readsHarvestClockTimesByDefault()
+    {
+        const HarvestDuplicateIdentity identity;
+        const QTimeZone berlin("Europe/Berlin");
+        // 9:00am and 10:30am on 2024-03-01 in Berlin (UTC+1) are 08:00 and 09:30 UTC.
+        QCOMPARE(identity.fingerprint(timed(1, "9:00am", "10:30AM"), berlin),
+                 std::optional<QString>("7:3:4:2024-03-01:1709280000.0:1709285400.0:1.5"));
+        QVERIFY(identity.isSameEntry(timed(1, "9:00am", "10:30am"), timed(2, "09:00", "10:30"), berlin));
+    }
+
     void cancellationStopsGrouping()
     {
         QList<HarvestTimeEntry> entries;
