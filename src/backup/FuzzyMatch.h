@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+struct StoreProfile;
+
 // How well a typed abbreviation fits a name: each query character is found, in order, in the name.
 // Matches at the start of the name, at word starts and in runs score higher, and short names
 // score higher. None when the query does not fit; 0 for a query that is empty after removing
@@ -14,7 +16,7 @@ std::optional<int> fuzzyMatchScore(const QString &query, const QString &name);
 
 // The items whose name fits the query, best first; equal scores keep their given order. A query
 // that is empty after trimming spaces and tabs returns the list unchanged. `nameOf` gives an
-// item's name. StoreProfile::bestFuzzyMatch is this over profile names.
+// item's name.
 template<typename T, typename NameOf>
 QList<T> bestFuzzyMatch(const QList<T> &items, const QString &query, NameOf nameOf)
 {
@@ -42,3 +44,6 @@ QList<T> bestFuzzyMatch(const QList<T> &items, const QString &query, NameOf name
         result.append(items.at(index));
     return result;
 }
+
+// The profiles whose name fits the query, best first (the switch-profile command's filter).
+QList<StoreProfile> bestFuzzyMatch(const QList<StoreProfile> &profiles, const QString &query);

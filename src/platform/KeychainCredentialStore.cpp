@@ -22,7 +22,7 @@ void runToEnd(Job &job)
 
 std::optional<QString> KeychainCredentialStore::read(const QString &service, const QString &account)
 {
-    const QPair key{service, account};
+    const QPair<QString, QString> key{service, account};
     if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return *it;
 
@@ -44,7 +44,7 @@ std::optional<QString> KeychainCredentialStore::read(const QString &service, con
 
 int KeychainCredentialStore::write(const std::optional<QString> &value, const QString &service, const QString &account)
 {
-    const QPair key{service, account};
+    const QPair<QString, QString> key{service, account};
     QKeychain::DeletePasswordJob remove(service);
     remove.setKey(account);
     runToEnd(remove);

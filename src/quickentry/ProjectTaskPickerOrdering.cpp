@@ -1,15 +1,21 @@
 #include "ProjectTaskPickerOrdering.h"
 
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+
 namespace ProjectTaskPickerOrdering {
 
-QList<QuickEntryProject> sortedProjects(QList<QuickEntryProject> projects)
+std::vector<std::shared_ptr<StoredProject>> sortedProjects(std::vector<std::shared_ptr<StoredProject>> projects)
 {
-    return sortedByName(std::move(projects), [](const QuickEntryProject &project) { return project.name; });
+    return sortedByName(std::move(projects), [](const std::shared_ptr<StoredProject> &project) {
+        return project ? project->name() : QString();
+    });
 }
 
-QList<QuickEntryTask> sortedTasks(QList<QuickEntryTask> tasks)
+std::vector<std::shared_ptr<StoredTask>> sortedTasks(std::vector<std::shared_ptr<StoredTask>> tasks)
 {
-    return sortedByName(std::move(tasks), [](const QuickEntryTask &task) { return task.name; });
+    return sortedByName(std::move(tasks),
+                        [](const std::shared_ptr<StoredTask> &task) { return task ? task->name() : QString(); });
 }
 
 std::optional<int> highlightStep(Qt::Key key)

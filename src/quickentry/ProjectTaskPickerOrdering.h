@@ -1,14 +1,17 @@
 #pragma once
 
 #include "backup/CharacterText.h"
-#include "quickentry/QuickEntryProject.h"
-#include "quickentry/QuickEntryTask.h"
 
 #include <QList>
 #include <QUuid>
 #include <Qt>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class StoredProject;
+class StoredTask;
 
 // The order of the entry editor's project and task lists and the arrow keys' highlight moves.
 namespace ProjectTaskPickerOrdering {
@@ -16,27 +19,27 @@ namespace ProjectTaskPickerOrdering {
 // By name in plain code-point order of the canonical form: case-sensitive and independent of the
 // user's locale, so "Beta" comes before "alpha". Equal names keep the order they were given in.
 template<typename T, typename NameOf>
-QList<T> sortedByName(QList<T> rows, NameOf nameOf)
+std::vector<T> sortedByName(std::vector<T> rows, NameOf nameOf)
 {
-    QList<std::pair<QString, qsizetype>> keys;
+    std::vector<std::pair<QString, size_t>> keys;
     keys.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.append({CharacterText::canonical(nameOf(rows.at(i))), i});
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(CharacterText::canonical(nameOf(rows[i])), i);
     std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
         return CharacterText::compareCodePoints(a.first, b.first) < 0;
     });
-    QList<T> sorted;
+    std::vector<T> sorted;
     sorted.reserve(rows.size());
-    for (const auto &key : std::as_const(keys))
-        sorted.append(std::move(rows[key.second]));
+    for (const auto &key : keys)
+        sorted.push_back(std::move(rows[key.second]));
     return sorted;
 }
 
 // The projects of one client group.
-QList<QuickEntryProject> sortedProjects(QList<QuickEntryProject> projects);
+std::vector<std::shared_ptr<StoredProject>> sortedProjects(std::vector<std::shared_ptr<StoredProject>> projects);
 
 // The tasks of the chosen project.
-QList<QuickEntryTask> sortedTasks(QList<QuickEntryTask> tasks);
+std::vector<std::shared_ptr<StoredTask>> sortedTasks(std::vector<std::shared_ptr<StoredTask>> tasks);
 
 // The step an arrow key moves a list's highlight: −1 for up, +1 for down, none for other keys
 // (which the list leaves to the editor).

@@ -1,6 +1,9 @@
 #include "QuickEntryMatching.h"
 
 #include "backup/CharacterText.h"
+#include "model/StoredClient.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
 #include "prefs/UuidText.h"
 
 #include <algorithm>
@@ -80,16 +83,19 @@ qsizetype rowCount(qsizetype available, int limit, bool showAll)
 
 // Matches (or, without query words, every record) sorted and cut to the limit.
 template<typename Record, typename Match, typename MatchFunction>
-QList<Record> ranked(const QList<Record> &records, const QStringList &query, const QList<QUuid> &preferredIDs,
-                     int limit, bool showAll, MatchFunction match)
+std::vector<std::shared_ptr<Record>> ranked(const std::vector<std::shared_ptr<Record>> &records,
+                                            const QStringList &query, const QList<QUuid> &preferredIDs, int limit,
+                                            bool showAll, MatchFunction match)
 {
     const PreferredRanks ranks = preferredRanks(preferredIDs);
     QList<std::pair<Match, OrderKey>> rows;
-    for (const Record &record : records) {
+    for (const std::shared_ptr<Record> &record : records) {
+        if (!record)
+            continue;
         if (query.isEmpty())
-            rows.append({Match{record}, orderKey(record.id, record.name, ranks)});
+            rows.append({Match{record}, orderKey(record->id(), record->name(), ranks)});
         else if (auto found = match(record, query))
-            rows.append({std::move(*found), orderKey(record.id, record.name, ranks)});
+            rows.append({std::move(*found), orderKey(record->id(), record->name(), ranks)});
     }
     if (query.isEmpty()) {
         std::stable_sort(rows.begin(), rows.end(),
@@ -99,14 +105,14 @@ QList<Record> ranked(const QList<Record> &records, const QStringList &query, con
             return matchBefore(a.first, a.second, b.first, b.second);
         });
     }
-    QList<Record> result;
+    std::vector<std::shared_ptr<Record>> result;
     const qsizetype count = rowCount(rows.size(), limit, showAll);
-    result.reserve(count);
+    result.reserve(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
-        if constexpr (std::is_same_v<Record, QuickEntryProject>)
-            result.append(rows.at(i).first.project);
+        if constexpr (std::is_same_v<Record, StoredProject>)
+            result.push_back(rows.at(i).first.project);
         else
-            result.append(rows.at(i).first.task);
+            result.push_back(rows.at(i).first.task);
     }
     return result;
 }
@@ -131,13 +137,15 @@ bool preferredOrder(const QUuid &idA, const QString &nameA, const QUuid &idB, co
     return keyBefore(orderKey(idA, nameA, ranks), orderKey(idB, nameB, ranks));
 }
 
-std::optional<ProjectMatch> matchProject(const QuickEntryProject &project, const QStringList &query)
+std::optional<ProjectMatch> matchProject(const std::shared_ptr<StoredProject> &project, const QStringList &query)
 {
-    if (query.isEmpty())
+    if (query.isEmpty() || !project)
         return std::nullopt;
-    const QStringList nameWords = words(project.name);
-    const QStringList clientWords = project.clientName ? words(*project.clientName) : QStringList();
-    const QString code = project.code ? CharacterText::canonical(project.code->toLower()) : QString();
+    const QStringList nameWords = words(project->name());
+    const std::shared_ptr<StoredClient> client = project->client();
+    const QStringList clientWords = client ? words(client->name()) : QStringList();
+    const std::optional<QString> projectCode = project->code();
+    const QString code = projectCode ? CharacterText::canonical(projectCode->toLower()) : QString();
 
     ProjectMatch match{project};
     bool matched = false;
@@ -164,11 +172,11 @@ std::optional<ProjectMatch> matchProject(const QuickEntryProject &project, const
     return match;
 }
 
-std::optional<TaskMatch> matchTask(const QuickEntryTask &task, const QStringList &query)
+std::optional<TaskMatch> matchTask(const std::shared_ptr<StoredTask> &task, const QStringList &query)
 {
-    if (query.isEmpty())
+    if (query.isEmpty() || !task)
         return std::nullopt;
-    const QStringList nameWords = words(task.name);
+    const QStringList nameWords = words(task->name());
 
     TaskMatch match{task};
     bool matched = false;
@@ -189,55 +197,55 @@ std::optional<TaskMatch> matchTask(const QuickEntryTask &task, const QStringList
 
 bool matchOrder(const ProjectMatch &a, const ProjectMatch &b, const PreferredRanks &ranks)
 {
-    return matchBefore(a, orderKey(a.project.id, a.project.name, ranks), b,
-                       orderKey(b.project.id, b.project.name, ranks));
+    return matchBefore(a, orderKey(a.project->id(), a.project->name(), ranks), b,
+                       orderKey(b.project->id(), b.project->name(), ranks));
 }
 
 bool matchOrder(const TaskMatch &a, const TaskMatch &b, const PreferredRanks &ranks)
 {
-    return matchBefore(a, orderKey(a.task.id, a.task.name, ranks), b, orderKey(b.task.id, b.task.name, ranks));
+    return matchBefore(a, orderKey(a.task->id(), a.task->name(), ranks), b,
+                       orderKey(b.task->id(), b.task->name(), ranks));
 }
 
-QList<ProjectCandidate> projectCandidates(const QString &query, const QList<QuickEntryProject> &projects,
+QList<ProjectCandidate> projectCandidates(const QString &query,
+                                          const std::vector<std::shared_ptr<StoredProject>> &projects,
                                           const QList<QUuid> &preferredIDs, int limit, bool showAll)
 {
     QList<ProjectCandidate> candidates;
-    for (QuickEntryProject &project :
-         ranked<QuickEntryProject, ProjectMatch>(projects, words(query), preferredIDs, limit, showAll, matchProject))
+    for (auto &project :
+         ranked<StoredProject, ProjectMatch>(projects, words(query), preferredIDs, limit, showAll, matchProject))
         candidates.append({std::move(project)});
     return candidates;
 }
 
-QList<TaskCandidate> taskCandidates(const QString &query, const QuickEntryProject &project,
+QList<TaskCandidate> taskCandidates(const QString &query, const StoredProject &project,
                                     const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now)
 {
     QStringList queryWords;
     for (const Token &token : parse(query, now, QString()).tokens)
         queryWords.append(token.normalized);
     QList<TaskCandidate> candidates;
-    for (QuickEntryTask &task :
-         ranked<QuickEntryTask, TaskMatch>(project.tasks, queryWords, preferredIDs, limit, showAll, matchTask))
+    for (auto &task : ranked<StoredTask, TaskMatch>(project.tasks(), queryWords, preferredIDs, limit, showAll,
+                                                    matchTask))
         candidates.append({std::move(task)});
     return candidates;
 }
 
-std::optional<QuickEntryTask> bestTaskMatch(const QList<Token> &tokens, const QuickEntryProject &project)
+std::shared_ptr<StoredTask> bestTaskMatch(const QList<Token> &tokens, const StoredProject &project)
 {
     if (tokens.isEmpty())
-        return std::nullopt;
+        return nullptr;
     QStringList query;
     for (const Token &token : tokens)
         query.append(token.normalized);
     const PreferredRanks noRanks;
     std::optional<TaskMatch> best;
-    for (const QuickEntryTask &task : project.tasks) {
+    for (const std::shared_ptr<StoredTask> &task : project.tasks()) {
         auto match = matchTask(task, query);
         if (match && (!best || matchOrder(*match, *best, noRanks)))
             best = std::move(match);
     }
-    if (!best)
-        return std::nullopt;
-    return best->task;
+    return best ? best->task : nullptr;
 }
 
 } // namespace QuickEntryParser

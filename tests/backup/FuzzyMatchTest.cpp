@@ -1,27 +1,24 @@
 #include "TestRegistry.h"
 #include "backup/FuzzyMatch.h"
+#include "model/StoreProfile.h"
 
 #include <QTest>
 
 namespace {
 
-struct Profile {
-    QString name;
-};
-
-QStringList names(const QList<Profile> &profiles)
+QStringList names(const QList<StoreProfile> &profiles)
 {
     QStringList result;
-    for (const Profile &profile : profiles)
+    for (const StoreProfile &profile : profiles)
         result.append(profile.name);
     return result;
 }
 
-QList<Profile> profiles(const QStringList &profileNames)
+QList<StoreProfile> profiles(const QStringList &profileNames)
 {
-    QList<Profile> result;
+    QList<StoreProfile> result;
     for (const QString &name : profileNames)
-        result.append({name});
+        result.append(StoreProfile{QUuid::createUuid(), name, SyncProviderKind::local, QDateTime(), std::nullopt});
     return result;
 }
 
@@ -89,8 +86,12 @@ private slots:
         QFETCH(QStringList, given);
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
-        const auto result = bestFuzzyMatch(profiles(given), query, [](const Profile &p) { return p.name; });
+        const QList<StoreProfile> givenProfiles = profiles(given);
+        const QList<StoreProfile> result = bestFuzzyMatch(givenProfiles, query);
         QCOMPARE(names(result), expected);
+        // The same profiles come back, not copies with other ids.
+        for (const StoreProfile &profile : result)
+            QVERIFY(givenProfiles.contains(profile));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "CatalogueFixture.h"
 #include "TestRegistry.h"
 #include "quickentry/ProjectTaskPickerOrdering.h"
 
@@ -38,26 +39,36 @@ private slots:
     {
         QFETCH(QStringList, names);
         QFETCH(QStringList, expected);
-        QList<QuickEntryProject> projects;
+        CatalogueFixture catalogue;
+        std::vector<std::shared_ptr<StoredProject>> projects;
         for (const QString &name : names)
-            projects.append(QuickEntryProject{QUuid::createUuid(), name, std::nullopt, std::nullopt, {}});
+            projects.push_back(catalogue.add(name));
         QStringList sorted;
-        for (const QuickEntryProject &project : sortedProjects(projects))
-            sorted.append(project.name);
+        for (const auto &project : sortedProjects(projects))
+            sorted.append(project->name());
         QCOMPARE(sorted, expected);
     }
 
     void equalNamesKeepTheirOrder()
     {
         // Canonically equal names are equal; the sort keeps the order it was given.
-        const QList<QuickEntryTask> tasks{{fixedId(3), QStringLiteral("Review")},
-                                          {fixedId(1), QStringLiteral("caf\u00E9")},
-                                          {fixedId(2), QStringLiteral("Review")},
-                                          {fixedId(4), QStringLiteral("cafe\u0301")}};
-        QList<QUuid> order;
-        for (const QuickEntryTask &task : sortedTasks(tasks))
-            order.append(task.id);
-        QCOMPARE(order, (QList<QUuid>{fixedId(3), fixedId(2), fixedId(1), fixedId(4)}));
+        CatalogueFixture catalogue;
+        catalogue.add(QStringLiteral("Project"), std::nullopt, std::nullopt,
+                      {QStringLiteral("Review"), QStringLiteral("caf\u00E9"), QStringLiteral("Review"),
+                       QStringLiteral("cafe\u0301")});
+        const auto given = catalogue.projects.value(QStringLiteral("Project"))->tasks();
+        const std::vector<std::shared_ptr<StoredTask>> input(given.rbegin(), given.rend());
+        std::vector<std::shared_ptr<StoredTask>> expected;
+        for (const auto &task : input) {
+            if (task->name() == QStringLiteral("Review"))
+                expected.push_back(task);
+        }
+        for (const auto &task : input) {
+            if (task->name() != QStringLiteral("Review"))
+                expected.push_back(task);
+        }
+        QCOMPARE(expected.size(), size_t(4));
+        QCOMPARE(sortedTasks(input), expected);
     }
 
     void arrowKeysStep()
