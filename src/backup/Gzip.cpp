@@ -67,8 +67,11 @@ public:
                 m_stream.next_in = const_cast<Bytef *>(input + consumed);
                 m_stream.avail_in = uInt(std::min(available - consumed, sliceLimit));
             }
-            if (produced == out.size())
-                out.resize(std::max<qsizetype>(produced * 2, produced + 64 * 1024));
+            if (produced == out.size()) {
+                // Room reserved up front is used before the buffer grows.
+                const qsizetype grown = std::max<qsizetype>(produced * 2, produced + 64 * 1024);
+                out.resize(out.capacity() > produced ? out.capacity() : grown);
+            }
             m_stream.next_out = reinterpret_cast<Bytef *>(out.data()) + produced;
             m_stream.avail_out = uInt(std::min(out.size() - produced, sliceLimit));
 
@@ -185,6 +188,11 @@ QByteArray decompress(const QByteArray &data)
         throw GzipError(GzipError::Kind::notGzip);
 
     QByteArray out;
+    // The last trailer's length field is only a hint here (it is checked after inflating); deflate
+    // expands at most about 1032 times, and the cap keeps a forged hint from reserving gigabytes.
+    const quint64 hint = littleEndian32(bytes + length - 4);
+    const quint64 bound = std::min<quint64>(quint64(length) * 1032, quint64(512) * 1024 * 1024);
+    out.reserve(qsizetype(std::min(hint, bound)));
     qsizetype start = 0;
     while (start < length) {
         if (start > 0) {

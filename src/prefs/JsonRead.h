@@ -19,7 +19,9 @@ std::optional<Integer> integer(const QJsonValue &value)
     const double d = value.toDouble();
     if (!std::isfinite(d) || d != std::trunc(d))
         return std::nullopt;
-    if (d < double(std::numeric_limits<Integer>::lowest()) || d > double(std::numeric_limits<Integer>::max()))
+    // The upper bound is 2^digits, exclusive: the largest value itself may not be exact as a double.
+    if (d < double(std::numeric_limits<Integer>::lowest())
+        || d >= std::ldexp(1.0, std::numeric_limits<Integer>::digits))
         return std::nullopt;
     return Integer(d);
 }

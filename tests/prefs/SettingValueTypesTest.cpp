@@ -187,6 +187,7 @@ private slots:
         QTest::newRow("negative") << QByteArray(R"({"keyCode":-1,"modifiers":6144,"display":"x"})") << false;
         QTest::newRow("beyond 32 bits") << QByteArray(R"({"keyCode":4294967296,"modifiers":6144,"display":"x"})") << false;
         QTest::newRow("largest 32 bits") << QByteArray(R"({"keyCode":4294967295,"modifiers":6144,"display":"x"})") << true;
+        QTest::newRow("2^64") << QByteArray(R"({"keyCode":18446744073709551616,"modifiers":6144,"display":"x"})") << false;
         QTest::newRow("fraction") << QByteArray(R"({"keyCode":2.5,"modifiers":6144,"display":"x"})") << false;
     }
     void hotKeyJson()

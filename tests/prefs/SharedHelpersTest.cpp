@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "prefs/Iso8601.h"
 #include "prefs/JsonDate.h"
+#include "prefs/JsonRead.h"
 #include "prefs/UuidText.h"
 #include "prefs/Weekday.h"
 
@@ -33,6 +34,17 @@ private slots:
         QVERIFY(!dateFromJson(QJsonValue(QStringLiteral("726192000"))));
         QVERIFY(!dateFromJson(QJsonValue(std::numeric_limits<double>::max())));
         QVERIFY(!dateFromJson(QJsonValue()));
+    }
+
+    void strictIntegers()
+    {
+        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(9223372036854774784.0)), std::optional<qint64>(9223372036854774784LL));
+        QVERIFY(!JsonRead::integer<qint64>(QJsonValue(9223372036854775808.0)));
+        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(-9223372036854775808.0)), std::optional<qint64>(std::numeric_limits<qint64>::min()));
+        QCOMPARE(JsonRead::integer<int>(QJsonValue(2147483647.0)), std::optional<int>(2147483647));
+        QVERIFY(!JsonRead::integer<int>(QJsonValue(2147483648.0)));
+        QVERIFY(!JsonRead::integer<int>(QJsonValue(1.5)));
+        QVERIFY(!JsonRead::integer<int>(QJsonValue(QStringLiteral("1"))));
     }
 
     void weekdayConversion_data()
