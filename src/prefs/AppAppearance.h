@@ -2,7 +2,7 @@
 
 #include "RawValueEnum.h"
 
-// The theme's appearance. `dark` keeps the raw value "systemDark" of earlier versions.
+// Light, the system's dark look, or the theme's own dark look. `dark` is stored as "systemDark".
 enum class AppAppearance { light, dark, themedDark };
 
 template <>

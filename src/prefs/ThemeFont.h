@@ -2,16 +2,14 @@
 
 #include "RawValueEnum.h"
 
-// The font family or system design of a custom theme.
+// The font families a theme offers; stored by case name.
 enum class ThemeFont { system, recursive, atkinson, rounded, monospaced };
 
 template <>
 struct RawValues<ThemeFont> {
     static constexpr std::array cases{
-        std::pair{ThemeFont::system, "system"},
-        std::pair{ThemeFont::recursive, "recursive"},
-        std::pair{ThemeFont::atkinson, "atkinson"},
-        std::pair{ThemeFont::rounded, "rounded"},
+        std::pair{ThemeFont::system, "system"},     std::pair{ThemeFont::recursive, "recursive"},
+        std::pair{ThemeFont::atkinson, "atkinson"}, std::pair{ThemeFont::rounded, "rounded"},
         std::pair{ThemeFont::monospaced, "monospaced"},
     };
 };

@@ -1,0 +1,322 @@
+#include "StoreCoordinator.h"
+
+#include "model/TevraSchema.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
+#include "prefs/AppClock.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/LocalizedText.h"
+#include "prefs/Log.h"
+#include "prefs/UuidText.h"
+#include "sync/harvest/HarvestConfig.h"
+#include "sync/server/SyncConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+const QString storeSuffix = QStringLiteral(".store");
+const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+} // namespace
+
+StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
+    : QObject(parent), m_schema(tevraSchemaV3()), m_isInMemory(options.inMemory),
+      m_releaseDelayMs(options.releaseDelayMs)
+{
+    if (options.inMemory) {
+        m_registry.profiles = {makeProfile(localizedText(QStringLiteral("profile.demo_name")), SyncProviderKind::local)};
+        m_registry.activeID = m_registry.profiles.first().id;
+        m_container = makeInMemoryContainer();
+        return;
+    }
+    m_appDataDirectory = options.dataDirectory ? options.dataDirectory : defaultAppDataDirectory();
+    if (m_appDataDirectory)
+        QDir().mkpath(*m_appDataDirectory);
+    const auto stores = storesDirectory();
+    if (stores)
+        QDir().mkpath(*stores);
+    m_registry = loadOrCreateRegistry(m_appDataDirectory, stores);
+    auto opened = openContainer(m_registry.activeProfile(), stores);
+    m_container = std::move(opened.container);
+    m_openError = opened.error;
+}
+
+StoreCoordinator::StoreCoordinator(std::unique_ptr<StoreContainer> container, QObject *parent)
+    : QObject(parent), m_schema(tevraSchemaV3()), m_isInMemory(true), m_container(std::move(container))
+{
+    m_registry.profiles = {makeProfile(QStringLiteral("Injected"), SyncProviderKind::local)};
+    m_registry.activeID = m_registry.profiles.first().id;
+}
+
+StoreCoordinator::~StoreCoordinator()
+{
+    // Pending releases happen now: close each retired store before its files go.
+    while (!m_retired.empty())
+        releaseRetiredContainer(m_retired.front().id);
+}
+
+StoreContext &StoreCoordinator::context() const
+{
+    return m_container->mainContext();
+}
+
+std::optional<QString> StoreCoordinator::defaultAppDataDirectory()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty() || !QDir().mkpath(base))
+        return std::nullopt;
+    const auto &identifier = BundleInfo::main().identifier;
+    const QString folder = base + QLatin1Char('/')
+        + (identifier && !identifier->isEmpty() ? *identifier : QStringLiteral("Tevra"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+std::optional<QString> StoreCoordinator::storesDirectory() const
+{
+    if (!m_appDataDirectory)
+        return std::nullopt;
+    return *m_appDataDirectory + QStringLiteral("/Stores");
+}
+
+std::optional<QString> StoreCoordinator::storeURL(const StoreProfile &profile) const
+{
+    const auto stores = storesDirectory();
+    if (!stores)
+        return std::nullopt;
+    return *stores + QLatin1Char('/') + uuidUpper(profile.storeFileName()) + storeSuffix;
+}
+
+StoreProfile StoreCoordinator::makeProfile(const QString &name, SyncProviderKind kind)
+{
+    return StoreProfile{QUuid::createUuid(), name, kind, AppClock::now(), std::nullopt};
+}
+
+StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &profile,
+                                                         const std::optional<QString> &storesFolder) const
+{
+    if (!storesFolder)
+        return {makeInMemoryContainer(), std::nullopt};
+    const QString path = *storesFolder + QLatin1Char('/') + uuidUpper(profile.storeFileName()) + storeSuffix;
+    try {
+        return {std::make_unique<StoreContainer>(m_schema, path), std::nullopt};
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
+                                                .arg(uuidUpper(profile.id), error.logDescription());
+        return {makeInMemoryContainer(), error.localizedDescription()};
+    }
+}
+
+std::unique_ptr<StoreContainer> StoreCoordinator::makeInMemoryContainer() const
+{
+    try {
+        return std::make_unique<StoreContainer>(m_schema, StoreContainer::inMemoryPath());
+    } catch (const AppError &error) {
+        qFatal("Failed to create any store container: %s", qPrintable(error.logDescription()));
+    }
+}
+
+void StoreCoordinator::installContainer(std::unique_ptr<StoreContainer> container,
+                                        const std::optional<QString> &openError,
+                                        const std::optional<QString> &storeURLToDelete)
+{
+    const QUuid retiredID = QUuid::createUuid();
+    m_retired.push_back({retiredID, std::move(m_container), storeURLToDelete});
+    m_container = std::move(container);
+    m_openError = openError;
+    QTimer::singleShot(m_releaseDelayMs, this, [this, retiredID] { releaseRetiredContainer(retiredID); });
+    emit containerInstalled();
+}
+
+void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
+{
+    std::vector<std::optional<QString>> filesToDelete;
+    for (auto it = m_retired.begin(); it != m_retired.end();) {
+        if (it->id == id) {
+            filesToDelete.push_back(it->storeURLToDelete);
+            it = m_retired.erase(it); // closes the store's connection
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &url : filesToDelete)
+        removeStoreFiles(url);
+}
+
+void StoreCoordinator::removeStoreFiles(const std::optional<QString> &storeURL)
+{
+    if (!storeURL)
+        return;
+    for (const QString &suffix : companionSuffixes)
+        QFile::remove(*storeURL + suffix);
+}
+
+void StoreCoordinator::moveLegacyStoreFiles(const QString &from, const QString &to)
+{
+    // The companions hold the newest pages of the main file: move them only with it.
+    if (!QFile::rename(from, to)) {
+        qCWarning(Log::store) << "Could not move the older store file into the first profile";
+        return;
+    }
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(from + suffix) && !QFile::rename(from + suffix, to + suffix)) {
+            qCWarning(Log::store) << "Could not move the older store's" << suffix << "file";
+            return;
+        }
+    }
+}
+
+StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString> &dataFolder,
+                                                     const std::optional<QString> &storesFolder)
+{
+    auto loaded = StoreRegistry::loadStored();
+    if (loaded.registry && !loaded.damaged)
+        return *loaded.registry;
+
+    if (loaded.damaged && storesFolder) {
+        // Profiles that could not be read still have their store files: make them reachable again.
+        const QList<StoreProfile> known = loaded.registry ? loaded.registry->profiles : QList<StoreProfile>{};
+        const auto recovered = recoverProfilesFromStoreFiles(*storesFolder, known);
+        if (!recovered.isEmpty() || loaded.registry) {
+            StoreRegistry registry = loaded.registry.value_or(StoreRegistry{{}, recovered.first().id});
+            registry.profiles += recovered;
+            registry.write();
+            return registry;
+        }
+    }
+
+    const SyncProviderKind kind =
+        SyncConfig::hasLegacyServerConnection() ? SyncProviderKind::tevraServer : SyncProviderKind::local;
+    const StoreProfile profile = makeProfile(localizedText(QStringLiteral("profile.personal_name")), kind);
+    if (dataFolder && storesFolder) {
+        const QString legacy = *dataFolder + QStringLiteral("/default.store");
+        if (QFile::exists(legacy))
+            moveLegacyStoreFiles(legacy, *storesFolder + QLatin1Char('/') + uuidUpper(profile.id) + storeSuffix);
+        SyncConfig::migrateLegacyKeys(profile.id);
+    }
+    const StoreRegistry registry{{profile}, profile.id};
+    registry.write();
+    return registry;
+}
+
+QList<StoreProfile> StoreCoordinator::recoverProfilesFromStoreFiles(const QString &storesFolder,
+                                                                    const QList<StoreProfile> &known) const
+{
+    QSet<QUuid> used;
+    for (const auto &profile : known)
+        used.insert(profile.storeFileName());
+    QList<StoreProfile> recovered;
+    const QFileInfoList files = QDir(storesFolder).entryInfoList({QStringLiteral("*.store")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const auto id = uuidFromText(file.completeBaseName());
+        if (!id || used.contains(*id))
+            continue;
+        const QDateTime created = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
+        recovered.append(StoreProfile{*id, localizedText(QStringLiteral("profile.recovered_name"),
+                                                         {QString::number(recovered.size() + 1)}),
+                                      SyncProviderKind::local, created.toUTC(), std::nullopt});
+        qCWarning(Log::store) << "Recovered a profile for the store file" << file.fileName();
+    }
+    return recovered;
+}
+
+void StoreCoordinator::clearProfileConnections(const QUuid &id) const
+{
+    SyncConfig{id}.clearServerSyncKeys();
+    HarvestConfig{id}.setToken(std::nullopt);
+    HarvestConfig{id}.clear();
+}
+
+void StoreCoordinator::switchToProfile(const QUuid &id)
+{
+    if (id == m_registry.activeID || !m_registry.profile(id))
+        return;
+    auto opened = openContainer(*m_registry.profile(id), storesDirectory());
+    installContainer(std::move(opened.container), opened.error, std::nullopt);
+    m_registry.activeID = id;
+    m_registry.write();
+}
+
+void StoreCoordinator::renameProfile(const QUuid &id, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    if (StoreProfile *profile = m_registry.profile(id)) {
+        profile->name = name;
+        m_registry.write();
+    }
+}
+
+void StoreCoordinator::setProfileKind(SyncProviderKind kind, const QUuid &id)
+{
+    if (StoreProfile *profile = m_registry.profile(id)) {
+        profile->kind = kind;
+        m_registry.write();
+    }
+}
+
+void StoreCoordinator::deleteProfile(const QUuid &id)
+{
+    if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
+        return;
+    if (const auto url = storeURL(*m_registry.profile(id))) {
+        for (const QString &suffix : companionSuffixes) {
+            QFile file(*url + suffix);
+            if (file.exists() && !file.remove())
+                throw AppError(QStringLiteral("profiles.error.delete_failed"), {file.fileName(), file.errorString()},
+                               QStringLiteral("Removing %1 failed: %2").arg(file.fileName(), file.errorString()));
+        }
+    }
+    clearProfileConnections(id);
+    m_registry.profiles.removeIf([&id](const StoreProfile &profile) { return profile.id == id; });
+    m_registry.write();
+}
+
+bool StoreCoordinator::resetActiveProfile()
+{
+    if (!m_registry.profile(m_registry.activeID))
+        return false;
+    const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
+    StoreProfile fresh = m_registry.activeProfile();
+    fresh.storeFileID = QUuid::createUuid();
+    auto opened = openContainer(fresh, storesDirectory());
+    if (opened.error) {
+        opened.container.reset();
+        removeStoreFiles(storeURL(fresh));
+        return false;
+    }
+    clearProfileConnections(m_registry.activeID);
+    *m_registry.profile(m_registry.activeID) = fresh;
+    m_registry.write();
+    installContainer(std::move(opened.container), std::nullopt, oldStore);
+    return true;
+}
+
+void StoreCoordinator::eraseAllProfiles()
+{
+    for (const auto &profile : std::as_const(m_registry.profiles)) {
+        removeStoreFiles(storeURL(profile));
+        clearProfileConnections(profile.id);
+    }
+    if (const auto stores = storesDirectory())
+        QDir(*stores).removeRecursively();
+    // Every other per-profile key (reminders, device ids) ends in "." and the profile's id.
+    for (Defaults *defaults : {&appDefaults(), &standardDefaults()}) {
+        for (const auto &profile : std::as_const(m_registry.profiles)) {
+            const QString suffix = QLatin1Char('.') + uuidUpper(profile.id);
+            for (const QString &key : defaults->keys()) {
+                if (key.endsWith(suffix))
+                    defaults->remove(key);
+            }
+        }
+    }
+    appDefaults().remove(QLatin1String(StoreRegistry::defaultsKey));
+    appDefaults().remove(QLatin1String(StoreRegistry::damagedCopyKey));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/StoreRegistry.h"
+#include "platform/store/StoreSchema.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class StoreContainer;
+class StoreContext;
+
+// Owns the store of the active profile, the profile registry and the containers a switch replaced.
+// Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
+// opened gives an in-memory store and keeps its error, and leaves the file as it was.
+class StoreCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        bool inMemory = false;
+        // The data folder; none uses the XDG data folder named after the bundle id.
+        std::optional<QString> dataDirectory;
+        int releaseDelayMs = 1000;
+    };
+
+    explicit StoreCoordinator(const Options &options, QObject *parent = nullptr);
+    // Wraps a container made by the caller (tests).
+    explicit StoreCoordinator(std::unique_ptr<StoreContainer> container, QObject *parent = nullptr);
+    ~StoreCoordinator() override;
+
+    bool isInMemory() const { return m_isInMemory; }
+    const std::optional<QString> &appDataDirectory() const { return m_appDataDirectory; }
+    StoreRegistry &registry() { return m_registry; }
+    const StoreRegistry &registry() const { return m_registry; }
+    StoreContext &context() const;
+    StoreContainer &container() const { return *m_container; }
+    const std::optional<QString> &openError() const { return m_openError; }
+    qsizetype retiredContainerCount() const { return qsizetype(m_retired.size()); }
+
+    std::optional<QString> storeURL(const StoreProfile &profile) const;
+    std::optional<QString> storesDirectory() const;
+    static std::optional<QString> defaultAppDataDirectory();
+
+    // Profile lifecycle.
+    void switchToProfile(const QUuid &id);
+    void renameProfile(const QUuid &id, const QString &name);
+    void setProfileKind(SyncProviderKind kind, const QUuid &id);
+    // Throws AppError when a store file exists and cannot be removed.
+    void deleteProfile(const QUuid &id);
+    bool resetActiveProfile();
+    void eraseAllProfiles();
+
+    struct Opened {
+        std::unique_ptr<StoreContainer> container;
+        std::optional<QString> error;
+    };
+    Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder) const;
+    std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
+    void installContainer(std::unique_ptr<StoreContainer> container, const std::optional<QString> &openError,
+                          const std::optional<QString> &storeURLToDelete);
+    static void removeStoreFiles(const std::optional<QString> &storeURL);
+    static void moveLegacyStoreFiles(const QString &from, const QString &to);
+
+    StoreRegistry loadOrCreateRegistry(const std::optional<QString> &dataFolder,
+                                       const std::optional<QString> &storesFolder);
+
+signals:
+    // The active container was replaced (switch or reset).
+    void containerInstalled();
+
+private:
+    struct RetiredContainer {
+        QUuid id;
+        std::unique_ptr<StoreContainer> container;
+        std::optional<QString> storeURLToDelete;
+    };
+
+    void releaseRetiredContainer(const QUuid &id);
+    static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
+    void clearProfileConnections(const QUuid &id) const;
+    QList<StoreProfile> recoverProfilesFromStoreFiles(const QString &storesFolder, const QList<StoreProfile> &known) const;
+
+    StoreSchema m_schema;
+    bool m_isInMemory = false;
+    std::optional<QString> m_appDataDirectory;
+    StoreRegistry m_registry;
+    std::unique_ptr<StoreContainer> m_container;
+    std::optional<QString> m_openError;
+    std::vector<RetiredContainer> m_retired;
+    int m_releaseDelayMs = 1000;
+};

@@ -1,0 +1,319 @@
+#include "EphemeralDefaults.h"
+#include "TestRegistry.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredClient.h"
+#include "model/TevraSchema.h"
+#include "platform/MemoryCredentialStore.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/LocalizedText.h"
+#include "prefs/UuidText.h"
+#include "sync/KeychainItems.h"
+#include "sync/harvest/HarvestConfig.h"
+#include "sync/server/SyncConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A data folder, empty defaults and credentials for one test.
+struct Fixture {
+    Fixture() { setCredentialStoreOverride(&credentials); }
+    ~Fixture() { setCredentialStoreOverride(nullptr); }
+
+    StoreCoordinator::Options options(int releaseDelayMs = 1000) const
+    {
+        return {false, folder.path(), releaseDelayMs};
+    }
+    QString storesPath() const { return folder.path() + QStringLiteral("/Stores"); }
+
+    QTemporaryDir folder;
+    EphemeralDefaults defaults;
+    MemoryCredentialStore credentials;
+};
+
+void addClient(StoreContext &context, const QString &name)
+{
+    context.insert(StoredClient::init(name, std::nullopt, QUuid::createUuid()));
+    context.save();
+}
+
+QStringList clientNames(StoreContext &context)
+{
+    QStringList names;
+    for (const auto &client : context.fetch<StoredClient>())
+        names.append(client->name());
+    return names;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class StoreCoordinatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstLaunchCreatesThePersonalProfile()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
+        const StoreProfile profile = coordinator.registry().activeProfile();
+        QCOMPARE(profile.name, localizedText(QStringLiteral("profile.personal_name")));
+        QCOMPARE(profile.kind, SyncProviderKind::local);
+        QVERIFY(!coordinator.openError());
+        QCOMPARE(StoreRegistry::load(), std::optional(coordinator.registry()));
+        QCOMPARE(coordinator.storeURL(profile), std::optional(f.storesPath() + QLatin1Char('/') + uuidUpper(profile.id) + QStringLiteral(".store")));
+        addClient(coordinator.context(), QStringLiteral("Acme"));
+
+        StoreCoordinator again(f.options());
+        QCOMPARE(again.registry(), coordinator.registry());
+        QCOMPARE(clientNames(again.context()), QStringList{QStringLiteral("Acme")});
+    }
+
+    void firstLaunchTakesOverTheOlderStoreAndServerConnection()
+    {
+        Fixture f;
+        {
+            StoreContainer legacy(tevraSchemaV3(), f.folder.filePath(QStringLiteral("default.store")));
+            addClient(legacy.mainContext(), QStringLiteral("From the old store"));
+        }
+        f.defaults.standard.setValue(QStringLiteral("sync.baseURL"), QStringLiteral("https://sync.example.com"));
+        f.credentials.write(QStringLiteral("token"), SyncConfig::keychainService(), QStringLiteral("api-token"));
+
+        StoreCoordinator coordinator(f.options());
+        const StoreProfile profile = coordinator.registry().activeProfile();
+        QCOMPARE(profile.kind, SyncProviderKind::tevraServer);
+        QVERIFY(!profile.storeFileID);
+        QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("default.store"))));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("From the old store")});
+        QVERIFY(SyncConfig{profile.id}.hasServerConnection());
+    }
+
+    void unopenableFileFallsBackToMemoryAndStaysUntouched()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const StoreRegistry registry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}}, id};
+        registry.write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QByteArray garbage(8192, '\x5a');
+        writeFile(path, garbage);
+
+        StoreCoordinator coordinator(f.options());
+        QVERIFY(coordinator.openError());
+        QVERIFY(!coordinator.openError()->isEmpty());
+        QVERIFY(coordinator.container().isInMemory());
+        addClient(coordinator.context(), QStringLiteral("kept in memory"));
+        QCOMPARE(readFile(path), garbage);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QCOMPARE(coordinator.registry(), registry);
+    }
+
+    void retiredContainersAreReleasedOnTheirOwnSchedule()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(300));
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        const QUuid personal = coordinator.registry().activeID;
+
+        coordinator.switchToProfile(work.id);
+        QCOMPARE(coordinator.retiredContainerCount(), 1);
+        QTest::qWait(150);
+        coordinator.switchToProfile(personal);
+        QCOMPARE(coordinator.retiredContainerCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator.retiredContainerCount(), 1, 250);
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator.retiredContainerCount(), 0, 400);
+        QCOMPARE(StoreRegistry::load()->activeID, personal);
+    }
+
+    void switchingToTheActiveOrUnknownProfileChangesNothing()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        f.defaults.app.remove(QStringLiteral("storeRegistry"));
+        coordinator.switchToProfile(coordinator.registry().activeID);
+        coordinator.switchToProfile(QUuid::createUuid());
+        QCOMPARE(coordinator.retiredContainerCount(), 0);
+        QVERIFY(!f.defaults.app.contains(QStringLiteral("storeRegistry")));
+    }
+
+    void renameAndKind()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        const QUuid id = coordinator.registry().activeID;
+        coordinator.renameProfile(id, QString());
+        QCOMPARE(coordinator.registry().activeProfile().name, localizedText(QStringLiteral("profile.personal_name")));
+        coordinator.renameProfile(id, QStringLiteral(" "));
+        coordinator.setProfileKind(SyncProviderKind::harvest, id);
+        QCOMPARE(StoreRegistry::load()->activeProfile().name, QStringLiteral(" "));
+        QCOMPARE(StoreRegistry::load()->activeProfile().kind, SyncProviderKind::harvest);
+    }
+
+    void resetDeletesTheOldFilesOnlyAfterRelease()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(200));
+        addClient(coordinator.context(), QStringLiteral("Old"));
+        const StoreProfile before = coordinator.registry().activeProfile();
+        const QString oldPath = *coordinator.storeURL(before);
+        HarvestConfig{before.id}.save(1, QStringLiteral("Acme"), 2, QStringLiteral("Ada"));
+        HarvestConfig{before.id}.setToken(QStringLiteral("secret"));
+
+        QVERIFY(coordinator.resetActiveProfile());
+        const StoreProfile after = coordinator.registry().activeProfile();
+        QCOMPARE(after.id, before.id);
+        QCOMPARE(after.name, before.name);
+        QCOMPARE(after.createdAt, before.createdAt);
+        QVERIFY(after.storeFileID);
+        QVERIFY(clientNames(coordinator.context()).isEmpty());
+        QVERIFY(!HarvestConfig{before.id}.load());
+        QVERIFY(!HarvestConfig{before.id}.token());
+        QVERIFY(QFile::exists(oldPath));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(oldPath), 1000);
+        QVERIFY(!QFile::exists(oldPath + QStringLiteral("-wal")));
+        QCOMPARE(StoreRegistry::load()->activeProfile().storeFileID, after.storeFileID);
+    }
+
+    void deleteGuards_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("active") << "active";
+        QTest::newRow("only profile") << "only";
+        QTest::newRow("unknown") << "unknown";
+    }
+    void deleteGuards()
+    {
+        QFETCH(QString, which);
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        if (which != QLatin1String("only"))
+            coordinator.registry().profiles.append({QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt});
+        const StoreRegistry before = coordinator.registry();
+        const QUuid target = which == QLatin1String("unknown") ? QUuid::createUuid() : before.activeID;
+        coordinator.deleteProfile(target);
+        QCOMPARE(coordinator.registry(), before);
+        QVERIFY(QFile::exists(*coordinator.storeURL(before.activeProfile())));
+    }
+
+    void deleteRemovesFilesSettingsAndCredentials()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(50));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::harvest, QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.switchToProfile(work.id);
+        addClient(coordinator.context(), QStringLiteral("Work client"));
+        HarvestConfig{work.id}.save(1, QStringLiteral("Acme"), 2, QStringLiteral("Ada"));
+        HarvestConfig{work.id}.setToken(QStringLiteral("secret"));
+        SyncConfig{work.id}.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
+        SyncConfig{work.id}.setToken(QStringLiteral("token"));
+        HarvestConfig{personal}.setToken(QStringLiteral("personal secret"));
+        coordinator.switchToProfile(personal);
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+
+        const QString path = *coordinator.storeURL(work);
+        QFile::remove(path + QStringLiteral("-shm")); // a missing companion is no failure
+        coordinator.deleteProfile(work.id);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
+        QCOMPARE(StoreRegistry::load()->profiles.size(), 1);
+        QVERIFY(!HarvestConfig{work.id}.token());
+        QVERIFY(!SyncConfig{work.id}.hasServerConnection());
+        QVERIFY(f.defaults.standard.keys().filter(uuidUpper(work.id)).isEmpty());
+        QCOMPARE(HarvestConfig{personal}.token(), std::optional(QStringLiteral("personal secret")));
+    }
+
+    void eraseRemovesEverything()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(50));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.registry().write();
+        for (const QUuid &id : {personal, work.id}) {
+            HarvestConfig{id}.setToken(QStringLiteral("secret"));
+            SyncConfig{id}.setToken(QStringLiteral("token"));
+            SyncConfig{id}.setCursor(QStringLiteral("c"));
+            f.defaults.standard.setValue(QStringLiteral("sync.deviceId.") + uuidUpper(id), QStringLiteral("d"));
+            f.defaults.app.setValue(QStringLiteral("inactivityReminder.") + uuidUpper(id), QByteArray("{}"));
+        }
+        f.defaults.app.setValue(QStringLiteral("summaryMode"), QStringLiteral("todayTotal"));
+
+        coordinator.eraseAllProfiles();
+        QVERIFY(!QDir(f.storesPath()).exists());
+        QVERIFY(!f.defaults.app.contains(QStringLiteral("storeRegistry")));
+        QCOMPARE(f.defaults.app.keys(), QStringList{QStringLiteral("summaryMode")});
+        QVERIFY(f.defaults.standard.keys().isEmpty());
+        QCOMPARE(f.credentials.count(), 0);
+        QCOMPARE(coordinator.registry().profiles.size(), 2);
+    }
+
+    void damagedRegistryRecoversProfilesFromStoreFiles()
+    {
+        Fixture f;
+        QUuid workID;
+        {
+            StoreCoordinator coordinator(f.options(10));
+            const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+            workID = work.id;
+            coordinator.registry().profiles.append(work);
+            coordinator.switchToProfile(work.id);
+            addClient(coordinator.context(), QStringLiteral("Work client"));
+        }
+        // One unknown kind in the stored registry: only that profile is unreadable.
+        QByteArray stored = *f.defaults.app.dataValue(QStringLiteral("storeRegistry"));
+        stored.replace("\"kind\":\"local\",\"name\":\"Work\"", "\"kind\":\"dropbox\",\"name\":\"Work\"");
+        stored.replace("\"name\":\"Work\",\"kind\":\"local\"", "\"name\":\"Work\",\"kind\":\"dropbox\"");
+        QVERIFY(stored.contains("dropbox"));
+        f.defaults.app.setValue(QStringLiteral("storeRegistry"), stored);
+
+        StoreCoordinator coordinator(f.options());
+        QCOMPARE(coordinator.registry().profiles.size(), 2);
+        QCOMPARE(coordinator.registry().profiles.at(0).name, localizedText(QStringLiteral("profile.personal_name")));
+        QCOMPARE(coordinator.registry().profiles.at(1).id, workID);
+        QCOMPARE(f.defaults.app.dataValue(QStringLiteral("storeRegistry.damaged")), std::optional(stored));
+        coordinator.switchToProfile(workID);
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Work client")});
+    }
+
+    void inMemoryCoordinatorHasNoFiles()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(StoreCoordinator::Options{true, std::nullopt, 10});
+        QVERIFY(coordinator.isInMemory());
+        QCOMPARE(coordinator.registry().activeProfile().name, localizedText(QStringLiteral("profile.demo_name")));
+        QVERIFY(!coordinator.storeURL(coordinator.registry().activeProfile()));
+        QVERIFY(!f.defaults.app.contains(QStringLiteral("storeRegistry")));
+        addClient(coordinator.context(), QStringLiteral("Demo"));
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(other);
+        coordinator.switchToProfile(other.id);
+        QVERIFY(clientNames(coordinator.context()).isEmpty());
+    }
+};
+
+TICKWELL_TEST(StoreCoordinatorTest)
+#include "StoreCoordinatorTest.moc"
