@@ -35,7 +35,10 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class StoredProfileSettings;
 
 // The settings every view and service reads. Two halves:
 // - application-wide settings, read and written straight through `appDefaults()` (nothing cached);
@@ -64,6 +67,21 @@ public:
     void setOnSideEffect(std::function<void(SideEffect)> callback);
     void setOnPerProfileChange(std::function<void()> callback);
     bool applyingProfile() const { return m_applyingProfile; }
+
+    // ---- Mirroring the profile's settings record (Preferences+ProfileSettings.cpp) ----
+    // Copies the record into the per-profile properties (clamping out-of-range values, taking the
+    // older theme keys for theme fields the record lacks) and loads the profile's reminder
+    // settings. Asks for no write-back; side effects are still reported.
+    void apply(const StoredProfileSettings &record);
+    // Copies every per-profile property into the record (not its id). Does not save.
+    void writeProfileSettings(StoredProfileSettings &record) const;
+    // A new, uninserted record for the profile. While the one-time migration is pending it carries
+    // the values older versions kept application-wide; `finishLegacyProfileMigration` ends it once
+    // that record is safely stored.
+    static std::shared_ptr<StoredProfileSettings> makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID);
+    static bool legacyProfileMigrationPending();
+    // Sets "migratedLegacyProfilePrefs" and removes the older keys.
+    static void finishLegacyProfileMigration();
 
     // ---- Per-profile settings (Preferences+PerProfile.cpp) ----
     GoalMode goalMode() const { return m_goalMode; }
