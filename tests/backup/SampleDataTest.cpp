@@ -8,6 +8,7 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
 #include "prefs/DayKey.h"
+#include "prefs/LocalDateTime.h"
 #include "prefs/LocalizedText.h"
 
 #include <QSqlQuery>
@@ -199,11 +200,12 @@ private slots:
         SampleData::seed(store.context, AppClock::now());
         QVERIFY(!store.context.hasChanges());
 
-        QCOMPARE(store.context.fetchCount<StoredClient>(), 3);
-        QCOMPARE(store.context.fetchCount<StoredProject>(), 3);
-        QCOMPARE(store.context.fetchCount<StoredTask>(), 7);
-        QCOMPARE(store.context.fetchCount<StoredFavorite>(), 0);
-        QCOMPARE(store.context.fetchCount<StoredDayOff>(), 0);
+        QCOMPARE(store.context.fetchCount<StoredClient>(), qint64(3));
+        QCOMPARE(store.context.fetchCount<StoredProject>(), qint64(3));
+        // Task numbers are unique within a project only: 3 + 2 + 3 tasks.
+        QCOMPARE(store.context.fetchCount<StoredTask>(), qint64(8));
+        QCOMPARE(store.context.fetchCount<StoredFavorite>(), qint64(0));
+        QCOMPARE(store.context.fetchCount<StoredDayOff>(), qint64(0));
         auto website = store.context.fetch<StoredProject>(FetchDescriptor(field("code") == QStringLiteral("ACME-WEB")));
         QCOMPARE(website.size(), size_t(1));
         QCOMPARE(website[0]->name(), text("sample.project.website"));
@@ -217,7 +219,7 @@ private slots:
                                          text("sample.task.project_management")}));
 
         // 15 February is the first day (plan 0), 15 March the 22nd (plan 1).
-        QCOMPARE(store.context.fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") < QStringLiteral("2024-02-15"))), 0);
+        QCOMPARE(store.context.fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") < QStringLiteral("2024-02-15"))), qint64(0));
         const auto first = store.entriesOf(QStringLiteral("2024-02-15"));
         QVERIFY(!first.empty());
         QCOMPARE(first.front()->notes(), std::optional<QString>(text("sample.note.hero")));
@@ -310,21 +312,22 @@ private slots:
         const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC));
         SeedingFixture empty;
         QVERIFY(SampleData::seedIfNoProjects(empty.context, AppClock::now()));
-        QCOMPARE(empty.context.fetchCount<StoredProject>(), 3);
+        QCOMPARE(empty.context.fetchCount<StoredProject>(), qint64(3));
+        QCOMPARE(empty.context.fetchCount<StoredTask>(), qint64(8));
         // Seeded once; a second start-up leaves it alone.
         const qint64 entries = empty.context.fetchCount<StoredEntry>();
         QVERIFY(!SampleData::seedIfNoProjects(empty.context, AppClock::now()));
-        QCOMPARE(empty.context.fetchCount<StoredEntry>(), entries);
-        QCOMPARE(empty.context.fetchCount<StoredClient>(), 3);
+        QCOMPARE(empty.context.fetchCount<StoredEntry>(), qint64(entries));
+        QCOMPARE(empty.context.fetchCount<StoredClient>(), qint64(3));
 
         SeedingFixture used;
         used.context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true,
                                                 std::nullopt));
         used.context.save();
         QVERIFY(!SampleData::seedIfNoProjects(used.context, AppClock::now()));
-        QCOMPARE(used.context.fetchCount<StoredProject>(), 1);
-        QCOMPARE(used.context.fetchCount<StoredEntry>(), 0);
-        QCOMPARE(used.context.fetchCount<StoredClient>(), 0);
+        QCOMPARE(used.context.fetchCount<StoredProject>(), qint64(1));
+        QCOMPARE(used.context.fetchCount<StoredEntry>(), qint64(0));
+        QCOMPARE(used.context.fetchCount<StoredClient>(), qint64(0));
     }
 
     void seedKeepsRecordsWhenTheSaveFails()
@@ -335,7 +338,7 @@ private slots:
             .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         SampleData::seed(store.context, AppClock::now()); // does not throw
         QVERIFY(store.context.hasChanges());
-        QCOMPARE(store.context.fetchCount<StoredProject>(), 3); // still pending in the context
+        QCOMPARE(store.context.fetchCount<StoredProject>(), qint64(3)); // still pending in the context
     }
 };
 

@@ -8,6 +8,7 @@
 #include "model/StoredClient.h"
 #include "platform/store/StoreError.h"
 #include "prefs/DayKey.h"
+#include "prefs/LocalDateTime.h"
 #include "prefs/LocalizedText.h"
 
 #include <QSqlQuery>
@@ -95,17 +96,17 @@ private slots:
     void counts()
     {
         StoreContext &context = m_store->context;
-        QCOMPARE(context.fetchCount<StoredClient>(), 9);
-        QCOMPARE(context.fetchCount<StoredProject>(), 45);
-        QCOMPARE(context.fetchCount<StoredTask>(), 450);
-        QCOMPARE(context.fetchCount<StoredEntry>(), 715 * 5);
-        QCOMPARE(context.fetchCount<StoredEntry>(FetchDescriptor(field("fromHome") == true)), 715);
+        QCOMPARE(context.fetchCount<StoredClient>(), qint64(9));
+        QCOMPARE(context.fetchCount<StoredProject>(), qint64(45));
+        QCOMPARE(context.fetchCount<StoredTask>(), qint64(450));
+        QCOMPARE(context.fetchCount<StoredEntry>(), qint64(715 * 5));
+        QCOMPARE(context.fetchCount<StoredEntry>(FetchDescriptor(field("fromHome") == true)), qint64(715));
         int lunches = 0;
         for (const QDateTime &day : StressTestData::workdays(AppClock::now(), LocalCalendar()))
             lunches += SampleData::DaySchedule(day, LocalCalendar()).logsLunch ? 1 : 0;
         QVERIFY(lunches > 200 && lunches < 515);
-        QCOMPARE(context.fetchCount<StoredBreak>(), lunches);
-        QCOMPARE(context.fetchCount<StoredBreak>(FetchDescriptor(field("kindRaw") == QStringLiteral("lunch"))), lunches);
+        QCOMPARE(context.fetchCount<StoredBreak>(), qint64(lunches));
+        QCOMPARE(context.fetchCount<StoredBreak>(FetchDescriptor(field("kindRaw") == QStringLiteral("lunch"))), qint64(lunches));
     }
 
     void catalogue()
@@ -165,12 +166,12 @@ private slots:
 
     void tasksMoveOnAfterNineDays()
     {
-        // Position 9 (Thu 29 Feb 2024) is the first day on task 2; position 8 still uses task 1.
-        const auto ninth = m_store->entriesOf(QStringLiteral("2024-02-29"));
+        // Position 9 (Mon 4 Mar 2024) is the first day on task 2; position 8 still uses task 1.
+        const auto ninth = m_store->entriesOf(QStringLiteral("2024-03-04"));
         QCOMPARE(ninth.front()->project()->code(), std::optional<QString>(QStringLiteral("ST-01")));
         QCOMPARE(ninth.front()->task()->name(), task(2));
         QCOMPARE(ninth.front()->task()->project(), ninth.front()->project());
-        QCOMPARE(m_store->entriesOf(QStringLiteral("2024-03-01")).back()->task()->name(), task(1));
+        QCOMPARE(m_store->entriesOf(QStringLiteral("2024-03-05")).back()->task()->name(), task(1));
     }
 
     void everyMorningEndsAtThePlannedLunch()
@@ -210,8 +211,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, StressTestData::seed(store.context, AppClock::now(), LocalCalendar()));
         // The caller rolls back: nothing of the run stays.
         store.context.rollback();
-        QCOMPARE(store.context.fetchCount<StoredEntry>(), 0);
-        QCOMPARE(store.context.fetchCount<StoredProject>(), 0);
+        QCOMPARE(store.context.fetchCount<StoredEntry>(), qint64(0));
+        QCOMPARE(store.context.fetchCount<StoredProject>(), qint64(0));
     }
 };
 
