@@ -1,4 +1,5 @@
 #include "app/MainWindowPlaceholder.h"
+#include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
@@ -8,7 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    TimeZoneFollower::pinProcessZone();
     QApplication app(argc, argv);
+    TimeZoneFollower timeZoneFollower;
     QApplication::setApplicationName(appDisplayName());
     QApplication::setApplicationVersion(appShortVersion().value_or(QString()));
     QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));
