@@ -10,10 +10,12 @@
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/DayKey.h"
+#include "prefs/LocalDateTime.h"
 #include "prefs/LocalizedText.h"
 #include "prefs/Weekday.h"
 
 #include <QLocale>
+#include <QTimeZone>
 #include <array>
 
 namespace StressTestData {
@@ -59,17 +61,33 @@ Catalogue insertCatalogue(StoreContext &context)
     return catalogue;
 }
 
-QDateTime pointAt(QDate day, int minutes, const LocalCalendar &calendar)
+// Wall times of the local calendar. The zone's own rules answer the same as the C library's local
+// time, without the file checks each of its conversions makes (thousands of them per run).
+class WallClock
+{
+public:
+    explicit WallClock(const LocalCalendar &calendar) : m_calendar(calendar), m_zone(QTimeZone::systemTimeZone()) {}
+
+    QDateTime at(QDate day, QTime time) const
+    {
+        return m_zone.isValid() ? resolveDateTime(day, time, m_zone) : m_calendar.dateAt(day, time);
+    }
+
+private:
+    const LocalCalendar &m_calendar;
+    QTimeZone m_zone;
+};
+
+QDateTime pointAt(QDate day, int minutes, const WallClock &clock)
 {
     const QTime time(minutes / 60, minutes % 60);
-    const QDateTime point = time.isValid() ? calendar.dateAt(day, time) : QDateTime();
+    const QDateTime point = time.isValid() && day.isValid() ? clock.at(day, time) : QDateTime();
     if (!point.isValid())
         throw SeedError::dateCalculationFailed();
     return point;
 }
 
-void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, int position,
-               const LocalCalendar &calendar)
+void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, int position, const WallClock &clock)
 {
     SampleData::DaySchedule schedule(day);
     const int gap0 = 5 * int(schedule.draw() % 4) + 5;
@@ -87,9 +105,9 @@ void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, int
     const QString key = dayKey(day);
     int cursor = schedule.startMinutes;
     for (int block = 0; block < blocksPerDay; ++block) {
-        const QDateTime start = pointAt(day, cursor, calendar);
+        const QDateTime start = pointAt(day, cursor, clock);
         const int endMinutes = cursor + blocks[size_t(block)];
-        const QDateTime end = pointAt(day, endMinutes, calendar);
+        const QDateTime end = pointAt(day, endMinutes, clock);
 
         // Entries walk through the projects one by one, and each project to its next task per cycle.
         const int number = blocksPerDay * position + block;
@@ -121,37 +139,51 @@ void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, int
     }
 }
 
-} // namespace
-
-std::vector<QDateTime> workdays(const QDateTime &now, const LocalCalendar &calendar)
+std::vector<QDate> workdayDates(const QDateTime &now, const LocalCalendar &calendar)
 {
     const QDate today = calendar.localDate(now);
-    std::vector<QDateTime> days;
+    std::vector<QDate> days;
     for (int k = 1; k <= dayRange; ++k) {
         const QDate day = today.addDays(-k);
         if (!day.isValid())
             throw SeedError::dateCalculationFailed();
         const int weekday = storedWeekdayFromQt(day.dayOfWeek());
-        if (weekday >= 2 && weekday <= 6) {
-            const QDateTime start = calendar.startOfDay(day);
-            if (!start.isValid())
-                throw SeedError::dateCalculationFailed();
-            days.push_back(start);
-        }
+        if (weekday >= 2 && weekday <= 6)
+            days.push_back(day);
     }
     return days;
 }
 
+QDateTime startOf(QDate day, const LocalCalendar &calendar)
+{
+    const QDateTime start = calendar.startOfDay(day);
+    if (!start.isValid())
+        throw SeedError::dateCalculationFailed();
+    return start;
+}
+
+} // namespace
+
+std::vector<QDateTime> workdays(const QDateTime &now, const LocalCalendar &calendar)
+{
+    std::vector<QDateTime> starts;
+    for (const QDate day : workdayDates(now, calendar))
+        starts.push_back(startOf(day, calendar));
+    return starts;
+}
+
 QDateTime seed(StoreContext &context, const QDateTime &now, const LocalCalendar &calendar)
 {
-    const auto days = workdays(now, calendar);
+    const auto days = workdayDates(now, calendar);
     if (days.empty())
         throw SeedError::dateCalculationFailed();
+    const QDateTime newest = startOf(days.front(), calendar);
     const Catalogue catalogue = insertCatalogue(context);
+    const WallClock clock(calendar);
     for (size_t position = 0; position < days.size(); ++position)
-        insertDay(context, catalogue, calendar.localDate(days[position]), int(position), calendar);
+        insertDay(context, catalogue, days[position], int(position), clock);
     context.save();
-    return days.front();
+    return newest;
 }
 
 } // namespace StressTestData

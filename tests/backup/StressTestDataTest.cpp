@@ -189,6 +189,22 @@ private slots:
         }
     }
 
+    void wallTimesFollowAnotherZone()
+    {
+        // The same layout in a zone with other change dates, seeded on a Monday.
+        const TimeZoneGuard zone("America/New_York");
+        SeedingFixture store;
+        const QDateTime now = SeedingFixture::local(2025, 3, 10, 9, 0);
+        QCOMPARE(StressTestData::seed(store.context, now, LocalCalendar()), SeedingFixture::local(2025, 3, 7, 0, 0));
+        for (const QDate day : {QDate(2025, 3, 7), QDate(2024, 11, 4), QDate(2024, 3, 11)}) {
+            const SampleData::DaySchedule schedule(day);
+            const auto entries = store.entriesOf(dayKey(day));
+            QCOMPARE(entries.size(), size_t(5));
+            QCOMPARE(SeedingFixture::minutesOfDay(*entries[0]->startedAt()), schedule.startMinutes);
+            QCOMPARE(SeedingFixture::minutesOfDay(*entries[2]->endedAt()), schedule.lunchStartMinutes);
+        }
+    }
+
     void aDayOutsideTheCalendarFails()
     {
         SeedingFixture store;
