@@ -15,6 +15,9 @@ if(TICKWELL_SANITIZE)
 endif()
 if(TICKWELL_BUILD_FUZZ)
   # Instrument the library code the fuzz targets reach, not only the targets themselves.
-  target_compile_options(tickwell_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # -fno-sanitize=function: clang 14 cannot compile coroutines with it next to the fuzzer's coverage
+  # ("Cannot represent a difference across sections").
+  target_compile_options(tickwell_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-omit-frame-pointer)
   target_link_options(tickwell_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -88,24 +88,15 @@ std::optional<QJsonValue> BackupFieldReader::optionalValue(const char *key) cons
     return value;
 }
 
-QString BackupFieldReader::text(const char *key) const
+QString BackupFieldReader::textOf(const char *key, const QJsonValue &value) const
 {
-    const QJsonValue value = present(key);
     if (!value.isString())
         fail(key, QStringLiteral("expected a string, found %1").arg(typeName(value)));
     return value.toString();
 }
 
-std::optional<QString> BackupFieldReader::optionalText(const char *key) const
+qint64 BackupFieldReader::integerOf(const char *key, const QJsonValue &value) const
 {
-    if (!optionalValue(key))
-        return std::nullopt;
-    return text(key);
-}
-
-qint64 BackupFieldReader::integer(const char *key) const
-{
-    const QJsonValue value = present(key);
     if (!value.isDouble())
         fail(key, QStringLiteral("expected an integer, found %1").arg(typeName(value)));
     // Two different fallbacks tell a real value from "not a 64-bit integer" (a fraction, out of range).
@@ -115,11 +106,53 @@ qint64 BackupFieldReader::integer(const char *key) const
     return value0;
 }
 
+bool BackupFieldReader::booleanOf(const char *key, const QJsonValue &value) const
+{
+    if (!value.isBool())
+        fail(key, QStringLiteral("expected a boolean, found %1").arg(typeName(value)));
+    return value.toBool();
+}
+
+QUuid BackupFieldReader::idOf(const char *key, const QJsonValue &value) const
+{
+    const auto uuid = uuidFromText(textOf(key, value));
+    if (!uuid)
+        fail(key, QStringLiteral("not a UUID"));
+    return *uuid;
+}
+
+QDateTime BackupFieldReader::dateOf(const char *key, const QJsonValue &value) const
+{
+    const auto instant = parseInternetDateTime(textOf(key, value), FractionalSeconds::refused);
+    if (!instant)
+        fail(key, QStringLiteral("not an internet date-time in whole seconds"));
+    return *instant;
+}
+
+QString BackupFieldReader::text(const char *key) const
+{
+    return textOf(key, present(key));
+}
+
+std::optional<QString> BackupFieldReader::optionalText(const char *key) const
+{
+    const auto value = optionalValue(key);
+    if (!value)
+        return std::nullopt;
+    return textOf(key, *value);
+}
+
+qint64 BackupFieldReader::integer(const char *key) const
+{
+    return integerOf(key, present(key));
+}
+
 std::optional<qint64> BackupFieldReader::optionalInteger(const char *key) const
 {
-    if (!optionalValue(key))
+    const auto value = optionalValue(key);
+    if (!value)
         return std::nullopt;
-    return integer(key);
+    return integerOf(key, *value);
 }
 
 std::optional<double> BackupFieldReader::optionalNumber(const char *key) const
@@ -134,64 +167,61 @@ std::optional<double> BackupFieldReader::optionalNumber(const char *key) const
 
 bool BackupFieldReader::boolean(const char *key) const
 {
-    const QJsonValue value = present(key);
-    if (!value.isBool())
-        fail(key, QStringLiteral("expected a boolean, found %1").arg(typeName(value)));
-    return value.toBool();
+    return booleanOf(key, present(key));
 }
 
 std::optional<bool> BackupFieldReader::optionalBoolean(const char *key) const
 {
-    if (!optionalValue(key))
+    const auto value = optionalValue(key);
+    if (!value)
         return std::nullopt;
-    return boolean(key);
+    return booleanOf(key, *value);
 }
 
 QUuid BackupFieldReader::id(const char *key) const
 {
-    const QString raw = text(key);
-    const auto uuid = uuidFromText(raw);
-    if (!uuid)
-        fail(key, QStringLiteral("not a UUID"));
-    return *uuid;
+    return idOf(key, present(key));
 }
 
 std::optional<QUuid> BackupFieldReader::optionalId(const char *key) const
 {
-    if (!optionalValue(key))
+    const auto value = optionalValue(key);
+    if (!value)
         return std::nullopt;
-    return id(key);
+    return idOf(key, *value);
 }
 
 QDateTime BackupFieldReader::date(const char *key) const
 {
-    const QString raw = text(key);
-    const auto instant = parseInternetDateTime(raw, FractionalSeconds::refused);
-    if (!instant)
-        fail(key, QStringLiteral("not an internet date-time in whole seconds"));
-    return *instant;
+    return dateOf(key, present(key));
 }
 
 std::optional<QDateTime> BackupFieldReader::optionalDate(const char *key) const
 {
-    if (!optionalValue(key))
+    const auto value = optionalValue(key);
+    if (!value)
         return std::nullopt;
-    return date(key);
+    return dateOf(key, *value);
 }
 
-QJsonArray BackupFieldReader::array(const char *key) const
+QJsonArray BackupFieldReader::arrayOf(const char *key, const QJsonValue &value) const
 {
-    const QJsonValue value = present(key);
     if (!value.isArray())
         fail(key, QStringLiteral("expected an array, found %1").arg(typeName(value)));
     return value.toArray();
 }
 
+QJsonArray BackupFieldReader::array(const char *key) const
+{
+    return arrayOf(key, present(key));
+}
+
 std::optional<QJsonArray> BackupFieldReader::optionalArray(const char *key) const
 {
-    if (!optionalValue(key))
+    const auto value = optionalValue(key);
+    if (!value)
         return std::nullopt;
-    return array(key);
+    return arrayOf(key, *value);
 }
 
 QJsonObject BackupFieldReader::elementObject(const char *key, const QJsonArray &array, qsizetype index) const

@@ -57,6 +57,12 @@ private:
                       qsizetype index);
 
     QJsonValue present(const char *key) const;
+    QString textOf(const char *key, const QJsonValue &value) const;
+    qint64 integerOf(const char *key, const QJsonValue &value) const;
+    bool booleanOf(const char *key, const QJsonValue &value) const;
+    QUuid idOf(const char *key, const QJsonValue &value) const;
+    QDateTime dateOf(const char *key, const QJsonValue &value) const;
+    QJsonArray arrayOf(const char *key, const QJsonValue &value) const;
     std::optional<QJsonValue> optionalValue(const char *key) const;
     QJsonArray array(const char *key) const;
     std::optional<QJsonArray> optionalArray(const char *key) const;

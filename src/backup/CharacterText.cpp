@@ -9,6 +9,16 @@ bool isPlainAscii(QChar c)
     return c.unicode() < 0x80;
 }
 
+// Every code unit is a character of its own: ASCII without CR (CR LF is one character).
+bool isSingleUnitText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!isPlainAscii(c) || c == u'\r')
+            return false;
+    }
+    return true;
+}
+
 // Between two ASCII characters there is always a character boundary, except inside CR LF.
 bool asciiBoundary(QChar before, QChar after)
 {
@@ -38,14 +48,7 @@ QList<QStringView> characters(QStringView text)
 {
     QList<QStringView> result;
     result.reserve(text.size());
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (!isPlainAscii(c) || c == u'\r') {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
+    if (isSingleUnitText(text)) {
         for (qsizetype i = 0; i < text.size(); ++i)
             result.append(text.mid(i, 1));
         return result;
@@ -61,6 +64,17 @@ QList<QStringView> characters(QStringView text)
         start = next;
     }
     return result;
+}
+
+qsizetype characterCount(QStringView text)
+{
+    if (isSingleUnitText(text))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 bool isCharacterBoundary(QStringView text, qsizetype position)

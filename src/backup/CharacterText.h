@@ -15,6 +15,9 @@ QString canonical(const QString &text);
 // The user-perceived characters of `text`, as views into it (keep `text` alive while using them).
 QList<QStringView> characters(QStringView text);
 
+// The number of user-perceived characters.
+qsizetype characterCount(QStringView text);
+
 // Whether a character starts at `position` (0 and the end count as boundaries).
 bool isCharacterBoundary(QStringView text, qsizetype position);
 

@@ -1,5 +1,8 @@
 #include "JsonTextWriter.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
@@ -18,7 +21,8 @@ void civilFromDays(qint64 days, qint64 &year, int &month, int &day)
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-void appendDigits(QByteArray &out, qint64 value, int width)
+// Writes `value` (not negative) as decimal digits, at least `width` of them, at `out`; returns the end.
+char *putDigits(char *out, quint64 value, int width)
 {
     char buffer[24];
     int length = 0;
@@ -27,9 +31,17 @@ void appendDigits(QByteArray &out, qint64 value, int width)
         value /= 10;
     } while (value > 0);
     for (int i = length; i < width; ++i)
-        out.append('0');
+        *out++ = '0';
     while (length > 0)
-        out.append(buffer[--length]);
+        *out++ = buffer[--length];
+    return out;
+}
+
+char *putHex(char *out, quint64 value, int digits)
+{
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        *out++ = hexDigits[(value >> shift) & 0xF];
+    return out;
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -38,12 +50,50 @@ qint64 floorDiv(qint64 a, qint64 b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+bool needsEscape(unsigned char byte)
+{
+    return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
 } // namespace
+
+void JsonTextWriter::reserve(qsizetype bytes)
+{
+    if (bytes > m_out.size())
+        m_out.resize(bytes);
+}
+
+char *JsonTextWriter::space(qsizetype bytes)
+{
+    if (m_used + bytes > m_out.size())
+        m_out.resize(std::max(m_out.size() * 2, m_used + bytes + 4096));
+    return m_out.data() + m_used;
+}
+
+void JsonTextWriter::put(char c)
+{
+    *space(1) = c;
+    ++m_used;
+}
+
+void JsonTextWriter::put(const char *text, qsizetype length)
+{
+    std::memcpy(space(length), text, std::size_t(length));
+    m_used += length;
+}
+
+void JsonTextWriter::put(const char *text)
+{
+    put(text, qsizetype(std::strlen(text)));
+}
 
 void JsonTextWriter::newline()
 {
-    m_out.append('\n');
-    m_out.append(qsizetype(m_empty.size()) * 2, ' ');
+    const qsizetype indent = qsizetype(m_empty.size()) * 2;
+    char *out = space(indent + 1);
+    *out = '\n';
+    std::memset(out + 1, ' ', std::size_t(indent));
+    m_used += indent + 1;
 }
 
 void JsonTextWriter::beforeValue()
@@ -55,7 +105,7 @@ void JsonTextWriter::beforeValue()
     if (m_empty.empty())
         return;
     if (!m_empty.back())
-        m_out.append(',');
+        put(',');
     m_empty.back() = false;
     newline();
 }
@@ -63,7 +113,7 @@ void JsonTextWriter::beforeValue()
 void JsonTextWriter::open(char bracket)
 {
     beforeValue();
-    m_out.append(bracket);
+    put(bracket);
     m_empty.push_back(true);
 }
 
@@ -73,7 +123,7 @@ void JsonTextWriter::close(char bracket)
     m_empty.pop_back();
     if (!wasEmpty)
         newline();
-    m_out.append(bracket);
+    put(bracket);
 }
 
 void JsonTextWriter::beginObject()
@@ -99,9 +149,9 @@ void JsonTextWriter::endArray()
 void JsonTextWriter::key(const char *name)
 {
     beforeValue();
-    m_out.append('"');
-    m_out.append(name);
-    m_out.append("\" : ");
+    put('"');
+    put(name);
+    put("\" : ");
     m_afterKey = true;
 }
 
@@ -109,64 +159,85 @@ void JsonTextWriter::string(const QString &value)
 {
     beforeValue();
     const QByteArray utf8 = value.toUtf8();
-    m_out.append('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char *text = utf8.constData();
+    const qsizetype length = utf8.size();
+    put('"');
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(byte))
+            continue;
+        put(text + runStart, i - runStart);
+        runStart = i + 1;
         switch (byte) {
         case '"':
-            m_out.append("\\\"");
+            put("\\\"");
             break;
         case '\\':
-            m_out.append("\\\\");
+            put("\\\\");
             break;
         case '\n':
-            m_out.append("\\n");
+            put("\\n");
             break;
         case '\r':
-            m_out.append("\\r");
+            put("\\r");
             break;
         case '\t':
-            m_out.append("\\t");
+            put("\\t");
             break;
         case '\b':
-            m_out.append("\\b");
+            put("\\b");
             break;
         case '\f':
-            m_out.append("\\f");
+            put("\\f");
             break;
-        default:
-            if (byte < 0x20) {
-                m_out.append("\\u00");
-                m_out.append(hexDigits[byte >> 4]);
-                m_out.append(hexDigits[byte & 0xF]);
-            } else {
-                m_out.append(c);
-            }
+        default: {
+            const char escape[6] = {'\\', 'u', '0', '0', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+            put(escape, 6);
+        }
         }
     }
-    m_out.append('"');
+    put(text + runStart, length - runStart);
+    put('"');
 }
 
 void JsonTextWriter::integer(qint64 value)
 {
     beforeValue();
-    m_out.append(QByteArray::number(value));
+    char buffer[24];
+    char *end = buffer;
+    if (value < 0)
+        *end++ = '-';
+    // The magnitude of the lowest value does not fit qint64, so negate in unsigned arithmetic.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    end = putDigits(end, magnitude, 1);
+    put(buffer, end - buffer);
 }
 
 void JsonTextWriter::boolean(bool value)
 {
     beforeValue();
-    m_out.append(value ? "true" : "false");
+    put(value ? "true" : "false");
 }
 
 void JsonTextWriter::id(const QUuid &value)
 {
     beforeValue();
-    // toByteArray without braces gives lower-case hex; upper-case it in place.
-    QByteArray text = value.toByteArray(QUuid::WithoutBraces).toUpper();
-    m_out.append('"');
-    m_out.append(text);
-    m_out.append('"');
+    char buffer[38];
+    char *out = buffer;
+    *out++ = '"';
+    out = putHex(out, value.data1, 8);
+    *out++ = '-';
+    out = putHex(out, value.data2, 4);
+    *out++ = '-';
+    out = putHex(out, value.data3, 4);
+    *out++ = '-';
+    out = putHex(out, quint64(value.data4[0]) << 8 | value.data4[1], 4);
+    *out++ = '-';
+    for (int i = 2; i < 8; ++i)
+        out = putHex(out, value.data4[i], 2);
+    *out++ = '"';
+    put(buffer, out - buffer);
 }
 
 void JsonTextWriter::date(const QDateTime &value)
@@ -180,21 +251,25 @@ void JsonTextWriter::date(const QDateTime &value)
     int month = 0;
     int day = 0;
     civilFromDays(days, year, month, day);
-    m_out.append('"');
+    char buffer[40];
+    char *out = buffer;
+    *out++ = '"';
     if (year < 0)
-        m_out.append('-');
-    appendDigits(m_out, year < 0 ? -year : year, 4);
-    m_out.append('-');
-    appendDigits(m_out, month, 2);
-    m_out.append('-');
-    appendDigits(m_out, day, 2);
-    m_out.append('T');
-    appendDigits(m_out, secondOfDay / 3600, 2);
-    m_out.append(':');
-    appendDigits(m_out, secondOfDay / 60 % 60, 2);
-    m_out.append(':');
-    appendDigits(m_out, secondOfDay % 60, 2);
-    m_out.append("Z\"");
+        *out++ = '-';
+    out = putDigits(out, quint64(year < 0 ? -year : year), 4);
+    *out++ = '-';
+    out = putDigits(out, quint64(month), 2);
+    *out++ = '-';
+    out = putDigits(out, quint64(day), 2);
+    *out++ = 'T';
+    out = putDigits(out, quint64(secondOfDay / 3600), 2);
+    *out++ = ':';
+    out = putDigits(out, quint64(secondOfDay / 60 % 60), 2);
+    *out++ = ':';
+    out = putDigits(out, quint64(secondOfDay % 60), 2);
+    *out++ = 'Z';
+    *out++ = '"';
+    put(buffer, out - buffer);
 }
 
 void JsonTextWriter::field(const char *name, const QString &value)
@@ -231,5 +306,7 @@ QByteArray JsonTextWriter::take()
 {
     m_empty.clear();
     m_afterKey = false;
+    m_out.resize(m_used);
+    m_used = 0;
     return std::move(m_out);
 }

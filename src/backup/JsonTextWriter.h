@@ -38,7 +38,7 @@ public:
             field(name, *value);
     }
 
-    void reserve(qsizetype bytes) { m_out.reserve(bytes); }
+    void reserve(qsizetype bytes);
     QByteArray take();
 
 private:
@@ -47,7 +47,13 @@ private:
     void open(char bracket);
     void close(char bracket);
 
-    QByteArray m_out;
+    char *space(qsizetype bytes); // room for `bytes` more at the end of what is written
+    void put(char c);
+    void put(const char *text, qsizetype length);
+    void put(const char *text);
+
+    QByteArray m_out; // its size is the capacity; m_used bytes of it are written
+    qsizetype m_used = 0;
     std::vector<bool> m_empty; // per open container: nothing written yet
     bool m_afterKey = false;
 };

@@ -6,7 +6,14 @@
 #include "StoredEntry.h"
 #include "StoredFavorite.h"
 #include "StoredProject.h"
+#include "StoredHarvestDurationEntry.h"
+#include "StoredHarvestPendingDay.h"
+#include "StoredHarvestRecordLink.h"
+#include "StoredHarvestSyncState.h"
+#include "StoredProfileSettings.h"
+#include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraSyncRecord.h"
 
 const StoreSchema &tevraSchemaV3()
 {
@@ -20,6 +27,13 @@ const StoreSchema &tevraSchemaV3()
             &StoredFavorite::recordDescriptor(),
             &StoredBreak::recordDescriptor(),
             &StoredDayOff::recordDescriptor(),
+            &StoredProfileSettings::recordDescriptor(),
+            &StoredTevraSyncRecord::recordDescriptor(),
+            &StoredHarvestSyncState::recordDescriptor(),
+            &StoredHarvestRecordLink::recordDescriptor(),
+            &StoredHarvestDurationEntry::recordDescriptor(),
+            &StoredRecoverableEntry::recordDescriptor(),
+            &StoredHarvestPendingDay::recordDescriptor(),
         },
         {},
     };

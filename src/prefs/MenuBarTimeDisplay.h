@@ -13,3 +13,5 @@ struct RawValues<MenuBarTimeDisplay> {
         std::pair{MenuBarTimeDisplay::currentActivity, "currentActivity"},
     };
 };
+
+QString title(MenuBarTimeDisplay display);

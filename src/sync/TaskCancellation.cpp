@@ -2,6 +2,10 @@
 
 #include "prefs/LocalizedText.h"
 
+#include <QCoroTimer>
+#include <QPointer>
+#include <QTimer>
+
 void TaskCancellation::cancel()
 {
     if (m_cancelled)
@@ -19,4 +23,22 @@ void TaskCancellation::throwIfCancelled() const
 CancellationError::CancellationError()
     : AppError(textKey("network.error.cancelled"), {}, QStringLiteral("cancelled"))
 {
+}
+
+QCoro::Task<> TaskCancellation::sleep(std::chrono::milliseconds duration, TaskCancellation *cancellation)
+{
+    QPointer<TaskCancellation> cancel(cancellation);
+    if (cancel)
+        cancel->throwIfCancelled();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QMetaObject::Connection wake;
+    if (cancel)
+        wake = connect(cancel, &TaskCancellation::cancelled, &timer, [&timer] { timer.start(0); });
+    timer.start(duration);
+    co_await qCoro(timer).waitForTimeout();
+    disconnect(wake);
+    if (cancel)
+        cancel->throwIfCancelled();
 }

@@ -2,7 +2,9 @@
 
 #include "prefs/AppError.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <chrono>
 
 // Cancels the asynchronous work it is handed to: requests in flight are aborted, waits and long
 // loops stop at their next check. Cancelling cannot be undone.
@@ -17,6 +19,10 @@ public:
     bool isCancelled() const { return m_cancelled; }
     // Throws `CancellationError` once cancelled.
     void throwIfCancelled() const;
+
+    // Waits on a monotonic timer; ends at once with CancellationError when `cancellation` (may be
+    // null) is or becomes cancelled.
+    static QCoro::Task<> sleep(std::chrono::milliseconds duration, TaskCancellation *cancellation);
 
 signals:
     void cancelled();

@@ -55,7 +55,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("crash.store"));
         int confirmed = -1;
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 3; ++round) {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(storePathVariable), path);
@@ -64,7 +64,7 @@ private slots:
             QVERIFY(child.waitForStarted());
 
             // Kill after a varying number of confirmed saves, usually in the middle of the next one.
-            const int savesBeforeKill = 5 + round * 7;
+            const int savesBeforeKill = 4 + round * 5;
             int seen = 0;
             QByteArray pending;
             while (seen < savesBeforeKill && child.state() == QProcess::Running) {

@@ -207,6 +207,13 @@ private slots:
         QTest::newRow("code keeps markup") << "Run `a *b* c` now" << text({run("Run "), code("a *b* c"), run(" now")});
         QTest::newRow("double backticks") << "``a ` b``" << text({code("a ` b")});
         QTest::newRow("strikethrough") << "~~old~~ new" << text({strike("old"), run(" new")});
+        QTest::newRow("single tilde strikethrough") << "~old~" << text({strike("old")});
+        QTest::newRow("three tildes stay text") << "~~~old~~~" << text({run("~~~old~~~")});
+        QTest::newRow("extra opening star") << "**a*" << text({run("*"), em("a")});
+        QTest::newRow("strong nested in emphasis")
+            << "*a **b** c*"
+            << text({em("a "), styled("b", [](auto &r) { r.emphasized = r.strong = true; }), em(" c")});
+        QTest::newRow("unclosed code span") << "`open and *em*" << text({run("`open and "), em("em")});
         QTest::newRow("link") << "See [the site](https://tickwell.app \"Title\")."
                               << text({run("See "), link("the site", "https://tickwell.app"), run(".")});
         QTest::newRow("relative link stays") << "[notes](docs/notes.md)" << text({link("notes", "docs/notes.md")});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "prefs/AppError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class StoredEntry;
+
+// A snapshot of one time entry as JSON: dates as seconds since 2001-01-01 UTC, UUIDs in upper
+// case, absent values left out.
+struct RecoverableEntryContents {
+    QString spentDate;
+    std::optional<QDateTime> startedAt;
+    std::optional<qint64> durationSeconds;
+    std::optional<QString> notes;
+    bool fromHome = false;
+    std::optional<QUuid> projectID;
+    std::optional<QUuid> taskID;
+    std::optional<QString> projectName;
+    std::optional<QString> taskName;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    static RecoverableEntryContents initFromEntry(const StoredEntry &entry);
+
+    QByteArray toJson() const;
+    // Requires spentDate, fromHome, createdAt and updatedAt; other keys may be missing and unknown
+    // keys are ignored. Throws RecoverableEntryDecodeError for anything else.
+    static RecoverableEntryContents fromJson(const QByteArray &data);
+
+    bool operator==(const RecoverableEntryContents &) const = default;
+};
+
+class RecoverableEntryDecodeError : public AppError
+{
+public:
+    explicit RecoverableEntryDecodeError(const QString &reason);
+};

@@ -1,0 +1,88 @@
+#include "StoreWideOperations.h"
+
+#include "HasTimestamps.h"
+#include "StoredBreak.h"
+#include "StoredClient.h"
+#include "StoredDayOff.h"
+#include "StoredEntry.h"
+#include "StoredFavorite.h"
+#include "StoredHarvestDurationEntry.h"
+#include "StoredHarvestPendingDay.h"
+#include "StoredHarvestRecordLink.h"
+#include "StoredHarvestSyncState.h"
+#include "StoredProject.h"
+#include "StoredRecoverableEntry.h"
+#include "StoredTask.h"
+#include "StoredTevraSyncRecord.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/AppError.h"
+#include "prefs/Log.h"
+
+#include <QSet>
+
+void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now)
+{
+    QSet<PersistentId> deleted;
+    for (const auto &record : context.deletedRecords())
+        deleted.insert(record->persistentId());
+    for (const auto &record : context.changedRecords()) {
+        if (deleted.contains(record->persistentId()))
+            continue;
+        if (auto *stamped = dynamic_cast<HasTimestamps *>(record.get()))
+            stamped->setUpdatedAt(now);
+    }
+}
+
+bool storeHasData(StoreContext &context)
+{
+    for (const RecordDescriptor *type :
+         {&StoredClient::recordDescriptor(), &StoredProject::recordDescriptor(), &StoredTask::recordDescriptor(),
+          &StoredEntry::recordDescriptor(), &StoredBreak::recordDescriptor(), &StoredDayOff::recordDescriptor()}) {
+        try {
+            if (context.fetchCount(*type, FetchDescriptor()) > 0)
+                return true;
+        } catch (const AppError &error) {
+            // Reading "no data" here would let a caller replace the store without asking.
+            qCWarning(Log::store) << "Counting" << type->name << "failed; treating the store as holding data:"
+                                  << error.logDescription();
+            return true;
+        }
+    }
+    return false;
+}
+
+void deleteAllRecords(const RecordDescriptor &type, StoreContext &context)
+{
+    for (const auto &record : context.fetchRecords(type, FetchDescriptor()))
+        context.deleteRecord(record);
+}
+
+void deleteAllStoreData(StoreContext &context)
+{
+    try {
+        deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
+        deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
+        deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
+        deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
+        deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
+        for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
+            state->setLastIncrementalSyncAt(std::nullopt);
+            state->setLastFullReconciliationAt(std::nullopt);
+            state->setLastFullScanAt(std::nullopt);
+            state->setLastRecentReconciliationAt(std::nullopt);
+            state->setLastRemoteEntryUpdatedAt(std::nullopt);
+        }
+        deleteAllRecords(StoredEntry::recordDescriptor(), context);
+        deleteAllRecords(StoredBreak::recordDescriptor(), context);
+        deleteAllRecords(StoredDayOff::recordDescriptor(), context);
+        deleteAllRecords(StoredFavorite::recordDescriptor(), context);
+        deleteAllRecords(StoredTask::recordDescriptor(), context);
+        deleteAllRecords(StoredProject::recordDescriptor(), context);
+        deleteAllRecords(StoredClient::recordDescriptor(), context);
+        context.save();
+    } catch (...) {
+        // A partial wipe left pending would be committed by the next unrelated save.
+        context.rollback();
+        throw;
+    }
+}

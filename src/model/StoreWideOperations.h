@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+
+class RecordDescriptor;
+class StoreContext;
+
+// Sets `updatedAt` to `now` on every changed record that has timestamps and is not deleted.
+// Inserted records keep their creation time.
+void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now);
+
+// Whether the store holds user data: clients, projects, tasks, entries, breaks or days off.
+// A count that fails counts as data, so no caller wipes a store it could not read.
+bool storeHasData(StoreContext &context);
+
+// Deletes every record of the type through the context, without saving. Throws the fetch error.
+void deleteAllRecords(const RecordDescriptor &type, StoreContext &context);
+
+// Wipes the store but keeps the profile settings and the Harvest connection state (its sync times
+// cleared), then saves. All or nothing: on any failure the context is rolled back to its last save
+// and the error is thrown.
+void deleteAllStoreData(StoreContext &context);

@@ -1,0 +1,118 @@
+#include "StoredRecoverableEntry.h"
+
+#include "StoredEntry.h"
+#include "StoredHarvestRecordLink.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/UuidText.h"
+
+const RecordDescriptor &StoredRecoverableEntry::recordDescriptor()
+{
+    using S = StoredRecoverableEntry;
+    static const RecordDescriptor descriptor = RecordType<S>("StoredRecoverableEntry")
+                                                   .id(&S::m_id)
+                                                   .attribute("connectionID", &S::m_connectionID)
+                                                   .attribute("providerRaw", &S::m_providerRaw)
+                                                   .attribute("originalLocalID", &S::m_originalLocalID)
+                                                   .attribute("originalRemoteID", &S::m_originalRemoteID)
+                                                   .attribute("reasonRaw", &S::m_reasonRaw)
+                                                   .attribute("archivedAt", &S::m_archivedAt)
+                                                   .attribute("expiresAt", &S::m_expiresAt)
+                                                   .attribute("contentsData", &S::m_contentsData)
+                                                   .index({"connectionID", "archivedAt"})
+                                                   .index({"connectionID", "reasonRaw", "archivedAt"})
+                                                   .index({"expiresAt"})
+                                                   .build();
+    return descriptor;
+}
+
+QString StoredRecoverableEntry::makeID(const QUuid &connectionID, SyncProviderKind provider, const QUuid &entryID,
+                                       const std::optional<QString> &originalRemoteID, EntryRecoveryReason reason)
+{
+    return QStringList{uuidUpper(connectionID), rawValue(provider), uuidUpper(entryID),
+                       originalRemoteID.value_or(QStringLiteral("local")), rawValue(reason)}
+        .join(QLatin1Char(':'));
+}
+
+QDateTime StoredRecoverableEntry::expiryOf(const QDateTime &archivedAt)
+{
+    // QDateTime::addMonths keeps the local time of day and clamps the day to the month's end.
+    return archivedAt.toLocalTime().addMonths(1).toUTC();
+}
+
+std::shared_ptr<StoredRecoverableEntry> StoredRecoverableEntry::init(const StoredEntry &entry,
+                                                                     const QUuid &connectionID,
+                                                                     SyncProviderKind provider,
+                                                                     const std::optional<QString> &originalRemoteID,
+                                                                     EntryRecoveryReason reason,
+                                                                     const QDateTime &archivedAt)
+{
+    std::shared_ptr<StoredRecoverableEntry> record(new StoredRecoverableEntry);
+    record->m_id = makeID(connectionID, provider, entry.id(), originalRemoteID, reason);
+    record->m_connectionID = connectionID;
+    record->m_providerRaw = rawValue(provider);
+    record->m_originalLocalID = entry.id();
+    record->m_originalRemoteID = originalRemoteID;
+    record->m_reasonRaw = rawValue(reason);
+    record->m_archivedAt = archivedAt;
+    record->m_expiresAt = expiryOf(archivedAt);
+    record->m_contentsData = RecoverableEntryContents::initFromEntry(entry).toJson();
+    return record;
+}
+
+RecoverableEntryContents StoredRecoverableEntry::contents() const
+{
+    return RecoverableEntryContents::fromJson(m_contentsData);
+}
+
+void StoredRecoverableEntry::insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record,
+                                                  StoreContext &context)
+{
+    const auto existing =
+        context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
+    if (existing.empty())
+        context.insert(record);
+}
+
+namespace {
+
+std::optional<QString> remoteIdText(const StoredHarvestRecordLink &link)
+{
+    const auto remote = link.remoteID();
+    return remote ? std::optional<QString>(QString::number(*remote)) : std::nullopt;
+}
+
+} // namespace
+
+void StoredRecoverableEntry::archive(const StoredEntry &entry, StoredHarvestRecordLink &link,
+                                     EntryRecoveryReason reason, StoreContext &context, const QDateTime &archivedAt,
+                                     const std::optional<RecoverableEntryContents> &contents)
+{
+    auto record = init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link), reason, archivedAt);
+    if (contents)
+        record->m_contentsData = contents->toJson();
+    insertUnlessArchived(record, context);
+}
+
+void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredEntry> &entry,
+                                                   StoredHarvestRecordLink &link, StoreContext &context,
+                                                   const QDateTime &archivedAt)
+{
+    if (entry && !link.isDeletionPending()) {
+        const EntryRecoveryReason reason = link.isDirty() ? EntryRecoveryReason::remoteDeletionWithLocalChanges
+                                                          : EntryRecoveryReason::remoteDeletion;
+        auto record =
+            init(*entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link), reason, archivedAt);
+        insertUnlessArchived(record, context);
+        context.deleteRecord(entry);
+    }
+    link.setIsDirty(false);
+    link.setIsDeletionPending(true);
+    link.setPendingChangesData(std::nullopt);
+}
+
+void StoredRecoverableEntry::purgeExpired(StoreContext &context, const QDateTime &now)
+{
+    const auto expired = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("expiresAt") <= now));
+    for (const auto &record : expired)
+        context.deleteRecord(record);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EntryRecoveryReason.h"
+#include "RecoverableEntryContents.h"
+#include "platform/store/Record.h"
+#include "platform/store/RecordDescriptor.h"
+#include "sync/SyncProviderKind.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+class StoreContext;
+class StoredEntry;
+class StoredHarvestRecordLink;
+
+// A time entry removed by sync, kept as a JSON snapshot for one calendar month so the user can
+// restore it. None of the operations here save; the callers do.
+class StoredRecoverableEntry final : public Record
+{
+public:
+    explicit StoredRecoverableEntry(RecordLoad) {}
+    static const RecordDescriptor &recordDescriptor();
+    const RecordDescriptor &descriptor() const override { return recordDescriptor(); }
+
+    // "<CONNECTION>:<provider>:<ENTRY>:<remote id or local>:<reason>", UUIDs in upper case.
+    static QString makeID(const QUuid &connectionID, SyncProviderKind provider, const QUuid &entryID,
+                          const std::optional<QString> &originalRemoteID, EntryRecoveryReason reason);
+    // The record of a snapshot of `entry`, expiring one calendar month after `archivedAt` (the day
+    // clamped to the month's end). Not inserted anywhere.
+    static std::shared_ptr<StoredRecoverableEntry> init(const StoredEntry &entry, const QUuid &connectionID,
+                                                        SyncProviderKind provider,
+                                                        const std::optional<QString> &originalRemoteID,
+                                                        EntryRecoveryReason reason, const QDateTime &archivedAt);
+    // One calendar month later in local time.
+    static QDateTime expiryOf(const QDateTime &archivedAt);
+
+    // Archives the entry for the duplicate repair unless the same key is archived already; the
+    // entry itself is left alone. Throws the store's fetch error, changing nothing.
+    static void archive(const StoredEntry &entry, StoredHarvestRecordLink &link, EntryRecoveryReason reason,
+                        StoreContext &context, const QDateTime &archivedAt,
+                        const std::optional<RecoverableEntryContents> &contents = std::nullopt);
+    // Archives and deletes the local entry of a remotely deleted record (unless its deletion is
+    // already pending here), then marks the link deletion-pending and clean.
+    static void archiveRemoteDeletion(const std::shared_ptr<StoredEntry> &entry, StoredHarvestRecordLink &link,
+                                      StoreContext &context, const QDateTime &archivedAt);
+    // Deletes every record whose expiry is at or before `now`.
+    static void purgeExpired(StoreContext &context, const QDateTime &now);
+
+    // The snapshot; throws RecoverableEntryDecodeError when the stored bytes do not decode.
+    RecoverableEntryContents contents() const;
+
+    QString id() const { return m_id; }
+    QUuid connectionID() const { return m_connectionID; }
+    QString providerRaw() const { return m_providerRaw; }
+    QUuid originalLocalID() const { return m_originalLocalID; }
+    std::optional<QString> originalRemoteID() const { return m_originalRemoteID; }
+    QString reasonRaw() const { return m_reasonRaw; }
+    std::optional<EntryRecoveryReason> reason() const { return enumFromRaw<EntryRecoveryReason>(m_reasonRaw); }
+    QDateTime archivedAt() const { return m_archivedAt; }
+    QDateTime expiresAt() const { return m_expiresAt; }
+    QByteArray contentsData() const { return m_contentsData; }
+    void setContentsData(const QByteArray &data) { assign(m_contentsData, data); }
+
+private:
+    StoredRecoverableEntry() = default;
+    static void insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context);
+
+    QString m_id;
+    QUuid m_connectionID;
+    QString m_providerRaw;
+    QUuid m_originalLocalID;
+    std::optional<QString> m_originalRemoteID;
+    QString m_reasonRaw;
+    QDateTime m_archivedAt;
+    QDateTime m_expiresAt;
+    QByteArray m_contentsData;
+};

@@ -1,0 +1,243 @@
+#include "QuickEntryMatching.h"
+
+#include "backup/CharacterText.h"
+#include "prefs/UuidText.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+using namespace QuickEntryParser;
+
+constexpr int codePoints = 100;
+constexpr int namePoints = 10;
+constexpr int clientPoints = 4;
+constexpr qsizetype reversePrefixMinimum = 3;
+
+QStringList words(const QString &text)
+{
+    QStringList result;
+    for (const Token &token : tokenize(text))
+        result.append(token.normalized);
+    return result;
+}
+
+bool wordMatches(const QString &queryWord, const QString &nameWord)
+{
+    if (queryWord == nameWord || CharacterText::startsWithCharacters(nameWord, queryWord))
+        return true;
+    return CharacterText::characterCount(nameWord) >= reversePrefixMinimum
+           && CharacterText::startsWithCharacters(queryWord, nameWord);
+}
+
+const QString *firstMatchingWord(const QString &queryWord, const QStringList &nameWords)
+{
+    for (const QString &nameWord : nameWords) {
+        if (wordMatches(queryWord, nameWord))
+            return &nameWord;
+    }
+    return nullptr;
+}
+
+// What preferredOrder compares, computed once per record rather than once per comparison.
+struct OrderKey {
+    int rank = INT_MAX; // no rank comes after every rank
+    QString name;       // lower-cased, canonical
+    QString idText;     // upper-case canonical UUID text
+};
+
+OrderKey orderKey(const QUuid &id, const QString &name, const PreferredRanks &ranks)
+{
+    return OrderKey{ranks.value(id, INT_MAX), CharacterText::canonical(name.toLower()), uuidUpper(id)};
+}
+
+bool keyBefore(const OrderKey &a, const OrderKey &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    if (const int byName = CharacterText::compareCodePoints(a.name, b.name); byName != 0)
+        return byName < 0;
+    return CharacterText::compareCodePoints(a.idText, b.idText) < 0;
+}
+
+template<typename Match>
+bool matchBefore(const Match &a, const OrderKey &aKey, const Match &b, const OrderKey &bKey)
+{
+    if (a.score != b.score)
+        return a.score > b.score;
+    if (a.firstMatchedIndex != b.firstMatchedIndex)
+        return a.firstMatchedIndex < b.firstMatchedIndex;
+    if (a.exactMatches != b.exactMatches)
+        return a.exactMatches > b.exactMatches;
+    return keyBefore(aKey, bKey);
+}
+
+qsizetype rowCount(qsizetype available, int limit, bool showAll)
+{
+    return showAll ? available : std::min(available, qsizetype(std::max(limit, 0)));
+}
+
+// Matches (or, without query words, every record) sorted and cut to the limit.
+template<typename Record, typename Match, typename MatchFunction>
+QList<Record> ranked(const QList<Record> &records, const QStringList &query, const QList<QUuid> &preferredIDs,
+                     int limit, bool showAll, MatchFunction match)
+{
+    const PreferredRanks ranks = preferredRanks(preferredIDs);
+    QList<std::pair<Match, OrderKey>> rows;
+    for (const Record &record : records) {
+        if (query.isEmpty())
+            rows.append({Match{record}, orderKey(record.id, record.name, ranks)});
+        else if (auto found = match(record, query))
+            rows.append({std::move(*found), orderKey(record.id, record.name, ranks)});
+    }
+    if (query.isEmpty()) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto &a, const auto &b) { return keyBefore(a.second, b.second); });
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+            return matchBefore(a.first, a.second, b.first, b.second);
+        });
+    }
+    QList<Record> result;
+    const qsizetype count = rowCount(rows.size(), limit, showAll);
+    result.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if constexpr (std::is_same_v<Record, QuickEntryProject>)
+            result.append(rows.at(i).first.project);
+        else
+            result.append(rows.at(i).first.task);
+    }
+    return result;
+}
+
+} // namespace
+
+namespace QuickEntryParser {
+
+PreferredRanks preferredRanks(const QList<QUuid> &ids)
+{
+    PreferredRanks ranks;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!ranks.contains(ids.at(i)))
+            ranks.insert(ids.at(i), int(std::min<qsizetype>(i, INT_MAX - 1)));
+    }
+    return ranks;
+}
+
+bool preferredOrder(const QUuid &idA, const QString &nameA, const QUuid &idB, const QString &nameB,
+                    const PreferredRanks &ranks)
+{
+    return keyBefore(orderKey(idA, nameA, ranks), orderKey(idB, nameB, ranks));
+}
+
+std::optional<ProjectMatch> matchProject(const QuickEntryProject &project, const QStringList &query)
+{
+    if (query.isEmpty())
+        return std::nullopt;
+    const QStringList nameWords = words(project.name);
+    const QStringList clientWords = project.clientName ? words(*project.clientName) : QStringList();
+    const QString code = project.code ? CharacterText::canonical(project.code->toLower()) : QString();
+
+    ProjectMatch match{project};
+    bool matched = false;
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const QString &queryWord = query.at(i);
+        if (!code.isEmpty() && queryWord == code) {
+            match.score += codePoints;
+            match.exactMatches += 1;
+        } else if (const QString *nameWord = firstMatchingWord(queryWord, nameWords)) {
+            match.score += namePoints;
+            match.exactMatches += queryWord == *nameWord ? 1 : 0;
+        } else if (const QString *clientWord = firstMatchingWord(queryWord, clientWords)) {
+            match.score += clientPoints;
+            match.exactMatches += queryWord == *clientWord ? 1 : 0;
+        } else {
+            continue;
+        }
+        if (!matched)
+            match.firstMatchedIndex = int(std::min<qsizetype>(i, INT_MAX));
+        matched = true;
+    }
+    if (!matched || match.score <= 0)
+        return std::nullopt;
+    return match;
+}
+
+std::optional<TaskMatch> matchTask(const QuickEntryTask &task, const QStringList &query)
+{
+    if (query.isEmpty())
+        return std::nullopt;
+    const QStringList nameWords = words(task.name);
+
+    TaskMatch match{task};
+    bool matched = false;
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const QString *nameWord = firstMatchingWord(query.at(i), nameWords);
+        if (!nameWord)
+            continue;
+        match.score += namePoints;
+        match.exactMatches += query.at(i) == *nameWord ? 1 : 0;
+        if (!matched)
+            match.firstMatchedIndex = int(std::min<qsizetype>(i, INT_MAX));
+        matched = true;
+    }
+    if (!matched || match.score <= 0)
+        return std::nullopt;
+    return match;
+}
+
+bool matchOrder(const ProjectMatch &a, const ProjectMatch &b, const PreferredRanks &ranks)
+{
+    return matchBefore(a, orderKey(a.project.id, a.project.name, ranks), b,
+                       orderKey(b.project.id, b.project.name, ranks));
+}
+
+bool matchOrder(const TaskMatch &a, const TaskMatch &b, const PreferredRanks &ranks)
+{
+    return matchBefore(a, orderKey(a.task.id, a.task.name, ranks), b, orderKey(b.task.id, b.task.name, ranks));
+}
+
+QList<ProjectCandidate> projectCandidates(const QString &query, const QList<QuickEntryProject> &projects,
+                                          const QList<QUuid> &preferredIDs, int limit, bool showAll)
+{
+    QList<ProjectCandidate> candidates;
+    for (QuickEntryProject &project :
+         ranked<QuickEntryProject, ProjectMatch>(projects, words(query), preferredIDs, limit, showAll, matchProject))
+        candidates.append({std::move(project)});
+    return candidates;
+}
+
+QList<TaskCandidate> taskCandidates(const QString &query, const QuickEntryProject &project,
+                                    const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now)
+{
+    QStringList queryWords;
+    for (const Token &token : parse(query, now, QString()).tokens)
+        queryWords.append(token.normalized);
+    QList<TaskCandidate> candidates;
+    for (QuickEntryTask &task :
+         ranked<QuickEntryTask, TaskMatch>(project.tasks, queryWords, preferredIDs, limit, showAll, matchTask))
+        candidates.append({std::move(task)});
+    return candidates;
+}
+
+std::optional<QuickEntryTask> bestTaskMatch(const QList<Token> &tokens, const QuickEntryProject &project)
+{
+    if (tokens.isEmpty())
+        return std::nullopt;
+    QStringList query;
+    for (const Token &token : tokens)
+        query.append(token.normalized);
+    const PreferredRanks noRanks;
+    std::optional<TaskMatch> best;
+    for (const QuickEntryTask &task : project.tasks) {
+        auto match = matchTask(task, query);
+        if (match && (!best || matchOrder(*match, *best, noRanks)))
+            best = std::move(match);
+    }
+    if (!best)
+        return std::nullopt;
+    return best->task;
+}
+
+} // namespace QuickEntryParser

@@ -1,0 +1,9 @@
+#include "HarvestCompany.h"
+
+#include "sync/JsonObjectReader.h"
+
+HarvestCompany HarvestCompany::decode(const QByteArray &body)
+{
+    const JsonObjectReader json(JsonObjectReader::parse(body, "HarvestCompany"), "HarvestCompany");
+    return {json.boolean("wants_timestamp_timers")};
+}

@@ -1,0 +1,181 @@
+#include "HarvestDuplicateIdentity.h"
+
+#include "prefs/UuidText.h"
+#include "sync/TaskCancellation.h"
+
+#include <QCryptographicHash>
+#include <QLocale>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString referenceGroup = QStringLiteral("tevra-time-entry");
+
+QString idText(qint64 id)
+{
+    return QString::number(id);
+}
+
+template <typename T>
+std::optional<T> smallest(const QList<std::optional<T>> &values)
+{
+    std::optional<T> result;
+    for (const auto &value : values) {
+        if (value && (!result || *value < *result))
+            result = value;
+    }
+    return result;
+}
+
+// One check point: stop when cancelled, else let the event loop run once.
+QCoro::Task<> checkPoint(const QPointer<TaskCancellation> &cancellation)
+{
+    if (cancellation)
+        cancellation->throwIfCancelled();
+    co_await TaskCancellation::sleep(std::chrono::milliseconds(0), nullptr);
+}
+
+} // namespace
+
+HarvestDuplicateIdentity::HarvestDuplicateIdentity(DateReader readDate) : m_readDate(std::move(readDate))
+{
+}
+
+QString HarvestDuplicateIdentity::numberText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && std::isfinite(value))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<QString> HarvestDuplicateIdentity::referenceKey(const HarvestTimeEntry &entry)
+{
+    if (!entry.externalReference || entry.externalReference->groupId != referenceGroup)
+        return std::nullopt;
+    const auto account = uuidFromText(entry.externalReference->accountId);
+    const auto local = uuidFromText(entry.externalReference->id);
+    if (!account || !local)
+        return std::nullopt;
+    return idText(entry.user.id) + QLatin1Char(':') + uuidUpper(*account) + QLatin1Char(':') + uuidUpper(*local);
+}
+
+std::optional<QString> HarvestDuplicateIdentity::fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const
+{
+    if (entry.isRunning || !std::isfinite(entry.hours) || entry.hours <= 0)
+        return std::nullopt;
+    const auto start = m_readDate(entry.spentDate, entry.startedTime, timeZone);
+    const auto end = m_readDate(entry.spentDate, entry.endedTime, timeZone);
+    if (!start || !end)
+        return std::nullopt;
+    const QStringList parts{idText(entry.user.id),
+                            idText(entry.project.id),
+                            idText(entry.task.id),
+                            entry.spentDate,
+                            numberText(double(start->toMSecsSinceEpoch()) / 1000.0),
+                            numberText(double(end->toMSecsSinceEpoch()) / 1000.0),
+                            numberText(entry.hours)};
+    return parts.join(QLatin1Char(':'));
+}
+
+bool HarvestDuplicateIdentity::isSameEntry(const HarvestTimeEntry &a, const HarvestTimeEntry &b,
+                                           const QTimeZone &timeZone) const
+{
+    const auto keyA = referenceKey(a);
+    if (keyA && keyA == referenceKey(b))
+        return true;
+    const auto printA = fingerprint(a, timeZone);
+    return printA && printA == fingerprint(b, timeZone);
+}
+
+QUuid HarvestDuplicateIdentity::groupIdentity(const QList<HarvestTimeEntry> &entries, const QUuid &connectionID,
+                                              const QTimeZone &timeZone) const
+{
+    Q_ASSERT(!entries.isEmpty());
+    const HarvestTimeEntry &first = entries.first();
+    const auto firstKey = referenceKey(first);
+    if (first.externalReference && first.externalReference->accountId == uuidLower(connectionID)) {
+        const bool allShareKey = std::all_of(entries.cbegin(), entries.cend(),
+                                             [&](const HarvestTimeEntry &entry) { return referenceKey(entry) == firstKey; });
+        const auto local = uuidFromText(first.externalReference->id);
+        if (allShareKey && local)
+            return *local;
+    }
+
+    QList<std::optional<QString>> keys;
+    QList<std::optional<QString>> prints;
+    QList<std::optional<qint64>> ids;
+    for (const auto &entry : entries) {
+        keys.append(referenceKey(entry));
+        prints.append(fingerprint(entry, timeZone));
+        ids.append(entry.id);
+    }
+    QString canonical;
+    if (const auto key = smallest(keys))
+        canonical = *key;
+    else if (const auto print = smallest(prints))
+        canonical = *print;
+    else
+        canonical = idText(*smallest(ids));
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256);
+    return QUuid::fromRfc4122(digest.left(16));
+}
+
+QCoro::Task<HarvestDuplicateIdentity::DuplicateGroups>
+HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID, QTimeZone timeZone,
+                                          TaskCancellation *cancellation) const
+{
+    const HarvestDuplicateIdentity self = *this;
+    const QPointer<TaskCancellation> cancel(cancellation);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; });
+
+    QHash<QString, qint64> groupOfKey;
+    QHash<qint64, QList<HarvestTimeEntry>> membersOfGroup;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i % 100 == 0)
+            co_await checkPoint(cancel);
+        const HarvestTimeEntry &entry = entries.at(i);
+        QStringList keys;
+        if (const auto key = referenceKey(entry))
+            keys.append(QStringLiteral("ref:") + *key);
+        if (const auto print = self.fingerprint(entry, timeZone))
+            keys.append(QStringLiteral("time:") + *print);
+
+        QList<qint64> touched;
+        for (const auto &key : keys) {
+            const auto it = groupOfKey.constFind(key);
+            if (it != groupOfKey.cend() && !touched.contains(*it))
+                touched.append(*it);
+        }
+        const qint64 target = touched.isEmpty() ? entry.id : *std::min_element(touched.cbegin(), touched.cend());
+        for (const qint64 group : touched) {
+            if (group == target)
+                continue;
+            membersOfGroup[target].append(membersOfGroup.take(group));
+            for (auto it = groupOfKey.begin(); it != groupOfKey.end(); ++it) {
+                if (*it == group)
+                    *it = target;
+            }
+        }
+        membersOfGroup[target].append(entry);
+        for (const auto &key : keys)
+            groupOfKey.insert(key, target);
+    }
+
+    const QString connectionText = uuidLower(connectionID);
+    DuplicateGroups result;
+    qsizetype count = 0;
+    for (auto it = membersOfGroup.cbegin(); it != membersOfGroup.cend(); ++it, ++count) {
+        if (count % 100 == 0)
+            co_await checkPoint(cancel);
+        const QList<HarvestTimeEntry> &members = it.value();
+        const bool single = members.size() < 2;
+        if (single && !(members.first().externalReference && members.first().externalReference->accountId == connectionText))
+            continue;
+        result.insert(self.groupIdentity(members, connectionID, timeZone), members);
+    }
+    co_return result;
+}

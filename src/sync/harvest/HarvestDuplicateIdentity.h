@@ -1,0 +1,50 @@
+#pragma once
+
+#include "HarvestTimeEntry.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QTimeZone>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class TaskCancellation;
+
+// When two remote time entries stand for one logical entry, how such entries group, and which
+// stable UUID a group gets. Pure computation over wire values.
+//
+// Keys: "ref:" + user id, account UUID and entry UUID of a reference of this system (group
+// "tevra-time-entry"); "time:" + user, project, task, day, start, end and hours of a finished entry.
+class HarvestDuplicateIdentity
+{
+public:
+    // Reads an entry's day and clock time as an instant in a zone (the Harvest date helpers'
+    // `harvestDate`); none when either text does not read.
+    using DateReader =
+        std::function<std::optional<QDateTime>(const QString &day, const std::optional<QString> &time, const QTimeZone &zone)>;
+    using DuplicateGroups = QHash<QUuid, QList<HarvestTimeEntry>>;
+
+    explicit HarvestDuplicateIdentity(DateReader readDate);
+
+    static std::optional<QString> referenceKey(const HarvestTimeEntry &entry);
+    std::optional<QString> fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const;
+    bool isSameEntry(const HarvestTimeEntry &a, const HarvestTimeEntry &b, const QTimeZone &timeZone) const;
+    // The local entry id the whole group references, else a SHA-256-based UUID of its canonical key.
+    // `entries` must not be empty.
+    QUuid groupIdentity(const QList<HarvestTimeEntry> &entries, const QUuid &connectionID,
+                        const QTimeZone &timeZone) const;
+    // Groups of two or more entries, and single entries that reference this connection, by identity.
+    // Gives the event loop back every 100 entries and groups; ends with CancellationError when
+    // `cancellation` is cancelled at one of those points.
+    QCoro::Task<DuplicateGroups> duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID,
+                                                 QTimeZone timeZone, TaskCancellation *cancellation = nullptr) const;
+
+    // The shortest decimal text that reads back as `value`, always with a fractional part (90.0, 1.5).
+    static QString numberText(double value);
+
+private:
+    DateReader m_readDate;
+};

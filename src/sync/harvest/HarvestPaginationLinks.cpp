@@ -1,0 +1,9 @@
+#include "HarvestPaginationLinks.h"
+
+#include "sync/JsonObjectReader.h"
+
+HarvestPaginationLinks HarvestPaginationLinks::fromJson(const QJsonValue &value)
+{
+    const JsonObjectReader json(value, "HarvestPaginationLinks");
+    return {json.optionalString("next")};
+}

@@ -1,0 +1,291 @@
+#include "BackupFixtures.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "backup/AutomaticBackupFileName.h"
+#include "backup/BackupFileWriter.h"
+#include "backup/BackupInterval.h"
+#include "backup/BackupPruning.h"
+#include "backup/BackupRetention.h"
+#include "backup/Gzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
+constexpr qint64 day = 86400;
+
+// "name:age seconds" or "name:age:partial"; a name may hold one folder ("Safety/x.gz").
+void createFile(const QString &folder, const QString &spec)
+{
+    const QStringList parts = spec.split(u':');
+    const QString path = QDir(folder).filePath(parts.at(0));
+    QDir().mkpath(QFileInfo(path).path());
+    const bool partial = parts.size() > 2 && parts.at(2) == QLatin1String("partial");
+    QByteArray content = path.endsWith(QLatin1String(".json")) ? QByteArray("{\"format\" : \"tevra-backup\"}")
+                                                               : Gzip::compress(QByteArray(2000, 'x'));
+    if (partial)
+        content.truncate(content.size() / 2);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(now.addSecs(-parts.at(1).toLongLong()), QFileDevice::FileModificationTime));
+    file.close();
+}
+
+QStringList remainingFiles(const QString &folder)
+{
+    QStringList names;
+    QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir()) {
+            for (const QString &inner : remainingFiles(info.absoluteFilePath()))
+                names << info.fileName() + u'/' + inner;
+        } else {
+            names << info.fileName();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+QStringList days(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *item : list)
+        out << QString::fromLatin1(item);
+    return out;
+}
+
+BackupIO::Backup readBackupFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll()));
+}
+
+} // namespace
+
+class BackupFileWriterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNameUsesLocalDayAndTime()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        // 01:30 UTC on the spring-forward night is 03:30 summer time.
+        const QDateTime date(QDate(2025, 3, 30), QTime(1, 30, 5), Qt::UTC);
+        const QString name = automaticBackupFileName(QStringLiteral("Tickwell"), date, 8);
+        QCOMPARE(name, QStringLiteral("Tickwell Backup 2025-03-30 033005 v8.json.gz"));
+        QCOMPARE(QFileInfo(name).suffix(), QStringLiteral("gz"));
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell (pre-restore)"),
+                                         QDateTime(QDate(2025, 1, 1), QTime(22, 59, 59), Qt::UTC), 8),
+                 QStringLiteral("Tickwell (pre-restore) Backup 2025-01-01 235959 v8.json.gz"));
+    }
+
+    void intervalAndRetentionSettings()
+    {
+        QCOMPARE(backupIntervalFromStored(std::nullopt), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("weekly")), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("Hourly")), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("every3Hours")), BackupInterval::every3Hours);
+        QCOMPARE(backupIntervalSeconds(BackupInterval::every15Minutes), 900);
+        QCOMPARE(backupIntervalSeconds(BackupInterval::daily), 86400);
+        QCOMPARE(backupRetentionFromStored(QStringLiteral("fortnight")), BackupRetention::week);
+        QCOMPARE(backupRetentionFromStored(QStringLiteral("year")), BackupRetention::year);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::week), 604800);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::month), 2592000);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::year), 31536000);
+        QVERIFY(!backupRetentionMaxAge(BackupRetention::unlimited));
+    }
+
+    void pruning_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<qint64>("maxAge"); // -1: unlimited
+        QTest::addColumn<QStringList>("remaining");
+
+        QStringList tenDaily;
+        for (int i = 0; i < 10; ++i)
+            tenDaily << QStringLiteral("d%1.gz:%2").arg(i).arg(i * day);
+        QTest::newRow("ten daily backups, a week")
+            << tenDaily << 7 * day << days({"d0.gz", "d1.gz", "d2.gz", "d3.gz", "d4.gz", "d5.gz", "d6.gz", "d7.gz"});
+        QStringList yearOld;
+        for (int i = 0; i < 5; ++i)
+            yearOld << QStringLiteral("y%1.gz:%2").arg(i).arg(365 * day + i);
+        QTest::newRow("five a year old: three newest stay") << yearOld << 7 * day << days({"y0.gz", "y1.gz", "y2.gz"});
+        QTest::newRow("unlimited removes nothing")
+            << yearOld << qint64(-1) << days({"y0.gz", "y1.gz", "y2.gz", "y3.gz", "y4.gz"});
+        QTest::newRow("exactly the maximum age survives")
+            << days({"a.gz:0", "b.gz:1", "c.gz:2", "edge.gz:604800", "older.gz:604801"}) << 7 * day
+            << days({"a.gz", "b.gz", "c.gz", "edge.gz"});
+        QTest::newRow("future dates are kept")
+            << days({"future.gz:-86400:partial", "a.gz:86400", "b.gz:172800", "c.gz:259200", "old.gz:2592000"})
+            << 7 * day << days({"a.gz", "b.gz", "c.gz", "future.gz"});
+        QTest::newRow("foreign and hidden files and subfolders are ignored")
+            << days({"notes.txt:31536000", "UPPER.GZ:31536000", ".hidden.gz:31536000", "Safety/pre.gz:31536000",
+                     "a.gz:0", "b.json:1", "c.gz:2", "old.json:31536000"})
+            << 7 * day << days({".hidden.gz", "Safety/pre.gz", "UPPER.GZ", "a.gz", "b.json", "c.gz", "notes.txt"});
+        QTest::newRow("a partial file does not take a newest place")
+            << days({"partial.gz:0:partial", "a.gz:86400", "b.gz:172800", "c.gz:777600", "d.gz:864000"}) << 7 * day
+            << days({"a.gz", "b.gz", "c.gz", "partial.gz"});
+        QTest::newRow("old partial files go")
+            << days({"partial.gz:2592000:partial", "broken.json:2592000:partial", "a.gz:0", "b.gz:1", "c.gz:2"})
+            << 7 * day << days({"a.gz", "b.gz", "c.gz"});
+        QTest::newRow("three or fewer stay whatever their age")
+            << days({"a.gz:31536000", "b.gz:31536001", "c.json:31536002"}) << 7 * day
+            << days({"a.gz", "b.gz", "c.json"});
+    }
+    void pruning()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(qint64, maxAge);
+        QFETCH(QStringList, remaining);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString &spec : files)
+            createFile(dir.path(), spec);
+        pruneBackups(dir.path(), now, maxAge < 0 ? std::nullopt : std::optional<qint64>(maxAge));
+        QCOMPARE(remainingFiles(dir.path()), remaining);
+    }
+
+    void pruningAMissingFolderDoesNothing()
+    {
+        pruneBackups(QStringLiteral("/nonexistent/tickwell/backups"), now, 7 * day);
+    }
+
+    void writesAutomaticBackupsThatReadBack()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("Backups/AAAAAAAA-0000-4000-8000-000000000001"));
+        const QString second = dir.filePath(QStringLiteral("Backups/AAAAAAAA-0000-4000-8000-000000000002"));
+        BackupIO::Backup other = populatedBackup();
+        other.entries.removeFirst();
+        BackupFileWriter writer;
+        const auto outcome =
+            writer.writeAutomaticBackups({{first, populatedBackup()}, {second, other}}, QStringLiteral("Tickwell"), now, 7 * day)
+                .result();
+        QCOMPARE(outcome.written, 2);
+        QCOMPARE(outcome.attempted, 2);
+        const QString fileName = automaticBackupFileName(QStringLiteral("Tickwell"), now, 8);
+        QCOMPARE(readBackupFile(QDir(first).filePath(fileName)), populatedBackup());
+        QCOMPARE(readBackupFile(QDir(second).filePath(fileName)), other);
+        QCOMPARE(remainingFiles(first), QStringList{fileName});
+    }
+
+    void aFailingJobDoesNotStopTheRun()
+    {
+        QTemporaryDir dir;
+        // A file where the folder should be: the folder cannot be created.
+        const QString blocked = dir.filePath(QStringLiteral("blocked"));
+        QFile blocker(blocked);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString good = dir.filePath(QStringLiteral("good"));
+        BackupFileWriter writer;
+        const auto outcome =
+            writer.writeAutomaticBackups({{blocked, populatedBackup()}, {good, populatedBackup()}},
+                                         QStringLiteral("Tickwell"), now, 7 * day)
+                .result();
+        QCOMPARE(outcome.attempted, 2);
+        QCOMPARE(outcome.written, 1);
+        QCOMPARE(remainingFiles(good).size(), 1);
+    }
+
+    void theRunPrunesItsFolder()
+    {
+        QTemporaryDir dir;
+        for (int i = 1; i <= 5; ++i)
+            createFile(dir.path(), QStringLiteral("old%1.gz:%2").arg(i).arg(30 * day + i));
+        BackupFileWriter writer;
+        writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day)
+            .waitForFinished();
+        QCOMPARE(remainingFiles(dir.path()),
+                 QStringList({QStringLiteral("Tickwell Backup %1 %2 v8.json.gz")
+                                  .arg(now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
+                                       now.toLocalTime().toString(QStringLiteral("HHmmss"))),
+                              QStringLiteral("old1.gz"), QStringLiteral("old2.gz")}));
+    }
+
+    void sameSecondReplacesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        BackupFileWriter writer;
+        BackupIO::Backup later = populatedBackup();
+        later.appVersion = QStringLiteral("later");
+        writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now, std::nullopt);
+        writer.writeAutomaticBackups({{dir.path(), later}}, QStringLiteral("Tickwell"), now, std::nullopt).waitForFinished();
+        const QStringList files = remainingFiles(dir.path());
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(readBackupFile(QDir(dir.path()).filePath(files.first())).appVersion, QStringLiteral("later"));
+    }
+
+    void safetyCopiesGoIntoTheSafetyFolder()
+    {
+        QTemporaryDir dir;
+        BackupFileWriter writer;
+        const auto location =
+            writer.writeSafetyBackup(dir.path(), populatedBackup(), QStringLiteral("Tickwell"), now).result();
+        QVERIFY(location);
+        QCOMPARE(QFileInfo(*location).dir().dirName(), QStringLiteral("Safety"));
+        QVERIFY(QFileInfo(*location).fileName().startsWith(QStringLiteral("Tickwell (pre-restore) Backup ")));
+        QCOMPARE(readBackupFile(*location), populatedBackup());
+    }
+
+    void retiredFoldersGetNoMoreWrites()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        createFile(folder, QStringLiteral("kept.gz:0"));
+        BackupFileWriter writer;
+        // Handed over in this order, the removal runs first and the write after it is refused.
+        QFuture<void> removal = writer.removeBackups(folder, false);
+        const auto outcome =
+            writer.writeAutomaticBackups({{folder + QStringLiteral("/"), populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day);
+        const auto safety = writer.writeSafetyBackup(folder, populatedBackup(), QStringLiteral("Tickwell"), now);
+        removal.waitForFinished();
+        QCOMPARE(outcome.result().attempted, 0);
+        QCOMPARE(outcome.result().written, 0);
+        QVERIFY(!safety.result());
+        QCOMPARE(remainingFiles(folder), QStringList{QStringLiteral("kept.gz")});
+    }
+
+    void removingBackupsDeletesTheFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        createFile(folder, QStringLiteral("a.gz:0"));
+        createFile(folder, QStringLiteral("Safety/b.gz:0"));
+        BackupFileWriter writer;
+        writer.removeBackups(folder, true).waitForFinished();
+        QVERIFY(!QFileInfo::exists(folder));
+        // A folder that was never created is no error.
+        writer.removeBackups(dir.filePath(QStringLiteral("never")), true).waitForFinished();
+        const auto outcome =
+            writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day).result();
+        QCOMPARE(outcome.attempted, 0);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void destructionFinishesQueuedWork()
+    {
+        QTemporaryDir dir;
+        QFuture<AutomaticBackupOutcome> pending;
+        {
+            BackupFileWriter writer;
+            pending = writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now,
+                                                   std::nullopt);
+        }
+        QVERIFY(pending.isFinished());
+        QCOMPARE(pending.result().written, 1);
+    }
+};
+
+TICKWELL_TEST(BackupFileWriterTest)
+#include "BackupFileWriterTest.moc"
