@@ -2,8 +2,8 @@
 #include "AppModel.h"
 
 #include "StoreCaches.h"
-#include "model/HasTimestamps.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppClock.h"
@@ -29,18 +29,6 @@ ProfileFeature featureOf(SyncRecordKind kind)
     case SyncRecordKind::dayOff: return ProfileFeature::daysOff;
     }
     Q_UNREACHABLE();
-}
-
-// Changed records that keep timestamps get `updatedAt` = now; inserted ones keep their creation
-// time and records being deleted are left alone.
-void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now)
-{
-    for (const auto &record : context.changedRecords()) {
-        if (record->isDeleted())
-            continue;
-        if (auto *stamped = dynamic_cast<HasTimestamps *>(record.get()))
-            stamped->setUpdatedAt(now);
-    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // Which sync the active profile uses and which providers the user may set up.
 #include "AppModel.h"
 
-#include "AppModelSettings.h"
+#include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 
 int AppModel::syncIntervalMinutes() const
 {
-    return m_settings.syncIntervalMinutes();
+    return m_prefs.syncIntervalMinutes();
 }
 
 std::optional<SyncProviderKind> AppModel::activeProfileKind() const
@@ -25,7 +25,7 @@ bool AppModel::usesTevraServerSync() const
     // A profile already on the own server keeps it even when the build no longer offers it.
     if (activeProfileKind() == SyncProviderKind::tevraServer)
         return true;
-    return isSyncProviderAvailable(SyncProviderKind::tevraServer) && m_settings.syncEnabled();
+    return isSyncProviderAvailable(SyncProviderKind::tevraServer) && m_prefs.syncEnabled();
 }
 
 bool AppModel::usesHarvestSync() const

@@ -1,6 +1,5 @@
 #include "AppModel.h"
 
-#include "AppModelSettings.h"
 #include "ClockRestarting.h"
 #include "IdleRefreshing.h"
 #include "MenuBarPulsing.h"
@@ -10,6 +9,7 @@
 #include "model/StoredEntry.h"
 #include "prefs/AppClock.h"
 #include "prefs/LocalCalendar.h"
+#include "prefs/Preferences.h"
 #include "prefs/UuidText.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -18,11 +18,10 @@
 #include <QPalette>
 #include <cmath>
 
-AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, AppModelSettings &settings, Options options,
-                   QObject *parent)
+AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent)
     : QObject(parent),
       m_store(std::move(store)),
-      m_settings(settings),
+      m_prefs(prefs),
       m_options(std::move(options)),
       m_now(AppClock::now()),
       m_selectedDate(LocalCalendar::startOfDay(m_now)),
@@ -41,8 +40,8 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, AppModelSettings &se
         m_pending.storeRecovery = StoreRecovery{*error};
 }
 
-AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, AppModelSettings &settings, QObject *parent)
-    : AppModel(std::move(store), settings, Options{LaunchEnvironment::current()}, parent)
+AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent)
+    : AppModel(std::move(store), prefs, Options{LaunchEnvironment::current()}, parent)
 {
 }
 
@@ -209,14 +208,14 @@ void AppModel::updateMenuBarPulse()
     if (!m_services.pulse)
         return;
     const bool active = !isRunningForPreviews(m_options.launch) && caches().runningEntry()
-                        && m_settings.pulseWhenRunning() && !m_systemReducesMotion;
+                        && m_prefs.pulseWhenRunning() && !m_systemReducesMotion;
     m_services.pulse->setActive(active);
 }
 
 double AppModel::menuBarDotDiameter() const
 {
     const bool running = m_caches && m_caches->runningEntry();
-    if (!running || !m_settings.pulseWhenRunning() || m_systemReducesMotion)
+    if (!running || !m_prefs.pulseWhenRunning() || m_systemReducesMotion)
         return 5.0;
     const double phase = m_services.pulse ? m_services.pulse->phase() : 0.0;
     return 5.5 + 1.2 * std::sin(phase);
@@ -243,7 +242,7 @@ bool AppModel::shouldShowOnboarding() const
 {
     if (m_isReopeningOnboarding)
         return true;
-    if (m_settings.onboardedProfileIDs().contains(uuidUpper(m_activeProfileID)))
+    if (m_prefs.onboardedProfileIDs().contains(uuidUpper(m_activeProfileID)))
         return false;
     if (forcesOnboarding(m_options.launch))
         return true;
@@ -252,7 +251,7 @@ bool AppModel::shouldShowOnboarding() const
 
 void AppModel::completeOnboarding()
 {
-    m_settings.markProfileOnboarded(m_activeProfileID);
+    m_prefs.markProfileOnboarded(m_activeProfileID);
     setIsReopeningOnboarding(false);
 }
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-class AppModelSettings;
+class Preferences;
 class StoreCaches;
 class StoreContext;
 class StoreCoordinator;
@@ -70,13 +70,12 @@ public:
 
     // Takes the open store, copies its registry, warms the caches and keeps the store's open
     // error as the pending store-recovery state.
-    AppModel(std::unique_ptr<StoreCoordinator> store, AppModelSettings &settings, Options options,
-             QObject *parent = nullptr);
-    AppModel(std::unique_ptr<StoreCoordinator> store, AppModelSettings &settings, QObject *parent = nullptr);
+    AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent = nullptr);
+    AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent = nullptr);
     ~AppModel() override;
 
     StoreCoordinator &store() const { return *m_store; }
-    AppModelSettings &prefs() const { return m_settings; }
+    Preferences &prefs() const { return m_prefs; }
     const LaunchEnvironment &launch() const { return m_options.launch; }
 
     // ---- Services (not owned; absent until built) ----
@@ -225,7 +224,7 @@ private:
     std::optional<SyncProviderKind> activeProfileKind() const;
 
     std::unique_ptr<StoreCoordinator> m_store;
-    AppModelSettings &m_settings;
+    Preferences &m_prefs;
     Options m_options;
     AppModelServices m_services;
     SyncProviderOwner *m_sync = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EphemeralDefaults.h"
-#include "FakeAppModelSettings.h"
 #include "FakeSyncProvider.h"
 #include "RecordingServices.h"
 #include "core/AppModel.h"
@@ -12,16 +11,17 @@
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/DayKey.h"
+#include "prefs/Preferences.h"
 
 #include <QDateTime>
 #include <QUuid>
 #include <memory>
 
-// A model on an in-memory store with fake settings, recording services and a fake sync provider.
+// A model on an in-memory store with empty preferences, recording services and a fake sync provider.
 // Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
     explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
-        : model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}), settings,
+        : model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}), prefs,
                 std::move(options))
     {
         model.setServices(services.all());
@@ -63,7 +63,7 @@ struct AppModelFixture {
     void commit() { context().save(); }
 
     EphemeralDefaults defaults;
-    FakeAppModelSettings settings;
+    Preferences prefs{LaunchEnvironment{}};
     RecordingServices services;
     FakeSyncProviderOwner sync;
     AppModel model;
