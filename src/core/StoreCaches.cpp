@@ -88,7 +88,10 @@ void StoreCaches::reloadFavorites()
 void StoreCaches::loadRunning()
 {
     try {
-        const auto running = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
+        // The newest running entry; sorted and limited so the store answers from its index of
+        // running entries instead of walking every entry with a start.
+        const auto running = m_app.store().context().fetch<StoredEntry>(
+            FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 1));
         setRunningEntry(running.empty() ? nullptr : running.front());
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());
