@@ -1,6 +1,7 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
+#include "model/StoredDayOff.h"
 #include "prefs/LocalCalendar.h"
 #include "prefs/UuidText.h"
 
@@ -189,6 +190,26 @@ private slots:
         const SyncHost &host = f.model;
         QCOMPARE(host.syncIntervalMinutes(), 7);
         QCOMPARE(host.activeProfileID(), f.model.activeProfileID());
+    }
+
+    void reloadGivesDaysOffWithoutAmountTheDailyTarget()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.prefs.setWeeklyGoalHours(38);
+        f.prefs.setWorkDaysPerWeek(5);
+        auto whole = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2026-03-09"), std::nullopt);
+        auto partial = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2026-03-10"), 3600);
+        f.context().insert(whole);
+        f.context().insert(partial);
+        f.commit();
+
+        f.model.reloadFromStore();
+        QCOMPARE(whole->secondsOff(), std::optional<qint64>(27360));
+        QCOMPARE(partial->secondsOff(), std::optional<qint64>(3600));
+        QVERIFY(!f.context().hasChanges());
+        // Not a user change: nothing reaches the provider.
+        QVERIFY(f.provider().calls.isEmpty());
     }
 
     void reloadFromStoreAlwaysCountsAVersion()
