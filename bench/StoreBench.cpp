@@ -1,77 +1,15 @@
 // Store figures on a profile of 100,000 entries over ten years, 50 projects and 500 tasks.
-#include "model/StoredEntry.h"
-#include "model/StoredProject.h"
+#include "BenchProfile.h"
 #include "model/StoreWideOperations.h"
-#include "model/StoredTask.h"
-#include "model/TevraSchema.h"
-#include "platform/store/StoreContainer.h"
-#include "platform/store/StoreContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QDate firstDay(2015, 1, 1);
-constexpr int entryCount = 100000;
-constexpr int dayCount = 3652;
-
-QString keyOf(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-std::shared_ptr<StoredEntry> makeEntry(int i, const std::shared_ptr<StoredProject> &project,
-                                       const std::shared_ptr<StoredTask> &task)
-{
-    const QDate day = firstDay.addDays(qint64(i) * dayCount / entryCount);
-    const QDateTime start = QDateTime(day, QTime(8, 0), Qt::UTC).addSecs((i % 27) * 1200);
-    auto entry = StoredEntry::init(QUuid::createUuid(), keyOf(day), start, start.addSecs(900));
-    entry->setProject(project);
-    entry->setTask(task);
-    return entry;
-}
-
-// The profile store, built once per run.
-struct Profile {
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("profile.store"));
-
-    Profile()
-    {
-        StoreContainer container(tevraSchemaV3(), path);
-        StoreContext &context = container.mainContext();
-        std::vector<std::shared_ptr<StoredProject>> projects;
-        std::vector<std::shared_ptr<StoredTask>> tasks;
-        for (int p = 0; p < 50; ++p) {
-            projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p), std::nullopt,
-                                                   nullptr, true, std::nullopt));
-            context.insert(projects.back());
-            for (int t = 0; t < 10; ++t) {
-                tasks.push_back(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
-                context.insert(tasks.back());
-            }
-        }
-        for (int i = 0; i < entryCount; ++i) {
-            context.insert(makeEntry(i, projects[size_t(i % 500 / 10)], tasks[size_t(i % 500)]));
-            if (i % 10000 == 9999)
-                context.save();
-        }
-        auto running = StoredEntry::initRunning(QUuid::createUuid(), keyOf(firstDay.addDays(dayCount)),
-                                                QDateTime(firstDay.addDays(dayCount), QTime(9, 0), Qt::UTC));
-        context.insert(running);
-        context.save();
-    }
-};
-
-Profile &profile()
-{
-    static Profile instance;
-    return instance;
-}
+using namespace bench;
 
 void openStore(benchmark::State &state)
 {

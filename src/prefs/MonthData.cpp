@@ -1,9 +1,10 @@
 #include "MonthData.h"
 
 #include "DayKey.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
 
 #include <QSet>
-#include <algorithm>
 
 QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now) const
 {
@@ -12,9 +13,8 @@ QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now) c
         keys.insert(dayKey(day));
     QHash<QString, double> result;
     for (const auto &entry : entries) {
-        const QString key = entry->spentDate();
-        if (keys.contains(key))
-            result[key] += entry->elapsedSeconds(now);
+        if (keys.contains(entry->spentDate()))
+            result[entry->spentDate()] += entry->elapsedSeconds(now);
     }
     return result;
 }
@@ -23,9 +23,9 @@ QHash<QString, double> MonthData::timeOffSecondsByDayKey() const
 {
     QHash<QString, double> result;
     for (const auto &dayOff : daysOff) {
-        const double seconds = double(dayOff->secondsOff().value_or(0));
-        double &value = result[dayOff->date()];
-        value = std::max(value, seconds);
+        const double amount = dayOff->secondsOff() ? double(*dayOff->secondsOff()) : 0.0;
+        double &slot = result[dayOff->date()];
+        slot = std::max(slot, amount);
     }
     return result;
 }

@@ -1,26 +1,26 @@
 #pragma once
 
 #include "Month.h"
-#include "model/StoredDayOff.h"
-#include "model/StoredEntry.h"
 
-#include <QDateTime>
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
-// The records of one month as the application model fetched them, with the per-day totals of the
-// month grid, keyed by day key.
+class StoredDayOff;
+class StoredEntry;
+
+// The entries and days off of one month, as the application model fetched them.
 struct MonthData {
     Month month;
-    QList<std::shared_ptr<StoredEntry>> entries;
-    QList<std::shared_ptr<StoredDayOff>> daysOff;
+    std::vector<std::shared_ptr<StoredEntry>> entries;
+    std::vector<std::shared_ptr<StoredDayOff>> daysOff;
 
-    // Tracked seconds per day of the month, a running entry counted up to `now`; days without
-    // entries and entries outside the month are absent.
+    explicit MonthData(const Month &forMonth) : month(forMonth) {}
+
+    // Tracked seconds per day key of the month, a running entry counted up to `now`; entries
+    // outside the month are ignored and days without entries have no key.
     QHash<QString, double> trackedSecondsByDayKey(const QDateTime &now) const;
-    // Time off per day with any day-off record: the largest amount (none counts as 0); several
-    // records on one day do not add up.
+    // Per day key the largest amount of its days off (0 for a day off without one).
     QHash<QString, double> timeOffSecondsByDayKey() const;
 };

@@ -1,35 +1,28 @@
 #include "WeekData.h"
 
 #include "DayKey.h"
+#include "model/StoredBreak.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
 
-#include <algorithm>
-
-WeekData::WeekData(const Week &w) : week(w) {}
-
-WeekData::WeekData(const Week &w, QList<std::shared_ptr<StoredEntry>> weekEntries,
-                   QList<std::shared_ptr<StoredBreak>> weekBreaks, QList<std::shared_ptr<StoredDayOff>> weekDaysOff)
-    : week(w), entries(std::move(weekEntries)), breaks(std::move(weekBreaks)), daysOff(std::move(weekDaysOff))
-{
-}
-
-QList<std::shared_ptr<StoredEntry>> WeekData::entriesOn(const QDateTime &day) const
+std::vector<std::shared_ptr<StoredEntry>> WeekData::entriesOn(const QDateTime &day) const
 {
     const QString key = dayKey(day);
-    QList<std::shared_ptr<StoredEntry>> result;
+    std::vector<std::shared_ptr<StoredEntry>> result;
     for (const auto &entry : entries) {
         if (entry->spentDate() == key)
-            result.append(entry);
+            result.push_back(entry);
     }
     return result;
 }
 
-QList<std::shared_ptr<StoredBreak>> WeekData::breaksOn(const QDateTime &day) const
+std::vector<std::shared_ptr<StoredBreak>> WeekData::breaksOn(const QDateTime &day) const
 {
     const QString key = dayKey(day);
-    QList<std::shared_ptr<StoredBreak>> result;
-    for (const auto &breakRecord : breaks) {
-        if (breakRecord->spentDate() == key)
-            result.append(breakRecord);
+    std::vector<std::shared_ptr<StoredBreak>> result;
+    for (const auto &record : breaks) {
+        if (record->spentDate() == key)
+            result.push_back(record);
     }
     return result;
 }
@@ -37,30 +30,30 @@ QList<std::shared_ptr<StoredBreak>> WeekData::breaksOn(const QDateTime &day) con
 bool WeekData::hasDayOff(const QDateTime &day) const
 {
     const QString key = dayKey(day);
-    return std::any_of(daysOff.cbegin(), daysOff.cend(),
-                       [&key](const auto &dayOff) { return dayOff->date() == key; });
+    for (const auto &dayOff : daysOff) {
+        if (dayOff->date() == key)
+            return true;
+    }
+    return false;
 }
 
 double WeekData::timeOffSeconds(const QDateTime &day) const
 {
     const QString key = dayKey(day);
-    std::optional<double> largest;
+    double largest = 0;
     for (const auto &dayOff : daysOff) {
-        const auto seconds = dayOff->secondsOff();
-        if (dayOff->date() == key && seconds && (!largest || double(*seconds) > *largest))
-            largest = double(*seconds);
+        if (dayOff->date() == key && dayOff->secondsOff())
+            largest = std::max(largest, double(*dayOff->secondsOff()));
     }
-    // A negative amount would raise the day's goal; it counts as no time off.
-    return std::max(0.0, largest.value_or(0));
+    return largest;
 }
 
-DaySeconds WeekData::trackedSecondsByDay(const QDateTime &now) const
+QHash<QDateTime, double> WeekData::trackedSecondsByDay(const QDateTime &now) const
 {
-    // Group by the stored text first, so each distinct day key is parsed once.
     QHash<QString, double> byKey;
     for (const auto &entry : entries)
         byKey[entry->spentDate()] += entry->elapsedSeconds(now);
-    DaySeconds result;
+    QHash<QDateTime, double> result;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
         if (const auto day = dateFromDayKey(it.key()))
             result[*day] += it.value();

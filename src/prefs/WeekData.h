@@ -1,35 +1,32 @@
 #pragma once
 
-#include "GoalMath.h"
 #include "Week.h"
-#include "model/StoredBreak.h"
-#include "model/StoredDayOff.h"
-#include "model/StoredEntry.h"
 
 #include <QDateTime>
-#include <QList>
+#include <QHash>
 #include <memory>
+#include <vector>
 
-// The records of one week as the application model fetched them, with per-day lookups by day key.
-// Holds the records, not copies: a reload replaces the whole value.
+class StoredBreak;
+class StoredDayOff;
+class StoredEntry;
+
+// The records of one week as the application model fetched them. Replaced, never updated, when
+// the week is fetched again. A record belongs to a day when its stored day key is that day's.
 struct WeekData {
     Week week;
-    QList<std::shared_ptr<StoredEntry>> entries;
-    QList<std::shared_ptr<StoredBreak>> breaks;
-    QList<std::shared_ptr<StoredDayOff>> daysOff;
+    std::vector<std::shared_ptr<StoredEntry>> entries;
+    std::vector<std::shared_ptr<StoredBreak>> breaks;
+    std::vector<std::shared_ptr<StoredDayOff>> daysOff;
 
-    // A week with no records, for a week that is not cached.
-    explicit WeekData(const Week &week);
-    WeekData(const Week &week, QList<std::shared_ptr<StoredEntry>> entries,
-             QList<std::shared_ptr<StoredBreak>> breaks, QList<std::shared_ptr<StoredDayOff>> daysOff);
+    explicit WeekData(const Week &forWeek) : week(forWeek) {}
 
-    QList<std::shared_ptr<StoredEntry>> entriesOn(const QDateTime &day) const;
-    QList<std::shared_ptr<StoredBreak>> breaksOn(const QDateTime &day) const;
-    // Whether the day has any day-off record, whatever its amount.
+    std::vector<std::shared_ptr<StoredEntry>> entriesOn(const QDateTime &day) const;
+    std::vector<std::shared_ptr<StoredBreak>> breaksOn(const QDateTime &day) const;
     bool hasDayOff(const QDateTime &day) const;
-    // The largest amount among the day's day-off records that have one (they do not add up); 0 without.
+    // The largest amount among the day's days off that have one; several do not add up.
     double timeOffSeconds(const QDateTime &day) const;
     // Tracked seconds per day (start of day), a running entry counted up to `now`; days without
-    // entries are absent.
-    DaySeconds trackedSecondsByDay(const QDateTime &now) const;
+    // entries have no key.
+    QHash<QDateTime, double> trackedSecondsByDay(const QDateTime &now) const;
 };

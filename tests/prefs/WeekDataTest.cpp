@@ -30,6 +30,25 @@ std::shared_ptr<StoredBreak> breakOn(const QString &day, QDate date)
                              BreakKind::lunch);
 }
 
+WeekData weekData(const Week &week, std::vector<std::shared_ptr<StoredEntry>> entries,
+                  std::vector<std::shared_ptr<StoredBreak>> breaks, std::vector<std::shared_ptr<StoredDayOff>> daysOff)
+{
+    WeekData data(week);
+    data.entries = std::move(entries);
+    data.breaks = std::move(breaks);
+    data.daysOff = std::move(daysOff);
+    return data;
+}
+
+MonthData monthData(const Month &month, std::vector<std::shared_ptr<StoredEntry>> entries,
+                    std::vector<std::shared_ptr<StoredDayOff>> daysOff)
+{
+    MonthData data(month);
+    data.entries = std::move(entries);
+    data.daysOff = std::move(daysOff);
+    return data;
+}
+
 } // namespace
 
 // The records of a week and of a month, looked up by day key. The week of Monday 25 March 2024
@@ -49,16 +68,16 @@ private slots:
         const auto third = duration("2024-03-25", 800);
         const auto lunch = breakOn("2024-03-31", QDate(2024, 3, 31));
         const Week week(at(QDate(2024, 3, 27), QTime(9, 0)));
-        const WeekData data(week, {first, second, third}, {lunch}, {});
+        const WeekData data = weekData(week, {first, second, third}, {lunch}, {});
         const QList<QDateTime> days = week.days();
 
-        QCOMPARE(data.entriesOn(days[0]), (QList<std::shared_ptr<StoredEntry>>{first, third}));
-        QCOMPARE(data.entriesOn(days[1]), QList<std::shared_ptr<StoredEntry>>{second});
-        QVERIFY(data.entriesOn(days[2]).isEmpty());
-        QVERIFY(data.entriesOn(week.adding(1).monday).isEmpty());
+        QCOMPARE(data.entriesOn(days[0]), (std::vector<std::shared_ptr<StoredEntry>>{first, third}));
+        QCOMPARE(data.entriesOn(days[1]), std::vector<std::shared_ptr<StoredEntry>>{second});
+        QVERIFY(data.entriesOn(days[2]).empty());
+        QVERIFY(data.entriesOn(week.adding(1).monday).empty());
         // Any instant of the day finds it, also on the 23-hour Sunday.
-        QCOMPARE(data.breaksOn(at(QDate(2024, 3, 31), QTime(23, 30))), QList<std::shared_ptr<StoredBreak>>{lunch});
-        QVERIFY(data.breaksOn(days[0]).isEmpty());
+        QCOMPARE(data.breaksOn(at(QDate(2024, 3, 31), QTime(23, 30))), std::vector<std::shared_ptr<StoredBreak>>{lunch});
+        QVERIFY(data.breaksOn(days[0]).empty());
     }
 
     void uncachedWeekIsEmpty()
@@ -66,7 +85,7 @@ private slots:
         const Week week(at(QDate(2024, 3, 27), QTime(9, 0)));
         const WeekData data(week);
         QCOMPARE(data.week, week);
-        QVERIFY(data.entries.isEmpty() && data.breaks.isEmpty() && data.daysOff.isEmpty());
+        QVERIFY(data.entries.empty() && data.breaks.empty() && data.daysOff.empty());
         QVERIFY(data.trackedSecondsByDay(at(QDate(2024, 3, 27), QTime(10, 0))).isEmpty());
     }
 
@@ -87,11 +106,11 @@ private slots:
         QFETCH(QList<std::optional<qint64>>, amounts);
         QFETCH(bool, hasDayOff);
         QFETCH(double, seconds);
-        QList<std::shared_ptr<StoredDayOff>> records{dayOff("2024-03-26", 28800)}; // another day
+        std::vector<std::shared_ptr<StoredDayOff>> records{dayOff("2024-03-26", 28800)}; // another day
         for (const auto &amount : amounts)
-            records.append(dayOff("2024-03-27", amount));
+            records.push_back(dayOff("2024-03-27", amount));
         const Week week(at(QDate(2024, 3, 27), QTime(9, 0)));
-        const WeekData data(week, {}, {}, records);
+        const WeekData data = weekData(week, {}, {}, records);
         const QDateTime wednesday = week.days()[2];
         QCOMPARE(data.hasDayOff(wednesday), hasDayOff);
         QCOMPARE(data.timeOffSeconds(wednesday), seconds);
@@ -108,7 +127,7 @@ private slots:
         const auto badKey = duration("2024-3-25", 999);
         const auto impossibleDay = duration("2024-02-30", 999);
         const Week week(now);
-        const WeekData data(week, {running, interval, monday, badKey, impossibleDay}, {}, {});
+        const WeekData data = weekData(week, {running, interval, monday, badKey, impossibleDay}, {}, {});
 
         const DaySeconds tracked = data.trackedSecondsByDay(now);
         const QList<QDateTime> days = week.days();
@@ -123,10 +142,10 @@ private slots:
         const QDateTime now = at(QDate(2024, 2, 29), QTime(17, 0));
         FixedClock clock(now);
         const auto running = StoredEntry::initRunning(QUuid::createUuid(), "2024-02-29", now.addSecs(-1800));
-        const MonthData data{Month(now, LocalCalendar()),
+        const MonthData data = monthData(Month(now, LocalCalendar()),
                              {duration("2024-02-01", 3600), duration("2024-02-01", 1800), running,
                               duration("2024-03-01", 3600), duration("2024-01-31", 3600), duration("garbage", 10)},
-                             {}};
+                             {});
         const QHash<QString, double> tracked = data.trackedSecondsByDayKey(now);
         const QHash<QString, double> expected{{"2024-02-01", 5400.0}, {"2024-02-29", 1800.0}};
         QCOMPARE(tracked, expected);
@@ -135,11 +154,11 @@ private slots:
     void monthTimeOffTakesTheLargest()
     {
         const QDateTime now = at(QDate(2024, 2, 10), QTime(12, 0));
-        const MonthData data{Month(now, LocalCalendar()),
+        const MonthData data = monthData(Month(now, LocalCalendar()),
                              {},
                              {dayOff("2024-02-05", 3600), dayOff("2024-02-05", std::nullopt),
                               dayOff("2024-02-06", std::nullopt), dayOff("2024-02-07", 1800),
-                              dayOff("2024-02-07", 7200), dayOff("2024-02-08", -60)}};
+                              dayOff("2024-02-07", 7200), dayOff("2024-02-08", -60)});
         const QHash<QString, double> expected{
             {"2024-02-05", 3600.0}, {"2024-02-06", 0.0}, {"2024-02-07", 7200.0}, {"2024-02-08", 0.0}};
         QCOMPARE(data.timeOffSecondsByDayKey(), expected);
