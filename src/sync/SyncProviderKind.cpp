@@ -1,5 +1,7 @@
 #include "SyncProviderKind.h"
 
+#include "prefs/LocalizedText.h"
+
 SyncProviderKind decodeSyncProviderKind(const QString &text)
 {
     if (auto kind = enumFromRaw<SyncProviderKind>(text))
@@ -12,4 +14,14 @@ SyncProviderKind decodeSyncProviderKind(const QString &text)
 SyncProviderKindError::SyncProviderKindError(const QString &text)
     : AppError({}, {}, QStringLiteral("Unknown sync provider: ") + text)
 {
+}
+
+QString syncProviderKindDisplayName(SyncProviderKind kind)
+{
+    switch (kind) {
+    case SyncProviderKind::local: return localizedText(QStringLiteral("sync.provider.local"));
+    case SyncProviderKind::tevraServer: return localizedText(QStringLiteral("sync.provider.tevra_server"));
+    case SyncProviderKind::harvest: return localizedText(QStringLiteral("sync.provider.harvest"));
+    }
+    Q_UNREACHABLE();
 }

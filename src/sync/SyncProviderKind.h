@@ -20,6 +20,9 @@ struct RawValues<SyncProviderKind> {
 // Anything else throws SyncProviderKindError with "Unknown sync provider: <text>".
 SyncProviderKind decodeSyncProviderKind(const QString &text);
 
+// The localized name of the back end ("sync.provider.<name>").
+QString syncProviderKindDisplayName(SyncProviderKind kind);
+
 class SyncProviderKindError : public AppError
 {
 public:

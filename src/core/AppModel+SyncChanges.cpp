@@ -1,0 +1,147 @@
+// The one save path: stamp, report to the sync provider, commit, refresh, reschedule, sync.
+#include "AppModel.h"
+
+#include "StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
+#include "model/SyncRecordReference.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/AppClock.h"
+#include "prefs/AppError.h"
+#include "prefs/LocalizedText.h"
+#include "prefs/Log.h"
+#include "sync/ProfileFeature.h"
+#include "sync/SyncProvider.h"
+
+#include <QSet>
+
+namespace {
+
+// The feature whose sync support decides whether a change of this kind asks for a sync.
+ProfileFeature featureOf(SyncRecordKind kind)
+{
+    switch (kind) {
+    case SyncRecordKind::client: return ProfileFeature::clients;
+    case SyncRecordKind::project: return ProfileFeature::projects;
+    case SyncRecordKind::task: return ProfileFeature::tasks;
+    case SyncRecordKind::entry: return ProfileFeature::timeEntries;
+    case SyncRecordKind::break_: return ProfileFeature::breaks;
+    case SyncRecordKind::dayOff: return ProfileFeature::daysOff;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+bool AppModel::save(const QString &label)
+{
+    return commitSave(label, [this] {
+        caches().reloadWeeks();
+        runningEntryDidChange();
+        caches().reloadToday();
+        startClock();
+    });
+}
+
+bool AppModel::saveThenRefresh(const QString &label, const std::function<void(StoreCaches &)> &refresh)
+{
+    return commitSave(label, [this, &refresh] { refresh(caches()); });
+}
+
+bool AppModel::saveClients(const QString &label)
+{
+    return saveThenRefresh(label, [](StoreCaches &cached) { cached.reloadClients(); });
+}
+
+bool AppModel::saveProjects(const QString &label)
+{
+    return saveThenRefresh(label, [](StoreCaches &cached) { cached.reloadProjects(); });
+}
+
+bool AppModel::saveForClockRollover(const QString &label, const std::function<void()> &completion)
+{
+    return commitSave(label, [&completion] {
+        if (completion)
+            completion();
+    });
+}
+
+bool AppModel::commitSave(const QString &label, const std::function<void()> &afterCommit)
+{
+    StoreContext &ctx = context();
+    bool syncRelevant = false;
+    try {
+        stampUpdatedTimestamps(ctx, AppClock::now());
+        // Asked before the commit, while the context still lists its pending changes.
+        syncRelevant = hasSyncRelevantChanges();
+        recordSyncChanges();
+        if (commitPersistOverride)
+            commitPersistOverride();
+        else
+            ctx.save();
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(error.logDescription());
+        reportSaveFailure(label, error.localizedDescription());
+        return false;
+    } catch (const std::exception &error) {
+        const QString description = QString::fromLocal8Bit(error.what());
+        qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(description);
+        reportSaveFailure(label, description);
+        return false;
+    }
+
+    afterCommit();
+    rescheduleReminders();
+    if (syncRelevant) {
+        if (SyncProvider *provider = syncProvider())
+            provider->scheduleSync();
+    }
+    return true;
+}
+
+void AppModel::reportSaveFailure(const QString &label, const QString &description)
+{
+    setErrorMessage(label.isEmpty() ? localizedText(QStringLiteral("store.error.save"), {description})
+                                    : localizedText(QStringLiteral("store.error.save_named"), {label, description}));
+    context().rollback();
+}
+
+bool AppModel::hasSyncRelevantChanges() const
+{
+    const SyncProvider *provider = syncProvider();
+    if (!provider)
+        return false;
+    const SyncSupport support = provider->syncSupport();
+    const auto relevant = [&](const std::vector<std::shared_ptr<Record>> &records) {
+        for (const auto &record : records) {
+            if (const auto kind = syncRecordKind(*record); kind && support.isBidirectional(featureOf(*kind)))
+                return true;
+        }
+        return false;
+    };
+    StoreContext &ctx = context();
+    return relevant(ctx.insertedRecords()) || relevant(ctx.changedRecords()) || relevant(ctx.deletedRecords());
+}
+
+void AppModel::recordSyncChanges()
+{
+    StoreContext &ctx = context();
+    QSet<PersistentId> deleted;
+    for (const auto &record : ctx.deletedRecords())
+        deleted.insert(record->persistentId());
+
+    QSet<SyncRecordReference> references;
+    const auto collect = [&](const std::vector<std::shared_ptr<Record>> &records) {
+        for (const auto &record : records) {
+            if (record->isDeleted() || deleted.contains(record->persistentId()))
+                continue;
+            if (const auto reference = SyncRecordReference::of(*record))
+                references.insert(*reference);
+        }
+    };
+    collect(ctx.insertedRecords());
+    collect(ctx.changedRecords());
+
+    if (SyncProvider *provider = syncProvider())
+        provider->recordChange(references);
+}

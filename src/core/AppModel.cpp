@@ -1,0 +1,275 @@
+#include "AppModel.h"
+
+#include "ClockRestarting.h"
+#include "IdleRefreshing.h"
+#include "MenuBarPulsing.h"
+#include "ReminderRescheduling.h"
+#include "StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "prefs/AppClock.h"
+#include "prefs/LocalCalendar.h"
+#include "prefs/Preferences.h"
+#include "prefs/UuidText.h"
+#include "sync/SyncProvider.h"
+#include "sync/SyncProviderOwner.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <cmath>
+
+AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent)
+    : QObject(parent),
+      m_store(std::move(store)),
+      m_prefs(prefs),
+      m_options(std::move(options)),
+      m_now(AppClock::now()),
+      m_selectedDate(LocalCalendar::startOfDay(m_now)),
+      m_displayedMonth(m_now, LocalCalendar(LocalCalendar::monday))
+{
+    Q_ASSERT(m_store);
+    copyRegistry();
+    StoreCaches &cached = caches();
+    cached.reloadProjects();
+    cached.reloadClients();
+    cached.reloadFavorites();
+    cached.reloadWeeks();
+    runningEntryDidChange();
+    cached.reloadToday();
+    if (const auto &error = m_store->openError())
+        m_pending.storeRecovery = StoreRecovery{*error};
+}
+
+AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent)
+    : AppModel(std::move(store), prefs, Options{LaunchEnvironment::current()}, parent)
+{
+}
+
+AppModel::~AppModel() = default;
+
+StoreContext &AppModel::context() const
+{
+    return m_store->context();
+}
+
+SyncProvider *AppModel::syncProvider() const
+{
+    return m_sync ? &m_sync->provider() : nullptr;
+}
+
+void AppModel::setProfiles(const QList<StoreProfile> &profiles)
+{
+    const bool changed = profiles != m_profiles;
+    m_profiles = profiles;
+    if (changed)
+        emit profilesChanged();
+}
+
+void AppModel::setActiveProfileID(const QUuid &id)
+{
+    if (id == m_activeProfileID)
+        return;
+    m_activeProfileID = id;
+    emit activeProfileIDChanged();
+}
+
+void AppModel::setDeletingProfileIDs(const QSet<QUuid> &ids)
+{
+    if (ids == m_deletingProfileIDs)
+        return;
+    m_deletingProfileIDs = ids;
+    emit deletingProfileIDsChanged();
+}
+
+void AppModel::setStoreGeneration(int generation)
+{
+    if (generation == m_storeGeneration)
+        return;
+    m_storeGeneration = generation;
+    emit storeGenerationChanged();
+}
+
+void AppModel::setPendingNewEntry(bool pending)
+{
+    if (pending == m_pendingNewEntry)
+        return;
+    m_pendingNewEntry = pending;
+    emit pendingNewEntryChanged();
+}
+
+void AppModel::setIsReopeningOnboarding(bool reopening)
+{
+    if (reopening == m_isReopeningOnboarding)
+        return;
+    m_isReopeningOnboarding = reopening;
+    emit isReopeningOnboardingChanged();
+}
+
+void AppModel::setSettings(const SettingsState &settings)
+{
+    if (settings == m_settingsState)
+        return;
+    m_settingsState = settings;
+    emit settingsChanged();
+}
+
+void AppModel::setPending(const PendingState &pending)
+{
+    m_pending = pending;
+    emit pendingChanged();
+}
+
+void AppModel::setErrorMessage(const QString &message)
+{
+    m_pending.errorMessage = message;
+    emit pendingChanged();
+}
+
+void AppModel::setSystemAppearanceTick(int tick)
+{
+    if (tick == m_systemAppearanceTick)
+        return;
+    m_systemAppearanceTick = tick;
+    emit systemAppearanceTickChanged();
+}
+
+void AppModel::setNow(const QDateTime &now)
+{
+    if (now == m_now)
+        return;
+    m_now = now;
+    emit nowChanged();
+}
+
+void AppModel::storeSelectedDate(const QDateTime &date)
+{
+    if (date == m_selectedDate)
+        return;
+    m_selectedDate = date;
+    emit selectedDateChanged();
+    caches().reloadWeeks();
+}
+
+void AppModel::setDisplayedMonth(const Month &month)
+{
+    if (month == m_displayedMonth)
+        return;
+    m_displayedMonth = month;
+    emit displayedMonthChanged();
+}
+
+void AppModel::setIsDayViewPopoverVisible(bool visible)
+{
+    if (visible == m_isDayViewPopoverVisible)
+        return;
+    m_isDayViewPopoverVisible = visible;
+    emit isDayViewPopoverVisibleChanged();
+}
+
+void AppModel::setDataVersion(int version)
+{
+    if (version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    emit dataVersionChanged();
+}
+
+StoreCaches &AppModel::caches()
+{
+    if (!m_caches)
+        m_caches = std::make_unique<StoreCaches>(*this);
+    return *m_caches;
+}
+
+Week AppModel::currentWeek() const
+{
+    return Week(AppClock::now());
+}
+
+WeekData AppModel::weekData(const Week &week)
+{
+    const auto &weeks = caches().weeks();
+    const auto found = weeks.constFind(week);
+    return found == weeks.constEnd() ? WeekData(week) : *found;
+}
+
+void AppModel::runningEntryDidChange()
+{
+    caches().loadRunning();
+    if (caches().runningEntry())
+        setNow(AppClock::now());
+    updateMenuBarPulse();
+    if (m_services.idleMonitor)
+        m_services.idleMonitor->refresh();
+}
+
+void AppModel::updateMenuBarPulse()
+{
+    if (!m_services.pulse)
+        return;
+    const bool active = !isRunningForPreviews(m_options.launch) && caches().runningEntry()
+                        && m_prefs.pulseWhenRunning() && !m_systemReducesMotion;
+    m_services.pulse->setActive(active);
+}
+
+double AppModel::menuBarDotDiameter() const
+{
+    const bool running = m_caches && m_caches->runningEntry();
+    if (!running || !m_prefs.pulseWhenRunning() || m_systemReducesMotion)
+        return 5.0;
+    const double phase = m_services.pulse ? m_services.pulse->phase() : 0.0;
+    return 5.5 + 1.2 * std::sin(phase);
+}
+
+bool AppModel::systemIsDark() const
+{
+    if (!qGuiApp)
+        return false;
+    // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void AppModel::setSystemReducesMotion(bool reduces)
+{
+    if (reduces == m_systemReducesMotion)
+        return;
+    m_systemReducesMotion = reduces;
+    emit systemReducesMotionChanged();
+    updateMenuBarPulse();
+}
+
+bool AppModel::shouldShowOnboarding() const
+{
+    if (m_isReopeningOnboarding)
+        return true;
+    if (m_prefs.onboardedProfileIDs().contains(uuidUpper(m_activeProfileID)))
+        return false;
+    if (forcesOnboarding(m_options.launch))
+        return true;
+    return !m_store->isInMemory();
+}
+
+void AppModel::completeOnboarding()
+{
+    m_prefs.markProfileOnboarded(m_activeProfileID);
+    setIsReopeningOnboarding(false);
+}
+
+void AppModel::copyRegistry()
+{
+    const StoreRegistry &registry = m_store->registry();
+    setProfiles(registry.profiles);
+    setActiveProfileID(registry.activeProfile().id);
+}
+
+void AppModel::startClock()
+{
+    if (m_services.clock)
+        m_services.clock->start();
+}
+
+void AppModel::rescheduleReminders()
+{
+    if (m_services.inactivityReminder)
+        m_services.inactivityReminder->reschedule();
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "AppModelServices.h"
+#include "SettingsTab.h"
+#include "model/StoreProfile.h"
+#include "prefs/LaunchSwitches.h"
+#include "prefs/Month.h"
+#include "prefs/Week.h"
+#include "prefs/WeekData.h"
+#include "services/IdleEvent.h"
+#include "sync/SyncHost.h"
+#include "sync/SyncProviderKind.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Preferences;
+class StoreCaches;
+class StoreContext;
+class StoreCoordinator;
+class StoredEntry;
+class StoredFavorite;
+class StoredProject;
+class StoredTask;
+class SyncProvider;
+class SyncProviderOwner;
+struct DateInterval;
+struct MonthData;
+
+// The one model of the application: it owns the active profile's store, holds the selection and
+// the transient state the views show, and carries every operation on the data. Each area lives in
+// its own AppModel+<Area>.cpp. Observers follow the `...Changed` signals, which fire only on a
+// real change unless noted. Main thread only.
+class AppModel : public QObject, public SyncHost
+{
+    Q_OBJECT
+
+public:
+    // Why the active profile's store file failed to open while an in-memory store stands in.
+    struct StoreRecovery {
+        QString message;
+        bool operator==(const StoreRecovery &) const = default;
+    };
+    // Transient state the views show.
+    struct PendingState {
+        std::optional<IdleEvent> idle;
+        // The one error message; a new one replaces the last.
+        std::optional<QString> errorMessage;
+        std::optional<StoreRecovery> storeRecovery;
+        bool operator==(const PendingState &) const = default;
+    };
+    // The settings window's selection.
+    struct SettingsState {
+        SettingsTab tab = SettingsTab::general;
+        SyncProviderKind syncProvider = SyncProviderKind::local;
+        bool operator==(const SettingsState &) const = default;
+    };
+    struct Options {
+        LaunchEnvironment launch = LaunchEnvironment::current();
+    };
+
+    // Takes the open store, copies its registry, warms the caches and keeps the store's open
+    // error as the pending store-recovery state.
+    AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent = nullptr);
+    AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    StoreCoordinator &store() const { return *m_store; }
+    Preferences &prefs() const { return m_prefs; }
+    const LaunchEnvironment &launch() const { return m_options.launch; }
+
+    // ---- Services (not owned; absent until built) ----
+    const AppModelServices &services() const { return m_services; }
+    void setServices(const AppModelServices &services) { m_services = services; }
+    SyncProviderOwner *sync() const { return m_sync; }
+    void setSync(SyncProviderOwner *owner) { m_sync = owner; }
+    // The provider of the sync model; none without one.
+    SyncProvider *syncProvider() const;
+
+    // ---- Observed state (AppModel.cpp) ----
+    const QList<StoreProfile> &profiles() const { return m_profiles; }
+    void setProfiles(const QList<StoreProfile> &profiles);
+    QUuid activeProfileID() const override { return m_activeProfileID; }
+    void setActiveProfileID(const QUuid &id);
+    const QSet<QUuid> &deletingProfileIDs() const { return m_deletingProfileIDs; }
+    void setDeletingProfileIDs(const QSet<QUuid> &ids);
+    int storeGeneration() const { return m_storeGeneration; }
+    void setStoreGeneration(int generation);
+    bool pendingNewEntry() const { return m_pendingNewEntry; }
+    void setPendingNewEntry(bool pending);
+    bool isReopeningOnboarding() const { return m_isReopeningOnboarding; }
+    void setIsReopeningOnboarding(bool reopening);
+    const SettingsState &settings() const { return m_settingsState; }
+    void setSettings(const SettingsState &settings);
+    const PendingState &pending() const { return m_pending; }
+    // Always notifies.
+    void setPending(const PendingState &pending);
+    // Replaces the one error message (always notifies).
+    void setErrorMessage(const QString &message);
+    int systemAppearanceTick() const { return m_systemAppearanceTick; }
+    void setSystemAppearanceTick(int tick);
+    bool systemReducesMotion() const { return m_systemReducesMotion; }
+    QDateTime now() const { return m_now; }
+    void setNow(const QDateTime &now);
+    QDateTime selectedDate() const { return m_selectedDate; }
+    // Stores the date (a start of day) and reloads the cached weeks when it changed.
+    void storeSelectedDate(const QDateTime &date);
+    const Month &displayedMonth() const { return m_displayedMonth; }
+    void setDisplayedMonth(const Month &month);
+    bool isDayViewPopoverVisible() const { return m_isDayViewPopoverVisible; }
+    void setIsDayViewPopoverVisible(bool visible);
+    int dataVersion() const { return m_dataVersion; }
+    void setDataVersion(int version);
+
+    // Runs in place of the context's save in every save operation when set. Throws to fail.
+    std::function<void()> commitPersistOverride;
+
+    // The cached fetches, created on first use.
+    StoreCaches &caches();
+    // The week that contains the live clock's now.
+    Week currentWeek() const;
+    // The cached data of a week; empty data for a week not cached.
+    WeekData weekData(const Week &week);
+
+    // Re-reads the running entry, advances `now` while one runs, updates the pulse and the idle monitor.
+    void runningEntryDidChange();
+    void updateMenuBarPulse();
+    double menuBarDotDiameter() const;
+    bool systemIsDark() const;
+    void setSystemReducesMotion(bool reduces);
+    bool shouldShowOnboarding() const;
+    void completeOnboarding();
+
+    // ---- Save path (AppModel+SyncChanges.cpp) ----
+    // Each returns whether the change was committed; a failure is logged, rolled back and becomes
+    // the pending error message.
+    bool save(const QString &label = {});
+    bool saveThenRefresh(const QString &label, const std::function<void(StoreCaches &)> &refresh);
+    bool saveClients(const QString &label = QStringLiteral("clients"));
+    bool saveProjects(const QString &label = QStringLiteral("projects"));
+    bool saveForClockRollover(const QString &label, const std::function<void()> &completion);
+    // Whether a pending insert, change or delete belongs to a feature the provider syncs both ways.
+    bool hasSyncRelevantChanges() const;
+    // Hands the references of the inserted and changed records of synced kinds to the provider.
+    // Throws the provider's error.
+    void recordSyncChanges();
+
+    // ---- Profile registry (AppModel+Registry.cpp) ----
+    void updateActiveProfile(SyncProviderKind kind);
+    void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind);
+    void updateProfileInRegistry(const QString &name);
+    QString uniqueProfileName(const QString &base) const;
+
+    // ---- Recent tasks and reload (AppModel+Recent.cpp) ----
+    using ProjectAndTask = std::pair<std::shared_ptr<StoredProject>, std::shared_ptr<StoredTask>>;
+    std::vector<ProjectAndTask> recentTasks(int limit);
+    std::vector<std::shared_ptr<StoredTask>> recentTasksInProject(const StoredProject &project, int limit);
+    std::optional<std::pair<QUuid, std::optional<QUuid>>> lastUsedProjectAndTask();
+    // Rebuilds everything derived from the store after it changed outside the model.
+    void reloadFromStore();
+
+    // ---- Favourites (AppModel+Favorites.cpp) ----
+    bool isFavorite(const std::optional<QUuid> &taskID);
+    void toggleFavorite(const std::optional<QUuid> &projectID, const std::optional<QUuid> &taskID);
+    std::optional<ProjectAndTask> projectForFavorite(const StoredFavorite &favorite);
+
+    // ---- Selected week and day titles (AppModel+Derived.cpp) ----
+    bool isSelectedWeekCurrent() const;
+    bool isSelectedWeekInPast() const;
+    bool isSelectedDateToday() const;
+    QString selectedDayTitle() const;
+    double trackedSecondsInRange(const QDateTime &lower, const QDateTime &upper) const;
+    double trackedSecondsYesterday() const;
+    double trackedSecondsThisMonth() const;
+
+    // ---- Month data (AppModel+Month.cpp) ----
+    // Throws the store's fetch error.
+    MonthData monthData(const Month &month) const;
+
+    // ---- Sync queries (AppModel+SyncQueries.cpp) ----
+    int syncIntervalMinutes() const override;
+    bool usesTevraServerSync() const;
+    bool usesHarvestSync() const;
+    bool isSyncProviderEnabled(SyncProviderKind kind) const;
+    bool usesRemoteSync() const;
+    // The installed provider's kind; none for the local one or without a sync model.
+    std::optional<SyncProviderKind> activeSyncProviderKind() const;
+
+signals:
+    void profilesChanged();
+    void activeProfileIDChanged();
+    void deletingProfileIDsChanged();
+    void storeGenerationChanged();
+    void pendingNewEntryChanged();
+    void isReopeningOnboardingChanged();
+    void settingsChanged();
+    void pendingChanged();
+    void systemAppearanceTickChanged();
+    void systemReducesMotionChanged();
+    void nowChanged();
+    void selectedDateChanged();
+    void displayedMonthChanged();
+    void isDayViewPopoverVisibleChanged();
+    void dataVersionChanged();
+
+private:
+    StoreContext &context() const;
+    // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders
+    // and the sync request. False after the failure path ran.
+    bool commitSave(const QString &label, const std::function<void()> &afterCommit);
+    void reportSaveFailure(const QString &label, const QString &description);
+    void copyRegistry();
+    void startClock();
+    void rescheduleReminders();
+    std::optional<SyncProviderKind> activeProfileKind() const;
+
+    std::unique_ptr<StoreCoordinator> m_store;
+    Preferences &m_prefs;
+    Options m_options;
+    AppModelServices m_services;
+    SyncProviderOwner *m_sync = nullptr;
+
+    QList<StoreProfile> m_profiles;
+    QUuid m_activeProfileID = QUuid::createUuid();
+    QSet<QUuid> m_deletingProfileIDs;
+    int m_storeGeneration = 0;
+    bool m_pendingNewEntry = false;
+    bool m_isReopeningOnboarding = false;
+    SettingsState m_settingsState;
+    PendingState m_pending;
+    int m_systemAppearanceTick = 0;
+    bool m_systemReducesMotion = false;
+    QDateTime m_now;
+    QDateTime m_selectedDate;
+    Month m_displayedMonth;
+    bool m_isDayViewPopoverVisible = false;
+    std::unique_ptr<StoreCaches> m_caches;
+    int m_dataVersion = 0;
+};

@@ -1,0 +1,167 @@
+#include "StoreCaches.h"
+
+#include "AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredFavorite.h"
+#include "model/StoredProject.h"
+#include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
+#include "prefs/AppClock.h"
+#include "prefs/DayKey.h"
+#include "prefs/LocalCalendar.h"
+#include "prefs/LocalizedStandardCompare.h"
+#include "prefs/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+// A fetch whose failure counts as no records.
+template <typename T>
+std::vector<std::shared_ptr<T>> fetchOrEmpty(StoreContext &context, const FetchDescriptor &descriptor)
+{
+    try {
+        return context.fetch<T>(descriptor);
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
+template <typename T>
+void sortByName(std::vector<std::shared_ptr<T>> &records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) {
+        return localizedStandardCompare(a->name(), b->name()) < 0;
+    });
+}
+
+// Same records in the same order: the store keeps one object per record.
+template <typename T>
+bool assignIfChanged(std::vector<std::shared_ptr<T>> &field, std::vector<std::shared_ptr<T>> &&value)
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
+
+StoreCaches::StoreCaches(AppModel &app) : m_app(app) {}
+
+void StoreCaches::setRunningEntry(const std::shared_ptr<StoredEntry> &entry)
+{
+    if (entry == m_runningEntry)
+        return;
+    m_runningEntry = entry;
+    emit runningEntryChanged();
+}
+
+void StoreCaches::reloadProjects()
+{
+    auto projects = fetchOrEmpty<StoredProject>(m_app.store().context(), FetchDescriptor(field("isActive").isTrue()));
+    sortByName(projects);
+    if (assignIfChanged(m_projects, std::move(projects)))
+        emit projectsChanged();
+}
+
+void StoreCaches::reloadClients()
+{
+    auto clients = fetchOrEmpty<StoredClient>(m_app.store().context(), FetchDescriptor());
+    sortByName(clients);
+    if (assignIfChanged(m_clients, std::move(clients)))
+        emit clientsChanged();
+}
+
+void StoreCaches::reloadFavorites()
+{
+    auto favorites = fetchOrEmpty<StoredFavorite>(m_app.store().context(),
+                                                  FetchDescriptor(Predicate(), {ascending("createdAt")}));
+    if (assignIfChanged(m_favorites, std::move(favorites)))
+        emit favoritesChanged();
+}
+
+void StoreCaches::loadRunning()
+{
+    try {
+        const auto running = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
+        setRunningEntry(running.empty() ? nullptr : running.front());
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());
+        setRunningEntry(nullptr);
+    }
+}
+
+void StoreCaches::reloadToday()
+{
+    auto today = fetchOrEmpty<StoredEntry>(m_app.store().context(),
+                                           FetchDescriptor(field("spentDate") == dayKey(AppClock::now())));
+    if (assignIfChanged(m_todayEntries, std::move(today)))
+        emit todayEntriesChanged();
+}
+
+void StoreCaches::fetchWeekData(const Week &week)
+{
+    StoreContext &context = m_app.store().context();
+    const QString startKey = dayKey(week.monday);
+    const auto afterSunday = LocalCalendar::adding(week.sunday(), 0, 0, 1);
+    const QString endKey = dayKey(afterSunday.value_or(week.sunday().addDays(1)));
+
+    WeekData data(week);
+    data.entries = fetchOrEmpty<StoredEntry>(
+        context, FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+    data.breaks = fetchOrEmpty<StoredBreak>(
+        context, FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+    data.daysOff = fetchOrEmpty<StoredDayOff>(
+        context, FetchDescriptor(field("date") >= startKey && field("date") < endKey, {ascending("date")}));
+    m_weeks.insert(week, std::move(data));
+    emit weeksChanged();
+}
+
+Week StoreCaches::selectedWeek() const
+{
+    return Week(m_app.selectedDate());
+}
+
+void StoreCaches::reloadWeeks()
+{
+    const Week selected = selectedWeek();
+    const Week current = m_app.currentWeek();
+    const bool wasSignalling = signalsBlocked();
+    // One notification for the whole reload.
+    blockSignals(true);
+    fetchWeekData(selected);
+    if (!(current == selected))
+        fetchWeekData(current);
+    blockSignals(wasSignalling);
+
+    for (auto it = m_weeks.begin(); it != m_weeks.end();) {
+        const Week &week = it.key();
+        if (week == selected || week == current || m_retainedWeeks.contains(week))
+            ++it;
+        else
+            it = m_weeks.erase(it);
+    }
+    emit weeksChanged();
+}
+
+void StoreCaches::retainWeek(const Week &week)
+{
+    m_retainedWeeks.insert(week);
+    emit retainedWeeksChanged();
+    fetchWeekData(week);
+}
+
+void StoreCaches::releaseWeeks(const Week &week)
+{
+    m_retainedWeeks.remove(week);
+    emit retainedWeeksChanged();
+    if (week == selectedWeek() || week == m_app.currentWeek())
+        return;
+    if (m_weeks.remove(week) > 0)
+        emit weeksChanged();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "prefs/Week.h"
+#include "prefs/WeekData.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+class AppModel;
+class StoredClient;
+class StoredEntry;
+class StoredFavorite;
+class StoredProject;
+
+// The fetches views read instead of the store: active projects, clients, favourites, the running
+// entry, today's entries and the weeks in view (selected, current and retained). A failed fetch
+// gives an empty result; only the running-entry fetch logs. A reload that brings the same records
+// in the same order notifies nobody (the weeks always notify). One per model, kept across profile
+// switches. Main thread only.
+class StoreCaches : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StoreCaches(AppModel &app);
+
+    const QHash<Week, WeekData> &weeks() const { return m_weeks; }
+    const QSet<Week> &retainedWeeks() const { return m_retainedWeeks; }
+    const std::vector<std::shared_ptr<StoredProject>> &projects() const { return m_projects; }
+    const std::vector<std::shared_ptr<StoredClient>> &clients() const { return m_clients; }
+    const std::vector<std::shared_ptr<StoredFavorite>> &favorites() const { return m_favorites; }
+    const std::shared_ptr<StoredEntry> &runningEntry() const { return m_runningEntry; }
+    const std::vector<std::shared_ptr<StoredEntry>> &todayEntries() const { return m_todayEntries; }
+
+    void setRunningEntry(const std::shared_ptr<StoredEntry> &entry);
+
+    // Active projects by name.
+    void reloadProjects();
+    // All clients by name.
+    void reloadClients();
+    // All favourites, oldest first.
+    void reloadFavorites();
+    void loadRunning();
+    // Entries whose day key is the live clock's today.
+    void reloadToday();
+    // Fetches one week (Monday to Sunday by day key) into `weeks`.
+    void fetchWeekData(const Week &week);
+    // Fetches the selected and the current week and drops every week neither those nor retained.
+    void reloadWeeks();
+    void retainWeek(const Week &week);
+    // Drops the week's data unless it is the selected or the current week.
+    void releaseWeeks(const Week &week);
+
+signals:
+    void weeksChanged();
+    void retainedWeeksChanged();
+    void projectsChanged();
+    void clientsChanged();
+    void favoritesChanged();
+    void runningEntryChanged();
+    void todayEntriesChanged();
+
+private:
+    Week selectedWeek() const;
+
+    AppModel &m_app;
+    QHash<Week, WeekData> m_weeks;
+    QSet<Week> m_retainedWeeks;
+    std::vector<std::shared_ptr<StoredProject>> m_projects;
+    std::vector<std::shared_ptr<StoredClient>> m_clients;
+    std::vector<std::shared_ptr<StoredFavorite>> m_favorites;
+    std::shared_ptr<StoredEntry> m_runningEntry;
+    std::vector<std::shared_ptr<StoredEntry>> m_todayEntries;
+};

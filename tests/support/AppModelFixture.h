@@ -1,0 +1,70 @@
+#pragma once
+
+#include "EphemeralDefaults.h"
+#include "FakeSyncProvider.h"
+#include "RecordingServices.h"
+#include "core/AppModel.h"
+#include "core/StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/DayKey.h"
+#include "prefs/Preferences.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <memory>
+
+// A model on an in-memory store with empty preferences, recording services and a fake sync provider.
+// Fix the clock (FixedClock) before building one.
+struct AppModelFixture {
+    explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
+        : model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}), prefs,
+                std::move(options))
+    {
+        model.setServices(services.all());
+        model.setSync(&sync);
+    }
+
+    StoreContext &context() { return model.store().context(); }
+    FakeSyncProvider &provider() { return sync.fake; }
+
+    std::shared_ptr<StoredProject> project(const QString &name, bool active = true)
+    {
+        auto record = StoredProject::init(QUuid::createUuid(), name, std::nullopt, nullptr, active, std::nullopt);
+        context().insert(record);
+        return record;
+    }
+    std::shared_ptr<StoredTask> task(const QString &name, const std::shared_ptr<StoredProject> &owner)
+    {
+        auto record = StoredTask::init(QUuid::createUuid(), name, owner);
+        context().insert(record);
+        return record;
+    }
+    std::shared_ptr<StoredEntry> entry(const QDateTime &start, qint64 seconds,
+                                       const std::shared_ptr<StoredProject> &owner = nullptr,
+                                       const std::shared_ptr<StoredTask> &task = nullptr)
+    {
+        auto record = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(seconds));
+        record->setProject(owner);
+        record->setTask(task);
+        context().insert(record);
+        return record;
+    }
+    std::shared_ptr<StoredEntry> running(const QDateTime &start)
+    {
+        auto record = StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start);
+        context().insert(record);
+        return record;
+    }
+    // Saves straight through the context, bypassing the model.
+    void commit() { context().save(); }
+
+    EphemeralDefaults defaults;
+    Preferences prefs{LaunchEnvironment{}};
+    RecordingServices services;
+    FakeSyncProviderOwner sync;
+    AppModel model;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sync/SyncProvider.h"
+#include "sync/SyncProviderOwner.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+// A provider that records every call. Kind, support, capabilities and the answers of `canEdit`
+// and `canUse` are set by the test; `failNextRecordChange` makes the next `recordChange` throw.
+class FakeSyncProvider final : public SyncProvider
+{
+    Q_OBJECT
+
+public:
+    explicit FakeSyncProvider(SyncProviderKind kind = SyncProviderKind::local, QObject *parent = nullptr);
+
+    SyncProviderKind kindValue;
+    ProfileCapabilities capabilitiesValue = ProfileCapabilities::allReadWrite();
+    SyncSupport supportValue = SyncSupport::make(SyncFeatureSupport::localOnly);
+    bool connected = false;
+    // Records refused by `canEdit` and `canUse`.
+    QSet<SyncRecordReference> notEditable;
+    QSet<SyncRecordReference> notUsable;
+    // The description of the error the next `recordChange` throws; cleared when thrown.
+    std::optional<QString> failNextRecordChange;
+
+    // Every operation in call order, by name ("start", "scheduleSync", …).
+    QStringList calls;
+    QList<QSet<SyncRecordReference>> recordedChanges;
+    QList<SyncRecordReference> recordedDeletions;
+
+    int count(const QString &operation) const { return int(calls.count(operation)); }
+
+    SyncProviderKind kind() const override { return kindValue; }
+    ProfileCapabilities capabilities() const override { return capabilitiesValue; }
+    SyncSupport syncSupport() const override { return supportValue; }
+    bool isConnected() const override { return connected; }
+    bool isSyncing() const override { return false; }
+    QString status() const override { return QStringLiteral("fake"); }
+    std::optional<QString> lastError() const override { return std::nullopt; }
+    bool hasOfflineError() const override { return false; }
+    std::optional<QDateTime> lastSyncedAt() const override { return std::nullopt; }
+    std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
+
+    void start() override { calls << QStringLiteral("start"); }
+    void syncNow() override { calls << QStringLiteral("syncNow"); }
+    void sync() override { calls << QStringLiteral("sync"); }
+    void recordChange(const QSet<SyncRecordReference> &references) override;
+    void recordDeletion(const SyncRecordReference &reference) override;
+    bool canEdit(const SyncRecordReference &reference) const override { return !notEditable.contains(reference); }
+    bool canUse(const SyncRecordReference &reference) const override { return !notUsable.contains(reference); }
+    void scheduleSync() override { calls << QStringLiteral("scheduleSync"); }
+    void restartIntervalTimer() override { calls << QStringLiteral("restartIntervalTimer"); }
+    void stop() override { calls << QStringLiteral("stop"); }
+    void disconnect() override { calls << QStringLiteral("disconnect"); }
+    void retryInitialImport() override { calls << QStringLiteral("retryInitialImport"); }
+    void dismissInitialImport() override { calls << QStringLiteral("dismissInitialImport"); }
+};
+
+// A sync model that holds one fake provider.
+class FakeSyncProviderOwner final : public SyncProviderOwner
+{
+public:
+    explicit FakeSyncProviderOwner(SyncProviderKind kind = SyncProviderKind::local) : fake(kind) {}
+    SyncProvider &provider() const override { return fake; }
+
+    mutable FakeSyncProvider fake;
+};
