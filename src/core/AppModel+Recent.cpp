@@ -85,6 +85,7 @@ std::optional<std::pair<QUuid, std::optional<QUuid>>> AppModel::lastUsedProjectA
 
 void AppModel::reloadFromStore()
 {
+    convertDayOffAmounts();
     StoreCaches &cached = caches();
     cached.reloadProjects();
     cached.reloadClients();
