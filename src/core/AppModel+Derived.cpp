@@ -1,15 +1,23 @@
-// The selected day's title and the figures of the summary card.
+// The selected day's title, the day rows, the goal figures and the figures of the summary card.
 #include "AppModel.h"
 
+#include "DayRowSweep.h"
+#include "GoalStatusColors.h"
+#include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppClock.h"
 #include "prefs/AppError.h"
 #include "prefs/DateFormatter.h"
 #include "prefs/DayKey.h"
+#include "prefs/GoalMath.h"
 #include "prefs/LocalCalendar.h"
 #include "prefs/LocalizedText.h"
+#include "prefs/Preferences.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +30,9 @@ QDateTime startOfToday()
 {
     return LocalCalendar::startOfDay(AppClock::now());
 }
+
+// The recorded duration from which a day counts as having a long entry: ten hours.
+constexpr qint64 longEntrySeconds = 36000;
 
 } // namespace
 
@@ -78,4 +89,131 @@ double AppModel::trackedSecondsThisMonth() const
 {
     const auto month = LocalCalendar::monthInterval(AppClock::now());
     return month ? trackedSecondsInRange(month->start, month->end) : 0;
+}
+
+std::vector<DayRow> AppModel::dayRows(const QDateTime &day)
+{
+    const WeekData data = weekData(Week(m_selectedDate));
+    const DayRowSweep::Options options{m_prefs.enableBreaks(), m_prefs.showGapSuggestions(),
+                                       m_prefs.showOverlapWarnings()};
+    return DayRowSweep::rows(data.entriesOn(day), data.breaksOn(day), options);
+}
+
+bool AppModel::dayHasLongEntry(const QDateTime &day)
+{
+    const auto entries = weekData(Week(m_selectedDate)).entriesOn(day);
+    return std::any_of(entries.begin(), entries.end(), [](const auto &entry) {
+        const auto duration = entry->durationSeconds();
+        return duration && *duration >= longEntrySeconds;
+    });
+}
+
+namespace {
+
+double trackedSecondsOf(const std::vector<std::shared_ptr<StoredEntry>> &entries, const QDateTime &now)
+{
+    double total = 0;
+    for (const auto &entry : entries)
+        total += entry->elapsedSeconds(now);
+    return total;
+}
+
+} // namespace
+
+double AppModel::todayGoalProgress()
+{
+    if (m_prefs.goalMode() == GoalMode::none)
+        return 1.0;
+    const double target = remainingDaySecondsAfterDayOff(m_now);
+    if (!(target > 0))
+        return 1.0;
+    return trackedSecondsOf(caches().todayEntries(), m_now) / target;
+}
+
+QColor AppModel::goalStatusColor()
+{
+    switch (m_prefs.goalMode()) {
+    case GoalMode::none:
+        return m_prefs.accentColor();
+    case GoalMode::daily:
+        return goalColor(trackedSecondsOf(caches().todayEntries(), m_now), todayExpectedSeconds());
+    case GoalMode::weekly:
+        break;
+    }
+    // Every day of the week counts here, hidden weekdays included.
+    return goalColor(trackedSecondsOf(weekData(currentWeek()).entries, m_now), weekExpectedSeconds());
+}
+
+QColor AppModel::goalColor(double tracked, double expected)
+{
+    if (!(expected > 60))
+        return GoalStatusColors::green();
+    const double ratio = tracked / expected;
+    if (ratio >= 0.9)
+        return GoalStatusColors::green();
+    if (ratio >= 0.6)
+        return GoalStatusColors::orange();
+    return GoalStatusColors::red();
+}
+
+double AppModel::todayExpectedSeconds()
+{
+    const GoalMath math{m_prefs.goalSettings(), m_now, LocalCalendar::user()};
+    const double timeOff = weekData(Week(m_now)).timeOffSeconds(m_now);
+    const double target = std::max(0.0, math.dailyGoal() - timeOff);
+    // The usual start counts even when work began earlier today.
+    const double sinceStart = double(math.usualStartToday().msecsTo(m_now)) / 1000.0 - math.settings.breakAllowance;
+    return std::max(0.0, std::min(sinceStart, target));
+}
+
+double AppModel::weekExpectedSeconds()
+{
+    const GoalMath math{m_prefs.goalSettings(), m_now, LocalCalendar::user()};
+    const Week current = currentWeek();
+    const double weeklyTotal = std::max(0.0, math.settings.weeklyGoalHours * 3600 - dayOffSeconds(current.days()));
+
+    const QList<QDateTime> days = Week(m_now).days();
+    QSet<QDateTime> workedDays;
+    const WeekData currentData = weekData(current);
+    for (const auto &entry : currentData.entries) {
+        if (const auto start = dateFromDayKey(entry->spentDate()))
+            workedDays.insert(*start);
+    }
+    DaySeconds timeOff;
+    for (const QDateTime &day : days)
+        timeOff.insert(day, weekData(Week(day)).timeOffSeconds(day));
+    std::optional<QDateTime> firstStart;
+    for (const auto &entry : caches().todayEntries()) {
+        const auto start = entry->startedAt();
+        if (start && (!firstStart || *start < *firstStart))
+            firstStart = start;
+    }
+    return math.expectedSecondsByNow(days, workedDays, timeOff, firstStart, weeklyTotal);
+}
+
+QHash<QDateTime, double> AppModel::selectedWeekTrackedSecondsByDay()
+{
+    return weekData(Week(m_selectedDate)).trackedSecondsByDay(m_now);
+}
+
+double AppModel::selectedWeekTrackedSeconds()
+{
+    const auto byDay = selectedWeekTrackedSecondsByDay();
+    double total = 0;
+    for (const QDateTime &day : visibleDays(Week(m_selectedDate)))
+        total += byDay.value(LocalCalendar::startOfDay(day), 0);
+    return total;
+}
+
+QSet<QDateTime> AppModel::selectedWeekDeficitDays()
+{
+    const GoalMath math{m_prefs.goalSettings(), m_now, LocalCalendar::user()};
+    QList<QDateTime> days;
+    DaySeconds timeOff;
+    for (const QDateTime &day : visibleDays(Week(m_selectedDate))) {
+        const QDateTime start = LocalCalendar::startOfDay(day);
+        days.append(start);
+        timeOff.insert(start, weekData(Week(start)).timeOffSeconds(start));
+    }
+    return math.deficitDays(days, selectedWeekTrackedSecondsByDay(), timeOff);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppModelServices.h"
+#include "DayRow.h"
 #include "SettingsTab.h"
 #include "model/StoreProfile.h"
 #include "prefs/LaunchSwitches.h"
@@ -11,7 +12,9 @@
 #include "sync/SyncHost.h"
 #include "sync/SyncProviderKind.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -186,6 +189,63 @@ public:
     double trackedSecondsYesterday() const;
     double trackedSecondsThisMonth() const;
 
+    // ---- Day rows and goal figures (AppModel+Derived.cpp) ----
+    // The rows of a day of the selected week (a day of another week has none).
+    std::vector<DayRow> dayRows(const QDateTime &day);
+    // Whether an entry of the day has a recorded duration of ten hours or more.
+    bool dayHasLongEntry(const QDateTime &day);
+    // Today's tracked share of today's target, not limited to 1; 1 without a goal or a target.
+    double todayGoalProgress();
+    // The goal indicator: green, orange or red against the expected time; the accent without a goal.
+    QColor goalStatusColor();
+    double todayExpectedSeconds();
+    double weekExpectedSeconds();
+    // Green up to 60 expected seconds or from 90 % tracked; orange from 60 %; red below.
+    static QColor goalColor(double tracked, double expected);
+    QSet<QDateTime> selectedWeekDeficitDays();
+    QHash<QDateTime, double> selectedWeekTrackedSecondsByDay();
+    // Over the selected week's visible days only.
+    double selectedWeekTrackedSeconds();
+
+    // ---- Days off (AppModel+DaysOff.cpp) ----
+    // The weekly goal over the work days in whole seconds; 0 with fewer than one work day.
+    double dailyTargetSeconds() const;
+    // Sets the day's time off to the rounded amount; refuses amounts that are not positive and
+    // finite or do not fit a stored integer.
+    void setDayOff(const QDateTime &date, double seconds);
+    void removeDayOff(const QDateTime &date);
+    // Gives days off stored without an amount the daily target, saved without sync reporting.
+    void convertDayOffAmounts();
+    double remainingDaySecondsAfterDayOff(const QDateTime &date);
+    QString dayOffTitle(const QDateTime &date);
+    QString dayOffAmountShort(const QDateTime &date);
+    QString dayOffAmountDescription(const QDateTime &date);
+    // The weekly goal less the days off on the selected week's visible days, at least 0.
+    double weeklyGoalSecondsAfterDaysOff();
+    // The time off of each distinct calendar day among `days`; 0 without a goal.
+    double dayOffSeconds(const QList<QDateTime> &days);
+
+    // ---- Date navigation and hidden weekdays (AppModel+Navigation.cpp) ----
+    // At most this many weekdays may be hidden, so every week keeps a visible day.
+    static constexpr int maximumHiddenWeekdays = 6;
+    // The week's days, Monday first, without the hidden weekdays.
+    QList<QDateTime> visibleDays(const Week &week) const;
+    void selectDay(const QDateTime &date);
+    void selectToday();
+    // The Today command: the current month in month view, otherwise today (made visible in week view).
+    void goToToday();
+    void shiftSelectedDay(qint64 days);
+    // Moves to the next visible day in the step's direction (at most seven steps).
+    void stepSelectedDaySkippingHidden(int step);
+    void ensureSelectedDayVisible();
+    // Hides or shows a weekday (1 = Sunday … 7 = Saturday); a seventh hidden weekday is refused.
+    void toggleHiddenWeekday(int weekday);
+    void shiftDisplayedMonth(int months);
+    void showPreviousMonth() { shiftDisplayedMonth(-1); }
+    void showNextMonth() { shiftDisplayedMonth(1); }
+    // Selects the settings tab (and provider page when given), then asks for the settings window.
+    void openSettings(SettingsTab tab, std::optional<SyncProviderKind> provider = std::nullopt);
+
     // ---- Month data (AppModel+Month.cpp) ----
     // Throws the store's fetch error.
     MonthData monthData(const Month &month) const;
@@ -215,6 +275,8 @@ signals:
     void displayedMonthChanged();
     void isDayViewPopoverVisibleChanged();
     void dataVersionChanged();
+    // The settings window should be shown (the window manager answers it).
+    void settingsWindowRequested();
 
 private:
     StoreContext &context() const;
@@ -226,6 +288,8 @@ private:
     void startClock();
     void rescheduleReminders();
     std::optional<SyncProviderKind> activeProfileKind() const;
+    // Whether the provider lets days off be written; always without a sync model.
+    bool canWriteDaysOff() const;
 
     std::unique_ptr<StoreCoordinator> m_store;
     Preferences &m_prefs;
