@@ -171,10 +171,6 @@ public:
     // Rebuilds everything derived from the store after it changed outside the model.
     void reloadFromStore();
 
-    // ---- Day-off amounts (AppModel+DayOffAmounts.cpp) ----
-    // Gives days off without an amount the current daily target and saves them on their own.
-    void convertDayOffAmounts();
-
     // ---- Favourites (AppModel+Favorites.cpp) ----
     bool isFavorite(const std::optional<QUuid> &taskID);
     void toggleFavorite(const std::optional<QUuid> &projectID, const std::optional<QUuid> &taskID);
