@@ -65,3 +65,16 @@ T awaitTask(QCoro::Task<T> task, int timeoutMs = 20000)
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->value);
 }
+
+// Runs the task and returns the error of type `Error` it ends with; throws std::runtime_error when
+// it succeeds instead.
+template <typename Error, typename T>
+Error awaitError(QCoro::Task<T> task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const Error &error) {
+        return error;
+    }
+    throw std::runtime_error("expected error was not thrown");
+}

@@ -49,17 +49,6 @@ struct SleepRecorder {
     }
 };
 
-template <typename Error, typename T>
-Error errorOf(QCoro::Task<T> task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const Error &error) {
-        return error;
-    }
-    throw std::runtime_error("expected error was not thrown");
-}
-
 } // namespace
 
 class HarvestAPITest : public QObject
@@ -261,7 +250,7 @@ private slots:
         const QUrl next = foreign ? other.url("/v2/users/me/project_assignments") : first;
         m_server->on("GET", "/v2/users/me/project_assignments", FakeHttpServer::Reply::json(200, assignmentsPage(1, next)));
         other.on("GET", "/v2/users/me/project_assignments", FakeHttpServer::Reply::json(200, assignmentsPage(2, std::nullopt)));
-        const auto error = errorOf<HarvestAPIError>(makeAPI().fetchProjectAssignments(accountID, token));
+        const auto error = awaitError<HarvestAPIError>(makeAPI().fetchProjectAssignments(accountID, token));
         QCOMPARE(error.errorCase(), HarvestAPIError::Case::badResponse);
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(other.requests().isEmpty());
@@ -295,7 +284,7 @@ private slots:
     void secondThrottleFails()
     {
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::json(429, R"({"message":"slow down"})").withHeader("Retry-After", "1"));
-        const auto error = errorOf<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
+        const auto error = awaitError<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
         QCOMPARE(error.status(), 429);
         QCOMPARE(error.message(), std::optional<QString>("slow down"));
         QCOMPARE(m_sleeps.waits->size(), 1);
@@ -317,7 +306,7 @@ private slots:
         if (!retryAfter.isEmpty())
             reply = reply.withHeader("Retry-After", retryAfter);
         m_server->on("GET", "/v2/users/me", reply);
-        const auto error = errorOf<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
+        const auto error = awaitError<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
         QCOMPARE(error.status(), 429);
         QVERIFY(m_sleeps.waits->isEmpty());
         QCOMPARE(m_server->requests().size(), 1);
@@ -372,7 +361,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, arguments);
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::json(status, body));
-        const auto error = errorOf<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
+        const auto error = awaitError<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
         QCOMPARE(error.errorCase(), HarvestAPIError::Case::http);
         QCOMPARE(error.status(), status);
         QCOMPARE(error.key(), key);
@@ -423,7 +412,7 @@ private slots:
         QFETCH(int, count);
         m_server->on("GET", "/api/v2/accounts", FakeHttpServer::Reply::json(200, "{\"user\":" + userBody + ",\"accounts\":" + accounts + "}"));
         if (count < 0) {
-            const auto error = errorOf<HarvestAPIError>(makeAPI().fetchAccounts(token));
+            const auto error = awaitError<HarvestAPIError>(makeAPI().fetchAccounts(token));
             QCOMPARE(error.errorCase(), HarvestAPIError::Case::noAccounts);
             QCOMPARE(error.key(), QString("sync.harvest.error.no_accounts"));
         } else {
@@ -465,7 +454,7 @@ private slots:
     {
         HarvestAPI api = makeAPI();
         api.setBaseURL(QUrl("http://api.harvestapp.com/v2"));
-        const auto error = errorOf<NetworkError>(api.fetchCurrentUser(accountID, token));
+        const auto error = awaitError<NetworkError>(api.fetchCurrentUser(accountID, token));
         QCOMPARE(error.kind(), NetworkError::Kind::insecureURL);
     }
 
@@ -475,7 +464,7 @@ private slots:
         HarvestAPI api = makeAPI();
         api.setTimeout(100ms);
         LogCapture log;
-        const auto error = errorOf<NetworkError>(api.fetchCurrentUser(accountID, token));
+        const auto error = awaitError<NetworkError>(api.fetchCurrentUser(accountID, token));
         QVERIFY(HarvestAPI::isOfflineError(error));
         QVERIFY(!HarvestAPI::isCancellationError(error));
         QVERIFY(log.contains("Harvest API transport failed for GET 127.0.0.1/v2/users/me after"));
@@ -484,7 +473,7 @@ private slots:
     void droppedConnectionIsOffline()
     {
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::drop());
-        const auto error = errorOf<NetworkError>(makeAPI().fetchCurrentUser(accountID, token));
+        const auto error = awaitError<NetworkError>(makeAPI().fetchCurrentUser(accountID, token));
         QVERIFY(HarvestAPI::isOfflineError(error));
     }
 
@@ -493,7 +482,7 @@ private slots:
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::hang());
         TaskCancellation cancellation;
         QTimer::singleShot(50, &cancellation, &TaskCancellation::cancel);
-        const auto requestError = errorOf<CancellationError>(makeAPI().withCancellation(&cancellation).fetchCurrentUser(accountID, token));
+        const auto requestError = awaitError<CancellationError>(makeAPI().withCancellation(&cancellation).fetchCurrentUser(accountID, token));
         QVERIFY(HarvestAPI::isCancellationError(requestError));
         QVERIFY(!HarvestAPI::isOfflineError(requestError));
 
@@ -505,7 +494,7 @@ private slots:
         QTimer::singleShot(50, &second, &TaskCancellation::cancel);
         QElapsedTimer elapsed;
         elapsed.start();
-        const auto waitError = errorOf<CancellationError>(
+        const auto waitError = awaitError<CancellationError>(
             api.withCancellation(&second).send(api.makeURL("company"), "GET", token, accountID, std::nullopt, true));
         QVERIFY(elapsed.elapsed() < 5000);
         QCOMPARE(m_server->requestsTo("/v2/company").size(), 1);

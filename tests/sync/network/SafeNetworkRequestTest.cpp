@@ -26,17 +26,6 @@ HttpRequest getRequest(const QUrl &url)
     return request;
 }
 
-template <typename Error>
-Error captureError(QCoro::Task<HttpResponse> task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const Error &error) {
-        return error;
-    }
-    throw std::runtime_error("expected error was not thrown");
-}
-
 } // namespace
 
 class SafeNetworkRequestTest : public QObject
@@ -112,7 +101,7 @@ private slots:
     void refusesInsecureURLWithoutSending()
     {
         SafeNetworkRequest sender(&m_session);
-        const auto error = captureError<NetworkError>(sender.send(getRequest(QUrl("http://api.example.com/v2/x"))));
+        const auto error = awaitError<NetworkError>(sender.send(getRequest(QUrl("http://api.example.com/v2/x"))));
         QCOMPARE(error.kind(), NetworkError::Kind::insecureURL);
         QVERIFY(!isOfflineError(error));
     }
@@ -182,7 +171,7 @@ private slots:
         FakeHttpServer server;
         server.on("GET", "/start", FakeHttpServer::Reply::redirect(302, QUrl("http://api.example.com/steal")));
         SafeNetworkRequest sender(&m_session);
-        const auto error = captureError<NetworkError>(sender.send(getRequest(server.url("/start"))));
+        const auto error = awaitError<NetworkError>(sender.send(getRequest(server.url("/start"))));
         QCOMPARE(error.kind(), NetworkError::Kind::insecureURL);
     }
 
@@ -191,7 +180,7 @@ private slots:
         FakeHttpServer server;
         server.on("GET", "/loop", FakeHttpServer::Reply::redirect(302, server.url("/loop")));
         SafeNetworkRequest sender(&m_session);
-        const auto error = captureError<NetworkError>(sender.send(getRequest(server.url("/loop"))));
+        const auto error = awaitError<NetworkError>(sender.send(getRequest(server.url("/loop"))));
         QCOMPARE(error.kind(), NetworkError::Kind::tooManyRedirects);
         QCOMPARE(server.requests().size(), SafeNetworkRequest::maxRedirects + 1);
     }
@@ -201,7 +190,7 @@ private slots:
         FakeHttpServer server;
         server.on("GET", "/slow", FakeHttpServer::Reply::hang());
         SafeNetworkRequest sender(&m_session, 150ms);
-        const auto error = captureError<NetworkError>(sender.send(getRequest(server.url("/slow"))));
+        const auto error = awaitError<NetworkError>(sender.send(getRequest(server.url("/slow"))));
         QCOMPARE(error.kind(), NetworkError::Kind::timedOut);
         QVERIFY(isOfflineError(error));
         QVERIFY(!isCancellationError(error));
@@ -226,7 +215,7 @@ private slots:
         FakeHttpServer server;
         server.on("GET", "/drop", FakeHttpServer::Reply::drop());
         SafeNetworkRequest sender(&m_session);
-        const auto error = captureError<NetworkError>(sender.send(getRequest(server.url("/drop"))));
+        const auto error = awaitError<NetworkError>(sender.send(getRequest(server.url("/drop"))));
         QCOMPARE(error.kind(), NetworkError::Kind::offline);
         QVERIFY(isOfflineError(error));
         QVERIFY(!isCancellationError(error));
@@ -240,7 +229,7 @@ private slots:
             closedPort = server.port();
         }
         SafeNetworkRequest sender(&m_session);
-        const auto error = captureError<NetworkError>(
+        const auto error = awaitError<NetworkError>(
             sender.send(getRequest(QUrl(QString("http://127.0.0.1:%1/x").arg(closedPort)))));
         QCOMPARE(error.kind(), NetworkError::Kind::transport);
         QCOMPARE(error.code(), QNetworkReply::ConnectionRefusedError);
@@ -254,12 +243,12 @@ private slots:
         SafeNetworkRequest sender(&m_session);
         TaskCancellation cancellation;
         QTimer::singleShot(50, &cancellation, &TaskCancellation::cancel);
-        const auto error = captureError<CancellationError>(sender.send(getRequest(server.url("/slow")), &cancellation));
+        const auto error = awaitError<CancellationError>(sender.send(getRequest(server.url("/slow")), &cancellation));
         QVERIFY(isCancellationError(error));
         QVERIFY(!isOfflineError(error));
         // Already cancelled: nothing more is sent.
         server.clearRequests();
-        captureError<CancellationError>(sender.send(getRequest(server.url("/slow")), &cancellation));
+        awaitError<CancellationError>(sender.send(getRequest(server.url("/slow")), &cancellation));
         QVERIFY(server.requests().isEmpty());
     }
 
