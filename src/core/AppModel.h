@@ -2,7 +2,10 @@
 
 #include "AppModelServices.h"
 #include "DayRow.h"
+#include "Outcome.h"
 #include "SettingsTab.h"
+#include "TaskRestartResult.h"
+#include "model/BreakKind.h"
 #include "model/StoreProfile.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Month.h"
@@ -30,6 +33,8 @@ class Preferences;
 class StoreCaches;
 class StoreContext;
 class StoreCoordinator;
+class StoredBreak;
+class StoredClient;
 class StoredEntry;
 class StoredFavorite;
 class StoredProject;
@@ -246,6 +251,84 @@ public:
     // Throws the store's fetch error.
     MonthData monthData(const Month &month) const;
 
+    // ---- Entries and timers (AppModel+Entries.cpp) ----
+    // Each changes nothing when refused and has saved when it succeeds. Every path that leaves an
+    // entry running first ends the running ones at now, so at most one entry runs.
+    Outcome startTimer(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                       const std::optional<QString> &notes);
+    // Starts the entry's project and task again (with its notes when they are copied on restart)
+    // and selects today; the new running entry.
+    OutcomeWith<std::shared_ptr<StoredEntry>> startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry);
+    // Ends the entry at now; an entry without a start is only saved.
+    Outcome stopEntry(const std::shared_ptr<StoredEntry> &entry);
+    // `day` gives the calendar day, `start` and `end` their clock times; an end before the start
+    // lies on the next day; no end leaves the entry running.
+    Outcome addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                     const std::optional<QString> &notes, const QDateTime &day, const QDateTime &start,
+                     const std::optional<QDateTime> &end, bool fromHome);
+    Outcome updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                        const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                        const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
+                        bool fromHome);
+    Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry);
+    // Whether the provider lets the entry be changed; always without a sync model.
+    bool isEntryEditable(const StoredEntry &entry) const;
+    // Whether an entry on `day` may be left running: on today always; otherwise only an entry that
+    // already runs, on the day it is stored under.
+    bool isRunningStartAllowed(const QDateTime &day, const StoredEntry *entry) const;
+    // Whether the entry (none for a new one) may use the project and task. What an entry already
+    // has is always allowed, without asking the provider.
+    bool canAssign(const StoredProject &project, const StoredTask *task, const StoredEntry *entry) const;
+
+    // ---- Breaks (AppModel+Breaks.cpp) ----
+    Outcome addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind, const std::optional<QString> &note);
+    Outcome deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord);
+
+    // ---- Clients (AppModel+Clients.cpp) ----
+    // Names are unique without regard to case and trimmed; a change of case alone is a rename.
+    OutcomeWith<std::shared_ptr<StoredClient>> addClient(const QString &name, const std::optional<QString> &code);
+    Outcome renameClient(const std::shared_ptr<StoredClient> &client, const QString &name);
+    // The client's projects stay, without a client.
+    Outcome deleteClient(const std::shared_ptr<StoredClient> &client);
+
+    // ---- Projects and tasks (AppModel+Projects.cpp) ----
+    // From the cache first, then the store (inactive projects are not cached); none without an id
+    // or when the look-up fails.
+    std::shared_ptr<StoredProject> projectByID(const std::optional<QUuid> &id);
+    // Every project, active or not, in the localized standard name order. Throws the store's error.
+    std::vector<std::shared_ptr<StoredProject>> fetchProjectsByName();
+    // The projects, most recently used first, then the unused ones by name. Throws the store's error.
+    std::vector<std::shared_ptr<StoredProject>> projectUsage(const std::vector<std::shared_ptr<StoredProject>> &projects);
+    OutcomeWith<std::shared_ptr<StoredProject>> addProject(const QString &name,
+                                                           const std::shared_ptr<StoredClient> &client,
+                                                           const std::optional<QString> &code, bool isActive);
+    // The number of the project's entries. Throws the store's error: a deletion must not be
+    // confirmed on a count that was never made.
+    int entryCount(const StoredProject &project);
+    // Its tasks and their favourites go with it; its entries stay, without project and task.
+    Outcome deleteProject(const std::shared_ptr<StoredProject> &project);
+    OutcomeWith<std::shared_ptr<StoredTask>> addTask(const std::shared_ptr<StoredProject> &project, const QString &name);
+    Outcome deleteTask(const std::shared_ptr<StoredTask> &task);
+
+    // ---- Task restart (AppModel+TaskRestart.cpp) ----
+    // Starts the entry's task again at once, or hands back a draft for the caller to open,
+    // following the restart preferences.
+    OutcomeWith<TaskRestartResult> restartTask(const std::shared_ptr<StoredEntry> &entry);
+
+    // ---- Idle return (AppModel+Idle.cpp) ----
+    // Asks about an away period of the running entry when it is long enough (overnight always);
+    // drops it while another question is pending.
+    void presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // The "break" answer: ends the entry at the start of the away period and records the period as
+    // a break. Refused for an entry the provider protects (only "keep" is possible then).
+    Outcome resolveIdleAsBreak(const IdleEvent &event);
+    // The "discard" answer: ends the entry at the start of the away period.
+    Outcome discardIdleTime(const IdleEvent &event);
+    // The "keep" answer, and the end of every question.
+    void dismissIdleEvent();
+    void simulateIdle();
+    void simulateSleepReturn();
+
     // ---- Sync queries (AppModel+SyncQueries.cpp) ----
     int syncIntervalMinutes() const override;
     bool usesTevraServerSync() const;
@@ -273,6 +356,8 @@ signals:
     void dataVersionChanged();
     // The settings window should be shown (the window manager answers it).
     void settingsWindowRequested();
+    // The main window should be shown and made key (the window manager answers it).
+    void mainWindowRequested();
 
 private:
     StoreContext &context() const;
@@ -286,6 +371,9 @@ private:
     std::optional<SyncProviderKind> activeProfileKind() const;
     // Whether the provider lets days off be written; always without a sync model.
     bool canWriteDaysOff() const;
+    // Ends every running entry at now, without saving. Refused when they cannot be read or one of
+    // them may not be changed, so a start never leaves two entries running.
+    Outcome stopRunningEntries();
 
     std::unique_ptr<StoreCoordinator> m_store;
     Preferences &m_prefs;

@@ -4,6 +4,7 @@ class ClockRestarting;
 class IdleRefreshing;
 class MenuBarPulsing;
 class ReminderRescheduling;
+class WorkFromHomeReading;
 
 // The background services the model calls, each absent until it is built. The model does not own
 // them.
@@ -12,4 +13,5 @@ struct AppModelServices {
     ReminderRescheduling *inactivityReminder = nullptr;
     IdleRefreshing *idleMonitor = nullptr;
     MenuBarPulsing *pulse = nullptr;
+    WorkFromHomeReading *workFromHome = nullptr;
 };

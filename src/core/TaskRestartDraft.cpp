@@ -1,0 +1,8 @@
+#include "TaskRestartDraft.h"
+
+QString TaskRestartDraft::prefillText() const
+{
+    if (!notes || notes->isEmpty())
+        return {};
+    return QStringLiteral("// ") + *notes;
+}
