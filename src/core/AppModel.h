@@ -374,6 +374,11 @@ private:
     // Ends every running entry at now, without saving. Refused when they cannot be read or one of
     // them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
+    // Why the entry (none for a new one) may not use the project and task, if it may not.
+    std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
+                                             const StoredEntry *entry) const;
+    // Makes the reason the pending error message and returns it as a reported refusal.
+    Outcome reportRefusal(const QString &reasonKey);
 
     std::unique_ptr<StoreCoordinator> m_store;
     Preferences &m_prefs;

@@ -6,3 +6,8 @@ QString Outcome::reasonText() const
 {
     return succeeded() ? QString() : localizedText(m_reasonKey);
 }
+
+Outcome Outcome::ofSave(bool saved)
+{
+    return saved ? done() : reported(textKey("store.refusal.not_saved"));
+}

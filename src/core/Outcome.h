@@ -13,6 +13,8 @@ public:
     static Outcome done() { return Outcome(); }
     static Outcome refused(const QString &reasonKey) { return Outcome(reasonKey, false); }
     static Outcome reported(const QString &reasonKey) { return Outcome(reasonKey, true); }
+    // Done, or the failure the model's save has already made the pending error message.
+    static Outcome ofSave(bool saved);
 
     bool succeeded() const { return m_reasonKey.isEmpty(); }
     explicit operator bool() const { return succeeded(); }

@@ -1,0 +1,234 @@
+// Entries and timers: starting, stopping, adding, changing and deleting entries under what the
+// sync provider permits, keeping at most one entry running.
+#include "AppModel.h"
+
+#include "StoreCaches.h"
+#include "WorkFromHomeReading.h"
+#include "backup/EntryTimeRange.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/SyncRecordReference.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/AppClock.h"
+#include "prefs/AppError.h"
+#include "prefs/DayKey.h"
+#include "prefs/LocalCalendar.h"
+#include "prefs/LocalizedText.h"
+#include "prefs/Log.h"
+#include "prefs/Preferences.h"
+#include "sync/SyncProvider.h"
+
+namespace {
+
+std::optional<QUuid> idOf(const StoredTask *task)
+{
+    return task ? std::optional(task->id()) : std::nullopt;
+}
+
+// The first of the provider's feature checks that refuses the change, as its reason.
+std::optional<QString> capabilityRefusal(const SyncProvider *provider, bool leavesRunning, bool hasTask)
+{
+    if (!provider)
+        return std::nullopt;
+    const ProfileCapabilities capabilities = provider->capabilities();
+    if (!capabilities.canWrite(ProfileFeature::timeEntries))
+        return textKey("entry.refusal.time_entries_read_only");
+    if (leavesRunning && !capabilities.canWrite(ProfileFeature::runningTimers))
+        return textKey("entry.refusal.running_timers_read_only");
+    if (!hasTask && capabilities.requiresTaskForTimeEntries)
+        return textKey("entry.refusal.task_required");
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AppModel::assignmentRefusal(const StoredProject &project, const StoredTask *task,
+                                                   const StoredEntry *entry) const
+{
+    if (task && (!task->project() || task->project()->id() != project.id()))
+        return textKey("entry.refusal.task_not_in_project");
+    // What an entry already has stays allowed, even when the provider would no longer offer it.
+    if (entry && entry->project() && entry->project()->id() == project.id()
+        && idOf(entry->task().get()) == idOf(task))
+        return std::nullopt;
+    const SyncProvider *provider = syncProvider();
+    if (!provider)
+        return std::nullopt;
+    if (!provider->canUse(SyncRecordReference{SyncRecordKind::project, project.id()}))
+        return textKey("entry.refusal.project_not_usable");
+    if (!task) {
+        if (provider->capabilities().requiresTaskForTimeEntries)
+            return textKey("entry.refusal.task_required");
+        return std::nullopt;
+    }
+    if (!provider->canUse(SyncRecordReference{SyncRecordKind::task, task->id()}))
+        return textKey("entry.refusal.task_not_usable");
+    return std::nullopt;
+}
+
+bool AppModel::isEntryEditable(const StoredEntry &entry) const
+{
+    const SyncProvider *provider = syncProvider();
+    return !provider || provider->canEdit(SyncRecordReference{SyncRecordKind::entry, entry.id()});
+}
+
+bool AppModel::isRunningStartAllowed(const QDateTime &day, const StoredEntry *entry) const
+{
+    if (LocalCalendar::localDate(day) == LocalCalendar::localDate(AppClock::now()))
+        return true;
+    // A timer left running past midnight may keep running on the day it is stored under.
+    return entry && entry->isRunning() && entry->spentDate() == dayKey(day);
+}
+
+bool AppModel::canAssign(const StoredProject &project, const StoredTask *task, const StoredEntry *entry) const
+{
+    return !assignmentRefusal(project, task, entry);
+}
+
+Outcome AppModel::stopRunningEntries()
+{
+    std::vector<std::shared_ptr<StoredEntry>> running;
+    try {
+        running = context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
+    } catch (const AppError &error) {
+        // Starting anyway could leave a second entry running.
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Reading the running entries failed: %1").arg(error.logDescription());
+        return Outcome::refused(textKey("entry.refusal.running_unreadable"));
+    }
+    for (const auto &entry : running) {
+        if (!isEntryEditable(*entry))
+            return Outcome::refused(textKey("entry.refusal.running_locked"));
+    }
+    for (const auto &entry : running)
+        entry->stop(AppClock::now());
+    return Outcome::done();
+}
+
+Outcome AppModel::startTimer(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                             const std::optional<QString> &notes)
+{
+    if (!project)
+        return Outcome::refused(textKey("entry.refusal.no_project"));
+    if (const auto reason = capabilityRefusal(syncProvider(), true, task != nullptr))
+        return Outcome::refused(*reason);
+    if (const auto reason = assignmentRefusal(*project, task.get(), nullptr))
+        return Outcome::refused(*reason);
+    if (const Outcome stopped = stopRunningEntries(); !stopped)
+        return stopped;
+
+    const QDateTime now = AppClock::now();
+    const bool fromHome = m_services.workFromHome && m_services.workFromHome->isWorkingFromHome();
+    auto entry = StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), now, notes, fromHome);
+    entry->setProject(project);
+    entry->setTask(task);
+    context().insert(entry);
+    return Outcome::ofSave(save());
+}
+
+OutcomeWith<std::shared_ptr<StoredEntry>> AppModel::startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry)
+{
+    if (!entry || !entry->project())
+        return Outcome::refused(textKey("entry.refusal.no_project"));
+    const auto &before = caches().runningEntry();
+    const std::optional<QUuid> previousID = before ? std::optional(before->id()) : std::nullopt;
+    const auto notes = m_prefs.copyNoteOnTaskRestart() ? entry->notes() : std::nullopt;
+
+    if (const Outcome started = startTimer(entry->project(), entry->task(), notes); !started)
+        return started;
+    auto running = caches().runningEntry();
+    if (!running || running->id() == previousID)
+        return Outcome::refused(textKey("entry.refusal.not_started"));
+    selectToday();
+    return running;
+}
+
+Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
+{
+    if (!isEntryEditable(*entry))
+        return Outcome::refused(textKey("entry.refusal.locked"));
+    entry->stop(AppClock::now());
+    return Outcome::ofSave(save());
+}
+
+Outcome AppModel::addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                           const std::optional<QString> &notes, const QDateTime &day, const QDateTime &start,
+                           const std::optional<QDateTime> &end, bool fromHome)
+{
+    if (!project)
+        return Outcome::refused(textKey("entry.refusal.no_project"));
+    const bool leavesRunning = !end;
+    if (const auto reason = capabilityRefusal(syncProvider(), leavesRunning, task != nullptr))
+        return Outcome::refused(*reason);
+    if (const auto reason = assignmentRefusal(*project, task.get(), nullptr))
+        return Outcome::refused(*reason);
+    if (leavesRunning && !isRunningStartAllowed(day, nullptr))
+        return reportRefusal(textKey("entry.error.running_requires_today"));
+    const EntryTimeRange range(day, start, end);
+    if (range.endedAt && *range.endedAt <= range.startedAt)
+        return reportRefusal(textKey("entry.error.same_start_and_end"));
+    if (leavesRunning) {
+        if (const Outcome stopped = stopRunningEntries(); !stopped)
+            return stopped;
+    }
+
+    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), range.startedAt, range.endedAt, notes, fromHome);
+    entry->setProject(project);
+    entry->setTask(task);
+    context().insert(entry);
+    return Outcome::ofSave(save());
+}
+
+Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                              const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                              const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
+                              bool fromHome)
+{
+    if (!project)
+        return Outcome::refused(textKey("entry.refusal.no_project"));
+    const bool leavesRunning = !end;
+    if (const auto reason = capabilityRefusal(syncProvider(), leavesRunning, task != nullptr))
+        return Outcome::refused(*reason);
+    if (!isEntryEditable(*entry))
+        return Outcome::refused(textKey("entry.refusal.locked"));
+    if (const auto reason = assignmentRefusal(*project, task.get(), entry.get()))
+        return Outcome::refused(*reason);
+    if (leavesRunning && !isRunningStartAllowed(day, entry.get()))
+        return reportRefusal(textKey("entry.error.running_requires_today"));
+    const EntryTimeRange range(day, start, end);
+    if (range.endedAt && *range.endedAt <= range.startedAt)
+        return reportRefusal(textKey("entry.error.same_start_and_end"));
+    // This also ends the edited entry when it ran; its new interval below starts it again.
+    if (leavesRunning) {
+        if (const Outcome stopped = stopRunningEntries(); !stopped)
+            return stopped;
+    }
+
+    entry->setProject(project);
+    entry->setTask(task);
+    entry->setNotes(notes);
+    entry->setSpentDate(dayKey(day));
+    entry->setFromHome(fromHome);
+    entry->setInterval(range.startedAt, range.endedAt);
+    return Outcome::ofSave(save());
+}
+
+Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
+{
+    if (const auto reason = capabilityRefusal(syncProvider(), false, true))
+        return Outcome::refused(*reason);
+    if (!isEntryEditable(*entry))
+        return Outcome::refused(textKey("entry.refusal.locked"));
+    if (SyncProvider *provider = syncProvider())
+        provider->recordDeletion(SyncRecordReference{SyncRecordKind::entry, entry->id()});
+    context().deleteRecord(entry);
+    return Outcome::ofSave(save());
+}
+
+Outcome AppModel::reportRefusal(const QString &reasonKey)
+{
+    setErrorMessage(localizedText(reasonKey));
+    return Outcome::reported(reasonKey);
+}

@@ -1,0 +1,94 @@
+// The question asked when the user comes back while a timer ran, and its answers.
+#include "AppModel.h"
+
+#include "StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredBreak.h"
+#include "model/StoredEntry.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/AppClock.h"
+#include "prefs/DayKey.h"
+#include "prefs/LocalCalendar.h"
+#include "prefs/LocalizedText.h"
+#include "prefs/Preferences.h"
+
+namespace {
+
+constexpr qint64 simulatedIdleSeconds = 1200;
+constexpr qint64 simulatedSleepSeconds = 10800;
+
+bool stillRuns(const StoredEntry *entry)
+{
+    return entry && !entry->isDeleted() && entry->isRunning();
+}
+
+} // namespace
+
+void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+{
+    const auto running = caches().runningEntry();
+    if (!running || m_pending.idle)
+        return;
+    // The threshold's raw value is in minutes; an overnight run is always worth asking about.
+    const double thresholdSeconds = rawValue(m_prefs.idleThreshold()) * 60.0;
+    if (reason != IdleEvent::Reason::overnight && start.msecsTo(end) / 1000.0 < thresholdSeconds)
+        return;
+
+    PendingState pending = m_pending;
+    pending.idle = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    setPending(pending);
+    if (!isRunningUnitTests(launch()))
+        emit mainWindowRequested();
+}
+
+Outcome AppModel::resolveIdleAsBreak(const IdleEvent &event)
+{
+    if (!stillRuns(event.entry.get())) {
+        dismissIdleEvent();
+        return Outcome::done();
+    }
+    if (!isEntryEditable(*event.entry))
+        return Outcome::refused(textKey("entry.refusal.locked"));
+
+    event.entry->stop(event.idleStart);
+    // Not clamped to the day: the break covers exactly the away period, filed under its first day.
+    context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(event.idleStart)),
+                                       event.idleStart, event.idleEnd, std::nullopt, BreakKind::regular));
+    const bool saved = save();
+    dismissIdleEvent();
+    return Outcome::ofSave(saved);
+}
+
+Outcome AppModel::discardIdleTime(const IdleEvent &event)
+{
+    if (!stillRuns(event.entry.get())) {
+        dismissIdleEvent();
+        return Outcome::done();
+    }
+    if (!isEntryEditable(*event.entry))
+        return Outcome::refused(textKey("entry.refusal.locked"));
+
+    event.entry->stop(event.idleStart);
+    const bool saved = save();
+    dismissIdleEvent();
+    return Outcome::ofSave(saved);
+}
+
+void AppModel::dismissIdleEvent()
+{
+    PendingState pending = m_pending;
+    pending.idle.reset();
+    setPending(pending);
+}
+
+void AppModel::simulateIdle()
+{
+    const QDateTime now = AppClock::now();
+    presentIdleEvent(now.addSecs(-simulatedIdleSeconds), now, IdleEvent::Reason::idle);
+}
+
+void AppModel::simulateSleepReturn()
+{
+    const QDateTime now = AppClock::now();
+    presentIdleEvent(now.addSecs(-simulatedSleepSeconds), now, IdleEvent::Reason::sleep);
+}
