@@ -1,0 +1,216 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "model/StoredBreak.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(IdleEvent::Reason)
+Q_DECLARE_METATYPE(IdleThreshold)
+
+namespace {
+
+QDateTime local(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+// A timer that runs since 09:00 on 10 March in Berlin.
+struct IdleScene {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock{local(10, 12, 10)};
+    AppModelFixture f;
+    std::shared_ptr<StoredEntry> timer = f.running(local(10, 9));
+
+    IdleScene()
+    {
+        f.commit();
+        f.model.caches().loadRunning();
+    }
+
+    std::vector<std::shared_ptr<StoredBreak>> breaks() { return f.context().fetch<StoredBreak>(FetchDescriptor()); }
+};
+
+} // namespace
+
+// The away-period question: when it is asked, and its three answers.
+class AppModelIdleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threshold_data()
+    {
+        QTest::addColumn<IdleThreshold>("threshold");
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("asked");
+
+        const auto standard = IdleThreshold::fifteenMinutes;
+        QTest::newRow("899 s idle ignored") << standard << IdleEvent::Reason::idle << 899 << false;
+        QTest::newRow("900 s idle asked") << standard << IdleEvent::Reason::idle << 900 << true;
+        QTest::newRow("10 min sleep ignored") << standard << IdleEvent::Reason::sleep << 600 << false;
+        QTest::newRow("overnight always asked") << standard << IdleEvent::Reason::overnight << 1 << true;
+        QTest::newRow("five hours: 3 h sleep ignored") << IdleThreshold::fiveHours << IdleEvent::Reason::sleep << 10800
+                                                       << false;
+        QTest::newRow("five minutes: 300 s asked") << IdleThreshold::fiveMinutes << IdleEvent::Reason::idle << 300
+                                                   << true;
+    }
+
+    void threshold()
+    {
+        QFETCH(IdleThreshold, threshold);
+        QFETCH(IdleEvent::Reason, reason);
+        QFETCH(int, seconds);
+        QFETCH(bool, asked);
+
+        IdleScene s;
+        s.f.prefs.setIdleThreshold(threshold);
+        QSignalSpy windows(&s.f.model, &AppModel::mainWindowRequested);
+        const QDateTime end = AppClock::now();
+        s.f.model.presentIdleEvent(end.addSecs(-seconds), end, reason);
+
+        QCOMPARE(s.f.model.pending().idle.has_value(), asked);
+        QCOMPARE(windows.count(), asked ? 1 : 0);
+        if (asked) {
+            const IdleEvent &event = *s.f.model.pending().idle;
+            QCOMPARE(event.entry, s.timer);
+            QCOMPARE(event.idleStart, end.addSecs(-seconds));
+            QCOMPARE(event.idleEnd, end);
+            QCOMPARE(event.reason, reason);
+        }
+    }
+
+    void onlyOneQuestionAndOnlyWhileRunning()
+    {
+        IdleScene s;
+        const QDateTime now = AppClock::now();
+        s.f.model.presentIdleEvent(now.addSecs(-1000), now, IdleEvent::Reason::idle);
+        const QUuid first = s.f.model.pending().idle->id;
+        s.f.model.presentIdleEvent(now.addSecs(-5000), now, IdleEvent::Reason::sleep);
+        QCOMPARE(s.f.model.pending().idle->id, first);
+        s.f.model.dismissIdleEvent();
+        QVERIFY(!s.f.model.pending().idle);
+
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        QSignalSpy windows(&s.f.model, &AppModel::mainWindowRequested);
+        s.f.model.presentIdleEvent(now.addSecs(-5000), now, IdleEvent::Reason::overnight);
+        QVERIFY(!s.f.model.pending().idle);
+        QCOMPARE(windows.count(), 0);
+    }
+
+    void simulatedPeriods()
+    {
+        IdleScene s;
+        s.f.prefs.setIdleThreshold(IdleThreshold::twentyFiveMinutes);
+        s.f.model.simulateIdle();
+        QVERIFY(!s.f.model.pending().idle);
+        s.f.model.simulateSleepReturn();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart.secsTo(s.f.model.pending().idle->idleEnd), 10800);
+        QCOMPARE(s.f.model.pending().idle->reason, IdleEvent::Reason::sleep);
+    }
+
+    void breakAnswerSplitsTheEntry()
+    {
+        IdleScene s;
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle));
+
+        QVERIFY(!s.timer->isRunning());
+        QCOMPARE(s.timer->durationSeconds(), qint64(9000));
+        const auto breaks = s.breaks();
+        QCOMPARE(breaks.size(), size_t(1));
+        QCOMPARE(breaks.front()->startedAt(), local(10, 11, 30));
+        QCOMPARE(breaks.front()->endedAt(), local(10, 12, 10));
+        QCOMPARE(breaks.front()->spentDate(), QStringLiteral("2026-03-10"));
+        QCOMPARE(breaks.front()->kindRaw(), QStringLiteral("break"));
+        QVERIFY(!breaks.front()->notes());
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(!s.f.model.caches().runningEntry());
+    }
+
+    void overnightBreakBelongsToTheEarlierDay()
+    {
+        IdleScene s;
+        s.clock.set(local(11, 7));
+        s.f.model.presentIdleEvent(local(10, 23), local(11, 7), IdleEvent::Reason::sleep);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle));
+        const auto breaks = s.breaks();
+        QCOMPARE(breaks.size(), size_t(1));
+        QCOMPARE(breaks.front()->spentDate(), QStringLiteral("2026-03-10"));
+        QCOMPARE(breaks.front()->startedAt().secsTo(breaks.front()->endedAt()), 8 * 3600);
+    }
+
+    void discardEndsTheEntryAtTheStartOfTheAbsence()
+    {
+        IdleScene s;
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.discardIdleTime(*s.f.model.pending().idle));
+        QCOMPARE(s.timer->durationSeconds(), qint64(9000));
+        QVERIFY(s.breaks().empty());
+        QVERIFY(!s.f.model.pending().idle);
+    }
+
+    void answersAfterTheEntryStoppedOnlyClose()
+    {
+        IdleScene s;
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const IdleEvent event = *s.f.model.pending().idle;
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        const auto stoppedAt = s.timer->durationSeconds();
+        QVERIFY(s.f.model.resolveIdleAsBreak(event));
+        QCOMPARE(s.timer->durationSeconds(), stoppedAt);
+        QVERIFY(s.breaks().empty());
+        QVERIFY(!s.f.model.pending().idle);
+    }
+
+    void protectedEntryCanOnlyBeKept()
+    {
+        IdleScene s;
+        s.f.provider().notEditable = {*SyncRecordReference::of(*s.timer)};
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const IdleEvent event = *s.f.model.pending().idle;
+
+        QCOMPARE(s.f.model.resolveIdleAsBreak(event).reasonKey(), QStringLiteral("entry.refusal.locked"));
+        QCOMPARE(s.f.model.discardIdleTime(event).reasonKey(), QStringLiteral("entry.refusal.locked"));
+        QVERIFY(s.timer->isRunning());
+        QVERIFY(s.breaks().empty());
+        // The question stays for the answer that is still possible.
+        QVERIFY(s.f.model.pending().idle);
+    }
+
+    void failedSaveStillClosesTheQuestion()
+    {
+        IdleScene s;
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        const Outcome outcome = s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle);
+        QVERIFY(outcome.isReported());
+        QVERIFY(s.f.model.pending().errorMessage);
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(s.timer->isRunning());
+        QVERIFY(s.breaks().empty());
+    }
+
+    void noWindowUnderTheTestRunner()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(10, 12));
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+        AppModelFixture f(AppModel::Options{LaunchEnvironment{{}, environment}});
+        f.running(local(10, 9));
+        f.commit();
+        f.model.caches().loadRunning();
+        QSignalSpy windows(&f.model, &AppModel::mainWindowRequested);
+        f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(f.model.pending().idle);
+        QCOMPARE(windows.count(), 0);
+    }
+};
+
+TICKWELL_TEST(AppModelIdleTest)
+#include "AppModelIdleTest.moc"
