@@ -7,7 +7,7 @@
 // Whether a model operation was carried out, and why not. A refusal changed nothing and names its
 // reason as a localization key; a reported one is already the model's pending error message, so
 // a view that shows that alert need not show the reason again. Editors close only on success.
-class Outcome
+class [[nodiscard]] Outcome
 {
 public:
     static Outcome done() { return Outcome(); }
@@ -36,7 +36,7 @@ private:
 
 // A value on success, else the refusal.
 template<typename T>
-class OutcomeWith
+class [[nodiscard]] OutcomeWith
 {
 public:
     OutcomeWith(T value) : m_value(std::move(value)) {}
