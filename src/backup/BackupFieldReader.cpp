@@ -1,6 +1,7 @@
 #include "BackupFieldReader.h"
 
 #include "BackupDecodingError.h"
+#include "prefs/JsonRead.h"
 #include "prefs/Iso8601.h"
 #include "prefs/UuidText.h"
 
@@ -99,11 +100,10 @@ qint64 BackupFieldReader::integerOf(const char *key, const QJsonValue &value) co
 {
     if (!value.isDouble())
         fail(key, QStringLiteral("expected an integer, found %1").arg(typeName(value)));
-    // Two different fallbacks tell a real value from "not a 64-bit integer" (a fraction, out of range).
-    const qint64 value0 = value.toInteger(0);
-    if (value0 != value.toInteger(1))
+    const auto whole = JsonRead::int64(value);
+    if (!whole)
         fail(key, QStringLiteral("expected a 64-bit integer, found %1").arg(value.toDouble()));
-    return value0;
+    return *whole;
 }
 
 bool BackupFieldReader::booleanOf(const char *key, const QJsonValue &value) const

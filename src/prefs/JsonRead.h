@@ -3,27 +3,27 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-#include <cmath>
-#include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
-// Strict reads of one JSON field: none when the value is missing or of another kind.
-// Integers must be whole numbers within the target's range.
+// Strict reads of one JSON value: none when the value is missing or of another kind. Every reader
+// of JSON (settings, wire types, backups) converts values through these.
 namespace JsonRead {
 
+// A whole number within the signed 64-bit range, exact beyond 2^53 when the text held an integer.
+std::optional<qint64> int64(const QJsonValue &value);
+
+// A whole number within the range of `Integer`.
 template <typename Integer>
 std::optional<Integer> integer(const QJsonValue &value)
 {
-    if (!value.isDouble())
+    static_assert(std::is_integral_v<Integer> && sizeof(Integer) <= sizeof(qint64)
+                  && !(std::is_unsigned_v<Integer> && sizeof(Integer) == sizeof(qint64)));
+    const auto whole = int64(value);
+    if (!whole || !std::in_range<Integer>(*whole))
         return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d != std::trunc(d))
-        return std::nullopt;
-    // The upper bound is 2^digits, exclusive: the largest value itself may not be exact as a double.
-    if (d < double(std::numeric_limits<Integer>::lowest())
-        || d >= std::ldexp(1.0, std::numeric_limits<Integer>::digits))
-        return std::nullopt;
-    return Integer(d);
+    return Integer(*whole);
 }
 
 inline std::optional<double> number(const QJsonValue &value)

@@ -1,11 +1,10 @@
 #include "JsonObjectReader.h"
 
 #include "JsonDecodingError.h"
+#include "prefs/JsonRead.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QVariant>
-#include <cmath>
 
 JsonObjectReader::JsonObjectReader(const QJsonValue &value, const char *typeName) : m_typeName(typeName)
 {
@@ -46,20 +45,6 @@ QJsonValue JsonObjectReader::required(const char *key, const char *expected) con
     return value;
 }
 
-std::optional<qint64> JsonObjectReader::toInt64(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double d = value.toDouble();
-    // Whole doubles beyond qint64 are refused; 2^63 itself is out of range.
-    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(d);
-}
-
 QString JsonObjectReader::string(const char *key) const
 {
     const QJsonValue value = required(key, "a string");
@@ -75,7 +60,7 @@ std::optional<QString> JsonObjectReader::optionalString(const char *key) const
 
 qint64 JsonObjectReader::int64(const char *key) const
 {
-    const auto integer = toInt64(required(key, "an integer"));
+    const auto integer = JsonRead::int64(required(key, "an integer"));
     if (!integer)
         fail(key, "an integer");
     return *integer;

@@ -32,9 +32,6 @@ public:
     QJsonArray array(const char *key) const;
     QJsonValue value(const char *key) const; // required, not null
 
-    // A JSON integer within the signed 64-bit range (exact beyond 2^53).
-    static std::optional<qint64> toInt64(const QJsonValue &value);
-
     [[noreturn]] void fail(const char *key, const char *expected) const;
 
 private:

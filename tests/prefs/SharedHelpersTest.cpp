@@ -5,6 +5,8 @@
 #include "prefs/UuidText.h"
 #include "prefs/Weekday.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <limits>
 
@@ -45,6 +47,10 @@ private slots:
         QVERIFY(!JsonRead::integer<int>(QJsonValue(2147483648.0)));
         QVERIFY(!JsonRead::integer<int>(QJsonValue(1.5)));
         QVERIFY(!JsonRead::integer<int>(QJsonValue(QStringLiteral("1"))));
+        QVERIFY(!JsonRead::integer<quint32>(QJsonValue(-1.0)));
+        // An integer in the text stays exact where a double could not hold it.
+        const QJsonObject parsed = QJsonDocument::fromJson("{\"n\": 9007199254740993}").object();
+        QCOMPARE(JsonRead::int64(parsed.value(QStringLiteral("n"))), std::optional<qint64>(9007199254740993LL));
     }
 
     void weekdayConversion_data()
