@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the decoders of Harvest replies, its error-message reader and its
 // Retry-After reader.
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "sync/harvest/HarvestAPI.h"
 #include "sync/harvest/HarvestAccountsResponse.h"
 #include "sync/harvest/HarvestProjectAssignmentsPage.h"

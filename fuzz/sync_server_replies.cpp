@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the decoders of the own sync server's replies.
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "sync/server/ChangesResponse.h"
 #include "sync/server/MeResponse.h"
 #include "sync/server/PushResponse.h"

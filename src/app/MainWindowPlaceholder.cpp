@@ -2,7 +2,7 @@
 
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

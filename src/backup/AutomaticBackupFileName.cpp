@@ -1,7 +1,7 @@
 #include "AutomaticBackupFileName.h"
 
 #include "prefs/DayKey.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString automaticBackupFileName(const QString &name, const QDateTime &date, qint64 version)
 {

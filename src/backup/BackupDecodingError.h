@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // A backup document that cannot be read: not JSON, a required key missing or null, a value of the
 // wrong type. The detail names the place ("entries[3].fromHome") and the problem, in English.

@@ -1,6 +1,6 @@
 #include "BackupInterval.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 qint64 backupIntervalSeconds(BackupInterval interval)
 {

@@ -1,6 +1,6 @@
 #include "BackupRetention.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 namespace {
 constexpr qint64 day = 86400;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // A file operation the system refused, worded as the system words it, with the path.
 class FileAccessError : public AppError

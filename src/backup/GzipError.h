@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // Why bytes could not be unwrapped as gzip. A restore shows the text, so each case has one.
 class GzipError : public AppError

@@ -1,6 +1,6 @@
 #include "MenuBarTimerTitle.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/TimeTexts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // Why a quotes file was refused. The first problem rejects the whole file.
 class QuoteCSVError : public AppError

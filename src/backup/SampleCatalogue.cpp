@@ -1,6 +1,6 @@
 #include "SampleCatalogue.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 namespace SampleData {
 

@@ -8,7 +8,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "prefs/DayKey.h"
 #include "prefs/Log.h"
 #include "prefs/Weekday.h"

@@ -11,7 +11,7 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/DayKey.h"
 #include "prefs/LocalDateTime.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Weekday.h"
 
 #include <QLocale>

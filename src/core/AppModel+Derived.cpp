@@ -9,12 +9,12 @@
 #include "model/StoredEntry.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppClock.h"
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "prefs/DateFormatter.h"
 #include "prefs/DayKey.h"
 #include "prefs/GoalMath.h"
 #include "prefs/LocalCalendar.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppError.h"
-#include "prefs/LocalizedText.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 
 bool AppModel::isFavorite(const std::optional<QUuid> &taskID)

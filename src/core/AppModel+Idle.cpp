@@ -9,7 +9,7 @@
 #include "prefs/AppClock.h"
 #include "prefs/DayKey.h"
 #include "prefs/LocalCalendar.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 
 namespace {

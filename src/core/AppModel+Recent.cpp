@@ -8,7 +8,7 @@
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppClock.h"
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 #include <QSet>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 

@@ -1,6 +1,6 @@
 #include "Outcome.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString Outcome::reasonText() const
 {

@@ -1,6 +1,6 @@
 #include "BreakKind.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString title(BreakKind kind)
 {

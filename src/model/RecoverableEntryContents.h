@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "prefs/AppClock.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 #include "prefs/UuidText.h"
 #include "sync/harvest/HarvestConfig.h"

@@ -15,7 +15,7 @@
 #include "StoredTask.h"
 #include "StoredTevraSyncRecord.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "prefs/Log.h"
 
 #include <QSet>

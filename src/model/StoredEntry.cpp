@@ -3,7 +3,7 @@
 #include "StoredProject.h"
 #include "StoredTask.h"
 #include "prefs/AppClock.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/TimeTexts.h"
 
 const RecordDescriptor &StoredEntry::recordDescriptor()

@@ -1,6 +1,6 @@
 #include "IdleThreshold.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString title(IdleThreshold threshold)
 {

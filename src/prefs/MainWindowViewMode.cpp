@@ -1,6 +1,6 @@
 #include "MainWindowViewMode.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 // Keys: "commands.day_view", "commands.show_day_view", "commands.previous_day", "commands.next_day",
 // and the same for "week" and "month".

@@ -1,6 +1,6 @@
 #include "MenuBarClickAction.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString title(MenuBarClickAction action)
 {

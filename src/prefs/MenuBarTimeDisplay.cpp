@@ -1,6 +1,6 @@
 #include "MenuBarTimeDisplay.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString title(MenuBarTimeDisplay display)
 {

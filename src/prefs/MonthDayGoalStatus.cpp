@@ -1,6 +1,6 @@
 #include "MonthDayGoalStatus.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 // Keys: "month.goal.neutral", "month.goal.inProgress", "month.goal.below", "month.goal.met",
 // "month.goal.above".

@@ -1,6 +1,6 @@
 #include "ThemePreset.h"
 
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 QString title(ThemePreset preset)
 {

@@ -1,7 +1,7 @@
 #include "TimeTexts.h"
 
 #include "DateFormatter.h"
-#include "LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <cmath>
 

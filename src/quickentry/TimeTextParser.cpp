@@ -2,7 +2,7 @@
 
 #include "prefs/DateFormatter.h"
 #include "prefs/LocalDateTime.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/TimeTexts.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "JsonDecodingError.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 JsonDecodingError::JsonDecodingError(const QString &description)
     : AppError(textKey("sync.error.decoding"), {}, description)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // A reply body that does not decode into the expected type. The description names the type and the
 // key, never a value.

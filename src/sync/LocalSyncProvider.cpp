@@ -1,6 +1,6 @@
 #include "LocalSyncProvider.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 LocalSyncProvider::LocalSyncProvider(QObject *parent)
     : SyncProvider(parent),

@@ -1,7 +1,7 @@
 #include "NetworkError.h"
 
 #include "TaskCancellation.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QMetaEnum>
 

@@ -1,6 +1,6 @@
 #include "SyncProviderKind.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 SyncProviderKind decodeSyncProviderKind(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "TaskCancellation.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QCoroTimer>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "backup/MenuBarTimerTitle.h"
 #include "backup/PatternCapture.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QTest>
 #include <QtConcurrent>

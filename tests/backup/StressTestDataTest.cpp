@@ -9,7 +9,7 @@
 #include "platform/store/StoreError.h"
 #include "prefs/DayKey.h"
 #include "prefs/LocalDateTime.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QSqlQuery>
 #include <QTest>

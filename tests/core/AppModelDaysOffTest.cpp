@@ -4,7 +4,7 @@
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
 #include "prefs/LocalCalendar.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QTest>
 #include <cmath>

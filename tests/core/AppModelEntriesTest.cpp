@@ -4,7 +4,7 @@
 #include "TimeZoneGuard.h"
 #include "core/WorkFromHomeReading.h"
 #include "platform/store/StoreContainer.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
 #include "prefs/LocalCalendar.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/MonthData.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "model/StoredFavorite.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "model/BreakKind.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/UuidText.h"
 #include "sync/KeychainItems.h"
 #include "sync/harvest/HarvestConfig.h"

@@ -1,7 +1,7 @@
 #include "FixedClock.h"
 #include "ModelFixture.h"
 #include "TestRegistry.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QTest>
 #include <algorithm>

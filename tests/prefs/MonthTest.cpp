@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Month.h"
 #include "prefs/MonthDayGoalStatus.h"
 #include "prefs/MonthHourScale.h"

@@ -3,7 +3,7 @@
 #include "prefs/GoalMode.h"
 #include "prefs/HotKeyCombo.h"
 #include "prefs/IdleThreshold.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/MainWindowViewMode.h"
 #include "prefs/MenuBarClickAction.h"
 #include "prefs/NudgeCadence.h"

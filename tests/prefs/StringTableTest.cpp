@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "backup/ColorHelpers.h"
 #include "prefs/AppAppearance.h"
 #include "prefs/ListTextSize.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "prefs/MenuBarTextSize.h"
 #include "prefs/MenuBarTimeDisplay.h"
 #include "prefs/RowSpacing.h"

@@ -1,7 +1,7 @@
 #include "LocalTimeText.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "quickentry/TimeTextParser.h"
 
 #include <QTest>

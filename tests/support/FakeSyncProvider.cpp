@@ -1,6 +1,6 @@
 #include "FakeSyncProvider.h"
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 FakeSyncProvider::FakeSyncProvider(SyncProviderKind kind, QObject *parent) : SyncProvider(parent), kindValue(kind) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 
 // A store operation (open, fetch, count, save) that failed. The description names the operation
 // and the engine's message; bound values never appear in it.

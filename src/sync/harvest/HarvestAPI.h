@@ -5,7 +5,7 @@
 #include "HarvestTimeEntry.h"
 #include "HarvestTimeEntryPatch.h"
 #include "HarvestTimeEntryWrite.h"
-#include "prefs/AppError.h"
+#include "platform/AppError.h"
 #include "sync/SafeNetworkRequest.h"
 #include "sync/TaskCancellation.h"
 

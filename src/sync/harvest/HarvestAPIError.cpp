@@ -1,6 +1,6 @@
 #include "HarvestAPIError.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 HarvestAPIError::HarvestAPIError(Case errorCase, QString key, QStringList arguments, QString logText)
     : AppError(std::move(key), std::move(arguments), std::move(logText)), m_case(errorCase)

@@ -1,6 +1,6 @@
 #include "SyncError.h"
 
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "sync/JsonDecodingError.h"
 #include "sync/NetworkError.h"
 #include "sync/TaskCancellation.h"

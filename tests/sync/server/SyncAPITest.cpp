@@ -2,7 +2,7 @@
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
-#include "prefs/LocalizedText.h"
+#include "platform/LocalizedText.h"
 #include "sync/JsonDecodingError.h"
 #include "sync/NetworkError.h"
 #include "sync/server/SyncAPI.h"
