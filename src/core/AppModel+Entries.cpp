@@ -217,6 +217,7 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
 
 Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
 {
+    // Only the time-entries access counts: a deletion leaves nothing running and needs no task.
     if (const auto reason = capabilityRefusal(syncProvider(), false, true))
         return Outcome::refused(*reason);
     if (!isEntryEditable(*entry))
