@@ -18,9 +18,7 @@ Outcome AppModel::addBreak(const QDateTime &start, const QDateTime &end, BreakKi
     // Filed under the day it starts, also when it ends after midnight. The interval is stored as
     // given: a break that ends before it starts counts zero seconds.
     context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(start), start, end, trimmedNote, kind));
-    if (!save())
-        return Outcome::reported(textKey("store.refusal.not_saved"));
-    return Outcome::done();
+    return save() ? Outcome::done() : Outcome::reported(textKey("store.refusal.not_saved"));
 }
 
 Outcome AppModel::deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord)
@@ -31,7 +29,5 @@ Outcome AppModel::deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord)
     if (SyncProvider *provider = syncProvider())
         provider->recordDeletion(SyncRecordReference{SyncRecordKind::break_, breakRecord->id()});
     context().deleteRecord(breakRecord);
-    if (!save())
-        return Outcome::reported(textKey("store.refusal.not_saved"));
-    return Outcome::done();
+    return save() ? Outcome::done() : Outcome::reported(textKey("store.refusal.not_saved"));
 }

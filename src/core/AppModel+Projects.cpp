@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -27,15 +28,30 @@ int compareNames(const QString &a, const QString &b)
     return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded());
 }
 
-// A delete rule could not read the related records. The deletion applied halfway must not ride
-// along with the next save, so it is rolled back and shown like a failed save.
-Outcome deletionFailed(AppModel &model, const AppError &error)
+// Tells the provider of the deletions (when there is one), deletes the record with its delete rules
+// and saves. A read that fails on the way leaves nothing of the deletion behind (it would otherwise
+// ride along with the next save) and is shown like a failed save.
+Outcome deleteAndSave(AppModel &model, const std::shared_ptr<Record> &record,
+                      const std::function<std::vector<SyncRecordReference>()> &deletions)
 {
-    qCCritical(Log::store).noquote() << QStringLiteral("Deleting from projects failed: %1").arg(error.logDescription());
-    model.store().context().rollback();
-    model.setErrorMessage(localizedText(QStringLiteral("store.error.save_named"),
-                                        {QStringLiteral("projects"), error.localizedDescription()}));
-    return Outcome::reported(textKey("store.refusal.not_saved"));
+    StoreContext &ctx = model.store().context();
+    try {
+        if (SyncProvider *provider = model.syncProvider()) {
+            for (const auto &reference : deletions())
+                provider->recordDeletion(reference);
+        }
+        ctx.deleteRecord(record);
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Deleting from projects failed: %1").arg(error.logDescription());
+        ctx.rollback();
+        model.setErrorMessage(localizedText(QStringLiteral("store.error.save_named"),
+                                            {QStringLiteral("projects"), error.localizedDescription()}));
+        return Outcome::reported(textKey("store.refusal.not_saved"));
+    }
+    if (!model.saveProjects())
+        return Outcome::reported(textKey("store.refusal.not_saved"));
+    model.caches().reloadFavorites();
+    return Outcome::done();
 }
 
 } // namespace
@@ -124,23 +140,20 @@ Outcome AppModel::deleteProject(const std::shared_ptr<StoredProject> &project)
 {
     if (!project || project->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    try {
-        // The provider hears of the tasks before their project, while it can still look them up.
-        if (SyncProvider *provider = syncProvider()) {
-            for (const auto &task : project->tasks())
-                provider->recordDeletion(SyncRecordReference{SyncRecordKind::task, task->id()});
-            provider->recordDeletion(SyncRecordReference{SyncRecordKind::project, project->id()});
-        }
-        context().deleteRecord(project);
-    } catch (const AppError &error) {
-        return deletionFailed(*this, error);
+    const Outcome outcome = deleteAndSave(*this, project, [&project] {
+        // The tasks before their project, while the provider can still look them up.
+        std::vector<SyncRecordReference> deletions;
+        for (const auto &task : project->tasks())
+            deletions.push_back(SyncRecordReference{SyncRecordKind::task, task->id()});
+        deletions.push_back(SyncRecordReference{SyncRecordKind::project, project->id()});
+        return deletions;
+    });
+    if (outcome) {
+        // Its entries stay, without project and task.
+        caches().reloadWeeks();
+        caches().reloadToday();
     }
-    if (!saveProjects())
-        return Outcome::reported(textKey("store.refusal.not_saved"));
-    caches().reloadFavorites();
-    caches().reloadWeeks();
-    caches().reloadToday();
-    return Outcome::done();
+    return outcome;
 }
 
 OutcomeWith<std::shared_ptr<StoredTask>> AppModel::addTask(const std::shared_ptr<StoredProject> &project,
@@ -160,16 +173,7 @@ Outcome AppModel::deleteTask(const std::shared_ptr<StoredTask> &task)
 {
     if (!task || task->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    if (SyncProvider *provider = syncProvider())
-        provider->recordDeletion(SyncRecordReference{SyncRecordKind::task, task->id()});
-    try {
-        // Reads the task's favourites and entries to apply its delete rules.
-        context().deleteRecord(task);
-    } catch (const AppError &error) {
-        return deletionFailed(*this, error);
-    }
-    if (!saveProjects())
-        return Outcome::reported(textKey("store.refusal.not_saved"));
-    caches().reloadFavorites();
-    return Outcome::done();
+    return deleteAndSave(*this, task, [&task] {
+        return std::vector<SyncRecordReference>{SyncRecordReference{SyncRecordKind::task, task->id()}};
+    });
 }
