@@ -11,6 +11,8 @@
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether a cached client other than `except` already has the name, in any case.
