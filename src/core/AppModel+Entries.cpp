@@ -222,10 +222,8 @@ Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
         return Outcome::refused(*reason);
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    if (SyncProvider *provider = syncProvider())
-        provider->recordDeletion(SyncRecordReference{SyncRecordKind::entry, entry->id()});
-    context().deleteRecord(entry);
-    return Outcome::ofSave(save());
+    const SyncRecordReference reference{SyncRecordKind::entry, entry->id()};
+    return deleteAndSave(entry, [&] { return std::vector{reference}; }, &AppModel::save);
 }
 
 Outcome AppModel::reportRefusal(const QString &reasonKey)

@@ -99,6 +99,26 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
     return true;
 }
 
+Outcome AppModel::deleteAndSave(const std::shared_ptr<Record> &record,
+                                const std::function<std::vector<SyncRecordReference>()> &deletions,
+                                bool (AppModel::*saveWith)(const QString &), const QString &label)
+{
+    try {
+        const auto references = deletions();
+        if (SyncProvider *provider = syncProvider()) {
+            for (const auto &reference : references)
+                provider->recordDeletion(reference);
+        }
+        context().deleteRecord(record);
+    } catch (const AppError &error) {
+        // A deletion applied halfway must not ride along with the next save.
+        qCCritical(Log::store).noquote() << QStringLiteral("Delete failed: %1").arg(error.logDescription());
+        reportSaveFailure(label, error.localizedDescription());
+        return Outcome::ofSave(false);
+    }
+    return Outcome::ofSave((this->*saveWith)(label));
+}
+
 void AppModel::reportSaveFailure(const QString &label, const QString &description)
 {
     setErrorMessage(label.isEmpty() ? localizedText(QStringLiteral("store.error.save"), {description})

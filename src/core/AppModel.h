@@ -7,6 +7,7 @@
 #include "TaskRestartResult.h"
 #include "model/BreakKind.h"
 #include "model/StoreProfile.h"
+#include "model/SyncRecordReference.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Month.h"
 #include "prefs/Week.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 class Preferences;
+class Record;
 class StoreCaches;
 class StoreContext;
 class StoreCoordinator;
@@ -377,6 +379,12 @@ private:
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;
+    // Tells the provider of the deletions (listed inside, as listing may read the store), deletes the
+    // record with its delete rules and saves through `saveWith`. A read that fails on the way takes
+    // the half-applied deletion back and is reported like a failed save.
+    Outcome deleteAndSave(const std::shared_ptr<Record> &record,
+                          const std::function<std::vector<SyncRecordReference>()> &deletions,
+                          bool (AppModel::*saveWith)(const QString &), const QString &label = {});
     // Makes the reason the pending error message and returns it as a reported refusal.
     Outcome reportRefusal(const QString &reasonKey);
 
