@@ -107,14 +107,38 @@ Outcome AppModel::stopRunningEntries()
     return Outcome::done();
 }
 
+std::optional<QString> AppModel::changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
+                                               bool leavesRunning, const StoredEntry *entry) const
+{
+    if (!project)
+        return textKey("entry.refusal.no_project");
+    if (auto reason = capabilityRefusal(syncProvider(), leavesRunning, task != nullptr))
+        return reason;
+    if (entry && !isEntryEditable(*entry))
+        return textKey("entry.refusal.locked");
+    return assignmentRefusal(*project, task, entry);
+}
+
+OutcomeWith<EntryTimeRange> AppModel::prepareEntryTimes(const QDateTime &day, const QDateTime &start,
+                                                        const std::optional<QDateTime> &end, const StoredEntry *entry)
+{
+    if (!end && !isRunningStartAllowed(day, entry))
+        return reportRefusal(textKey("entry.error.running_requires_today"));
+    const EntryTimeRange range(day, start, end);
+    if (range.endedAt && *range.endedAt <= range.startedAt)
+        return reportRefusal(textKey("entry.error.same_start_and_end"));
+    // This also ends an edited entry that ran; its new interval starts it again.
+    if (!end) {
+        if (const Outcome stopped = stopRunningEntries(); !stopped)
+            return stopped;
+    }
+    return range;
+}
+
 Outcome AppModel::startTimer(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
                              const std::optional<QString> &notes)
 {
-    if (!project)
-        return Outcome::refused(textKey("entry.refusal.no_project"));
-    if (const auto reason = capabilityRefusal(syncProvider(), true, task != nullptr))
-        return Outcome::refused(*reason);
-    if (const auto reason = assignmentRefusal(*project, task.get(), nullptr))
+    if (const auto reason = changeRefusal(project, task.get(), true, nullptr))
         return Outcome::refused(*reason);
     if (const Outcome stopped = stopRunningEntries(); !stopped)
         return stopped;
@@ -157,24 +181,13 @@ Outcome AppModel::addEntry(const std::shared_ptr<StoredProject> &project, const 
                            const std::optional<QString> &notes, const QDateTime &day, const QDateTime &start,
                            const std::optional<QDateTime> &end, bool fromHome)
 {
-    if (!project)
-        return Outcome::refused(textKey("entry.refusal.no_project"));
-    const bool leavesRunning = !end;
-    if (const auto reason = capabilityRefusal(syncProvider(), leavesRunning, task != nullptr))
+    if (const auto reason = changeRefusal(project, task.get(), !end, nullptr))
         return Outcome::refused(*reason);
-    if (const auto reason = assignmentRefusal(*project, task.get(), nullptr))
-        return Outcome::refused(*reason);
-    if (leavesRunning && !isRunningStartAllowed(day, nullptr))
-        return reportRefusal(textKey("entry.error.running_requires_today"));
-    const EntryTimeRange range(day, start, end);
-    if (range.endedAt && *range.endedAt <= range.startedAt)
-        return reportRefusal(textKey("entry.error.same_start_and_end"));
-    if (leavesRunning) {
-        if (const Outcome stopped = stopRunningEntries(); !stopped)
-            return stopped;
-    }
+    const auto range = prepareEntryTimes(day, start, end, nullptr);
+    if (!range)
+        return range.outcome();
 
-    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), range.startedAt, range.endedAt, notes, fromHome);
+    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), range->startedAt, range->endedAt, notes, fromHome);
     entry->setProject(project);
     entry->setTask(task);
     context().insert(entry);
@@ -186,32 +199,18 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
                               const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                               bool fromHome)
 {
-    if (!project)
-        return Outcome::refused(textKey("entry.refusal.no_project"));
-    const bool leavesRunning = !end;
-    if (const auto reason = capabilityRefusal(syncProvider(), leavesRunning, task != nullptr))
+    if (const auto reason = changeRefusal(project, task.get(), !end, entry.get()))
         return Outcome::refused(*reason);
-    if (!isEntryEditable(*entry))
-        return Outcome::refused(textKey("entry.refusal.locked"));
-    if (const auto reason = assignmentRefusal(*project, task.get(), entry.get()))
-        return Outcome::refused(*reason);
-    if (leavesRunning && !isRunningStartAllowed(day, entry.get()))
-        return reportRefusal(textKey("entry.error.running_requires_today"));
-    const EntryTimeRange range(day, start, end);
-    if (range.endedAt && *range.endedAt <= range.startedAt)
-        return reportRefusal(textKey("entry.error.same_start_and_end"));
-    // This also ends the edited entry when it ran; its new interval below starts it again.
-    if (leavesRunning) {
-        if (const Outcome stopped = stopRunningEntries(); !stopped)
-            return stopped;
-    }
+    const auto range = prepareEntryTimes(day, start, end, entry.get());
+    if (!range)
+        return range.outcome();
 
     entry->setProject(project);
     entry->setTask(task);
     entry->setNotes(notes);
     entry->setSpentDate(dayKey(day));
     entry->setFromHome(fromHome);
-    entry->setInterval(range.startedAt, range.endedAt);
+    entry->setInterval(range->startedAt, range->endedAt);
     return Outcome::ofSave(save());
 }
 

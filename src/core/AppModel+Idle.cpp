@@ -43,24 +43,17 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 
 Outcome AppModel::resolveIdleAsBreak(const IdleEvent &event)
 {
-    if (!stillRuns(event.entry.get())) {
-        dismissIdleEvent();
-        return Outcome::done();
-    }
-    if (!isEntryEditable(*event.entry))
-        return Outcome::refused(textKey("entry.refusal.locked"));
-
-    event.entry->stop(event.idleStart);
-    // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-    context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(event.idleStart)),
-                                       event.idleStart, event.idleEnd, std::nullopt, BreakKind::regular));
-    const bool saved = save();
-    dismissIdleEvent();
-    return Outcome::ofSave(saved);
+    return endIdleTime(event, true);
 }
 
 Outcome AppModel::discardIdleTime(const IdleEvent &event)
 {
+    return endIdleTime(event, false);
+}
+
+Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
+{
+    // An entry stopped in the meantime leaves nothing to answer.
     if (!stillRuns(event.entry.get())) {
         dismissIdleEvent();
         return Outcome::done();
@@ -69,6 +62,11 @@ Outcome AppModel::discardIdleTime(const IdleEvent &event)
         return Outcome::refused(textKey("entry.refusal.locked"));
 
     event.entry->stop(event.idleStart);
+    if (asBreak) {
+        // Not clamped to the day: the break covers exactly the away period, filed under its first day.
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(event.idleStart)),
+                                           event.idleStart, event.idleEnd, std::nullopt, BreakKind::regular));
+    }
     const bool saved = save();
     dismissIdleEvent();
     return Outcome::ofSave(saved);

@@ -5,6 +5,7 @@
 #include "Outcome.h"
 #include "SettingsTab.h"
 #include "TaskRestartResult.h"
+#include "backup/EntryTimeRange.h"
 #include "model/BreakKind.h"
 #include "model/StoreProfile.h"
 #include "model/SyncRecordReference.h"
@@ -376,6 +377,16 @@ private:
     // Ends every running entry at now, without saving. Refused when they cannot be read or one of
     // them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
+    // The first permission check that refuses leaving `entry` (none for a new one) with the project
+    // and task, running when `leavesRunning`.
+    std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
+                                         bool leavesRunning, const StoredEntry *entry) const;
+    // The entry's start and end on `day`, after the running-start rule and the order of the times.
+    // Leaving the entry running first ends the running ones.
+    OutcomeWith<EntryTimeRange> prepareEntryTimes(const QDateTime &day, const QDateTime &start,
+                                                  const std::optional<QDateTime> &end, const StoredEntry *entry);
+    // Ends the running entry of the question at the start of the away period, as a break or not.
+    Outcome endIdleTime(const IdleEvent &event, bool asBreak);
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;
