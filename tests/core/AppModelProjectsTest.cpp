@@ -30,18 +30,18 @@ QStringList names(const std::vector<std::shared_ptr<StoredProject>> &projects)
 }
 
 // "A 10 09:00": an entry of project A on 10 March started at 09:00 UTC; "A 10 -": a duration-only one.
-void addEntry(AppModelFixture &f, const QString &spec, const QHash<QString, std::shared_ptr<StoredProject>> &projects)
+void addEntry(AppModelFixture &f, const QString &line, const QHash<QString, std::shared_ptr<StoredProject>> &projects)
 {
-    const QStringList parts = spec.split(QLatin1Char(' '));
-    const QString day = QStringLiteral("2026-03-%1").arg(parts[1]);
+    const QStringList fields = line.split(QLatin1Char(' '));
+    const QString day = QStringLiteral("2026-03-%1").arg(fields[1]);
     std::shared_ptr<StoredEntry> entry;
-    if (parts[2] == QLatin1String("-")) {
+    if (fields[2] == QLatin1String("-")) {
         entry = StoredEntry::initDuration(QUuid::createUuid(), day, 1800);
     } else {
-        const QDateTime start(QDate::fromString(day, Qt::ISODate), QTime::fromString(parts[2]), Qt::UTC);
+        const QDateTime start(QDate::fromString(day, Qt::ISODate), QTime::fromString(fields[2]), Qt::UTC);
         entry = StoredEntry::init(QUuid::createUuid(), day, start, start.addSecs(1800));
     }
-    entry->setProject(projects.value(parts[0]));
+    entry->setProject(projects.value(fields[0]));
     f.context().insert(entry);
 }
 
