@@ -1,4 +1,5 @@
 // One save through the model's save path, with its cache refresh, on the 100,000-entry profile.
+#include "BenchMain.h"
 #include "BenchProfile.h"
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
@@ -8,7 +9,6 @@
 #include "model/StoreCoordinator.h"
 #include "prefs/Preferences.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -50,10 +50,5 @@ BENCHMARK(saveEditedEntry)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    profile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { profile(); });
 }

@@ -1,8 +1,8 @@
 // Store figures on a profile of 100,000 entries over ten years, 50 projects and 500 tasks.
+#include "BenchMain.h"
 #include "BenchProfile.h"
 #include "model/StoreWideOperations.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -116,10 +116,5 @@ BENCHMARK(deleteAllStoreDataOfTheProfile)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    profile();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] { profile(); });
 }

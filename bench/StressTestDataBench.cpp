@@ -1,12 +1,12 @@
 // Seeding the stress-test profile (about 5,900 records) into the fresh store file of a new profile,
 // as creating a stress-test profile does on the main thread. Opening the store is not timed: the
 // profile switch has done it before the seeding starts.
+#include "BenchMain.h"
 #include "backup/StressTestData.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -37,9 +37,5 @@ BENCHMARK(seedStressTestProfileIntoFile)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -86,13 +86,7 @@ std::optional<std::pair<QUuid, std::optional<QUuid>>> AppModel::lastUsedProjectA
 void AppModel::reloadFromStore()
 {
     convertDayOffAmounts();
-    StoreCaches &cached = caches();
-    cached.reloadProjects();
-    cached.reloadClients();
-    cached.reloadFavorites();
-    cached.reloadWeeks();
-    runningEntryDidChange();
-    cached.reloadToday();
+    reloadCaches();
     setNow(AppClock::now());
     m_dataVersion += 1;
     emit dataVersionChanged();

@@ -29,13 +29,7 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
 {
     Q_ASSERT(m_store);
     copyRegistry();
-    StoreCaches &cached = caches();
-    cached.reloadProjects();
-    cached.reloadClients();
-    cached.reloadFavorites();
-    cached.reloadWeeks();
-    runningEntryDidChange();
-    cached.reloadToday();
+    reloadCaches();
     if (const auto &error = m_store->openError())
         m_pending.storeRecovery = StoreRecovery{*error};
 }
@@ -253,6 +247,17 @@ void AppModel::completeOnboarding()
 {
     m_prefs.markProfileOnboarded(m_activeProfileID);
     setIsReopeningOnboarding(false);
+}
+
+void AppModel::reloadCaches()
+{
+    StoreCaches &cached = caches();
+    cached.reloadProjects();
+    cached.reloadClients();
+    cached.reloadFavorites();
+    cached.reloadWeeks();
+    runningEntryDidChange();
+    cached.reloadToday();
 }
 
 void AppModel::copyRegistry()

@@ -369,6 +369,8 @@ private:
     bool commitSave(const QString &label, const std::function<void()> &afterCommit);
     void reportSaveFailure(const QString &label, const QString &description);
     void copyRegistry();
+    // Reads every cache again, the running entry with its pulse and idle monitor included.
+    void reloadCaches();
     void startClock();
     void rescheduleReminders();
     std::optional<SyncProviderKind> activeProfileKind() const;

@@ -12,11 +12,12 @@ Q_DECLARE_METATYPE(GzipError::Kind)
 
 namespace {
 
-QByteArray rawDeflate(const QByteArray &input)
+// zlib's deflate with the given window bits: negative for a raw stream, 31 for zlib's own gzip.
+QByteArray zlibDeflate(const QByteArray &input, int level, int windowBits)
 {
     z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(input.size()))), '\0');
+    deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(input.size()))) + 64, '\0');
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
     stream.avail_in = uInt(input.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
@@ -25,6 +26,11 @@ QByteArray rawDeflate(const QByteArray &input)
     out.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return out;
+}
+
+QByteArray rawDeflate(const QByteArray &input)
+{
+    return zlibDeflate(input, Z_DEFAULT_COMPRESSION, -MAX_WBITS);
 }
 
 QByteArray littleEndian32(quint32 value)
@@ -49,20 +55,10 @@ QByteArray member(unsigned char flags, const QByteArray &headerFields, const QBy
     return out;
 }
 
-// zlib's own gzip mode (window bits 31), independent of the wrapper.
+// zlib's own gzip mode, independent of the wrapper.
 QByteArray zlibGzip(const QByteArray &input)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(input.size()))) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    return zlibDeflate(input, 9, 31);
 }
 
 QByteArray zlibGunzip(const QByteArray &input)

@@ -193,14 +193,7 @@ void StoreContext::save()
                                                     record->shared_from_this());
     }
     m_changed.forEach([](const std::shared_ptr<Record> &record) { record->m_hasSnapshot = false; });
-    m_inserted.clear();
-    m_changed.clear();
-    m_deleted.clear();
-    m_snapshots.clear();
-    for (auto &state : m_types) {
-        state.touched.clear();
-        state.inserted = 0;
-    }
+    clearPendingChanges();
     emit didSave();
     scheduleChangeSignal();
 }

@@ -152,6 +152,18 @@ void StoreContext::deleteRecord(const std::shared_ptr<Record> &record)
         record->m_context = nullptr;
 }
 
+void StoreContext::clearPendingChanges()
+{
+    m_inserted.clear();
+    m_changed.clear();
+    m_deleted.clear();
+    m_snapshots.clear();
+    for (auto &state : m_types) {
+        state.touched.clear();
+        state.inserted = 0;
+    }
+}
+
 void StoreContext::takeSnapshot(Record *record)
 {
     if (record->m_hasSnapshot)
@@ -213,14 +225,7 @@ void StoreContext::rollback()
     };
     m_changed.forEach(restore);
     m_deleted.forEach(restore);
-    m_inserted.clear();
-    m_changed.clear();
-    m_deleted.clear();
-    m_snapshots.clear();
-    for (auto &state : m_types) {
-        state.touched.clear();
-        state.inserted = 0;
-    }
+    clearPendingChanges();
     scheduleChangeSignal();
 }
 

@@ -130,6 +130,8 @@ private:
     void requireWritable(const char *operation) const;
     TypeState &typeState(const RecordDescriptor &type) { return m_types[&type]; }
     void takeSnapshot(Record *record);
+    // Forgets every pending insert, change and delete (after a save or a rollback settled them).
+    void clearPendingChanges();
     void restoreSnapshot(Record *record, const Snapshot &snapshot);
 
     std::shared_ptr<Record> materialize(const RecordDescriptor &type, QSqlQuery &query,

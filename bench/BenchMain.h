@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace bench {
+
+// Runs the registered benchmarks inside a Qt application (the store and model need one);
+// `prepare` builds shared data before anything is timed.
+inline int runBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
