@@ -13,11 +13,11 @@ double between0And(double value, double upper)
 
 } // namespace
 
-double GoalMath::dailyGoal() const
+double GoalMath::dailyGoalSeconds(double weeklyGoalHours, int workDaysPerWeek)
 {
-    if (settings.workDaysPerWeek < 1)
+    if (workDaysPerWeek < 1)
         return 0;
-    return std::round(settings.weeklyGoalHours / settings.workDaysPerWeek * 3600);
+    return std::round(weeklyGoalHours / workDaysPerWeek * 3600);
 }
 
 double GoalMath::goalOfDay(const QDateTime &day, const DaySeconds &timeOff) const

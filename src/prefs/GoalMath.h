@@ -35,7 +35,8 @@ struct GoalMath {
     LocalCalendar calendar;
 
     // The weekly goal spread over the work days, in whole seconds; 0 with fewer than one work day.
-    double dailyGoal() const;
+    static double dailyGoalSeconds(double weeklyGoalHours, int workDaysPerWeek);
+    double dailyGoal() const { return dailyGoalSeconds(settings.weeklyGoalHours, settings.workDaysPerWeek); }
     // The daily goal less the day's time off, not below 0.
     double goalOfDay(const QDateTime &day, const DaySeconds &timeOff) const;
     // The start of the day that contains `now`.

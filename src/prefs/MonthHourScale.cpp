@@ -1,15 +1,14 @@
 #include "MonthHourScale.h"
 
+#include "GoalMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 MonthHourScale::MonthHourScale(GoalMode mode, int workDaysPerWeek, double weeklyGoalHours, double timeOffSeconds)
 {
-    double dailyGoal = 0;
-    if (workDaysPerWeek >= 1) {
-        dailyGoal = std::round(weeklyGoalHours / workDaysPerWeek * 3600);
-        hasGoal = mode != GoalMode::none && std::isfinite(dailyGoal) && dailyGoal > 0;
-    }
+    const double dailyGoal = GoalMath::dailyGoalSeconds(weeklyGoalHours, workDaysPerWeek);
+    hasGoal = mode != GoalMode::none && std::isfinite(dailyGoal) && dailyGoal > 0;
     const double remaining = dailyGoal - timeOffSeconds;
     dailyGoalSeconds = std::isnan(remaining) || remaining < 0 ? 0 : remaining;
 }
