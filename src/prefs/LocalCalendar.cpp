@@ -63,15 +63,25 @@ std::optional<int> LocalCalendar::dayOfMonth(const QDateTime &instant)
     return date.day();
 }
 
+namespace {
+
+// From the start of `first` up to the start of `next`; none when either start does not exist.
+std::optional<DateInterval> intervalBetween(QDate first, QDate next)
+{
+    DateInterval interval{LocalCalendar::startOfDay(first), LocalCalendar::startOfDay(next)};
+    if (!interval.start.isValid() || !interval.end.isValid())
+        return std::nullopt;
+    return interval;
+}
+
+} // namespace
+
 std::optional<DateInterval> LocalCalendar::dayInterval(const QDateTime &instant)
 {
     const QDate date = localDate(instant);
     if (!date.isValid())
         return std::nullopt;
-    DateInterval interval{startOfDay(date), startOfDay(date.addDays(1))};
-    if (!interval.start.isValid() || !interval.end.isValid())
-        return std::nullopt;
-    return interval;
+    return intervalBetween(date, date.addDays(1));
 }
 
 std::optional<DateInterval> LocalCalendar::monthInterval(const QDateTime &instant)
@@ -80,10 +90,7 @@ std::optional<DateInterval> LocalCalendar::monthInterval(const QDateTime &instan
     if (!date.isValid())
         return std::nullopt;
     const QDate first(date.year(), date.month(), 1);
-    DateInterval interval{startOfDay(first), startOfDay(first.addMonths(1))};
-    if (!interval.start.isValid() || !interval.end.isValid())
-        return std::nullopt;
-    return interval;
+    return intervalBetween(first, first.addMonths(1));
 }
 
 std::optional<DateInterval> LocalCalendar::yearInterval(const QDateTime &instant)
@@ -92,10 +99,7 @@ std::optional<DateInterval> LocalCalendar::yearInterval(const QDateTime &instant
     if (!date.isValid())
         return std::nullopt;
     const QDate first(date.year(), 1, 1);
-    DateInterval interval{startOfDay(first), startOfDay(first.addYears(1))};
-    if (!interval.start.isValid() || !interval.end.isValid())
-        return std::nullopt;
-    return interval;
+    return intervalBetween(first, first.addYears(1));
 }
 
 std::optional<QDateTime> LocalCalendar::adding(const QDateTime &instant, int years, int months, qint64 days)
