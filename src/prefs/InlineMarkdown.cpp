@@ -37,6 +37,12 @@ bool isAsciiPunctuation(QChar c)
     return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`') || (u >= '{' && u <= '~');
 }
 
+// A backslash before ASCII punctuation: the punctuation stands for itself.
+bool isEscape(const QString &text, qsizetype at)
+{
+    return text[at] == QLatin1Char('\\') && at + 1 < text.size() && isAsciiPunctuation(text[at + 1]);
+}
+
 bool isPunctuation(QChar c)
 {
     return isAsciiPunctuation(c) || c.isPunct() || c.isSymbol();
@@ -82,7 +88,7 @@ QString unescaped(const QString &raw)
 {
     QString result;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] == QLatin1Char('\\') && i + 1 < raw.size() && isAsciiPunctuation(raw[i + 1])) {
+        if (isEscape(raw, i)) {
             result += raw[++i];
         } else if (raw[i] == QLatin1Char('&')) {
             if (const auto reference = characterReference(raw, i)) {
@@ -108,7 +114,7 @@ public:
         qsizetype i = 0;
         while (i < s.size()) {
             const QChar c = s[i];
-            if (c == QLatin1Char('\\') && i + 1 < s.size() && isAsciiPunctuation(s[i + 1])) {
+            if (isEscape(s, i)) {
                 pending += s[i + 1];
                 i += 2;
             } else if (c == QLatin1Char('`')) {
@@ -272,7 +278,7 @@ private:
             while (k < s.size() && s[k] != QLatin1Char('>')) {
                 if (s[k] == QLatin1Char('<') || s[k] == QLatin1Char('\n'))
                     return std::nullopt;
-                k += (s[k] == QLatin1Char('\\') && k + 1 < s.size() && isAsciiPunctuation(s[k + 1])) ? 2 : 1;
+                k += isEscape(s, k) ? 2 : 1;
             }
             if (k >= s.size())
                 return std::nullopt;
@@ -283,7 +289,7 @@ private:
             qsizetype k = j;
             while (k < s.size()) {
                 const QChar c = s[k];
-                if (c == QLatin1Char('\\') && k + 1 < s.size() && isAsciiPunctuation(s[k + 1])) {
+                if (isEscape(s, k)) {
                     k += 2;
                     continue;
                 }
@@ -313,7 +319,7 @@ private:
             while (k < s.size() && s[k] != closing) {
                 if (closing == QLatin1Char(')') && s[k] == QLatin1Char('('))
                     return std::nullopt;
-                k += (s[k] == QLatin1Char('\\') && k + 1 < s.size() && isAsciiPunctuation(s[k + 1])) ? 2 : 1;
+                k += isEscape(s, k) ? 2 : 1;
             }
             if (k >= s.size())
                 return std::nullopt;
