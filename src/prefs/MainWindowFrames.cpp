@@ -27,12 +27,17 @@ std::optional<QRectF> rectFromJson(const QJsonValue &json)
     return QRectF(origin->first, origin->second, size->first, size->second);
 }
 
+bool isFinite(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
 } // namespace
 
 bool MainWindowFrames::isValidFrame(const QRectF &rect)
 {
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height()) && rect.width() > 0 && rect.height() > 0;
+    return isFinite(rect) && rect.width() > 0 && rect.height() > 0;
 }
 
 QJsonValue MainWindowFrames::toJson() const
@@ -40,7 +45,7 @@ QJsonValue MainWindowFrames::toJson() const
     QJsonObject object;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
         const QRectF &r = it.value();
-        if (!std::isfinite(r.x()) || !std::isfinite(r.y()) || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        if (!isFinite(r))
             return QJsonValue(QJsonValue::Undefined); // JSON has no non-finite numbers
         object.insert(it.key(), QJsonArray{QJsonArray{r.x(), r.y()}, QJsonArray{r.width(), r.height()}});
     }
