@@ -5,26 +5,32 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
 
-std::vector<std::shared_ptr<StoredEntry>> WeekData::entriesOn(const QDateTime &day) const
-{
-    const QString key = dayKey(day);
-    std::vector<std::shared_ptr<StoredEntry>> result;
-    for (const auto &entry : entries) {
-        if (entry->spentDate() == key)
-            result.push_back(entry);
-    }
-    return result;
-}
+namespace {
 
-std::vector<std::shared_ptr<StoredBreak>> WeekData::breaksOn(const QDateTime &day) const
+// The records whose stored day key is the day's, in their order.
+template <typename Record>
+std::vector<std::shared_ptr<Record>> recordsOn(const std::vector<std::shared_ptr<Record>> &records,
+                                               const QDateTime &day)
 {
     const QString key = dayKey(day);
-    std::vector<std::shared_ptr<StoredBreak>> result;
-    for (const auto &record : breaks) {
+    std::vector<std::shared_ptr<Record>> result;
+    for (const auto &record : records) {
         if (record->spentDate() == key)
             result.push_back(record);
     }
     return result;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<StoredEntry>> WeekData::entriesOn(const QDateTime &day) const
+{
+    return recordsOn(entries, day);
+}
+
+std::vector<std::shared_ptr<StoredBreak>> WeekData::breaksOn(const QDateTime &day) const
+{
+    return recordsOn(breaks, day);
 }
 
 bool WeekData::hasDayOff(const QDateTime &day) const
