@@ -413,9 +413,7 @@ void Preferences::setHasOnboarded(bool onboarded)
 
 bool Preferences::menuBarOnly() const
 {
-    if (appDefaults().boolValue(QStringLiteral("menuBarOnly")).value_or(false))
-        return true;
-    return isMenuBarOnlyByLaunch(m_launch);
+    return readBool(QStringLiteral("menuBarOnly"), false) || isMenuBarOnlyByLaunch(m_launch);
 }
 
 void Preferences::setMenuBarOnly(bool menuBarOnly)

@@ -6,6 +6,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,7 +36,7 @@ QList<int> legacyHiddenWeekdays(const Defaults &defaults)
         case QMetaType::LongLong:
         case QMetaType::UInt: {
             const qint64 day = item.toLongLong();
-            if (day < std::numeric_limits<int>::min() || day > std::numeric_limits<int>::max())
+            if (!std::in_range<int>(day))
                 return fallback;
             days.insert(int(day));
             break;
@@ -52,7 +53,7 @@ QList<int> legacyHiddenWeekdays(const Defaults &defaults)
 int legacyInteger(const Defaults &defaults, const QString &key, int fallback)
 {
     const auto value = defaults.integerValue(key);
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+    if (!value || !std::in_range<int>(*value))
         return fallback;
     return int(*value);
 }

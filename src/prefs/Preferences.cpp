@@ -11,7 +11,6 @@ Preferences::Preferences(LaunchEnvironment launch, QObject *parent)
     // Until a profile is applied, the theme follows what older versions kept application-wide.
     m_appearance = legacyAppearance();
     m_accentChoice = legacyAccentChoice();
-    m_customAccentHex.reset();
     m_fontChoice = legacyFontChoice();
     m_textScale = legacyTextScale();
     m_accentHeader = legacyAccentHeader();
