@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RawValueEnum.h"
 #include "platform/Defaults.h"
 
 #include <QByteArray>
@@ -69,4 +70,13 @@ std::optional<T> readDefaultsJSON(const QString &key, const Defaults &defaults =
     if (!json)
         return std::nullopt;
     return JsonCoding<T>::decode(*json);
+}
+
+// The enumeration kept by its raw text under the key; none for a missing key, a value that is not
+// text, or an unknown raw value.
+template <typename E>
+std::optional<E> readDefaultsEnum(const QString &key, const Defaults &defaults = appDefaults())
+{
+    const auto text = defaults.stringValue(key);
+    return text ? enumFromRaw<E>(*text) : std::nullopt;
 }

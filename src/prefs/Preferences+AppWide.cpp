@@ -23,8 +23,7 @@ void writeBool(const QString &key, bool value)
 template <typename E>
 E readEnum(const QString &key, E fallback)
 {
-    const auto text = appDefaults().stringValue(key);
-    return (text ? enumFromRaw<E>(*text) : std::nullopt).value_or(fallback);
+    return readDefaultsEnum<E>(key).value_or(fallback);
 }
 
 template <typename E>

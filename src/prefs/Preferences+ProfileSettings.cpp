@@ -149,10 +149,8 @@ std::shared_ptr<StoredProfileSettings> Preferences::makeProfileSettingsMigrating
 
     // Present values of another kind count as absent: a zero goal would be worse than the default.
     const Defaults &defaults = appDefaults();
-    const auto goalMode = defaults.stringValue(QStringLiteral("goalMode"));
-    record->setGoalModeRaw(goalMode == QLatin1String("daily") || goalMode == QLatin1String("weekly")
-                               ? *goalMode
-                               : QStringLiteral("none"));
+    record->setGoalModeRaw(
+        rawValue(readDefaultsEnum<GoalMode>(QStringLiteral("goalMode"), defaults).value_or(GoalMode::none)));
     record->setWeeklyGoalHours(defaults.doubleValue(QStringLiteral("weeklyGoalHours")).value_or(38));
     record->setWorkDaysPerWeek(legacyInteger(defaults, QStringLiteral("workDaysPerWeek"), 5));
     record->setWeeklyOnlyWorkedDays(defaults.boolValue(QStringLiteral("weeklyOnlyWorkedDays")).value_or(true));

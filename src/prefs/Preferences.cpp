@@ -40,24 +40,17 @@ void Preferences::report(SideEffect effect)
 
 AppAppearance Preferences::legacyAppearance()
 {
-    const auto text = appDefaults().stringValue(QStringLiteral("appearance"));
-    if (text == QLatin1String("systemDark"))
-        return AppAppearance::dark;
-    if (text == QLatin1String("themedDark"))
-        return AppAppearance::themedDark;
-    return AppAppearance::light;
+    return readDefaultsEnum<AppAppearance>(QStringLiteral("appearance")).value_or(AppAppearance::light);
 }
 
 ThemeAccent Preferences::legacyAccentChoice()
 {
-    const auto text = appDefaults().stringValue(QStringLiteral("accentChoice"));
-    return (text ? enumFromRaw<ThemeAccent>(*text) : std::nullopt).value_or(ThemeAccent::navy);
+    return readDefaultsEnum<ThemeAccent>(QStringLiteral("accentChoice")).value_or(ThemeAccent::navy);
 }
 
 ThemeFont Preferences::legacyFontChoice()
 {
-    const auto text = appDefaults().stringValue(QStringLiteral("fontChoice"));
-    return (text ? enumFromRaw<ThemeFont>(*text) : std::nullopt).value_or(ThemeFont::system);
+    return readDefaultsEnum<ThemeFont>(QStringLiteral("fontChoice")).value_or(ThemeFont::system);
 }
 
 bool Preferences::legacyAccentHeader()
