@@ -1,7 +1,5 @@
 #include "Preferences.h"
 
-#include "backup/ColorHelpers.h"
-
 namespace {
 
 struct AppearanceValues {
@@ -74,8 +72,7 @@ void Preferences::applyThemePreset(ThemePreset preset)
     case ThemePreset::vantle:
         setAppearance(AppAppearance::light);
         setAccentChoice(ThemeAccent::navy);
-        if (const auto hex = normalizedHexColor(QStringLiteral("#197593")))
-            setCustomAccentHex(*hex);
+        setCustomAccentHex(QStringLiteral("#197593"));
         setFontChoice(ThemeFont::system);
         setAccentHeader(true);
         return;
