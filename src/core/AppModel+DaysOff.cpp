@@ -34,7 +34,8 @@ bool AppModel::canWriteDaysOff() const
 
 double AppModel::dailyTargetSeconds() const
 {
-    return GoalMath{m_prefs.goalSettings(), m_now, LocalCalendar::user()}.dailyGoal();
+    const auto settings = m_prefs.goalSettings();
+    return GoalMath::dailyGoalSeconds(settings.weeklyGoalHours, settings.workDaysPerWeek);
 }
 
 void AppModel::setDayOff(const QDateTime &date, double seconds)
