@@ -48,13 +48,6 @@ const QRegularExpression &singleTimePattern()
 #undef TIME_TOKEN
 #undef RANGE_SEPARATOR
 
-std::optional<QDateTime> resolveToken(QStringView token, const QDateTime &now)
-{
-    if (token.compare(u"now", Qt::CaseInsensitive) == 0)
-        return now;
-    return resolveTimeText(token.toString(), now);
-}
-
 QString trimmedOfSpacesAndTabs(QStringView text)
 {
     qsizetype first = 0;
@@ -103,7 +96,7 @@ namespace QuickEntryParser {
 std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &now)
 {
     if (const QRegularExpressionMatch match = durationPattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         bool ok = false;
         const qint64 count = match.capturedView(2).toLongLong(&ok);
         const qint64 unit = match.capturedView(3).compare(u"h", Qt::CaseInsensitive) == 0 ? 3600 : 60;
@@ -115,8 +108,8 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     }
 
     if (const QRegularExpressionMatch match = rangePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
-        const auto end = resolveToken(match.capturedView(2), now);
+        const auto start = resolveTimeText(match.captured(1), now);
+        const auto end = resolveTimeText(match.captured(2), now);
         if (!start && !end)
             return std::nullopt;
         TimePart part = timePart(text, match, start, end);
@@ -125,14 +118,14 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     }
 
     if (const QRegularExpressionMatch match = openRangePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         if (!start)
             return std::nullopt;
         return timePart(text, match, start, std::nullopt);
     }
 
     if (const QRegularExpressionMatch match = singleTimePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         if (!start)
             return std::nullopt;
         return timePart(text, match, start, std::nullopt);
