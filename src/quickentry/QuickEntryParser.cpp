@@ -2,6 +2,7 @@
 
 #include "backup/CharacterText.h"
 #include "quickentry/TimeTextParser.h"
+#include "quickentry/UnicodePattern.h"
 
 #include <QRegularExpression>
 
@@ -12,16 +13,9 @@ namespace {
 #define TIME_TOKEN R"(([0-9]{1,2}(?:[:.][0-9]{2})?(?:\s*(?:[ap]\.m\.|[ap]m))?|[0-9]{3,4}|now))"
 #define RANGE_SEPARATOR "\\s*(?:-|\\x{2013}|\\x{2014}|to)\\s*"
 
-QRegularExpression pattern(const char *text)
-{
-    QRegularExpression expression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
-    expression.optimize();
-    return expression;
-}
-
 const QRegularExpression &durationPattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
     return expression;
 }
 
@@ -29,19 +23,19 @@ const QRegularExpression &durationPattern()
 // followed by a word character" is a word boundary for every other ending.
 const QRegularExpression &rangePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
     return expression;
 }
 
 const QRegularExpression &openRangePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
     return expression;
 }
 
 const QRegularExpression &singleTimePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
+    static const QRegularExpression expression = unicodePattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
     return expression;
 }
 
