@@ -1,7 +1,31 @@
 #include "ProjectTaskPickerOrdering.h"
 
+#include "backup/CharacterText.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+
+#include <algorithm>
+
+namespace {
+
+template<typename T, typename NameOf>
+std::vector<T> sortedByName(std::vector<T> rows, NameOf nameOf)
+{
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(CharacterText::canonical(nameOf(rows[i])), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+        return CharacterText::compareCodePoints(a.first, b.first) < 0;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    return sorted;
+}
+
+} // namespace
 
 namespace ProjectTaskPickerOrdering {
 

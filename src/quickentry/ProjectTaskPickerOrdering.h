@@ -1,11 +1,8 @@
 #pragma once
 
-#include "backup/CharacterText.h"
-
 #include <QList>
 #include <QUuid>
 #include <Qt>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,29 +13,12 @@ class StoredTask;
 // The order of the entry editor's project and task lists and the arrow keys' highlight moves.
 namespace ProjectTaskPickerOrdering {
 
-// By name in plain code-point order of the canonical form: case-sensitive and independent of the
-// user's locale, so "Beta" comes before "alpha". Equal names keep the order they were given in.
-template<typename T, typename NameOf>
-std::vector<T> sortedByName(std::vector<T> rows, NameOf nameOf)
-{
-    std::vector<std::pair<QString, size_t>> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(CharacterText::canonical(nameOf(rows[i])), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-        return CharacterText::compareCodePoints(a.first, b.first) < 0;
-    });
-    std::vector<T> sorted;
-    sorted.reserve(rows.size());
-    for (const auto &key : keys)
-        sorted.push_back(std::move(rows[key.second]));
-    return sorted;
-}
-
-// The projects of one client group.
+// The projects of one client group, by name in plain code-point order of the canonical form:
+// case-sensitive and independent of the user's locale, so "Beta" comes before "alpha". Equal names
+// keep the order they were given in.
 std::vector<std::shared_ptr<StoredProject>> sortedProjects(std::vector<std::shared_ptr<StoredProject>> projects);
 
-// The tasks of the chosen project.
+// The tasks of the chosen project, in the same order.
 std::vector<std::shared_ptr<StoredTask>> sortedTasks(std::vector<std::shared_ptr<StoredTask>> tasks);
 
 // The step an arrow key moves a list's highlight: −1 for up, +1 for down, none for other keys

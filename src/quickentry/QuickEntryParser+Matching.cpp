@@ -18,12 +18,18 @@ constexpr int namePoints = 10;
 constexpr int clientPoints = 4;
 constexpr qsizetype reversePrefixMinimum = 3;
 
-QStringList words(const QString &text)
+QStringList words(const QList<Token> &tokens)
 {
     QStringList result;
-    for (const Token &token : tokenize(text))
+    result.reserve(tokens.size());
+    for (const Token &token : tokens)
         result.append(token.normalized);
     return result;
+}
+
+QStringList words(const QString &text)
+{
+    return words(tokenize(text));
 }
 
 bool wordMatches(const QString &queryWord, const QString &nameWord)
@@ -221,12 +227,9 @@ QList<ProjectCandidate> projectCandidates(const QString &query,
 QList<TaskCandidate> taskCandidates(const QString &query, const StoredProject &project,
                                     const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now)
 {
-    QStringList queryWords;
-    for (const Token &token : parse(query, now, QString()).tokens)
-        queryWords.append(token.normalized);
     QList<TaskCandidate> candidates;
-    for (auto &task : ranked<StoredTask, TaskMatch>(project.tasks(), queryWords, preferredIDs, limit, showAll,
-                                                    matchTask))
+    for (auto &task : ranked<StoredTask, TaskMatch>(project.tasks(), words(parse(query, now, QString()).tokens),
+                                                    preferredIDs, limit, showAll, matchTask))
         candidates.append({std::move(task)});
     return candidates;
 }
@@ -235,9 +238,7 @@ std::shared_ptr<StoredTask> bestTaskMatch(const QList<Token> &tokens, const Stor
 {
     if (tokens.isEmpty())
         return nullptr;
-    QStringList query;
-    for (const Token &token : tokens)
-        query.append(token.normalized);
+    const QStringList query = words(tokens);
     const PreferredRanks noRanks;
     std::optional<TaskMatch> best;
     for (const std::shared_ptr<StoredTask> &task : project.tasks()) {

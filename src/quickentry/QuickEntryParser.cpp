@@ -2,6 +2,7 @@
 
 #include "backup/CharacterText.h"
 #include "quickentry/TimeTextParser.h"
+#include "quickentry/UnicodePattern.h"
 
 #include <QRegularExpression>
 
@@ -12,16 +13,9 @@ namespace {
 #define TIME_TOKEN R"(([0-9]{1,2}(?:[:.][0-9]{2})?(?:\s*(?:[ap]\.m\.|[ap]m))?|[0-9]{3,4}|now))"
 #define RANGE_SEPARATOR "\\s*(?:-|\\x{2013}|\\x{2014}|to)\\s*"
 
-QRegularExpression pattern(const char *text)
-{
-    QRegularExpression expression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
-    expression.optimize();
-    return expression;
-}
-
 const QRegularExpression &durationPattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
     return expression;
 }
 
@@ -29,31 +23,24 @@ const QRegularExpression &durationPattern()
 // followed by a word character" is a word boundary for every other ending.
 const QRegularExpression &rangePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
     return expression;
 }
 
 const QRegularExpression &openRangePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
+    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
     return expression;
 }
 
 const QRegularExpression &singleTimePattern()
 {
-    static const QRegularExpression expression = pattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
+    static const QRegularExpression expression = unicodePattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
     return expression;
 }
 
 #undef TIME_TOKEN
 #undef RANGE_SEPARATOR
-
-std::optional<QDateTime> resolveToken(QStringView token, const QDateTime &now)
-{
-    if (token.compare(u"now", Qt::CaseInsensitive) == 0)
-        return now;
-    return resolveTimeText(token.toString(), now);
-}
 
 QString trimmedOfSpacesAndTabs(QStringView text)
 {
@@ -103,7 +90,7 @@ namespace QuickEntryParser {
 std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &now)
 {
     if (const QRegularExpressionMatch match = durationPattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         bool ok = false;
         const qint64 count = match.capturedView(2).toLongLong(&ok);
         const qint64 unit = match.capturedView(3).compare(u"h", Qt::CaseInsensitive) == 0 ? 3600 : 60;
@@ -115,8 +102,8 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     }
 
     if (const QRegularExpressionMatch match = rangePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
-        const auto end = resolveToken(match.capturedView(2), now);
+        const auto start = resolveTimeText(match.captured(1), now);
+        const auto end = resolveTimeText(match.captured(2), now);
         if (!start && !end)
             return std::nullopt;
         TimePart part = timePart(text, match, start, end);
@@ -125,14 +112,14 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     }
 
     if (const QRegularExpressionMatch match = openRangePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         if (!start)
             return std::nullopt;
         return timePart(text, match, start, std::nullopt);
     }
 
     if (const QRegularExpressionMatch match = singleTimePattern().match(text); match.hasMatch()) {
-        const auto start = resolveToken(match.capturedView(1), now);
+        const auto start = resolveTimeText(match.captured(1), now);
         if (!start)
             return std::nullopt;
         return timePart(text, match, start, std::nullopt);

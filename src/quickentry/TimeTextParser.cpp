@@ -4,19 +4,11 @@
 #include "prefs/LocalDateTime.h"
 #include "platform/LocalizedText.h"
 #include "prefs/TimeTexts.h"
+#include "quickentry/UnicodePattern.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-// Compiled once for the life of the process. Unicode properties make \b and \s see letters and
-// spaces beyond ASCII, like the platform's own regular expressions.
-QRegularExpression pattern(const char *text)
-{
-    QRegularExpression expression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
-    expression.optimize();
-    return expression;
-}
 
 // The first capture group of the first match, read as a decimal integer; none without a match or
 // when the digits do not fit.
@@ -66,14 +58,14 @@ std::optional<QDateTime> parseRelativeTime(const QString &t, const QDateTime &no
     } else if (t.contains(u"quarter") && t.contains(u"hour")) {
         total = 900;
     } else {
-        static const QRegularExpression compactHours = pattern(R"(([0-9]+)\s*h(?![a-z]))");
-        static const QRegularExpression compactMinutes = pattern(R"(([0-9]+)\s*m(?![a-z]))");
-        static const QRegularExpression compactSeconds = pattern(R"(([0-9]+)\s*s(?![a-z]))");
-        static const QRegularExpression minutes = pattern(R"(([0-9]+)\s*(?:minute|minutes|min|mins))");
-        static const QRegularExpression oneMinute = pattern(R"(\b(?:a|an|one)\s+minute)");
-        static const QRegularExpression hours = pattern(R"(([0-9]+)\s*(?:hour|hours|hr|hrs))");
-        static const QRegularExpression oneHour = pattern(R"(\b(?:a|an|one)\s+hour)");
-        static const QRegularExpression seconds = pattern(R"(([0-9]+)\s*(?:second|seconds|sec|secs))");
+        static const QRegularExpression compactHours = unicodePattern(R"(([0-9]+)\s*h(?![a-z]))");
+        static const QRegularExpression compactMinutes = unicodePattern(R"(([0-9]+)\s*m(?![a-z]))");
+        static const QRegularExpression compactSeconds = unicodePattern(R"(([0-9]+)\s*s(?![a-z]))");
+        static const QRegularExpression minutes = unicodePattern(R"(([0-9]+)\s*(?:minute|minutes|min|mins))");
+        static const QRegularExpression oneMinute = unicodePattern(R"(\b(?:a|an|one)\s+minute)");
+        static const QRegularExpression hours = unicodePattern(R"(([0-9]+)\s*(?:hour|hours|hr|hrs))");
+        static const QRegularExpression oneHour = unicodePattern(R"(\b(?:a|an|one)\s+hour)");
+        static const QRegularExpression seconds = unicodePattern(R"(([0-9]+)\s*(?:second|seconds|sec|secs))");
 
         const auto add = [&](const QRegularExpression &expression, qint64 unit) {
             if (const auto count = firstCapturedInteger(expression, t))
@@ -145,17 +137,17 @@ std::optional<QDateTime> parseNamedTime(const QString &t, const QDateTime &now)
 
 bool isClockTimeFormat(const QString &t)
 {
-    static const QRegularExpression clockForms = pattern(
+    static const QRegularExpression clockForms = unicodePattern(
         R"(^(?:[0-9]{1,2}[:.][0-9]{2}\s*(?:am|pm|a\.m\.|p\.m\.)?|[0-9]{1,2}\s*(?:am|pm|a\.m\.|p\.m\.)|[0-9]{1,2}|[0-9]{3,4})$)");
     return clockForms.match(t).hasMatch();
 }
 
 std::optional<QDateTime> parseClockTime(const QString &t, const QDateTime &base)
 {
-    static const QRegularExpression compact = pattern(R"(\b([0-9]{3,4})\b)");
+    static const QRegularExpression compact = unicodePattern(R"(\b([0-9]{3,4})\b)");
     // A dotted meridiem that ends the text has no word boundary after its last full stop.
     static const QRegularExpression clock =
-        pattern(R"(\b([0-9]{1,2})(?:[:.]([0-9]{2}))?\s*(am|pm|a\.m\.|p\.m\.)?(?:\b|(?<=\.)$))");
+        unicodePattern(R"(\b([0-9]{1,2})(?:[:.]([0-9]{2}))?\s*(am|pm|a\.m\.|p\.m\.)?(?:\b|(?<=\.)$))");
 
     if (const auto n = firstCapturedInteger(compact, t); n && *n <= 2399 && *n % 100 <= 59)
         return atClockTime(base, int(*n / 100), int(*n % 100));

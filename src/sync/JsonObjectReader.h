@@ -18,7 +18,6 @@ public:
     // Parses a whole reply body; throws unless it is valid JSON.
     static QJsonValue parse(const QByteArray &body, const char *typeName);
 
-    const QJsonObject &object() const { return m_object; }
     bool hasValue(const char *key) const;
 
     QString string(const char *key) const;
@@ -32,9 +31,8 @@ public:
     QJsonArray array(const char *key) const;
     QJsonValue value(const char *key) const; // required, not null
 
-    [[noreturn]] void fail(const char *key, const char *expected) const;
-
 private:
+    [[noreturn]] void fail(const char *key, const char *expected) const;
     QJsonValue required(const char *key, const char *expected) const;
 
     QJsonObject m_object;

@@ -4,10 +4,10 @@
 #include "HttpResponse.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <chrono>
 
-#include <QNetworkAccessManager>
 class TaskCancellation;
 
 // Sends one request for the sync clients, with the rules every remote call shares:
@@ -32,7 +32,6 @@ public:
     QCoro::Task<HttpResponse> send(HttpRequest request, TaskCancellation *cancellation = nullptr) const;
 
     std::chrono::milliseconds timeout() const { return m_timeout; }
-    QNetworkAccessManager *session() const { return m_session; }
 
     // https with a host, or http to a loopback host.
     static bool isAllowedURL(const QUrl &url);

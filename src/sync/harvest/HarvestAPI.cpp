@@ -5,6 +5,7 @@
 #include "prefs/Log.h"
 #include "sync/NetworkError.h"
 #include "sync/TaskCancellation.h"
+#include "sync/UrlPath.h"
 
 #include <QUrlQuery>
 
@@ -43,11 +44,7 @@ HarvestAPI HarvestAPI::withCancellation(TaskCancellation *cancellation) const
 
 QUrl HarvestAPI::makeURL(const QString &path, const QMap<QString, QString> &query) const
 {
-    QUrl url = m_baseURL;
-    QString basePath = url.path();
-    if (!basePath.endsWith(QLatin1Char('/')))
-        basePath += QLatin1Char('/');
-    url.setPath(basePath + path);
+    QUrl url = urlAppendingPath(m_baseURL, path);
     if (!query.isEmpty()) {
         // Values are escaped completely ("+" and "&" included); QMap keeps the names sorted.
         QStringList items;

@@ -22,8 +22,7 @@ std::optional<QString> readText(const QString &key)
     return std::nullopt;
 }
 
-} // namespace
-
+// Strict signed decimal 64-bit text: optional sign, digits only.
 std::optional<qint64> parseSignedInt64(const QString &text)
 {
     const qsizetype digitsFrom = (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) ? 1 : 0;
@@ -39,6 +38,8 @@ std::optional<qint64> parseSignedInt64(const QString &text)
         return std::nullopt;
     return value;
 }
+
+} // namespace
 
 QString HarvestConfig::keychainService()
 {

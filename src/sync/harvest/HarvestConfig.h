@@ -30,6 +30,3 @@ struct HarvestConfig {
     // 0 on success.
     int setToken(const std::optional<QString> &token) const;
 };
-
-// Strict signed decimal 64-bit text: optional sign, digits only.
-std::optional<qint64> parseSignedInt64(const QString &text);

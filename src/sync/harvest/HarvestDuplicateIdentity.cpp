@@ -132,7 +132,9 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
     std::stable_sort(entries.begin(), entries.end(),
                      [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; });
 
+    // Union of groups that share a key; keysOfGroup lets a merge move only the merged group's keys.
     QHash<QString, qint64> groupOfKey;
+    QHash<qint64, QStringList> keysOfGroup;
     QHash<qint64, QList<HarvestTimeEntry>> membersOfGroup;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i % 100 == 0)
@@ -155,14 +157,18 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
             if (group == target)
                 continue;
             membersOfGroup[target].append(membersOfGroup.take(group));
-            for (auto it = groupOfKey.begin(); it != groupOfKey.end(); ++it) {
-                if (*it == group)
-                    *it = target;
-            }
+            const QStringList moved = keysOfGroup.take(group);
+            for (const auto &key : moved)
+                groupOfKey.insert(key, target);
+            keysOfGroup[target].append(moved);
         }
         membersOfGroup[target].append(entry);
-        for (const auto &key : keys)
+        for (const auto &key : keys) {
+            // A known key already belongs to the target: its group was merged above.
+            if (!groupOfKey.contains(key))
+                keysOfGroup[target].append(key);
             groupOfKey.insert(key, target);
+        }
     }
 
     const QString connectionText = uuidLower(connectionID);

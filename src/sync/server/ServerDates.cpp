@@ -5,8 +5,6 @@
 
 std::optional<QDateTime> parseServerDate(const QString &text)
 {
-    if (auto instant = parseInternetDateTime(text, FractionalSeconds::refused))
-        return instant;
     return parseInternetDateTime(text, FractionalSeconds::allowed);
 }
 

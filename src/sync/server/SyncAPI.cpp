@@ -1,6 +1,7 @@
 #include "SyncAPI.h"
 
 #include "SyncError.h"
+#include "sync/UrlPath.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ QString SyncAPI::changesPath(const std::optional<QString> &since)
 
 QUrl SyncAPI::urlFor(const QString &path) const
 {
-    QUrl url = m_baseURL;
-    QString basePath = url.path();
-    if (!basePath.endsWith(QLatin1Char('/')))
-        basePath += QLatin1Char('/');
-    url.setPath(basePath + path);
     if (path.contains(QLatin1Char('?'))) {
         QString text = m_baseURL.toString(QUrl::FullyEncoded);
         if (text.endsWith(QLatin1Char('/')))
@@ -68,7 +64,7 @@ QUrl SyncAPI::urlFor(const QString &path) const
         if (joined.isValid())
             return joined;
     }
-    return url;
+    return urlAppendingPath(m_baseURL, path);
 }
 
 HttpRequest SyncAPI::buildRequest(const QByteArray &method, const QString &path,

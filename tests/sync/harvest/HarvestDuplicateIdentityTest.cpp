@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{10, 20, 30}));
     }
 
+    void laterEntriesFindKeysOfAMergedGroup()
+    {
+        // After B merges C's group into A's, D (times T only) must land in that one group too.
+        const auto a = referenced(entry(10));
+        const auto c = timed(20);
+        const auto b = referenced(timed(30));
+        const auto d = timed(40);
+        const auto groups = awaitTask(m_identity.duplicateGroups({d, b, c, a}, connection, utc));
+        QCOMPARE(groups.size(), 1);
+        const auto identity = sha256Identity("7:" + uuidUpper(connection) + ":" + uuidUpper(localEntry));
+        QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{10, 20, 30, 40}));
+    }
+
     void singleEntriesNeedOurReference()
     {
         const auto ours = referenced(entry(1));

@@ -55,6 +55,12 @@ private slots:
         QTest::newRow("Harvest among two") << SyncProviderKind::harvest
                                            << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
                                            << SyncSetupStep::information(SyncProviderKind::harvest);
+        QTest::newRow("own server among two") << SyncProviderKind::tevraServer
+                                              << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
+                                              << SyncSetupStep::credentials(SyncProviderKind::tevraServer);
+        QTest::newRow("unavailable kind among two") << SyncProviderKind::tevraServer
+                                                    << QList{SyncProviderKind::local, SyncProviderKind::harvest}
+                                                    << SyncSetupStep::provider();
     }
 
     void initialSetupStep()
