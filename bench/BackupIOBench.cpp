@@ -2,6 +2,7 @@
 #include "backup/BackupDocumentReader.h"
 #include "backup/BackupIO.h"
 #include "backup/Gzip.h"
+#include "prefs/DayKey.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ const BackupIO::Backup &largeBackup()
             const QDateTime begin = start.addSecs(qint64(i) * 3 * 3600);
             document.entries.append({
                 .id = QUuid::createUuid(),
-                .spentDate = begin.date().toString(Qt::ISODate),
+                .spentDate = dayKey(begin.date()),
                 .seconds = 5400,
                 .notes = QStringLiteral("Worked on item #%1: review / fixes").arg(i),
                 .isRunning = false,

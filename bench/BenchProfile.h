@@ -8,6 +8,7 @@
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/DayKey.h"
 
 #include <QTemporaryDir>
 
@@ -17,17 +18,12 @@ inline const QDate firstDay(2015, 1, 1);
 inline constexpr int entryCount = 100000;
 inline constexpr int dayCount = 3652;
 
-inline QString keyOf(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 inline std::shared_ptr<StoredEntry> makeEntry(int i, const std::shared_ptr<StoredProject> &project,
                                        const std::shared_ptr<StoredTask> &task)
 {
     const QDate day = firstDay.addDays(qint64(i) * dayCount / entryCount);
     const QDateTime start = QDateTime(day, QTime(8, 0), Qt::UTC).addSecs((i % 27) * 1200);
-    auto entry = StoredEntry::init(QUuid::createUuid(), keyOf(day), start, start.addSecs(900));
+    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), start, start.addSecs(900));
     entry->setProject(project);
     entry->setTask(task);
     return entry;
@@ -58,7 +54,7 @@ struct Profile {
             if (i % 10000 == 9999)
                 context.save();
         }
-        auto running = StoredEntry::initRunning(QUuid::createUuid(), keyOf(firstDay.addDays(dayCount)),
+        auto running = StoredEntry::initRunning(QUuid::createUuid(), dayKey(firstDay.addDays(dayCount)),
                                                 QDateTime(firstDay.addDays(dayCount), QTime(9, 0), Qt::UTC));
         context.insert(running);
         context.save();

@@ -30,7 +30,7 @@ void fetchWeekByDayKeys(benchmark::State &state)
     for (auto _ : state) {
         const QDate monday = firstDay.addDays(7 * (week++ % 500) + 1000);
         const FetchDescriptor descriptor(
-            field("spentDate") >= keyOf(monday) && field("spentDate") <= keyOf(monday.addDays(6)),
+            field("spentDate") >= dayKey(monday) && field("spentDate") <= dayKey(monday.addDays(6)),
             {ascending("spentDate"), ascending("startedAt")});
         auto entries = context.fetch<StoredEntry>(descriptor);
         fetched = entries.size();

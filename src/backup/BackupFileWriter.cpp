@@ -20,13 +20,6 @@ QString canonicalFolder(const QString &folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-QString describe(const std::exception &error)
-{
-    if (const auto *appError = dynamic_cast<const AppError *>(&error))
-        return appError->logDescription();
-    return QString::fromLocal8Bit(error.what());
-}
-
 } // namespace
 
 BackupFileWriter::BackupFileWriter(QObject *parent) : QObject(parent)
@@ -98,7 +91,8 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             try {
                 writeBackupFile(job.folder, fileName, job.document);
             } catch (const std::exception &error) {
-                qCCritical(Log::io).noquote() << "Automatic backup failed:" << describe(error);
+                // An AppError's what() is its log description.
+                qCCritical(Log::io).noquote() << "Automatic backup failed:" << QString::fromUtf8(error.what());
                 continue;
             }
             ++outcome.written;

@@ -247,11 +247,6 @@ QByteArray Encoder::encode(const Backup &backup) const
     return out.take();
 }
 
-Stamp Decoder::decodeStamp(const QByteArray &json) const
-{
-    return decodeStamp(BackupFieldReader::parseDocument(json));
-}
-
 Backup Decoder::decodeBackup(const QByteArray &json) const
 {
     return decodeBackup(BackupFieldReader::parseDocument(json));

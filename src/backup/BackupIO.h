@@ -148,9 +148,8 @@ public:
 class Decoder
 {
 public:
-    Stamp decodeStamp(const QByteArray &json) const;
     Backup decodeBackup(const QByteArray &json) const;
-    // The same on a top level already parsed, so a reader parses the text once.
+    // On a top level already parsed, so a reader parses the text once.
     Stamp decodeStamp(const QJsonObject &document) const;
     Backup decodeBackup(const QJsonObject &document) const;
 };

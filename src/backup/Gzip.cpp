@@ -184,7 +184,7 @@ QByteArray decompress(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype length = data.size();
-    if (length < minimumMemberSize || !isGzip(data) || bytes[2] != 0x08)
+    if (length < minimumMemberSize || !isGzip(data))
         throw GzipError(GzipError::Kind::notGzip);
 
     QByteArray out;

@@ -163,12 +163,7 @@ void QuoteFileService::startWatching()
     const QString parentFolder = QFileInfo(folder).absolutePath();
     // A new watcher re-opens the file, so a file an editor replaced by renaming is still followed.
     m_watcher = std::make_unique<QuoteFileWatcher>(QStringList{*m_filePath, folder, parentFolder},
-                                                   [this] { scheduleReload(); });
-}
-
-void QuoteFileService::scheduleReload()
-{
-    m_reloadTimer.start();
+                                                   [this] { m_reloadTimer.start(); });
 }
 
 void QuoteFileService::openSupplementalFile()

@@ -62,7 +62,6 @@ private:
     void ensureSupplementalFile();
     void reloadSupplemental();
     void startWatching();
-    void scheduleReload();
 
     void setSupplementalQuotes(const QList<Quote> &quotes);
     void setSupplementalError(const std::optional<QString> &error);

@@ -9,8 +9,8 @@ QuoteFileWatcher::QuoteFileWatcher(const QStringList &paths, std::function<void(
         if (QFileInfo::exists(path))
             m_watcher.addPath(path);
     }
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [handler] { handler(); });
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [handler] { handler(); });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, handler);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, handler);
 }
 
 QStringList QuoteFileWatcher::watchedPaths() const

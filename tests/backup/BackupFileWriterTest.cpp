@@ -157,7 +157,11 @@ private slots:
 
     void pruningAMissingFolderDoesNothing()
     {
-        pruneBackups(QStringLiteral("/nonexistent/tickwell/backups"), now, 7 * day);
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("never/created"));
+        pruneBackups(missing, now, 7 * day);
+        QVERIFY(!QFileInfo::exists(missing));
+        QVERIFY(remainingFiles(dir.path()).isEmpty());
     }
 
     void writesAutomaticBackupsThatReadBack()

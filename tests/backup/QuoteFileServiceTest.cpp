@@ -169,7 +169,13 @@ private slots:
         QuoteFileService service(std::nullopt, QuoteFileService::bundledQuotesPath(), true);
         QVERIFY(service.watchedPaths().isEmpty());
         QCOMPARE(service.quotes(false), service.bundledQuotes());
+        bool opened = false;
+        service.setFileOpener([&opened](const QString &) {
+            opened = true;
+            return true;
+        });
         service.openSupplementalFile(); // nothing to open, no error
+        QVERIFY(!opened);
     }
 };
 
