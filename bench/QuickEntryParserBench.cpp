@@ -1,10 +1,10 @@
 // Parsing realistic quick-entry lines, as the overlay does on every keystroke.
+#include "TimeZoneGuard.h"
 #include "quickentry/QuickEntryParser.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace {
 
@@ -35,36 +35,11 @@ QStringList realisticLines()
     return lines;
 }
 
-// Sets or clears TZ for one benchmark. With TZ unset, glibc checks /etc/localtime on every
-// local-time conversion, which costs far more than the parsing itself.
-class ZoneSetting
-{
-public:
-    explicit ZoneSetting(const char *zone) : m_previous(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        if (zone)
-            qputenv("TZ", zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ~ZoneSetting()
-    {
-        if (m_hadZone)
-            qputenv("TZ", m_previous);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-    bool m_hadZone;
-};
-
 void parseThousandLines(benchmark::State &state, const char *zone)
 {
-    const ZoneSetting zoneSetting(zone);
+    // With TZ unset, glibc checks /etc/localtime on every local-time conversion, which costs far
+    // more than the parsing itself.
+    const TimeZoneGuard zoneSetting{QByteArray(zone)};
     const QStringList lines = realisticLines();
     const QDateTime now(QDate(2024, 3, 4), QTime(9, 17, 42), Qt::UTC);
     for (auto _ : state) {

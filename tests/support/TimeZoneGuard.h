@@ -4,13 +4,18 @@
 #include <ctime>
 
 // Sets TZ (for example "Europe/Berlin") for the guard's lifetime and restores the previous zone.
+// A null zone (QByteArray()) unsets TZ, so the C library follows /etc/localtime (and checks that
+// file on every local-time conversion).
 class TimeZoneGuard
 {
 public:
     explicit TimeZoneGuard(const QByteArray &zone)
         : hadZone(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
     {
-        qputenv("TZ", zone);
+        if (!zone.isNull())
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
         tzset();
     }
     ~TimeZoneGuard()
