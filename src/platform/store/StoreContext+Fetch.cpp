@@ -30,12 +30,16 @@ void execOrThrow(QSqlQuery &query, const char *operation, const QString &type)
 
 } // namespace
 
-QString StoreContext::selectSql(const RecordDescriptor &type) const
+QString StoreContext::selectSql(const RecordDescriptor &type)
 {
-    QStringList columns{QStringLiteral("rowid")};
-    for (const auto &column : type.columns)
-        columns.append(quoted(column.name));
-    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(type.name));
+    QString &sql = typeState(type).selectSql;
+    if (sql.isEmpty()) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (const auto &column : type.columns)
+            columns.append(quoted(column.name));
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(type.name));
+    }
+    return sql;
 }
 
 std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, QSqlQuery &query,

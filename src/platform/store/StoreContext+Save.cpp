@@ -125,21 +125,27 @@ void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRow
             run(*query, "deleting", it.key()->name);
         }
     }
+    // Statement texts are built once per type and save, not once per record.
+    using SqlByType = QHash<const RecordDescriptor *, QString>;
+    auto sqlFor = [](SqlByType &built, const RecordDescriptor &type, QString (*build)(const RecordDescriptor &)) {
+        auto sql = built.find(&type);
+        if (sql == built.end())
+            sql = built.insert(&type, build(type));
+        return *sql;
+    };
+    SqlByType updates;
     m_changed.forEach([&](const std::shared_ptr<Record> &record) {
         const RecordDescriptor &type = record->descriptor();
-        StatementUse query = m_container.prepared(updateSql(type));
+        StatementUse query = m_container.prepared(sqlFor(updates, type, updateSql));
         for (size_t i = 1; i < type.columns.size(); ++i)
             query->bindValue(int(i - 1), type.columns[i].read(*record));
         query->bindValue(int(type.columns.size() - 1), record->m_rowId);
         run(*query, "updating", type.name);
     });
-    QHash<const RecordDescriptor *, QString> inserts;
+    SqlByType inserts;
     m_inserted.forEach([&](const std::shared_ptr<Record> &record) {
         const RecordDescriptor &type = record->descriptor();
-        auto sql = inserts.find(&type);
-        if (sql == inserts.end())
-            sql = inserts.insert(&type, insertSql(type));
-        StatementUse query = m_container.prepared(*sql);
+        StatementUse query = m_container.prepared(sqlFor(inserts, type, insertSql));
         for (size_t i = 0; i < type.columns.size(); ++i)
             query->bindValue(int(i), type.columns[i].read(*record));
         run(*query, "inserting", type.name);
