@@ -21,8 +21,13 @@
 
 namespace {
 
-const QString storeSuffix = QStringLiteral(".store");
 const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// "<stores folder>/<FILE ID>.store"
+QString storeFilePath(const QString &storesFolder, const QUuid &fileID)
+{
+    return storesFolder + QLatin1Char('/') + uuidUpper(fileID) + QStringLiteral(".store");
+}
 
 } // namespace
 
@@ -91,7 +96,7 @@ std::optional<QString> StoreCoordinator::storeURL(const StoreProfile &profile) c
     const auto stores = storesDirectory();
     if (!stores)
         return std::nullopt;
-    return *stores + QLatin1Char('/') + uuidUpper(profile.storeFileName()) + storeSuffix;
+    return storeFilePath(*stores, profile.storeFileName());
 }
 
 StoreProfile StoreCoordinator::makeProfile(const QString &name, SyncProviderKind kind)
@@ -104,7 +109,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
 {
     if (!storesFolder)
         return {makeInMemoryContainer(), std::nullopt};
-    const QString path = *storesFolder + QLatin1Char('/') + uuidUpper(profile.storeFileName()) + storeSuffix;
+    const QString path = storeFilePath(*storesFolder, profile.storeFileName());
     try {
         return {std::make_unique<StoreContainer>(m_schema, path), std::nullopt};
     } catch (const AppError &error) {
@@ -198,7 +203,7 @@ StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString
     if (dataFolder && storesFolder) {
         const QString legacy = *dataFolder + QStringLiteral("/default.store");
         if (QFile::exists(legacy))
-            moveLegacyStoreFiles(legacy, *storesFolder + QLatin1Char('/') + uuidUpper(profile.id) + storeSuffix);
+            moveLegacyStoreFiles(legacy, storeFilePath(*storesFolder, profile.storeFileName()));
         SyncConfig::migrateLegacyKeys(profile.id);
     }
     const StoreRegistry registry{{profile}, profile.id};

@@ -55,6 +55,11 @@ public:
     bool resetActiveProfile();
     void eraseAllProfiles();
 
+signals:
+    // The active container was replaced (switch or reset).
+    void containerInstalled();
+
+private:
     struct Opened {
         std::unique_ptr<StoreContainer> container;
         std::optional<QString> error;
@@ -65,15 +70,9 @@ public:
                           const std::optional<QString> &storeURLToDelete);
     static void removeStoreFiles(const std::optional<QString> &storeURL);
     static void moveLegacyStoreFiles(const QString &from, const QString &to);
-
     StoreRegistry loadOrCreateRegistry(const std::optional<QString> &dataFolder,
                                        const std::optional<QString> &storesFolder);
 
-signals:
-    // The active container was replaced (switch or reset).
-    void containerInstalled();
-
-private:
     struct RetiredContainer {
         QUuid id;
         std::unique_ptr<StoreContainer> container;

@@ -18,16 +18,10 @@
 #include "platform/AppError.h"
 #include "prefs/Log.h"
 
-#include <QSet>
-
 void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now)
 {
-    QSet<PersistentId> deleted;
-    for (const auto &record : context.deletedRecords())
-        deleted.insert(record->persistentId());
+    // The context never lists a deleted record as changed.
     for (const auto &record : context.changedRecords()) {
-        if (deleted.contains(record->persistentId()))
-            continue;
         if (auto *stamped = dynamic_cast<HasTimestamps *>(record.get()))
             stamped->setUpdatedAt(now);
     }

@@ -27,8 +27,7 @@ const RecordDescriptor &StoredEntry::recordDescriptor()
     return descriptor;
 }
 
-std::shared_ptr<StoredEntry> StoredEntry::init(const QUuid &id, const QString &spentDate, const QDateTime &startedAt,
-                                               const std::optional<QDateTime> &endedAt,
+std::shared_ptr<StoredEntry> StoredEntry::make(const QUuid &id, const QString &spentDate,
                                                const std::optional<QString> &notes, bool fromHome)
 {
     std::shared_ptr<StoredEntry> entry(new StoredEntry);
@@ -36,11 +35,17 @@ std::shared_ptr<StoredEntry> StoredEntry::init(const QUuid &id, const QString &s
     entry->m_spentDate = spentDate;
     entry->m_notes = notes;
     entry->m_fromHome = fromHome;
-    entry->m_startedAt.reset();
-    entry->m_durationSeconds.reset();
     const QDateTime now = AppClock::now().toUTC();
     entry->m_createdAt = now;
     entry->m_updatedAt = now;
+    return entry;
+}
+
+std::shared_ptr<StoredEntry> StoredEntry::init(const QUuid &id, const QString &spentDate, const QDateTime &startedAt,
+                                               const std::optional<QDateTime> &endedAt,
+                                               const std::optional<QString> &notes, bool fromHome)
+{
+    auto entry = make(id, spentDate, notes, fromHome);
     entry->setInterval(startedAt, endedAt);
     return entry;
 }
@@ -56,14 +61,7 @@ std::shared_ptr<StoredEntry> StoredEntry::initDuration(const QUuid &id, const QS
                                                        qint64 durationSeconds, const std::optional<QString> &notes,
                                                        bool fromHome)
 {
-    std::shared_ptr<StoredEntry> entry(new StoredEntry);
-    entry->m_id = id;
-    entry->m_spentDate = spentDate;
-    entry->m_notes = notes;
-    entry->m_fromHome = fromHome;
-    const QDateTime now = AppClock::now().toUTC();
-    entry->m_createdAt = now;
-    entry->m_updatedAt = now;
+    auto entry = make(id, spentDate, notes, fromHome);
     entry->setDurationOnly(durationSeconds);
     return entry;
 }

@@ -80,6 +80,9 @@ public:
 
 private:
     StoredEntry() = default;
+    // A new entry with its id, day, notes and place, created and changed now; no start, no duration.
+    static std::shared_ptr<StoredEntry> make(const QUuid &id, const QString &spentDate,
+                                             const std::optional<QString> &notes, bool fromHome);
 
     QUuid m_id;
     QString m_spentDate;

@@ -9,11 +9,6 @@ namespace {
 
 constexpr size_t idSliceSize = 500;
 
-Predicate entryLinksOf(const QUuid &connectionID)
-{
-    return field("connectionID") == connectionID && field("kindRaw") == rawValue(HarvestRecordKind::entry);
-}
-
 } // namespace
 
 const RecordDescriptor &StoredHarvestRecordLink::recordDescriptor()
@@ -83,7 +78,7 @@ FetchDescriptor StoredHarvestRecordLink::entryLinksDescriptor(const QUuid &conne
         matching = field("remoteID").in(remoteIDs);
     else if (!remoteIDs.empty() && !localIDs.empty())
         matching = field("remoteID").in(remoteIDs) || field("localID").in(localIDs);
-    return FetchDescriptor(entryLinksOf(connectionID) && matching);
+    return FetchDescriptor(kindPredicate(connectionID, HarvestRecordKind::entry) && matching);
 }
 
 std::vector<std::shared_ptr<StoredHarvestRecordLink>> StoredHarvestRecordLink::fetchEntryLinks(
@@ -92,8 +87,9 @@ std::vector<std::shared_ptr<StoredHarvestRecordLink>> StoredHarvestRecordLink::f
 {
     QHash<QString, size_t> positions;
     std::vector<std::shared_ptr<StoredHarvestRecordLink>> links;
+    const Predicate entryLinks = kindPredicate(connectionID, HarvestRecordKind::entry);
     auto collect = [&](const Predicate &predicate) {
-        for (auto &link : context.fetch<StoredHarvestRecordLink>(FetchDescriptor(entryLinksOf(connectionID) && predicate))) {
+        for (auto &link : context.fetch<StoredHarvestRecordLink>(FetchDescriptor(entryLinks && predicate))) {
             auto found = positions.find(link->id());
             if (found != positions.end()) {
                 links[*found] = link;
@@ -103,15 +99,13 @@ std::vector<std::shared_ptr<StoredHarvestRecordLink>> StoredHarvestRecordLink::f
             }
         }
     };
-    for (size_t start = 0; start < remoteIDs.size(); start += idSliceSize) {
-        const std::vector<qint64> slice(remoteIDs.begin() + qsizetype(start),
-                                        remoteIDs.begin() + qsizetype(std::min(remoteIDs.size(), start + idSliceSize)));
-        collect(field("remoteID").in(slice));
-    }
-    for (size_t start = 0; start < localIDs.size(); start += idSliceSize) {
-        const std::vector<QUuid> slice(localIDs.begin() + qsizetype(start),
-                                       localIDs.begin() + qsizetype(std::min(localIDs.size(), start + idSliceSize)));
-        collect(field("localID").in(slice));
-    }
+    auto collectInSlices = [&](const char *name, const auto &ids) {
+        for (size_t start = 0; start < ids.size(); start += idSliceSize) {
+            const auto end = ids.begin() + qsizetype(std::min(ids.size(), start + idSliceSize));
+            collect(field(name).in(std::vector(ids.begin() + qsizetype(start), end)));
+        }
+    };
+    collectInSlices("remoteID", remoteIDs);
+    collectInSlices("localID", localIDs);
     return links;
 }

@@ -3,9 +3,9 @@
 #include "LocalizedText.h"
 
 AppError::AppError(QString key, QStringList arguments, QString description)
-    : errorKey(std::move(key)), errorArguments(std::move(arguments)), errorDescription(std::move(description))
+    : m_key(std::move(key)), m_arguments(std::move(arguments)), m_description(std::move(description))
 {
-    whatText = logDescription().toUtf8();
+    m_whatText = logDescription().toUtf8();
 }
 
 AppError AppError::internal(const QString &description)
@@ -15,17 +15,17 @@ AppError AppError::internal(const QString &description)
 
 QString AppError::localizedDescription() const
 {
-    if (errorKey.isEmpty())
-        return errorDescription;
-    return localizedText(errorKey, errorArguments);
+    if (m_key.isEmpty())
+        return m_description;
+    return localizedText(m_key, m_arguments);
 }
 
 QString AppError::logDescription() const
 {
-    return errorDescription.isEmpty() ? localizedDescription() : errorDescription;
+    return m_description.isEmpty() ? localizedDescription() : m_description;
 }
 
 const char *AppError::what() const noexcept
 {
-    return whatText.constData();
+    return m_whatText.constData();
 }

@@ -12,9 +12,9 @@ public:
     AppError(QString key, QStringList arguments, QString description = {});
     static AppError internal(const QString &description);
 
-    const QString &key() const { return errorKey; }
-    const QStringList &arguments() const { return errorArguments; }
-    bool isUserFacing() const { return !errorKey.isEmpty(); }
+    const QString &key() const { return m_key; }
+    const QStringList &arguments() const { return m_arguments; }
+    bool isUserFacing() const { return !m_key.isEmpty(); }
 
     // The localized text for users; the description (or the key) for internal errors.
     QString localizedDescription() const;
@@ -24,8 +24,8 @@ public:
     const char *what() const noexcept override;
 
 private:
-    QString errorKey;
-    QStringList errorArguments;
-    QString errorDescription;
-    QByteArray whatText;
+    QString m_key;
+    QStringList m_arguments;
+    QString m_description;
+    QByteArray m_whatText;
 };

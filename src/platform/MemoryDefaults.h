@@ -8,12 +8,12 @@
 class MemoryDefaults final : public Defaults
 {
 public:
-    QVariant value(const QString &key) const override { return values.value(key); }
-    void setValue(const QString &key, const QVariant &value) override { values.insert(key, value); }
-    void remove(const QString &key) override { values.remove(key); }
-    QStringList keys() const override { return values.keys(); }
-    void clear() override { values.clear(); }
+    QVariant value(const QString &key) const override { return m_values.value(key); }
+    void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
+    void remove(const QString &key) override { m_values.remove(key); }
+    QStringList keys() const override { return m_values.keys(); }
+    void clear() override { m_values.clear(); }
 
 private:
-    QMap<QString, QVariant> values;
+    QMap<QString, QVariant> m_values;
 };

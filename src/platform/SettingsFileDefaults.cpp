@@ -106,9 +106,9 @@ QSettings::Format jsonFormat()
 SettingsFileDefaults::SettingsFileDefaults(const QString &filePath)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    settings = std::make_unique<QSettings>(filePath, jsonFormat());
-    settings->setFallbacksEnabled(false);
-    if (settings->status() == QSettings::FormatError) {
+    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    m_settings->setFallbacksEnabled(false);
+    if (m_settings->status() == QSettings::FormatError) {
         // The next write would replace the damaged file: keep a copy for the user first.
         const QString copy = filePath + QStringLiteral(".damaged");
         QFile::remove(copy);
@@ -120,38 +120,38 @@ SettingsFileDefaults::SettingsFileDefaults(const QString &filePath)
 
 bool SettingsFileDefaults::isWritable() const
 {
-    return settings->isWritable() && QFileInfo(QFileInfo(settings->fileName()).absolutePath()).isWritable();
+    return m_settings->isWritable() && QFileInfo(QFileInfo(m_settings->fileName()).absolutePath()).isWritable();
 }
 
 QString SettingsFileDefaults::filePath() const
 {
-    return settings->fileName();
+    return m_settings->fileName();
 }
 
 QVariant SettingsFileDefaults::value(const QString &key) const
 {
-    return settings->value(key);
+    return m_settings->value(key);
 }
 
 void SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
 {
-    settings->setValue(key, value);
+    m_settings->setValue(key, value);
 }
 
 void SettingsFileDefaults::remove(const QString &key)
 {
-    settings->remove(key);
+    m_settings->remove(key);
 }
 
 QStringList SettingsFileDefaults::keys() const
 {
-    return settings->allKeys();
+    return m_settings->allKeys();
 }
 
 void SettingsFileDefaults::clear()
 {
-    settings->clear();
-    settings->sync();
+    m_settings->clear();
+    m_settings->sync();
 }
 
 QString SettingsFileDefaults::suiteFolder()

@@ -26,5 +26,5 @@ public:
     static QString suiteFolder();
 
 private:
-    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<QSettings> m_settings;
 };

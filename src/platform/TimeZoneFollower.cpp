@@ -39,11 +39,16 @@ void TimeZoneFollower::check()
     if (now == m_lastFingerprint)
         return;
     m_lastFingerprint = now;
-    // The C library re-reads the zone only when TZ changes: step away from it and back.
+    // The C library re-reads the zone only when TZ changes: step away from it and back. An unset
+    // TZ is unset again (an empty one would mean UTC).
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "UTC0");
     tzset();
-    qputenv("TZ", zone);
+    if (zoneSet)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
     tzset();
     emit timeZoneChanged();
 }

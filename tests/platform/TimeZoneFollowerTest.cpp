@@ -29,6 +29,22 @@ private slots:
         QCOMPARE(winter.toLocalTime().offsetFromUtc(), -5 * 3600);
     }
 
+    void anUnsetZoneStaysUnset()
+    {
+        QTemporaryDir folder;
+        const QString zoneFile = folder.filePath(QStringLiteral("localtime"));
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"), zoneFile));
+        TimeZoneGuard guard("UTC");
+        qunsetenv("TZ");
+
+        TimeZoneFollower follower(zoneFile);
+        QSignalSpy changed(&follower, &TimeZoneFollower::timeZoneChanged);
+        QVERIFY(QFile::remove(zoneFile));
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/zoneinfo/America/New_York"), zoneFile));
+        QTRY_VERIFY(changed.count() >= 1);
+        QVERIFY(!qEnvironmentVariableIsSet("TZ"));
+    }
+
     void aChosenZoneIsKept()
     {
         TimeZoneGuard guard("Europe/Berlin");

@@ -2,7 +2,10 @@
 
 #include "Record.h"
 #include "RecordDescriptor.h"
+#include "SqlText.h"
 #include "StoreError.h"
+
+using SqlText::quoted;
 
 struct Predicate::Node {
     enum class Kind { constant, compare, in, isNull, isNotNull, conjunction, disjunction, negation };
@@ -36,11 +39,6 @@ const ColumnDescriptor &columnOf(const RecordDescriptor &type, const QString &na
     if (index)
         *index = column;
     return type.columns[size_t(column)];
-}
-
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
 QString compileNode(const Node &node, const RecordDescriptor &type, std::vector<QVariant> &bindings)
@@ -88,13 +86,8 @@ QString compileNode(const Node &node, const RecordDescriptor &type, std::vector<
         const QString name = quoted(columnOf(type, node.field).name);
         if (node.values.empty())
             return QStringLiteral("0");
-        QString list;
-        list.reserve(qsizetype(node.values.size()) * 2);
-        for (const auto &value : node.values) {
-            list += list.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            bindings.push_back(value);
-        }
-        return name + QStringLiteral(" IN (") + list + QLatin1Char(')');
+        bindings.insert(bindings.end(), node.values.begin(), node.values.end());
+        return name + QStringLiteral(" IN (") + SqlText::placeholders(qsizetype(node.values.size())) + QLatin1Char(')');
     }
     case Kind::conjunction:
     case Kind::disjunction: {

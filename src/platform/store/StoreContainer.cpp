@@ -1,18 +1,16 @@
 #include "StoreContainer.h"
 
 #include "RecordDescriptor.h"
+#include "SqlText.h"
 #include "StoreContext.h"
 #include "StoreError.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
 
-namespace {
+using SqlText::quoted;
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
+namespace {
 
 QString literal(const QVariant &value)
 {

@@ -1,6 +1,7 @@
 #include "StoreContext.h"
 
 #include "RecordDescriptor.h"
+#include "SqlText.h"
 #include "StoreContainer.h"
 #include "StoreError.h"
 
@@ -8,14 +9,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+using SqlText::quoted;
+
 namespace {
-
-constexpr int idSliceSize = 500;
-
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
 
 void bindAll(QSqlQuery &query, const std::vector<QVariant> &bindings)
 {
@@ -34,12 +30,16 @@ void execOrThrow(QSqlQuery &query, const char *operation, const QString &type)
 
 } // namespace
 
-QString StoreContext::selectSql(const RecordDescriptor &type) const
+QString StoreContext::selectSql(const RecordDescriptor &type)
 {
-    QStringList columns{QStringLiteral("rowid")};
-    for (const auto &column : type.columns)
-        columns.append(quoted(column.name));
-    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(type.name));
+    QString &sql = typeState(type).selectSql;
+    if (sql.isEmpty()) {
+        QStringList columns{QStringLiteral("rowid")};
+        for (const auto &column : type.columns)
+            columns.append(quoted(column.name));
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quoted(type.name));
+    }
+    return sql;
 }
 
 std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, QSqlQuery &query,
@@ -117,14 +117,12 @@ std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescrip
 {
     std::vector<std::shared_ptr<Record>> records;
     std::vector<PendingTarget> targets;
-    for (size_t start = 0; start < ids.size(); start += idSliceSize) {
-        const size_t end = std::min(ids.size(), start + idSliceSize);
+    const auto sliceSize = size_t(SqlText::idSliceSize);
+    for (size_t start = 0; start < ids.size(); start += sliceSize) {
+        const size_t end = std::min(ids.size(), start + sliceSize);
         const std::vector<QVariant> slice(ids.begin() + qsizetype(start), ids.begin() + qsizetype(end));
-        QString placeholders;
-        for (size_t i = 0; i < slice.size(); ++i)
-            placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
         StatementUse query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
-                                                + placeholders + QLatin1Char(')'));
+                                                + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'));
         bindAll(*query, slice);
         execOrThrow(*query, "Loading", type.name);
         while (query->next())

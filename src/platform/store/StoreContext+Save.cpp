@@ -1,31 +1,24 @@
 #include "StoreContext.h"
 
 #include "RecordDescriptor.h"
+#include "SqlText.h"
 #include "StoreContainer.h"
 #include "StoreError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+using SqlText::quoted;
+
 namespace {
-
-constexpr qsizetype idSliceSize = 500;
-
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
 
 QString insertSql(const RecordDescriptor &type)
 {
     QStringList columns;
-    QStringList placeholders;
-    for (const auto &column : type.columns) {
+    for (const auto &column : type.columns)
         columns.append(quoted(column.name));
-        placeholders.append(QStringLiteral("?"));
-    }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(type.name), columns.join(u','), placeholders.join(u','));
+        .arg(quoted(type.name), columns.join(u','), SqlText::placeholders(qsizetype(type.columns.size())));
 }
 
 QString updateSql(const RecordDescriptor &type)
@@ -78,13 +71,10 @@ void StoreContext::rejectDuplicateInserts()
         }
 
         QSet<QByteArray> stored;
-        for (qsizetype start = 0; start < qsizetype(candidates.size()); start += idSliceSize) {
-            const qsizetype end = std::min<qsizetype>(qsizetype(candidates.size()), start + idSliceSize);
-            QString placeholders;
-            for (qsizetype i = start; i < end; ++i)
-                placeholders += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+        for (qsizetype start = 0; start < qsizetype(candidates.size()); start += SqlText::idSliceSize) {
+            const qsizetype end = std::min<qsizetype>(qsizetype(candidates.size()), start + SqlText::idSliceSize);
             StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
-                                                        .arg(quoted(type.name), placeholders));
+                                                        .arg(quoted(type.name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), candidates[size_t(i)]->idValue());
             run(*query, "checking ids of", type.name);
@@ -125,33 +115,37 @@ void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRow
     });
     for (auto it = deletedRows.cbegin(); it != deletedRows.cend(); ++it) {
         const std::vector<qint64> &rows = it.value();
-        for (qsizetype start = 0; start < qsizetype(rows.size()); start += idSliceSize) {
-            const qsizetype end = std::min<qsizetype>(qsizetype(rows.size()), start + idSliceSize);
-            QString placeholders;
-            for (qsizetype i = start; i < end; ++i)
-                placeholders += i == start ? QStringLiteral("?") : QStringLiteral(",?");
+        for (qsizetype start = 0; start < qsizetype(rows.size()); start += SqlText::idSliceSize) {
+            const qsizetype end = std::min<qsizetype>(qsizetype(rows.size()), start + SqlText::idSliceSize);
             StatementUse query = m_container.prepared(
-                QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(quoted(it.key()->name), placeholders));
+                QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
+                    .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), rows[size_t(i)]);
             run(*query, "deleting", it.key()->name);
         }
     }
+    // Statement texts are built once per type and save, not once per record.
+    using SqlByType = QHash<const RecordDescriptor *, QString>;
+    auto sqlFor = [](SqlByType &built, const RecordDescriptor &type, QString (*build)(const RecordDescriptor &)) {
+        auto sql = built.find(&type);
+        if (sql == built.end())
+            sql = built.insert(&type, build(type));
+        return *sql;
+    };
+    SqlByType updates;
     m_changed.forEach([&](const std::shared_ptr<Record> &record) {
         const RecordDescriptor &type = record->descriptor();
-        StatementUse query = m_container.prepared(updateSql(type));
+        StatementUse query = m_container.prepared(sqlFor(updates, type, updateSql));
         for (size_t i = 1; i < type.columns.size(); ++i)
             query->bindValue(int(i - 1), type.columns[i].read(*record));
         query->bindValue(int(type.columns.size() - 1), record->m_rowId);
         run(*query, "updating", type.name);
     });
-    QHash<const RecordDescriptor *, QString> inserts;
+    SqlByType inserts;
     m_inserted.forEach([&](const std::shared_ptr<Record> &record) {
         const RecordDescriptor &type = record->descriptor();
-        auto sql = inserts.find(&type);
-        if (sql == inserts.end())
-            sql = inserts.insert(&type, insertSql(type));
-        StatementUse query = m_container.prepared(*sql);
+        StatementUse query = m_container.prepared(sqlFor(inserts, type, insertSql));
         for (size_t i = 0; i < type.columns.size(); ++i)
             query->bindValue(int(i), type.columns[i].read(*record));
         run(*query, "inserting", type.name);

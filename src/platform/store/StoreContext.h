@@ -113,6 +113,8 @@ private:
         // Keys of stored records with pending changes or deletes.
         QSet<QByteArray> touched;
         qsizetype inserted = 0;
+        // "SELECT rowid, <columns> FROM <table>", built on the first fetch.
+        QString selectSql;
         bool hasPending() const { return inserted > 0 || !touched.isEmpty(); }
     };
 
@@ -138,7 +140,7 @@ private:
                                         std::vector<PendingTarget> &targets);
     void resolveTargets(std::vector<PendingTarget> &targets);
     std::vector<std::shared_ptr<Record>> loadByIds(const RecordDescriptor &type, const std::vector<QVariant> &ids);
-    QString selectSql(const RecordDescriptor &type) const;
+    QString selectSql(const RecordDescriptor &type);
     void sortRecords(const RecordDescriptor &type, const std::vector<SortDescriptor> &sortBy,
                      std::vector<std::shared_ptr<Record>> &records) const;
 
