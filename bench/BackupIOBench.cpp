@@ -2,7 +2,7 @@
 #include "backup/BackupDocumentReader.h"
 #include "backup/BackupIO.h"
 #include "backup/Gzip.h"
-#include "prefs/DayKey.h"
+#include "time/DayKey.h"
 
 #include <benchmark/benchmark.h>
 

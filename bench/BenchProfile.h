@@ -8,7 +8,7 @@
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/DayKey.h"
+#include "time/DayKey.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The quotes file reader on arbitrary bytes: quotes that obey the record's rules, or a QuoteCSVError.
-#include "backup/QuoteCSVError.h"
-#include "backup/QuotesFile.h"
+#include "quotes/QuoteCSVError.h"
+#include "quotes/QuotesFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/MainWindowPlaceholder.h"
+#include "ui/shell/MainWindowPlaceholder.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"

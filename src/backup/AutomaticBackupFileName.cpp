@@ -1,6 +1,6 @@
 #include "AutomaticBackupFileName.h"
 
-#include "prefs/DayKey.h"
+#include "time/DayKey.h"
 #include "platform/LocalizedText.h"
 
 QString automaticBackupFileName(const QString &name, const QDateTime &date, qint64 version)

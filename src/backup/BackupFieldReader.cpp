@@ -1,9 +1,9 @@
 #include "BackupFieldReader.h"
 
 #include "BackupDecodingError.h"
-#include "prefs/JsonRead.h"
-#include "prefs/Iso8601.h"
-#include "prefs/UuidText.h"
+#include "text/JsonRead.h"
+#include "time/Iso8601.h"
+#include "text/UuidText.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

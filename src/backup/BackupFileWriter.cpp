@@ -1,9 +1,9 @@
 #include "BackupFileWriter.h"
 
-#include "AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "AutomaticBackupFileName.h"
 #include "BackupPruning.h"
-#include "FileAccessError.h"
+#include "platform/FileAccessError.h"
 #include "Gzip.h"
 #include "prefs/Log.h"
 

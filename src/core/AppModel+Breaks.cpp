@@ -5,7 +5,7 @@
 #include "model/StoredBreak.h"
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/DayKey.h"
+#include "time/DayKey.h"
 #include "platform/LocalizedText.h"
 
 Outcome AppModel::addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind,

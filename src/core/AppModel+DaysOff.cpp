@@ -1,19 +1,19 @@
 // Days off: marking and unmarking, filling in missing amounts, and what a day off leaves of the goal.
 #include "AppModel.h"
 
-#include "backup/DayOffMigration.h"
+#include "model/DayOffMigration.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredDayOff.h"
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
-#include "prefs/DayKey.h"
-#include "prefs/GoalMath.h"
-#include "prefs/LocalCalendar.h"
+#include "time/DayKey.h"
+#include "calendar/GoalMath.h"
+#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
-#include "prefs/TimeTexts.h"
+#include "time/TimeTexts.h"
 #include "sync/SyncProvider.h"
 
 #include <QSet>

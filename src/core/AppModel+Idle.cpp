@@ -6,9 +6,9 @@
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppClock.h"
-#include "prefs/DayKey.h"
-#include "prefs/LocalCalendar.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 

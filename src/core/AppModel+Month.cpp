@@ -5,8 +5,8 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/DayKey.h"
-#include "prefs/MonthData.h"
+#include "time/DayKey.h"
+#include "MonthData.h"
 
 MonthData AppModel::monthData(const Month &month) const
 {

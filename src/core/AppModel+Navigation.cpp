@@ -1,8 +1,8 @@
 // Moving the selected day and the displayed month, and the rule of hidden weekdays.
 #include "AppModel.h"
 
-#include "prefs/AppClock.h"
-#include "prefs/LocalCalendar.h"
+#include "time/AppClock.h"
+#include "time/LocalCalendar.h"
 #include "prefs/MainWindowViewMode.h"
 #include "prefs/Preferences.h"
 

@@ -10,7 +10,7 @@
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
-#include "prefs/LocalizedStandardCompare.h"
+#include "text/LocalizedStandardCompare.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"

@@ -7,7 +7,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 #include "platform/AppError.h"
 
 #include <QSet>

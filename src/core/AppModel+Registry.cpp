@@ -2,7 +2,7 @@
 #include "AppModel.h"
 
 #include "model/StoreCoordinator.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 #include <QSet>
 

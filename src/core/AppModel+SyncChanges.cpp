@@ -6,7 +6,7 @@
 #include "model/StoreWideOperations.h"
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"

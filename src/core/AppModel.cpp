@@ -7,10 +7,10 @@
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
-#include "prefs/AppClock.h"
-#include "prefs/LocalCalendar.h"
+#include "time/AppClock.h"
+#include "time/LocalCalendar.h"
 #include "prefs/Preferences.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
 

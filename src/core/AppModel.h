@@ -5,17 +5,17 @@
 #include "Outcome.h"
 #include "SettingsTab.h"
 #include "TaskRestartResult.h"
-#include "backup/EntryTimeRange.h"
+#include "time/EntryTimeRange.h"
 #include "model/BreakKind.h"
 #include "model/StoreProfile.h"
 #include "model/SyncRecordReference.h"
 #include "prefs/LaunchSwitches.h"
-#include "prefs/Month.h"
-#include "prefs/Week.h"
-#include "prefs/WeekData.h"
-#include "services/IdleEvent.h"
+#include "calendar/Month.h"
+#include "calendar/Week.h"
+#include "WeekData.h"
+#include "IdleEvent.h"
 #include "sync/SyncHost.h"
-#include "sync/SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QColor>
 #include <QDateTime>

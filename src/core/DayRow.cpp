@@ -2,8 +2,8 @@
 
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
-#include "prefs/JsonDate.h"
-#include "prefs/UuidText.h"
+#include "time/JsonDate.h"
+#include "text/UuidText.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The tabs of the settings window, in their order.
 enum class SettingsTab { general, goal, nudges, appearance, theming, sync, profiles, data };

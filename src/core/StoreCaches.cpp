@@ -10,10 +10,10 @@
 #include "model/StoredProject.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
-#include "prefs/AppClock.h"
-#include "prefs/DayKey.h"
-#include "prefs/LocalCalendar.h"
-#include "prefs/LocalizedStandardCompare.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
+#include "text/LocalizedStandardCompare.h"
 #include "prefs/Log.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "prefs/Week.h"
-#include "prefs/WeekData.h"
+#include "calendar/Week.h"
+#include "WeekData.h"
 
 #include <QHash>
 #include <QObject>

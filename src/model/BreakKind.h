@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 #include <QString>
 

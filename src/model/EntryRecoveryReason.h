@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // Why a local entry was archived for recovery.
 enum class EntryRecoveryReason { remoteDeletion, remoteDeletionWithLocalChanges, duplicateRepair };

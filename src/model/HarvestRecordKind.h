@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The kind of record a Harvest link ties to its counterpart.
 enum class HarvestRecordKind { client, project, task, entry };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // How a Harvest account records time: durations only, or start and end times.
 enum class HarvestTimeTrackingMode { duration, timestamps };

@@ -3,9 +3,9 @@
 #include "StoredEntry.h"
 #include "StoredProject.h"
 #include "StoredTask.h"
-#include "prefs/JsonDate.h"
-#include "prefs/JsonRead.h"
-#include "prefs/UuidText.h"
+#include "time/JsonDate.h"
+#include "text/JsonRead.h"
+#include "text/UuidText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

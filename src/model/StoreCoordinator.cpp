@@ -1,17 +1,17 @@
 #include "StoreCoordinator.h"
 
-#include "model/TevraSchema.h"
+#include "TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
-#include "prefs/UuidText.h"
-#include "sync/harvest/HarvestConfig.h"
-#include "sync/server/SyncConfig.h"
+#include "text/UuidText.h"
+#include "HarvestConfig.h"
+#include "SyncConfig.h"
 
 #include <QDir>
 #include <QFile>

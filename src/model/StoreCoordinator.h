@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/StoreRegistry.h"
+#include "StoreRegistry.h"
 #include "platform/store/StoreSchema.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "StoreProfile.h"
 
-#include "prefs/JsonDate.h"
-#include "prefs/JsonRead.h"
-#include "prefs/UuidText.h"
+#include "time/JsonDate.h"
+#include "text/JsonRead.h"
+#include "text/UuidText.h"
 
 #include <QJsonObject>
 

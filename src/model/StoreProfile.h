@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QDateTime>
 #include <QJsonValue>

@@ -1,9 +1,9 @@
 #include "StoreRegistry.h"
 
 #include "prefs/AppDefaults.h"
-#include "prefs/JsonRead.h"
+#include "text/JsonRead.h"
 #include "prefs/Log.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "StoredBreak.h"
 
-#include "prefs/AppClock.h"
-#include "prefs/TimeTexts.h"
+#include "time/AppClock.h"
+#include "time/TimeTexts.h"
 
 const RecordDescriptor &StoredBreak::recordDescriptor()
 {

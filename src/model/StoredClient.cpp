@@ -1,7 +1,7 @@
 #include "StoredClient.h"
 
 #include "StoredProject.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 const RecordDescriptor &StoredClient::recordDescriptor()
 {

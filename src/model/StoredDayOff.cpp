@@ -1,6 +1,6 @@
 #include "StoredDayOff.h"
 
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 const RecordDescriptor &StoredDayOff::recordDescriptor()
 {

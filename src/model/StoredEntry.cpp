@@ -2,9 +2,9 @@
 
 #include "StoredProject.h"
 #include "StoredTask.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 #include "platform/LocalizedText.h"
-#include "prefs/TimeTexts.h"
+#include "time/TimeTexts.h"
 
 const RecordDescriptor &StoredEntry::recordDescriptor()
 {

@@ -1,7 +1,7 @@
 #include "StoredFavorite.h"
 
 #include "StoredTask.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 const RecordDescriptor &StoredFavorite::recordDescriptor()
 {

@@ -1,6 +1,6 @@
 #include "StoredHarvestDurationEntry.h"
 
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 const RecordDescriptor &StoredHarvestDurationEntry::recordDescriptor()
 {

@@ -1,7 +1,7 @@
 #include "StoredHarvestPendingDay.h"
 
 #include "platform/store/StoreContext.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 const RecordDescriptor &StoredHarvestPendingDay::recordDescriptor()
 {

@@ -1,7 +1,7 @@
 #include "StoredHarvestRecordLink.h"
 
 #include "platform/store/StoreContext.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "platform/store/Record.h"
 #include "platform/store/RecordDescriptor.h"
 #include "prefs/AppAppearance.h"
-#include "prefs/GoalMode.h"
+#include "calendar/GoalMode.h"
 #include "prefs/NudgeCadence.h"
 #include "prefs/NudgeScheduleMode.h"
 #include "prefs/ScheduleWindow.h"

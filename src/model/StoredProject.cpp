@@ -3,8 +3,8 @@
 #include "StoredClient.h"
 #include "StoredEntry.h"
 #include "StoredTask.h"
-#include "backup/ColorHelpers.h"
-#include "prefs/AppClock.h"
+#include "text/ColorHelpers.h"
+#include "time/AppClock.h"
 
 const RecordDescriptor &StoredProject::recordDescriptor()
 {

@@ -3,7 +3,7 @@
 #include "StoredEntry.h"
 #include "StoredHarvestRecordLink.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 const RecordDescriptor &StoredRecoverableEntry::recordDescriptor()
 {

@@ -4,7 +4,7 @@
 #include "RecoverableEntryContents.h"
 #include "platform/store/Record.h"
 #include "platform/store/RecordDescriptor.h"
-#include "sync/SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QByteArray>
 #include <QDateTime>

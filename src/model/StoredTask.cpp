@@ -3,7 +3,7 @@
 #include "StoredEntry.h"
 #include "StoredFavorite.h"
 #include "StoredProject.h"
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 const RecordDescriptor &StoredTask::recordDescriptor()
 {

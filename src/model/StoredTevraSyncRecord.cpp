@@ -1,6 +1,6 @@
 #include "StoredTevraSyncRecord.h"
 
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 const RecordDescriptor &StoredTevraSyncRecord::recordDescriptor()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The theme's appearance. `dark` keeps the raw value "systemDark" of earlier versions.
 enum class AppAppearance { light, dark, themedDark };

@@ -1,6 +1,6 @@
 #include "AppDefaults.h"
 
-#include "JsonDate.h"
+#include "time/JsonDate.h"
 #include "LaunchSwitches.h"
 #include "platform/MemoryDefaults.h"
 #include "platform/SettingsFileDefaults.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 #include "platform/Defaults.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The preset chosen in the appearance settings; custom means the user's own choices. Not listable.
 enum class AppearancePreset { standard, balanced, minimal, custom };

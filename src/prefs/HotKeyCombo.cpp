@@ -1,6 +1,6 @@
 #include "HotKeyCombo.h"
 
-#include "JsonRead.h"
+#include "text/JsonRead.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The shortest idleness during a running entry that the user is asked about; raw value = minutes.
 enum class IdleThreshold {

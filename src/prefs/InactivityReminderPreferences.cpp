@@ -1,10 +1,10 @@
 #include "InactivityReminderPreferences.h"
 
-#include "AppClock.h"
+#include "time/AppClock.h"
 #include "AppDefaults.h"
-#include "DayKey.h"
-#include "JsonRead.h"
-#include "UuidText.h"
+#include "time/DayKey.h"
+#include "text/JsonRead.h"
+#include "text/UuidText.h"
 
 #include <QJsonObject>
 

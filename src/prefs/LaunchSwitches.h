@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/SyncProviderKind.h"
+#include "SyncProviderKind.h"
 
 #include <QMap>
 #include <QProcessEnvironment>

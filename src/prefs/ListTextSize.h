@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The text size of the day list.
 enum class ListTextSize { smaller, normal, larger };

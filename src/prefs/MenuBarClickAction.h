@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // What a click on the tray icon opens.
 enum class MenuBarClickAction { statusMenu, mainWindow, quickEntry, dayViewPopover };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The text size of the tray item's time.
 enum class MenuBarTextSize { small, normal, large };

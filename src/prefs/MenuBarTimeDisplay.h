@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // What the menu-bar item shows beside the ring while a timer runs.
 enum class MenuBarTimeDisplay { none, total, currentActivity };

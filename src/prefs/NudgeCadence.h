@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // Minutes between nudges.
 enum class NudgeCadence { fifteenMinutes, thirtyMinutes, hourly };

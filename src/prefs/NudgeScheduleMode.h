@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // Whether nudges follow the goal's working days or the custom weekly schedule.
 enum class NudgeScheduleMode { goalWorkdays, custom };

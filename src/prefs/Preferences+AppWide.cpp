@@ -1,7 +1,7 @@
 #include "Preferences.h"
 
 #include "AppDefaults.h"
-#include "JsonDate.h"
+#include "time/JsonDate.h"
 
 // Application-wide settings: the defaults store is the only copy, so every read goes to it and
 // every assignment writes and notifies, also when the value is already stored. A missing key, a

@@ -1,6 +1,6 @@
 #include "Preferences.h"
 
-#include "backup/ColorHelpers.h"
+#include "text/ColorHelpers.h"
 
 #include <algorithm>
 #include <cmath>

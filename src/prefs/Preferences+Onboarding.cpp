@@ -1,7 +1,7 @@
 #include "Preferences.h"
 
 #include "AppDefaults.h"
-#include "UuidText.h"
+#include "text/UuidText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Preferences.h"
 
 #include "AppDefaults.h"
-#include "backup/ColorHelpers.h"
+#include "text/ColorHelpers.h"
 #include "model/StoredProfileSettings.h"
 
 #include <QScopeGuard>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AppAppearance.h"
-#include "backup/BackupInterval.h"
-#include "backup/BackupRetention.h"
+#include "BackupInterval.h"
+#include "BackupRetention.h"
 #include "AppearancePreset.h"
-#include "GoalMath.h"
-#include "GoalMode.h"
+#include "calendar/GoalMath.h"
+#include "calendar/GoalMode.h"
 #include "HotKeyCombo.h"
 #include "IdleThreshold.h"
 #include "InactivityReminderPreferences.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // Which set of quotes an empty day shows.
 enum class QuoteSource { all, supplemental };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The vertical spacing of the day list's rows.
 enum class RowSpacing { tight, normal, loose };

@@ -1,6 +1,6 @@
 #include "ScheduleWindow.h"
 
-#include "JsonRead.h"
+#include "text/JsonRead.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "ScheduledWeekday.h"
 
-#include "JsonRead.h"
+#include "text/JsonRead.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // What the summary of the menu shows.
 enum class SummaryMode { workedGoal, weekLeft, todayTotal, todayLeft };

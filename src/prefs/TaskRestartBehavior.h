@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // Whether restarting a task starts it at once or first opens the entry panel.
 enum class TaskRestartBehavior { immediately, entryPanel };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The font family or system design of a custom theme.
 enum class ThemeFont { system, recursive, atkinson, rounded, monospaced };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // The named theme presets of the theming settings.
 enum class ThemePreset { system, tarnel, ostrin, vantle };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickentry/QuickEntryParser.h"
+#include "QuickEntryParser.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "QuickEntryMatching.h"
 
-#include "backup/CharacterText.h"
+#include "text/CharacterText.h"
 #include "model/StoredClient.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 #include <algorithm>
 #include <climits>

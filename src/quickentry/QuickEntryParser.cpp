@@ -1,8 +1,8 @@
 #include "QuickEntryParser.h"
 
-#include "backup/CharacterText.h"
-#include "quickentry/TimeTextParser.h"
-#include "quickentry/UnicodePattern.h"
+#include "text/CharacterText.h"
+#include "TimeTextParser.h"
+#include "UnicodePattern.h"
 
 #include <QRegularExpression>
 

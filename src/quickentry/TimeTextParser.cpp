@@ -1,10 +1,10 @@
 #include "TimeTextParser.h"
 
-#include "prefs/DateFormatter.h"
-#include "prefs/LocalDateTime.h"
+#include "time/DateFormatter.h"
+#include "time/LocalDateTime.h"
 #include "platform/LocalizedText.h"
-#include "prefs/TimeTexts.h"
-#include "quickentry/UnicodePattern.h"
+#include "time/TimeTexts.h"
+#include "UnicodePattern.h"
 
 #include <QRegularExpression>
 

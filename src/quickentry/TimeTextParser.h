@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickentry/ParsedTime.h"
+#include "ParsedTime.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // What the active provider allows for one feature. Only `readWrite` permits a change.
 enum class FeatureAccess { readWrite, readOnly, unavailable };

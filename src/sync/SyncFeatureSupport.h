@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/RawValueEnum.h"
+#include "text/RawValueEnum.h"
 
 // How one feature travels between the profile and its sync back end.
 enum class SyncFeatureSupport { bidirectional, pullOnly, localOnly };

@@ -2,7 +2,7 @@
 
 #include "ProfileCapabilities.h"
 #include "SyncInitialImport.h"
-#include "SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 #include "SyncSupport.h"
 #include "model/SyncRecordReference.h"
 

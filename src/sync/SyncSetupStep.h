@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QList>
 

@@ -3,9 +3,9 @@
 #include "TimeZoneGuard.h"
 #include "backup/AutomaticBackupFileName.h"
 #include "backup/BackupFileWriter.h"
-#include "backup/BackupInterval.h"
+#include "prefs/BackupInterval.h"
 #include "backup/BackupPruning.h"
-#include "backup/BackupRetention.h"
+#include "prefs/BackupRetention.h"
 #include "backup/Gzip.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "backup/ColorHelpers.h"
+#include "text/ColorHelpers.h"
 #include "model/StoredProject.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "backup/EntryTimeRange.h"
+#include "time/EntryTimeRange.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "backup/FuzzyMatch.h"
+#include "text/FuzzyMatch.h"
 #include "model/StoreProfile.h"
 
 #include <QTest>

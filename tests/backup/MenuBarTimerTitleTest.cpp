@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "backup/MenuBarTimerTitle.h"
+#include "tray/MenuBarTimerTitle.h"
 #include "platform/LocalizedText.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "backup/PatternCapture.h"
+#include "text/PatternCapture.h"
 
 #include <QTest>
 #include <QtConcurrent>

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "backup/QuoteFileService.h"
-#include "backup/QuoteCSVError.h"
+#include "quotes/QuoteFileService.h"
+#include "quotes/QuoteCSVError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "backup/QuoteOfTheDay.h"
+#include "quotes/QuoteOfTheDay.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
-#include "backup/FileAccessError.h"
-#include "backup/QuoteCSVError.h"
-#include "backup/QuotesFile.h"
+#include "platform/FileAccessError.h"
+#include "quotes/QuoteCSVError.h"
+#include "quotes/QuotesFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

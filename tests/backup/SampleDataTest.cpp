@@ -2,13 +2,13 @@
 #include "SeedingFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "backup/ColorHelpers.h"
-#include "backup/SampleData.h"
+#include "text/ColorHelpers.h"
+#include "sampledata/SampleData.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
-#include "prefs/DayKey.h"
-#include "prefs/LocalDateTime.h"
+#include "time/DayKey.h"
+#include "time/LocalDateTime.h"
 #include "platform/LocalizedText.h"
 
 #include <QSqlQuery>

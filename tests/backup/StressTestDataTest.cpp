@@ -2,13 +2,13 @@
 #include "SeedingFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "backup/ColorHelpers.h"
-#include "backup/SampleDaySchedule.h"
-#include "backup/StressTestData.h"
+#include "text/ColorHelpers.h"
+#include "sampledata/SampleDaySchedule.h"
+#include "sampledata/StressTestData.h"
 #include "model/StoredClient.h"
 #include "platform/store/StoreError.h"
-#include "prefs/DayKey.h"
-#include "prefs/LocalDateTime.h"
+#include "time/DayKey.h"
+#include "time/LocalDateTime.h"
 #include "platform/LocalizedText.h"
 
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
-#include "prefs/LocalCalendar.h"
+#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
 
 #include <QTest>

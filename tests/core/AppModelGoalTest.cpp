@@ -5,7 +5,7 @@
 #include "core/GoalStatusColors.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
-#include "prefs/LocalCalendar.h"
+#include "time/LocalCalendar.h"
 
 #include <QTest>
 

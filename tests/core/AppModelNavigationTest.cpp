@@ -2,7 +2,7 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/LocalCalendar.h"
+#include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
-#include "prefs/LocalCalendar.h"
+#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
-#include "prefs/MonthData.h"
+#include "core/MonthData.h"
 
 #include <QSignalSpy>
 #include <QTest>

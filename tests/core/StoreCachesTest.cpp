@@ -6,7 +6,7 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
-#include "prefs/LocalCalendar.h"
+#include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
 #include <QTest>

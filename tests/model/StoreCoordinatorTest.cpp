@@ -7,10 +7,10 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/LocalizedText.h"
-#include "prefs/UuidText.h"
-#include "sync/KeychainItems.h"
-#include "sync/harvest/HarvestConfig.h"
-#include "sync/server/SyncConfig.h"
+#include "text/UuidText.h"
+#include "model/KeychainItems.h"
+#include "model/HarvestConfig.h"
+#include "model/SyncConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 #include "TestRegistry.h"
-#include "backup/DayOffMigration.h"
+#include "model/DayOffMigration.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredProfileSettings.h"
 

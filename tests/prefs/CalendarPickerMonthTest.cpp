@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/CalendarPickerMonth.h"
+#include "calendar/CalendarPickerMonth.h"
 
 #include <QLocale>
 #include <QTest>

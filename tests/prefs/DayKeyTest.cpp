@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/DayKey.h"
-#include "prefs/LocalDateTime.h"
+#include "time/DayKey.h"
+#include "time/LocalDateTime.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/GoalMath.h"
+#include "calendar/GoalMath.h"
 
 #include <QTest>
 

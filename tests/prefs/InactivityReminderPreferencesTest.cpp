@@ -4,7 +4,7 @@
 #include "TimeZoneGuard.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/InactivityReminderPreferences.h"
-#include "prefs/JsonDate.h"
+#include "time/JsonDate.h"
 #include "prefs/ScheduledInactivityReminder.h"
 
 #include <QJsonArray>

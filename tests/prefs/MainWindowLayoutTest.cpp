@@ -1,6 +1,6 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
-#include "prefs/DayViewPanelGeometry.h"
+#include "tray/DayViewPanelGeometry.h"
 #include "prefs/MainWindowLayout.h"
 
 #include <QJsonArray>

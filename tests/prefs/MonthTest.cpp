@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/LocalizedText.h"
-#include "prefs/Month.h"
-#include "prefs/MonthDayGoalStatus.h"
-#include "prefs/MonthHourScale.h"
+#include "calendar/Month.h"
+#include "calendar/MonthDayGoalStatus.h"
+#include "calendar/MonthHourScale.h"
 
 #include <QTest>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
 #include "prefs/AppDefaults.h"
-#include "prefs/JsonDate.h"
+#include "time/JsonDate.h"
 #include "prefs/Preferences.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
 #include "prefs/Preferences.h"
-#include "prefs/UuidText.h"
+#include "text/UuidText.h"
 
 #include <QSignalSpy>
 #include <QTest>

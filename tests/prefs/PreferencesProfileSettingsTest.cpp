@@ -4,7 +4,7 @@
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/ActiveProfileSettings.h"
+#include "core/ActiveProfileSettings.h"
 #include "prefs/InactivityReminderPreferences.h"
 #include "prefs/Preferences.h"
 

@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/BundleURLSchemes.h"
-#include "prefs/InlineMarkdown.h"
-#include "prefs/ReleaseNotes.h"
+#include "text/InlineMarkdown.h"
+#include "text/ReleaseNotes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

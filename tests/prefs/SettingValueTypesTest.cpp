@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "prefs/AppearancePreset.h"
-#include "prefs/GoalMode.h"
+#include "calendar/GoalMode.h"
 #include "prefs/HotKeyCombo.h"
 #include "prefs/IdleThreshold.h"
 #include "platform/LocalizedText.h"
@@ -12,7 +12,7 @@
 #include "prefs/SummaryMode.h"
 #include "prefs/TaskRestartBehavior.h"
 #include "prefs/WeeklySchedule.h"
-#include "sync/SyncProviderKind.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

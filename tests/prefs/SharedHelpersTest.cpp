@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
-#include "prefs/Iso8601.h"
-#include "prefs/JsonDate.h"
-#include "prefs/JsonRead.h"
-#include "prefs/UuidText.h"
-#include "prefs/Weekday.h"
+#include "time/Iso8601.h"
+#include "time/JsonDate.h"
+#include "text/JsonRead.h"
+#include "text/UuidText.h"
+#include "time/Weekday.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "backup/ColorHelpers.h"
+#include "text/ColorHelpers.h"
 #include "prefs/AppAppearance.h"
 #include "prefs/ListTextSize.h"
 #include "platform/LocalizedText.h"

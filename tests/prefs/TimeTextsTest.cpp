@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/LocalizedText.h"
-#include "prefs/TimeTexts.h"
+#include "time/TimeTexts.h"
 
 #include <QTest>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
-#include "prefs/GoalMath.h"
-#include "prefs/LocalCalendar.h"
-#include "prefs/MonthData.h"
-#include "prefs/WeekData.h"
+#include "calendar/GoalMath.h"
+#include "time/LocalCalendar.h"
+#include "core/MonthData.h"
+#include "core/WeekData.h"
 
 #include <QTest>
 

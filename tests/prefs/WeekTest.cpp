@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/LocalCalendar.h"
-#include "prefs/Week.h"
-#include "prefs/WeekTimeline.h"
-#include "prefs/WeekTimelineSelection.h"
+#include "time/LocalCalendar.h"
+#include "calendar/Week.h"
+#include "calendar/WeekTimeline.h"
+#include "calendar/WeekTimelineSelection.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/LocalDateTime.h"
+#include "time/LocalDateTime.h"
 
 #include <QDateTime>
 #include <QString>

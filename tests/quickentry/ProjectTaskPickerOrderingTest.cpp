@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
 #include "TestRegistry.h"
-#include "quickentry/ProjectTaskPickerOrdering.h"
+#include "editor/ProjectTaskPickerOrdering.h"
 
 #include <QTest>
 

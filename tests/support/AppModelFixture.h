@@ -10,7 +10,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/DayKey.h"
+#include "time/DayKey.h"
 #include "prefs/Preferences.h"
 
 #include <QDateTime>

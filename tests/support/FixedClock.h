@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/AppClock.h"
+#include "time/AppClock.h"
 
 // Fixes AppClock for the guard's lifetime and restores what was there before.
 class FixedClock

@@ -3,9 +3,9 @@
 #include "HarvestAPIError.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
-#include "sync/NetworkError.h"
-#include "sync/TaskCancellation.h"
-#include "sync/UrlPath.h"
+#include "net/NetworkError.h"
+#include "net/TaskCancellation.h"
+#include "net/UrlPath.h"
 
 #include <QUrlQuery>
 

@@ -6,8 +6,8 @@
 #include "HarvestTimeEntryPatch.h"
 #include "HarvestTimeEntryWrite.h"
 #include "platform/AppError.h"
-#include "sync/SafeNetworkRequest.h"
-#include "sync/TaskCancellation.h"
+#include "net/SafeNetworkRequest.h"
+#include "net/TaskCancellation.h"
 
 #include <QCoroTask>
 #include <QMap>

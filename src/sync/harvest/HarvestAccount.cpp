@@ -1,6 +1,6 @@
 #include "HarvestAccount.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestAccount HarvestAccount::fromJson(const QJsonValue &value)
 {

@@ -1,6 +1,6 @@
 #include "HarvestAccountsResponse.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 QList<HarvestAccount> HarvestAccountsResponse::harvestAccounts() const
 {

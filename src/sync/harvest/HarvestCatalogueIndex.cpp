@@ -5,8 +5,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/AppClock.h"
-#include "prefs/UuidText.h"
+#include "time/AppClock.h"
+#include "text/UuidText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "HarvestCompany.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestCompany HarvestCompany::decode(const QByteArray &body)
 {

@@ -1,8 +1,8 @@
 #include "HarvestDates.h"
 
-#include "prefs/DayKey.h"
-#include "prefs/Iso8601.h"
-#include "prefs/LocalDateTime.h"
+#include "time/DayKey.h"
+#include "time/Iso8601.h"
+#include "time/LocalDateTime.h"
 
 #include <QRegularExpression>
 

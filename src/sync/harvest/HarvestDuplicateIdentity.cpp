@@ -1,7 +1,7 @@
 #include "HarvestDuplicateIdentity.h"
 
-#include "prefs/UuidText.h"
-#include "sync/TaskCancellation.h"
+#include "text/UuidText.h"
+#include "net/TaskCancellation.h"
 
 #include <QCryptographicHash>
 #include <QLocale>

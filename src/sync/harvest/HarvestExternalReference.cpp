@@ -1,6 +1,6 @@
 #include "HarvestExternalReference.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestExternalReference HarvestExternalReference::fromJson(const QJsonValue &value, HarvestKeyStyle style)
 {

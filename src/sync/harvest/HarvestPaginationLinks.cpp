@@ -1,6 +1,6 @@
 #include "HarvestPaginationLinks.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestPaginationLinks HarvestPaginationLinks::fromJson(const QJsonValue &value)
 {

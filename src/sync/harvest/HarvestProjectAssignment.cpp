@@ -1,6 +1,6 @@
 #include "HarvestProjectAssignment.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestProjectAssignment HarvestProjectAssignment::fromJson(const QJsonValue &value)
 {

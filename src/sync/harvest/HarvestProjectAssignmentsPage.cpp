@@ -1,6 +1,6 @@
 #include "HarvestProjectAssignmentsPage.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestProjectAssignmentsPage HarvestProjectAssignmentsPage::decode(const QByteArray &body)
 {

@@ -1,6 +1,6 @@
 #include "HarvestTimeEntriesPage.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 HarvestTimeEntriesPage HarvestTimeEntriesPage::decode(const QByteArray &body)
 {

@@ -1,6 +1,6 @@
 #include "HarvestTimeEntry.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 namespace {
 

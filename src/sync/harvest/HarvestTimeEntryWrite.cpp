@@ -1,6 +1,6 @@
 #include "HarvestTimeEntryWrite.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "HarvestUser.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 #include <QStringList>
 

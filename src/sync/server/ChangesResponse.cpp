@@ -1,8 +1,8 @@
 #include "ChangesResponse.h"
 
 #include "prefs/Log.h"
-#include "sync/JsonDecodingError.h"
-#include "sync/JsonObjectReader.h"
+#include "net/JsonDecodingError.h"
+#include "net/JsonObjectReader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "MeResponse.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 MeResponse MeResponse::decode(const QByteArray &body)
 {

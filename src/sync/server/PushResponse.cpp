@@ -1,6 +1,6 @@
 #include "PushResponse.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 PushResponse PushResponse::decode(const QByteArray &body)
 {

@@ -1,7 +1,7 @@
 #include "ServerDates.h"
 
-#include "prefs/DayKey.h"
-#include "prefs/Iso8601.h"
+#include "time/DayKey.h"
+#include "time/Iso8601.h"
 
 std::optional<QDateTime> parseServerDate(const QString &text)
 {

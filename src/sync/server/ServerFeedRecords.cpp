@@ -1,6 +1,6 @@
 #include "ServerFeedRecords.h"
 
-#include "sync/JsonObjectReader.h"
+#include "net/JsonObjectReader.h"
 
 namespace {
 

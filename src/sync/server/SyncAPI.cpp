@@ -1,7 +1,7 @@
 #include "SyncAPI.h"
 
 #include "SyncError.h"
-#include "sync/UrlPath.h"
+#include "net/UrlPath.h"
 
 namespace {
 

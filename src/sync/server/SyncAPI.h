@@ -4,7 +4,7 @@
 #include "MeResponse.h"
 #include "PushBody.h"
 #include "PushResponse.h"
-#include "sync/SafeNetworkRequest.h"
+#include "net/SafeNetworkRequest.h"
 
 #include <QCoroTask>
 #include <QUrl>

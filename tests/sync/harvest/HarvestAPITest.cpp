@@ -4,9 +4,9 @@
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
 #include "platform/LocalizedText.h"
-#include "sync/JsonDecodingError.h"
-#include "sync/NetworkError.h"
-#include "sync/TaskCancellation.h"
+#include "net/JsonDecodingError.h"
+#include "net/NetworkError.h"
+#include "net/TaskCancellation.h"
 #include "sync/harvest/HarvestAPI.h"
 #include "sync/harvest/HarvestAPIError.h"
 

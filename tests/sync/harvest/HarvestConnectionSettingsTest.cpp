@@ -1,8 +1,8 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
 #include "platform/MemoryCredentialStore.h"
-#include "sync/KeychainItems.h"
-#include "sync/harvest/HarvestConfig.h"
+#include "model/KeychainItems.h"
+#include "model/HarvestConfig.h"
 #include "sync/harvest/HarvestDates.h"
 #include "sync/harvest/HarvestTimeZones.h"
 

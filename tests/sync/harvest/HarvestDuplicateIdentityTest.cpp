@@ -1,7 +1,7 @@
 #include "AwaitTask.h"
 #include "TestRegistry.h"
-#include "prefs/UuidText.h"
-#include "sync/TaskCancellation.h"
+#include "text/UuidText.h"
+#include "net/TaskCancellation.h"
 #include "sync/harvest/HarvestDuplicateIdentity.h"
 
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "sync/JsonDecodingError.h"
+#include "net/JsonDecodingError.h"
 #include "sync/harvest/HarvestAccountsResponse.h"
 #include "sync/harvest/HarvestCompany.h"
 #include "sync/harvest/HarvestProjectAssignmentsPage.h"

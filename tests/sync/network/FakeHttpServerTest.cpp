@@ -1,7 +1,7 @@
 #include "AwaitTask.h"
 #include "FakeHttpServer.h"
 #include "TestRegistry.h"
-#include "sync/SafeNetworkRequest.h"
+#include "net/SafeNetworkRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
-#include "sync/NetworkError.h"
-#include "sync/SafeNetworkRequest.h"
-#include "sync/TaskCancellation.h"
+#include "net/NetworkError.h"
+#include "net/SafeNetworkRequest.h"
+#include "net/TaskCancellation.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>

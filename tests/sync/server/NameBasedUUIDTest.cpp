@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "sync/server/NameBasedUUID.h"
+#include "text/NameBasedUUID.h"
 
 #include <QCryptographicHash>
 #include <QTest>

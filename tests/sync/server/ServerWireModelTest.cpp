@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "sync/JsonDecodingError.h"
+#include "net/JsonDecodingError.h"
 #include "sync/server/ChangesResponse.h"
 #include "sync/server/MeResponse.h"
 #include "sync/server/PushBody.h"

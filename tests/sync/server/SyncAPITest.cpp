@@ -3,8 +3,8 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
-#include "sync/JsonDecodingError.h"
-#include "sync/NetworkError.h"
+#include "net/JsonDecodingError.h"
+#include "net/NetworkError.h"
 #include "sync/server/SyncAPI.h"
 #include "sync/server/SyncError.h"
 

@@ -1,0 +1,146 @@
+#include "SyncConfig.h"
+
+#include "prefs/AppDefaults.h"
+#include "text/UuidText.h"
+#include "KeychainItems.h"
+
+namespace {
+
+constexpr const char *baseURLKey = "sync.baseURL";
+constexpr const char *cursorKey = "sync.cursor";
+constexpr const char *orgNameKey = "sync.org.name";
+constexpr const char *roleKey = "sync.role";
+constexpr const char *userNameKey = "sync.user.name";
+constexpr const char *editClientsKey = "sync.perm.editClients";
+constexpr const char *editProjectsKey = "sync.perm.editProjects";
+constexpr const char *editTasksKey = "sync.perm.editTasks";
+constexpr const char *textKeys[] = {cursorKey, orgNameKey, roleKey, userNameKey};
+constexpr const char *flagKeys[] = {editClientsKey, editProjectsKey, editTasksKey};
+const QString legacyTokenAccount = QStringLiteral("api-token");
+
+std::optional<QUrl> urlFromText(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QString SyncConfig::keychainService()
+{
+    static const QString service = keychainServiceName(QStringLiteral(".sync"));
+    return service;
+}
+
+QString SyncConfig::key(const char *prefix) const
+{
+    return QLatin1String(prefix) + QLatin1Char('.') + uuidUpper(profileID);
+}
+
+std::optional<QString> SyncConfig::string(const char *prefix) const
+{
+    return standardDefaults().stringValue(key(prefix));
+}
+
+void SyncConfig::setString(const char *prefix, const std::optional<QString> &text) const
+{
+    if (text)
+        standardDefaults().setValue(key(prefix), *text);
+    else
+        standardDefaults().remove(key(prefix));
+}
+
+std::optional<QUrl> SyncConfig::baseURL() const
+{
+    return urlFromText(string(baseURLKey));
+}
+
+void SyncConfig::setBaseURL(const std::optional<QUrl> &url) const
+{
+    setString(baseURLKey, url ? std::optional(url->toString(QUrl::FullyEncoded)) : std::nullopt);
+}
+
+std::optional<QString> SyncConfig::cursor() const { return string(cursorKey); }
+void SyncConfig::setCursor(const std::optional<QString> &text) const { setString(cursorKey, text); }
+std::optional<QString> SyncConfig::orgName() const { return string(orgNameKey); }
+void SyncConfig::setOrgName(const std::optional<QString> &text) const { setString(orgNameKey, text); }
+std::optional<QString> SyncConfig::role() const { return string(roleKey); }
+void SyncConfig::setRole(const std::optional<QString> &text) const { setString(roleKey, text); }
+std::optional<QString> SyncConfig::userName() const { return string(userNameKey); }
+void SyncConfig::setUserName(const std::optional<QString> &text) const { setString(userNameKey, text); }
+
+bool SyncConfig::canEditClients() const { return standardDefaults().boolValue(key(editClientsKey)).value_or(false); }
+void SyncConfig::setCanEditClients(bool allowed) const { standardDefaults().setValue(key(editClientsKey), allowed); }
+bool SyncConfig::canEditProjects() const { return standardDefaults().boolValue(key(editProjectsKey)).value_or(false); }
+void SyncConfig::setCanEditProjects(bool allowed) const { standardDefaults().setValue(key(editProjectsKey), allowed); }
+bool SyncConfig::canEditTasks() const { return standardDefaults().boolValue(key(editTasksKey)).value_or(false); }
+void SyncConfig::setCanEditTasks(bool allowed) const { standardDefaults().setValue(key(editTasksKey), allowed); }
+
+QString SyncConfig::tokenAccount() const
+{
+    return QStringLiteral("api-token.") + uuidUpper(profileID);
+}
+
+std::optional<QString> SyncConfig::token() const
+{
+    return readKeychainItem(keychainService(), tokenAccount());
+}
+
+int SyncConfig::setToken(const std::optional<QString> &token) const
+{
+    return writeKeychainItem(token, keychainService(), tokenAccount());
+}
+
+bool SyncConfig::hasServerConnection() const
+{
+    return baseURL().has_value() && token().has_value();
+}
+
+void SyncConfig::clearServerSyncKeys() const
+{
+    setBaseURL(std::nullopt);
+    setToken(std::nullopt);
+    for (const char *prefix : textKeys)
+        standardDefaults().remove(key(prefix));
+    for (const char *prefix : flagKeys)
+        standardDefaults().remove(key(prefix));
+}
+
+bool SyncConfig::hasLegacyServerConnection()
+{
+    return standardDefaults().stringValue(QLatin1String(baseURLKey)).has_value()
+        && readKeychainItem(keychainService(), legacyTokenAccount).has_value();
+}
+
+void SyncConfig::migrateLegacyKeys(const QUuid &profileID)
+{
+    Defaults &defaults = standardDefaults();
+    const auto legacyToken = readKeychainItem(keychainService(), legacyTokenAccount);
+    const auto legacyBaseURL = defaults.stringValue(QLatin1String(baseURLKey));
+    if (!legacyToken && !legacyBaseURL)
+        return;
+
+    const SyncConfig config{profileID};
+    config.setBaseURL(urlFromText(legacyBaseURL));
+
+    bool mayDeleteLegacyToken = true;
+    if (legacyToken) {
+        mayDeleteLegacyToken = config.setToken(legacyToken) == 0 && config.token() == legacyToken;
+    }
+    for (const char *prefix : textKeys)
+        config.setString(prefix, defaults.stringValue(QLatin1String(prefix)));
+    for (const char *prefix : flagKeys)
+        defaults.setValue(config.key(prefix), defaults.boolValue(QLatin1String(prefix)).value_or(false));
+
+    if (mayDeleteLegacyToken)
+        writeKeychainItem(std::nullopt, keychainService(), legacyTokenAccount);
+    defaults.remove(QLatin1String(baseURLKey));
+    for (const char *prefix : textKeys)
+        defaults.remove(QLatin1String(prefix));
+    for (const char *prefix : flagKeys)
+        defaults.remove(QLatin1String(prefix));
+}
