@@ -1,7 +1,7 @@
 #include "ActiveProfileSettings.h"
 
+#include "ProfileSettingsMirror.h"
 #include "prefs/Log.h"
-#include "prefs/Preferences.h"
 #include "model/StoredProfileSettings.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -18,8 +18,8 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
         return nullptr;
     }
 
-    const bool migrating = Preferences::legacyProfileMigrationPending();
-    auto record = Preferences::makeProfileSettingsMigratingLegacyDefaults(profileID);
+    const bool migrating = ProfileSettingsMirror::legacyProfileMigrationPending();
+    auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
     context.insert(record);
     try {
         context.save();
@@ -31,6 +31,6 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
     // The older values may be dropped only once they are safe in a store file; an in-memory
     // stand-in for a store that failed to open would lose them at quit.
     if (migrating && !context.container().isInMemory())
-        Preferences::finishLegacyProfileMigration();
+        ProfileSettingsMirror::finishLegacyProfileMigration();
     return record;
 }

@@ -1,6 +1,7 @@
 #include "StoreProfile.h"
 
 #include "time/JsonDate.h"
+#include "text/FuzzyMatch.h"
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
 
@@ -40,4 +41,9 @@ StoreProfile StoreProfile::fromJson(const QJsonValue &json)
         profile.storeFileID = storeFileID;
     }
     return profile;
+}
+
+QList<StoreProfile> bestFuzzyMatch(const QList<StoreProfile> &profiles, const QString &query)
+{
+    return bestFuzzyMatch(profiles, query, [](const StoreProfile &profile) { return profile.name; });
 }

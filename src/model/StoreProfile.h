@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -25,3 +26,6 @@ struct StoreProfile {
     // Throws AppError when a field is missing or of the wrong kind, or the kind is unknown.
     static StoreProfile fromJson(const QJsonValue &json);
 };
+
+// The profiles whose name fits the query, best first (the switch-profile command's filter).
+QList<StoreProfile> bestFuzzyMatch(const QList<StoreProfile> &profiles, const QString &query);

@@ -35,17 +35,14 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class StoredProfileSettings;
 
 // The settings every view and service reads. Two halves:
 // - application-wide settings, read and written straight through `appDefaults()` (nothing cached);
 //   every assignment writes and notifies, also of the value already stored;
-// - the active profile's settings, held here and mirrored to the profile's settings record: an
-//   assignment notifies only on a real change, but always runs its change handling (the write-back
-//   request `onPerProfileChange` and the property's side effects).
+// - the active profile's settings, held here and mirrored to the profile's settings record (by
+//   core/ProfileSettingsMirror): an assignment notifies only on a real change, but always runs its
+//   change handling (the write-back request `onPerProfileChange` and the property's side effects).
 // Main thread only.
 class Preferences : public QObject
 {
@@ -68,20 +65,19 @@ public:
     void setOnPerProfileChange(std::function<void()> callback);
     bool applyingProfile() const { return m_applyingProfile; }
 
-    // ---- Mirroring the profile's settings record (Preferences+ProfileSettings.cpp) ----
-    // Copies the record into the per-profile properties (clamping out-of-range values, taking the
-    // older theme keys for theme fields the record lacks) and loads the profile's reminder
-    // settings. Asks for no write-back; side effects are still reported.
-    void apply(const StoredProfileSettings &record);
-    // Copies every per-profile property into the record (not its id). Does not save.
-    void writeProfileSettings(StoredProfileSettings &record) const;
-    // A new, uninserted record for the profile. While the one-time migration is pending it carries
-    // the values older versions kept application-wide; `finishLegacyProfileMigration` ends it once
-    // that record is safely stored.
-    static std::shared_ptr<StoredProfileSettings> makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID);
-    static bool legacyProfileMigrationPending();
-    // Sets "migratedLegacyProfilePrefs" and removes the older keys.
-    static void finishLegacyProfileMigration();
+    // Marks a profile as being applied while it lives (core/ProfileSettingsMirror): assignments then
+    // ask for no write-back. An early return or a throwing callback cannot leave the flag set.
+    class ApplyingProfileGuard
+    {
+    public:
+        explicit ApplyingProfileGuard(Preferences &prefs) : m_prefs(prefs) { m_prefs.m_applyingProfile = true; }
+        ~ApplyingProfileGuard() { m_prefs.m_applyingProfile = false; }
+        ApplyingProfileGuard(const ApplyingProfileGuard &) = delete;
+        ApplyingProfileGuard &operator=(const ApplyingProfileGuard &) = delete;
+
+    private:
+        Preferences &m_prefs;
+    };
 
     // ---- Per-profile settings (Preferences+PerProfile.cpp) ----
     GoalMode goalMode() const { return m_goalMode; }
@@ -261,8 +257,14 @@ public:
     // Black on a light custom accent, otherwise white.
     QColor onAccentColor() const;
 
+    // The older application-wide theme keys, the fallback of a profile without theme values.
+    static AppAppearance legacyAppearance();
+    static ThemeAccent legacyAccentChoice();
+    static ThemeFont legacyFontChoice();
+    static bool legacyAccentHeader();
     // "textScale" of older versions, clamped to 0.85…1.35 (1.0 when absent).
     static double legacyTextScale();
+    static double clampedTextScale(double scale);
 
 signals:
     void goalModeChanged();
@@ -344,13 +346,6 @@ private:
     bool assignPerProfile(T &member, const T &value, Signal changed);
     void requestWriteBack();
     void report(SideEffect effect);
-
-    // The older application-wide theme keys, the fallback of a profile without theme values.
-    static AppAppearance legacyAppearance();
-    static ThemeAccent legacyAccentChoice();
-    static ThemeFont legacyFontChoice();
-    static bool legacyAccentHeader();
-    static double clampedTextScale(double scale);
 
     LaunchEnvironment m_launch;
     InactivityReminderPreferences m_inactivityReminder;

@@ -1,7 +1,6 @@
 #include "FuzzyMatch.h"
 
 #include "CharacterText.h"
-#include "model/StoreProfile.h"
 
 namespace {
 
@@ -59,9 +58,4 @@ std::optional<int> fuzzyMatchScore(const QString &query, const QString &name)
     if (haystack.size() <= shortNameLength)
         score += shortNameLength - int(haystack.size());
     return score;
-}
-
-QList<StoreProfile> bestFuzzyMatch(const QList<StoreProfile> &profiles, const QString &query)
-{
-    return bestFuzzyMatch(profiles, query, [](const StoreProfile &profile) { return profile.name; });
 }

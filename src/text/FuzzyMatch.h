@@ -6,8 +6,6 @@
 #include <optional>
 #include <utility>
 
-struct StoreProfile;
-
 // How well a typed abbreviation fits a name: each query character is found, in order, in the name.
 // Matches at the start of the name, at word starts and in runs score higher, and short names
 // score higher. None when the query does not fit; 0 for a query that is empty after removing
@@ -44,6 +42,3 @@ QList<T> bestFuzzyMatch(const QList<T> &items, const QString &query, NameOf name
         result.append(items.at(index));
     return result;
 }
-
-// The profiles whose name fits the query, best first (the switch-profile command's filter).
-QList<StoreProfile> bestFuzzyMatch(const QList<StoreProfile> &profiles, const QString &query);

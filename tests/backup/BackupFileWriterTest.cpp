@@ -3,9 +3,7 @@
 #include "TimeZoneGuard.h"
 #include "backup/AutomaticBackupFileName.h"
 #include "backup/BackupFileWriter.h"
-#include "prefs/BackupInterval.h"
 #include "backup/BackupPruning.h"
-#include "prefs/BackupRetention.h"
 #include "backup/Gzip.h"
 
 #include <QDir>
@@ -87,22 +85,6 @@ private slots:
         QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell (pre-restore)"),
                                          QDateTime(QDate(2025, 1, 1), QTime(22, 59, 59), Qt::UTC), 8),
                  QStringLiteral("Tickwell (pre-restore) Backup 2025-01-01 235959 v8.json.gz"));
-    }
-
-    void intervalAndRetentionSettings()
-    {
-        QCOMPARE(backupIntervalFromStored(std::nullopt), BackupInterval::daily);
-        QCOMPARE(backupIntervalFromStored(QStringLiteral("weekly")), BackupInterval::daily);
-        QCOMPARE(backupIntervalFromStored(QStringLiteral("Hourly")), BackupInterval::daily);
-        QCOMPARE(backupIntervalFromStored(QStringLiteral("every3Hours")), BackupInterval::every3Hours);
-        QCOMPARE(backupIntervalSeconds(BackupInterval::every15Minutes), 900);
-        QCOMPARE(backupIntervalSeconds(BackupInterval::daily), 86400);
-        QCOMPARE(backupRetentionFromStored(QStringLiteral("fortnight")), BackupRetention::week);
-        QCOMPARE(backupRetentionFromStored(QStringLiteral("year")), BackupRetention::year);
-        QCOMPARE(backupRetentionMaxAge(BackupRetention::week), 604800);
-        QCOMPARE(backupRetentionMaxAge(BackupRetention::month), 2592000);
-        QCOMPARE(backupRetentionMaxAge(BackupRetention::year), 31536000);
-        QVERIFY(!backupRetentionMaxAge(BackupRetention::unlimited));
     }
 
     void pruning_data()

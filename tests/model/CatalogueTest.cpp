@@ -1,5 +1,5 @@
 #include "FixedClock.h"
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/BreakKind.h"
 #include "model/StoredBreak.h"
@@ -16,7 +16,7 @@ private slots:
     void newRecordsHaveEqualTimestampsAndEmptyCollections()
     {
         FixedClock clock(QDateTime::fromString(QStringLiteral("2024-05-01T12:00:00Z"), Qt::ISODate));
-        ModelFixture f;
+        StoreFixture f;
         auto client = StoredClient::init(QStringLiteral("  Acme  "), QStringLiteral("AC"), QUuid::createUuid());
         auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true,
                                            std::nullopt);
@@ -47,7 +47,7 @@ private slots:
 
     void movingATaskMovesItBetweenProjects()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto first = f.project(QStringLiteral("First"));
         auto second = f.project(QStringLiteral("Second"));
         auto task = f.task(QStringLiteral("Build"), first);
@@ -64,7 +64,7 @@ private slots:
     void favoritesAreListedByCreation()
     {
         FixedClock clock(QDateTime::fromString(QStringLiteral("2024-05-01T12:00:00Z"), Qt::ISODate));
-        ModelFixture f;
+        StoreFixture f;
         auto task = f.task(QStringLiteral("Build"), f.project(QStringLiteral("Site")));
         clock.advance(60);
         auto later = StoredFavorite::init(QUuid::createUuid(), task);
@@ -127,7 +127,7 @@ private slots:
 
     void breakKindDefaultsInTheSchema()
     {
-        ModelFixture f;
+        StoreFixture f;
         QSqlQuery insert(f.container->database());
         QVERIFY(insert.exec(QStringLiteral(
             "INSERT INTO \"StoredBreak\" (\"id\",\"spentDate\",\"startedAt\",\"endedAt\",\"createdAt\",\"updatedAt\") "

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredHarvestPendingDay.h"
@@ -21,7 +21,7 @@ private:
 private slots:
     void fetchEntryLinksWorksInSlices()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid connection = QUuid::createUuid();
         std::vector<qint64> remoteIDs;
         std::vector<QUuid> localIDs;
@@ -54,7 +54,7 @@ private slots:
 
     void onlyEntryLinksOfTheConnectionMatch()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid connection = QUuid::createUuid();
         const QUuid sharedLocal = QUuid::createUuid();
         auto wanted = StoredHarvestRecordLink::init(connection, HarvestRecordKind::entry, sharedLocal, 7, std::nullopt,
@@ -144,7 +144,7 @@ private slots:
 
     void queuingADayTwiceKeepsOneRecord()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid connection = QUuid::createUuid();
         auto first = StoredHarvestPendingDay::enqueue(f.context, connection, QStringLiteral("2024-03-04"));
         const QUuid generation = first->generation();
@@ -161,7 +161,7 @@ private slots:
 
     void durationEntryUpdateKeepsItsKey()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid connection = QUuid::createUuid();
         StoredHarvestDurationEntry::RemoteFields fields;
         fields.spentDate = QStringLiteral("2024-03-04");

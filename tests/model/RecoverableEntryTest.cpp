@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredHarvestRecordLink.h"
@@ -23,7 +23,7 @@ class RecoverableEntryTest : public QObject
 
 private:
     struct Setup {
-        ModelFixture f;
+        StoreFixture f;
         QUuid connection = QUuid::createUuid();
         std::shared_ptr<StoredEntry> entry;
         std::shared_ptr<StoredHarvestRecordLink> link;

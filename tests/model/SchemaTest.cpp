@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 
 #include <QSqlQuery>
@@ -48,7 +48,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(int, columns);
-        ModelFixture f;
+        StoreFixture f;
         QSqlQuery query(f.container->database());
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(table)) && query.next());
         QCOMPARE(query.value(0).toInt(), columns);
@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
-        ModelFixture f;
+        StoreFixture f;
         QSqlQuery indexes(f.container->database());
         QVERIFY(indexes.exec(QStringLiteral("SELECT name FROM pragma_index_list('%1') WHERE partial = 0").arg(table)));
         QList<QStringList> found;

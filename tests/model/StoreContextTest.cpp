@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "platform/store/StoreError.h"
 
@@ -14,7 +14,7 @@ class StoreContextTest : public QObject
 private slots:
     void identityMapGivesOneObjectPerRecord()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto work = f.project(QStringLiteral("Work"));
         f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 3600, work);
         f.context.save();
@@ -36,7 +36,7 @@ private slots:
 
     void recordsDroppedByCallersAreLoadedAgain()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid id = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60)->id();
         f.context.save();
         // Nobody holds the entry now; the next fetch reads it from the store with its saved fields.
@@ -48,7 +48,7 @@ private slots:
 
     void fetchSeesUnsavedInsertsAndChangesAndHidesUnsavedDeletes()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto kept = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         auto deleted = f.entry(QStringLiteral("2024-03-05"), "2024-03-05T09:00:00Z", 60);
         auto moved = f.entry(QStringLiteral("2024-03-06"), "2024-03-06T09:00:00Z", 60);
@@ -82,7 +82,7 @@ private slots:
 
     void setsReportInsertedChangedAndDeleted()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto a = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         auto b = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T10:00:00Z", 60);
         f.context.save();
@@ -109,7 +109,7 @@ private slots:
 
     void rollbackRestoresFieldsAndBothSidesOfRelationships()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto first = f.project(QStringLiteral("First"));
         auto second = f.project(QStringLiteral("Second"));
         auto task = f.task(QStringLiteral("Design"), first);
@@ -147,7 +147,7 @@ private slots:
 
     void deletingAProjectCascadesAndNullifies()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
         f.context.insert(client);
         auto project = f.project(QStringLiteral("Site"), client);
@@ -189,7 +189,7 @@ private slots:
 
     void deletingATaskKeepsItsEntriesOnTheProject()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto project = f.project(QStringLiteral("Site"));
         auto task = f.task(QStringLiteral("Build"), project);
         auto other = f.task(QStringLiteral("Test"), project);
@@ -213,7 +213,7 @@ private slots:
 
     void deletingAClientLeavesItsProjects()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
         auto a = f.project(QStringLiteral("A"), client);
         auto b = f.project(QStringLiteral("B"), client);
@@ -228,7 +228,7 @@ private slots:
 
     void duplicateIdIsRejectedAtSave()
     {
-        ModelFixture f;
+        StoreFixture f;
         const QUuid id = QUuid::createUuid();
         auto original = StoredClient::init(QStringLiteral("Original"), std::nullopt, id);
         f.context.insert(original);
@@ -270,7 +270,7 @@ private slots:
 
     void readOnlyContextSeesOnlySavedState()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto entry = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         auto readOnly = f.container->makeReadOnlyContext();
         QCOMPARE(readOnly->fetchCount<StoredEntry>(), qint64(0));
@@ -286,7 +286,7 @@ private slots:
 
     void failedSaveThrowsAndKeepsChangesPending()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto entry = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         f.context.save();
         QSqlQuery(f.container->database())
@@ -312,7 +312,7 @@ private slots:
 
     void changeSignalIsCoalesced()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto entry = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         f.context.save();
         QSignalSpy spy(&f.context, &StoreContext::recordsChanged);
@@ -320,7 +320,7 @@ private slots:
         spy.clear();
         entry->setNotes(QStringLiteral("a"));
         entry->setFromHome(true);
-        entry->stop(ModelFixture::at("2024-03-04T10:00:00Z"));
+        entry->stop(StoreFixture::at("2024-03-04T10:00:00Z"));
         QCOMPARE(spy.count(), 0);
         QTRY_COMPARE(spy.count(), 1);
         QTest::qWait(10);

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/StoreWideOperations.h"
 #include "model/StoredBreak.h"
@@ -20,7 +20,7 @@ namespace {
 const QDateTime later = QDateTime::fromString(QStringLiteral("2030-01-01T00:00:00Z"), Qt::ISODate);
 
 // A profile store with some of everything.
-struct FullStore : ModelFixture {
+struct FullStore : StoreFixture {
     QUuid profile = QUuid::createUuid();
     std::shared_ptr<StoredProfileSettings> settings = StoredProfileSettings::init(profile);
     std::shared_ptr<StoredHarvestSyncState> state =
@@ -98,7 +98,7 @@ private slots:
 
     void storeHasData()
     {
-        ModelFixture f;
+        StoreFixture f;
         f.context.insert(StoredProfileSettings::init(QUuid::createUuid()));
         f.context.insert(StoredFavorite::init(QUuid::createUuid(), nullptr));
         f.context.save();
@@ -109,7 +109,7 @@ private slots:
 
     void aFailedCountCountsAsData()
     {
-        ModelFixture f;
+        StoreFixture f;
         QVERIFY(!::storeHasData(f.context));
         QVERIFY(QSqlQuery(f.container->database()).exec(QStringLiteral("DROP TABLE \"StoredClient\"")));
         QVERIFY(::storeHasData(f.context));
@@ -141,7 +141,7 @@ private slots:
 
     void deleteAllStoreDataOnAnEmptyStore()
     {
-        ModelFixture f;
+        StoreFixture f;
         deleteAllStoreData(f.context);
         QVERIFY(!f.context.hasChanges());
     }

@@ -1,5 +1,5 @@
 #include "FixedClock.h"
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
 
@@ -118,7 +118,7 @@ private slots:
 
     void displayTitle()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto project = f.project(QStringLiteral("Site"));
         auto task = f.task(QStringLiteral("Build"), project);
         auto entry = interval(60000);
@@ -152,7 +152,7 @@ private slots:
 
     void runningPredicateFindsOnlyTheRunningEntry()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto running = StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2024-03-04"), start);
         f.context.insert(running);
         f.context.insert(interval(60000));

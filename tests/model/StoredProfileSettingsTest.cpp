@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/DayOffMigration.h"
 #include "model/StoredDayOff.h"
@@ -44,7 +44,7 @@ private slots:
 
     void survivesTheStore()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto s = StoredProfileSettings::init(QUuid::createUuid());
         s->setHiddenWeekdays({1, 4, 7});
         s->setOfficeSSIDs({QStringLiteral("Office"), QStringLiteral("Guest \"5G\"")});
@@ -140,7 +140,7 @@ private slots:
 
     void dayOffMigrationFillsMissingSeconds()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto missing = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), std::nullopt);
         auto given = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2024-03-05"), 100);
         f.context.insert(missing);

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredHarvestPendingDay.h"
@@ -73,7 +73,7 @@ private slots:
 
     void keysMatchExactly()
     {
-        ModelFixture f;
+        StoreFixture f;
         f.context.insert(StoredTevraSyncRecord::init(connection, SyncRecordKind::entry, local, 0, true, false));
         f.context.save();
         const QString upper = connectionUpper + ":entry:" + localUpper;

@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
@@ -56,7 +56,7 @@ private slots:
 
     void kindOfRecords()
     {
-        ModelFixture f;
+        StoreFixture f;
         auto project = f.project(QStringLiteral("Site"));
         auto task = f.task(QStringLiteral("Build"), project);
         auto favorite = StoredFavorite::init(QUuid::createUuid(), task);

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
+#include "prefs/BundleURLSchemes.h"
 #include "prefs/Log.h"
 
 #include <QTest>
@@ -80,6 +81,15 @@ private slots:
         QCOMPARE(logSubsystem(), QStringLiteral("com.marovane.tick-well"));
         QCOMPARE(QByteArray(Log::store().categoryName()), QByteArray("com.marovane.tick-well.store"));
         QCOMPARE(QByteArray(Log::notifications().categoryName()), QByteArray("com.marovane.tick-well.notifications"));
+    }
+
+    void urlSchemesAreLowerCase()
+    {
+        BundleInfo bundle;
+        bundle.urlSchemes = {QStringLiteral("Alpha"), QStringLiteral("beta-x"), QStringLiteral("ALPHA")};
+        QCOMPARE(bundleURLSchemes(bundle), (QSet<QString>{"alpha", "beta-x"}));
+        QCOMPARE(bundleURLSchemes(BundleInfo{}), QSet<QString>{});
+        QVERIFY(bundleURLSchemes().contains(QStringLiteral("tickwell")));
     }
 };
 

@@ -1,6 +1,5 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
-#include "tray/DayViewPanelGeometry.h"
 #include "prefs/MainWindowLayout.h"
 
 #include <QJsonArray>
@@ -170,45 +169,6 @@ private slots:
         EphemeralDefaults defaults;
         defaults.app.setValue(MainWindowLayout::weekColumnWidthKey, stored);
         QCOMPARE(MainWindowLayout().requestedWeekColumnWidth(), std::nullopt);
-    }
-
-    // Screen coordinates point down; the tray sits at the top of a 1440-point-high screen.
-    void panelGeometry_data()
-    {
-        QTest::addColumn<std::optional<QRectF>>("item");
-        QTest::addColumn<QRectF>("available");
-        QTest::addColumn<QRectF>("frame");
-        QTest::addColumn<std::optional<double>>("pointer");
-        using Item = std::optional<QRectF>;
-        using Pointer = std::optional<double>;
-        const QRectF screen(0, 25, 1440, 1390);
-        QTest::newRow("centred below the item") << Item(QRectF(990, 0, 20, 25)) << screen
-                                                << QRectF(810, 27, 380, 710) << Pointer(190);
-        QTest::newRow("narrow screen") << Item(QRectF(990, 0, 20, 25)) << QRectF(100, 25, 300, 1390)
-                                       << QRectF(100, 27, 300, 710) << Pointer(900);
-        QTest::newRow("near the right edge") << Item(QRectF(1420, 0, 20, 25)) << screen
-                                             << QRectF(1060, 27, 380, 710) << Pointer(370);
-        QTest::newRow("near the left edge") << Item(QRectF(20, 0, 20, 25)) << screen << QRectF(0, 27, 380, 710)
-                                            << Pointer(30);
-        QTest::newRow("short screen") << Item(QRectF(990, 0, 20, 25)) << QRectF(0, 25, 1440, 500)
-                                      << QRectF(810, 27, 380, 498) << Pointer(190);
-        QTest::newRow("item below the available area") << Item(QRectF(990, 575, 20, 25)) << QRectF(0, 25, 1440, 500)
-                                                       << QRectF(810, 602, 380, 0) << Pointer(190);
-        QTest::newRow("item above the available top") << Item(QRectF(990, 0, 20, 20)) << QRectF(0, 40, 1440, 1390)
-                                                      << QRectF(810, 40, 380, 710) << Pointer(190);
-        QTest::newRow("unknown item: top right") << Item() << screen << QRectF(1060, 25, 380, 710) << Pointer();
-        QTest::newRow("empty item rectangle: top right") << Item(QRectF()) << screen << QRectF(1060, 25, 380, 710)
-                                                         << Pointer();
-    }
-    void panelGeometry()
-    {
-        QFETCH(std::optional<QRectF>, item);
-        QFETCH(QRectF, available);
-        QFETCH(QRectF, frame);
-        QFETCH(std::optional<double>, pointer);
-        const DayViewPanelGeometry geometry = dayViewPanelFrame(item, available);
-        QCOMPARE(geometry.frame, frame);
-        QCOMPARE(geometry.pointerOffset, pointer);
     }
 };
 

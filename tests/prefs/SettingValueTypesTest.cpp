@@ -1,5 +1,7 @@
 #include "TestRegistry.h"
 #include "prefs/AppearancePreset.h"
+#include "prefs/BackupInterval.h"
+#include "prefs/BackupRetention.h"
 #include "calendar/GoalMode.h"
 #include "prefs/HotKeyCombo.h"
 #include "prefs/IdleThreshold.h"
@@ -206,6 +208,22 @@ private slots:
         HotKeyCombo b = a;
         b.display = QStringLiteral("ctrl+t");
         QVERIFY(a != b);
+    }
+
+    void intervalAndRetentionSettings()
+    {
+        QCOMPARE(backupIntervalFromStored(std::nullopt), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("weekly")), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("Hourly")), BackupInterval::daily);
+        QCOMPARE(backupIntervalFromStored(QStringLiteral("every3Hours")), BackupInterval::every3Hours);
+        QCOMPARE(backupIntervalSeconds(BackupInterval::every15Minutes), 900);
+        QCOMPARE(backupIntervalSeconds(BackupInterval::daily), 86400);
+        QCOMPARE(backupRetentionFromStored(QStringLiteral("fortnight")), BackupRetention::week);
+        QCOMPARE(backupRetentionFromStored(QStringLiteral("year")), BackupRetention::year);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::week), 604800);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::month), 2592000);
+        QCOMPARE(backupRetentionMaxAge(BackupRetention::year), 31536000);
+        QVERIFY(!backupRetentionMaxAge(BackupRetention::unlimited));
     }
 };
 

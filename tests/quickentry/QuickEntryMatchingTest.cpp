@@ -1,7 +1,7 @@
 #include "LocalTimeText.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "CatalogueFixture.h"
+#include "StoreFixture.h"
 #include "quickentry/QuickEntryMatching.h"
 
 #include <QTest>
@@ -12,9 +12,9 @@ namespace {
 
 // The catalogue most tests use, in store order. Inactive projects are matched like any other: the
 // caller decides which projects to offer (the cache holds active ones only).
-std::unique_ptr<CatalogueFixture> makeCatalogue()
+std::unique_ptr<StoreFixture> makeCatalogue()
 {
-    auto f = std::make_unique<CatalogueFixture>();
+    auto f = std::make_unique<StoreFixture>();
     f->add(QStringLiteral("Acme Corp"), QStringLiteral("AC"), QStringLiteral("Globex"),
            {QStringLiteral("Design"), QStringLiteral("Code review"), QStringLiteral("Review"), QStringLiteral("Standup")});
     f->add(QStringLiteral("Apollo"), std::nullopt, QStringLiteral("NASA"),
@@ -61,7 +61,7 @@ class QuickEntryMatchingTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> m_catalogue;
+    std::unique_ptr<StoreFixture> m_catalogue;
 
     std::shared_ptr<StoredProject> named(const QString &name) const { return m_catalogue->projects.value(name); }
     QUuid idOf(const QString &name) const { return named(name)->id(); }
@@ -141,7 +141,7 @@ private slots:
                                                 false)),
                  (QStringList{"Beta", "alpha"}));
         // Equal names fall to the id text.
-        CatalogueFixture twins;
+        StoreFixture twins;
         const auto first = twins.add(QStringLiteral("Twin"));
         const auto second = twins.add(QStringLiteral("twin"));
         QCOMPARE(projectCandidates(QStringLiteral("twin"), {second, first}, {}, 3, false).at(0).project, first);

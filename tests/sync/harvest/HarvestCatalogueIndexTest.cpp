@@ -1,12 +1,7 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
-#include "model/StoredClient.h"
+#include "StoreFixture.h"
 #include "model/StoredHarvestRecordLink.h"
-#include "model/StoredProject.h"
-#include "model/StoredTask.h"
-#include "model/TevraSchema.h"
-#include "platform/store/StoreContainer.h"
-#include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
 #include "sync/harvest/HarvestCatalogueIndex.h"
 
@@ -18,46 +13,16 @@ namespace {
 const QUuid connection("0f0e0d0c-0b0a-4908-8706-050403020100");
 const QUuid otherConnection("1f0e0d0c-0b0a-4908-8706-050403020100");
 
-QDateTime at(const char *isoUtc)
-{
-    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate);
-}
+const auto at = StoreFixture::at;
 
-// An in-memory profile store with shortcuts for catalogue records and their links.
-struct CatalogueFixture {
-    std::unique_ptr<StoreContainer> container = std::make_unique<StoreContainer>(tevraSchemaV3(), QString());
-    StoreContext &context = container->mainContext();
-
-    std::shared_ptr<StoredClient> client(const QString &name)
-    {
-        auto record = StoredClient::init(name, std::nullopt, QUuid::createUuid());
-        context.insert(record);
-        return record;
-    }
-    std::shared_ptr<StoredProject> project(const QString &name, const std::shared_ptr<StoredClient> &owner = nullptr,
-                                           const std::optional<QString> &code = std::nullopt)
-    {
-        auto record = StoredProject::init(QUuid::createUuid(), name, code, owner, true, std::nullopt);
-        context.insert(record);
-        return record;
-    }
-    std::shared_ptr<StoredTask> task(const QString &name, const std::shared_ptr<StoredProject> &owner)
-    {
-        auto record = StoredTask::init(QUuid::createUuid(), name, owner);
-        context.insert(record);
-        return record;
-    }
+// The store fixture with shortcuts for Harvest's links.
+struct CatalogueFixture : StoreFixture {
     std::shared_ptr<StoredHarvestRecordLink> link(HarvestRecordKind kind, const QUuid &localID,
                                                   std::optional<qint64> remoteID, const QUuid &owner = connection)
     {
         auto record = StoredHarvestRecordLink::init(owner, kind, localID, remoteID, std::nullopt, false, true);
         context.insert(record);
         return record;
-    }
-    template <typename T>
-    std::vector<std::shared_ptr<T>> all()
-    {
-        return context.fetch<T>();
     }
     std::vector<std::shared_ptr<StoredHarvestRecordLink>> links(HarvestRecordKind kind)
     {

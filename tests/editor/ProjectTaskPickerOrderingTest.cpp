@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "editor/ProjectTaskPickerOrdering.h"
 
@@ -39,7 +39,7 @@ private slots:
     {
         QFETCH(QStringList, names);
         QFETCH(QStringList, expected);
-        CatalogueFixture catalogue;
+        StoreFixture catalogue;
         std::vector<std::shared_ptr<StoredProject>> projects;
         for (const QString &name : names)
             projects.push_back(catalogue.add(name));
@@ -52,7 +52,7 @@ private slots:
     void equalNamesKeepTheirOrder()
     {
         // Canonically equal names are equal; the sort keeps the order it was given.
-        CatalogueFixture catalogue;
+        StoreFixture catalogue;
         catalogue.add(QStringLiteral("Project"), std::nullopt, std::nullopt,
                       {QStringLiteral("Review"), QStringLiteral("caf\u00E9"), QStringLiteral("Review"),
                        QStringLiteral("cafe\u0301")});

@@ -1,5 +1,5 @@
 #include "FixedClock.h"
-#include "SeedingFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "text/ColorHelpers.h"
@@ -29,8 +29,8 @@ QStringList describe(const std::vector<DaySpan> &spans, const DayPlan &plan)
     QStringList lines;
     for (const DaySpan &span : spans) {
         const QString what = span.kind == DaySpan::Kind::lunch ? QStringLiteral("lunch") : plan[span.item].note;
-        lines << what + QLatin1Char(' ') + SeedingFixture::clock(span.start) + QLatin1Char('-')
-                     + SeedingFixture::clock(span.end);
+        lines << what + QLatin1Char(' ') + StoreFixture::clock(span.start) + QLatin1Char('-')
+                     + StoreFixture::clock(span.end);
     }
     return lines;
 }
@@ -96,7 +96,7 @@ private slots:
         }
         // Any instant of the local day gives the same schedule.
         const TimeZoneGuard zone("America/New_York");
-        const DaySchedule late(SeedingFixture::local(day.year(), day.month(), day.day(), 23, 59), LocalCalendar());
+        const DaySchedule late(StoreFixture::local(day.year(), day.month(), day.day(), 23, 59), LocalCalendar());
         QCOMPARE(late.startMinutes, start);
         QCOMPARE(late.randomState, schedule.randomState);
     }
@@ -122,12 +122,12 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         const TimeZoneGuard zone("Europe/Berlin");
-        QTest::newRow("Friday morning") << SeedingFixture::local(2024, 3, 15, 10, 0) << 22 << "2024-02-15"
+        QTest::newRow("Friday morning") << StoreFixture::local(2024, 3, 15, 10, 0) << 22 << "2024-02-15"
                                         << "2024-03-15";
         QTest::newRow("Saturday leaves today out")
-            << SeedingFixture::local(2024, 3, 16, 10, 0) << 21 << "2024-02-16" << "2024-03-15";
+            << StoreFixture::local(2024, 3, 16, 10, 0) << 21 << "2024-02-16" << "2024-03-15";
         QTest::newRow("month end clamps to leap day")
-            << SeedingFixture::local(2024, 3, 31, 10, 0) << 22 << "2024-02-29" << "2024-03-29";
+            << StoreFixture::local(2024, 3, 31, 10, 0) << 22 << "2024-02-29" << "2024-03-29";
     }
     void recentWorkdays()
     {
@@ -195,8 +195,8 @@ private slots:
     void seedWritesTheCatalogueAndTheDays()
     {
         const TimeZoneGuard zone("Europe/Berlin");
-        const FixedClock clock(SeedingFixture::local(2024, 3, 15, 20, 0));
-        SeedingFixture store;
+        const FixedClock clock(StoreFixture::local(2024, 3, 15, 20, 0));
+        StoreFixture store;
         SampleData::seed(store.context, AppClock::now());
         QVERIFY(!store.context.hasChanges());
 
@@ -227,7 +227,7 @@ private slots:
         const auto today = store.entriesOf(QStringLiteral("2024-03-15"));
         QStringList lines;
         for (const auto &entry : today)
-            lines << SeedingFixture::span(*entry) + QLatin1Char(' ') + entry->project()->name() + QLatin1Char('/')
+            lines << StoreFixture::span(*entry) + QLatin1Char(' ') + entry->project()->name() + QLatin1Char('/')
                          + entry->task()->name();
         const QString website_development = text("sample.project.website") + "/" + text("sample.task.development");
         QCOMPARE(lines, (QStringList{"08:50-12:05 " + website_development, "13:00-15:20 " + website_development,
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(today.front()->durationSeconds(), std::optional<qint64>(195 * 60));
         const auto lunch = store.breaksOf(QStringLiteral("2024-03-15"));
         QCOMPARE(lunch.size(), size_t(1));
-        QCOMPARE(SeedingFixture::span(*lunch[0]), QStringLiteral("12:05-13:00"));
+        QCOMPARE(StoreFixture::span(*lunch[0]), QStringLiteral("12:05-13:00"));
         QCOMPARE(lunch[0]->kind(), BreakKind::lunch);
         QCOMPARE(lunch[0]->notes(), std::nullopt);
         QCOMPARE(lunch[0]->createdAt(), AppClock::now());
@@ -247,22 +247,22 @@ private slots:
     void seedCutsTodayAtNow()
     {
         const TimeZoneGuard zone("Europe/Berlin");
-        const FixedClock clock(SeedingFixture::local(2024, 3, 15, 10, 0));
-        SeedingFixture store;
+        const FixedClock clock(StoreFixture::local(2024, 3, 15, 10, 0));
+        StoreFixture store;
         SampleData::seed(store.context, AppClock::now());
         const auto today = store.entriesOf(QStringLiteral("2024-03-15"));
         QCOMPARE(today.size(), size_t(1));
-        QCOMPARE(SeedingFixture::span(*today[0]), QStringLiteral("08:50-10:00"));
+        QCOMPARE(StoreFixture::span(*today[0]), QStringLiteral("08:50-10:00"));
         QVERIFY(store.breaksOf(QStringLiteral("2024-03-15")).empty());
     }
 
     void runsDifferOnlyInIdsAndTimestamps()
     {
         const TimeZoneGuard zone("Europe/Berlin");
-        FixedClock clock(SeedingFixture::local(2024, 3, 15, 20, 0));
-        SeedingFixture a;
+        FixedClock clock(StoreFixture::local(2024, 3, 15, 20, 0));
+        StoreFixture a;
         SampleData::seed(a.context, AppClock::now());
-        SeedingFixture b;
+        StoreFixture b;
         SampleData::seed(b.context, AppClock::now());
         QCOMPARE(contentsOf(b.context), contentsOf(a.context));
         QVERIFY(contentsOf(a.context).size() > 40);
@@ -271,8 +271,8 @@ private slots:
         QVERIFY(idsA.front()->id() != idsB.front()->id());
 
         // A demo profile made later the same day has the same earlier days.
-        clock.set(SeedingFixture::local(2024, 3, 15, 9, 30));
-        SeedingFixture morning;
+        clock.set(StoreFixture::local(2024, 3, 15, 9, 30));
+        StoreFixture morning;
         SampleData::seed(morning.context, AppClock::now());
         QCOMPARE(contentsOf(morning.context, QStringLiteral("2024-03-15")),
                  contentsOf(a.context, QStringLiteral("2024-03-15")));
@@ -290,8 +290,8 @@ private slots:
         QFETCH(QByteArray, zone);
         const TimeZoneGuard guard(zone);
         // 2 March to 2 April 2025 spans both zones' spring change.
-        const FixedClock clock(SeedingFixture::local(2025, 4, 2, 20, 0));
-        SeedingFixture store;
+        const FixedClock clock(StoreFixture::local(2025, 4, 2, 20, 0));
+        StoreFixture store;
         SampleData::seed(store.context, AppClock::now());
         int days = 0;
         for (QDate day(2025, 3, 3); day <= QDate(2025, 4, 2); day = day.addDays(1)) {
@@ -302,7 +302,7 @@ private slots:
             }
             ++days;
             QVERIFY(!entries.empty());
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries.front()->startedAt()), DaySchedule(day).startMinutes);
+            QCOMPARE(StoreFixture::minutesOfDay(*entries.front()->startedAt()), DaySchedule(day).startMinutes);
         }
         QCOMPARE(days, 23);
     }
@@ -310,7 +310,7 @@ private slots:
     void seedsOnlyAStoreWithoutProjects()
     {
         const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC));
-        SeedingFixture empty;
+        StoreFixture empty;
         QVERIFY(SampleData::seedIfNoProjects(empty.context, AppClock::now()));
         QCOMPARE(empty.context.fetchCount<StoredProject>(), qint64(3));
         QCOMPARE(empty.context.fetchCount<StoredTask>(), qint64(8));
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(empty.context.fetchCount<StoredEntry>(), qint64(entries));
         QCOMPARE(empty.context.fetchCount<StoredClient>(), qint64(3));
 
-        SeedingFixture used;
+        StoreFixture used;
         used.context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true,
                                                 std::nullopt));
         used.context.save();
@@ -333,7 +333,7 @@ private slots:
     void seedKeepsRecordsWhenTheSaveFails()
     {
         const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC));
-        SeedingFixture store;
+        StoreFixture store;
         QSqlQuery(store.container->database())
             .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         SampleData::seed(store.context, AppClock::now()); // does not throw

@@ -1,10 +1,10 @@
-#include "Preferences.h"
+#include "ProfileSettingsMirror.h"
 
-#include "AppDefaults.h"
-#include "text/ColorHelpers.h"
 #include "model/StoredProfileSettings.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/Preferences.h"
+#include "text/ColorHelpers.h"
 
-#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -60,88 +60,88 @@ int legacyInteger(const Defaults &defaults, const QString &key, int fallback)
 
 } // namespace
 
-void Preferences::apply(const StoredProfileSettings &record)
+void ProfileSettingsMirror::apply(Preferences &prefs, const StoredProfileSettings &record)
 {
-    m_applyingProfile = true;
     // A throwing callback must not leave every later assignment without its write-back.
-    const auto done = qScopeGuard([this] { m_applyingProfile = false; });
+    const Preferences::ApplyingProfileGuard applying(prefs);
 
-    setGoalMode(record.goalMode());
-    setWeeklyGoalHours(record.weeklyGoalHours());
-    setWorkDaysPerWeek(record.workDaysPerWeek());
-    setWeeklyOnlyWorkedDays(record.weeklyOnlyWorkedDays());
+    prefs.setGoalMode(record.goalMode());
+    prefs.setWeeklyGoalHours(record.weeklyGoalHours());
+    prefs.setWorkDaysPerWeek(record.workDaysPerWeek());
+    prefs.setWeeklyOnlyWorkedDays(record.weeklyOnlyWorkedDays());
     const QList<int> hidden = record.hiddenWeekdays();
-    setHiddenWeekdays(QSet<int>(hidden.cbegin(), hidden.cend()));
-    setBreakAllowanceMinutes(record.breakAllowanceMinutes());
-    setUsualStartMinutes(record.usualStartMinutes());
+    prefs.setHiddenWeekdays(QSet<int>(hidden.cbegin(), hidden.cend()));
+    prefs.setBreakAllowanceMinutes(record.breakAllowanceMinutes());
+    prefs.setUsualStartMinutes(record.usualStartMinutes());
 
     const int start = std::clamp(record.weekViewStartHour(), 0, 23);
     const int end = std::min(std::max(record.weekViewEndHour(), start + 1), 24);
-    setWeekViewHours({start, end});
+    prefs.setWeekViewHours({start, end});
 
-    setWfhTrackingEnabled(record.wfhTrackingEnabled());
-    setWfhAutoDetect(record.wfhTrackingEnabled() && record.wfhAutoDetect());
+    prefs.setWfhTrackingEnabled(record.wfhTrackingEnabled());
+    prefs.setWfhAutoDetect(record.wfhTrackingEnabled() && record.wfhAutoDetect());
 
-    setOfficeSSIDs(record.officeSSIDs());
-    setSyncIntervalMinutes(record.syncIntervalMinutes());
-    setNudgesEnabled(record.nudgesEnabled());
+    prefs.setOfficeSSIDs(record.officeSSIDs());
+    prefs.setSyncIntervalMinutes(record.syncIntervalMinutes());
+    prefs.setNudgesEnabled(record.nudgesEnabled());
 
-    setNudgeCadence(record.nudgeCadence());
-    setNudgeScheduleMode(record.nudgeScheduleMode());
-    setNudgeGlobalWindow(record.nudgeGlobalWindow());
-    setNudgeCustomSchedule(record.nudgeCustomSchedule());
+    prefs.setNudgeCadence(record.nudgeCadence());
+    prefs.setNudgeScheduleMode(record.nudgeScheduleMode());
+    prefs.setNudgeGlobalWindow(record.nudgeGlobalWindow());
+    prefs.setNudgeCustomSchedule(record.nudgeCustomSchedule());
 
     const auto appearance = record.themeAppearance();
-    setAppearance(appearance ? *appearance : legacyAppearance());
+    prefs.setAppearance(appearance ? *appearance : Preferences::legacyAppearance());
     const auto accent = record.themeAccent();
-    setAccentChoice(accent ? *accent : legacyAccentChoice());
+    prefs.setAccentChoice(accent ? *accent : Preferences::legacyAccentChoice());
     const auto accentRaw = record.themeAccentRaw();
-    setCustomAccentHex(accentRaw ? normalizedHexColor(*accentRaw) : std::nullopt);
+    prefs.setCustomAccentHex(accentRaw ? normalizedHexColor(*accentRaw) : std::nullopt);
     const auto font = record.themeFont();
-    setFontChoice(font ? *font : legacyFontChoice());
+    prefs.setFontChoice(font ? *font : Preferences::legacyFontChoice());
     const auto scale = record.themeTextScale();
-    setTextScale(scale ? clampedTextScale(*scale) : legacyTextScale());
+    prefs.setTextScale(scale ? Preferences::clampedTextScale(*scale) : Preferences::legacyTextScale());
     const auto accentHeader = record.themeAccentHeader();
-    setAccentHeader(accentHeader ? *accentHeader : legacyAccentHeader());
+    prefs.setAccentHeader(accentHeader ? *accentHeader : Preferences::legacyAccentHeader());
 
-    m_inactivityReminder.load(record.id());
+    prefs.inactivityReminder().load(record.id());
 }
 
-void Preferences::writeProfileSettings(StoredProfileSettings &record) const
+void ProfileSettingsMirror::writeProfileSettings(const Preferences &prefs, StoredProfileSettings &record)
 {
-    record.setGoalModeRaw(rawValue(m_goalMode));
-    record.setWeeklyGoalHours(m_weeklyGoalHours);
-    record.setWorkDaysPerWeek(m_workDaysPerWeek);
-    record.setWeeklyOnlyWorkedDays(m_weeklyOnlyWorkedDays);
-    QList<int> hidden(m_hiddenWeekdays.cbegin(), m_hiddenWeekdays.cend());
+    record.setGoalModeRaw(rawValue(prefs.goalMode()));
+    record.setWeeklyGoalHours(prefs.weeklyGoalHours());
+    record.setWorkDaysPerWeek(prefs.workDaysPerWeek());
+    record.setWeeklyOnlyWorkedDays(prefs.weeklyOnlyWorkedDays());
+    const QSet<int> hiddenWeekdays = prefs.hiddenWeekdays();
+    QList<int> hidden(hiddenWeekdays.cbegin(), hiddenWeekdays.cend());
     std::sort(hidden.begin(), hidden.end());
     record.setHiddenWeekdays(hidden);
-    record.setBreakAllowanceMinutes(m_breakAllowanceMinutes);
-    record.setUsualStartMinutes(m_usualStartMinutes);
-    record.setWeekViewStartHour(m_weekViewHours.start);
-    record.setWeekViewEndHour(m_weekViewHours.end);
-    record.setWfhTrackingEnabled(m_wfhTrackingEnabled);
-    record.setWfhAutoDetect(m_wfhAutoDetect);
-    record.setOfficeSSIDs(m_officeSSIDs);
-    record.setSyncIntervalMinutes(m_syncIntervalMinutes);
-    record.setNudgesEnabled(m_nudgesEnabled);
-    record.setNudgeCadenceMinutes(rawValue(m_nudgeCadence));
-    record.setNudgeScheduleModeRaw(rawValue(m_nudgeScheduleMode));
-    record.setNudgeGlobalWindow(m_nudgeGlobalWindow);
-    record.setNudgeCustomSchedule(m_nudgeCustomSchedule);
-    record.setThemeAppearanceRaw(rawValue(m_appearance));
-    record.setThemeAccentRaw(m_customAccentHex ? *m_customAccentHex : rawValue(m_accentChoice));
-    record.setThemeFontRaw(rawValue(m_fontChoice));
-    record.setThemeTextScale(m_textScale);
-    record.setThemeAccentHeader(m_accentHeader);
+    record.setBreakAllowanceMinutes(prefs.breakAllowanceMinutes());
+    record.setUsualStartMinutes(prefs.usualStartMinutes());
+    record.setWeekViewStartHour(prefs.weekViewHours().start);
+    record.setWeekViewEndHour(prefs.weekViewHours().end);
+    record.setWfhTrackingEnabled(prefs.wfhTrackingEnabled());
+    record.setWfhAutoDetect(prefs.wfhAutoDetect());
+    record.setOfficeSSIDs(prefs.officeSSIDs());
+    record.setSyncIntervalMinutes(prefs.syncIntervalMinutes());
+    record.setNudgesEnabled(prefs.nudgesEnabled());
+    record.setNudgeCadenceMinutes(rawValue(prefs.nudgeCadence()));
+    record.setNudgeScheduleModeRaw(rawValue(prefs.nudgeScheduleMode()));
+    record.setNudgeGlobalWindow(prefs.nudgeGlobalWindow());
+    record.setNudgeCustomSchedule(prefs.nudgeCustomSchedule());
+    record.setThemeAppearanceRaw(rawValue(prefs.appearance()));
+    record.setThemeAccentRaw(prefs.customAccentHex() ? *prefs.customAccentHex() : rawValue(prefs.accentChoice()));
+    record.setThemeFontRaw(rawValue(prefs.fontChoice()));
+    record.setThemeTextScale(prefs.textScale());
+    record.setThemeAccentHeader(prefs.accentHeader());
 }
 
-bool Preferences::legacyProfileMigrationPending()
+bool ProfileSettingsMirror::legacyProfileMigrationPending()
 {
     return !appDefaults().boolValue(migratedFlagKey).value_or(false);
 }
 
-std::shared_ptr<StoredProfileSettings> Preferences::makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID)
+std::shared_ptr<StoredProfileSettings> ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID)
 {
     auto record = StoredProfileSettings::init(profileID);
     if (!legacyProfileMigrationPending())
@@ -162,7 +162,7 @@ std::shared_ptr<StoredProfileSettings> Preferences::makeProfileSettingsMigrating
     return record;
 }
 
-void Preferences::finishLegacyProfileMigration()
+void ProfileSettingsMirror::finishLegacyProfileMigration()
 {
     Defaults &defaults = appDefaults();
     defaults.setValue(migratedFlagKey, true);

@@ -1,5 +1,5 @@
 #include "FixedClock.h"
-#include "SeedingFixture.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "text/ColorHelpers.h"
@@ -21,7 +21,7 @@ QStringList describe(const std::vector<std::shared_ptr<StoredEntry>> &entries)
 {
     QStringList lines;
     for (const auto &entry : entries) {
-        QString line = SeedingFixture::span(*entry) + QLatin1Char(' ') + entry->project()->code().value_or(QString())
+        QString line = StoreFixture::span(*entry) + QLatin1Char(' ') + entry->project()->code().value_or(QString())
             + QLatin1Char(' ') + entry->task()->name();
         if (entry->fromHome())
             line += QStringLiteral(" home");
@@ -45,15 +45,15 @@ class StressTestDataTest : public QObject
 private:
     std::unique_ptr<TimeZoneGuard> m_zone;
     std::unique_ptr<FixedClock> m_clock;
-    std::unique_ptr<SeedingFixture> m_store;
+    std::unique_ptr<StoreFixture> m_store;
     QDateTime m_result;
 
 private slots:
     void initTestCase()
     {
         m_zone = std::make_unique<TimeZoneGuard>("Europe/Berlin");
-        m_clock = std::make_unique<FixedClock>(SeedingFixture::local(2024, 3, 16, 11, 0)); // a Saturday
-        m_store = std::make_unique<SeedingFixture>();
+        m_clock = std::make_unique<FixedClock>(StoreFixture::local(2024, 3, 16, 11, 0)); // a Saturday
+        m_store = std::make_unique<StoreFixture>();
         m_result = StressTestData::seed(m_store->context, AppClock::now(), LocalCalendar());
     }
     void cleanupTestCase()
@@ -89,7 +89,7 @@ private slots:
 
     void seedGivesTheNewestWorkday()
     {
-        QCOMPARE(m_result, SeedingFixture::local(2024, 3, 15, 0, 0));
+        QCOMPARE(m_result, StoreFixture::local(2024, 3, 15, 0, 0));
         QVERIFY(!m_store->context.hasChanges());
     }
 
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(describe(m_store->entriesOf(day)), entries);
         QStringList lunches;
         for (const auto &item : m_store->breaksOf(day)) {
-            lunches << SeedingFixture::span(*item);
+            lunches << StoreFixture::span(*item);
             QCOMPARE(item->kind(), BreakKind::lunch);
         }
         QCOMPARE(lunches, breaks);
@@ -181,9 +181,9 @@ private slots:
             const SampleData::DaySchedule schedule(start, LocalCalendar());
             const auto entries = m_store->entriesOf(dayKey(start));
             QCOMPARE(entries.size(), size_t(5));
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries[0]->startedAt()), schedule.startMinutes);
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries[2]->endedAt()), schedule.lunchStartMinutes);
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries[3]->startedAt()),
+            QCOMPARE(StoreFixture::minutesOfDay(*entries[0]->startedAt()), schedule.startMinutes);
+            QCOMPARE(StoreFixture::minutesOfDay(*entries[2]->endedAt()), schedule.lunchStartMinutes);
+            QCOMPARE(StoreFixture::minutesOfDay(*entries[3]->startedAt()),
                      schedule.lunchStartMinutes + schedule.lunchMinutes);
             QVERIFY(entries[0]->fromHome() && !entries[1]->fromHome());
         }
@@ -193,21 +193,21 @@ private slots:
     {
         // The same layout in a zone with other change dates, seeded on a Monday.
         const TimeZoneGuard zone("America/New_York");
-        SeedingFixture store;
-        const QDateTime now = SeedingFixture::local(2025, 3, 10, 9, 0);
-        QCOMPARE(StressTestData::seed(store.context, now, LocalCalendar()), SeedingFixture::local(2025, 3, 7, 0, 0));
+        StoreFixture store;
+        const QDateTime now = StoreFixture::local(2025, 3, 10, 9, 0);
+        QCOMPARE(StressTestData::seed(store.context, now, LocalCalendar()), StoreFixture::local(2025, 3, 7, 0, 0));
         for (const QDate day : {QDate(2025, 3, 7), QDate(2024, 11, 4), QDate(2024, 3, 11)}) {
             const SampleData::DaySchedule schedule(day);
             const auto entries = store.entriesOf(dayKey(day));
             QCOMPARE(entries.size(), size_t(5));
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries[0]->startedAt()), schedule.startMinutes);
-            QCOMPARE(SeedingFixture::minutesOfDay(*entries[2]->endedAt()), schedule.lunchStartMinutes);
+            QCOMPARE(StoreFixture::minutesOfDay(*entries[0]->startedAt()), schedule.startMinutes);
+            QCOMPARE(StoreFixture::minutesOfDay(*entries[2]->endedAt()), schedule.lunchStartMinutes);
         }
     }
 
     void aDayOutsideTheCalendarFails()
     {
-        SeedingFixture store;
+        StoreFixture store;
         try {
             StressTestData::seed(store.context, QDateTime(), LocalCalendar());
             QFAIL("no error");
@@ -220,7 +220,7 @@ private slots:
 
     void aFailingSaveIsThrown()
     {
-        SeedingFixture store;
+        StoreFixture store;
         QSqlQuery(store.container->database())
             .exec(QStringLiteral(
                 "CREATE TRIGGER refuse BEFORE INSERT ON \"StoredBreak\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));

@@ -5,6 +5,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "core/ActiveProfileSettings.h"
+#include "core/ProfileSettingsMirror.h"
 #include "prefs/InactivityReminderPreferences.h"
 #include "prefs/Preferences.h"
 
@@ -95,7 +96,7 @@ private slots:
         record->setThemeAccentRaw(QStringLiteral(" #12ab34\n"));
         record->setNudgeGlobalStartMinutes(-30);
         record->setNudgeGlobalEndMinutes(5000);
-        o.prefs->apply(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
         QCOMPARE(o.prefs->weekViewHours(), hours);
         QCOMPARE(o.prefs->textScale(), textScale);
         QCOMPARE(o.prefs->customAccentHex(), std::optional(QStringLiteral("#12AB34")));
@@ -128,7 +129,7 @@ private slots:
         record->setThemeAccentRaw(QStringLiteral("teal"));
         QSignalSpy goal(o.prefs.get(), &Preferences::goalModeChanged);
         QSignalSpy sync(o.prefs.get(), &Preferences::syncIntervalMinutesChanged);
-        o.prefs->apply(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
         QCOMPARE(o.log, expected);
         QCOMPARE(goal.count(), 1);
         QCOMPARE(sync.count(), 0);
@@ -145,7 +146,7 @@ private slots:
         auto record = StoredProfileSettings::init(profileA);
         record->setWfhTrackingEnabled(false);
         record->setWfhAutoDetect(true);
-        o.prefs->apply(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
         QVERIFY(!o.prefs->wfhTrackingEnabled());
         QVERIFY(!o.prefs->wfhAutoDetect());
         QCOMPARE(o.log.count(QStringLiteral("wfhAutoDetect")), 1);
@@ -157,7 +158,7 @@ private slots:
         Observed o;
         o.make();
         auto record = StoredProfileSettings::init(profileA);
-        o.prefs->apply(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
         QCOMPARE(o.prefs->appearance(), AppAppearance::light);
         QCOMPARE(o.prefs->accentChoice(), ThemeAccent::navy);
         QCOMPARE(o.prefs->fontChoice(), ThemeFont::system);
@@ -170,7 +171,7 @@ private slots:
         o.defaults.app.setValue(QStringLiteral("textScale"), 0.9);
         o.defaults.app.setValue(QStringLiteral("accentHeader"), false);
         record->setThemeAccentRaw(QStringLiteral("#ABCDEF"));
-        o.prefs->apply(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
         QCOMPARE(o.prefs->appearance(), AppAppearance::themedDark);
         QCOMPARE(o.prefs->accentChoice(), ThemeAccent::plum);
         QCOMPARE(o.prefs->customAccentHex(), std::optional(QStringLiteral("#ABCDEF")));
@@ -191,7 +192,7 @@ private slots:
         o.make();
         QList<bool> restarts;
         o.prefs->inactivityReminder().setOnEnabledChange([&](bool on) { restarts.append(on); });
-        o.prefs->apply(*StoredProfileSettings::init(profileB));
+        ProfileSettingsMirror::apply(*o.prefs, *StoredProfileSettings::init(profileB));
         QCOMPARE(o.prefs->inactivityReminder().profileID(), std::optional(profileB));
         QVERIFY(o.prefs->inactivityReminder().enabled());
         QCOMPARE(o.prefs->inactivityReminder().minutes(), 480);
@@ -222,8 +223,8 @@ private slots:
         record->setOfficeSSIDs({QStringLiteral("Office")});
         record->setSyncIntervalMinutes(5);
 
-        o.prefs->apply(*record);
-        o.prefs->writeProfileSettings(*record);
+        ProfileSettingsMirror::apply(*o.prefs, *record);
+        ProfileSettingsMirror::writeProfileSettings(*o.prefs, *record);
 
         QCOMPARE(record->id(), profileA);
         QCOMPARE(record->goalModeRaw(), QStringLiteral("none"));
@@ -271,7 +272,7 @@ private slots:
         p.setFontChoice(ThemeFont::monospaced);
         p.setAccentHeader(false);
         auto record = StoredProfileSettings::init(profileB);
-        p.writeProfileSettings(*record);
+        ProfileSettingsMirror::writeProfileSettings(p, *record);
         QCOMPARE(record->goalModeRaw(), QStringLiteral("weekly"));
         QCOMPARE(record->workDaysPerWeek(), 4);
         QVERIFY(!record->weeklyOnlyWorkedDays());
@@ -295,8 +296,8 @@ private slots:
         EphemeralDefaults defaults;
         setLegacyKeys(defaults.app);
         defaults.app.setValue(QStringLiteral("migratedLegacyProfilePrefs"), false);
-        QVERIFY(Preferences::legacyProfileMigrationPending());
-        const auto first = Preferences::makeProfileSettingsMigratingLegacyDefaults(profileA);
+        QVERIFY(ProfileSettingsMirror::legacyProfileMigrationPending());
+        const auto first = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileA);
         QCOMPARE(first->id(), profileA);
         QCOMPARE(first->goalModeRaw(), QStringLiteral("weekly"));
         QCOMPARE(first->weeklyGoalHours(), 32.5);
@@ -311,11 +312,11 @@ private slots:
 
         // Making a record alone ends nothing; the keys stay until the record is stored.
         QCOMPARE(legacyKeysPresent(defaults.app).size(), 9);
-        Preferences::finishLegacyProfileMigration();
-        QVERIFY(!Preferences::legacyProfileMigrationPending());
+        ProfileSettingsMirror::finishLegacyProfileMigration();
+        QVERIFY(!ProfileSettingsMirror::legacyProfileMigrationPending());
         QVERIFY(legacyKeysPresent(defaults.app).isEmpty());
 
-        const auto second = Preferences::makeProfileSettingsMigratingLegacyDefaults(profileB);
+        const auto second = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileB);
         QCOMPARE(second->goalModeRaw(), QStringLiteral("none"));
         QCOMPARE(second->weeklyGoalHours(), 38.0);
         QCOMPARE(second->syncIntervalMinutes(), 30);
@@ -329,7 +330,7 @@ private slots:
         defaults.app.setValue(QStringLiteral("officeSSIDs"), QVariantList{QStringLiteral("HQ"), qint64(3)});
         defaults.app.setValue(QStringLiteral("weeklyGoalHours"), QStringLiteral("forty"));
         defaults.app.setValue(QStringLiteral("syncIntervalMinutes"), qint64(1) << 40);
-        const auto record = Preferences::makeProfileSettingsMigratingLegacyDefaults(profileA);
+        const auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileA);
         QCOMPARE(record->goalModeRaw(), QStringLiteral("none"));
         QCOMPARE(record->hiddenWeekdays(), (QList<int>{1, 7}));
         QVERIFY(record->officeSSIDs().isEmpty());
@@ -342,7 +343,7 @@ private slots:
         EphemeralDefaults defaults;
         setLegacyKeys(defaults.app);
         defaults.app.setValue(QStringLiteral("migratedLegacyProfilePrefs"), true);
-        const auto record = Preferences::makeProfileSettingsMigratingLegacyDefaults(profileA);
+        const auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileA);
         QCOMPARE(record->goalModeRaw(), QStringLiteral("none"));
         QCOMPARE(record->hiddenWeekdays(), (QList<int>{1, 7}));
     }
@@ -377,7 +378,7 @@ private slots:
             QCOMPARE(made->syncIntervalMinutes(), 60);
             QVERIFY(!container.mainContext().hasChanges());
         }
-        QVERIFY(!Preferences::legacyProfileMigrationPending());
+        QVERIFY(!ProfileSettingsMirror::legacyProfileMigrationPending());
         QVERIFY(legacyKeysPresent(defaults.app).isEmpty());
         StoreContainer reopened(tevraSchemaV3(), path);
         const auto again = ActiveProfileSettings::fetchOrMake(reopened.mainContext(), profileA);
@@ -394,7 +395,7 @@ private slots:
         const auto made = ActiveProfileSettings::fetchOrMake(container.mainContext(), profileA);
         QVERIFY(made);
         QCOMPARE(made->goalModeRaw(), QStringLiteral("weekly"));
-        QVERIFY(Preferences::legacyProfileMigrationPending());
+        QVERIFY(ProfileSettingsMirror::legacyProfileMigrationPending());
         QCOMPARE(legacyKeysPresent(defaults.app).size(), 9);
     }
 
@@ -409,7 +410,7 @@ private slots:
         const auto made = ActiveProfileSettings::fetchOrMake(container.mainContext(), profileA);
         QVERIFY(!made);
         QVERIFY(!container.mainContext().hasChanges());
-        QVERIFY(Preferences::legacyProfileMigrationPending());
+        QVERIFY(ProfileSettingsMirror::legacyProfileMigrationPending());
         QCOMPARE(legacyKeysPresent(defaults.app).size(), 9);
     }
 
@@ -426,7 +427,7 @@ private slots:
         const auto made = ActiveProfileSettings::fetchOrMake(container.mainContext(), profileA);
         QVERIFY(!made);
         QVERIFY(!container.mainContext().hasChanges());
-        QVERIFY(Preferences::legacyProfileMigrationPending());
+        QVERIFY(ProfileSettingsMirror::legacyProfileMigrationPending());
         QCOMPARE(legacyKeysPresent(defaults.app).size(), 9);
 
         // Once the store accepts it, the next call makes the record with the older values.
@@ -435,7 +436,7 @@ private slots:
         QVERIFY(retried);
         QCOMPARE(retried->goalModeRaw(), QStringLiteral("weekly"));
         QCOMPARE(container.mainContext().fetchCount<StoredProfileSettings>(), 1);
-        QVERIFY(!Preferences::legacyProfileMigrationPending());
+        QVERIFY(!ProfileSettingsMirror::legacyProfileMigrationPending());
     }
 };
 

@@ -52,6 +52,21 @@ private slots:
         for (auto it = table.begin(); it != table.end(); ++it)
             QVERIFY2(it.value().isString() && !it.value().toString().isEmpty(), qPrintable(it.key()));
     }
+
+    void missingKeyComesBackAsKey()
+    {
+        QCOMPARE(localizedText(QStringLiteral("no.such.key")), QStringLiteral("no.such.key"));
+        QCOMPARE(localizedText(QStringLiteral("idle.threshold.minutes"), {QStringLiteral("5")}),
+                 QStringLiteral("5 minutes"));
+    }
+
+    void placeholdersAreFilledInOnePass()
+    {
+        QCOMPARE(fillPlaceholders(QStringLiteral("%1 and %2"), {QStringLiteral("%2"), QStringLiteral("b")}),
+                 QStringLiteral("%2 and b"));
+        QCOMPARE(fillPlaceholders(QStringLiteral("100% of %3"), {QStringLiteral("a")}),
+                 QStringLiteral("100% of %3"));
+    }
 };
 
 TICKWELL_TEST(StringTableTest)

@@ -1,6 +1,5 @@
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
-#include "prefs/BundleURLSchemes.h"
 #include "text/InlineMarkdown.h"
 #include "text/ReleaseNotes.h"
 
@@ -245,15 +244,6 @@ private slots:
         const FormattedText text = parseInlineMarkdown(QStringLiteral("<script> & **\"x\"** [a](https://e.x/?a=1&b=\"2\")"));
         QCOMPARE(text.html(), QStringLiteral("&lt;script&gt; &amp; <b>&quot;x&quot;</b> "
                                              "<a href=\"https://e.x/?a=1&amp;b=&quot;2&quot;\">a</a>"));
-    }
-
-    void urlSchemesAreLowerCase()
-    {
-        BundleInfo bundle;
-        bundle.urlSchemes = {QStringLiteral("Alpha"), QStringLiteral("beta-x"), QStringLiteral("ALPHA")};
-        QCOMPARE(bundleURLSchemes(bundle), (QSet<QString>{"alpha", "beta-x"}));
-        QCOMPARE(bundleURLSchemes(BundleInfo{}), QSet<QString>{});
-        QVERIFY(bundleURLSchemes().contains(QStringLiteral("tickwell")));
     }
 };
 

@@ -84,21 +84,6 @@ private slots:
         QCOMPARE(timeRangeText(nine, std::nullopt), QStringLiteral("09:00 \u2013"));
         QCOMPARE(timeRangeText(nine, nine.addSecs(5400)), QStringLiteral("09:00 \u2013 10:30"));
     }
-
-    void missingKeyComesBackAsKey()
-    {
-        QCOMPARE(localizedText(QStringLiteral("no.such.key")), QStringLiteral("no.such.key"));
-        QCOMPARE(localizedText(QStringLiteral("idle.threshold.minutes"), {QStringLiteral("5")}),
-                 QStringLiteral("5 minutes"));
-    }
-
-    void placeholdersAreFilledInOnePass()
-    {
-        QCOMPARE(fillPlaceholders(QStringLiteral("%1 and %2"), {QStringLiteral("%2"), QStringLiteral("b")}),
-                 QStringLiteral("%2 and b"));
-        QCOMPARE(fillPlaceholders(QStringLiteral("100% of %3"), {QStringLiteral("a")}),
-                 QStringLiteral("100% of %3"));
-    }
 };
 
 TICKWELL_TEST(TimeTextsTest)
