@@ -1,12 +1,46 @@
-# Sources are collected per folder, so adding a file needs no edit here.
+# Sources are collected per folder of src/, so adding a file or a folder needs no edit here.
+# tickwell_sources(out folder…) takes the folders named; tickwell_sources(out ALL EXCEPT folder…)
+# every folder but those.
 function(tickwell_sources out)
+  cmake_parse_arguments(ARG "ALL" "" "EXCEPT" ${ARGN})
+  set(root "${PROJECT_SOURCE_DIR}/src")
+  set(globs)
+  if(ARG_ALL)
+    list(APPEND globs "${root}/*.cpp" "${root}/*.h")
+  endif()
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    list(APPEND globs "${root}/${dir}/*.cpp" "${root}/${dir}/*.h")
+  endforeach()
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${globs})
   set(files)
-  foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
-    list(APPEND files ${found})
+  foreach(file IN LISTS found)
+    file(RELATIVE_PATH relative "${root}" "${file}")
+    set(excluded FALSE)
+    foreach(dir IN LISTS ARG_EXCEPT)
+      if(relative MATCHES "^${dir}/")
+        set(excluded TRUE)
+      endif()
+    endforeach()
+    if(NOT excluded)
+      list(APPEND files "${file}")
+    endif()
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A static library of the given sources linking LINKS publicly. A layer with no sources yet (the
+# widgets before the first window) is an interface library, so what links it needs no change when
+# its first file lands.
+function(tickwell_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    tickwell_autogen_tracks_sources(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_LINKS})
+  endif()
 endfunction()
 
 # Ninja runs a target's moc step only when a file it already knows changes, so a newly globbed
