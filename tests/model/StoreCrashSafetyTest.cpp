@@ -43,7 +43,9 @@ private slots:
     }
 };
 // Indented so the build does not make it a test of its own.
+// clang-format off
   TICKWELL_TEST(StoreCrashChild)
+// clang-format on
 
 class StoreCrashSafetyTest : public QObject
 {
