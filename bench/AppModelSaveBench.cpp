@@ -23,8 +23,9 @@ void saveEditedEntry(benchmark::State &state)
     // The last day of the profile, so the current week is full and an entry runs.
     FixedClock clock(QDateTime(firstDay.addDays(dayCount - 1), QTime(17, 0), Qt::UTC));
     Preferences prefs{LaunchEnvironment{}};
-    AppModel model(std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), profile().path)),
-                   prefs, AppModel::Options{LaunchEnvironment{}});
+    AppModel model(
+        std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), profile().path)), prefs,
+        AppModel::Options{LaunchEnvironment{}});
     FakeSyncProviderOwner sync(SyncProviderKind::harvest);
     sync.fake.supportValue = SyncSupport::make(SyncFeatureSupport::bidirectional);
     model.setSync(&sync);

@@ -25,11 +25,16 @@ const BackupIO::Backup &largeBackup()
         QList<QUuid> projects;
         for (int p = 0; p < 50; ++p) {
             projects << QUuid::createUuid();
-            document.projects->append({.id = projects.last(), .name = QStringLiteral("Project %1").arg(p),
-                                       .code = std::nullopt, .clientId = std::nullopt,
-                                       .clientName = QStringLiteral("Client %1").arg(p % 7), .isActive = true,
-                                       .colorHex = QStringLiteral("#3366CC"), .tasks = {},
-                                       .createdAt = document.exportedAt, .updatedAt = document.exportedAt});
+            document.projects->append({.id = projects.last(),
+                                       .name = QStringLiteral("Project %1").arg(p),
+                                       .code = std::nullopt,
+                                       .clientId = std::nullopt,
+                                       .clientName = QStringLiteral("Client %1").arg(p % 7),
+                                       .isActive = true,
+                                       .colorHex = QStringLiteral("#3366CC"),
+                                       .tasks = {},
+                                       .createdAt = document.exportedAt,
+                                       .updatedAt = document.exportedAt});
         }
         const QDateTime start(QDate(2015, 1, 1), QTime(8, 0), Qt::UTC);
         document.entries.reserve(entryCount);

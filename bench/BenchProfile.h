@@ -19,7 +19,7 @@ inline constexpr int entryCount = 100000;
 inline constexpr int dayCount = 3652;
 
 inline std::shared_ptr<StoredEntry> makeEntry(int i, const std::shared_ptr<StoredProject> &project,
-                                       const std::shared_ptr<StoredTask> &task)
+                                              const std::shared_ptr<StoredTask> &task)
 {
     const QDate day = firstDay.addDays(qint64(i) * dayCount / entryCount);
     const QDateTime start = QDateTime(day, QTime(8, 0), Qt::UTC).addSecs((i % 27) * 1200);
@@ -41,11 +41,12 @@ struct Profile {
         std::vector<std::shared_ptr<StoredProject>> projects;
         std::vector<std::shared_ptr<StoredTask>> tasks;
         for (int p = 0; p < 50; ++p) {
-            projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p), std::nullopt,
-                                                   nullptr, true, std::nullopt));
+            projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p),
+                                                   std::nullopt, nullptr, true, std::nullopt));
             context.insert(projects.back());
             for (int t = 0; t < 10; ++t) {
-                tasks.push_back(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
+                tasks.push_back(
+                    StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
                 context.insert(tasks.back());
             }
         }

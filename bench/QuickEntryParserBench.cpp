@@ -12,10 +12,10 @@ namespace {
 // single times, notes, accents and lines still being typed.
 QStringList realisticLines()
 {
-    const QStringList words{"acme", "design review", "Globex support", "apollo 13", "Café Übersee", "standup",
-                            "Initech TPS", "client call", "q3 planning", "ops"};
-    const QStringList times{"9-10", "9:30+45", "now+2h", "9am to 5pm", "14:30", "10-now", "now-", "",
-                            "call 555-1234", "9 p.m.", "8.15-12", "1300", "9-99", "9to5", ""};
+    const QStringList words{"acme",    "design review", "Globex support", "apollo 13",   "Café Übersee",
+                            "standup", "Initech TPS",   "client call",    "q3 planning", "ops"};
+    const QStringList times{"9-10",          "9:30+45", "now+2h",  "9am to 5pm", "14:30", "10-now", "now-", "",
+                            "call 555-1234", "9 p.m.",  "8.15-12", "1300",       "9-99",  "9to5",   ""};
     const QStringList notes{"", "// standup notes", "// ticket #4521, follow up", "", "//"};
     QStringList lines;
     lines.reserve(1000);

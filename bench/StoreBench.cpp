@@ -29,9 +29,9 @@ void fetchWeekByDayKeys(benchmark::State &state)
     size_t fetched = 0;
     for (auto _ : state) {
         const QDate monday = firstDay.addDays(7 * (week++ % 500) + 1000);
-        const FetchDescriptor descriptor(
-            field("spentDate") >= dayKey(monday) && field("spentDate") <= dayKey(monday.addDays(6)),
-            {ascending("spentDate"), ascending("startedAt")});
+        const FetchDescriptor descriptor(field("spentDate") >= dayKey(monday)
+                                             && field("spentDate") <= dayKey(monday.addDays(6)),
+                                         {ascending("spentDate"), ascending("startedAt")});
         auto entries = context.fetch<StoredEntry>(descriptor);
         fetched = entries.size();
         benchmark::DoNotOptimize(entries);

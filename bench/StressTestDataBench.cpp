@@ -2,10 +2,10 @@
 // as creating a stress-test profile does on the main thread. Opening the store is not timed: the
 // profile switch has done it before the seeding starts.
 #include "BenchMain.h"
-#include "sampledata/StressTestData.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "sampledata/StressTestData.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the quick-entry line parser, the time text parser and the fuzzy matcher.
 // Input: 2 bytes choose "now" (minutes after a day of a daylight-saving change), then the line; a
 // byte 0x01 splits off the pending detail.
-#include "text/FuzzyMatch.h"
 #include "quickentry/QuickEntryParser.h"
 #include "quickentry/TimeTextParser.h"
+#include "text/FuzzyMatch.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "ui/shell/MainWindowPlaceholder.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/MainWindowViewMode.h"
+#include "ui/shell/MainWindowPlaceholder.h"
 
 #include <QApplication>
 

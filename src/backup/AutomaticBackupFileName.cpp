@@ -1,7 +1,7 @@
 #include "AutomaticBackupFileName.h"
 
-#include "time/DayKey.h"
 #include "platform/LocalizedText.h"
+#include "time/DayKey.h"
 
 QString automaticBackupFileName(const QString &name, const QDateTime &date, qint64 version)
 {

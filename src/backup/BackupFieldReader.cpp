@@ -2,8 +2,8 @@
 
 #include "BackupDecodingError.h"
 #include "text/JsonRead.h"
-#include "time/Iso8601.h"
 #include "text/UuidText.h"
+#include "time/Iso8601.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -38,7 +38,8 @@ QJsonObject BackupFieldReader::parseDocument(const QByteArray &json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw BackupDecodingError(QStringLiteral("not valid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+        throw BackupDecodingError(
+            QStringLiteral("not valid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
     if (!document.isObject())
         throw BackupDecodingError(QStringLiteral("the document is not a JSON object"));
     return document.object();
@@ -46,8 +47,8 @@ QJsonObject BackupFieldReader::parseDocument(const QByteArray &json)
 
 BackupFieldReader::BackupFieldReader(const QJsonObject &object) : m_object(object) {}
 
-BackupFieldReader::BackupFieldReader(const QJsonObject &object, const BackupFieldReader *parent,
-                                     const char *key, qsizetype index)
+BackupFieldReader::BackupFieldReader(const QJsonObject &object, const BackupFieldReader *parent, const char *key,
+                                     qsizetype index)
     : m_object(object), m_parent(parent), m_key(key), m_index(index)
 {
 }
@@ -228,8 +229,7 @@ QJsonObject BackupFieldReader::elementObject(const char *key, const QJsonArray &
 {
     const QJsonValue element = array.at(index);
     if (!element.isObject())
-        throw BackupDecodingError(pathTo(key) + QStringLiteral("[%1]: expected an object, found %2")
-                                                    .arg(index)
-                                                    .arg(typeName(element)));
+        throw BackupDecodingError(
+            pathTo(key) + QStringLiteral("[%1]: expected an object, found %2").arg(index).arg(typeName(element)));
     return element.toObject();
 }

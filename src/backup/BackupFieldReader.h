@@ -53,8 +53,7 @@ public:
     [[noreturn]] void fail(const char *key, const QString &problem) const;
 
 private:
-    BackupFieldReader(const QJsonObject &object, const BackupFieldReader *parent, const char *key,
-                      qsizetype index);
+    BackupFieldReader(const QJsonObject &object, const BackupFieldReader *parent, const char *key, qsizetype index);
 
     QJsonValue present(const char *key) const;
     QString textOf(const char *key, const QJsonValue &value) const;

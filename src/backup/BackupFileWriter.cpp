@@ -1,10 +1,10 @@
 #include "BackupFileWriter.h"
 
-#include "platform/AtomicFile.h"
 #include "AutomaticBackupFileName.h"
 #include "BackupPruning.h"
-#include "platform/FileAccessError.h"
 #include "Gzip.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileAccessError.h"
 #include "prefs/Log.h"
 
 #include <QDir>
@@ -33,7 +33,8 @@ BackupFileWriter::BackupFileWriter(QObject *parent) : QObject(parent)
 BackupFileWriter::~BackupFileWriter()
 {
     // Queued after every job handed over so far, so those still run before the thread stops.
-    QMetaObject::invokeMethod(m_context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
     delete m_context;
 }
@@ -78,8 +79,7 @@ QString BackupFileWriter::writeBackupFile(const QString &folder, const QString &
 }
 
 QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<BackupJob> jobs, QString name,
-                                                                         QDateTime date,
-                                                                         std::optional<qint64> maxAge)
+                                                                        QDateTime date, std::optional<qint64> maxAge)
 {
     return submit<AutomaticBackupOutcome>([this, jobs = std::move(jobs), name, date, maxAge] {
         AutomaticBackupOutcome outcome;
@@ -103,16 +103,15 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
     });
 }
 
-QFuture<std::optional<QString>> BackupFileWriter::writeSafetyBackup(QString profileFolder,
-                                                                    BackupIO::Backup document,
+QFuture<std::optional<QString>> BackupFileWriter::writeSafetyBackup(QString profileFolder, BackupIO::Backup document,
                                                                     QString displayName, QDateTime now)
 {
     return submit<std::optional<QString>>(
         [this, profileFolder, document = std::move(document), displayName, now]() -> std::optional<QString> {
             if (isRetired(profileFolder))
                 return std::nullopt;
-            const QString fileName = automaticBackupFileName(displayName + QStringLiteral(" (pre-restore)"), now,
-                                                             BackupIO::currentVersion);
+            const QString fileName =
+                automaticBackupFileName(displayName + QStringLiteral(" (pre-restore)"), now, BackupIO::currentVersion);
             return writeBackupFile(QDir(profileFolder).filePath(QStringLiteral("Safety")), fileName, document);
         });
 }

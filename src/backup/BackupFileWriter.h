@@ -55,6 +55,6 @@ private:
     static QString writeBackupFile(const QString &folder, const QString &fileName, const BackupIO::Backup &document);
 
     QThread m_thread;
-    QObject *m_context = nullptr; // lives on m_thread; queued calls to it run there in order
+    QObject *m_context = nullptr;       // lives on m_thread; queued calls to it run there in order
     QSet<QString> m_retiredDirectories; // touched only on m_thread
 };

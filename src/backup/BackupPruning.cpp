@@ -64,8 +64,7 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
     }
     if (items.size() <= keptNewest)
         return;
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item &a, const Item &b) { return a.modified > b.modified; });
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.modified > b.modified; });
 
     // A file cut short by a crash must not take one of the places that keep a backup regardless of age.
     int kept = 0;

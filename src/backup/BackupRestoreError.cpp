@@ -24,11 +24,10 @@ BackupRestoreError BackupRestoreError::unrecognizedFormat()
 
 BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &safetyCopyFolder)
 {
-    BackupRestoreError error = safetyCopyFolder
-                                   ? BackupRestoreError(Kind::saveFailed,
-                                                        QStringLiteral("backup.error.save_failed_with_copy"),
-                                                        {*safetyCopyFolder})
-                                   : BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed"), {});
+    BackupRestoreError error =
+        safetyCopyFolder ? BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed_with_copy"),
+                                              {*safetyCopyFolder})
+                         : BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed"), {});
     error.m_safetyCopyFolder = safetyCopyFolder;
     return error;
 }

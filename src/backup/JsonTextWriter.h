@@ -22,7 +22,7 @@ public:
     void string(const QString &value);
     void integer(qint64 value);
     void boolean(bool value);
-    void id(const QUuid &value);     // upper-case, 36 characters
+    void id(const QUuid &value);       // upper-case, 36 characters
     void date(const QDateTime &value); // UTC, whole seconds, "Z"
 
     // Key and value, or nothing at all when the value is absent.

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-std::optional<CalendarPickerMonth> CalendarPickerMonth::containing(const QDateTime &date,
-                                                                   const LocalCalendar &calendar)
+std::optional<CalendarPickerMonth> CalendarPickerMonth::containing(const QDateTime &date, const LocalCalendar &calendar)
 {
     if (!date.isValid())
         return std::nullopt;

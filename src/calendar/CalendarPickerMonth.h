@@ -16,8 +16,8 @@ struct CalendarPickerMonth {
 
     LocalCalendar calendar;
     DateInterval interval;
-    QList<QDateTime> days;                  // the start of each day of the month
-    QList<std::optional<QDateTime>> cells;  // row by row; empty where no day of the month falls
+    QList<QDateTime> days;                 // the start of each day of the month
+    QList<std::optional<QDateTime>> cells; // row by row; empty where no day of the month falls
 
     bool operator==(const CalendarPickerMonth &) const = default;
 

@@ -96,7 +96,7 @@ double GoalMath::expectedSecondsByNow(const QList<QDateTime> &days, const QSet<Q
         if (day < startOfToday)
             sum += goalOfDay(day, timeOff);
     }
-    const double share = between0And(double(usualStartToday().msecsTo(now)) / 1000.0 - settings.breakAllowance,
-                                     todaysGoal);
+    const double share =
+        between0And(double(usualStartToday().msecsTo(now)) / 1000.0 - settings.breakAllowance, todaysGoal);
     return std::min(sum + share, weekCap);
 }

@@ -7,7 +7,7 @@
 
 // A calendar month of the month view, with its days and a Monday-first grid of whole weeks.
 struct Month {
-    QDateTime start;       // midnight at the start of the month's first day
+    QDateTime start;        // midnight at the start of the month's first day
     LocalCalendar calendar; // the given calendar with Monday as its first weekday
 
     // The month that contains the date.

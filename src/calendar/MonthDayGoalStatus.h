@@ -8,10 +8,8 @@ enum class MonthDayGoalStatus { neutral, inProgress, below, met, above };
 template <>
 struct RawValues<MonthDayGoalStatus> {
     static constexpr std::array cases{
-        std::pair{MonthDayGoalStatus::neutral, "neutral"},
-        std::pair{MonthDayGoalStatus::inProgress, "inProgress"},
-        std::pair{MonthDayGoalStatus::below, "below"},
-        std::pair{MonthDayGoalStatus::met, "met"},
+        std::pair{MonthDayGoalStatus::neutral, "neutral"}, std::pair{MonthDayGoalStatus::inProgress, "inProgress"},
+        std::pair{MonthDayGoalStatus::below, "below"},     std::pair{MonthDayGoalStatus::met, "met"},
         std::pair{MonthDayGoalStatus::above, "above"},
     };
 };

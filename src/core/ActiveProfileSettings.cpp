@@ -1,11 +1,11 @@
 #include "ActiveProfileSettings.h"
 
 #include "ProfileSettingsMirror.h"
-#include "prefs/Log.h"
 #include "model/StoredProfileSettings.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
+#include "prefs/Log.h"
 
 std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID)
 {

@@ -4,9 +4,9 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/SyncRecordReference.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
-#include "platform/LocalizedText.h"
 
 Outcome AppModel::addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind,
                            const std::optional<QString> &note)
@@ -25,5 +25,6 @@ Outcome AppModel::deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord)
     if (!breakRecord || breakRecord->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const SyncRecordReference reference{SyncRecordKind::break_, breakRecord->id()};
-    return deleteAndSave(breakRecord, [&] { return std::vector{reference}; }, &AppModel::save);
+    return deleteAndSave(
+        breakRecord, [&] { return std::vector{reference}; }, &AppModel::save);
 }

@@ -5,8 +5,8 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
 #include "model/SyncRecordReference.h"
-#include "platform/store/StoreContext.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 
 #include <algorithm>
 
@@ -65,8 +65,8 @@ Outcome AppModel::deleteClient(const std::shared_ptr<StoredClient> &client)
         return Outcome::refused(textKey("store.refusal.record_missing"));
     // Deleting reads the client's projects to take the client off them.
     const SyncRecordReference reference{SyncRecordKind::client, client->id()};
-    if (const Outcome deleted = deleteAndSave(client, [&] { return std::vector{reference}; }, &AppModel::saveClients,
-                                              QStringLiteral("clients"));
+    if (const Outcome deleted = deleteAndSave(
+            client, [&] { return std::vector{reference}; }, &AppModel::saveClients, QStringLiteral("clients"));
         !deleted)
         return deleted;
     caches().reloadProjects();

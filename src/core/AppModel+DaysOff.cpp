@@ -1,20 +1,20 @@
 // Days off: marking and unmarking, filling in missing amounts, and what a day off leaves of the goal.
 #include "AppModel.h"
 
+#include "calendar/GoalMath.h"
 #include "model/DayOffMigration.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredDayOff.h"
 #include "model/SyncRecordReference.h"
-#include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
-#include "time/DayKey.h"
-#include "calendar/GoalMath.h"
-#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
-#include "time/TimeTexts.h"
 #include "sync/SyncProvider.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
+#include "time/TimeTexts.h"
 
 #include <QSet>
 #include <cmath>
@@ -105,7 +105,7 @@ double AppModel::remainingDaySecondsAfterDayOff(const QDateTime &date)
 QString AppModel::dayOffTitle(const QDateTime &date)
 {
     return localizedText(remainingDaySecondsAfterDayOff(date) == 0 ? QStringLiteral("day_off.title")
-                                                                    : QStringLiteral("day_off.partial_title"));
+                                                                   : QStringLiteral("day_off.partial_title"));
 }
 
 QString AppModel::dayOffAmountShort(const QDateTime &date)

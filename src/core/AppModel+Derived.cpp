@@ -4,18 +4,18 @@
 #include "DayRowSweep.h"
 #include "GoalStatusColors.h"
 #include "StoreCaches.h"
+#include "calendar/GoalMath.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
-#include "platform/store/StoreContext.h"
-#include "time/AppClock.h"
 #include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
+#include "time/AppClock.h"
 #include "time/DateFormatter.h"
 #include "time/DayKey.h"
-#include "calendar/GoalMath.h"
 #include "time/LocalCalendar.h"
-#include "platform/LocalizedText.h"
-#include "prefs/Preferences.h"
 
 #include <algorithm>
 

@@ -4,21 +4,21 @@
 
 #include "StoreCaches.h"
 #include "WorkFromHomeReading.h"
-#include "time/EntryTimeRange.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/SyncRecordReference.h"
-#include "platform/store/StoreContext.h"
-#include "time/AppClock.h"
 #include "platform/AppError.h"
-#include "time/DayKey.h"
-#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+#include "time/EntryTimeRange.h"
+#include "time/LocalCalendar.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ std::optional<QString> AppModel::assignmentRefusal(const StoredProject &project,
     if (task && (!task->project() || task->project()->id() != project.id()))
         return textKey("entry.refusal.task_not_in_project");
     // What an entry already has stays allowed, even when the provider would no longer offer it.
-    if (entry && entry->project() && entry->project()->id() == project.id()
-        && idOf(entry->task().get()) == idOf(task))
+    if (entry && entry->project() && entry->project()->id() == project.id() && idOf(entry->task().get()) == idOf(task))
         return std::nullopt;
     const SyncProvider *provider = syncProvider();
     if (!provider)
@@ -222,7 +221,8 @@ Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
     const SyncRecordReference reference{SyncRecordKind::entry, entry->id()};
-    return deleteAndSave(entry, [&] { return std::vector{reference}; }, &AppModel::save);
+    return deleteAndSave(
+        entry, [&] { return std::vector{reference}; }, &AppModel::save);
 }
 
 Outcome AppModel::reportRefusal(const QString &reasonKey)

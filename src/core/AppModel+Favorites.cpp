@@ -6,9 +6,9 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
-#include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 
 bool AppModel::isFavorite(const std::optional<QUuid> &taskID)

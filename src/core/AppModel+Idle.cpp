@@ -5,12 +5,12 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
-#include "platform/LocalizedText.h"
-#include "prefs/Preferences.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Moving the selected day and the displayed month, and the rule of hidden weekdays.
 #include "AppModel.h"
 
-#include "time/AppClock.h"
-#include "time/LocalCalendar.h"
 #include "prefs/MainWindowViewMode.h"
 #include "prefs/Preferences.h"
+#include "time/AppClock.h"
+#include "time/LocalCalendar.h"
 
 namespace {
 

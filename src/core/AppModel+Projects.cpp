@@ -8,12 +8,12 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/SyncRecordReference.h"
-#include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
-#include "text/LocalizedStandardCompare.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
+#include "text/LocalizedStandardCompare.h"
 
 #include <QHash>
 #include <QSet>
@@ -50,9 +50,8 @@ std::shared_ptr<StoredProject> AppModel::projectByID(const std::optional<QUuid> 
 std::vector<std::shared_ptr<StoredProject>> AppModel::fetchProjectsByName()
 {
     auto projects = context().fetch<StoredProject>();
-    std::stable_sort(projects.begin(), projects.end(), [](const auto &a, const auto &b) {
-        return localizedStandardCompare(a->name(), b->name()) < 0;
-    });
+    std::stable_sort(projects.begin(), projects.end(),
+                     [](const auto &a, const auto &b) { return localizedStandardCompare(a->name(), b->name()) < 0; });
     return projects;
 }
 
@@ -96,8 +95,8 @@ OutcomeWith<std::shared_ptr<StoredProject>> AppModel::addProject(const QString &
                                                                  const std::shared_ptr<StoredClient> &client,
                                                                  const std::optional<QString> &code, bool isActive)
 {
-    auto project = StoredProject::init(QUuid::createUuid(), name, code, client, isActive,
-                                       StoredProject::defaultColorHex(name));
+    auto project =
+        StoredProject::init(QUuid::createUuid(), name, code, client, isActive, StoredProject::defaultColorHex(name));
     context().insert(project);
     // The rollback of a failed save has taken the project out of the store again.
     if (!saveProjects())
@@ -114,14 +113,17 @@ Outcome AppModel::deleteProject(const std::shared_ptr<StoredProject> &project)
 {
     if (!project || project->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    const Outcome outcome = deleteAndSave(project, [&project] {
-        // The tasks before their project, while the provider can still look them up.
-        std::vector<SyncRecordReference> deletions;
-        for (const auto &task : project->tasks())
-            deletions.push_back(SyncRecordReference{SyncRecordKind::task, task->id()});
-        deletions.push_back(SyncRecordReference{SyncRecordKind::project, project->id()});
-        return deletions;
-    }, &AppModel::saveProjects, QStringLiteral("projects"));
+    const Outcome outcome = deleteAndSave(
+        project,
+        [&project] {
+            // The tasks before their project, while the provider can still look them up.
+            std::vector<SyncRecordReference> deletions;
+            for (const auto &task : project->tasks())
+                deletions.push_back(SyncRecordReference{SyncRecordKind::task, task->id()});
+            deletions.push_back(SyncRecordReference{SyncRecordKind::project, project->id()});
+            return deletions;
+        },
+        &AppModel::saveProjects, QStringLiteral("projects"));
     if (outcome) {
         caches().reloadFavorites();
         // Its entries stay, without project and task.
@@ -148,9 +150,12 @@ Outcome AppModel::deleteTask(const std::shared_ptr<StoredTask> &task)
 {
     if (!task || task->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    const Outcome outcome = deleteAndSave(task, [&task] {
-        return std::vector{SyncRecordReference{SyncRecordKind::task, task->id()}};
-    }, &AppModel::saveProjects, QStringLiteral("projects"));
+    const Outcome outcome = deleteAndSave(
+        task,
+        [&task] {
+            return std::vector{SyncRecordReference{SyncRecordKind::task, task->id()}};
+        },
+        &AppModel::saveProjects, QStringLiteral("projects"));
     if (outcome)
         caches().reloadFavorites();
     return outcome;

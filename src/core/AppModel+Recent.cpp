@@ -6,9 +6,9 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
 #include "time/AppClock.h"
-#include "platform/AppError.h"
 
 #include <QSet>
 #include <algorithm>

@@ -5,13 +5,13 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
 #include "model/SyncRecordReference.h"
-#include "platform/store/StoreContext.h"
-#include "time/AppClock.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "sync/ProfileFeature.h"
 #include "sync/SyncProvider.h"
+#include "time/AppClock.h"
 
 #include <QSet>
 
@@ -21,12 +21,18 @@ namespace {
 ProfileFeature featureOf(SyncRecordKind kind)
 {
     switch (kind) {
-    case SyncRecordKind::client: return ProfileFeature::clients;
-    case SyncRecordKind::project: return ProfileFeature::projects;
-    case SyncRecordKind::task: return ProfileFeature::tasks;
-    case SyncRecordKind::entry: return ProfileFeature::timeEntries;
-    case SyncRecordKind::break_: return ProfileFeature::breaks;
-    case SyncRecordKind::dayOff: return ProfileFeature::daysOff;
+    case SyncRecordKind::client:
+        return ProfileFeature::clients;
+    case SyncRecordKind::project:
+        return ProfileFeature::projects;
+    case SyncRecordKind::task:
+        return ProfileFeature::tasks;
+    case SyncRecordKind::entry:
+        return ProfileFeature::timeEntries;
+    case SyncRecordKind::break_:
+        return ProfileFeature::breaks;
+    case SyncRecordKind::dayOff:
+        return ProfileFeature::daysOff;
     }
     Q_UNREACHABLE();
 }

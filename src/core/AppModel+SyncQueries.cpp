@@ -40,9 +40,12 @@ bool AppModel::usesHarvestSync() const
 bool AppModel::isSyncProviderEnabled(SyncProviderKind kind) const
 {
     switch (kind) {
-    case SyncProviderKind::local: return true;
-    case SyncProviderKind::tevraServer: return usesTevraServerSync();
-    case SyncProviderKind::harvest: return usesHarvestSync();
+    case SyncProviderKind::local:
+        return true;
+    case SyncProviderKind::tevraServer:
+        return usesTevraServerSync();
+    case SyncProviderKind::harvest:
+        return usesHarvestSync();
     }
     Q_UNREACHABLE();
 }

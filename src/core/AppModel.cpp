@@ -7,12 +7,12 @@
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
-#include "time/AppClock.h"
-#include "time/LocalCalendar.h"
 #include "prefs/Preferences.h"
-#include "text/UuidText.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
+#include "text/UuidText.h"
+#include "time/AppClock.h"
+#include "time/LocalCalendar.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -201,8 +201,8 @@ void AppModel::updateMenuBarPulse()
 {
     if (!m_services.pulse)
         return;
-    const bool active = !isRunningForPreviews(m_options.launch) && caches().runningEntry()
-                        && m_prefs.pulseWhenRunning() && !m_systemReducesMotion;
+    const bool active = !isRunningForPreviews(m_options.launch) && caches().runningEntry() && m_prefs.pulseWhenRunning()
+                        && !m_systemReducesMotion;
     m_services.pulse->setActive(active);
 }
 

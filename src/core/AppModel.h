@@ -2,20 +2,20 @@
 
 #include "AppModelServices.h"
 #include "DayRow.h"
+#include "IdleEvent.h"
 #include "Outcome.h"
 #include "SettingsTab.h"
 #include "TaskRestartResult.h"
-#include "time/EntryTimeRange.h"
+#include "WeekData.h"
+#include "calendar/Month.h"
+#include "calendar/Week.h"
 #include "model/BreakKind.h"
 #include "model/StoreProfile.h"
 #include "model/SyncRecordReference.h"
 #include "prefs/LaunchSwitches.h"
-#include "calendar/Month.h"
-#include "calendar/Week.h"
-#include "WeekData.h"
-#include "IdleEvent.h"
-#include "sync/SyncHost.h"
 #include "prefs/SyncProviderKind.h"
+#include "sync/SyncHost.h"
+#include "time/EntryTimeRange.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -301,7 +301,8 @@ public:
     // Every project, active or not, in the localized standard name order. Throws the store's error.
     std::vector<std::shared_ptr<StoredProject>> fetchProjectsByName();
     // The projects, most recently used first, then the unused ones by name. Throws the store's error.
-    std::vector<std::shared_ptr<StoredProject>> projectUsage(const std::vector<std::shared_ptr<StoredProject>> &projects);
+    std::vector<std::shared_ptr<StoredProject>>
+    projectUsage(const std::vector<std::shared_ptr<StoredProject>> &projects);
     OutcomeWith<std::shared_ptr<StoredProject>> addProject(const QString &name,
                                                            const std::shared_ptr<StoredClient> &client,
                                                            const std::optional<QString> &code, bool isActive);
@@ -310,7 +311,8 @@ public:
     int entryCount(const StoredProject &project);
     // Its tasks and their favourites go with it; its entries stay, without project and task.
     Outcome deleteProject(const std::shared_ptr<StoredProject> &project);
-    OutcomeWith<std::shared_ptr<StoredTask>> addTask(const std::shared_ptr<StoredProject> &project, const QString &name);
+    OutcomeWith<std::shared_ptr<StoredTask>> addTask(const std::shared_ptr<StoredProject> &project,
+                                                     const QString &name);
     Outcome deleteTask(const std::shared_ptr<StoredTask> &task);
 
     // ---- Task restart (AppModel+TaskRestart.cpp) ----

@@ -2,8 +2,8 @@
 
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
-#include "time/JsonDate.h"
 #include "text/UuidText.h"
+#include "time/JsonDate.h"
 
 #include <array>
 #include <charconv>

@@ -52,7 +52,8 @@ std::vector<DayRow> DayRowSweep::rows(const std::vector<std::shared_ptr<StoredEn
     }
 
     // Stable: at equal starts entries stay ahead of breaks.
-    std::stable_sort(timed.begin(), timed.end(), [](const TimedItem &a, const TimedItem &b) { return a.start < b.start; });
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const TimedItem &a, const TimedItem &b) { return a.start < b.start; });
 
     std::vector<DayRow> result;
     result.reserve(timed.size() * 2 + untimed.size());

@@ -1,8 +1,8 @@
 #include "MonthData.h"
 
-#include "time/DayKey.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
+#include "time/DayKey.h"
 
 #include <QSet>
 

@@ -35,7 +35,7 @@ private:
 };
 
 // A value on success, else the refusal.
-template<typename T>
+template <typename T>
 class [[nodiscard]] OutcomeWith
 {
 public:

@@ -15,9 +15,15 @@ const QString migratedFlagKey = QStringLiteral("migratedLegacyProfilePrefs");
 const QStringList &legacyProfileKeys()
 {
     static const QStringList keys{
-        QStringLiteral("goalMode"),           QStringLiteral("weeklyGoalHours"),  QStringLiteral("workDaysPerWeek"),
-        QStringLiteral("weeklyOnlyWorkedDays"), QStringLiteral("hiddenWeekdays"), QStringLiteral("wfhTrackingEnabled"),
-        QStringLiteral("wfhAutoDetect"),      QStringLiteral("officeSSIDs"),      QStringLiteral("syncIntervalMinutes"),
+        QStringLiteral("goalMode"),
+        QStringLiteral("weeklyGoalHours"),
+        QStringLiteral("workDaysPerWeek"),
+        QStringLiteral("weeklyOnlyWorkedDays"),
+        QStringLiteral("hiddenWeekdays"),
+        QStringLiteral("wfhTrackingEnabled"),
+        QStringLiteral("wfhAutoDetect"),
+        QStringLiteral("officeSSIDs"),
+        QStringLiteral("syncIntervalMinutes"),
     };
     return keys;
 }
@@ -141,7 +147,8 @@ bool ProfileSettingsMirror::legacyProfileMigrationPending()
     return !appDefaults().boolValue(migratedFlagKey).value_or(false);
 }
 
-std::shared_ptr<StoredProfileSettings> ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID)
+std::shared_ptr<StoredProfileSettings>
+ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(const QUuid &profileID)
 {
     auto record = StoredProfileSettings::init(profileID);
     if (!legacyProfileMigrationPending())

@@ -8,9 +8,9 @@ enum class SettingsTab { general, goal, nudges, appearance, theming, sync, profi
 template <>
 struct RawValues<SettingsTab> {
     static constexpr std::array cases{
-        std::pair{SettingsTab::general, "general"},     std::pair{SettingsTab::goal, "goal"},
-        std::pair{SettingsTab::nudges, "nudges"},       std::pair{SettingsTab::appearance, "appearance"},
-        std::pair{SettingsTab::theming, "theming"},     std::pair{SettingsTab::sync, "sync"},
-        std::pair{SettingsTab::profiles, "profiles"},   std::pair{SettingsTab::data, "data"},
+        std::pair{SettingsTab::general, "general"},   std::pair{SettingsTab::goal, "goal"},
+        std::pair{SettingsTab::nudges, "nudges"},     std::pair{SettingsTab::appearance, "appearance"},
+        std::pair{SettingsTab::theming, "theming"},   std::pair{SettingsTab::sync, "sync"},
+        std::pair{SettingsTab::profiles, "profiles"}, std::pair{SettingsTab::data, "data"},
     };
 };

@@ -10,11 +10,11 @@
 #include "model/StoredProject.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
+#include "prefs/Log.h"
+#include "text/LocalizedStandardCompare.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
-#include "text/LocalizedStandardCompare.h"
-#include "prefs/Log.h"
 
 #include <algorithm>
 
@@ -34,9 +34,8 @@ std::vector<std::shared_ptr<T>> fetchOrEmpty(StoreContext &context, const FetchD
 template <typename T>
 void sortByName(std::vector<std::shared_ptr<T>> &records)
 {
-    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) {
-        return localizedStandardCompare(a->name(), b->name()) < 0;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto &a, const auto &b) { return localizedStandardCompare(a->name(), b->name()) < 0; });
 }
 
 // Same records in the same order: the store keeps one object per record.
@@ -79,8 +78,8 @@ void StoreCaches::reloadClients()
 
 void StoreCaches::reloadFavorites()
 {
-    auto favorites = fetchOrEmpty<StoredFavorite>(m_app.store().context(),
-                                                  FetchDescriptor(Predicate(), {ascending("createdAt")}));
+    auto favorites =
+        fetchOrEmpty<StoredFavorite>(m_app.store().context(), FetchDescriptor(Predicate(), {ascending("createdAt")}));
     if (assignIfChanged(m_favorites, std::move(favorites)))
         emit favoritesChanged();
 }
@@ -116,9 +115,11 @@ void StoreCaches::fetchWeekData(const Week &week)
 
     WeekData data(week);
     data.entries = fetchOrEmpty<StoredEntry>(
-        context, FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+        context,
+        FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
     data.breaks = fetchOrEmpty<StoredBreak>(
-        context, FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+        context,
+        FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
     data.daysOff = fetchOrEmpty<StoredDayOff>(
         context, FetchDescriptor(field("date") >= startKey && field("date") < endKey, {ascending("date")}));
     m_weeks.insert(week, std::move(data));

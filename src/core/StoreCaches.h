@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/Week.h"
 #include "WeekData.h"
+#include "calendar/Week.h"
 
 #include <QHash>
 #include <QObject>

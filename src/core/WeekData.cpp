@@ -1,9 +1,9 @@
 #include "WeekData.h"
 
-#include "time/DayKey.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
+#include "time/DayKey.h"
 
 namespace {
 

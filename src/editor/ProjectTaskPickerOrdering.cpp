@@ -1,14 +1,14 @@
 #include "ProjectTaskPickerOrdering.h"
 
-#include "text/CharacterText.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "text/CharacterText.h"
 
 #include <algorithm>
 
 namespace {
 
-template<typename T, typename NameOf>
+template <typename T, typename NameOf>
 std::vector<T> sortedByName(std::vector<T> rows, NameOf nameOf)
 {
     std::vector<std::pair<QString, size_t>> keys;
@@ -54,8 +54,7 @@ std::optional<int> highlightStep(Qt::Key key)
     }
 }
 
-std::optional<QUuid> movedHighlight(const QList<QUuid> &visibleRows, const std::optional<QUuid> &highlighted,
-                                    int step)
+std::optional<QUuid> movedHighlight(const QList<QUuid> &visibleRows, const std::optional<QUuid> &highlighted, int step)
 {
     if (visibleRows.isEmpty())
         return std::nullopt;

@@ -28,7 +28,6 @@ std::optional<int> highlightStep(Qt::Key key);
 // The highlighted row after a step: from the highlighted row's index among the visible rows (−1
 // when nothing or a hidden row is highlighted), clamped to the list without wrapping around; none
 // for an empty list.
-std::optional<QUuid> movedHighlight(const QList<QUuid> &visibleRows, const std::optional<QUuid> &highlighted,
-                                    int step);
+std::optional<QUuid> movedHighlight(const QList<QUuid> &visibleRows, const std::optional<QUuid> &highlighted, int step);
 
 } // namespace ProjectTaskPickerOrdering

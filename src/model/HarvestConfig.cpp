@@ -1,8 +1,8 @@
 #include "HarvestConfig.h"
 
+#include "KeychainItems.h"
 #include "prefs/AppDefaults.h"
 #include "text/UuidText.h"
-#include "KeychainItems.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ std::optional<HarvestConfig::Connection> HarvestConfig::load() const
     return Connection{*parsedAccountID, *accountName, *parsedUserID, *userName};
 }
 
-void HarvestConfig::save(qint64 accountID, const QString &accountName, qint64 userID, const QString &userDisplayName) const
+void HarvestConfig::save(qint64 accountID, const QString &accountName, qint64 userID,
+                         const QString &userDisplayName) const
 {
     const QString suffix = uuidUpper(profileID);
     Defaults &defaults = standardDefaults();

@@ -3,9 +3,9 @@
 #include "StoredEntry.h"
 #include "StoredProject.h"
 #include "StoredTask.h"
-#include "time/JsonDate.h"
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
+#include "time/JsonDate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

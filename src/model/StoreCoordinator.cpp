@@ -1,17 +1,17 @@
 #include "StoreCoordinator.h"
 
+#include "HarvestConfig.h"
+#include "SyncConfig.h"
 #include "TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
-#include "time/AppClock.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
-#include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
-#include "HarvestConfig.h"
-#include "SyncConfig.h"
+#include "time/AppClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +32,14 @@ QString storeFilePath(const QString &storesFolder, const QUuid &fileID)
 } // namespace
 
 StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
-    : QObject(parent), m_schema(tevraSchemaV3()), m_isInMemory(options.inMemory),
+    : QObject(parent),
+      m_schema(tevraSchemaV3()),
+      m_isInMemory(options.inMemory),
       m_releaseDelayMs(options.releaseDelayMs)
 {
     if (options.inMemory) {
-        m_registry.profiles = {makeProfile(localizedText(QStringLiteral("profile.demo_name")), SyncProviderKind::local)};
+        m_registry.profiles = {
+            makeProfile(localizedText(QStringLiteral("profile.demo_name")), SyncProviderKind::local)};
         m_registry.activeID = m_registry.profiles.first().id;
         m_container = makeInMemoryContainer();
         return;
@@ -78,8 +81,8 @@ std::optional<QString> StoreCoordinator::defaultAppDataDirectory()
     if (base.isEmpty() || !QDir().mkpath(base))
         return std::nullopt;
     const auto &identifier = BundleInfo::main().identifier;
-    const QString folder = base + QLatin1Char('/')
-        + (identifier && !identifier->isEmpty() ? *identifier : QStringLiteral("Tevra"));
+    const QString folder =
+        base + QLatin1Char('/') + (identifier && !identifier->isEmpty() ? *identifier : QStringLiteral("Tevra"));
     QDir().mkpath(folder);
     return folder;
 }
@@ -224,9 +227,9 @@ QList<StoreProfile> StoreCoordinator::recoverProfilesFromStoreFiles(const QStrin
         if (!id || used.contains(*id))
             continue;
         const QDateTime created = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
-        recovered.append(StoreProfile{*id, localizedText(QStringLiteral("profile.recovered_name"),
-                                                         {QString::number(recovered.size() + 1)}),
-                                      SyncProviderKind::local, created.toUTC(), std::nullopt});
+        recovered.append(StoreProfile{
+            *id, localizedText(QStringLiteral("profile.recovered_name"), {QString::number(recovered.size() + 1)}),
+            SyncProviderKind::local, created.toUTC(), std::nullopt});
         qCWarning(Log::store) << "Recovered a profile for the store file" << file.fileName();
     }
     return recovered;

@@ -82,7 +82,8 @@ private:
     void releaseRetiredContainer(const QUuid &id);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
     void clearProfileConnections(const QUuid &id) const;
-    QList<StoreProfile> recoverProfilesFromStoreFiles(const QString &storesFolder, const QList<StoreProfile> &known) const;
+    QList<StoreProfile> recoverProfilesFromStoreFiles(const QString &storesFolder,
+                                                      const QList<StoreProfile> &known) const;
 
     StoreSchema m_schema;
     bool m_isInMemory = false;

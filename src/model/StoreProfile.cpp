@@ -1,9 +1,9 @@
 #include "StoreProfile.h"
 
-#include "time/JsonDate.h"
 #include "text/FuzzyMatch.h"
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
+#include "time/JsonDate.h"
 
 #include <QJsonObject>
 

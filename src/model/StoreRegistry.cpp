@@ -1,8 +1,8 @@
 #include "StoreRegistry.h"
 
 #include "prefs/AppDefaults.h"
-#include "text/JsonRead.h"
 #include "prefs/Log.h"
+#include "text/JsonRead.h"
 #include "text/UuidText.h"
 
 #include <QJsonArray>
@@ -76,8 +76,7 @@ StoreRegistry::Decoded StoreRegistry::loadStored()
     }
     Decoded result = decode(*data);
     if (result.damaged) {
-        qCWarning(Log::store) << "The profile registry is damaged; its stored bytes are kept under"
-                              << damagedCopyKey;
+        qCWarning(Log::store) << "The profile registry is damaged; its stored bytes are kept under" << damagedCopyKey;
         appDefaults().setValue(QLatin1String(damagedCopyKey), *data);
     }
     return result;

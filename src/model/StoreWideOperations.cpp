@@ -14,8 +14,8 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraSyncRecord.h"
-#include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 
 void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now)
@@ -37,8 +37,8 @@ bool storeHasData(StoreContext &context)
                 return true;
         } catch (const AppError &error) {
             // Reading "no data" here would let a caller replace the store without asking.
-            qCWarning(Log::store) << "Counting" << type->name << "failed; treating the store as holding data:"
-                                  << error.logDescription();
+            qCWarning(Log::store) << "Counting" << type->name
+                                  << "failed; treating the store as holding data:" << error.logDescription();
             return true;
         }
     }

@@ -2,8 +2,8 @@
 
 #include "StoredProject.h"
 #include "StoredTask.h"
-#include "time/AppClock.h"
 #include "platform/LocalizedText.h"
+#include "time/AppClock.h"
 #include "time/TimeTexts.h"
 
 const RecordDescriptor &StoredEntry::recordDescriptor()

@@ -32,8 +32,7 @@ QString StoredHarvestDurationEntry::makeID(const QUuid &connectionID, qint64 rem
     return uuidLower(connectionID) + QLatin1Char('|') + QString::number(remoteID);
 }
 
-std::shared_ptr<StoredHarvestDurationEntry> StoredHarvestDurationEntry::init(const QUuid &connectionID,
-                                                                             qint64 remoteID,
+std::shared_ptr<StoredHarvestDurationEntry> StoredHarvestDurationEntry::init(const QUuid &connectionID, qint64 remoteID,
                                                                              const RemoteFields &fields)
 {
     std::shared_ptr<StoredHarvestDurationEntry> entry(new StoredHarvestDurationEntry);

@@ -32,11 +32,10 @@ std::shared_ptr<StoredHarvestPendingDay> StoredHarvestPendingDay::init(const QUu
 }
 
 std::shared_ptr<StoredHarvestPendingDay> StoredHarvestPendingDay::enqueue(StoreContext &context,
-                                                                          const QUuid &connectionID,
-                                                                          const QString &day)
+                                                                          const QUuid &connectionID, const QString &day)
 {
-    auto existing = context.fetch<StoredHarvestPendingDay>(
-        FetchDescriptor(field("id") == makeID(connectionID, day), {}, 1));
+    auto existing =
+        context.fetch<StoredHarvestPendingDay>(FetchDescriptor(field("id") == makeID(connectionID, day), {}, 1));
     if (!existing.empty()) {
         existing.front()->setGeneration(QUuid::createUuid());
         return existing.front();

@@ -81,9 +81,9 @@ FetchDescriptor StoredHarvestRecordLink::entryLinksDescriptor(const QUuid &conne
     return FetchDescriptor(kindPredicate(connectionID, HarvestRecordKind::entry) && matching);
 }
 
-std::vector<std::shared_ptr<StoredHarvestRecordLink>> StoredHarvestRecordLink::fetchEntryLinks(
-    StoreContext &context, const QUuid &connectionID, const std::vector<qint64> &remoteIDs,
-    const std::vector<QUuid> &localIDs)
+std::vector<std::shared_ptr<StoredHarvestRecordLink>>
+StoredHarvestRecordLink::fetchEntryLinks(StoreContext &context, const QUuid &connectionID,
+                                         const std::vector<qint64> &remoteIDs, const std::vector<QUuid> &localIDs)
 {
     QHash<QString, size_t> positions;
     std::vector<std::shared_ptr<StoredHarvestRecordLink>> links;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "calendar/GoalMode.h"
 #include "platform/store/Record.h"
 #include "platform/store/RecordDescriptor.h"
 #include "prefs/AppAppearance.h"
-#include "calendar/GoalMode.h"
 #include "prefs/NudgeCadence.h"
 #include "prefs/NudgeScheduleMode.h"
 #include "prefs/ScheduleWindow.h"

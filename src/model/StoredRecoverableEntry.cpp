@@ -39,12 +39,10 @@ QDateTime StoredRecoverableEntry::expiryOf(const QDateTime &archivedAt)
     return archivedAt.toLocalTime().addMonths(1).toUTC();
 }
 
-std::shared_ptr<StoredRecoverableEntry> StoredRecoverableEntry::init(const StoredEntry &entry,
-                                                                     const QUuid &connectionID,
-                                                                     SyncProviderKind provider,
-                                                                     const std::optional<QString> &originalRemoteID,
-                                                                     EntryRecoveryReason reason,
-                                                                     const QDateTime &archivedAt)
+std::shared_ptr<StoredRecoverableEntry>
+StoredRecoverableEntry::init(const StoredEntry &entry, const QUuid &connectionID, SyncProviderKind provider,
+                             const std::optional<QString> &originalRemoteID, EntryRecoveryReason reason,
+                             const QDateTime &archivedAt)
 {
     std::shared_ptr<StoredRecoverableEntry> record(new StoredRecoverableEntry);
     record->m_id = makeID(connectionID, provider, entry.id(), originalRemoteID, reason);
@@ -67,8 +65,7 @@ RecoverableEntryContents StoredRecoverableEntry::contents() const
 void StoredRecoverableEntry::insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record,
                                                   StoreContext &context)
 {
-    const auto existing =
-        context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
+    const auto existing = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
     if (existing.empty())
         context.insert(record);
 }
@@ -98,8 +95,8 @@ void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredE
                                                    const QDateTime &archivedAt)
 {
     if (entry && !link.isDeletionPending()) {
-        const EntryRecoveryReason reason = link.isDirty() ? EntryRecoveryReason::remoteDeletionWithLocalChanges
-                                                          : EntryRecoveryReason::remoteDeletion;
+        const EntryRecoveryReason reason =
+            link.isDirty() ? EntryRecoveryReason::remoteDeletionWithLocalChanges : EntryRecoveryReason::remoteDeletion;
         auto record =
             init(*entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link), reason, archivedAt);
         insertUnlessArchived(record, context);

@@ -24,8 +24,8 @@ QString StoredTevraSyncRecord::makeID(const QUuid &connectionID, SyncRecordKind 
 }
 
 std::shared_ptr<StoredTevraSyncRecord> StoredTevraSyncRecord::init(const QUuid &connectionID, SyncRecordKind kind,
-                                                                   const QUuid &localID, qint64 serverRev,
-                                                                   bool isDirty, bool isDeletionPending)
+                                                                   const QUuid &localID, qint64 serverRev, bool isDirty,
+                                                                   bool isDeletionPending)
 {
     std::shared_ptr<StoredTevraSyncRecord> record(new StoredTevraSyncRecord);
     record->m_id = makeID(connectionID, kind, localID);

@@ -1,8 +1,8 @@
 #include "SyncConfig.h"
 
+#include "KeychainItems.h"
 #include "prefs/AppDefaults.h"
 #include "text/UuidText.h"
-#include "KeychainItems.h"
 
 namespace {
 
@@ -64,21 +64,63 @@ void SyncConfig::setBaseURL(const std::optional<QUrl> &url) const
     setString(baseURLKey, url ? std::optional(url->toString(QUrl::FullyEncoded)) : std::nullopt);
 }
 
-std::optional<QString> SyncConfig::cursor() const { return string(cursorKey); }
-void SyncConfig::setCursor(const std::optional<QString> &text) const { setString(cursorKey, text); }
-std::optional<QString> SyncConfig::orgName() const { return string(orgNameKey); }
-void SyncConfig::setOrgName(const std::optional<QString> &text) const { setString(orgNameKey, text); }
-std::optional<QString> SyncConfig::role() const { return string(roleKey); }
-void SyncConfig::setRole(const std::optional<QString> &text) const { setString(roleKey, text); }
-std::optional<QString> SyncConfig::userName() const { return string(userNameKey); }
-void SyncConfig::setUserName(const std::optional<QString> &text) const { setString(userNameKey, text); }
+std::optional<QString> SyncConfig::cursor() const
+{
+    return string(cursorKey);
+}
+void SyncConfig::setCursor(const std::optional<QString> &text) const
+{
+    setString(cursorKey, text);
+}
+std::optional<QString> SyncConfig::orgName() const
+{
+    return string(orgNameKey);
+}
+void SyncConfig::setOrgName(const std::optional<QString> &text) const
+{
+    setString(orgNameKey, text);
+}
+std::optional<QString> SyncConfig::role() const
+{
+    return string(roleKey);
+}
+void SyncConfig::setRole(const std::optional<QString> &text) const
+{
+    setString(roleKey, text);
+}
+std::optional<QString> SyncConfig::userName() const
+{
+    return string(userNameKey);
+}
+void SyncConfig::setUserName(const std::optional<QString> &text) const
+{
+    setString(userNameKey, text);
+}
 
-bool SyncConfig::canEditClients() const { return standardDefaults().boolValue(key(editClientsKey)).value_or(false); }
-void SyncConfig::setCanEditClients(bool allowed) const { standardDefaults().setValue(key(editClientsKey), allowed); }
-bool SyncConfig::canEditProjects() const { return standardDefaults().boolValue(key(editProjectsKey)).value_or(false); }
-void SyncConfig::setCanEditProjects(bool allowed) const { standardDefaults().setValue(key(editProjectsKey), allowed); }
-bool SyncConfig::canEditTasks() const { return standardDefaults().boolValue(key(editTasksKey)).value_or(false); }
-void SyncConfig::setCanEditTasks(bool allowed) const { standardDefaults().setValue(key(editTasksKey), allowed); }
+bool SyncConfig::canEditClients() const
+{
+    return standardDefaults().boolValue(key(editClientsKey)).value_or(false);
+}
+void SyncConfig::setCanEditClients(bool allowed) const
+{
+    standardDefaults().setValue(key(editClientsKey), allowed);
+}
+bool SyncConfig::canEditProjects() const
+{
+    return standardDefaults().boolValue(key(editProjectsKey)).value_or(false);
+}
+void SyncConfig::setCanEditProjects(bool allowed) const
+{
+    standardDefaults().setValue(key(editProjectsKey), allowed);
+}
+bool SyncConfig::canEditTasks() const
+{
+    return standardDefaults().boolValue(key(editTasksKey)).value_or(false);
+}
+void SyncConfig::setCanEditTasks(bool allowed) const
+{
+    standardDefaults().setValue(key(editTasksKey), allowed);
+}
 
 QString SyncConfig::tokenAccount() const
 {
@@ -113,7 +155,7 @@ void SyncConfig::clearServerSyncKeys() const
 bool SyncConfig::hasLegacyServerConnection()
 {
     return standardDefaults().stringValue(QLatin1String(baseURLKey)).has_value()
-        && readKeychainItem(keychainService(), legacyTokenAccount).has_value();
+           && readKeychainItem(keychainService(), legacyTokenAccount).has_value();
 }
 
 void SyncConfig::migrateLegacyKeys(const QUuid &profileID)

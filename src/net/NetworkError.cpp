@@ -53,7 +53,8 @@ bool testException(const std::exception_ptr &error, Predicate predicate)
 NetworkError::NetworkError(Kind kind, QNetworkReply::NetworkError code)
     : AppError(keyOf(kind), kind == Kind::transport ? QStringList{codeName(code)} : QStringList{},
                QStringLiteral("network error %1 (%2)").arg(int(kind)).arg(codeName(code))),
-      m_kind(kind), m_code(code)
+      m_kind(kind),
+      m_code(code)
 {
 }
 
@@ -85,7 +86,7 @@ bool isOfflineError(const std::exception &error)
 {
     const auto *network = dynamic_cast<const NetworkError *>(&error);
     return network
-        && (network->kind() == NetworkError::Kind::offline || network->kind() == NetworkError::Kind::timedOut);
+           && (network->kind() == NetworkError::Kind::offline || network->kind() == NetworkError::Kind::timedOut);
 }
 
 bool isOfflineError(const std::exception_ptr &error)

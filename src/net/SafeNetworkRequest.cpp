@@ -67,7 +67,7 @@ bool SafeNetworkRequest::isAllowedURL(const QUrl &url)
 bool SafeNetworkRequest::isSameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
 }
 
 QString SafeNetworkRequest::logDescription(const QUrl &url)
@@ -173,8 +173,8 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
             qCInfo(Log::sync) << "Redirect:" << logDescription(request.url) << "->" << logDescription(next);
         }
         // Like browsers: 303, and 301/302 after a POST, continue as a GET without the body.
-        const bool becomesGet = response.status == 303
-            || ((response.status == 301 || response.status == 302) && request.method == "POST");
+        const bool becomesGet =
+            response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST");
         if (becomesGet && request.method != "HEAD") {
             request.method = "GET";
             request.body.reset();

@@ -26,8 +26,7 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
     static constexpr int maxRedirects = 10;
 
-    explicit SafeNetworkRequest(QNetworkAccessManager *session,
-                                std::chrono::milliseconds timeout = defaultTimeout);
+    explicit SafeNetworkRequest(QNetworkAccessManager *session, std::chrono::milliseconds timeout = defaultTimeout);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, TaskCancellation *cancellation = nullptr) const;
 

@@ -20,8 +20,7 @@ void TaskCancellation::throwIfCancelled() const
         throw CancellationError();
 }
 
-CancellationError::CancellationError()
-    : AppError(textKey("network.error.cancelled"), {}, QStringLiteral("cancelled"))
+CancellationError::CancellationError() : AppError(textKey("network.error.cancelled"), {}, QStringLiteral("cancelled"))
 {
 }
 

@@ -113,8 +113,8 @@ SettingsFileDefaults::SettingsFileDefaults(const QString &filePath)
         const QString copy = filePath + QStringLiteral(".damaged");
         QFile::remove(copy);
         QFile::copy(filePath, copy);
-        qWarning("Settings file %s is damaged; it reads as empty and a copy was kept as %s",
-                 qPrintable(filePath), qPrintable(copy));
+        qWarning("Settings file %s is damaged; it reads as empty and a copy was kept as %s", qPrintable(filePath),
+                 qPrintable(copy));
     }
 }
 
@@ -157,5 +157,5 @@ void SettingsFileDefaults::clear()
 QString SettingsFileDefaults::suiteFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + QLatin1String(BundleConstants::identifier);
+           + QLatin1String(BundleConstants::identifier);
 }

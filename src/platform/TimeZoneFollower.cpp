@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <ctime>
 
-TimeZoneFollower::TimeZoneFollower(QString zoneFile, QObject *parent)
-    : QObject(parent), m_zoneFile(std::move(zoneFile))
+TimeZoneFollower::TimeZoneFollower(QString zoneFile, QObject *parent) : QObject(parent), m_zoneFile(std::move(zoneFile))
 {
     m_lastFingerprint = fingerprint();
     // The folder, because the zone file is usually a link that is replaced rather than written.
@@ -28,7 +27,7 @@ QString TimeZoneFollower::fingerprint() const
 {
     const QFileInfo info(m_zoneFile);
     return info.symLinkTarget() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 void TimeZoneFollower::check()

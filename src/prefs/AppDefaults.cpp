@@ -1,13 +1,13 @@
 #include "AppDefaults.h"
 
-#include "time/JsonDate.h"
 #include "LaunchSwitches.h"
 #include "platform/MemoryDefaults.h"
 #include "platform/SettingsFileDefaults.h"
+#include "time/JsonDate.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <memory>
 
 namespace {

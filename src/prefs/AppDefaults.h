@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/RawValueEnum.h"
 #include "platform/Defaults.h"
+#include "text/RawValueEnum.h"
 
 #include <QByteArray>
 #include <QDateTime>

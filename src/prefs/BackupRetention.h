@@ -10,12 +10,9 @@ enum class BackupRetention { week, twoWeeks, month, threeMonths, sixMonths, year
 template <>
 struct RawValues<BackupRetention> {
     static constexpr std::array cases{
-        std::pair{BackupRetention::week, "week"},
-        std::pair{BackupRetention::twoWeeks, "twoWeeks"},
-        std::pair{BackupRetention::month, "month"},
-        std::pair{BackupRetention::threeMonths, "threeMonths"},
-        std::pair{BackupRetention::sixMonths, "sixMonths"},
-        std::pair{BackupRetention::year, "year"},
+        std::pair{BackupRetention::week, "week"},           std::pair{BackupRetention::twoWeeks, "twoWeeks"},
+        std::pair{BackupRetention::month, "month"},         std::pair{BackupRetention::threeMonths, "threeMonths"},
+        std::pair{BackupRetention::sixMonths, "sixMonths"}, std::pair{BackupRetention::year, "year"},
         std::pair{BackupRetention::unlimited, "unlimited"},
     };
 };

@@ -86,7 +86,6 @@ bool newerOSThanSDK(const BundleInfo &bundle, int systemMajorVersion)
 
 bool isRunningOnNewerOSThanSDK()
 {
-    static const bool flag =
-        newerOSThanSDK(BundleInfo::main(), QOperatingSystemVersion::current().majorVersion());
+    static const bool flag = newerOSThanSDK(BundleInfo::main(), QOperatingSystemVersion::current().majorVersion());
     return flag;
 }

@@ -9,7 +9,7 @@
 struct HotKeyCombo {
     static constexpr quint32 commandModifier = 0x100; // Super
     static constexpr quint32 shiftModifier = 0x200;
-    static constexpr quint32 optionModifier = 0x800;  // Alt
+    static constexpr quint32 optionModifier = 0x800; // Alt
     static constexpr quint32 controlModifier = 0x1000;
 
     quint32 keyCode = 0;

@@ -1,10 +1,10 @@
 #include "InactivityReminderPreferences.h"
 
-#include "time/AppClock.h"
 #include "AppDefaults.h"
-#include "time/DayKey.h"
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
 
 #include <QJsonObject>
 

@@ -31,7 +31,7 @@ bool isRunningUnitTests(const LaunchEnvironment &launch)
 bool usesInMemoryAPI(const LaunchEnvironment &launch)
 {
     return launch.isOn(QStringLiteral("--in-memory-api"), QStringLiteral("TICKWELL_IN_MEMORY_API"))
-        || isRunningForPreviews(launch) || isRunningUnitTests(launch);
+           || isRunningForPreviews(launch) || isRunningUnitTests(launch);
 }
 
 bool isMenuBarOnlyByLaunch(const LaunchEnvironment &launch)

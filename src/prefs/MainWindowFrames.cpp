@@ -30,7 +30,7 @@ std::optional<QRectF> rectFromJson(const QJsonValue &json)
 bool isFinite(const QRectF &rect)
 {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height());
+           && std::isfinite(rect.height());
 }
 
 } // namespace

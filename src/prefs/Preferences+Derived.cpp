@@ -14,9 +14,12 @@ double Preferences::dailyGoalHours() const
 
 GoalMath::Settings Preferences::goalSettings() const
 {
-    return GoalMath::Settings{m_goalMode,           m_weeklyGoalHours,
-                              m_workDaysPerWeek,    m_weeklyOnlyWorkedDays,
-                              m_breakAllowanceMinutes * 60.0, m_usualStartMinutes};
+    return GoalMath::Settings{m_goalMode,
+                              m_weeklyGoalHours,
+                              m_workDaysPerWeek,
+                              m_weeklyOnlyWorkedDays,
+                              m_breakAllowanceMinutes * 60.0,
+                              m_usualStartMinutes};
 }
 
 void Preferences::adjustWeeklyGoalHours(int deltaMinutes)

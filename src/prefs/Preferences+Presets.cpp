@@ -22,7 +22,8 @@ std::optional<AppearanceValues> appearanceValues(AppearancePreset preset)
     case AppearancePreset::balanced:
         return AppearanceValues{ListTextSize::normal, RowSpacing::normal, true, true, true, false, true, false, true};
     case AppearancePreset::minimal:
-        return AppearanceValues{ListTextSize::normal, RowSpacing::tight, true, false, false, false, false, false, false};
+        return AppearanceValues{
+            ListTextSize::normal, RowSpacing::tight, true, false, false, false, false, false, false};
     case AppearancePreset::custom:
         return std::nullopt;
     }

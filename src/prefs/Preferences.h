@@ -1,11 +1,9 @@
 #pragma once
 
 #include "AppAppearance.h"
+#include "AppearancePreset.h"
 #include "BackupInterval.h"
 #include "BackupRetention.h"
-#include "AppearancePreset.h"
-#include "calendar/GoalMath.h"
-#include "calendar/GoalMode.h"
 #include "HotKeyCombo.h"
 #include "IdleThreshold.h"
 #include "InactivityReminderPreferences.h"
@@ -27,6 +25,8 @@
 #include "ThemePreset.h"
 #include "WeekViewHours.h"
 #include "WeeklySchedule.h"
+#include "calendar/GoalMath.h"
+#include "calendar/GoalMode.h"
 
 #include <QColor>
 #include <QDateTime>

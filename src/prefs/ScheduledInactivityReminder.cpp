@@ -1,9 +1,9 @@
 #include "ScheduledInactivityReminder.h"
 
 #include "AppDefaults.h"
-#include "time/JsonDate.h"
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
+#include "time/JsonDate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -19,9 +19,12 @@ SyncProviderKindError::SyncProviderKindError(const QString &text)
 QString syncProviderKindDisplayName(SyncProviderKind kind)
 {
     switch (kind) {
-    case SyncProviderKind::local: return localizedText(QStringLiteral("sync.provider.local"));
-    case SyncProviderKind::tevraServer: return localizedText(QStringLiteral("sync.provider.tevra_server"));
-    case SyncProviderKind::harvest: return localizedText(QStringLiteral("sync.provider.harvest"));
+    case SyncProviderKind::local:
+        return localizedText(QStringLiteral("sync.provider.local"));
+    case SyncProviderKind::tevraServer:
+        return localizedText(QStringLiteral("sync.provider.tevra_server"));
+    case SyncProviderKind::harvest:
+        return localizedText(QStringLiteral("sync.provider.harvest"));
     }
     Q_UNREACHABLE();
 }

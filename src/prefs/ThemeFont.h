@@ -8,10 +8,8 @@ enum class ThemeFont { system, recursive, atkinson, rounded, monospaced };
 template <>
 struct RawValues<ThemeFont> {
     static constexpr std::array cases{
-        std::pair{ThemeFont::system, "system"},
-        std::pair{ThemeFont::recursive, "recursive"},
-        std::pair{ThemeFont::atkinson, "atkinson"},
-        std::pair{ThemeFont::rounded, "rounded"},
+        std::pair{ThemeFont::system, "system"},         std::pair{ThemeFont::recursive, "recursive"},
+        std::pair{ThemeFont::atkinson, "atkinson"},     std::pair{ThemeFont::rounded, "rounded"},
         std::pair{ThemeFont::monospaced, "monospaced"},
     };
 };

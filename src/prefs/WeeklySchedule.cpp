@@ -8,7 +8,11 @@
 const WeeklySchedule &WeeklySchedule::defaultSchedule()
 {
     static const WeeklySchedule schedule = normalized({
-        {2, {540, 1020}}, {3, {540, 1020}}, {4, {540, 1020}}, {5, {540, 1020}}, {6, {540, 1020}},
+        {2, {540, 1020}},
+        {3, {540, 1020}},
+        {4, {540, 1020}},
+        {5, {540, 1020}},
+        {6, {540, 1020}},
     });
     return schedule;
 }

@@ -1,9 +1,9 @@
 #include "QuickEntryMatching.h"
 
-#include "text/CharacterText.h"
 #include "model/StoredClient.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "text/CharacterText.h"
 #include "text/UuidText.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ bool keyBefore(const OrderKey &a, const OrderKey &b)
     return CharacterText::compareCodePoints(a.idText, b.idText) < 0;
 }
 
-template<typename Match>
+template <typename Match>
 bool matchBefore(const Match &a, const OrderKey &aKey, const Match &b, const OrderKey &bKey)
 {
     if (a.score != b.score)
@@ -88,7 +88,7 @@ qsizetype rowCount(qsizetype available, int limit, bool showAll)
 }
 
 // Matches (or, without query words, every record) sorted and cut to the limit.
-template<typename Record, typename Match, typename MatchFunction>
+template <typename Record, typename Match, typename MatchFunction>
 std::vector<std::shared_ptr<Record>> ranked(const std::vector<std::shared_ptr<Record>> &records,
                                             const QStringList &query, const QList<QUuid> &preferredIDs, int limit,
                                             bool showAll, MatchFunction match)

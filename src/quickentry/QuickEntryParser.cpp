@@ -1,8 +1,8 @@
 #include "QuickEntryParser.h"
 
-#include "text/CharacterText.h"
 #include "TimeTextParser.h"
 #include "UnicodePattern.h"
+#include "text/CharacterText.h"
 
 #include <QRegularExpression>
 
@@ -15,7 +15,8 @@ namespace {
 
 const QRegularExpression &durationPattern()
 {
-    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
+    static const QRegularExpression expression =
+        unicodePattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
     return expression;
 }
 
@@ -23,7 +24,8 @@ const QRegularExpression &durationPattern()
 // followed by a word character" is a word boundary for every other ending.
 const QRegularExpression &rangePattern()
 {
-    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
+    static const QRegularExpression expression =
+        unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
     return expression;
 }
 
@@ -95,8 +97,8 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
         const qint64 count = match.capturedView(2).toLongLong(&ok);
         const qint64 unit = match.capturedView(3).compare(u"h", Qt::CaseInsensitive) == 0 ? 3600 : 60;
         qint64 seconds = 0;
-        const bool fits = ok && !__builtin_mul_overflow(count, unit, &seconds)
-                          && seconds <= TimeTextParser::maximumOffsetSeconds;
+        const bool fits =
+            ok && !__builtin_mul_overflow(count, unit, &seconds) && seconds <= TimeTextParser::maximumOffsetSeconds;
         if (start && fits)
             return timePart(text, match, start, start->addSecs(seconds));
     }

@@ -1,10 +1,10 @@
 #include "TimeTextParser.h"
 
+#include "UnicodePattern.h"
+#include "platform/LocalizedText.h"
 #include "time/DateFormatter.h"
 #include "time/LocalDateTime.h"
-#include "platform/LocalizedText.h"
 #include "time/TimeTexts.h"
-#include "UnicodePattern.h"
 
 #include <QRegularExpression>
 
@@ -47,8 +47,8 @@ namespace TimeTextParser {
 
 std::optional<QDateTime> parseRelativeTime(const QString &t, const QDateTime &now)
 {
-    const bool applies = t.contains(u"ago") || t.startsWith(u"a ") || t.startsWith(u"an ")
-                         || t.startsWith(u"half") || t.startsWith(u"in ");
+    const bool applies = t.contains(u"ago") || t.startsWith(u"a ") || t.startsWith(u"an ") || t.startsWith(u"half")
+                         || t.startsWith(u"in ");
     if (!applies)
         return std::nullopt;
 
@@ -197,8 +197,7 @@ std::optional<QDateTime> resolveTimeText(const QString &text, const QDateTime &n
 ParsedTime unrecognizedParsedTime(const QString &text)
 {
     return ParsedTime{std::nullopt,
-                      text.isEmpty() ? QString() : localizedText(QStringLiteral("entry.time.unrecognized")),
-                      false};
+                      text.isEmpty() ? QString() : localizedText(QStringLiteral("entry.time.unrecognized")), false};
 }
 
 ParsedTime parseTimeText(const QString &text, const QDateTime &now, bool includeRelative)
@@ -214,7 +213,6 @@ ParsedTime parseTimeText(const QString &text, const QDateTime &now, bool include
     const QString clock = shortTimeFormatter().format(*date);
     if (!includeRelative)
         return ParsedTime{date, clock, true};
-    return ParsedTime{date,
-                      localizedText(QStringLiteral("entry.time.resolved"), {clock, relativeTimeText(*date, now)}),
+    return ParsedTime{date, localizedText(QStringLiteral("entry.time.resolved"), {clock, relativeTimeText(*date, now)}),
                       true};
 }

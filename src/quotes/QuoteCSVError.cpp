@@ -2,7 +2,8 @@
 
 QuoteCSVError::QuoteCSVError(Kind kind, const char *key, int line)
     : AppError(QString::fromLatin1(key), line > 0 ? QStringList{QString::number(line)} : QStringList{}),
-      m_kind(kind), m_line(line)
+      m_kind(kind),
+      m_line(line)
 {
 }
 

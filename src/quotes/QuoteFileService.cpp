@@ -1,9 +1,9 @@
 #include "QuoteFileService.h"
 
-#include "platform/FileAccessError.h"
 #include "QuoteCSVError.h"
 #include "QuoteFileWatcher.h"
 #include "QuotesFile.h"
+#include "platform/FileAccessError.h"
 #include "prefs/BundleInfo.h"
 
 #include <QDesktopServices>
@@ -49,7 +49,9 @@ void makeOwnerOnlyPath(const QString &path)
 
 QuoteFileService::QuoteFileService(std::optional<QString> filePath, std::optional<QString> bundledPath,
                                    bool watchesFile, QObject *parent)
-    : QObject(parent), m_filePath(std::move(filePath)), m_watchesFile(watchesFile),
+    : QObject(parent),
+      m_filePath(std::move(filePath)),
+      m_watchesFile(watchesFile),
       m_opener([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     m_reloadTimer.setSingleShot(true);
@@ -90,9 +92,8 @@ std::optional<QString> QuoteFileService::bundledQuotesPath()
 
 QString QuoteFileService::userQuotesFilePath(const QString &configFolder)
 {
-    const QString root = configFolder.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                             : configFolder;
+    const QString root =
+        configFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : configFolder;
     return QDir(root).filePath(appDisplayName() + QStringLiteral("/quotes.csv"));
 }
 

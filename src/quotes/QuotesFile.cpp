@@ -1,7 +1,7 @@
 #include "QuotesFile.h"
 
-#include "platform/FileAccessError.h"
 #include "QuoteCSVError.h"
+#include "platform/FileAccessError.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -14,13 +14,21 @@ const std::vector<ProjectDef> &projectDefs()
         const QString qa = localizedText(QStringLiteral("sample.task.qa"));
         const QString meeting = localizedText(QStringLiteral("sample.task.meeting"));
         return std::vector<ProjectDef>{
-            {100, localizedText(QStringLiteral("sample.project.website")), QStringLiteral("ACME-WEB"),
+            {100,
+             localizedText(QStringLiteral("sample.project.website")),
+             QStringLiteral("ACME-WEB"),
              localizedText(QStringLiteral("sample.client.acme")),
              {{10, design}, {11, development}, {12, projectManagement}}},
-            {101, localizedText(QStringLiteral("sample.project.mobile")), QStringLiteral("GLX-APP"),
-             localizedText(QStringLiteral("sample.client.globex")), {{11, development}, {13, codeReview}}},
-            {102, localizedText(QStringLiteral("sample.project.internal")), QStringLiteral("INI-INT"),
-             localizedText(QStringLiteral("sample.client.initech")), {{11, development}, {14, qa}, {15, meeting}}},
+            {101,
+             localizedText(QStringLiteral("sample.project.mobile")),
+             QStringLiteral("GLX-APP"),
+             localizedText(QStringLiteral("sample.client.globex")),
+             {{11, development}, {13, codeReview}}},
+            {102,
+             localizedText(QStringLiteral("sample.project.internal")),
+             QStringLiteral("INI-INT"),
+             localizedText(QStringLiteral("sample.client.initech")),
+             {{11, development}, {14, qa}, {15, meeting}}},
         };
     }();
     return defs;

@@ -1,16 +1,16 @@
 #include "SampleData.h"
 
-#include "text/ColorHelpers.h"
 #include "model/BreakKind.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
-#include "platform/store/StoreContext.h"
 #include "platform/AppError.h"
-#include "time/DayKey.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
+#include "text/ColorHelpers.h"
+#include "time/DayKey.h"
 #include "time/Weekday.h"
 
 #include <QHash>
@@ -62,8 +62,8 @@ void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, con
     const QString key = dayKey(day);
     for (const DaySpan &span : daySpans(day, plan, now, calendar)) {
         if (span.kind == DaySpan::Kind::lunch) {
-            context.insert(StoredBreak::init(QUuid::createUuid(), key, span.start, span.end, std::nullopt,
-                                             BreakKind::lunch));
+            context.insert(
+                StoredBreak::init(QUuid::createUuid(), key, span.start, span.end, std::nullopt, BreakKind::lunch));
             continue;
         }
         const PlannedItem &item = plan[span.item];

@@ -6,8 +6,7 @@
 
 namespace SampleData {
 
-DaySchedule::DaySchedule(const QDateTime &date, const LocalCalendar &calendar)
-    : DaySchedule(calendar.localDate(date))
+DaySchedule::DaySchedule(const QDateTime &date, const LocalCalendar &calendar) : DaySchedule(calendar.localDate(date))
 {
 }
 

@@ -14,7 +14,7 @@ struct DaySchedule {
     int lunchStartMinutes = 0; // 705 … 765, in steps of 5
     int lunchMinutes = 0;      // 30 … 60, in steps of 5
     bool logsLunch = false;
-    quint64 randomState = 0;   // every later draw of the day advances it
+    quint64 randomState = 0; // every later draw of the day advances it
 
     // The schedule of the local day that contains `date`.
     DaySchedule(const QDateTime &date, const LocalCalendar &calendar);

@@ -1,6 +1,5 @@
 #include "StressTestData.h"
 
-#include "text/ColorHelpers.h"
 #include "SampleDaySchedule.h"
 #include "model/BreakKind.h"
 #include "model/StoredBreak.h"
@@ -8,10 +7,11 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "text/ColorHelpers.h"
 #include "time/DayKey.h"
 #include "time/LocalDateTime.h"
-#include "platform/LocalizedText.h"
 #include "time/Weekday.h"
 
 #include <QLocale>
@@ -51,8 +51,9 @@ Catalogue insertCatalogue(StoreContext &context)
                                            clients[size_t((n - 1) % clientCount)], true, defaultProjectColorHex(name));
         context.insert(project);
         for (int t = 1; t <= tasksPerProject; ++t) {
-            auto task = StoredTask::init(
-                QUuid::createUuid(), localizedText(QStringLiteral("stress_test.task_name"), {locale.toString(t)}), project);
+            auto task =
+                StoredTask::init(QUuid::createUuid(),
+                                 localizedText(QStringLiteral("stress_test.task_name"), {locale.toString(t)}), project);
             context.insert(task);
             catalogue.tasks[size_t(n - 1)][size_t(t - 1)] = task;
         }

@@ -2,9 +2,9 @@
 
 #include "ProfileCapabilities.h"
 #include "SyncInitialImport.h"
-#include "prefs/SyncProviderKind.h"
 #include "SyncSupport.h"
 #include "model/SyncRecordReference.h"
+#include "prefs/SyncProviderKind.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -17,8 +17,5 @@ struct SyncSupport {
                             const QHash<ProfileFeature, SyncFeatureSupport> &overrides = {});
 
     std::optional<SyncFeatureSupport> support(ProfileFeature feature) const;
-    bool isBidirectional(ProfileFeature feature) const
-    {
-        return support(feature) == SyncFeatureSupport::bidirectional;
-    }
+    bool isBidirectional(ProfileFeature feature) const { return support(feature) == SyncFeatureSupport::bidirectional; }
 };

@@ -46,8 +46,8 @@ std::optional<QColor> colorFromHex(const QString &text)
     if (!normalized)
         return std::nullopt;
     const uint value = normalized->mid(1).toUInt(nullptr, 16);
-    return opaque({double((value >> 16) & 0xFF) / 255.0, double((value >> 8) & 0xFF) / 255.0,
-                   double(value & 0xFF) / 255.0});
+    return opaque(
+        {double((value >> 16) & 0xFF) / 255.0, double((value >> 8) & 0xFF) / 255.0, double(value & 0xFF) / 255.0});
 }
 
 QString hexString(const RGBComponents &components)

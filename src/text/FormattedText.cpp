@@ -3,7 +3,7 @@
 bool FormattedText::Run::sameFormatting(const Run &other) const
 {
     return emphasized == other.emphasized && strong == other.strong && code == other.code
-        && strikethrough == other.strikethrough && link == other.link;
+           && strikethrough == other.strikethrough && link == other.link;
 }
 
 FormattedText::FormattedText(const QString &plain)
@@ -47,7 +47,7 @@ QString FormattedText::html() const
             piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
         if (run.link)
             piece = QStringLiteral("<a href=\"") + run.link->toHtmlEscaped() + QStringLiteral("\">") + piece
-                + QStringLiteral("</a>");
+                    + QStringLiteral("</a>");
         html += piece;
     }
     return html;

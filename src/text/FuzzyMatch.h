@@ -15,7 +15,7 @@ std::optional<int> fuzzyMatchScore(const QString &query, const QString &name);
 // The items whose name fits the query, best first; equal scores keep their given order. A query
 // that is empty after trimming spaces and tabs returns the list unchanged. `nameOf` gives an
 // item's name.
-template<typename T, typename NameOf>
+template <typename T, typename NameOf>
 QList<T> bestFuzzyMatch(const QList<T> &items, const QString &query, NameOf nameOf)
 {
     qsizetype first = 0;
@@ -34,8 +34,7 @@ QList<T> bestFuzzyMatch(const QList<T> &items, const QString &query, NameOf name
         if (const auto score = fuzzyMatchScore(trimmed, nameOf(items.at(i))))
             scored.append({*score, i});
     }
-    std::stable_sort(scored.begin(), scored.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<T> result;
     result.reserve(scored.size());
     for (const auto &[score, index] : std::as_const(scored))

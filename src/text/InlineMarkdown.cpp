@@ -210,10 +210,10 @@ private:
         const qsizetype length = runLength(at);
         const QChar before = at > 0 ? s[at - 1] : QChar(u' ');
         const QChar after = at + length < s.size() ? s[at + length] : QChar(u' ');
-        const bool leftFlanking = !isWhitespace(after)
-            && (!isPunctuation(after) || isWhitespace(before) || isPunctuation(before));
-        const bool rightFlanking = !isWhitespace(before)
-            && (!isPunctuation(before) || isWhitespace(after) || isPunctuation(after));
+        const bool leftFlanking =
+            !isWhitespace(after) && (!isPunctuation(after) || isWhitespace(before) || isPunctuation(before));
+        const bool rightFlanking =
+            !isWhitespace(before) && (!isPunctuation(before) || isWhitespace(after) || isPunctuation(after));
         bool canOpen = leftFlanking;
         bool canClose = rightFlanking;
         if (c == QLatin1Char('_')) {
@@ -253,9 +253,11 @@ private:
             return false;
         for (qsizetype i = 0; i < colon; ++i) {
             const QChar c = text[i];
-            const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            const bool letter =
+                (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
             const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (i == 0 ? !letter : !(letter || digit || c == QLatin1Char('+') || c == QLatin1Char('.') || c == QLatin1Char('-')))
+            if (i == 0 ? !letter
+                       : !(letter || digit || c == QLatin1Char('+') || c == QLatin1Char('.') || c == QLatin1Char('-')))
                 return false;
         }
         for (qsizetype i = colon + 1; i < text.size(); ++i) {
@@ -398,11 +400,11 @@ private:
                 continue;
             }
             Delimiter &opener = delimiters[*openerIndex];
-            const qsizetype used = closer.character == QLatin1Char('~') ? opener.count
-                : (opener.count >= 2 && closer.count >= 2 ? 2 : 1);
+            const qsizetype used =
+                closer.character == QLatin1Char('~') ? opener.count : (opener.count >= 2 && closer.count >= 2 ? 2 : 1);
             const Node::Kind kind = closer.character == QLatin1Char('~') ? Node::Kind::strikethrough
-                : used == 2 ? Node::Kind::strong
-                            : Node::Kind::emphasis;
+                                    : used == 2                          ? Node::Kind::strong
+                                                                         : Node::Kind::emphasis;
             opener.count -= used;
             closer.count -= used;
             opener.node->text.chop(used);

@@ -31,8 +31,8 @@ auto rawValue(E value)
 }
 
 template <typename E>
-std::optional<E> enumFromRaw(const QString &raw)
-    requires std::is_same_v<RawValueType<E>, const char *>
+    std::optional<E> enumFromRaw(const QString &raw) requires std::is_same_v < RawValueType<E>,
+const char * >
 {
     for (const auto &[kase, text] : RawValues<E>::cases) {
         if (raw == QLatin1String(text))
@@ -42,8 +42,7 @@ std::optional<E> enumFromRaw(const QString &raw)
 }
 
 template <typename E>
-std::optional<E> enumFromRaw(long long raw)
-    requires std::is_integral_v<RawValueType<E>>
+std::optional<E> enumFromRaw(long long raw) requires std::is_integral_v<RawValueType<E>>
 {
     for (const auto &[kase, number] : RawValues<E>::cases) {
         if (raw == number)

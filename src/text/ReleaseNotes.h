@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AppError.h"
 #include "FormattedText.h"
+#include "platform/AppError.h"
 
 #include <QList>
 #include <QString>

@@ -12,11 +12,11 @@ QString DateFormatter::format(const QDateTime &instant) const
     return QLocale().toString(local, m_pattern);
 }
 
-#define TICKWELL_SHARED_FORMATTER(function, qtPattern)                                          \
-    const DateFormatter &function()                                                            \
-    {                                                                                          \
+#define TICKWELL_SHARED_FORMATTER(function, qtPattern) \
+    const DateFormatter &function() \
+    { \
         static const DateFormatter formatter(QStringLiteral(qtPattern), DateFormatter::Locale::user); \
-        return formatter;                                                                      \
+        return formatter; \
     }
 
 TICKWELL_SHARED_FORMATTER(shortTimeFormatter, "HH:mm")

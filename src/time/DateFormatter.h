@@ -19,11 +19,11 @@ private:
 };
 
 // The shared formatters, created once on first use.
-const DateFormatter &shortTimeFormatter();   // "HH:mm"
-const DateFormatter &dayMonthFormatter();    // "d MMM"
-const DateFormatter &monthYearFormatter();   // "MMMM yyyy"
-const DateFormatter &dayTitleFormatter();    // "dddd, MMM d"
+const DateFormatter &shortTimeFormatter();    // "HH:mm"
+const DateFormatter &dayMonthFormatter();     // "d MMM"
+const DateFormatter &monthYearFormatter();    // "MMMM yyyy"
+const DateFormatter &dayTitleFormatter();     // "dddd, MMM d"
 const DateFormatter &weekdayShortFormatter(); // "ddd"
 const DateFormatter &weekdayLongFormatter();  // "dddd"
-const DateFormatter &dayNumberFormatter();   // "d"
-const DateFormatter &fullDateFormatter();    // "ddd, MMM d, yyyy"
+const DateFormatter &dayNumberFormatter();    // "d"
+const DateFormatter &fullDateFormatter();     // "ddd, MMM d, yyyy"

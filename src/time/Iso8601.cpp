@@ -34,8 +34,7 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text, FractionalSe
     const int second = digits(text, 17, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
-    if (!at(text, 4, u'-') || !at(text, 7, u'-') || !at(text, 10, u'T') || !at(text, 13, u':')
-        || !at(text, 16, u':'))
+    if (!at(text, 4, u'-') || !at(text, 7, u'-') || !at(text, 10, u'T') || !at(text, 13, u':') || !at(text, 16, u':'))
         return std::nullopt;
 
     const QDate date(year, month, day);
@@ -68,8 +67,7 @@ std::optional<QDateTime> parseInternetDateTime(const QString &text, FractionalSe
         const int sign = at(text, pos, u'-') ? -1 : 1;
         const int offsetHours = digits(text, pos + 1, 2);
         const int offsetMinutes = digits(text, pos + 4, 2);
-        if (offsetHours < 0 || offsetMinutes < 0 || !at(text, pos + 3, u':') || offsetHours > 23
-            || offsetMinutes > 59)
+        if (offsetHours < 0 || offsetMinutes < 0 || !at(text, pos + 3, u':') || offsetHours > 23 || offsetMinutes > 59)
             return std::nullopt;
         offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
         pos += 6;

@@ -26,9 +26,8 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &reference)
         const char *name;
     };
     static constexpr Unit units[] = {
-        {365LL * 86400, "years"}, {30LL * 86400, "months"}, {7LL * 86400, "weeks"},
-        {86400, "days"},          {3600, "hours"},          {60, "minutes"},
-        {1, "seconds"},
+        {365LL * 86400, "years"}, {30LL * 86400, "months"}, {7LL * 86400, "weeks"}, {86400, "days"},
+        {3600, "hours"},          {60, "minutes"},          {1, "seconds"},
     };
     for (const auto &unit : units) {
         if (magnitude < unit.seconds)

@@ -13,8 +13,8 @@ DayViewPanelGeometry dayViewPanelFrame(const std::optional<QRectF> &itemRect, co
     x = std::min(x, visible.right() - width);
 
     // The panel hangs below the item, never above the top of the available area.
-    const double top = itemKnown ? std::max(itemRect->bottom() + DayViewPanelGeometry::gapBelowItem, visible.top())
-                                 : visible.top();
+    const double top =
+        itemKnown ? std::max(itemRect->bottom() + DayViewPanelGeometry::gapBelowItem, visible.top()) : visible.top();
     const double height = std::min(std::max(visible.bottom() - top, 0.0), DayViewPanelGeometry::maximumHeight);
 
     DayViewPanelGeometry geometry;

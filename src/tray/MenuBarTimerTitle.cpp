@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-QString menuBarTimerTitle(const std::optional<QString> &displayName, MenuBarTimeDisplay display,
-                          double elapsedSeconds)
+QString menuBarTimerTitle(const std::optional<QString> &displayName, MenuBarTimeDisplay display, double elapsedSeconds)
 {
     const QString name = displayName.value_or(localizedText(QStringLiteral("menu_bar.timer")));
     if (display == MenuBarTimeDisplay::currentActivity)

@@ -154,9 +154,10 @@ private slots:
         BackupIO::Backup other = populatedBackup();
         other.entries.removeFirst();
         BackupFileWriter writer;
-        const auto outcome =
-            writer.writeAutomaticBackups({{first, populatedBackup()}, {second, other}}, QStringLiteral("Tickwell"), now, 7 * day)
-                .result();
+        const auto outcome = writer
+                                 .writeAutomaticBackups({{first, populatedBackup()}, {second, other}},
+                                                        QStringLiteral("Tickwell"), now, 7 * day)
+                                 .result();
         QCOMPARE(outcome.written, 2);
         QCOMPARE(outcome.attempted, 2);
         const QString fileName = automaticBackupFileName(QStringLiteral("Tickwell"), now, 8);
@@ -175,10 +176,10 @@ private slots:
         blocker.close();
         const QString good = dir.filePath(QStringLiteral("good"));
         BackupFileWriter writer;
-        const auto outcome =
-            writer.writeAutomaticBackups({{blocked, populatedBackup()}, {good, populatedBackup()}},
-                                         QStringLiteral("Tickwell"), now, 7 * day)
-                .result();
+        const auto outcome = writer
+                                 .writeAutomaticBackups({{blocked, populatedBackup()}, {good, populatedBackup()}},
+                                                        QStringLiteral("Tickwell"), now, 7 * day)
+                                 .result();
         QCOMPARE(outcome.attempted, 2);
         QCOMPARE(outcome.written, 1);
         QCOMPARE(remainingFiles(good).size(), 1);
@@ -206,7 +207,8 @@ private slots:
         BackupIO::Backup later = populatedBackup();
         later.appVersion = QStringLiteral("later");
         writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now, std::nullopt);
-        writer.writeAutomaticBackups({{dir.path(), later}}, QStringLiteral("Tickwell"), now, std::nullopt).waitForFinished();
+        writer.writeAutomaticBackups({{dir.path(), later}}, QStringLiteral("Tickwell"), now, std::nullopt)
+            .waitForFinished();
         const QStringList files = remainingFiles(dir.path());
         QCOMPARE(files.size(), 1);
         QCOMPARE(readBackupFile(QDir(dir.path()).filePath(files.first())).appVersion, QStringLiteral("later"));
@@ -232,8 +234,8 @@ private slots:
         BackupFileWriter writer;
         // Handed over in this order, the removal runs first and the write after it is refused.
         QFuture<void> removal = writer.removeBackups(folder, false);
-        const auto outcome =
-            writer.writeAutomaticBackups({{folder + QStringLiteral("/"), populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day);
+        const auto outcome = writer.writeAutomaticBackups({{folder + QStringLiteral("/"), populatedBackup()}},
+                                                          QStringLiteral("Tickwell"), now, 7 * day);
         const auto safety = writer.writeSafetyBackup(folder, populatedBackup(), QStringLiteral("Tickwell"), now);
         removal.waitForFinished();
         QCOMPARE(outcome.result().attempted, 0);
@@ -254,7 +256,8 @@ private slots:
         // A folder that was never created is no error.
         writer.removeBackups(dir.filePath(QStringLiteral("never")), true).waitForFinished();
         const auto outcome =
-            writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day).result();
+            writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day)
+                .result();
         QCOMPARE(outcome.attempted, 0);
         QVERIFY(!QFileInfo::exists(folder));
     }

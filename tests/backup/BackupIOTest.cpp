@@ -135,7 +135,8 @@ private slots:
             const int indent = int(match.capturedLength(1));
             const QString key = match.captured(2);
             if (lastKeyAtIndent.contains(indent))
-                QVERIFY2(lastKeyAtIndent.value(indent) < key, qPrintable(lastKeyAtIndent.value(indent) + " before " + key));
+                QVERIFY2(lastKeyAtIndent.value(indent) < key,
+                         qPrintable(lastKeyAtIndent.value(indent) + " before " + key));
             lastKeyAtIndent.insert(indent, key);
             ++keysSeen;
         }
@@ -169,7 +170,8 @@ private slots:
         empty.daysOff = QList<BackupIO::DayOff>{};
         const QJsonObject object = jsonObjectOf(BackupIO::encoder().encode(empty));
         for (const char *key : {"entries", "breaks", "favorites", "daysOff"})
-            QVERIFY2(object.value(QLatin1String(key)).isArray() && object.value(QLatin1String(key)).toArray().isEmpty(), key);
+            QVERIFY2(object.value(QLatin1String(key)).isArray() && object.value(QLatin1String(key)).toArray().isEmpty(),
+                     key);
         QCOMPARE(BackupIO::decoder().decodeBackup(BackupIO::encoder().encode(empty)), empty);
     }
 
@@ -200,13 +202,15 @@ private slots:
         QTest::newRow("entry isRunning missing") << "entries/0/isRunning" << QByteArray() << false;
         QTest::newRow("entry seconds as text") << "entries/0/seconds" << QByteArray("\"5400\"") << false;
         QTest::newRow("entry seconds fractional") << "entries/0/seconds" << QByteArray("1.5") << false;
-        QTest::newRow("entry seconds beyond 64 bits") << "entries/0/seconds" << QByteArray("9223372036854775808") << false;
+        QTest::newRow("entry seconds beyond 64 bits")
+            << "entries/0/seconds" << QByteArray("9223372036854775808") << false;
         QTest::newRow("entry seconds largest") << "entries/0/seconds" << QByteArray("9223372036854775807") << true;
-        QTest::newRow("entry id braced")
-            << "entries/0/id" << QByteArray("\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"") << false;
+        QTest::newRow("entry id braced") << "entries/0/id" << QByteArray("\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"")
+                                         << false;
         QTest::newRow("entry id lower case")
             << "entries/0/id" << QByteArray("\"6f9619ff-8b86-d011-b42d-00c04fc964ff\"") << true;
-        QTest::newRow("entry id malformed") << "entries/0/id" << QByteArray("\"6F9619FF8B86D011B42D00C04FC964FF\"") << false;
+        QTest::newRow("entry id malformed")
+            << "entries/0/id" << QByteArray("\"6F9619FF8B86D011B42D00C04FC964FF\"") << false;
         QTest::newRow("entry notes null") << "entries/0/notes" << QByteArray("null") << true;
         QTest::newRow("entry notes as number") << "entries/0/notes" << QByteArray("3") << false;
         QTest::newRow("entry spentDate not validated") << "entries/0/spentDate" << QByteArray("\"someday\"") << true;
@@ -231,11 +235,11 @@ private slots:
         std::optional<QJsonValue> replacement;
         if (!value.isEmpty())
             replacement = QJsonDocument::fromJson("[" + value + "]").array().at(0);
-        const QJsonObject document =
-            changed(jsonObjectOf(populatedJson()), path.split(u'/'), replacement).toObject();
-        const QByteArray json = value == "9223372036854775808" || value == "9223372036854775807"
-                                    ? QByteArray(jsonBytesOf(document)).replace("\"seconds\":5400", "\"seconds\":" + value)
-                                    : jsonBytesOf(document);
+        const QJsonObject document = changed(jsonObjectOf(populatedJson()), path.split(u'/'), replacement).toObject();
+        const QByteArray json =
+            value == "9223372036854775808" || value == "9223372036854775807"
+                ? QByteArray(jsonBytesOf(document)).replace("\"seconds\":5400", "\"seconds\":" + value)
+                : jsonBytesOf(document);
         try {
             const BackupIO::Backup backup = BackupIO::decoder().decodeBackup(json);
             QVERIFY2(accepted, "a document that must fail was read");
@@ -255,8 +259,8 @@ private slots:
     void decodingErrorsNameTheFailingKey()
     {
         const QJsonObject document =
-            changed(jsonObjectOf(populatedJson()), {QStringLiteral("entries"), QStringLiteral("1"), QStringLiteral("fromHome")},
-                    std::nullopt)
+            changed(jsonObjectOf(populatedJson()),
+                    {QStringLiteral("entries"), QStringLiteral("1"), QStringLiteral("fromHome")}, std::nullopt)
                 .toObject();
         try {
             BackupIO::decoder().decodeBackup(jsonBytesOf(document));
@@ -305,9 +309,10 @@ private slots:
             older.insert(QStringLiteral("version"), version);
             QCOMPARE(BackupDocumentReader::read(jsonBytesOf(older)).version, version);
         }
-        QJsonObject version5WithoutFlag = changed(document, {QStringLiteral("entries"), QStringLiteral("0"), QStringLiteral("isRunning")},
-                                                  std::nullopt)
-                                              .toObject();
+        QJsonObject version5WithoutFlag =
+            changed(document, {QStringLiteral("entries"), QStringLiteral("0"), QStringLiteral("isRunning")},
+                    std::nullopt)
+                .toObject();
         version5WithoutFlag.insert(QStringLiteral("version"), 5);
         QVERIFY(readError<BackupDecodingError>(jsonBytesOf(version5WithoutFlag)));
     }

@@ -148,17 +148,15 @@ private slots:
         QByteArray method7 = member(0, {});
         method7[2] = 7;
         QTest::newRow("method not deflate") << method7 << false << GzipError::Kind::notGzip;
-        QTest::newRow("FHCRC on 19 bytes") << QByteArray::fromHex("1f8b0802") + QByteArray(15, '\0') << false
-                                           << GzipError::Kind::truncated;
+        QTest::newRow("FHCRC on 19 bytes")
+            << QByteArray::fromHex("1f8b0802") + QByteArray(15, '\0') << false << GzipError::Kind::truncated;
         QTest::newRow("FNAME without terminator")
-            << QByteArray::fromHex("1f8b0808000000000003") + QByteArray(12, 'x') << false
-            << GzipError::Kind::truncated;
+            << QByteArray::fromHex("1f8b0808000000000003") + QByteArray(12, 'x') << false << GzipError::Kind::truncated;
         QTest::newRow("FEXTRA into the trailer")
-            << QByteArray::fromHex("1f8b0804000000000003") + QByteArray::fromHex("0800") + QByteArray(10, '\0')
-            << false << GzipError::Kind::truncated;
-        QTest::newRow("FCOMMENT without terminator")
-            << QByteArray::fromHex("1f8b0810000000000003") + QByteArray(12, 'c') << false
+            << QByteArray::fromHex("1f8b0804000000000003") + QByteArray::fromHex("0800") + QByteArray(10, '\0') << false
             << GzipError::Kind::truncated;
+        QTest::newRow("FCOMMENT without terminator")
+            << QByteArray::fromHex("1f8b0810000000000003") + QByteArray(12, 'c') << false << GzipError::Kind::truncated;
         QTest::newRow("no flags") << member(0, {}) << true << GzipError::Kind::notGzip;
         QTest::newRow("empty payload") << empty << true << GzipError::Kind::notGzip;
         QTest::newRow("FEXTRA") << member(0x04, QByteArray::fromHex("0300") + "abc") << true
@@ -166,10 +164,9 @@ private slots:
         QTest::newRow("FNAME") << member(0x08, QByteArray("backup.json\0", 12)) << true << GzipError::Kind::notGzip;
         QTest::newRow("FCOMMENT") << member(0x10, QByteArray("note\0", 5)) << true << GzipError::Kind::notGzip;
         QTest::newRow("FHCRC") << member(0x02, QByteArray::fromHex("abcd")) << true << GzipError::Kind::notGzip;
-        QTest::newRow("all fields in order")
-            << member(0x1E, QByteArray::fromHex("0200") + "xy" + QByteArray("n\0", 2) + QByteArray("c\0", 2)
-                                + QByteArray::fromHex("0000"))
-            << true << GzipError::Kind::notGzip;
+        QTest::newRow("all fields in order") << member(0x1E, QByteArray::fromHex("0200") + "xy" + QByteArray("n\0", 2)
+                                                                 + QByteArray("c\0", 2) + QByteArray::fromHex("0000"))
+                                             << true << GzipError::Kind::notGzip;
         QTest::newRow("FTEXT and reserved bits ignored") << member(0xE1, {}) << true << GzipError::Kind::notGzip;
     }
     void headerTable()

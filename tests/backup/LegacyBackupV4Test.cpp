@@ -136,7 +136,8 @@ private slots:
         };
         QTest::newRow("break without createdAt")
             << legacyDocument({legacyEntry()}, 4, {{QStringLiteral("breaks"), QJsonArray{breakWithoutCreatedAt}}});
-        QTest::newRow("entries missing") << QByteArray(R"({"format":"tevra-backup","version":4,"exportedAt":"2019-06-01T10:00:00Z","includesProjectsAndClients":false})");
+        QTest::newRow("entries missing") << QByteArray(
+            R"({"format":"tevra-backup","version":4,"exportedAt":"2019-06-01T10:00:00Z","includesProjectsAndClients":false})");
     }
     void unreadableLegacyDocuments()
     {

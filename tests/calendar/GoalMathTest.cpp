@@ -92,21 +92,21 @@ private slots:
         QTest::addColumn<QList<double>>("tracked");
         QTest::addColumn<QList<double>>("timeOff");
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("week behind: only the short day with time") << QList<double>{20000, 0, 30000, 0}
-                                                                 << QList<double>{} << QList<int>{0};
+        QTest::newRow("week behind: only the short day with time")
+            << QList<double>{20000, 0, 30000, 0} << QList<double>{} << QList<int>{0};
         QTest::newRow("week ahead overall") << QList<double>{20000, 0, 38000, 0} << QList<double>{} << QList<int>{};
-        QTest::newRow("today's surplus covers the week") << QList<double>{28000, 0, 0, 30000} << QList<double>{}
-                                                         << QList<int>{};
-        QTest::newRow("today's shortfall does not count") << QList<double>{28000, 0, 0, 10000} << QList<double>{}
-                                                          << QList<int>{0};
-        QTest::newRow("ten minutes short is tolerated") << QList<double>{28200, 28200, 0, 0} << QList<double>{}
-                                                        << QList<int>{};
-        QTest::newRow("full day off has goal 0") << QList<double>{100, 20000, 0, 0} << QList<double>{28800}
-                                                 << QList<int>{1};
-        QTest::newRow("partial day off lowers the goal") << QList<double>{20000, 20000, 0, 0}
-                                                         << QList<double>{0, 14400} << QList<int>{0};
-        QTest::newRow("future days are ignored") << QList<double>{20000, 0, 0, 0, 60000, 60000, 60000}
-                                                 << QList<double>{} << QList<int>{0};
+        QTest::newRow("today's surplus covers the week")
+            << QList<double>{28000, 0, 0, 30000} << QList<double>{} << QList<int>{};
+        QTest::newRow("today's shortfall does not count")
+            << QList<double>{28000, 0, 0, 10000} << QList<double>{} << QList<int>{0};
+        QTest::newRow("ten minutes short is tolerated")
+            << QList<double>{28200, 28200, 0, 0} << QList<double>{} << QList<int>{};
+        QTest::newRow("full day off has goal 0")
+            << QList<double>{100, 20000, 0, 0} << QList<double>{28800} << QList<int>{1};
+        QTest::newRow("partial day off lowers the goal")
+            << QList<double>{20000, 20000, 0, 0} << QList<double>{0, 14400} << QList<int>{0};
+        QTest::newRow("future days are ignored")
+            << QList<double>{20000, 0, 0, 0, 60000, 60000, 60000} << QList<double>{} << QList<int>{0};
     }
     void deficitDays()
     {
@@ -192,22 +192,22 @@ private slots:
         const std::optional<QDateTime> none;
         QTest::newRow("Wednesday 13:00") << false << 1800.0 << localTime(2, 13) << QList<int>{} << QList<double>{}
                                          << none << 70200.0;
-        QTest::newRow("Sunday evening reaches the cap") << false << 1800.0 << localTime(6, 20) << QList<int>{}
-                                                        << QList<double>{} << none << 144000.0;
-        QTest::newRow("today's share stops at today's goal") << false << 0.0 << localTime(3, 23) << QList<int>{}
-                                                             << QList<double>{} << none << 115200.0;
-        QTest::newRow("before the usual start") << false << 0.0 << localTime(3, 8) << QList<int>{} << QList<double>{}
-                                                << none << 86400.0;
-        QTest::newRow("a day off today gives no share") << false << 0.0 << localTime(3, 15) << QList<int>{}
-                                                        << QList<double>{0, 0, 0, 28800} << none << 86400.0;
+        QTest::newRow("Sunday evening reaches the cap")
+            << false << 1800.0 << localTime(6, 20) << QList<int>{} << QList<double>{} << none << 144000.0;
+        QTest::newRow("today's share stops at today's goal")
+            << false << 0.0 << localTime(3, 23) << QList<int>{} << QList<double>{} << none << 115200.0;
+        QTest::newRow("before the usual start")
+            << false << 0.0 << localTime(3, 8) << QList<int>{} << QList<double>{} << none << 86400.0;
+        QTest::newRow("a day off today gives no share")
+            << false << 0.0 << localTime(3, 15) << QList<int>{} << QList<double>{0, 0, 0, 28800} << none << 86400.0;
         QTest::newRow("worked days and today's first entry")
             << true << 1800.0 << localTime(3, 12) << QList<int>{0, 2} << QList<double>{}
             << std::optional<QDateTime>(localTime(3, 8, 30)) << 68400.0;
-        QTest::newRow("worked days, nothing today") << true << 1800.0 << localTime(3, 12) << QList<int>{0, 2}
-                                                    << QList<double>{} << none << 57600.0;
-        QTest::newRow("worked days ignore the cap") << true << 0.0 << localTime(6, 23) << QList<int>{0, 1, 2, 3, 4, 5}
-                                                    << QList<double>{} << std::optional<QDateTime>(localTime(6, 9))
-                                                    << 201600.0;
+        QTest::newRow("worked days, nothing today")
+            << true << 1800.0 << localTime(3, 12) << QList<int>{0, 2} << QList<double>{} << none << 57600.0;
+        QTest::newRow("worked days ignore the cap")
+            << true << 0.0 << localTime(6, 23) << QList<int>{0, 1, 2, 3, 4, 5} << QList<double>{}
+            << std::optional<QDateTime>(localTime(6, 9)) << 201600.0;
     }
     void expectedSecondsByNow()
     {

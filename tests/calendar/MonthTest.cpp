@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "platform/LocalizedText.h"
 #include "calendar/Month.h"
 #include "calendar/MonthDayGoalStatus.h"
 #include "calendar/MonthHourScale.h"
+#include "platform/LocalizedText.h"
 
 #include <QTest>
 #include <limits>
@@ -43,16 +43,16 @@ private slots:
         QTest::addColumn<QDate>("gridStart");
         QTest::addColumn<int>("cells");
         QTest::addColumn<QDate>("gridEnd");
-        QTest::newRow("February 2024 starts on Thursday") << QDate(2024, 2, 1) << QDate(2024, 1, 29) << 35
-                                                          << QDate(2024, 3, 3);
-        QTest::newRow("July 2024 starts on Monday") << QDate(2024, 7, 1) << QDate(2024, 7, 1) << 35
-                                                    << QDate(2024, 8, 4);
-        QTest::newRow("February 2021 fills four rows") << QDate(2021, 2, 1) << QDate(2021, 2, 1) << 28
-                                                       << QDate(2021, 2, 28);
-        QTest::newRow("December 2024 starts on Sunday") << QDate(2024, 12, 1) << QDate(2024, 11, 25) << 42
-                                                        << QDate(2025, 1, 5);
-        QTest::newRow("March 2024 has the spring change") << QDate(2024, 3, 1) << QDate(2024, 2, 26) << 35
-                                                          << QDate(2024, 3, 31);
+        QTest::newRow("February 2024 starts on Thursday")
+            << QDate(2024, 2, 1) << QDate(2024, 1, 29) << 35 << QDate(2024, 3, 3);
+        QTest::newRow("July 2024 starts on Monday")
+            << QDate(2024, 7, 1) << QDate(2024, 7, 1) << 35 << QDate(2024, 8, 4);
+        QTest::newRow("February 2021 fills four rows")
+            << QDate(2021, 2, 1) << QDate(2021, 2, 1) << 28 << QDate(2021, 2, 28);
+        QTest::newRow("December 2024 starts on Sunday")
+            << QDate(2024, 12, 1) << QDate(2024, 11, 25) << 42 << QDate(2025, 1, 5);
+        QTest::newRow("March 2024 has the spring change")
+            << QDate(2024, 3, 1) << QDate(2024, 2, 26) << 35 << QDate(2024, 3, 31);
     }
     void gridCoversWholeWeeks()
     {

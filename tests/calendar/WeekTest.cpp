@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "time/LocalCalendar.h"
 #include "calendar/Week.h"
 #include "calendar/WeekTimeline.h"
 #include "calendar/WeekTimelineSelection.h"
+#include "time/LocalCalendar.h"
 
 #include <QLocale>
 #include <QTest>
@@ -122,8 +122,8 @@ private slots:
         QTest::newRow("fractional") << LocalCalendar::dateAt(day, QTime(9, 30, 30)) << column << 570.5;
         QTest::newRow("previous day") << LocalCalendar::dateAt(day.addDays(-1), QTime(22, 0)) << column << 0.0;
         QTest::newRow("next midnight") << LocalCalendar::startOfDay(day.addDays(1)) << column << 1440.0;
-        QTest::newRow("no day: time of day") << LocalCalendar::dateAt(day.addDays(-1), QTime(22, 15))
-                                             << std::optional<QDateTime>() << 1335.0;
+        QTest::newRow("no day: time of day")
+            << LocalCalendar::dateAt(day.addDays(-1), QTime(22, 15)) << std::optional<QDateTime>() << 1335.0;
     }
     void timelineMinute()
     {

@@ -36,9 +36,8 @@ private slots:
         QTest::newRow("text with white space around")
             << std::optional<QString>(QStringLiteral("\n  walk in the park \n"))
             << std::optional<QString>(QStringLiteral("walk in the park"));
-        QTest::newRow("line break inside kept")
-            << std::optional<QString>(QStringLiteral(" coffee\nand cake "))
-            << std::optional<QString>(QStringLiteral("coffee\nand cake"));
+        QTest::newRow("line break inside kept") << std::optional<QString>(QStringLiteral(" coffee\nand cake "))
+                                                << std::optional<QString>(QStringLiteral("coffee\nand cake"));
     }
 
     void noteIsTrimmed()

@@ -59,10 +59,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("spaces and line breaks") << QStringLiteral(" \n\t ") << QStringLiteral("client.refusal.name_empty");
+        QTest::newRow("spaces and line breaks")
+            << QStringLiteral(" \n\t ") << QStringLiteral("client.refusal.name_empty");
         QTest::newRow("same name in capitals") << QStringLiteral("ACME") << QStringLiteral("client.refusal.name_taken");
-        QTest::newRow("same name with spaces around") << QStringLiteral("  globex ")
-                                                      << QStringLiteral("client.refusal.name_taken");
+        QTest::newRow("same name with spaces around")
+            << QStringLiteral("  globex ") << QStringLiteral("client.refusal.name_taken");
     }
 
     void addRefusesEmptyAndTakenNames()
@@ -86,13 +87,16 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("new name, trimmed") << QStringLiteral(" Initech\n") << QString() << QStringLiteral("Initech") << true;
-        QTest::newRow("own name in other case") << QStringLiteral("ACME") << QString() << QStringLiteral("ACME") << true;
+        QTest::newRow("new name, trimmed")
+            << QStringLiteral(" Initech\n") << QString() << QStringLiteral("Initech") << true;
+        QTest::newRow("own name in other case")
+            << QStringLiteral("ACME") << QString() << QStringLiteral("ACME") << true;
         QTest::newRow("own name exactly") << QStringLiteral("  Acme ") << QString() << QStringLiteral("Acme") << false;
         QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("client.refusal.name_empty")
                                      << QStringLiteral("Acme") << false;
         QTest::newRow("other client's name in other case")
-            << QStringLiteral("globex") << QStringLiteral("client.refusal.name_taken") << QStringLiteral("Acme") << false;
+            << QStringLiteral("globex") << QStringLiteral("client.refusal.name_taken") << QStringLiteral("Acme")
+            << false;
     }
 
     void rename()

@@ -3,8 +3,8 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
-#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
+#include "time/LocalCalendar.h"
 
 #include <QTest>
 #include <cmath>

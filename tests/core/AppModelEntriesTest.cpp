@@ -3,8 +3,8 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/WorkFromHomeReading.h"
-#include "platform/store/StoreContainer.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -69,12 +69,13 @@ private slots:
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<QString>("reason"); // empty: carried out
 
-        const QStringList operations{"start",        "add closed", "add running", "update closed",
-                                     "update running", "delete",   "stop"};
+        const QStringList operations{"start",          "add closed", "add running", "update closed",
+                                     "update running", "delete",     "stop"};
         const auto rows = [&](const QString &condition, bool withTask, const QStringList &reasons) {
             for (qsizetype i = 0; i < operations.size(); ++i) {
-                const QString name = QStringLiteral("%1 / %2%3").arg(condition, operations.at(i),
-                                                                    withTask ? QStringLiteral(" with task") : QString());
+                const QString name =
+                    QStringLiteral("%1 / %2%3")
+                        .arg(condition, operations.at(i), withTask ? QStringLiteral(" with task") : QString());
                 QTest::newRow(qPrintable(name)) << operations.at(i) << condition << withTask << reasons.at(i);
             }
         };
@@ -139,10 +140,11 @@ private slots:
         else if (operation == u"add running")
             outcome = model.addEntry(s.project, task, std::nullopt, today, local(10, 13), std::nullopt, false);
         else if (operation == u"update closed")
-            outcome = model.updateEntry(s.closed, s.project, task, std::nullopt, today, local(10, 9), local(10, 10), false);
+            outcome =
+                model.updateEntry(s.closed, s.project, task, std::nullopt, today, local(10, 9), local(10, 10), false);
         else if (operation == u"update running")
-            outcome = model.updateEntry(s.closed, s.project, task, std::nullopt, today, local(10, 13), std::nullopt,
-                                        false);
+            outcome =
+                model.updateEntry(s.closed, s.project, task, std::nullopt, today, local(10, 13), std::nullopt, false);
         else if (operation == u"delete")
             outcome = model.deleteEntry(s.closed);
         else if (operation == u"stop")
@@ -180,7 +182,8 @@ private slots:
         QTest::newRow("22:00 to 01:00 lasts three hours on its day")
             << 9 << QTime(22, 0) << QTime(1, 0) << QString() << QDateTime(QDate(2026, 3, 9), QTime(21, 0), Qt::UTC)
             << qint64(10800);
-        QTest::newRow("same start and end") << 4 << QTime(9, 0) << QTime(9, 0) << sameMinute << QDateTime() << qint64(0);
+        QTest::newRow("same start and end")
+            << 4 << QTime(9, 0) << QTime(9, 0) << sameMinute << QDateTime() << qint64(0);
         QTest::newRow("seconds dropped to the same minute")
             << 4 << QTime(9, 0) << QTime(9, 0, 40) << sameMinute << QDateTime() << qint64(0);
         QTest::newRow("running on yesterday") << 9 << QTime(9, 0) << QTime() << notToday << QDateTime() << qint64(0);
@@ -203,9 +206,8 @@ private slots:
 
         EntriesScene s;
         const auto at = [&](QTime time) { return QDateTime(QDate(2026, 3, day), time, Qt::LocalTime).toUTC(); };
-        const Outcome outcome = s.f.model.addEntry(s.project, nullptr, QStringLiteral("n"), at(QTime(12, 0)),
-                                                   at(start), end.isValid() ? std::optional(at(end)) : std::nullopt,
-                                                   true);
+        const Outcome outcome = s.f.model.addEntry(s.project, nullptr, QStringLiteral("n"), at(QTime(12, 0)), at(start),
+                                                   end.isValid() ? std::optional(at(end)) : std::nullopt, true);
         QCOMPARE(outcome.reasonKey(), error);
         if (!error.isEmpty()) {
             QVERIFY(outcome.isReported());
@@ -250,7 +252,8 @@ private slots:
     {
         EntriesScene s;
         // Overlaps the timer, which keeps running.
-        QVERIFY(s.f.model.addEntry(s.project, nullptr, std::nullopt, local(10, 12), local(10, 12, 30), local(10, 13), false));
+        QVERIFY(s.f.model.addEntry(s.project, nullptr, std::nullopt, local(10, 12), local(10, 12, 30), local(10, 13),
+                                   false));
         QVERIFY(s.f.model.updateEntry(s.closed, s.other, nullptr, std::nullopt, local(10, 12), local(10, 11),
                                       local(10, 13), false));
         QVERIFY(s.timer->isRunning());

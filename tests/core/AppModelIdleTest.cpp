@@ -53,10 +53,10 @@ private slots:
         QTest::newRow("900 s idle asked") << standard << IdleEvent::Reason::idle << 900 << true;
         QTest::newRow("10 min sleep ignored") << standard << IdleEvent::Reason::sleep << 600 << false;
         QTest::newRow("overnight always asked") << standard << IdleEvent::Reason::overnight << 1 << true;
-        QTest::newRow("five hours: 3 h sleep ignored") << IdleThreshold::fiveHours << IdleEvent::Reason::sleep << 10800
-                                                       << false;
-        QTest::newRow("five minutes: 300 s asked") << IdleThreshold::fiveMinutes << IdleEvent::Reason::idle << 300
-                                                   << true;
+        QTest::newRow("five hours: 3 h sleep ignored")
+            << IdleThreshold::fiveHours << IdleEvent::Reason::sleep << 10800 << false;
+        QTest::newRow("five minutes: 300 s asked")
+            << IdleThreshold::fiveMinutes << IdleEvent::Reason::idle << 300 << true;
     }
 
     void threshold()

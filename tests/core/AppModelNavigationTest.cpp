@@ -86,14 +86,14 @@ private slots:
         QTest::addColumn<int>("days");
         QTest::addColumn<QDate>("to");
         QTest::newRow("Berlin spring") << QByteArray("Europe/Berlin") << QDate(2026, 3, 28) << 1 << QDate(2026, 3, 29);
-        QTest::newRow("Berlin spring, next") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29) << 1
-                                             << QDate(2026, 3, 30);
-        QTest::newRow("Berlin autumn back") << QByteArray("Europe/Berlin") << QDate(2026, 10, 26) << -1
-                                            << QDate(2026, 10, 25);
+        QTest::newRow("Berlin spring, next")
+            << QByteArray("Europe/Berlin") << QDate(2026, 3, 29) << 1 << QDate(2026, 3, 30);
+        QTest::newRow("Berlin autumn back")
+            << QByteArray("Europe/Berlin") << QDate(2026, 10, 26) << -1 << QDate(2026, 10, 25);
         QTest::newRow("New York spring") << QByteArray("America/New_York") << QDate(2026, 3, 7) << 1
                                          << QDate(2026, 3, 8);
-        QTest::newRow("week in New York") << QByteArray("America/New_York") << QDate(2026, 3, 4) << 7
-                                          << QDate(2026, 3, 11);
+        QTest::newRow("week in New York")
+            << QByteArray("America/New_York") << QDate(2026, 3, 4) << 7 << QDate(2026, 3, 11);
     }
 
     void shiftingByADayAcrossClockChanges()

@@ -3,9 +3,9 @@
 #include "TestRegistry.h"
 #include "model/StoredClient.h"
 #include "model/StoredFavorite.h"
-#include "platform/store/StoreContainer.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -357,7 +357,8 @@ private slots:
         QCOMPARE(f.model.caches().favorites().size(), size_t(1));
 
         QVERIFY(f.model.deleteTask(task));
-        QCOMPARE(f.provider().recordedDeletions, QList<SyncRecordReference>({reference(SyncRecordKind::task, task->id())}));
+        QCOMPARE(f.provider().recordedDeletions,
+                 QList<SyncRecordReference>({reference(SyncRecordKind::task, task->id())}));
         QVERIFY(project->tasks().empty());
         QVERIFY(f.model.caches().favorites().empty());
         QCOMPARE(entry->project(), project);

@@ -2,11 +2,11 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "core/MonthData.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
-#include "time/LocalCalendar.h"
 #include "platform/LocalizedText.h"
-#include "core/MonthData.h"
+#include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -138,8 +138,8 @@ private slots:
         f.model.reloadFromStore();
 
         // A pending insert whose id is already stored makes the next save fail.
-        f.context().insert(StoredProject::init(project->id(), QStringLiteral("Clash"), std::nullopt, nullptr, true,
-                                               std::nullopt));
+        f.context().insert(
+            StoredProject::init(project->id(), QStringLiteral("Clash"), std::nullopt, nullptr, true, std::nullopt));
         f.model.toggleFavorite(project->id(), task->id());
 
         QCOMPARE(*f.model.pending().errorMessage, localizedText(QStringLiteral("favorite.error.save")));
@@ -198,7 +198,8 @@ private slots:
         FixedClock clock(now);
         AppModelFixture f;
         // Running since yesterday evening, recorded under yesterday.
-        auto running = StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-31"), now.addSecs(-3 * 3600));
+        auto running =
+            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-31"), now.addSecs(-3 * 3600));
         f.context().insert(running);
         f.entry(now.addSecs(-3600), 1800);
         f.entry(LocalCalendar::dateAt(QDate(2026, 3, 30), QTime(9, 0)), 600);

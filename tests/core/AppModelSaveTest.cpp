@@ -142,7 +142,8 @@ private slots:
         QVERIFY(!f.model.saveProjects());
 
         QCOMPARE(*f.model.pending().errorMessage,
-                 localizedText(QStringLiteral("store.error.save_named"), {QStringLiteral("projects"), QStringLiteral("disk full")}));
+                 localizedText(QStringLiteral("store.error.save_named"),
+                               {QStringLiteral("projects"), QStringLiteral("disk full")}));
         QCOMPARE(project->name(), QStringLiteral("Acme"));
         QCOMPARE(f.provider().count(QStringLiteral("scheduleSync")), 0);
     }

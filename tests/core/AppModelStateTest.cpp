@@ -2,8 +2,8 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "model/StoredDayOff.h"
-#include "time/LocalCalendar.h"
 #include "text/UuidText.h"
+#include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -99,10 +99,14 @@ private slots:
     {
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no project") << "no project" << "entry.refusal.no_project";
-        QTest::newRow("time entries read-only") << "time entries" << "entry.refusal.time_entries_read_only";
-        QTest::newRow("running timers unavailable") << "running timers" << "entry.refusal.running_timers_read_only";
-        QTest::newRow("task not usable") << "task" << "entry.refusal.task_not_usable";
+        QTest::newRow("no project") << "no project"
+                                    << "entry.refusal.no_project";
+        QTest::newRow("time entries read-only") << "time entries"
+                                                << "entry.refusal.time_entries_read_only";
+        QTest::newRow("running timers unavailable") << "running timers"
+                                                    << "entry.refusal.running_timers_read_only";
+        QTest::newRow("task not usable") << "task"
+                                         << "entry.refusal.task_not_usable";
     }
 
     void refusals()

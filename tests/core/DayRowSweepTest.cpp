@@ -2,8 +2,8 @@
 #include "core/DayRowSweep.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
-#include "time/JsonDate.h"
 #include "text/UuidText.h"
+#include "time/JsonDate.h"
 
 #include <QTest>
 
@@ -13,7 +13,8 @@ const QDate day(2026, 3, 10);
 
 QDateTime at(const QString &clock)
 {
-    const QTime time = QTime::fromString(clock, clock.size() > 5 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    const QTime time =
+        QTime::fromString(clock, clock.size() > 5 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     return QDateTime(day, time, Qt::UTC);
 }
 
@@ -129,8 +130,7 @@ private slots:
             << "e 09:00 3600; b 10:00 10:30; e 10:30 600" << true << true << true << "e0 b0 e1";
         QTest::newRow("breaks off leave a gap")
             << "e 09:00 3600; b 10:00 10:30; e 10:30 600" << false << true << true << "e0 g10:00-10:30 e1";
-        QTest::newRow("breaks off cause no overlap")
-            << "e 09:00 3600; b 09:00 10:00" << false << true << true << "e0";
+        QTest::newRow("breaks off cause no overlap") << "e 09:00 3600; b 09:00 10:00" << false << true << true << "e0";
     }
 
     void rows()
@@ -182,7 +182,8 @@ private slots:
         QFETCH(double, start);
         QFETCH(double, end);
         QFETCH(QString, expected);
-        const DayRow row = DayRow::gap(dateFromSecondsSinceReferenceDate(start), dateFromSecondsSinceReferenceDate(end));
+        const DayRow row =
+            DayRow::gap(dateFromSecondsSinceReferenceDate(start), dateFromSecondsSinceReferenceDate(end));
         QCOMPARE(row.id(), expected);
     }
 };

@@ -1,11 +1,11 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
+#include "core/ActiveProfileSettings.h"
+#include "core/ProfileSettingsMirror.h"
 #include "model/StoredProfileSettings.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
-#include "core/ActiveProfileSettings.h"
-#include "core/ProfileSettingsMirror.h"
 #include "prefs/InactivityReminderPreferences.h"
 #include "prefs/Preferences.h"
 
@@ -113,9 +113,12 @@ private slots:
     {
         QTest::addColumn<bool>("nudges");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nudges unchanged") << false << QStringList{QStringLiteral("wfhAutoDetect"), QStringLiteral("syncInterval")};
-        QTest::newRow("nudges turned on") << true << QStringList{QStringLiteral("wfhAutoDetect"), QStringLiteral("syncInterval"),
-                                                                 QStringLiteral("nudgesEnabled")};
+        QTest::newRow("nudges unchanged")
+            << false << QStringList{QStringLiteral("wfhAutoDetect"), QStringLiteral("syncInterval")};
+        QTest::newRow("nudges turned on")
+            << true
+            << QStringList{QStringLiteral("wfhAutoDetect"), QStringLiteral("syncInterval"),
+                           QStringLiteral("nudgesEnabled")};
     }
     void applyReportsSideEffectsInOrder()
     {
@@ -406,7 +409,8 @@ private slots:
         setLegacyKeys(defaults.app);
         StoreContainer container(tevraSchemaV3(), QString());
         QVERIFY(QSqlQuery(container.database()).exec(QStringLiteral("DROP TABLE \"StoredProfileSettings\"")));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Fetching the profile's settings failed")));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Fetching the profile's settings failed")));
         const auto made = ActiveProfileSettings::fetchOrMake(container.mainContext(), profileA);
         QVERIFY(!made);
         QVERIFY(!container.mainContext().hasChanges());
@@ -423,7 +427,8 @@ private slots:
         QVERIFY(QSqlQuery(container.database())
                     .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"StoredProfileSettings\" "
                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Saving the profile's new settings failed")));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Saving the profile's new settings failed")));
         const auto made = ActiveProfileSettings::fetchOrMake(container.mainContext(), profileA);
         QVERIFY(!made);
         QVERIFY(!container.mainContext().hasChanges());

@@ -1,13 +1,13 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "calendar/GoalMath.h"
+#include "core/MonthData.h"
+#include "core/WeekData.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
-#include "calendar/GoalMath.h"
 #include "time/LocalCalendar.h"
-#include "core/MonthData.h"
-#include "core/WeekData.h"
 
 #include <QTest>
 
@@ -80,7 +80,8 @@ private slots:
         QVERIFY(data.entriesOn(days[2]).empty());
         QVERIFY(data.entriesOn(week.adding(1).monday).empty());
         // Any instant of the day finds it, also on the 23-hour Sunday.
-        QCOMPARE(data.breaksOn(at(QDate(2024, 3, 31), QTime(23, 30))), std::vector<std::shared_ptr<StoredBreak>>{lunch});
+        QCOMPARE(data.breaksOn(at(QDate(2024, 3, 31), QTime(23, 30))),
+                 std::vector<std::shared_ptr<StoredBreak>>{lunch});
         QVERIFY(data.breaksOn(days[0]).empty());
     }
 
@@ -146,10 +147,11 @@ private slots:
         const QDateTime now = at(QDate(2024, 2, 29), QTime(17, 0));
         FixedClock clock(now);
         const auto running = StoredEntry::initRunning(QUuid::createUuid(), "2024-02-29", now.addSecs(-1800));
-        const MonthData data = monthData(Month(now, LocalCalendar()),
-                             {duration("2024-02-01", 3600), duration("2024-02-01", 1800), running,
-                              duration("2024-03-01", 3600), duration("2024-01-31", 3600), duration("garbage", 10)},
-                             {});
+        const MonthData data =
+            monthData(Month(now, LocalCalendar()),
+                      {duration("2024-02-01", 3600), duration("2024-02-01", 1800), running,
+                       duration("2024-03-01", 3600), duration("2024-01-31", 3600), duration("garbage", 10)},
+                      {});
         const QHash<QString, double> tracked = data.trackedSecondsByDayKey(now);
         const QHash<QString, double> expected{{"2024-02-01", 5400.0}, {"2024-02-29", 1800.0}};
         QCOMPARE(tracked, expected);
@@ -158,11 +160,10 @@ private slots:
     void monthTimeOffTakesTheLargest()
     {
         const QDateTime now = at(QDate(2024, 2, 10), QTime(12, 0));
-        const MonthData data = monthData(Month(now, LocalCalendar()),
-                             {},
-                             {dayOff("2024-02-05", 3600), dayOff("2024-02-05", std::nullopt),
-                              dayOff("2024-02-06", std::nullopt), dayOff("2024-02-07", 1800),
-                              dayOff("2024-02-07", 7200), dayOff("2024-02-08", -60)});
+        const MonthData data = monthData(Month(now, LocalCalendar()), {},
+                                         {dayOff("2024-02-05", 3600), dayOff("2024-02-05", std::nullopt),
+                                          dayOff("2024-02-06", std::nullopt), dayOff("2024-02-07", 1800),
+                                          dayOff("2024-02-07", 7200), dayOff("2024-02-08", -60)});
         const QHash<QString, double> expected{
             {"2024-02-05", 3600.0}, {"2024-02-06", 0.0}, {"2024-02-07", 7200.0}, {"2024-02-08", 0.0}};
         QCOMPARE(data.timeOffSecondsByDayKey(), expected);

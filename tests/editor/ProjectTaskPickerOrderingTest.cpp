@@ -24,8 +24,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("upper-case initials first") << QStringList{"alpha", "Zeta", "Beta"}
-                                                   << QStringList{"Beta", "Zeta", "alpha"};
+        QTest::newRow("upper-case initials first")
+            << QStringList{"alpha", "Zeta", "Beta"} << QStringList{"Beta", "Zeta", "alpha"};
         QTest::newRow("digits before letters") << QStringList{"b", "2nd", "A"} << QStringList{"2nd", "A", "b"};
         QTest::newRow("code points, not UTF-16 units")
             << QStringList{QStringLiteral("\U0001F600 x"), QStringLiteral("\uFF5E y")}

@@ -18,8 +18,8 @@ private slots:
         FixedClock clock(QDateTime::fromString(QStringLiteral("2024-05-01T12:00:00Z"), Qt::ISODate));
         StoreFixture f;
         auto client = StoredClient::init(QStringLiteral("  Acme  "), QStringLiteral("AC"), QUuid::createUuid());
-        auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true,
-                                           std::nullopt);
+        auto project =
+            StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true, std::nullopt);
         f.context.insert(client);
         f.context.insert(project);
         auto task = StoredTask::init(QUuid::createUuid(), QStringLiteral("Build"), project);
@@ -30,7 +30,7 @@ private slots:
 
         QCOMPARE(client->name(), QStringLiteral("  Acme  "));
         for (HasTimestamps *record : std::initializer_list<HasTimestamps *>{client.get(), project.get(), task.get(),
-                                                                             pause.get(), dayOff.get()}) {
+                                                                            pause.get(), dayOff.get()}) {
             QCOMPARE(record->createdAt(), AppClock::now());
             QCOMPARE(record->updatedAt(), record->createdAt());
         }
@@ -92,8 +92,9 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(BreakKind, kind);
-        auto pause = StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-05-01"), QDateTime::currentDateTimeUtc(),
-                                       QDateTime::currentDateTimeUtc(), std::nullopt, BreakKind::travel);
+        auto pause =
+            StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-05-01"), QDateTime::currentDateTimeUtc(),
+                              QDateTime::currentDateTimeUtc(), std::nullopt, BreakKind::travel);
         pause->setKindRaw(stored);
         QCOMPARE(pause->kind(), kind);
         QCOMPARE(pause->kindRaw(), stored);
@@ -103,8 +104,9 @@ private slots:
     {
         QCOMPARE(enumFromRaw<BreakKind>(QStringLiteral("break")), std::optional<BreakKind>(BreakKind::regular));
         QCOMPARE(enumFromRaw<BreakKind>(QStringLiteral("regular")), std::nullopt);
-        auto pause = StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-05-01"), QDateTime::currentDateTimeUtc(),
-                                       QDateTime::currentDateTimeUtc(), std::nullopt, BreakKind::lunch);
+        auto pause =
+            StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-05-01"), QDateTime::currentDateTimeUtc(),
+                              QDateTime::currentDateTimeUtc(), std::nullopt, BreakKind::lunch);
         pause->setKind(BreakKind::regular);
         QCOMPARE(pause->kindRaw(), QStringLiteral("break"));
         pause->setKind(BreakKind::travel);

@@ -1,8 +1,8 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
-#include "platform/MemoryCredentialStore.h"
-#include "model/KeychainItems.h"
 #include "model/HarvestConfig.h"
+#include "model/KeychainItems.h"
+#include "platform/MemoryCredentialStore.h"
 
 #include <QTest>
 
@@ -19,9 +19,11 @@ private slots:
         EphemeralDefaults defaults;
         const HarvestConfig config{profile};
         config.save(42, QStringLiteral("Acme"), 7, QStringLiteral("Ada"));
-        QCOMPARE(config.load(), std::optional(HarvestConfig::Connection{42, QStringLiteral("Acme"), 7, QStringLiteral("Ada")}));
-        QCOMPARE(defaults.standard.stringValue(QStringLiteral("harvest.account.id.6BA7B810-9DAD-11D1-80B4-00C04FD430C8")),
-                 std::optional(QStringLiteral("42")));
+        QCOMPARE(config.load(),
+                 std::optional(HarvestConfig::Connection{42, QStringLiteral("Acme"), 7, QStringLiteral("Ada")}));
+        QCOMPARE(
+            defaults.standard.stringValue(QStringLiteral("harvest.account.id.6BA7B810-9DAD-11D1-80B4-00C04FD430C8")),
+            std::optional(QStringLiteral("42")));
         QVERIFY(!HarvestConfig{other}.load());
         QVERIFY(defaults.app.keys().isEmpty());
     }
@@ -48,7 +50,8 @@ private slots:
         EphemeralDefaults defaults;
         const HarvestConfig config{profile};
         config.save(1, QString(), 7, QStringLiteral("Ada"));
-        defaults.standard.setValue(QStringLiteral("harvest.account.id.") + profile.toString(QUuid::WithoutBraces).toUpper(), text);
+        defaults.standard.setValue(
+            QStringLiteral("harvest.account.id.") + profile.toString(QUuid::WithoutBraces).toUpper(), text);
         const auto loaded = config.load();
         QCOMPARE(loaded.has_value(), loads);
         if (loaded) {

@@ -61,8 +61,8 @@ private slots:
                                                     false, true);
         auto project = StoredHarvestRecordLink::init(connection, HarvestRecordKind::project, sharedLocal, 7,
                                                      std::nullopt, false, true);
-        auto otherConnection = StoredHarvestRecordLink::init(QUuid::createUuid(), HarvestRecordKind::entry,
-                                                             sharedLocal, 7, std::nullopt, false, true);
+        auto otherConnection = StoredHarvestRecordLink::init(QUuid::createUuid(), HarvestRecordKind::entry, sharedLocal,
+                                                             7, std::nullopt, false, true);
         auto withoutRemote = entryLink(connection, std::nullopt);
         for (const auto &link : {wanted, project, otherConnection, withoutRemote})
             f.context.insert(link);
@@ -76,15 +76,18 @@ private slots:
             auto byRemote = f.context.fetch<StoredHarvestRecordLink>(
                 StoredHarvestRecordLink::entryLinksDescriptor(connection, {7, 8}, {}));
             QCOMPARE(byRemote.size(), size_t(1));
-            QVERIFY(f.context.fetch<StoredHarvestRecordLink>(
-                        StoredHarvestRecordLink::entryLinksDescriptor(connection, {}, {})).empty());
+            QVERIFY(
+                f.context
+                    .fetch<StoredHarvestRecordLink>(StoredHarvestRecordLink::entryLinksDescriptor(connection, {}, {}))
+                    .empty());
             // A link without a Harvest id is found by its local id only.
             QVERIFY(StoredHarvestRecordLink::fetchEntryLinks(f.context, connection, {0}, {}).empty());
-            QCOMPARE(StoredHarvestRecordLink::fetchEntryLinks(f.context, connection, {}, {withoutRemote->localID()}).size(),
-                     size_t(1));
+            QCOMPARE(
+                StoredHarvestRecordLink::fetchEntryLinks(f.context, connection, {}, {withoutRemote->localID()}).size(),
+                size_t(1));
 
-            QCOMPARE(f.context.fetchCount<StoredHarvestRecordLink>(
-                         FetchDescriptor(StoredHarvestRecordLink::otherKindsPredicate(connection, HarvestRecordKind::entry))),
+            QCOMPARE(f.context.fetchCount<StoredHarvestRecordLink>(FetchDescriptor(
+                         StoredHarvestRecordLink::otherKindsPredicate(connection, HarvestRecordKind::entry))),
                      qint64(1));
             QCOMPARE(f.context.fetchCount<StoredHarvestRecordLink>(
                          FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connection, HarvestRecordKind::entry))),

@@ -86,12 +86,12 @@ private slots:
         // 10:00 local time each; Berlin changes to summer time on 31 March 2024.
         QTest::newRow("31 January") << QByteArray("Europe/Berlin") << utc("2024-01-31T09:00:00Z")
                                     << utc("2024-02-29T09:00:00Z");
-        QTest::newRow("31 January, common year") << QByteArray("Europe/Berlin") << utc("2023-01-31T09:00:00Z")
-                                                 << utc("2023-02-28T09:00:00Z");
-        QTest::newRow("15 March across DST") << QByteArray("Europe/Berlin") << utc("2024-03-15T09:00:00Z")
-                                             << utc("2024-04-15T08:00:00Z");
-        QTest::newRow("New York 31 October") << QByteArray("America/New_York") << utc("2024-10-31T14:00:00Z")
-                                             << utc("2024-11-30T15:00:00Z");
+        QTest::newRow("31 January, common year")
+            << QByteArray("Europe/Berlin") << utc("2023-01-31T09:00:00Z") << utc("2023-02-28T09:00:00Z");
+        QTest::newRow("15 March across DST")
+            << QByteArray("Europe/Berlin") << utc("2024-03-15T09:00:00Z") << utc("2024-04-15T08:00:00Z");
+        QTest::newRow("New York 31 October")
+            << QByteArray("America/New_York") << utc("2024-10-31T14:00:00Z") << utc("2024-11-30T15:00:00Z");
     }
     void expiryIsOneCalendarMonthLater()
     {
@@ -167,7 +167,8 @@ private slots:
     void snapshotLeavesOutAbsentValues()
     {
         auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600);
-        const QJsonObject json = QJsonDocument::fromJson(RecoverableEntryContents::initFromEntry(*entry).toJson()).object();
+        const QJsonObject json =
+            QJsonDocument::fromJson(RecoverableEntryContents::initFromEntry(*entry).toJson()).object();
         QVERIFY(!json.contains(QStringLiteral("startedAt")));
         QCOMPARE(json.value(QStringLiteral("durationSeconds")).toInteger(), 3600);
         QVERIFY(!json.contains(QStringLiteral("notes")));
@@ -188,9 +189,8 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60);
-        auto record = StoredRecoverableEntry::init(*entry, QUuid::createUuid(), SyncProviderKind::harvest,
-                                                   std::nullopt, EntryRecoveryReason::duplicateRepair,
-                                                   utc("2024-03-04T10:00:00Z"));
+        auto record = StoredRecoverableEntry::init(*entry, QUuid::createUuid(), SyncProviderKind::harvest, std::nullopt,
+                                                   EntryRecoveryReason::duplicateRepair, utc("2024-03-04T10:00:00Z"));
         record->setContentsData(bytes);
         QVERIFY_THROWS_EXCEPTION(RecoverableEntryDecodeError, record->contents());
     }

@@ -12,11 +12,20 @@ private slots:
     void fourteenTypesInOrder()
     {
         const QStringList expected{
-            "StoredClient",          "StoredProject",          "StoredTask",
-            "StoredEntry",           "StoredFavorite",         "StoredBreak",
-            "StoredDayOff",          "StoredProfileSettings",  "StoredTevraSyncRecord",
-            "StoredHarvestSyncState", "StoredHarvestRecordLink", "StoredHarvestDurationEntry",
-            "StoredRecoverableEntry", "StoredHarvestPendingDay",
+            "StoredClient",
+            "StoredProject",
+            "StoredTask",
+            "StoredEntry",
+            "StoredFavorite",
+            "StoredBreak",
+            "StoredDayOff",
+            "StoredProfileSettings",
+            "StoredTevraSyncRecord",
+            "StoredHarvestSyncState",
+            "StoredHarvestRecordLink",
+            "StoredHarvestDurationEntry",
+            "StoredRecoverableEntry",
+            "StoredHarvestPendingDay",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -52,8 +61,9 @@ private slots:
         QSqlQuery query(f.container->database());
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(table)) && query.next());
         QCOMPARE(query.value(0).toInt(), columns);
-        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('%1') WHERE \"unique\" = 1").arg(table))
-                && query.next());
+        QVERIFY(
+            query.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list('%1') WHERE \"unique\" = 1").arg(table))
+            && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
     }
 

@@ -279,8 +279,8 @@ private slots:
         auto seen = readOnly->fetch<StoredEntry>();
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(seen.front()->notes(), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(StoreError, readOnly->insert(
-                                                 StoredClient::init(QStringLiteral("X"), std::nullopt, QUuid::createUuid())));
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, readOnly->insert(StoredClient::init(QStringLiteral("X"), std::nullopt, QUuid::createUuid())));
         QVERIFY_THROWS_EXCEPTION(StoreError, readOnly->save());
     }
 
@@ -290,7 +290,8 @@ private slots:
         auto entry = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60);
         f.context.save();
         QSqlQuery(f.container->database())
-            .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            .exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
         entry->setNotes(QStringLiteral("kept"));
         auto added = f.entry(QStringLiteral("2024-03-05"), "2024-03-05T09:00:00Z", 60);

@@ -1,16 +1,16 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
+#include "model/HarvestConfig.h"
+#include "model/KeychainItems.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
+#include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
-#include "platform/LocalizedText.h"
 #include "text/UuidText.h"
-#include "model/KeychainItems.h"
-#include "model/HarvestConfig.h"
-#include "model/SyncConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(profile.kind, SyncProviderKind::local);
         QVERIFY(!coordinator.openError());
         QCOMPARE(StoreRegistry::load(), std::optional(coordinator.registry()));
-        QCOMPARE(coordinator.storeURL(profile), std::optional(f.storesPath() + QLatin1Char('/') + uuidUpper(profile.id) + QStringLiteral(".store")));
+        QCOMPARE(coordinator.storeURL(profile),
+                 std::optional(f.storesPath() + QLatin1Char('/') + uuidUpper(profile.id) + QStringLiteral(".store")));
         addClient(coordinator.context(), QStringLiteral("Acme"));
 
         StoreCoordinator again(f.options());
@@ -111,7 +112,8 @@ private slots:
     {
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const StoreRegistry registry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}}, id};
+        const StoreRegistry registry{
+            {{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}}, id};
         registry.write();
         QDir().mkpath(f.storesPath());
         const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
@@ -132,7 +134,8 @@ private slots:
     {
         Fixture f;
         StoreCoordinator coordinator(f.options(300));
-        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
         coordinator.registry().profiles.append(work);
         const QUuid personal = coordinator.registry().activeID;
 
@@ -208,7 +211,9 @@ private slots:
         Fixture f;
         StoreCoordinator coordinator(f.options());
         if (which != QLatin1String("only"))
-            coordinator.registry().profiles.append({QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt});
+            coordinator.registry().profiles.append({QUuid::createUuid(), QStringLiteral("Other"),
+                                                    SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                                                    std::nullopt});
         const StoreRegistry before = coordinator.registry();
         const QUuid target = which == QLatin1String("unknown") ? QUuid::createUuid() : before.activeID;
         coordinator.deleteProfile(target);
@@ -221,7 +226,8 @@ private slots:
         Fixture f;
         StoreCoordinator coordinator(f.options(50));
         const QUuid personal = coordinator.registry().activeID;
-        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::harvest, QDateTime::currentDateTimeUtc(), std::nullopt};
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::harvest,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
         coordinator.registry().profiles.append(work);
         coordinator.switchToProfile(work.id);
         addClient(coordinator.context(), QStringLiteral("Work client"));
@@ -250,7 +256,8 @@ private slots:
         Fixture f;
         StoreCoordinator coordinator(f.options(50));
         const QUuid personal = coordinator.registry().activeID;
-        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
         coordinator.registry().profiles.append(work);
         coordinator.registry().write();
         for (const QUuid &id : {personal, work.id}) {
@@ -277,7 +284,8 @@ private slots:
         QUuid workID;
         {
             StoreCoordinator coordinator(f.options(10));
-            const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+            const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                    QDateTime::currentDateTimeUtc(), std::nullopt};
             workID = work.id;
             coordinator.registry().profiles.append(work);
             coordinator.switchToProfile(work.id);
@@ -308,7 +316,8 @@ private slots:
         QVERIFY(!coordinator.storeURL(coordinator.registry().activeProfile()));
         QVERIFY(!f.defaults.app.contains(QStringLiteral("storeRegistry")));
         addClient(coordinator.context(), QStringLiteral("Demo"));
-        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt};
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local,
+                                 QDateTime::currentDateTimeUtc(), std::nullopt};
         coordinator.registry().profiles.append(other);
         coordinator.switchToProfile(other.id);
         QVERIFY(clientNames(coordinator.context()).isEmpty());

@@ -40,8 +40,8 @@ private slots:
         QTest::newRow("empty returns the list") << given << "" << given;
         QTest::newRow("a newline is kept and scores 0 everywhere") << given << " \n " << given;
         QTest::newRow("query is trimmed of spaces and tabs") << given << "\t demo  " << QStringList{"Demo"};
-        QTest::newRow("equal scores keep their order") << QStringList{"ab", "ba", "ab"} << "a"
-                                                       << QStringList{"ab", "ab", "ba"};
+        QTest::newRow("equal scores keep their order")
+            << QStringList{"ab", "ba", "ab"} << "a" << QStringList{"ab", "ab", "ba"};
         QTest::newRow("no match at all") << given << "zzz" << QStringList{};
     }
     void filtersProfiles()

@@ -18,7 +18,9 @@ QByteArray registryJson(const QString &workKind, const QString &activeID)
     return QStringLiteral(R"({"profiles":[
         {"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","name":"Personal","kind":"local","createdAt":726192000.5},
         {"id":"6BA7B811-9DAD-11D1-80B4-00C04FD430C8","name":"Work","kind":"%1","createdAt":726192001,"storeFileID":null,"extra":true}
-    ],"activeID":"%2"})").arg(workKind, activeID).toUtf8();
+    ],"activeID":"%2"})")
+        .arg(workKind, activeID)
+        .toUtf8();
 }
 
 } // namespace
@@ -32,16 +34,24 @@ private slots:
     {
         EphemeralDefaults defaults;
         const QDateTime created = QDateTime(QDate(2024, 1, 6), QTime(0, 0, 0, 500), Qt::UTC);
-        StoreRegistry registry{{{personalID, QStringLiteral("Personal"), SyncProviderKind::local, created, std::nullopt},
-                                {workID, QStringLiteral("Work"), SyncProviderKind::harvest, created, fileID}},
-                               workID};
+        StoreRegistry registry{
+            {{personalID, QStringLiteral("Personal"), SyncProviderKind::local, created, std::nullopt},
+             {workID, QStringLiteral("Work"), SyncProviderKind::harvest, created, fileID}},
+            workID};
         registry.write();
-        const QJsonObject stored = QJsonDocument::fromJson(*defaults.app.dataValue(QStringLiteral("storeRegistry"))).object();
-        QCOMPARE(stored.value(QStringLiteral("activeID")).toString(), QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8"));
+        const QJsonObject stored =
+            QJsonDocument::fromJson(*defaults.app.dataValue(QStringLiteral("storeRegistry"))).object();
+        QCOMPARE(stored.value(QStringLiteral("activeID")).toString(),
+                 QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8"));
         const QJsonObject first = stored.value(QStringLiteral("profiles")).toArray().at(0).toObject();
         QVERIFY(!first.contains(QStringLiteral("storeFileID")));
         QCOMPARE(first.value(QStringLiteral("createdAt")).toDouble(), 726192000.5);
-        QCOMPARE(stored.value(QStringLiteral("profiles")).toArray().at(1).toObject().value(QStringLiteral("storeFileID")).toString(),
+        QCOMPARE(stored.value(QStringLiteral("profiles"))
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value(QStringLiteral("storeFileID"))
+                     .toString(),
                  QStringLiteral("6BA7B812-9DAD-11D1-80B4-00C04FD430C8"));
         QCOMPARE(StoreRegistry::load(), std::optional(registry));
         QCOMPARE(registry.activeProfile().name, QStringLiteral("Work"));
@@ -49,16 +59,19 @@ private slots:
 
     void oldKindNameReadsAsOwnServer()
     {
-        const auto decoded = StoreRegistry::decode(registryJson(QStringLiteral("synced"), QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8")));
+        const auto decoded = StoreRegistry::decode(
+            registryJson(QStringLiteral("synced"), QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8")));
         QVERIFY(!decoded.damaged);
         QCOMPARE(decoded.registry->profiles.at(1).kind, SyncProviderKind::tevraServer);
         QVERIFY(!decoded.registry->profiles.at(1).storeFileID);
-        QCOMPARE(decoded.registry->profiles.at(1).toJson().toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("tevraServer"));
+        QCOMPARE(decoded.registry->profiles.at(1).toJson().toObject().value(QStringLiteral("kind")).toString(),
+                 QStringLiteral("tevraServer"));
     }
 
     void unknownActiveIdMakesTheFirstActive()
     {
-        const auto decoded = StoreRegistry::decode(registryJson(QStringLiteral("local"), QStringLiteral("00000000-0000-0000-0000-0000000000AA")));
+        const auto decoded = StoreRegistry::decode(
+            registryJson(QStringLiteral("local"), QStringLiteral("00000000-0000-0000-0000-0000000000AA")));
         QCOMPARE(decoded.registry->activeProfile().id, personalID);
     }
 
@@ -66,9 +79,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("profilesKept");
-        QTest::newRow("one unknown kind") << registryJson(QStringLiteral("dropbox"), QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8")) << 1;
-        QTest::newRow("one damaged byte") << registryJson(QStringLiteral("local"), QStringLiteral("x")).replace("\"profiles\"", "\"profiles\x01") << 0;
-        QTest::newRow("no profiles") << QByteArray(R"({"profiles":[],"activeID":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"})") << 0;
+        QTest::newRow("one unknown kind")
+            << registryJson(QStringLiteral("dropbox"), QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8")) << 1;
+        QTest::newRow("one damaged byte")
+            << registryJson(QStringLiteral("local"), QStringLiteral("x")).replace("\"profiles\"", "\"profiles\x01")
+            << 0;
+        QTest::newRow("no profiles") << QByteArray(
+            R"({"profiles":[],"activeID":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"})")
+                                     << 0;
     }
     void damagedRegistryKeepsWhatCanBeRead()
     {

@@ -43,8 +43,8 @@ struct FullStore : StoreFixture {
         context.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), later, later, std::nullopt,
                                          BreakKind::lunch));
         context.insert(StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2024-03-05"), std::nullopt));
-        auto link = StoredHarvestRecordLink::init(profile, HarvestRecordKind::entry, work->id(), 5, std::nullopt,
-                                                  false, true);
+        auto link =
+            StoredHarvestRecordLink::init(profile, HarvestRecordKind::entry, work->id(), 5, std::nullopt, false, true);
         context.insert(link);
         context.insert(StoredTevraSyncRecord::init(profile, SyncRecordKind::entry, work->id(), 3, false, false));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
@@ -133,7 +133,8 @@ private slots:
         auto state = readOnly->fetch<StoredHarvestSyncState>().front();
         QCOMPARE(state->accountID(), qint64(11));
         QCOMPARE(state->userName(), QStringLiteral("User"));
-        QCOMPARE(state->timeTrackingMode(), std::optional<HarvestTimeTrackingMode>(HarvestTimeTrackingMode::timestamps));
+        QCOMPARE(state->timeTrackingMode(),
+                 std::optional<HarvestTimeTrackingMode>(HarvestTimeTrackingMode::timestamps));
         QCOMPARE(state->lastFullScanAt(), std::nullopt);
         QCOMPARE(state->lastIncrementalSyncAt(), std::nullopt);
         QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::nullopt);

@@ -33,22 +33,22 @@ private slots:
         QTest::addColumn<bool>("hasStart");
         QTest::addColumn<qint64>("duration"); // -1: absent
         QTest::addColumn<bool>("running");
-        QTest::addColumn<double>("elapsed");  // at start + 1 h
+        QTest::addColumn<double>("elapsed"); // at start + 1 h
         QTest::addColumn<bool>("hasEnd");
 
-        QTest::newRow("59.9 s truncates to 59") << Make([] { return interval(59900); }) << true << qint64(59)
-                                                << false << 59.0 << true;
-        QTest::newRow("end before start gives 0") << Make([] { return interval(-1000); }) << true << qint64(0)
-                                                  << false << 0.0 << true;
-        QTest::newRow("no end runs") << Make([] {
-            return StoredEntry::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), start, std::nullopt);
-        }) << true << qint64(-1) << true << 3600.0 << false;
-        QTest::newRow("running form") << Make([] {
-            return StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2024-03-04"), start);
-        }) << true << qint64(-1) << true << 3600.0 << false;
-        QTest::newRow("duration form") << Make([] {
-            return StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600);
-        }) << false << qint64(3600) << false << 3600.0 << false;
+        QTest::newRow("59.9 s truncates to 59")
+            << Make([] { return interval(59900); }) << true << qint64(59) << false << 59.0 << true;
+        QTest::newRow("end before start gives 0")
+            << Make([] { return interval(-1000); }) << true << qint64(0) << false << 0.0 << true;
+        QTest::newRow("no end runs") << Make(
+            [] { return StoredEntry::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), start, std::nullopt); })
+                                     << true << qint64(-1) << true << 3600.0 << false;
+        QTest::newRow("running form") << Make(
+            [] { return StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2024-03-04"), start); })
+                                      << true << qint64(-1) << true << 3600.0 << false;
+        QTest::newRow("duration form") << Make(
+            [] { return StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600); })
+                                       << false << qint64(3600) << false << 3600.0 << false;
         QTest::newRow("duration-only -5 clears the start") << Make([] {
             auto entry = interval(60000);
             entry->setDurationOnly(-5);
@@ -63,7 +63,8 @@ private slots:
             auto entry = interval(60000);
             entry->stop(start.addSecs(120));
             return entry;
-        }) << true << qint64(120) << false << 120.0 << true;
+        }) << true << qint64(120) << false << 120.0
+                                                  << true;
         QTest::newRow("stop ends a running entry") << Make([] {
             auto entry = StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2024-03-04"), start);
             entry->stop(start.addMSecs(90500));
@@ -127,9 +128,10 @@ private slots:
         entry->setTask(task);
         QCOMPARE(entry->displayTitle(), localizedText(QStringLiteral("entry.generic_name")));
         entry->setProject(project);
-        QCOMPARE(entry->displayTitle(),
-                 localizedText(QStringLiteral("entry.project_and_task"), {QStringLiteral("Site"), QStringLiteral("Build")}));
-        QVERIFY(entry->displayTitle().contains(QStringLiteral("Site")) && entry->displayTitle().contains(QStringLiteral("Build")));
+        QCOMPARE(entry->displayTitle(), localizedText(QStringLiteral("entry.project_and_task"),
+                                                      {QStringLiteral("Site"), QStringLiteral("Build")}));
+        QVERIFY(entry->displayTitle().contains(QStringLiteral("Site"))
+                && entry->displayTitle().contains(QStringLiteral("Build")));
         entry->setTask(nullptr);
         QCOMPARE(entry->displayTitle(), QStringLiteral("Site"));
     }

@@ -11,8 +11,8 @@ class StoredProjectTest : public QObject
 private slots:
     void displayColor()
     {
-        auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true,
-                                           std::nullopt);
+        auto project =
+            StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true, std::nullopt);
         QCOMPARE(project->displayColor(), std::nullopt);
         project->setColorHex(QString());
         QCOMPARE(project->displayColor(), std::nullopt);
@@ -26,11 +26,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hex");
-        QTest::newRow("Internal") << "Internal" << "E93D82";
-        QTest::newRow("abc") << "abc" << "F76B15";
-        QTest::newRow("ABC with blanks") << "  ABC \n" << "F76B15";
-        QTest::newRow("empty") << "" << "8E4EC6";
-        QTest::newRow("blank") << "   " << "8E4EC6";
+        QTest::newRow("Internal") << "Internal"
+                                  << "E93D82";
+        QTest::newRow("abc") << "abc"
+                             << "F76B15";
+        QTest::newRow("ABC with blanks") << "  ABC \n"
+                                         << "F76B15";
+        QTest::newRow("empty") << ""
+                               << "8E4EC6";
+        QTest::newRow("blank") << "   "
+                               << "8E4EC6";
         QTest::newRow("composed") << QStringLiteral("Caf\u00E9") << "30A46C";
         QTest::newRow("decomposed") << QStringLiteral("Cafe\u0301") << "30A46C";
     }

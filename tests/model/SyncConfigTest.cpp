@@ -1,8 +1,8 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
-#include "platform/MemoryCredentialStore.h"
 #include "model/KeychainItems.h"
 #include "model/SyncConfig.h"
+#include "platform/MemoryCredentialStore.h"
 
 #include <QTest>
 

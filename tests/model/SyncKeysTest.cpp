@@ -40,25 +40,24 @@ private slots:
                                    << connectionLower + ":task:" + localLower << 78;
         QTest::newRow("link entry") << StoredHarvestRecordLink::makeID(connection, HarvestRecordKind::entry, local)
                                     << connectionLower + ":entry:" + localLower << 79;
-        QTest::newRow("server record dayOff") << StoredTevraSyncRecord::makeID(connection, SyncRecordKind::dayOff, local)
-                                              << connectionLower + ":dayOff:" + localLower << 80;
+        QTest::newRow("server record dayOff")
+            << StoredTevraSyncRecord::makeID(connection, SyncRecordKind::dayOff, local)
+            << connectionLower + ":dayOff:" + localLower << 80;
         QTest::newRow("server record break") << StoredTevraSyncRecord::makeID(connection, SyncRecordKind::break_, local)
                                              << connectionLower + ":break:" + localLower << 79;
         QTest::newRow("pending day") << StoredHarvestPendingDay::makeID(connection, QStringLiteral("2024-03-04"))
                                      << connectionUpper + ":2024-03-04" << 47;
-        QTest::newRow("duration entry 42") << StoredHarvestDurationEntry::makeID(connection, 42)
-                                           << connectionLower + "|42" << 39;
-        QTest::newRow("duration entry 0") << StoredHarvestDurationEntry::makeID(connection, 0)
-                                          << connectionLower + "|0" << 38;
-        QTest::newRow("duration entry negative") << StoredHarvestDurationEntry::makeID(connection, -7)
-                                                 << connectionLower + "|-7" << 39;
-        QTest::newRow("recovery remote") << StoredRecoverableEntry::makeID(connection, SyncProviderKind::harvest, local,
-                                                                           QStringLiteral("42"),
-                                                                           EntryRecoveryReason::remoteDeletion)
+        QTest::newRow("duration entry 42")
+            << StoredHarvestDurationEntry::makeID(connection, 42) << connectionLower + "|42" << 39;
+        QTest::newRow("duration entry 0")
+            << StoredHarvestDurationEntry::makeID(connection, 0) << connectionLower + "|0" << 38;
+        QTest::newRow("duration entry negative")
+            << StoredHarvestDurationEntry::makeID(connection, -7) << connectionLower + "|-7" << 39;
+        QTest::newRow("recovery remote") << StoredRecoverableEntry::makeID(
+            connection, SyncProviderKind::harvest, local, QStringLiteral("42"), EntryRecoveryReason::remoteDeletion)
                                          << connectionUpper + ":harvest:" + localUpper + ":42:remoteDeletion" << 99;
-        QTest::newRow("recovery local") << StoredRecoverableEntry::makeID(connection, SyncProviderKind::tevraServer,
-                                                                          local, std::nullopt,
-                                                                          EntryRecoveryReason::duplicateRepair)
+        QTest::newRow("recovery local") << StoredRecoverableEntry::makeID(
+            connection, SyncProviderKind::tevraServer, local, std::nullopt, EntryRecoveryReason::duplicateRepair)
                                         << connectionUpper + ":tevraServer:" + localUpper + ":local:duplicateRepair"
                                         << 107;
     }

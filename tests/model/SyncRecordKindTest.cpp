@@ -61,8 +61,10 @@ private slots:
         auto task = f.task(QStringLiteral("Build"), project);
         auto favorite = StoredFavorite::init(QUuid::createUuid(), task);
         auto dayOff = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2024-05-01"), 3600);
-        QCOMPARE(SyncRecordReference::of(*project), std::optional<SyncRecordReference>({SyncRecordKind::project, project->id()}));
-        QCOMPARE(SyncRecordReference::of(*dayOff), std::optional<SyncRecordReference>({SyncRecordKind::dayOff, dayOff->id()}));
+        QCOMPARE(SyncRecordReference::of(*project),
+                 std::optional<SyncRecordReference>({SyncRecordKind::project, project->id()}));
+        QCOMPARE(SyncRecordReference::of(*dayOff),
+                 std::optional<SyncRecordReference>({SyncRecordKind::dayOff, dayOff->id()}));
         QCOMPARE(SyncRecordReference::of(*favorite), std::nullopt);
     }
 };

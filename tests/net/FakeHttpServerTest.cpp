@@ -37,7 +37,8 @@ private slots:
     void scriptedRepliesAreUsedInTurnAndTheLastRepeats()
     {
         FakeHttpServer server;
-        server.on("GET", "/seq", QList{FakeHttpServer::Reply::text(500, "one"), FakeHttpServer::Reply::text(200, "two")});
+        server.on("GET", "/seq",
+                  QList{FakeHttpServer::Reply::text(500, "one"), FakeHttpServer::Reply::text(200, "two")});
         QCOMPARE(get(server, "/seq").status, 500);
         QCOMPARE(get(server, "/seq").body, QByteArray("two"));
         QCOMPARE(get(server, "/seq").body, QByteArray("two"));
@@ -49,7 +50,8 @@ private slots:
         FakeHttpServer server;
         server.on("POST", "/items", FakeHttpServer::Reply::json(201, "{}"));
         QCOMPARE(get(server, "/items").status, 404); // another method: the fallback
-        QCOMPARE(get(server, "/items?x=1", "POST", QByteArray("b")).status, 404); // path with query is encoded into the path
+        QCOMPARE(get(server, "/items?x=1", "POST", QByteArray("b")).status,
+                 404); // path with query is encoded into the path
         QUrl url = server.url("/items");
         url.setQuery("x=1");
         HttpRequest request{"POST", url, {}, QByteArray("body")};

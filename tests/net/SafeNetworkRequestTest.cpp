@@ -197,10 +197,7 @@ private slots:
         QCOMPARE(error.key(), QString("network.error.timed_out"));
     }
 
-    void defaultTimeoutIsSixtySeconds()
-    {
-        QCOMPARE(SafeNetworkRequest(&m_session).timeout(), 60s);
-    }
+    void defaultTimeoutIsSixtySeconds() { QCOMPARE(SafeNetworkRequest(&m_session).timeout(), 60s); }
 
     void delayShorterThanTimeoutSucceeds()
     {
@@ -229,8 +226,8 @@ private slots:
             closedPort = server.port();
         }
         SafeNetworkRequest sender(&m_session);
-        const auto error = awaitError<NetworkError>(
-            sender.send(getRequest(QUrl(QString("http://127.0.0.1:%1/x").arg(closedPort)))));
+        const auto error =
+            awaitError<NetworkError>(sender.send(getRequest(QUrl(QString("http://127.0.0.1:%1/x").arg(closedPort)))));
         QCOMPARE(error.kind(), NetworkError::Kind::transport);
         QCOMPARE(error.code(), QNetworkReply::ConnectionRefusedError);
         QVERIFY(!error.localizedDescription().contains("127.0.0.1"));
@@ -254,7 +251,8 @@ private slots:
 
     void logDescriptionNamesQueryItemsOnly()
     {
-        QCOMPARE(SafeNetworkRequest::logDescription(QUrl("https://api.example.com/v2/time_entries?user_id=7&per_page=2000&page=3")),
+        QCOMPARE(SafeNetworkRequest::logDescription(
+                     QUrl("https://api.example.com/v2/time_entries?user_id=7&per_page=2000&page=3")),
                  QString("api.example.com/v2/time_entries?page&per_page&user_id"));
         QCOMPARE(SafeNetworkRequest::logDescription(QUrl("https://api.example.com/v2/users/me")),
                  QString("api.example.com/v2/users/me"));

@@ -83,9 +83,9 @@ private slots:
         for (const auto &gadget : sampleGadgets())
             context.insert(gadget);
 
-        for (const auto &sort : {std::vector<SortDescriptor>{ascending("size"), ascending("name")},
-                                 std::vector<SortDescriptor>{descending("weight")},
-                                 std::vector<SortDescriptor>{ascending("name")}}) {
+        for (const auto &sort :
+             {std::vector<SortDescriptor>{ascending("size"), ascending("name")},
+              std::vector<SortDescriptor>{descending("weight")}, std::vector<SortDescriptor>{ascending("name")}}) {
             const FetchDescriptor descriptor(predicate, sort);
             const QStringList inMemory = names(context.fetch<Gadget>(descriptor));
             const qint64 countInMemory = context.fetchCount<Gadget>(descriptor);
@@ -109,7 +109,8 @@ private slots:
         StoreContainer container(gadgetSchema(), QString());
         StoreContext &context = container.mainContext();
         for (int i = 0; i < 10; ++i)
-            context.insert(Gadget::make(QStringLiteral("g%1").arg(i), i, std::nullopt, true, std::nullopt, std::nullopt));
+            context.insert(
+                Gadget::make(QStringLiteral("g%1").arg(i), i, std::nullopt, true, std::nullopt, std::nullopt));
         context.save();
         // The first three stored rows are changed so they sort last; the fetch must still fill its page.
         for (const auto &gadget : context.fetch<Gadget>(FetchDescriptor(Predicate(), {ascending("name")}, 3)))
@@ -123,9 +124,10 @@ private slots:
     void unknownFieldIsAnError()
     {
         StoreContainer container(gadgetSchema(), QString());
-        QVERIFY_THROWS_EXCEPTION(StoreError, container.mainContext().fetch<Gadget>(FetchDescriptor(field("colour") == 1)));
-        QVERIFY_THROWS_EXCEPTION(StoreError, container.mainContext().fetch<Gadget>(
-                                                 FetchDescriptor(Predicate(), {ascending("colour")})));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 container.mainContext().fetch<Gadget>(FetchDescriptor(field("colour") == 1)));
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, container.mainContext().fetch<Gadget>(FetchDescriptor(Predicate(), {ascending("colour")})));
     }
 
     void valuesAreBoundNotSpliced()
@@ -145,7 +147,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("gadgets.store"));
         {
             StoreContainer container(gadgetSchema(1), path);
-            container.mainContext().insert(Gadget::make(QStringLiteral("old"), 1, std::nullopt, true, std::nullopt, std::nullopt));
+            container.mainContext().insert(
+                Gadget::make(QStringLiteral("old"), 1, std::nullopt, true, std::nullopt, std::nullopt));
             container.mainContext().save();
         }
         QStringList ran;

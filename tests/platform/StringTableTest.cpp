@@ -17,8 +17,8 @@ private slots:
     void everyLiteralKeyHasAText()
     {
         // localizedText("key"…), localizedText(QStringLiteral("key")…), localizedPlural(…) and textKey("key").
-        static const QRegularExpression literalKey(
-            QStringLiteral(R"re((?:localizedText|localizedPlural|textKey)\(\s*(?:QStringLiteral\(|u)?"([a-z0-9_]+(?:\.[a-z0-9_]+)+)"(?!\)?\s*\+))re"));
+        static const QRegularExpression literalKey(QStringLiteral(
+            R"re((?:localizedText|localizedPlural|textKey)\(\s*(?:QStringLiteral\(|u)?"([a-z0-9_]+(?:\.[a-z0-9_]+)+)"(?!\)?\s*\+))re"));
         QStringList missing;
         int keys = 0;
         QDirIterator files(QStringLiteral(TICKWELL_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -37,7 +37,8 @@ private slots:
             }
         }
         QVERIFY2(keys > 0, "the scan found no keys at all");
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Keys without text: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("Keys without text: ") + missing.join(QStringLiteral(", "))));
     }
 
     void tableIsValidJsonWithTextValues()
@@ -64,8 +65,7 @@ private slots:
     {
         QCOMPARE(fillPlaceholders(QStringLiteral("%1 and %2"), {QStringLiteral("%2"), QStringLiteral("b")}),
                  QStringLiteral("%2 and b"));
-        QCOMPARE(fillPlaceholders(QStringLiteral("100% of %3"), {QStringLiteral("a")}),
-                 QStringLiteral("100% of %3"));
+        QCOMPARE(fillPlaceholders(QStringLiteral("100% of %3"), {QStringLiteral("a")}), QStringLiteral("100% of %3"));
     }
 };
 

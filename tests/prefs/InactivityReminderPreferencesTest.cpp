@@ -4,8 +4,8 @@
 #include "TimeZoneGuard.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/InactivityReminderPreferences.h"
-#include "time/JsonDate.h"
 #include "prefs/ScheduledInactivityReminder.h"
+#include "time/JsonDate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,7 +79,8 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("lastDay");
         QTest::addColumn<bool>("notify");
-        QTest::newRow("full") << json(R"({"enabled":true,"minutes":540,"lastReminderDay":"2026-03-01","notifyWhileClosed":true})")
+        QTest::newRow("full") << json(
+            R"({"enabled":true,"minutes":540,"lastReminderDay":"2026-03-01","notifyWhileClosed":true})")
                               << true << 540 << "2026-03-01" << true;
         QTest::newRow("no notify key") << json(R"({"enabled":true,"minutes":0})") << true << 0 << "" << false;
         QTest::newRow("last minute") << json(R"({"enabled":false,"minutes":1439})") << false << 1439 << "" << false;
@@ -88,7 +89,8 @@ private slots:
         QTest::newRow("no minutes") << json(R"({"enabled":true})") << false << 600 << "" << false;
         QTest::newRow("minutes as text") << json(R"({"enabled":true,"minutes":"540"})") << false << 600 << "" << false;
         QTest::newRow("not json") << json("{enabled") << false << 600 << "" << false;
-        QTest::newRow("extra keys ignored") << json(R"({"enabled":true,"minutes":60,"other":1})") << true << 60 << "" << false;
+        QTest::newRow("extra keys ignored")
+            << json(R"({"enabled":true,"minutes":60,"other":1})") << true << 60 << "" << false;
     }
     void loadReadsTheRecord()
     {
@@ -190,10 +192,13 @@ private slots:
         const QDateTime berlinMorning(QDate(2026, 3, 29), QTime(7, 30), Qt::UTC); // 09:30 CEST, DST day
         QTest::newRow("later") << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-29" << 540 << 600 << true;
         QTest::newRow("earlier") << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-29" << 600 << 540 << false;
-        QTest::newRow("same minute as now") << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-29" << 540 << 570 << false;
-        QTest::newRow("delivered yesterday") << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-28" << 540 << 600 << false;
+        QTest::newRow("same minute as now")
+            << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-29" << 540 << 570 << false;
+        QTest::newRow("delivered yesterday")
+            << QByteArray("Europe/Berlin") << berlinMorning << "2026-03-28" << 540 << 600 << false;
         const QDateTime newYorkMorning(QDate(2026, 11, 1), QTime(14, 30), Qt::UTC); // 09:30 EST, DST ended
-        QTest::newRow("New York later") << QByteArray("America/New_York") << newYorkMorning << "2026-11-01" << 540 << 600 << true;
+        QTest::newRow("New York later") << QByteArray("America/New_York") << newYorkMorning << "2026-11-01" << 540
+                                        << 600 << true;
     }
     void movingTheTimeClearsTodaysDeliveryOnlyWhenStillAhead()
     {
@@ -286,9 +291,11 @@ private slots:
         ScheduledInactivityReminder::writeScheduled(reminders);
         QCOMPARE(ScheduledInactivityReminder::readScheduled(), reminders);
 
-        const auto stored = QJsonDocument::fromJson(*defaults.app.dataValue(QStringLiteral("scheduledInactivityReminders")));
+        const auto stored =
+            QJsonDocument::fromJson(*defaults.app.dataValue(QStringLiteral("scheduledInactivityReminders")));
         const QJsonObject first = stored.array().first().toObject();
-        QCOMPARE(first.value(QStringLiteral("profileID")), QJsonValue(QStringLiteral("6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C")));
+        QCOMPARE(first.value(QStringLiteral("profileID")),
+                 QJsonValue(QStringLiteral("6F1C2A3B-0D4E-4F5A-8B6C-7D8E9F0A1B2C")));
         QCOMPARE(first.value(QStringLiteral("date")).toDouble(), secondsSinceReferenceDate(reminders.first().date));
 
         defaults.app.setValue(QStringLiteral("scheduledInactivityReminders"),

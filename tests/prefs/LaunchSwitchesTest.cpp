@@ -28,18 +28,35 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("on");
         const QStringList none;
-        QTest::newRow("flag alone") << SwitchQuery(&isMenuBarOnlyByLaunch) << QStringList{"tickwell", "--menu-bar-only"} << "" << "" << true;
-        QTest::newRow("flag anywhere") << SwitchQuery(&isSyncDisabledByLaunch) << QStringList{"--x", "--disable-sync", "--y"} << "" << "" << true;
-        QTest::newRow("flag with value is not the flag") << SwitchQuery(&usesInMemoryAPI) << QStringList{"--in-memory-api=1"} << "" << "" << false;
-        QTest::newRow("variable 1") << SwitchQuery(&isUITesting) << none << "TICKWELL_UI_TESTING" << "1" << true;
-        QTest::newRow("variable true") << SwitchQuery(&isUITesting) << none << "TICKWELL_UI_TESTING" << "true" << false;
-        QTest::newRow("variable 01") << SwitchQuery(&simulatesOffline) << none << "TICKWELL_SIMULATE_OFFLINE" << "01" << false;
-        QTest::newRow("variable empty") << SwitchQuery(&simulatesReadOnly) << none << "TICKWELL_SIMULATE_READONLY" << "" << false;
-        QTest::newRow("flag beats variable 0") << SwitchQuery(&forcesOnboarding) << QStringList{"--force-onboarding"} << "TICKWELL_FORCE_ONBOARDING" << "0" << true;
-        QTest::newRow("reduce motion variable") << SwitchQuery(&simulatesReduceMotion) << none << "TICKWELL_SIMULATE_REDUCE_MOTION" << "1" << true;
-        QTest::newRow("in-memory variable") << SwitchQuery(&usesInMemoryAPI) << none << "TICKWELL_IN_MEMORY_API" << "1" << true;
-        QTest::newRow("test runner with empty value") << SwitchQuery(&usesInMemoryAPI) << none << "TICKWELL_TEST_RUNNER" << "" << true;
-        QTest::newRow("nothing set") << SwitchQuery(&usesInMemoryAPI) << none << "" << "" << false;
+        QTest::newRow("flag alone") << SwitchQuery(&isMenuBarOnlyByLaunch) << QStringList{"tickwell", "--menu-bar-only"}
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("flag anywhere") << SwitchQuery(&isSyncDisabledByLaunch)
+                                       << QStringList{"--x", "--disable-sync", "--y"} << ""
+                                       << "" << true;
+        QTest::newRow("flag with value is not the flag")
+            << SwitchQuery(&usesInMemoryAPI) << QStringList{"--in-memory-api=1"} << ""
+            << "" << false;
+        QTest::newRow("variable 1") << SwitchQuery(&isUITesting) << none << "TICKWELL_UI_TESTING"
+                                    << "1" << true;
+        QTest::newRow("variable true") << SwitchQuery(&isUITesting) << none << "TICKWELL_UI_TESTING"
+                                       << "true" << false;
+        QTest::newRow("variable 01") << SwitchQuery(&simulatesOffline) << none << "TICKWELL_SIMULATE_OFFLINE"
+                                     << "01" << false;
+        QTest::newRow("variable empty") << SwitchQuery(&simulatesReadOnly) << none << "TICKWELL_SIMULATE_READONLY"
+                                        << "" << false;
+        QTest::newRow("flag beats variable 0")
+            << SwitchQuery(&forcesOnboarding) << QStringList{"--force-onboarding"} << "TICKWELL_FORCE_ONBOARDING"
+            << "0" << true;
+        QTest::newRow("reduce motion variable")
+            << SwitchQuery(&simulatesReduceMotion) << none << "TICKWELL_SIMULATE_REDUCE_MOTION"
+            << "1" << true;
+        QTest::newRow("in-memory variable") << SwitchQuery(&usesInMemoryAPI) << none << "TICKWELL_IN_MEMORY_API"
+                                            << "1" << true;
+        QTest::newRow("test runner with empty value") << SwitchQuery(&usesInMemoryAPI) << none << "TICKWELL_TEST_RUNNER"
+                                                      << "" << true;
+        QTest::newRow("nothing set") << SwitchQuery(&usesInMemoryAPI) << none << ""
+                                     << "" << false;
     }
     void switchPrecedence()
     {
@@ -62,7 +79,8 @@ private slots:
         QTest::newRow("day") << QStringList{"--main-window-day-view"} << "day";
         QTest::newRow("week over day") << QStringList{"--main-window-day-view", "--main-window-week-view"} << "week";
         QTest::newRow("month over day") << QStringList{"--main-window-day-view", "--main-window-month-view"} << "month";
-        QTest::newRow("month over week") << QStringList{"--main-window-month-view", "--main-window-week-view"} << "month";
+        QTest::newRow("month over week") << QStringList{"--main-window-month-view", "--main-window-week-view"}
+                                         << "month";
     }
     void viewModeFlags()
     {

@@ -97,9 +97,9 @@ private slots:
     void storedInvalidFrameIsNotReturned()
     {
         EphemeralDefaults defaults;
-        defaults.app.setValue(MainWindowLayout::framesKey,
-                              jsonBytes(QJsonObject{{"day", rectJson(1, 2, 0, 400)}, {"week", rectJson(1, 2, 300, -4)},
-                                                    {"month", rectJson(1, 2, 300, 400)}}));
+        defaults.app.setValue(MainWindowLayout::framesKey, jsonBytes(QJsonObject{{"day", rectJson(1, 2, 0, 400)},
+                                                                                 {"week", rectJson(1, 2, 300, -4)},
+                                                                                 {"month", rectJson(1, 2, 300, 400)}}));
         const MainWindowLayout layout;
         QCOMPARE(layout.frame(MainWindowViewMode::day), std::nullopt);
         // "week" is present but invalid: no fallback to "month".

@@ -1,8 +1,8 @@
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
 #include "prefs/AppDefaults.h"
-#include "time/JsonDate.h"
 #include "prefs/Preferences.h"
+#include "time/JsonDate.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,8 +20,8 @@ LaunchEnvironment launchWith(const QStringList &arguments)
 // what one assignment of `assignRead`'s value must store.
 struct Setting {
     QString key;
-    QVariant absentRead;      // read with the key missing (also for the unrecognised value)
-    QVariant unrecognised;    // a stored value of the wrong kind or an unknown raw text
+    QVariant absentRead;   // read with the key missing (also for the unrecognised value)
+    QVariant unrecognised; // a stored value of the wrong kind or an unknown raw text
     std::function<QVariant(const Preferences &)> read;
     std::function<void(Preferences &)> assignDefault; // assigns the value `absentRead` names
     QVariant storedAfterAssign;
@@ -30,9 +30,8 @@ struct Setting {
 };
 
 template <typename E>
-Setting enumSetting(const char *key, E fallback, E (Preferences::*getter)() const,
-                    void (Preferences::*setter)(E), void (Preferences::*changed)(),
-                    std::optional<SideEffect> effect = std::nullopt)
+Setting enumSetting(const char *key, E fallback, E (Preferences::*getter)() const, void (Preferences::*setter)(E),
+                    void (Preferences::*changed)(), std::optional<SideEffect> effect = std::nullopt)
 {
     const QString raw = rawValue(fallback);
     // The default's own text in capitals is no raw value.
@@ -65,49 +64,76 @@ const std::vector<Setting> &settings()
 {
     using P = Preferences;
     static const std::vector<Setting> table{
-        enumSetting("appearancePreset", AppearancePreset::custom, &P::appearancePreset, &P::setAppearancePreset, &P::appearancePresetChanged),
-        enumSetting("listTextSize", ListTextSize::normal, &P::listTextSize, &P::setListTextSize, &P::listTextSizeChanged),
+        enumSetting("appearancePreset", AppearancePreset::custom, &P::appearancePreset, &P::setAppearancePreset,
+                    &P::appearancePresetChanged),
+        enumSetting("listTextSize", ListTextSize::normal, &P::listTextSize, &P::setListTextSize,
+                    &P::listTextSizeChanged),
         enumSetting("rowSpacing", RowSpacing::normal, &P::rowSpacing, &P::setRowSpacing, &P::rowSpacingChanged),
         boolSetting("compactRows", false, &P::compactRows, &P::setCompactRows, &P::compactRowsChanged),
-        boolSetting("showProjectColors", true, &P::showProjectColors, &P::setShowProjectColors, &P::showProjectColorsChanged),
+        boolSetting("showProjectColors", true, &P::showProjectColors, &P::setShowProjectColors,
+                    &P::showProjectColorsChanged),
         boolSetting("showDeficitDots", true, &P::showDeficitDots, &P::setShowDeficitDots, &P::showDeficitDotsChanged),
         boolSetting("showRelogButton", true, &P::showRelogButton, &P::setShowRelogButton, &P::showRelogButtonChanged),
         boolSetting("accentWeekStrip", true, &P::accentWeekStrip, &P::setAccentWeekStrip, &P::accentWeekStripChanged),
         boolSetting("showDayInHeader", true, &P::showDayInHeader, &P::setShowDayInHeader, &P::showDayInHeaderChanged),
         boolSetting("enableBreaks", true, &P::enableBreaks, &P::setEnableBreaks, &P::enableBreaksChanged),
-        boolSetting("showGapSuggestions", true, &P::showGapSuggestions, &P::setShowGapSuggestions, &P::showGapSuggestionsChanged),
-        boolSetting("showOverlapWarnings", true, &P::showOverlapWarnings, &P::setShowOverlapWarnings, &P::showOverlapWarningsChanged),
+        boolSetting("showGapSuggestions", true, &P::showGapSuggestions, &P::setShowGapSuggestions,
+                    &P::showGapSuggestionsChanged),
+        boolSetting("showOverlapWarnings", true, &P::showOverlapWarnings, &P::setShowOverlapWarnings,
+                    &P::showOverlapWarningsChanged),
         enumSetting("quoteSource", QuoteSource::all, &P::quoteSource, &P::setQuoteSource, &P::quoteSourceChanged),
-        enumSetting("mainWindowViewMode", MainWindowViewMode::day, &P::mainWindowViewMode, &P::setMainWindowViewMode, &P::mainWindowViewModeChanged),
+        enumSetting("mainWindowViewMode", MainWindowViewMode::day, &P::mainWindowViewMode, &P::setMainWindowViewMode,
+                    &P::mainWindowViewModeChanged),
         enumSetting("summaryMode", SummaryMode::todayLeft, &P::summaryMode, &P::setSummaryMode, &P::summaryModeChanged),
-        enumSetting("menuBarTextSize", MenuBarTextSize::normal, &P::menuBarTextSize, &P::setMenuBarTextSize, &P::menuBarTextSizeChanged),
-        enumSetting("menuBarTimeDisplay", MenuBarTimeDisplay::total, &P::menuBarTimeDisplay, &P::setMenuBarTimeDisplay, &P::menuBarTimeDisplayChanged),
+        enumSetting("menuBarTextSize", MenuBarTextSize::normal, &P::menuBarTextSize, &P::setMenuBarTextSize,
+                    &P::menuBarTextSizeChanged),
+        enumSetting("menuBarTimeDisplay", MenuBarTimeDisplay::total, &P::menuBarTimeDisplay, &P::setMenuBarTimeDisplay,
+                    &P::menuBarTimeDisplayChanged),
         boolSetting("menuBarBold", false, &P::menuBarBold, &P::setMenuBarBold, &P::menuBarBoldChanged),
         boolSetting("coloredMenuBar", true, &P::coloredMenuBar, &P::setColoredMenuBar, &P::coloredMenuBarChanged),
-        boolSetting("customMenuAppearance", true, &P::customMenuAppearance, &P::setCustomMenuAppearance, &P::customMenuAppearanceChanged),
-        boolSetting("pulseWhenRunning", true, &P::pulseWhenRunning, &P::setPulseWhenRunning, &P::pulseWhenRunningChanged, SideEffect::pulse),
-        boolSetting("menuBarOnly", false, &P::menuBarOnly, &P::setMenuBarOnly, &P::menuBarOnlyChanged, SideEffect::menuBarOnly),
-        enumSetting("menuBarClickAction", MenuBarClickAction::statusMenu, &P::menuBarClickAction, &P::setMenuBarClickAction, &P::menuBarClickActionChanged),
-        boolSetting("syncEnabled", false, &P::syncEnabled, &P::setSyncEnabled, &P::syncEnabledChanged, SideEffect::sync),
-        boolSetting("debugModeEnabled", false, &P::debugModeEnabled, &P::setDebugModeEnabled, &P::debugModeEnabledChanged),
-        boolSetting("automaticUpdateChecks", true, &P::automaticUpdateChecks, &P::setAutomaticUpdateChecks, &P::automaticUpdateChecksChanged),
-        boolSetting("showReleaseNotesAfterUpdates", true, &P::showReleaseNotesAfterUpdates, &P::setShowReleaseNotesAfterUpdates, &P::showReleaseNotesAfterUpdatesChanged),
-        boolSetting("idleDetectionEnabled", true, &P::idleDetectionEnabled, &P::setIdleDetectionEnabled, &P::idleDetectionEnabledChanged, SideEffect::idle),
-        enumSetting("taskRestartBehavior", TaskRestartBehavior::immediately, &P::taskRestartBehavior, &P::setTaskRestartBehavior, &P::taskRestartBehaviorChanged),
-        boolSetting("copyNoteOnTaskRestart", true, &P::copyNoteOnTaskRestart, &P::setCopyNoteOnTaskRestart, &P::copyNoteOnTaskRestartChanged),
-        boolSetting("enableCustomThemes", true, &P::enableCustomThemes, &P::setEnableCustomThemes, &P::enableCustomThemesChanged),
-        boolSetting("enableGlassEffects", true, &P::enableGlassEffects, &P::setEnableGlassEffects, &P::enableGlassEffectsChanged),
-        boolSetting("alwaysPreferQuickEntry", true, &P::alwaysPreferQuickEntry, &P::setAlwaysPreferQuickEntry, &P::alwaysPreferQuickEntryChanged),
-        boolSetting("showQuickEntryHint", true, &P::showQuickEntryHint, &P::setShowQuickEntryHint, &P::showQuickEntryHintChanged),
-        boolSetting("quickEntrySeparateTaskStep", false, &P::quickEntrySeparateTaskStep, &P::setQuickEntrySeparateTaskStep, &P::quickEntrySeparateTaskStepChanged),
-        boolSetting("automaticBackupsEnabled", true, &P::automaticBackupsEnabled, &P::setAutomaticBackupsEnabled, &P::automaticBackupsEnabledChanged),
-        enumSetting("automaticBackupInterval", BackupInterval::daily, &P::automaticBackupInterval, &P::setAutomaticBackupInterval, &P::automaticBackupIntervalChanged),
-        enumSetting("automaticBackupRetention", BackupRetention::week, &P::automaticBackupRetention, &P::setAutomaticBackupRetention, &P::automaticBackupRetentionChanged),
+        boolSetting("customMenuAppearance", true, &P::customMenuAppearance, &P::setCustomMenuAppearance,
+                    &P::customMenuAppearanceChanged),
+        boolSetting("pulseWhenRunning", true, &P::pulseWhenRunning, &P::setPulseWhenRunning,
+                    &P::pulseWhenRunningChanged, SideEffect::pulse),
+        boolSetting("menuBarOnly", false, &P::menuBarOnly, &P::setMenuBarOnly, &P::menuBarOnlyChanged,
+                    SideEffect::menuBarOnly),
+        enumSetting("menuBarClickAction", MenuBarClickAction::statusMenu, &P::menuBarClickAction,
+                    &P::setMenuBarClickAction, &P::menuBarClickActionChanged),
+        boolSetting("syncEnabled", false, &P::syncEnabled, &P::setSyncEnabled, &P::syncEnabledChanged,
+                    SideEffect::sync),
+        boolSetting("debugModeEnabled", false, &P::debugModeEnabled, &P::setDebugModeEnabled,
+                    &P::debugModeEnabledChanged),
+        boolSetting("automaticUpdateChecks", true, &P::automaticUpdateChecks, &P::setAutomaticUpdateChecks,
+                    &P::automaticUpdateChecksChanged),
+        boolSetting("showReleaseNotesAfterUpdates", true, &P::showReleaseNotesAfterUpdates,
+                    &P::setShowReleaseNotesAfterUpdates, &P::showReleaseNotesAfterUpdatesChanged),
+        boolSetting("idleDetectionEnabled", true, &P::idleDetectionEnabled, &P::setIdleDetectionEnabled,
+                    &P::idleDetectionEnabledChanged, SideEffect::idle),
+        enumSetting("taskRestartBehavior", TaskRestartBehavior::immediately, &P::taskRestartBehavior,
+                    &P::setTaskRestartBehavior, &P::taskRestartBehaviorChanged),
+        boolSetting("copyNoteOnTaskRestart", true, &P::copyNoteOnTaskRestart, &P::setCopyNoteOnTaskRestart,
+                    &P::copyNoteOnTaskRestartChanged),
+        boolSetting("enableCustomThemes", true, &P::enableCustomThemes, &P::setEnableCustomThemes,
+                    &P::enableCustomThemesChanged),
+        boolSetting("enableGlassEffects", true, &P::enableGlassEffects, &P::setEnableGlassEffects,
+                    &P::enableGlassEffectsChanged),
+        boolSetting("alwaysPreferQuickEntry", true, &P::alwaysPreferQuickEntry, &P::setAlwaysPreferQuickEntry,
+                    &P::alwaysPreferQuickEntryChanged),
+        boolSetting("showQuickEntryHint", true, &P::showQuickEntryHint, &P::setShowQuickEntryHint,
+                    &P::showQuickEntryHintChanged),
+        boolSetting("quickEntrySeparateTaskStep", false, &P::quickEntrySeparateTaskStep,
+                    &P::setQuickEntrySeparateTaskStep, &P::quickEntrySeparateTaskStepChanged),
+        boolSetting("automaticBackupsEnabled", true, &P::automaticBackupsEnabled, &P::setAutomaticBackupsEnabled,
+                    &P::automaticBackupsEnabledChanged),
+        enumSetting("automaticBackupInterval", BackupInterval::daily, &P::automaticBackupInterval,
+                    &P::setAutomaticBackupInterval, &P::automaticBackupIntervalChanged),
+        enumSetting("automaticBackupRetention", BackupRetention::week, &P::automaticBackupRetention,
+                    &P::setAutomaticBackupRetention, &P::automaticBackupRetentionChanged),
         boolSetting("hasOnboarded", false, &P::hasOnboarded, &P::setHasOnboarded, &P::hasOnboardedChanged),
         Setting{QStringLiteral("idleThresholdMinutes"), 15, qint64(45),
                 [](const P &p) { return QVariant(rawValue(p.idleThreshold())); },
-                [](P &p) { p.setIdleThreshold(IdleThreshold::fifteenMinutes); }, qint64(15),
-                &P::idleThresholdChanged, SideEffect::idle},
+                [](P &p) { p.setIdleThreshold(IdleThreshold::fifteenMinutes); }, qint64(15), &P::idleThresholdChanged,
+                SideEffect::idle},
         Setting{QStringLiteral("lastAutomaticBackupProfileCount"), qint64(0), QStringLiteral("3"),
                 [](const P &p) { return QVariant(p.lastAutomaticBackupProfileCount()); },
                 [](P &p) { p.setLastAutomaticBackupProfileCount(0); }, qint64(0),
@@ -230,7 +256,8 @@ private slots:
         EphemeralDefaults defaults;
         if (stored.isValid())
             defaults.app.setValue(QStringLiteral("menuBarOnly"), stored);
-        const Preferences prefs(launchWith(launchSwitch ? QStringList{QStringLiteral("--menu-bar-only")} : QStringList{}));
+        const Preferences prefs(
+            launchWith(launchSwitch ? QStringList{QStringLiteral("--menu-bar-only")} : QStringList{}));
         QCOMPARE(prefs.menuBarOnly(), expected);
     }
 
@@ -259,7 +286,8 @@ private slots:
         prefs.setQuickEntryHotKey(std::nullopt);
         QVERIFY(!defaults.app.contains(QStringLiteral("quickEntryHotKey")));
 
-        const HotKeyCombo combo{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier, QStringLiteral("Ctrl+Alt+T")};
+        const HotKeyCombo combo{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier,
+                                QStringLiteral("Ctrl+Alt+T")};
         prefs.setQuickEntryHotKey(combo);
         QCOMPARE(prefs.quickEntryHotKey(), std::optional(combo));
         QVERIFY(defaults.app.dataValue(QStringLiteral("quickEntryHotKey")).has_value());

@@ -144,11 +144,11 @@ private slots:
         o.prefs.setSyncIntervalMinutes(30); // unchanged: still reported
         o.prefs.setNudgesEnabled(false);    // unchanged: not reported
         o.prefs.setNudgesEnabled(true);
-        o.prefs.setWfhAutoDetect(false);    // unchanged: still reported
+        o.prefs.setWfhAutoDetect(false); // unchanged: still reported
         QCOMPARE(o.log, (QStringList{QStringLiteral("write-back"), QStringLiteral("syncInterval"),
-                                     QStringLiteral("write-back"),
-                                     QStringLiteral("write-back"), QStringLiteral("nudgesEnabled"),
-                                     QStringLiteral("write-back"), QStringLiteral("wfhAutoDetect")}));
+                                     QStringLiteral("write-back"), QStringLiteral("write-back"),
+                                     QStringLiteral("nudgesEnabled"), QStringLiteral("write-back"),
+                                     QStringLiteral("wfhAutoDetect")}));
     }
 
     void trackingOffTurnsDetectionOffAndReportsOnce()

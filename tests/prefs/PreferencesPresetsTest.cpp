@@ -37,7 +37,8 @@ private slots:
     {
         QTest::addColumn<AppearancePreset>("preset");
         QTest::addColumn<RowSpacing>("spacing");
-        // compactRows, showProjectColors, showDeficitDots, showRelogButton, accentHeader, accentWeekStrip, showDayInHeader
+        // compactRows, showProjectColors, showDeficitDots, showRelogButton, accentHeader, accentWeekStrip,
+        // showDayInHeader
         QTest::addColumn<QList<bool>>("flags");
         QTest::newRow("standard") << AppearancePreset::standard << RowSpacing::normal
                                   << QList<bool>{false, true, true, true, true, true, true};
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(f.prefs.appearancePreset(), preset);
         QCOMPARE(f.prefs.listTextSize(), ListTextSize::normal);
         QCOMPARE(f.prefs.rowSpacing(), spacing);
-        const QList<bool> actual{f.prefs.compactRows(),    f.prefs.showProjectColors(), f.prefs.showDeficitDots(),
+        const QList<bool> actual{f.prefs.compactRows(),     f.prefs.showProjectColors(), f.prefs.showDeficitDots(),
                                  f.prefs.showRelogButton(), f.prefs.accentHeader(),      f.prefs.accentWeekStrip(),
                                  f.prefs.showDayInHeader()};
         QCOMPARE(actual, flags);
@@ -72,7 +73,8 @@ private slots:
         Fixture f;
         f.prefs.setRowSpacing(RowSpacing::loose);
         f.prefs.applyAppearancePreset(AppearancePreset::custom);
-        QCOMPARE(f.defaults.app.keys(), (QStringList{QStringLiteral("appearancePreset"), QStringLiteral("rowSpacing")}));
+        QCOMPARE(f.defaults.app.keys(),
+                 (QStringList{QStringLiteral("appearancePreset"), QStringLiteral("rowSpacing")}));
         QCOMPARE(f.prefs.rowSpacing(), RowSpacing::loose);
         QCOMPARE(f.writeBacks, 0);
     }
@@ -191,8 +193,7 @@ private slots:
     {
         Fixture f;
         // One number among texts makes the whole list unreadable.
-        f.defaults.app.setValue(QStringLiteral("onboardedProfileIDs"),
-                                QVariantList{uuidUpper(profileB), 7});
+        f.defaults.app.setValue(QStringLiteral("onboardedProfileIDs"), QVariantList{uuidUpper(profileB), 7});
         QVERIFY(f.prefs.onboardedProfileIDs().isEmpty());
         f.prefs.markProfileOnboarded(profileA);
         QCOMPARE(f.prefs.onboardedProfileIDs(), QStringList{uuidUpper(profileA)});

@@ -1,20 +1,20 @@
 #include "TestRegistry.h"
+#include "calendar/GoalMode.h"
+#include "platform/LocalizedText.h"
 #include "prefs/AppearancePreset.h"
 #include "prefs/BackupInterval.h"
 #include "prefs/BackupRetention.h"
-#include "calendar/GoalMode.h"
 #include "prefs/HotKeyCombo.h"
 #include "prefs/IdleThreshold.h"
-#include "platform/LocalizedText.h"
 #include "prefs/MainWindowViewMode.h"
 #include "prefs/MenuBarClickAction.h"
 #include "prefs/NudgeCadence.h"
 #include "prefs/NudgeScheduleMode.h"
 #include "prefs/QuoteSource.h"
 #include "prefs/SummaryMode.h"
+#include "prefs/SyncProviderKind.h"
 #include "prefs/TaskRestartBehavior.h"
 #include "prefs/WeeklySchedule.h"
-#include "prefs/SyncProviderKind.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,19 +58,32 @@ private slots:
         QTest::addColumn<Parser>("parse");
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("parsed");
-        QTest::newRow("goal weekly") << Parser(&roundTrip<GoalMode>) << "weekly" << "weekly";
-        QTest::newRow("goal capitalised") << Parser(&roundTrip<GoalMode>) << "Weekly" << "";
-        QTest::newRow("goal trailing blank") << Parser(&roundTrip<GoalMode>) << "weekly " << "";
-        QTest::newRow("view mode Week") << Parser(&roundTrip<MainWindowViewMode>) << "Week" << "";
-        QTest::newRow("view mode month") << Parser(&roundTrip<MainWindowViewMode>) << "month" << "month";
-        QTest::newRow("click action") << Parser(&roundTrip<MenuBarClickAction>) << "dayViewPopover" << "dayViewPopover";
-        QTest::newRow("restart") << Parser(&roundTrip<TaskRestartBehavior>) << "entryPanel" << "entryPanel";
-        QTest::newRow("preset") << Parser(&roundTrip<AppearancePreset>) << "minimal" << "minimal";
-        QTest::newRow("quotes") << Parser(&roundTrip<QuoteSource>) << "supplemental" << "supplemental";
-        QTest::newRow("summary") << Parser(&roundTrip<SummaryMode>) << "todayLeft" << "todayLeft";
-        QTest::newRow("nudge mode") << Parser(&roundTrip<NudgeScheduleMode>) << "goalWorkdays" << "goalWorkdays";
-        QTest::newRow("provider") << Parser(&roundTrip<SyncProviderKind>) << "tevraServer" << "tevraServer";
-        QTest::newRow("empty") << Parser(&roundTrip<SummaryMode>) << "" << "";
+        QTest::newRow("goal weekly") << Parser(&roundTrip<GoalMode>) << "weekly"
+                                     << "weekly";
+        QTest::newRow("goal capitalised") << Parser(&roundTrip<GoalMode>) << "Weekly"
+                                          << "";
+        QTest::newRow("goal trailing blank") << Parser(&roundTrip<GoalMode>) << "weekly "
+                                             << "";
+        QTest::newRow("view mode Week") << Parser(&roundTrip<MainWindowViewMode>) << "Week"
+                                        << "";
+        QTest::newRow("view mode month") << Parser(&roundTrip<MainWindowViewMode>) << "month"
+                                         << "month";
+        QTest::newRow("click action") << Parser(&roundTrip<MenuBarClickAction>) << "dayViewPopover"
+                                      << "dayViewPopover";
+        QTest::newRow("restart") << Parser(&roundTrip<TaskRestartBehavior>) << "entryPanel"
+                                 << "entryPanel";
+        QTest::newRow("preset") << Parser(&roundTrip<AppearancePreset>) << "minimal"
+                                << "minimal";
+        QTest::newRow("quotes") << Parser(&roundTrip<QuoteSource>) << "supplemental"
+                                << "supplemental";
+        QTest::newRow("summary") << Parser(&roundTrip<SummaryMode>) << "todayLeft"
+                                 << "todayLeft";
+        QTest::newRow("nudge mode") << Parser(&roundTrip<NudgeScheduleMode>) << "goalWorkdays"
+                                    << "goalWorkdays";
+        QTest::newRow("provider") << Parser(&roundTrip<SyncProviderKind>) << "tevraServer"
+                                  << "tevraServer";
+        QTest::newRow("empty") << Parser(&roundTrip<SummaryMode>) << ""
+                               << "";
     }
     void textRawValues()
     {
@@ -112,12 +125,16 @@ private slots:
 
     void titles()
     {
-        QCOMPARE(title(IdleThreshold::twoHours), localizedText(QStringLiteral("idle.threshold.hours"), {QStringLiteral("2")}));
+        QCOMPARE(title(IdleThreshold::twoHours),
+                 localizedText(QStringLiteral("idle.threshold.hours"), {QStringLiteral("2")}));
         QCOMPARE(title(IdleThreshold::oneHour), localizedText(QStringLiteral("idle.threshold.one_hour")));
         QCOMPARE(title(IdleThreshold::fiveMinutes), QStringLiteral("5 minutes"));
-        QCOMPARE(title(MenuBarClickAction::quickEntry), localizedText(QStringLiteral("settings.general.menu_bar_click.quick_entry")));
-        QCOMPARE(previousCommandTitle(MainWindowViewMode::week), localizedText(QStringLiteral("commands.previous_week")));
-        QCOMPARE(showCommandTitle(MainWindowViewMode::month), localizedText(QStringLiteral("commands.show_month_view")));
+        QCOMPARE(title(MenuBarClickAction::quickEntry),
+                 localizedText(QStringLiteral("settings.general.menu_bar_click.quick_entry")));
+        QCOMPARE(previousCommandTitle(MainWindowViewMode::week),
+                 localizedText(QStringLiteral("commands.previous_week")));
+        QCOMPARE(showCommandTitle(MainWindowViewMode::month),
+                 localizedText(QStringLiteral("commands.show_month_view")));
     }
 
     void defaultSchedule()
@@ -164,7 +181,8 @@ private slots:
 
     void decodingKeepsTheStoredList()
     {
-        const auto schedule = WeeklySchedule::fromJson(json(R"({"days":[{"weekday":9,"window":{"startMinutes":1,"endMinutes":2}}]})"));
+        const auto schedule =
+            WeeklySchedule::fromJson(json(R"({"days":[{"weekday":9,"window":{"startMinutes":1,"endMinutes":2}}]})"));
         QVERIFY(schedule);
         QCOMPARE(weekdays(*schedule), QList<int>{9});
         QVERIFY(!WeeklySchedule::fromJson(json(R"({"days":[{"weekday":2}]})")));
@@ -183,13 +201,17 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("decodes");
         QTest::newRow("complete") << QByteArray(R"({"keyCode":28,"modifiers":6144,"display":"Ctrl+Alt+T"})") << true;
-        QTest::newRow("unknown key ignored") << QByteArray(R"({"keyCode":28,"modifiers":6144,"display":"x","extra":1})") << true;
+        QTest::newRow("unknown key ignored")
+            << QByteArray(R"({"keyCode":28,"modifiers":6144,"display":"x","extra":1})") << true;
         QTest::newRow("missing display") << QByteArray(R"({"keyCode":28,"modifiers":6144})") << false;
         QTest::newRow("text key code") << QByteArray(R"({"keyCode":"28","modifiers":6144,"display":"x"})") << false;
         QTest::newRow("negative") << QByteArray(R"({"keyCode":-1,"modifiers":6144,"display":"x"})") << false;
-        QTest::newRow("beyond 32 bits") << QByteArray(R"({"keyCode":4294967296,"modifiers":6144,"display":"x"})") << false;
-        QTest::newRow("largest 32 bits") << QByteArray(R"({"keyCode":4294967295,"modifiers":6144,"display":"x"})") << true;
-        QTest::newRow("2^64") << QByteArray(R"({"keyCode":18446744073709551616,"modifiers":6144,"display":"x"})") << false;
+        QTest::newRow("beyond 32 bits") << QByteArray(R"({"keyCode":4294967296,"modifiers":6144,"display":"x"})")
+                                        << false;
+        QTest::newRow("largest 32 bits") << QByteArray(R"({"keyCode":4294967295,"modifiers":6144,"display":"x"})")
+                                         << true;
+        QTest::newRow("2^64") << QByteArray(R"({"keyCode":18446744073709551616,"modifiers":6144,"display":"x"})")
+                              << false;
         QTest::newRow("fraction") << QByteArray(R"({"keyCode":2.5,"modifiers":6144,"display":"x"})") << false;
     }
     void hotKeyJson()

@@ -1,14 +1,14 @@
 #include "TestRegistry.h"
-#include "text/ColorHelpers.h"
+#include "platform/LocalizedText.h"
 #include "prefs/AppAppearance.h"
 #include "prefs/ListTextSize.h"
-#include "platform/LocalizedText.h"
 #include "prefs/MenuBarTextSize.h"
 #include "prefs/MenuBarTimeDisplay.h"
 #include "prefs/RowSpacing.h"
 #include "prefs/ThemeAccent.h"
 #include "prefs/ThemeFont.h"
 #include "prefs/ThemePreset.h"
+#include "text/ColorHelpers.h"
 
 #include <QTest>
 

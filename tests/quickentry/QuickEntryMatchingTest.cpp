@@ -1,7 +1,7 @@
 #include "LocalTimeText.h"
+#include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "StoreFixture.h"
 #include "quickentry/QuickEntryMatching.h"
 
 #include <QTest>
@@ -15,8 +15,9 @@ namespace {
 std::unique_ptr<StoreFixture> makeCatalogue()
 {
     auto f = std::make_unique<StoreFixture>();
-    f->add(QStringLiteral("Acme Corp"), QStringLiteral("AC"), QStringLiteral("Globex"),
-           {QStringLiteral("Design"), QStringLiteral("Code review"), QStringLiteral("Review"), QStringLiteral("Standup")});
+    f->add(
+        QStringLiteral("Acme Corp"), QStringLiteral("AC"), QStringLiteral("Globex"),
+        {QStringLiteral("Design"), QStringLiteral("Code review"), QStringLiteral("Review"), QStringLiteral("Standup")});
     f->add(QStringLiteral("Apollo"), std::nullopt, QStringLiteral("NASA"),
            {QStringLiteral("Launch"), QStringLiteral("Design review")});
     f->add(QStringLiteral("Initech"), QStringLiteral("AC-1"));
@@ -79,26 +80,42 @@ private slots:
         QTest::addColumn<int>("firstMatchedIndex");
         QTest::addColumn<int>("exactMatches");
 
-        QTest::newRow("code first, over a name prefix") << "Acme Corp" << "ac" << 100 << 0 << 1;
-        QTest::newRow("code in any case") << "Acme Corp" << "AC" << 100 << 0 << 1;
-        QTest::newRow("exact name word") << "Acme Corp" << "acme" << 10 << 0 << 1;
-        QTest::newRow("name prefix") << "Acme Corp" << "co" << 10 << 0 << 0;
-        QTest::newRow("query longer than a 3-letter word") << "Acme Corp" << "corporation" << 10 << 0 << 0;
-        QTest::newRow("client word") << "Acme Corp" << "glob" << 4 << 0 << 0;
-        QTest::newRow("name and code") << "Acme Corp" << "acme ac" << 110 << 0 << 2;
-        QTest::newRow("whole line: numbers match nothing") << "Acme Corp" << "9-10 acme" << 10 << 2 << 1;
-        QTest::newRow("each word counts once") << "Acme Corp" << "acme acme" << 20 << 0 << 2;
-        QTest::newRow("no word matches") << "Acme Corp" << "xyz" << 0 << 0 << 0;
-        QTest::newRow("a code with a separator never matches as code") << "Initech" << "ac 1" << 0 << 0 << 0;
-        QTest::newRow("two-letter word matched by prefix") << "Q3 planning" << "q" << 10 << 0 << 0;
-        QTest::newRow("two-letter word is no reverse prefix") << "Q3 planning" << "q3x" << 0 << 0 << 0;
-        QTest::newRow("exact two-letter word") << "Q3 planning" << "Q3" << 10 << 0 << 1;
-        QTest::newRow("name beats client") << "Beta" << "beta globex" << 14 << 0 << 2;
-        QTest::newRow("canonically equal accents") << QStringLiteral("Caf\u00E9 Noir") << QStringLiteral("cafe\u0301")
-                                                   << 10 << 0 << 1;
+        QTest::newRow("code first, over a name prefix") << "Acme Corp"
+                                                        << "ac" << 100 << 0 << 1;
+        QTest::newRow("code in any case") << "Acme Corp"
+                                          << "AC" << 100 << 0 << 1;
+        QTest::newRow("exact name word") << "Acme Corp"
+                                         << "acme" << 10 << 0 << 1;
+        QTest::newRow("name prefix") << "Acme Corp"
+                                     << "co" << 10 << 0 << 0;
+        QTest::newRow("query longer than a 3-letter word") << "Acme Corp"
+                                                           << "corporation" << 10 << 0 << 0;
+        QTest::newRow("client word") << "Acme Corp"
+                                     << "glob" << 4 << 0 << 0;
+        QTest::newRow("name and code") << "Acme Corp"
+                                       << "acme ac" << 110 << 0 << 2;
+        QTest::newRow("whole line: numbers match nothing") << "Acme Corp"
+                                                           << "9-10 acme" << 10 << 2 << 1;
+        QTest::newRow("each word counts once") << "Acme Corp"
+                                               << "acme acme" << 20 << 0 << 2;
+        QTest::newRow("no word matches") << "Acme Corp"
+                                         << "xyz" << 0 << 0 << 0;
+        QTest::newRow("a code with a separator never matches as code") << "Initech"
+                                                                       << "ac 1" << 0 << 0 << 0;
+        QTest::newRow("two-letter word matched by prefix") << "Q3 planning"
+                                                           << "q" << 10 << 0 << 0;
+        QTest::newRow("two-letter word is no reverse prefix") << "Q3 planning"
+                                                              << "q3x" << 0 << 0 << 0;
+        QTest::newRow("exact two-letter word") << "Q3 planning"
+                                               << "Q3" << 10 << 0 << 1;
+        QTest::newRow("name beats client") << "Beta"
+                                           << "beta globex" << 14 << 0 << 2;
+        QTest::newRow("canonically equal accents")
+            << QStringLiteral("Caf\u00E9 Noir") << QStringLiteral("cafe\u0301") << 10 << 0 << 1;
         QTest::newRow("no accent folding") << QStringLiteral("Caf\u00E9 Noir") << "cafe" << 0 << 0 << 0;
         QTest::newRow("a prefix never ends inside a character") << QStringLiteral("q\u0303uest") << "q" << 0 << 0 << 0;
-        QTest::newRow("inactive projects still match") << "Archive" << "arch" << 10 << 0 << 0;
+        QTest::newRow("inactive projects still match") << "Archive"
+                                                       << "arch" << 10 << 0 << 0;
     }
     void scoresProjects()
     {
@@ -137,9 +154,9 @@ private slots:
         // Equal score, index and exact count: lower-cased name decides, unless one is preferred.
         QCOMPARE(projectNames(projectCandidates(QStringLiteral("glob"), list({"Beta", "alpha"}), {}, 3, false)),
                  (QStringList{"alpha", "Beta"}));
-        QCOMPARE(projectNames(projectCandidates(QStringLiteral("glob"), list({"Beta", "alpha"}), {idOf("Beta")}, 3,
-                                                false)),
-                 (QStringList{"Beta", "alpha"}));
+        QCOMPARE(
+            projectNames(projectCandidates(QStringLiteral("glob"), list({"Beta", "alpha"}), {idOf("Beta")}, 3, false)),
+            (QStringList{"Beta", "alpha"}));
         // Equal names fall to the id text.
         StoreFixture twins;
         const auto first = twins.add(QStringLiteral("Twin"));
@@ -152,9 +169,9 @@ private slots:
                                                 {idOf("Beta")}, 3, false)),
                  (QStringList{"Acme Corp", "Beta"}));
         // An earlier first match wins over more exact matches.
-        QCOMPARE(projectNames(projectCandidates(QStringLiteral("apo acme"), list({"Acme Corp", "Apollo"}), {}, 3,
-                                                false)),
-                 (QStringList{"Apollo", "Acme Corp"}));
+        QCOMPARE(
+            projectNames(projectCandidates(QStringLiteral("apo acme"), list({"Acme Corp", "Apollo"}), {}, 3, false)),
+            (QStringList{"Apollo", "Acme Corp"}));
     }
 
     void listsProjects_data()
@@ -171,15 +188,15 @@ private slots:
             << QStringList{"Beta", "alpha", "Acme Corp", "Apollo", "Initech", "Q3 planning"};
         QTest::newRow("no words, limited") << "" << bab << 3 << false << QStringList{"Beta", "alpha", "Acme Corp"};
         QTest::newRow("a time part alone matches nothing") << "9-10" << QStringList{} << 3 << false << QStringList{};
-        QTest::newRow("blank line lists everything") << "  // " << QStringList{} << 2 << false
-                                                     << QStringList{"Acme Corp", "alpha"};
+        QTest::newRow("blank line lists everything")
+            << "  // " << QStringList{} << 2 << false << QStringList{"Acme Corp", "alpha"};
         QTest::newRow("negative limit counts as 0") << "" << bab << -4 << false << QStringList{};
-        QTest::newRow("show all ignores the limit") << "glob" << QStringList{} << 0 << true
-                                                    << QStringList{"Acme Corp", "alpha", "Beta"};
-        QTest::newRow("misses are left out") << "apollo 9-10 // launch" << QStringList{} << 3 << false
-                                             << QStringList{"Apollo"};
-        QTest::newRow("notes words take part") << "x // initech" << QStringList{} << 3 << false
-                                               << QStringList{"Initech"};
+        QTest::newRow("show all ignores the limit")
+            << "glob" << QStringList{} << 0 << true << QStringList{"Acme Corp", "alpha", "Beta"};
+        QTest::newRow("misses are left out")
+            << "apollo 9-10 // launch" << QStringList{} << 3 << false << QStringList{"Apollo"};
+        QTest::newRow("notes words take part")
+            << "x // initech" << QStringList{} << 3 << false << QStringList{"Initech"};
     }
     void listsProjects()
     {
@@ -201,13 +218,16 @@ private slots:
         QTest::addColumn<QString>("preferred");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("time and notes leave no words") << "9-10 // notes" << "Standup"
-                                                       << QStringList{"Standup", "Code review", "Design"};
-        QTest::newRow("notes words do not match tasks") << "rev 9-10 // design" << ""
-                                                        << QStringList{"Code review", "Review"};
-        QTest::newRow("preference breaks a tie") << "review" << "Review" << QStringList{"Review", "Code review"};
-        QTest::newRow("more words score higher") << "code review" << "Review" << QStringList{"Code review", "Review"};
-        QTest::newRow("trailing number is a time, not a word") << "stand 13" << "" << QStringList{"Standup"};
+        QTest::newRow("time and notes leave no words") << "9-10 // notes"
+                                                       << "Standup" << QStringList{"Standup", "Code review", "Design"};
+        QTest::newRow("notes words do not match tasks") << "rev 9-10 // design"
+                                                        << "" << QStringList{"Code review", "Review"};
+        QTest::newRow("preference breaks a tie") << "review"
+                                                 << "Review" << QStringList{"Review", "Code review"};
+        QTest::newRow("more words score higher") << "code review"
+                                                 << "Review" << QStringList{"Code review", "Review"};
+        QTest::newRow("trailing number is a time, not a word") << "stand 13"
+                                                               << "" << QStringList{"Standup"};
     }
     void listsTasks()
     {
@@ -261,21 +281,46 @@ private slots:
         QTest::addColumn<QVariant>("notes");
         QTest::addColumn<bool>("recognized");
 
-        QTest::newRow("project, task, range, notes") << "acme design 9-10 // standup notes" << "Acme Corp" << "Design"
-                                                     << "09:00:00" << "10:00:00" << QVariant("standup notes") << true;
-        QTest::newRow("code and task prefix with duration") << "ac rev 9:30+45" << "Acme Corp" << "Code review"
-                                                             << "09:30:00" << "10:15:00" << QVariant() << true;
-        QTest::newRow("apollo 13 is a start time") << "apollo 13" << "Apollo" << "" << "13:00:00" << "" << QVariant()
-                                                   << true;
-        QTest::newRow("phone number is a range") << "apollo launch call 555-1234" << "Apollo" << "Launch"
-                                                 << "05:55:00" << "12:34:00" << QVariant() << true;
-        QTest::newRow("unreadable end") << "apollo launch 9-99" << "Apollo" << "Launch" << "09:00:00" << ""
-                                        << QVariant() << false;
-        QTest::newRow("no time starts now") << "apollo design rev" << "Apollo" << "Design review" << "" << ""
-                                            << QVariant() << true;
-        QTest::newRow("client word only") << "nasa 9pm" << "Apollo" << "" << "21:00:00" << "" << QVariant() << true;
-        QTest::newRow("the time part's words take part in project matching")
-            << "nasa 9 p.m." << "Q3 planning" << "" << "21:00:00" << "" << QVariant() << true;
+        QTest::newRow("project, task, range, notes") << "acme design 9-10 // standup notes"
+                                                     << "Acme Corp"
+                                                     << "Design"
+                                                     << "09:00:00"
+                                                     << "10:00:00" << QVariant("standup notes") << true;
+        QTest::newRow("code and task prefix with duration") << "ac rev 9:30+45"
+                                                            << "Acme Corp"
+                                                            << "Code review"
+                                                            << "09:30:00"
+                                                            << "10:15:00" << QVariant() << true;
+        QTest::newRow("apollo 13 is a start time") << "apollo 13"
+                                                   << "Apollo"
+                                                   << ""
+                                                   << "13:00:00"
+                                                   << "" << QVariant() << true;
+        QTest::newRow("phone number is a range") << "apollo launch call 555-1234"
+                                                 << "Apollo"
+                                                 << "Launch"
+                                                 << "05:55:00"
+                                                 << "12:34:00" << QVariant() << true;
+        QTest::newRow("unreadable end") << "apollo launch 9-99"
+                                        << "Apollo"
+                                        << "Launch"
+                                        << "09:00:00"
+                                        << "" << QVariant() << false;
+        QTest::newRow("no time starts now") << "apollo design rev"
+                                            << "Apollo"
+                                            << "Design review"
+                                            << ""
+                                            << "" << QVariant() << true;
+        QTest::newRow("client word only") << "nasa 9pm"
+                                          << "Apollo"
+                                          << ""
+                                          << "21:00:00"
+                                          << "" << QVariant() << true;
+        QTest::newRow("the time part's words take part in project matching") << "nasa 9 p.m."
+                                                                             << "Q3 planning"
+                                                                             << ""
+                                                                             << "21:00:00"
+                                                                             << "" << QVariant() << true;
     }
     void readsLinesIntoEntries()
     {

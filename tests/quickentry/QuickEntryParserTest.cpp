@@ -52,23 +52,23 @@ private slots:
         const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
         row("range with notes") << "acme design 9-10 // standup notes" << noPending << QStringList{"acme", "design"}
-                                << "09:00:00" << "10:00:00" << QVariant("standup notes") << QVariant("9-10") << true
-                                << false;
-        row("duration in minutes") << "acme 9:30+45" << noPending << QStringList{"acme"} << "09:30:00" << "10:15:00"
-                                   << none << QVariant("9:30+45") << true << false;
-        row("duration in hours") << "acme 9+2h" << noPending << QStringList{"acme"} << "09:00:00" << "11:00:00"
-                                 << none << QVariant("9+2h") << true << false;
+                                << "09:00:00"
+                                << "10:00:00" << QVariant("standup notes") << QVariant("9-10") << true << false;
+        row("duration in minutes") << "acme 9:30+45" << noPending << QStringList{"acme"} << "09:30:00"
+                                   << "10:15:00" << none << QVariant("9:30+45") << true << false;
+        row("duration in hours") << "acme 9+2h" << noPending << QStringList{"acme"} << "09:00:00"
+                                 << "11:00:00" << none << QVariant("9+2h") << true << false;
         row("spaced duration, capital unit") << "acme 9 + 2 H" << noPending << QStringList{"acme"} << "09:00:00"
                                              << "11:00:00" << none << QVariant("9 + 2 H") << true << false;
-        row("now plus unit-less minutes") << "now+90" << noPending << QStringList{} << "10:17:42" << "11:47:42"
-                                          << none << QVariant("now+90") << true << false;
-        row("now plus hours") << "acme now+2h" << noPending << QStringList{"acme"} << "10:17:42" << "12:17:42"
-                              << none << QVariant("now+2h") << true << false;
-        row("duration too large to read") << "acme 9+99999999999999999999" << noPending
-                                          << QStringList{"acme", "9", "99999999999999999999"} << "" << "" << none
-                                          << none << true << false;
-        row("am to pm") << "acme 9am to 5pm" << noPending << QStringList{"acme"} << "09:00:00" << "17:00:00" << none
-                        << QVariant("9am to 5pm") << true << false;
+        row("now plus unit-less minutes") << "now+90" << noPending << QStringList{} << "10:17:42"
+                                          << "11:47:42" << none << QVariant("now+90") << true << false;
+        row("now plus hours") << "acme now+2h" << noPending << QStringList{"acme"} << "10:17:42"
+                              << "12:17:42" << none << QVariant("now+2h") << true << false;
+        row("duration too large to read")
+            << "acme 9+99999999999999999999" << noPending << QStringList{"acme", "9", "99999999999999999999"} << ""
+            << "" << none << none << true << false;
+        row("am to pm") << "acme 9am to 5pm" << noPending << QStringList{"acme"} << "09:00:00"
+                        << "17:00:00" << none << QVariant("9am to 5pm") << true << false;
         row("dotted meridiems") << "acme 9 a.m. - 5 p.m. // x" << noPending << QStringList{"acme"} << "09:00:00"
                                 << "17:00:00" << QVariant("x") << QVariant("9 a.m. - 5 p.m.") << true << false;
         row("en dash") << QStringLiteral("acme 9\u201310") << noPending << QStringList{"acme"} << "09:00:00"
@@ -77,71 +77,76 @@ private slots:
                        << "10:00:00" << none << QVariant(QStringLiteral("9\u201410")) << true << false;
         row("dotted minutes range") << "acme 9.30-10.45" << noPending << QStringList{"acme"} << "09:30:00"
                                     << "10:45:00" << none << QVariant("9.30-10.45") << true << false;
-        row("9to5 stays on the day") << "acme 9to5" << noPending << QStringList{"acme"} << "09:00:00" << "05:00:00"
-                                     << none << QVariant("9to5") << true << false;
-        row("range up to now") << "acme 10-now" << noPending << QStringList{"acme"} << "10:00:00" << "10:17:42"
-                               << none << QVariant("10-now") << true << false;
-        row("open range from now") << "acme now-" << noPending << QStringList{"acme"} << "10:17:42" << "" << none
-                                   << QVariant("now-") << true << false;
-        row("open range with space") << "acme 9:30 -" << noPending << QStringList{"acme"} << "09:30:00" << ""
-                                     << none << QVariant("9:30 -") << true << false;
-        row("open range in the future") << "acme 12-" << noPending << QStringList{"acme"} << "12:00:00" << "" << none
-                                        << QVariant("12-") << true << true;
+        row("9to5 stays on the day") << "acme 9to5" << noPending << QStringList{"acme"} << "09:00:00"
+                                     << "05:00:00" << none << QVariant("9to5") << true << false;
+        row("range up to now") << "acme 10-now" << noPending << QStringList{"acme"} << "10:00:00"
+                               << "10:17:42" << none << QVariant("10-now") << true << false;
+        row("open range from now") << "acme now-" << noPending << QStringList{"acme"} << "10:17:42"
+                                   << "" << none << QVariant("now-") << true << false;
+        row("open range with space") << "acme 9:30 -" << noPending << QStringList{"acme"} << "09:30:00"
+                                     << "" << none << QVariant("9:30 -") << true << false;
+        row("open range in the future") << "acme 12-" << noPending << QStringList{"acme"} << "12:00:00"
+                                        << "" << none << QVariant("12-") << true << true;
         row("range in the middle") << "acme 9-10 review" << noPending << QStringList{"acme", "review"} << "09:00:00"
                                    << "10:00:00" << none << QVariant("9-10") << true << false;
-        row("phone number reads as a range") << "call 555-1234 re contract" << noPending
-                                             << QStringList{"call", "re", "contract"} << "05:55:00" << "12:34:00"
-                                             << none << QVariant("555-1234") << true << false;
+        row("phone number reads as a range")
+            << "call 555-1234 re contract" << noPending << QStringList{"call", "re", "contract"} << "05:55:00"
+            << "12:34:00" << none << QVariant("555-1234") << true << false;
 
-        row("trailing number is a start") << "apollo 13" << noPending << QStringList{"apollo"} << "13:00:00" << ""
-                                          << none << QVariant("13") << true << true;
-        row("past single start") << "acme 9:15" << noPending << QStringList{"acme"} << "09:15:00" << "" << none
-                                 << QVariant("9:15") << true << false;
-        row("compact single start") << "acme 1230" << noPending << QStringList{"acme"} << "12:30:00" << "" << none
-                                    << QVariant("1230") << true << true;
-        row("dotted pm at the end") << "acme 9 p.m." << noPending << QStringList{"acme"} << "21:00:00" << "" << none
-                                    << QVariant("9 p.m.") << true << true;
-        row("now at the end") << "Acme NOW" << noPending << QStringList{"acme"} << "10:17:42" << "" << none
-                              << QVariant("NOW") << true << false;
-        row("number inside the line") << "acme 2024 review" << noPending << QStringList{"acme", "2024", "review"}
-                                      << "" << "" << none << none << true << false;
+        row("trailing number is a start") << "apollo 13" << noPending << QStringList{"apollo"} << "13:00:00"
+                                          << "" << none << QVariant("13") << true << true;
+        row("past single start") << "acme 9:15" << noPending << QStringList{"acme"} << "09:15:00"
+                                 << "" << none << QVariant("9:15") << true << false;
+        row("compact single start") << "acme 1230" << noPending << QStringList{"acme"} << "12:30:00"
+                                    << "" << none << QVariant("1230") << true << true;
+        row("dotted pm at the end") << "acme 9 p.m." << noPending << QStringList{"acme"} << "21:00:00"
+                                    << "" << none << QVariant("9 p.m.") << true << true;
+        row("now at the end") << "Acme NOW" << noPending << QStringList{"acme"} << "10:17:42"
+                              << "" << none << QVariant("NOW") << true << false;
+        row("number inside the line") << "acme 2024 review" << noPending << QStringList{"acme", "2024", "review"} << ""
+                                      << "" << none << none << true << false;
 
-        row("unreadable end") << "acme 9-99" << noPending << QStringList{"acme"} << "09:00:00" << "" << none
-                              << QVariant("9-99") << false << false;
-        row("unreadable start") << "acme 99-10" << noPending << QStringList{"acme"} << "" << "10:00:00" << none
-                                << QVariant("99-10") << false << false;
-        row("both sides unreadable") << "acme 99-99" << noPending << QStringList{"acme", "99", "99"} << "" << ""
-                                     << none << none << true << false;
-        row("unreadable open range") << "acme 99-" << noPending << QStringList{"acme", "99"} << "" << "" << none
-                                     << none << true << false;
+        row("unreadable end") << "acme 9-99" << noPending << QStringList{"acme"} << "09:00:00"
+                              << "" << none << QVariant("9-99") << false << false;
+        row("unreadable start") << "acme 99-10" << noPending << QStringList{"acme"} << ""
+                                << "10:00:00" << none << QVariant("99-10") << false << false;
+        row("both sides unreadable") << "acme 99-99" << noPending << QStringList{"acme", "99", "99"} << ""
+                                     << "" << none << none << true << false;
+        row("unreadable open range") << "acme 99-" << noPending << QStringList{"acme", "99"} << ""
+                                     << "" << none << none << true << false;
 
-        row("only notes") << "// only notes" << noPending << QStringList{} << "" << "" << QVariant("only notes")
-                          << none << true << false;
-        row("empty notes") << "acme //" << noPending << QStringList{"acme"} << "" << "" << none << none << true
-                           << false;
-        row("later marks belong to the notes") << "a // b // c" << noPending << QStringList{"a"} << "" << "" << QVariant("b // c")
-                                               << none << true << false;
-        row("separators split words") << "Design-Review, Q3" << noPending << QStringList{"design", "review", "q3"}
-                                      << "" << "" << none << none << true << false;
-        row("accented letters stay whole") << QStringLiteral("Cafe\u0301 \u00DCbersee") << noPending
-                                           << QStringList{QStringLiteral("caf\u00E9"), QStringLiteral("\u00FCbersee")}
-                                           << "" << "" << none << none << true << false;
+        row("only notes") << "// only notes" << noPending << QStringList{} << ""
+                          << "" << QVariant("only notes") << none << true << false;
+        row("empty notes") << "acme //" << noPending << QStringList{"acme"} << ""
+                           << "" << none << none << true << false;
+        row("later marks belong to the notes") << "a // b // c" << noPending << QStringList{"a"} << ""
+                                               << "" << QVariant("b // c") << none << true << false;
+        row("separators split words") << "Design-Review, Q3" << noPending << QStringList{"design", "review", "q3"} << ""
+                                      << "" << none << none << true << false;
+        row("accented letters stay whole")
+            << QStringLiteral("Cafe\u0301 \u00DCbersee") << noPending
+            << QStringList{QStringLiteral("caf\u00E9"), QStringLiteral("\u00FCbersee")} << ""
+            << "" << none << none << true << false;
 
-        row("pending detail fills time and notes") << "acme" << "9-10 // standup" << QStringList{"acme"} << "09:00:00"
-                                                   << "10:00:00" << QVariant("standup") << QVariant("9-10") << true
-                                                   << false;
-        row("typed detail wins over pending") << "acme 11-12 // other" << "9-10 // standup" << QStringList{"acme"}
-                                              << "11:00:00" << "12:00:00" << QVariant("other") << QVariant("11-12")
-                                              << true << false;
-        row("empty typed notes keep notes absent") << "acme //" << "9-10 // standup" << QStringList{"acme"}
-                                                   << "09:00:00" << "10:00:00" << none << QVariant("9-10") << true
-                                                   << false;
-        row("pending unreadable range") << "acme" << "9-99" << QStringList{"acme"} << "09:00:00" << "" << none
-                                        << QVariant("9-99") << false << false;
-        row("pending future start") << "acme" << "11" << QStringList{"acme"} << "11:00:00" << "" << none
-                                    << QVariant("11") << true << true;
-        row("pending words never become tokens") << "acme" << "design review" << QStringList{"acme"} << "" << ""
-                                                 << none << none << true << false;
+        row("pending detail fills time and notes")
+            << "acme"
+            << "9-10 // standup" << QStringList{"acme"} << "09:00:00"
+            << "10:00:00" << QVariant("standup") << QVariant("9-10") << true << false;
+        row("typed detail wins over pending") << "acme 11-12 // other"
+                                              << "9-10 // standup" << QStringList{"acme"} << "11:00:00"
+                                              << "12:00:00" << QVariant("other") << QVariant("11-12") << true << false;
+        row("empty typed notes keep notes absent") << "acme //"
+                                                   << "9-10 // standup" << QStringList{"acme"} << "09:00:00"
+                                                   << "10:00:00" << none << QVariant("9-10") << true << false;
+        row("pending unreadable range") << "acme"
+                                        << "9-99" << QStringList{"acme"} << "09:00:00"
+                                        << "" << none << QVariant("9-99") << false << false;
+        row("pending future start") << "acme"
+                                    << "11" << QStringList{"acme"} << "11:00:00"
+                                    << "" << none << QVariant("11") << true << true;
+        row("pending words never become tokens") << "acme"
+                                                 << "design review" << QStringList{"acme"} << ""
+                                                 << "" << none << none << true << false;
     }
     void readsLines()
     {
@@ -205,11 +210,16 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("time and notes") << "acme 9-10 // standup" << "9-10 // standup";
-        QTest::newRow("time only") << "acme 9:30+45" << "9:30+45";
-        QTest::newRow("notes only") << "acme // call back" << "// call back";
-        QTest::newRow("neither") << "acme design" << "";
-        QTest::newRow("single time is trimmed") << "apollo   13  " << "13";
+        QTest::newRow("time and notes") << "acme 9-10 // standup"
+                                        << "9-10 // standup";
+        QTest::newRow("time only") << "acme 9:30+45"
+                                   << "9:30+45";
+        QTest::newRow("notes only") << "acme // call back"
+                                    << "// call back";
+        QTest::newRow("neither") << "acme design"
+                                 << "";
+        QTest::newRow("single time is trimmed") << "apollo   13  "
+                                                << "13";
     }
     void detailText()
     {
@@ -236,9 +246,10 @@ private slots:
         QTest::newRow("combining accent stays in its word")
             << QStringLiteral("re\u0301sume\u0301 draft") << QStringList{QStringLiteral("r\u00E9sum\u00E9"), "draft"};
         QTest::newRow("emoji splits") << QStringLiteral("fix\U0001F41Bbug") << QStringList{"fix", "bug"};
-        QTest::newRow("letters beyond the basic plane") << QStringLiteral("\U00010400x")
-                                                        << QStringList{QStringLiteral("\U00010428x")};
-        QTest::newRow("other numbers count") << QStringLiteral("\u00BD day") << QStringList{QStringLiteral("\u00BD"), "day"};
+        QTest::newRow("letters beyond the basic plane")
+            << QStringLiteral("\U00010400x") << QStringList{QStringLiteral("\U00010428x")};
+        QTest::newRow("other numbers count")
+            << QStringLiteral("\u00BD day") << QStringList{QStringLiteral("\u00BD"), "day"};
     }
     void tokenizesWholeCharacters()
     {

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "quotes/QuoteFileService.h"
 #include "quotes/QuoteCSVError.h"
+#include "quotes/QuoteFileService.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +42,9 @@ private slots:
         QCOMPARE(readFile(path), QByteArray("quote,author\n"));
         const QFile::Permissions permissions = QFileInfo(QFileInfo(path).path()).permissions();
         QVERIFY(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QCOMPARE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                | QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(permissions
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
                  QFile::Permissions());
         QVERIFY(!service.currentError(false));
         QVERIFY(service.supplementalQuotes().isEmpty());

@@ -77,8 +77,7 @@ private slots:
         // 00:30 local on 1 January 2001 is still 31 December in UTC, but day 0 locally.
         QCOMPARE(quoteOfTheDay(QDateTime(QDate(2001, 1, 1), QTime(0, 30), berlin), quotes, berlin)->text,
                  QStringLiteral("0"));
-        QCOMPARE(quoteOfTheDay(QDateTime(QDate(2001, 1, 1), QTime(0, 30), berlin), quotes)->text,
-                 QStringLiteral("0"));
+        QCOMPARE(quoteOfTheDay(QDateTime(QDate(2001, 1, 1), QTime(0, 30), berlin), quotes)->text, QStringLiteral("0"));
     }
 };
 

@@ -2,14 +2,14 @@
 #include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "text/ColorHelpers.h"
-#include "sampledata/SampleData.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
+#include "platform/LocalizedText.h"
+#include "sampledata/SampleData.h"
+#include "text/ColorHelpers.h"
 #include "time/DayKey.h"
 #include "time/LocalDateTime.h"
-#include "platform/LocalizedText.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -38,9 +38,12 @@ QStringList describe(const std::vector<DaySpan> &spans, const DayPlan &plan)
 // What a seeded entry says, without its id and timestamps.
 QString contentOf(const StoredEntry &entry)
 {
-    return QStringList{entry.spentDate(), entry.startedAt()->toString(Qt::ISODate),
-                       QString::number(*entry.durationSeconds()), entry.notes().value_or(QString()),
-                       entry.project() ? entry.project()->name() : QString(), entry.task() ? entry.task()->name() : QString(),
+    return QStringList{entry.spentDate(),
+                       entry.startedAt()->toString(Qt::ISODate),
+                       QString::number(*entry.durationSeconds()),
+                       entry.notes().value_or(QString()),
+                       entry.project() ? entry.project()->name() : QString(),
+                       entry.task() ? entry.task()->name() : QString(),
                        entry.fromHome() ? QStringLiteral("home") : QStringLiteral("office")}
         .join(QLatin1Char('|'));
 }
@@ -124,10 +127,10 @@ private slots:
         const TimeZoneGuard zone("Europe/Berlin");
         QTest::newRow("Friday morning") << StoreFixture::local(2024, 3, 15, 10, 0) << 22 << "2024-02-15"
                                         << "2024-03-15";
-        QTest::newRow("Saturday leaves today out")
-            << StoreFixture::local(2024, 3, 16, 10, 0) << 21 << "2024-02-16" << "2024-03-15";
-        QTest::newRow("month end clamps to leap day")
-            << StoreFixture::local(2024, 3, 31, 10, 0) << 22 << "2024-02-29" << "2024-03-29";
+        QTest::newRow("Saturday leaves today out") << StoreFixture::local(2024, 3, 16, 10, 0) << 21 << "2024-02-16"
+                                                   << "2024-03-15";
+        QTest::newRow("month end clamps to leap day") << StoreFixture::local(2024, 3, 31, 10, 0) << 22 << "2024-02-29"
+                                                      << "2024-03-29";
     }
     void recentWorkdays()
     {
@@ -153,11 +156,10 @@ private slots:
         QTest::addColumn<QTime>("now"); // on the day
         QTest::addColumn<QStringList>("expected");
         const QDate friday(2024, 3, 15);
-        QTest::newRow("plan 0, evening")
-            << friday << 0 << QTime(20, 0)
-            << QStringList{text("sample.note.hero") + " 08:50-11:45", "lunch 11:45-12:40",
-                           text("sample.note.sprint_planning") + " 12:55-13:20",
-                           text("sample.note.nav_rebuild") + " 13:25-15:55"};
+        QTest::newRow("plan 0, evening") << friday << 0 << QTime(20, 0)
+                                         << QStringList{text("sample.note.hero") + " 08:50-11:45", "lunch 11:45-12:40",
+                                                        text("sample.note.sprint_planning") + " 12:55-13:20",
+                                                        text("sample.note.nav_rebuild") + " 13:25-15:55"};
         QTest::newRow("plan 1, evening: split at the planned lunch")
             << friday << 1 << QTime(20, 0)
             << QStringList{text("sample.note.api_integration") + " 08:50-12:05", "lunch 12:05-13:00",
@@ -176,7 +178,8 @@ private slots:
                            text("sample.note.api_integration") + " 13:00-13:10"};
         QTest::newRow("plan 8, lunch not recorded")
             << QDate(2024, 3, 18) << 8 << QTime(20, 0)
-            << QStringList{text("sample.note.planning") + " 08:45-09:55", text("sample.note.pr_backlog") + " 10:10-12:05",
+            << QStringList{text("sample.note.planning") + " 08:45-09:55",
+                           text("sample.note.pr_backlog") + " 10:10-12:05",
                            text("sample.note.form_validation") + " 13:20-16:55"};
         QTest::newRow("now before the start") << friday << 0 << QTime(8, 49) << QStringList{};
     }
@@ -219,7 +222,9 @@ private slots:
                                          text("sample.task.project_management")}));
 
         // 15 February is the first day (plan 0), 15 March the 22nd (plan 1).
-        QCOMPARE(store.context.fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") < QStringLiteral("2024-02-15"))), qint64(0));
+        QCOMPARE(
+            store.context.fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") < QStringLiteral("2024-02-15"))),
+            qint64(0));
         const auto first = store.entriesOf(QStringLiteral("2024-02-15"));
         QVERIFY(!first.empty());
         QCOMPARE(first.front()->notes(), std::optional<QString>(text("sample.note.hero")));
@@ -321,8 +326,8 @@ private slots:
         QCOMPARE(empty.context.fetchCount<StoredClient>(), qint64(3));
 
         StoreFixture used;
-        used.context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true,
-                                                std::nullopt));
+        used.context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr,
+                                                true, std::nullopt));
         used.context.save();
         QVERIFY(!SampleData::seedIfNoProjects(used.context, AppClock::now()));
         QCOMPARE(used.context.fetchCount<StoredProject>(), qint64(1));
@@ -335,7 +340,8 @@ private slots:
         const FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC));
         StoreFixture store;
         QSqlQuery(store.container->database())
-            .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+            .exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON \"StoredEntry\" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         SampleData::seed(store.context, AppClock::now()); // does not throw
         QVERIFY(store.context.hasChanges());
         QCOMPARE(store.context.fetchCount<StoredProject>(), qint64(3)); // still pending in the context

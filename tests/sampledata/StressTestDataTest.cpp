@@ -2,14 +2,14 @@
 #include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "text/ColorHelpers.h"
+#include "model/StoredClient.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreError.h"
 #include "sampledata/SampleDaySchedule.h"
 #include "sampledata/StressTestData.h"
-#include "model/StoredClient.h"
-#include "platform/store/StoreError.h"
+#include "text/ColorHelpers.h"
 #include "time/DayKey.h"
 #include "time/LocalDateTime.h"
-#include "platform/LocalizedText.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -22,7 +22,7 @@ QStringList describe(const std::vector<std::shared_ptr<StoredEntry>> &entries)
     QStringList lines;
     for (const auto &entry : entries) {
         QString line = StoreFixture::span(*entry) + QLatin1Char(' ') + entry->project()->code().value_or(QString())
-            + QLatin1Char(' ') + entry->task()->name();
+                       + QLatin1Char(' ') + entry->task()->name();
         if (entry->fromHome())
             line += QStringLiteral(" home");
         lines << line;
@@ -69,9 +69,12 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("newest");
         QTest::addColumn<QString>("oldest");
-        QTest::newRow("Saturday") << QDate(2024, 3, 16) << 715 << "2024-03-15" << "2021-06-21";
-        QTest::newRow("Monday starts with Friday") << QDate(2024, 3, 18) << 714 << "2024-03-15" << "2021-06-22";
-        QTest::newRow("Friday leaves today out") << QDate(2024, 3, 15) << 714 << "2024-03-14" << "2021-06-21";
+        QTest::newRow("Saturday") << QDate(2024, 3, 16) << 715 << "2024-03-15"
+                                  << "2021-06-21";
+        QTest::newRow("Monday starts with Friday") << QDate(2024, 3, 18) << 714 << "2024-03-15"
+                                                   << "2021-06-22";
+        QTest::newRow("Friday leaves today out") << QDate(2024, 3, 15) << 714 << "2024-03-14"
+                                                 << "2021-06-21";
     }
     void workdays()
     {
@@ -106,7 +109,8 @@ private slots:
             lunches += SampleData::DaySchedule(day, LocalCalendar()).logsLunch ? 1 : 0;
         QVERIFY(lunches > 200 && lunches < 515);
         QCOMPARE(context.fetchCount<StoredBreak>(), qint64(lunches));
-        QCOMPARE(context.fetchCount<StoredBreak>(FetchDescriptor(field("kindRaw") == QStringLiteral("lunch"))), qint64(lunches));
+        QCOMPARE(context.fetchCount<StoredBreak>(FetchDescriptor(field("kindRaw") == QStringLiteral("lunch"))),
+                 qint64(lunches));
     }
 
     void catalogue()
@@ -142,12 +146,14 @@ private slots:
         QTest::newRow("Fri 15 Mar 2024, position 0")
             << "2024-03-15"
             << QStringList{"08:50-09:55 ST-01 " + task(1) + " home", "10:05-11:10 ST-02 " + task(1),
-                           "11:25-12:05 ST-03 " + task(1), "13:00-14:30 ST-04 " + task(1), "14:35-17:00 ST-05 " + task(1)}
+                           "11:25-12:05 ST-03 " + task(1), "13:00-14:30 ST-04 " + task(1),
+                           "14:35-17:00 ST-05 " + task(1)}
             << QStringList{"12:05-13:00"};
         QTest::newRow("Thu 14 Mar 2024, position 1")
             << "2024-03-14"
             << QStringList{"08:40-09:40 ST-06 " + task(1) + " home", "10:00-11:05 ST-07 " + task(1),
-                           "11:15-12:10 ST-08 " + task(1), "12:40-14:15 ST-09 " + task(1), "14:20-16:20 ST-10 " + task(1)}
+                           "11:15-12:10 ST-08 " + task(1), "12:40-14:15 ST-09 " + task(1),
+                           "14:20-16:20 ST-10 " + task(1)}
             << QStringList{"12:10-12:40"};
     }
     void days()

@@ -10,8 +10,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "time/DayKey.h"
 #include "prefs/Preferences.h"
+#include "time/DayKey.h"
 
 #include <QDateTime>
 #include <QUuid>

@@ -56,8 +56,8 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;       // decoded path, without the query
-        QByteArray target;  // the request target exactly as sent ("/v2/x?a=1")
+        QString path;        // decoded path, without the query
+        QByteArray target;   // the request target exactly as sent ("/v2/x?a=1")
         QByteArray rawQuery; // the query exactly as sent, without "?"
         QUrlQuery query;
         QHash<QByteArray, QByteArray> headers; // names in lower case

@@ -6,10 +6,7 @@
 class FixedClock
 {
 public:
-    explicit FixedClock(const QDateTime &instant) : previous(AppClock::fixedNow())
-    {
-        AppClock::setFixedNow(instant);
-    }
+    explicit FixedClock(const QDateTime &instant) : previous(AppClock::fixedNow()) { AppClock::setFixedNow(instant); }
     ~FixedClock() { AppClock::setFixedNow(previous); }
     FixedClock(const FixedClock &) = delete;
     FixedClock &operator=(const FixedClock &) = delete;

@@ -89,7 +89,8 @@ struct StoreFixture {
     std::vector<std::shared_ptr<StoredEntry>> entriesOf(const QString &day)
     {
         auto entries = context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == day));
-        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return StoredEntry::startsBefore(a, b); });
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto &a, const auto &b) { return StoredEntry::startsBefore(a, b); });
         return entries;
     }
     std::vector<std::shared_ptr<StoredBreak>> breaksOf(const QString &day)
@@ -102,7 +103,10 @@ struct StoreFixture {
     QHash<QString, std::shared_ptr<StoredProject>> projects;
     int nextId = 1;
 
-    QUuid newId() { return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(nextId++, 12, 10, QLatin1Char('0'))); }
+    QUuid newId()
+    {
+        return QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(nextId++, 12, 10, QLatin1Char('0')));
+    }
 
     std::shared_ptr<StoredProject> add(const QString &name, const std::optional<QString> &code = std::nullopt,
                                        const std::optional<QString> &clientName = std::nullopt,

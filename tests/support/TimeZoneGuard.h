@@ -9,8 +9,7 @@
 class TimeZoneGuard
 {
 public:
-    explicit TimeZoneGuard(const QByteArray &zone)
-        : hadZone(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
+    explicit TimeZoneGuard(const QByteArray &zone) : hadZone(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
     {
         if (!zone.isNull())
             qputenv("TZ", zone);

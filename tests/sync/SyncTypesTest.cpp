@@ -50,17 +50,17 @@ private slots:
                                              << SyncSetupStep::information(SyncProviderKind::harvest);
         QTest::newRow("own server only") << SyncProviderKind::tevraServer << QList{SyncProviderKind::tevraServer}
                                          << SyncSetupStep::credentials(SyncProviderKind::tevraServer);
-        QTest::newRow("nothing available") << SyncProviderKind::harvest << QList<SyncProviderKind>()
-                                           << SyncSetupStep::provider();
-        QTest::newRow("Harvest among two") << SyncProviderKind::harvest
-                                           << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
-                                           << SyncSetupStep::information(SyncProviderKind::harvest);
-        QTest::newRow("own server among two") << SyncProviderKind::tevraServer
-                                              << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
-                                              << SyncSetupStep::credentials(SyncProviderKind::tevraServer);
-        QTest::newRow("unavailable kind among two") << SyncProviderKind::tevraServer
-                                                    << QList{SyncProviderKind::local, SyncProviderKind::harvest}
-                                                    << SyncSetupStep::provider();
+        QTest::newRow("nothing available")
+            << SyncProviderKind::harvest << QList<SyncProviderKind>() << SyncSetupStep::provider();
+        QTest::newRow("Harvest among two")
+            << SyncProviderKind::harvest << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
+            << SyncSetupStep::information(SyncProviderKind::harvest);
+        QTest::newRow("own server among two")
+            << SyncProviderKind::tevraServer << QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
+            << SyncSetupStep::credentials(SyncProviderKind::tevraServer);
+        QTest::newRow("unavailable kind among two")
+            << SyncProviderKind::tevraServer << QList{SyncProviderKind::local, SyncProviderKind::harvest}
+            << SyncSetupStep::provider();
     }
 
     void initialSetupStep()

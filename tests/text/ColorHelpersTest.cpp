@@ -13,15 +13,24 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalized"); // empty: none
-        QTest::newRow("bare") << "a1b2c3" << "#A1B2C3";
-        QTest::newRow("with sign") << "#a1b2c3" << "#A1B2C3";
-        QTest::newRow("blanks") << "  #a1b2c3 " << "#A1B2C3";
-        QTest::newRow("newline") << "a1b2c3\n" << "#A1B2C3";
-        QTest::newRow("two signs") << "##A1B2C3" << "";
-        QTest::newRow("three digits") << "#ABC" << "";
-        QTest::newRow("eight digits") << "#A1B2C3FF" << "";
-        QTest::newRow("signed") << "+12345" << "";
-        QTest::newRow("not hex") << "A1B2CG" << "";
+        QTest::newRow("bare") << "a1b2c3"
+                              << "#A1B2C3";
+        QTest::newRow("with sign") << "#a1b2c3"
+                                   << "#A1B2C3";
+        QTest::newRow("blanks") << "  #a1b2c3 "
+                                << "#A1B2C3";
+        QTest::newRow("newline") << "a1b2c3\n"
+                                 << "#A1B2C3";
+        QTest::newRow("two signs") << "##A1B2C3"
+                                   << "";
+        QTest::newRow("three digits") << "#ABC"
+                                      << "";
+        QTest::newRow("eight digits") << "#A1B2C3FF"
+                                      << "";
+        QTest::newRow("signed") << "+12345"
+                                << "";
+        QTest::newRow("not hex") << "A1B2CG"
+                                 << "";
     }
     void normalizedHex()
     {

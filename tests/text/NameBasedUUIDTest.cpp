@@ -42,8 +42,9 @@ private slots:
     {
         // Built by hand: SHA-1 over the namespace's bytes and the name, version and variant set.
         const QString name = QString::fromUtf8("Zoë");
-        QByteArray digest = QCryptographicHash::hash(nameBasedUUIDNamespace().toRfc4122() + name.toUtf8(),
-                                                     QCryptographicHash::Sha1).left(16);
+        QByteArray digest =
+            QCryptographicHash::hash(nameBasedUUIDNamespace().toRfc4122() + name.toUtf8(), QCryptographicHash::Sha1)
+                .left(16);
         digest[6] = char((digest[6] & 0x0F) | 0x50);
         digest[8] = char((digest[8] & 0x3F) | 0x80);
         QCOMPARE(makeNameBasedUUID(nameBasedUUIDNamespace(), name), QUuid::fromRfc4122(digest));
@@ -55,14 +56,12 @@ private slots:
         QVERIFY(makeNameBasedUUID(ns, "Acme") != makeNameBasedUUID(ns, "acme"));
         QVERIFY(makeNameBasedUUID(ns, " acme") != makeNameBasedUUID(ns, "acme"));
         // Precomposed é against e + combining acute.
-        QVERIFY(makeNameBasedUUID(ns, QString::fromUtf8("\xC3\xA9")) != makeNameBasedUUID(ns, QString::fromUtf8("e\xCC\x81")));
+        QVERIFY(makeNameBasedUUID(ns, QString::fromUtf8("\xC3\xA9"))
+                != makeNameBasedUUID(ns, QString::fromUtf8("e\xCC\x81")));
         QVERIFY(makeNameBasedUUID(ns, "acme") != makeNameBasedUUID(dnsNamespace, "acme"));
     }
 
-    void namespaceNeverChanges()
-    {
-        QCOMPARE(nameBasedUUIDNamespace(), QUuid("5d8c1f7a-3b2e-4c6d-9a41-7e0f2b8d6c53"));
-    }
+    void namespaceNeverChanges() { QCOMPARE(nameBasedUUIDNamespace(), QUuid("5d8c1f7a-3b2e-4c6d-9a41-7e0f2b8d6c53")); }
 };
 
 TICKWELL_TEST(NameBasedUUIDTest)

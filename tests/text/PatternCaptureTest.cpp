@@ -20,9 +20,10 @@ private slots:
         QTest::newRow("minutes") << minutes << QStringLiteral("take 25 minutes") << std::optional<qint64>(25);
         QTest::newRow("no match") << minutes << QStringLiteral("take a break") << std::optional<qint64>();
         QTest::newRow("no group") << QStringLiteral("[0-9]+") << QStringLiteral("42") << std::optional<qint64>();
-        QTest::newRow("group not taking part") << QStringLiteral("(x)?[0-9]+") << QStringLiteral("42")
-                                               << std::optional<qint64>();
-        QTest::newRow("signed") << QStringLiteral("at ([+-]?[0-9]+)") << QStringLiteral("at -7") << std::optional<qint64>(-7);
+        QTest::newRow("group not taking part")
+            << QStringLiteral("(x)?[0-9]+") << QStringLiteral("42") << std::optional<qint64>();
+        QTest::newRow("signed") << QStringLiteral("at ([+-]?[0-9]+)") << QStringLiteral("at -7")
+                                << std::optional<qint64>(-7);
         QTest::newRow("largest") << QStringLiteral("([0-9]+)") << QStringLiteral("9223372036854775807")
                                  << std::optional<qint64>(std::numeric_limits<qint64>::max());
         QTest::newRow("too large") << QStringLiteral("([0-9]+)") << QStringLiteral("9223372036854775808")
@@ -30,7 +31,8 @@ private slots:
         QTest::newRow("lowest") << QStringLiteral("(-[0-9]+)") << QStringLiteral("-9223372036854775808")
                                 << std::optional<qint64>(std::numeric_limits<qint64>::min());
         QTest::newRow("not an integer") << QStringLiteral("(\\w+)") << QStringLiteral("abc") << std::optional<qint64>();
-        QTest::newRow("invalid pattern") << QStringLiteral("([0-9]+") << QStringLiteral("12") << std::optional<qint64>();
+        QTest::newRow("invalid pattern") << QStringLiteral("([0-9]+") << QStringLiteral("12")
+                                         << std::optional<qint64>();
     }
     void capturedInteger()
     {
@@ -54,7 +56,8 @@ private slots:
         for (int i = 0; i < 400; ++i)
             inputs << i;
         const QList<qint64> results = QtConcurrent::blockingMapped(inputs, [](int i) {
-            return firstCapturedInteger(QStringLiteral("n([0-9]+)-%1").arg(i % 7), QStringLiteral("n%1-%2").arg(i).arg(i % 7))
+            return firstCapturedInteger(QStringLiteral("n([0-9]+)-%1").arg(i % 7),
+                                        QStringLiteral("n%1-%2").arg(i).arg(i % 7))
                 .value_or(-1);
         });
         for (int i = 0; i < 400; ++i)

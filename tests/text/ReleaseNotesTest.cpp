@@ -107,20 +107,20 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("indented line") << QStringLiteral("### v1\n- First part\n  second part")
                                        << QStringList{"First part second part"};
-        QTest::newRow("tab-indented line") << QStringLiteral("### v1\n- First\n\tsecond\n- Next")
-                                           << QStringList{"First second", "Next"};
-        QTest::newRow("blank line inside an entry") << QStringLiteral("### v1\n- First\n\n   second")
-                                                    << QStringList{"First second"};
-        QTest::newRow("indented number signs") << QStringLiteral("### v1\n- First\n  ###  ")
-                                               << QStringList{"First ###"};
-        QTest::newRow("indented hyphen without blank") << QStringLiteral("### v1\n- First\n  -second")
-                                                       << QStringList{"First -second"};
-        QTest::newRow("indented entry is an entry") << QStringLiteral("### v1\n- First\n  - Second")
-                                                    << QStringList{"First", "Second"};
-        QTest::newRow("inner whitespace stays") << QStringLiteral("### v1\n-  Two  blanks\t ")
-                                                << QStringList{" Two  blanks"};
-        QTest::newRow("Windows line ends") << QStringLiteral("### v1\r\n- First\r\n  second\r\n")
-                                           << QStringList{"First second"};
+        QTest::newRow("tab-indented line")
+            << QStringLiteral("### v1\n- First\n\tsecond\n- Next") << QStringList{"First second", "Next"};
+        QTest::newRow("blank line inside an entry")
+            << QStringLiteral("### v1\n- First\n\n   second") << QStringList{"First second"};
+        QTest::newRow("indented number signs")
+            << QStringLiteral("### v1\n- First\n  ###  ") << QStringList{"First ###"};
+        QTest::newRow("indented hyphen without blank")
+            << QStringLiteral("### v1\n- First\n  -second") << QStringList{"First -second"};
+        QTest::newRow("indented entry is an entry")
+            << QStringLiteral("### v1\n- First\n  - Second") << QStringList{"First", "Second"};
+        QTest::newRow("inner whitespace stays")
+            << QStringLiteral("### v1\n-  Two  blanks\t ") << QStringList{" Two  blanks"};
+        QTest::newRow("Windows line ends")
+            << QStringLiteral("### v1\r\n- First\r\n  second\r\n") << QStringList{"First second"};
     }
     void continuations()
     {
@@ -217,12 +217,14 @@ private slots:
                               << text({run("See "), link("the site", "https://tickwell.app"), run(".")});
         QTest::newRow("relative link stays") << "[notes](docs/notes.md)" << text({link("notes", "docs/notes.md")});
         QTest::newRow("emphasis inside a link") << "[*new* tab](x)"
-                                                << text({styled("new", [](auto &r) {
-                                                             r.emphasized = true;
-                                                             r.link = QStringLiteral("x");
-                                                         }),
+                                                << text({styled("new",
+                                                                [](auto &r) {
+                                                                    r.emphasized = true;
+                                                                    r.link = QStringLiteral("x");
+                                                                }),
                                                          link(" tab", "x")});
-        QTest::newRow("autolink") << "<https://tickwell.app>" << text({link("https://tickwell.app", "https://tickwell.app")});
+        QTest::newRow("autolink") << "<https://tickwell.app>"
+                                  << text({link("https://tickwell.app", "https://tickwell.app")});
         QTest::newRow("escapes") << "\\*not emphasis\\*" << text({run("*not emphasis*")});
         QTest::newRow("intraword underscores") << "snake_case_name" << text({run("snake_case_name")});
         QTest::newRow("unmatched stars") << "2 * 3 ** 4" << text({run("2 * 3 ** 4")});
@@ -241,7 +243,8 @@ private slots:
 
     void htmlEscapesText()
     {
-        const FormattedText text = parseInlineMarkdown(QStringLiteral("<script> & **\"x\"** [a](https://e.x/?a=1&b=\"2\")"));
+        const FormattedText text =
+            parseInlineMarkdown(QStringLiteral("<script> & **\"x\"** [a](https://e.x/?a=1&b=\"2\")"));
         QCOMPARE(text.html(), QStringLiteral("&lt;script&gt; &amp; <b>&quot;x&quot;</b> "
                                              "<a href=\"https://e.x/?a=1&amp;b=&quot;2&quot;\">a</a>"));
     }

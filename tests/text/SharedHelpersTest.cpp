@@ -26,9 +26,11 @@ private slots:
 
     void strictIntegers()
     {
-        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(9223372036854774784.0)), std::optional<qint64>(9223372036854774784LL));
+        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(9223372036854774784.0)),
+                 std::optional<qint64>(9223372036854774784LL));
         QVERIFY(!JsonRead::integer<qint64>(QJsonValue(9223372036854775808.0)));
-        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(-9223372036854775808.0)), std::optional<qint64>(std::numeric_limits<qint64>::min()));
+        QCOMPARE(JsonRead::integer<qint64>(QJsonValue(-9223372036854775808.0)),
+                 std::optional<qint64>(std::numeric_limits<qint64>::min()));
         QCOMPARE(JsonRead::integer<int>(QJsonValue(2147483647.0)), std::optional<int>(2147483647));
         QVERIFY(!JsonRead::integer<int>(QJsonValue(2147483648.0)));
         QVERIFY(!JsonRead::integer<int>(QJsonValue(1.5)));

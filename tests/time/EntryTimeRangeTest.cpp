@@ -35,18 +35,16 @@ private slots:
         QTest::newRow("end before start is next day")
             << day << local(day, QTime(22, 0)) << local(day, QTime(1, 30)) << local(day, QTime(22, 0))
             << local(day.addDays(1), QTime(1, 30));
-        QTest::newRow("equal times stay equal")
-            << day << local(day, QTime(10, 0)) << local(day, QTime(10, 0)) << local(day, QTime(10, 0))
-            << local(day, QTime(10, 0));
+        QTest::newRow("equal times stay equal") << day << local(day, QTime(10, 0)) << local(day, QTime(10, 0))
+                                                << local(day, QTime(10, 0)) << local(day, QTime(10, 0));
         QTest::newRow("same minute after truncation stays equal")
             << day << local(day, QTime(10, 0, 59)) << local(day, QTime(10, 0, 1)) << local(day, QTime(10, 0))
             << local(day, QTime(10, 0));
         QTest::newRow("dates of the times are ignored")
             << day << local(other, QTime(8, 0)) << local(other.addDays(3), QTime(9, 0)) << local(day, QTime(8, 0))
             << local(day, QTime(9, 0));
-        QTest::newRow("00:00 to 23:59 same day")
-            << day << local(day, QTime(0, 0)) << local(day, QTime(23, 59)) << local(day, QTime(0, 0))
-            << local(day, QTime(23, 59));
+        QTest::newRow("00:00 to 23:59 same day") << day << local(day, QTime(0, 0)) << local(day, QTime(23, 59))
+                                                 << local(day, QTime(0, 0)) << local(day, QTime(23, 59));
 
         // Berlin moves from 02:00 to 03:00 on 31 March 2024.
         const QDate beforeChange(2024, 3, 30);
@@ -68,8 +66,7 @@ private slots:
         QFETCH(QDateTime, expectedStart);
         QFETCH(QDateTime, expectedEnd);
 
-        const EntryTimeRange range(local(day, QTime(12, 0)), start,
-                                   end.isValid() ? std::optional(end) : std::nullopt);
+        const EntryTimeRange range(local(day, QTime(12, 0)), start, end.isValid() ? std::optional(end) : std::nullopt);
         QCOMPARE(range.startedAt, expectedStart);
         QCOMPARE(range.endedAt.has_value(), expectedEnd.isValid());
         if (expectedEnd.isValid())

@@ -16,7 +16,8 @@ private slots:
         const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
         QCOMPARE(jsonFromDate(reference).toDouble(), 0.0);
         QCOMPARE(dateFromJson(QJsonValue(-1.5)), std::optional(reference.addMSecs(-1500)));
-        QCOMPARE(dateFromJson(QJsonValue(726192000.0)), std::optional(QDateTime(QDate(2024, 1, 6), QTime(0, 0), Qt::UTC)));
+        QCOMPARE(dateFromJson(QJsonValue(726192000.0)),
+                 std::optional(QDateTime(QDate(2024, 1, 6), QTime(0, 0), Qt::UTC)));
         QVERIFY(!dateFromJson(QJsonValue(QStringLiteral("726192000"))));
         QVERIFY(!dateFromJson(QJsonValue(std::numeric_limits<double>::max())));
         QVERIFY(!dateFromJson(QJsonValue()));
@@ -77,7 +78,8 @@ private slots:
         QVERIFY(!parseInternetDateTime(QStringLiteral("2017-06-26T21:32:52.5Z"), FractionalSeconds::refused));
         const QDateTime instant(QDate(2017, 6, 26), QTime(21, 32, 52), Qt::UTC);
         QCOMPARE(internetDateTimeText(instant), QStringLiteral("2017-06-26T21:32:52Z"));
-        QCOMPARE(parseInternetDateTime(internetDateTimeText(instant), FractionalSeconds::refused), std::optional(instant));
+        QCOMPARE(parseInternetDateTime(internetDateTimeText(instant), FractionalSeconds::refused),
+                 std::optional(instant));
     }
 };
 

@@ -18,23 +18,23 @@ private slots:
         using Item = std::optional<QRectF>;
         using Pointer = std::optional<double>;
         const QRectF screen(0, 25, 1440, 1390);
-        QTest::newRow("centred below the item") << Item(QRectF(990, 0, 20, 25)) << screen
-                                                << QRectF(810, 27, 380, 710) << Pointer(190);
+        QTest::newRow("centred below the item")
+            << Item(QRectF(990, 0, 20, 25)) << screen << QRectF(810, 27, 380, 710) << Pointer(190);
         QTest::newRow("narrow screen") << Item(QRectF(990, 0, 20, 25)) << QRectF(100, 25, 300, 1390)
                                        << QRectF(100, 27, 300, 710) << Pointer(900);
-        QTest::newRow("near the right edge") << Item(QRectF(1420, 0, 20, 25)) << screen
-                                             << QRectF(1060, 27, 380, 710) << Pointer(370);
-        QTest::newRow("near the left edge") << Item(QRectF(20, 0, 20, 25)) << screen << QRectF(0, 27, 380, 710)
-                                            << Pointer(30);
+        QTest::newRow("near the right edge")
+            << Item(QRectF(1420, 0, 20, 25)) << screen << QRectF(1060, 27, 380, 710) << Pointer(370);
+        QTest::newRow("near the left edge")
+            << Item(QRectF(20, 0, 20, 25)) << screen << QRectF(0, 27, 380, 710) << Pointer(30);
         QTest::newRow("short screen") << Item(QRectF(990, 0, 20, 25)) << QRectF(0, 25, 1440, 500)
                                       << QRectF(810, 27, 380, 498) << Pointer(190);
-        QTest::newRow("item below the available area") << Item(QRectF(990, 575, 20, 25)) << QRectF(0, 25, 1440, 500)
-                                                       << QRectF(810, 602, 380, 0) << Pointer(190);
-        QTest::newRow("item above the available top") << Item(QRectF(990, 0, 20, 20)) << QRectF(0, 40, 1440, 1390)
-                                                      << QRectF(810, 40, 380, 710) << Pointer(190);
+        QTest::newRow("item below the available area")
+            << Item(QRectF(990, 575, 20, 25)) << QRectF(0, 25, 1440, 500) << QRectF(810, 602, 380, 0) << Pointer(190);
+        QTest::newRow("item above the available top")
+            << Item(QRectF(990, 0, 20, 20)) << QRectF(0, 40, 1440, 1390) << QRectF(810, 40, 380, 710) << Pointer(190);
         QTest::newRow("unknown item: top right") << Item() << screen << QRectF(1060, 25, 380, 710) << Pointer();
-        QTest::newRow("empty item rectangle: top right") << Item(QRectF()) << screen << QRectF(1060, 25, 380, 710)
-                                                         << Pointer();
+        QTest::newRow("empty item rectangle: top right")
+            << Item(QRectF()) << screen << QRectF(1060, 25, 380, 710) << Pointer();
     }
     void panelGeometry()
     {

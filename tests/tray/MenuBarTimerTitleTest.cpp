@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "tray/MenuBarTimerTitle.h"
 #include "platform/LocalizedText.h"
+#include "tray/MenuBarTimerTitle.h"
 
 #include <QTest>
 
@@ -19,13 +19,17 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString timer = localizedText(QStringLiteral("menu_bar.timer"));
         QTest::newRow("no name") << std::optional<QString>() << MenuBarTimeDisplay::total << 5400.0
-                                 << localizedText(QStringLiteral("menu_bar.stop_with_elapsed"), {timer, QStringLiteral("1:30")});
+                                 << localizedText(QStringLiteral("menu_bar.stop_with_elapsed"),
+                                                  {timer, QStringLiteral("1:30")});
         QTest::newRow("empty name kept") << std::optional<QString>(QString()) << MenuBarTimeDisplay::none << 60.0
-                                         << localizedText(QStringLiteral("menu_bar.stop_with_elapsed"), {QString(), QStringLiteral("0:01")});
-        QTest::newRow("negative elapsed") << std::optional<QString>(QStringLiteral("Design")) << MenuBarTimeDisplay::total
-                                          << -300.0 << QStringLiteral("Stop Design (0:00)");
-        QTest::newRow("current activity hides time") << std::optional<QString>(QStringLiteral("Design"))
-                                                     << MenuBarTimeDisplay::currentActivity << 5400.0 << QStringLiteral("Stop Design");
+                                         << localizedText(QStringLiteral("menu_bar.stop_with_elapsed"),
+                                                          {QString(), QStringLiteral("0:01")});
+        QTest::newRow("negative elapsed")
+            << std::optional<QString>(QStringLiteral("Design")) << MenuBarTimeDisplay::total << -300.0
+            << QStringLiteral("Stop Design (0:00)");
+        QTest::newRow("current activity hides time")
+            << std::optional<QString>(QStringLiteral("Design")) << MenuBarTimeDisplay::currentActivity << 5400.0
+            << QStringLiteral("Stop Design");
     }
     void title()
     {

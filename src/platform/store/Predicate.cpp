@@ -199,7 +199,8 @@ std::optional<bool> evaluate(const Node &node, const RecordDescriptor &type,
     Q_UNREACHABLE();
 }
 
-std::shared_ptr<const Node> combine(Kind kind, const std::shared_ptr<const Node> &a, const std::shared_ptr<const Node> &b)
+std::shared_ptr<const Node> combine(Kind kind, const std::shared_ptr<const Node> &a,
+                                    const std::shared_ptr<const Node> &b)
 {
     auto node = std::make_shared<Node>();
     node->kind = kind;
@@ -214,13 +215,9 @@ std::shared_ptr<const Node> combine(Kind kind, const std::shared_ptr<const Node>
 
 } // namespace
 
-Predicate::Predicate() : m_node(constantNode(true))
-{
-}
+Predicate::Predicate() : m_node(constantNode(true)) {}
 
-Predicate::Predicate(std::shared_ptr<const Node> node) : m_node(std::move(node))
-{
-}
+Predicate::Predicate(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
 
 Predicate Predicate::always()
 {

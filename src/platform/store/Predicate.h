@@ -62,17 +62,35 @@ public:
     const QString &name() const { return m_name; }
 
     template <typename T>
-    Predicate operator==(const T &value) const { return Predicate::compare(m_name, Predicate::Op::equal, operand(value)); }
+    Predicate operator==(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::equal, operand(value));
+    }
     template <typename T>
-    Predicate operator!=(const T &value) const { return Predicate::compare(m_name, Predicate::Op::notEqual, operand(value)); }
+    Predicate operator!=(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::notEqual, operand(value));
+    }
     template <typename T>
-    Predicate operator<(const T &value) const { return Predicate::compare(m_name, Predicate::Op::less, operand(value)); }
+    Predicate operator<(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::less, operand(value));
+    }
     template <typename T>
-    Predicate operator<=(const T &value) const { return Predicate::compare(m_name, Predicate::Op::lessOrEqual, operand(value)); }
+    Predicate operator<=(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::lessOrEqual, operand(value));
+    }
     template <typename T>
-    Predicate operator>(const T &value) const { return Predicate::compare(m_name, Predicate::Op::greater, operand(value)); }
+    Predicate operator>(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::greater, operand(value));
+    }
     template <typename T>
-    Predicate operator>=(const T &value) const { return Predicate::compare(m_name, Predicate::Op::greaterOrEqual, operand(value)); }
+    Predicate operator>=(const T &value) const
+    {
+        return Predicate::compare(m_name, Predicate::Op::greaterOrEqual, operand(value));
+    }
 
     template <typename Container>
     Predicate in(const Container &values) const

@@ -51,10 +51,11 @@ std::vector<std::shared_ptr<Record>> Record::relatedRecords(const char *relation
 {
     const ToManyDescriptor *relation = descriptor().toManyNamed(QString::fromLatin1(relationship));
     if (!relation)
-        throw StoreError(QStringLiteral("%1 has no relationship %2").arg(descriptor().name, QLatin1String(relationship)));
+        throw StoreError(
+            QStringLiteral("%1 has no relationship %2").arg(descriptor().name, QLatin1String(relationship)));
     StoreContext *owner = m_context.data();
     if (!owner || m_state == State::detached || m_state == State::removed)
         return {};
-    return owner->fetchRecords(relation->target(), FetchDescriptor(Predicate::compare(
-                                                          relation->inverse, Predicate::Op::equal, idValue())));
+    return owner->fetchRecords(relation->target(),
+                               FetchDescriptor(Predicate::compare(relation->inverse, Predicate::Op::equal, idValue())));
 }

@@ -19,7 +19,10 @@ namespace SqlValue {
 
 // SQLite's ordering: null < numbers < text < blob; numbers numerically, text and blobs bytewise.
 int compare(const QVariant &a, const QVariant &b);
-inline bool isNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+inline bool isNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
 
 // Text that binds as text even when empty (a null QString would bind as SQL NULL).
 QVariant text(const QString &value);
@@ -38,10 +41,7 @@ template <typename T>
 struct ColumnTraits<std::optional<T>> {
     static constexpr const char *sqlType = ColumnTraits<T>::sqlType;
     static constexpr bool nullable = true;
-    static QVariant toSql(const std::optional<T> &value)
-    {
-        return value ? ColumnTraits<T>::toSql(*value) : QVariant();
-    }
+    static QVariant toSql(const std::optional<T> &value) { return value ? ColumnTraits<T>::toSql(*value) : QVariant(); }
     static std::optional<T> fromSql(const QVariant &value)
     {
         if (SqlValue::isNull(value))

@@ -31,9 +31,7 @@ QString connectionName()
 } // namespace
 
 StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path)
-    : m_schema(schema),
-      m_path(path.isEmpty() ? inMemoryPath() : path),
-      m_connectionName(connectionName())
+    : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_database.setDatabaseName(m_path);

@@ -122,7 +122,7 @@ std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescrip
         const size_t end = std::min(ids.size(), start + sliceSize);
         const std::vector<QVariant> slice(ids.begin() + qsizetype(start), ids.begin() + qsizetype(end));
         StatementUse query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
-                                                + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'));
+                                                  + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'));
         bindAll(*query, slice);
         execOrThrow(*query, "Loading", type.name);
         while (query->next())
@@ -180,8 +180,8 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
     if (descriptor.limit) {
         // With pending changes the stored rows of touched records are skipped here and their
         // current state is merged in below, so ask for enough rows to cover what is skipped.
-        const qint64 wanted = pending ? qint64(*descriptor.limit) + descriptor.offset + state.touched.size()
-                                      : qint64(*descriptor.limit);
+        const qint64 wanted =
+            pending ? qint64(*descriptor.limit) + descriptor.offset + state.touched.size() : qint64(*descriptor.limit);
         sql += QStringLiteral(" LIMIT %1").arg(std::max<qint64>(0, wanted));
         if (!pending && descriptor.offset > 0)
             sql += QStringLiteral(" OFFSET %1").arg(descriptor.offset);
@@ -209,8 +209,8 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
     auto consider = [&](const std::shared_ptr<Record> &record) {
         if (&record->descriptor() != &type)
             return;
-        const bool matches = descriptor.predicate.matches(
-            type, [&](int column) { return type.columns[size_t(column)].read(*record); });
+        const bool matches =
+            descriptor.predicate.matches(type, [&](int column) { return type.columns[size_t(column)].read(*record); });
         if (matches)
             records.push_back(record);
     };

@@ -74,7 +74,7 @@ void StoreContext::rejectDuplicateInserts()
         for (qsizetype start = 0; start < qsizetype(candidates.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(candidates.size()), start + SqlText::idSliceSize);
             StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
-                                                        .arg(quoted(type.name), SqlText::placeholders(end - start)));
+                                                          .arg(quoted(type.name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), candidates[size_t(i)]->idValue());
             run(*query, "checking ids of", type.name);
@@ -110,16 +110,15 @@ void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRow
 {
     // Deletes go out in slices of rows per type: a wipe deletes every record of a store.
     QHash<const RecordDescriptor *, std::vector<qint64>> deletedRows;
-    m_deleted.forEach([&](const std::shared_ptr<Record> &record) {
-        deletedRows[&record->descriptor()].push_back(record->m_rowId);
-    });
+    m_deleted.forEach(
+        [&](const std::shared_ptr<Record> &record) { deletedRows[&record->descriptor()].push_back(record->m_rowId); });
     for (auto it = deletedRows.cbegin(); it != deletedRows.cend(); ++it) {
         const std::vector<qint64> &rows = it.value();
         for (qsizetype start = 0; start < qsizetype(rows.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(rows.size()), start + SqlText::idSliceSize);
-            StatementUse query = m_container.prepared(
-                QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
-                    .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
+            StatementUse query =
+                m_container.prepared(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
+                                         .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), rows[size_t(i)]);
             run(*query, "deleting", it.key()->name);
@@ -183,8 +182,8 @@ void StoreContext::save()
     for (const auto &[record, rowId] : newRowIds) {
         record->m_rowId = rowId;
         record->m_state = Record::State::persisted;
-        typeState(record->descriptor()).live.insert(SqlValue::identityKey(record->idValue()),
-                                                    record->shared_from_this());
+        typeState(record->descriptor())
+            .live.insert(SqlValue::identityKey(record->idValue()), record->shared_from_this());
     }
     m_changed.forEach([](const std::shared_ptr<Record> &record) { record->m_hasSnapshot = false; });
     clearPendingChanges();

@@ -48,9 +48,7 @@ void StoreContext::RecordList::clear()
     m_positions.clear();
 }
 
-StoreContext::StoreContext(StoreContainer &container, bool readOnly) : m_container(container), m_readOnly(readOnly)
-{
-}
+StoreContext::StoreContext(StoreContainer &container, bool readOnly) : m_container(container), m_readOnly(readOnly) {}
 
 StoreContext::~StoreContext() = default;
 
@@ -82,7 +80,8 @@ void StoreContext::insert(const std::shared_ptr<Record> &record)
     const bool free = record->m_state == Record::State::detached || record->m_state == Record::State::removed;
     if (owner == this && !free) {
         if (record->m_state == Record::State::deleted)
-            throw StoreError(QStringLiteral("A deleted %1 cannot be inserted again before saving").arg(record->descriptor().name));
+            throw StoreError(
+                QStringLiteral("A deleted %1 cannot be inserted again before saving").arg(record->descriptor().name));
         return;
     }
     if (owner && owner != this && !free)

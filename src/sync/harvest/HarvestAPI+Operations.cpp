@@ -25,7 +25,8 @@ QCoro::Task<HarvestUser> HarvestAPI::fetchCurrentUser(qint64 accountID, QString 
 QCoro::Task<QList<HarvestProjectAssignment>> HarvestAPI::fetchProjectAssignments(qint64 accountID, QString token) const
 {
     const HarvestAPI api = *this;
-    QUrl url = api.makeURL(QStringLiteral("users/me/project_assignments"), {{QStringLiteral("per_page"), QStringLiteral("2000")}});
+    QUrl url = api.makeURL(QStringLiteral("users/me/project_assignments"),
+                           {{QStringLiteral("per_page"), QStringLiteral("2000")}});
     QSet<QUrl> visited{url};
     QList<HarvestProjectAssignment> assignments;
     while (true) {
@@ -56,8 +57,8 @@ QCoro::Task<HarvestTimeEntry> HarvestAPI::createTimeEntry(HarvestTimeEntryWrite 
     co_return decodeReply("POST", url, body, &HarvestTimeEntry::decode);
 }
 
-QCoro::Task<HarvestTimeEntry> HarvestAPI::updateTimeEntry(qint64 entryID, HarvestTimeEntryPatch patch,
-                                                          qint64 accountID, QString token) const
+QCoro::Task<HarvestTimeEntry> HarvestAPI::updateTimeEntry(qint64 entryID, HarvestTimeEntryPatch patch, qint64 accountID,
+                                                          QString token) const
 {
     const HarvestAPI api = *this;
     const QUrl url = api.makeURL(QStringLiteral("time_entries/") + QString::number(entryID));

@@ -123,9 +123,11 @@ QCoro::Task<QByteArray> HarvestAPI::send(QUrl url, QByteArray method, QString to
         }
     }
     if (response.isSuccess()) {
-        qCInfo(Log::sync).noquote() << QStringLiteral("Harvest API response %1 %2: %3").arg(methodText, description, summary);
+        qCInfo(Log::sync).noquote()
+            << QStringLiteral("Harvest API response %1 %2: %3").arg(methodText, description, summary);
         co_return response.body;
     }
-    qCCritical(Log::sync).noquote() << QStringLiteral("Harvest API response %1 %2: %3").arg(methodText, description, summary);
+    qCCritical(Log::sync).noquote()
+        << QStringLiteral("Harvest API response %1 %2: %3").arg(methodText, description, summary);
     throw HarvestAPIError::http(response.status, errorMessage(response.body));
 }

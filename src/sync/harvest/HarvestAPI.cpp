@@ -1,17 +1,20 @@
 #include "HarvestAPI.h"
 
 #include "HarvestAPIError.h"
-#include "prefs/BundleInfo.h"
-#include "prefs/Log.h"
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
 #include "net/UrlPath.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Log.h"
 
 #include <QUrlQuery>
 
 HarvestAPI::HarvestAPI(QNetworkAccessManager *session)
-    : m_session(session), m_accountsURL(defaultAccountsURL()), m_baseURL(defaultBaseURL()),
-      m_userAgent(defaultUserAgent()), m_appWebsiteURL(::appWebsiteURL()),
+    : m_session(session),
+      m_accountsURL(defaultAccountsURL()),
+      m_baseURL(defaultBaseURL()),
+      m_userAgent(defaultUserAgent()),
+      m_appWebsiteURL(::appWebsiteURL()),
       m_sleep([](double seconds, TaskCancellation *cancellation) {
           return TaskCancellation::sleep(std::chrono::milliseconds(qint64(seconds * 1000.0)), cancellation);
       })
@@ -49,7 +52,8 @@ QUrl HarvestAPI::makeURL(const QString &path, const QMap<QString, QString> &quer
         // Values are escaped completely ("+" and "&" included); QMap keeps the names sorted.
         QStringList items;
         for (auto it = query.cbegin(); it != query.cend(); ++it)
-            items.append(QString::fromLatin1(QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value())));
+            items.append(
+                QString::fromLatin1(QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value())));
         url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     }
     return url;

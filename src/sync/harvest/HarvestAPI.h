@@ -5,9 +5,9 @@
 #include "HarvestTimeEntry.h"
 #include "HarvestTimeEntryPatch.h"
 #include "HarvestTimeEntryWrite.h"
-#include "platform/AppError.h"
 #include "net/SafeNetworkRequest.h"
 #include "net/TaskCancellation.h"
+#include "platform/AppError.h"
 
 #include <QCoroTask>
 #include <QMap>

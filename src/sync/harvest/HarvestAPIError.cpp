@@ -11,10 +11,11 @@ HarvestAPIError HarvestAPIError::http(int status, std::optional<QString> message
 {
     const QString statusText = QString::number(status);
     const QString logText = QStringLiteral("Harvest HTTP %1").arg(status);
-    HarvestAPIError error = status == 401
-        ? HarvestAPIError(Case::http, textKey("sync.harvest.error.rejected_token"), {}, logText)
-        : message ? HarvestAPIError(Case::http, textKey("sync.harvest.error.http_body"), {statusText, *message}, logText)
-                  : HarvestAPIError(Case::http, textKey("sync.harvest.error.http"), {statusText}, logText);
+    HarvestAPIError error =
+        status == 401 ? HarvestAPIError(Case::http, textKey("sync.harvest.error.rejected_token"), {}, logText)
+        : message
+            ? HarvestAPIError(Case::http, textKey("sync.harvest.error.http_body"), {statusText, *message}, logText)
+            : HarvestAPIError(Case::http, textKey("sync.harvest.error.http"), {statusText}, logText);
     error.m_status = status;
     error.m_message = std::move(message);
     return error;

@@ -5,8 +5,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/store/StoreContext.h"
-#include "time/AppClock.h"
 #include "text/UuidText.h"
+#include "time/AppClock.h"
 
 namespace {
 
@@ -124,7 +124,8 @@ std::shared_ptr<StoredProject> HarvestCatalogueIndex::ensureProject(qint64 remot
                 changed = true;
             }
             const auto currentClient = project->client();
-            const std::optional<QUuid> currentClientID = currentClient ? std::optional(currentClient->id()) : std::nullopt;
+            const std::optional<QUuid> currentClientID =
+                currentClient ? std::optional(currentClient->id()) : std::nullopt;
             const std::optional<QUuid> wantedClientID = client ? std::optional(client->id()) : std::nullopt;
             if (currentClientID != wantedClientID) {
                 project->setClient(client);

@@ -27,7 +27,8 @@ public:
     // Marks every linked project (and its link) and every task link inactive.
     void deactivateAll();
     std::shared_ptr<StoredClient> ensureClient(qint64 remoteID, const QString &name);
-    std::shared_ptr<StoredProject> ensureProject(qint64 remoteID, const QString &name, const std::optional<QString> &code,
+    std::shared_ptr<StoredProject> ensureProject(qint64 remoteID, const QString &name,
+                                                 const std::optional<QString> &code,
                                                  const std::shared_ptr<StoredClient> &client, bool isActive,
                                                  bool preserveActiveState);
     std::shared_ptr<StoredTask> ensureTask(qint64 remoteID, const QString &name,

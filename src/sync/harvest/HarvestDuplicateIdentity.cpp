@@ -1,7 +1,7 @@
 #include "HarvestDuplicateIdentity.h"
 
-#include "text/UuidText.h"
 #include "net/TaskCancellation.h"
+#include "text/UuidText.h"
 
 #include <QCryptographicHash>
 #include <QLocale>
@@ -39,9 +39,7 @@ QCoro::Task<> checkPoint(const QPointer<TaskCancellation> &cancellation)
 
 } // namespace
 
-HarvestDuplicateIdentity::HarvestDuplicateIdentity(DateReader readDate) : m_readDate(std::move(readDate))
-{
-}
+HarvestDuplicateIdentity::HarvestDuplicateIdentity(DateReader readDate) : m_readDate(std::move(readDate)) {}
 
 QString HarvestDuplicateIdentity::numberText(double value)
 {
@@ -62,7 +60,8 @@ std::optional<QString> HarvestDuplicateIdentity::referenceKey(const HarvestTimeE
     return idText(entry.user.id) + QLatin1Char(':') + uuidUpper(*account) + QLatin1Char(':') + uuidUpper(*local);
 }
 
-std::optional<QString> HarvestDuplicateIdentity::fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const
+std::optional<QString> HarvestDuplicateIdentity::fingerprint(const HarvestTimeEntry &entry,
+                                                             const QTimeZone &timeZone) const
 {
     if (entry.isRunning || !std::isfinite(entry.hours) || entry.hours <= 0)
         return std::nullopt;
@@ -97,8 +96,9 @@ QUuid HarvestDuplicateIdentity::groupIdentity(const QList<HarvestTimeEntry> &ent
     const HarvestTimeEntry &first = entries.first();
     const auto firstKey = referenceKey(first);
     if (first.externalReference && first.externalReference->accountId == uuidLower(connectionID)) {
-        const bool allShareKey = std::all_of(entries.cbegin(), entries.cend(),
-                                             [&](const HarvestTimeEntry &entry) { return referenceKey(entry) == firstKey; });
+        const bool allShareKey = std::all_of(entries.cbegin(), entries.cend(), [&](const HarvestTimeEntry &entry) {
+            return referenceKey(entry) == firstKey;
+        });
         const auto local = uuidFromText(first.externalReference->id);
         if (allShareKey && local)
             return *local;
@@ -179,7 +179,8 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
             co_await checkPoint(cancel);
         const QList<HarvestTimeEntry> &members = it.value();
         const bool single = members.size() < 2;
-        if (single && !(members.first().externalReference && members.first().externalReference->accountId == connectionText))
+        if (single
+            && !(members.first().externalReference && members.first().externalReference->accountId == connectionText))
             continue;
         result.insert(self.groupIdentity(members, connectionID, timeZone), members);
     }

@@ -24,8 +24,8 @@ class HarvestDuplicateIdentity
 public:
     // Reads an entry's day and clock time as an instant in a zone; none when either text does not
     // read. `harvestDate` unless a test replaces it.
-    using DateReader =
-        std::function<std::optional<QDateTime>(const QString &day, const std::optional<QString> &time, const QTimeZone &zone)>;
+    using DateReader = std::function<std::optional<QDateTime>(const QString &day, const std::optional<QString> &time,
+                                                              const QTimeZone &zone)>;
     using DuplicateGroups = QHash<QUuid, QList<HarvestTimeEntry>>;
 
     explicit HarvestDuplicateIdentity(DateReader readDate = &harvestDate);

@@ -11,9 +11,8 @@ HarvestExternalReference HarvestExternalReference::fromJson(const QJsonValue &va
 
 QJsonObject HarvestExternalReference::toJson(HarvestKeyStyle style) const
 {
-    QJsonObject object{{QStringLiteral("id"), id},
-                       {QStringLiteral("group_id"), groupId},
-                       {QStringLiteral("account_id"), accountId}};
+    QJsonObject object{
+        {QStringLiteral("id"), id}, {QStringLiteral("group_id"), groupId}, {QStringLiteral("account_id"), accountId}};
     if (permalink)
         object.insert(QStringLiteral("permalink"), *permalink);
     return style == HarvestKeyStyle::wire ? object : HarvestKeys::toFieldNames(object).toObject();

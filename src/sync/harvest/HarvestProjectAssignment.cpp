@@ -14,7 +14,8 @@ HarvestProjectAssignment HarvestProjectAssignment::fromJson(const QJsonValue &va
     for (const QJsonValue &element : json.array("task_assignments")) {
         const JsonObjectReader taskAssignment(element, "HarvestProjectAssignment.TaskAssignment");
         const JsonObjectReader task(taskAssignment.value("task"), "HarvestProjectAssignment.Task");
-        assignment.taskAssignments.append({taskAssignment.boolean("is_active"), {task.int64("id"), task.string("name")}});
+        assignment.taskAssignments.append(
+            {taskAssignment.boolean("is_active"), {task.int64("id"), task.string("name")}});
     }
     return assignment;
 }

@@ -1,8 +1,8 @@
 #include "ChangesResponse.h"
 
-#include "prefs/Log.h"
 #include "net/JsonDecodingError.h"
 #include "net/JsonObjectReader.h"
+#include "prefs/Log.h"
 
 namespace {
 

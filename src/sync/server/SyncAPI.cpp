@@ -10,8 +10,21 @@ bool staysUnescaped(char32_t c)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '!': case '$': case '\'': case '(': case ')': case '*': case ',': case '-': case '.': case '/':
-    case ':': case ';': case '@': case '_': case '~':
+    case '!':
+    case '$':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '@':
+    case '_':
+    case '~':
         return true;
     default:
         return false;
@@ -30,7 +43,8 @@ std::optional<QString> SyncAPI::escapedCursor(const QString &cursor)
     QString escaped;
     for (qsizetype i = 0; i < cursor.size(); ++i) {
         const QChar c = cursor.at(i);
-        if (c.isLowSurrogate() || (c.isHighSurrogate() && (i + 1 == cursor.size() || !cursor.at(i + 1).isLowSurrogate())))
+        if (c.isLowSurrogate()
+            || (c.isHighSurrogate() && (i + 1 == cursor.size() || !cursor.at(i + 1).isLowSurrogate())))
             return std::nullopt; // an unpaired surrogate is not text
         if (staysUnescaped(c.unicode())) {
             escaped += c;

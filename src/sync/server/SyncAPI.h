@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <optional>
 
-
 // The HTTP client of the own sync server: the base URL, the bearer token and the session. Each call
 // builds its request, sends it through SafeNetworkRequest and decodes the reply. A reply outside
 // 200…299 throws SyncError::http; transport failures (NetworkError, CancellationError) and decoding

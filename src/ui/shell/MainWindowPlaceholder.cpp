@@ -1,8 +1,8 @@
 #include "MainWindowPlaceholder.h"
 
+#include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
-#include "platform/LocalizedText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,11 +2,11 @@
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
-#include "prefs/BundleInfo.h"
-#include "platform/LocalizedText.h"
 #include "net/JsonDecodingError.h"
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
 #include "sync/harvest/HarvestAPI.h"
 #include "sync/harvest/HarvestAPIError.h"
 
@@ -25,15 +25,17 @@ const QString token = QStringLiteral("hv-PERSONAL-TOKEN-31337");
 const qint64 accountID = 9007199254740993;
 
 const QByteArray userBody = R"({"id":7,"first_name":"Ada","last_name":"","email":"a@x"})";
-const QByteArray entryBody = R"({"id":42,"spent_date":"2024-03-01","user":{"id":7,"name":"Ada"},"client":{"id":2,"name":"C"},)"
-                             R"("project":{"id":3,"name":"P"},"task":{"id":4,"name":"T"},"hours":1.0,"is_locked":false,)"
-                             R"("approval_status":"unsubmitted","is_running":false,"updated_at":"2024-03-01T10:00:00Z"})";
+const QByteArray entryBody =
+    R"({"id":42,"spent_date":"2024-03-01","user":{"id":7,"name":"Ada"},"client":{"id":2,"name":"C"},)"
+    R"("project":{"id":3,"name":"P"},"task":{"id":4,"name":"T"},"hours":1.0,"is_locked":false,)"
+    R"("approval_status":"unsubmitted","is_running":false,"updated_at":"2024-03-01T10:00:00Z"})";
 
 QByteArray assignmentsPage(int projectID, const std::optional<QUrl> &next)
 {
     const QByteArray nextJson = next ? "\"" + next->toEncoded() + "\"" : QByteArray("null");
     return R"({"project_assignments":[{"is_active":true,"client":{"id":1,"name":"C"},"project":{"id":)"
-        + QByteArray::number(projectID) + R"(,"name":"P"},"task_assignments":[]}],"links":{"next":)" + nextJson + "}}";
+           + QByteArray::number(projectID) + R"(,"name":"P"},"task_assignments":[]}],"links":{"next":)" + nextJson
+           + "}}";
 }
 
 // Collects the requested waits instead of waiting.
@@ -93,17 +95,21 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("hasAccount");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("accounts") << "accounts" << QByteArray("GET") << "/api/v2/accounts" << "" << false << QByteArray();
-        QTest::newRow("current user") << "user" << QByteArray("GET") << "/v2/users/me" << "" << true << QByteArray();
+        QTest::newRow("accounts") << "accounts" << QByteArray("GET") << "/api/v2/accounts"
+                                  << "" << false << QByteArray();
+        QTest::newRow("current user") << "user" << QByteArray("GET") << "/v2/users/me"
+                                      << "" << true << QByteArray();
         QTest::newRow("assignments") << "assignments" << QByteArray("GET") << "/v2/users/me/project_assignments"
                                      << "per_page=2000" << true << QByteArray();
-        QTest::newRow("fetch entry") << "fetch" << QByteArray("GET") << "/v2/time_entries/9223372036854775807" << ""
-                                     << true << QByteArray();
-        QTest::newRow("create") << "create" << QByteArray("POST") << "/v2/time_entries" << "" << true
+        QTest::newRow("fetch entry") << "fetch" << QByteArray("GET") << "/v2/time_entries/9223372036854775807"
+                                     << "" << true << QByteArray();
+        QTest::newRow("create") << "create" << QByteArray("POST") << "/v2/time_entries"
+                                << "" << true
                                 << QByteArray(R"({"notes":"","project_id":3,"spent_date":"2024-03-01","task_id":4})");
-        QTest::newRow("update") << "update" << QByteArray("PATCH") << "/v2/time_entries/42" << "" << true
-                                << QByteArray(R"({"notes":"new"})");
-        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "/v2/time_entries/42" << "" << true << QByteArray();
+        QTest::newRow("update") << "update" << QByteArray("PATCH") << "/v2/time_entries/42"
+                                << "" << true << QByteArray(R"({"notes":"new"})");
+        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "/v2/time_entries/42"
+                                << "" << true << QByteArray();
     }
     void requestsCarryMethodPathQueryAndHeaders()
     {
@@ -113,9 +119,12 @@ private slots:
         QFETCH(QString, query);
         QFETCH(bool, hasAccount);
         QFETCH(QByteArray, body);
-        m_server->on("GET", "/api/v2/accounts", FakeHttpServer::Reply::json(200, "{\"user\":" + userBody + R"(,"accounts":[{"id":1,"name":"A","product":"harvest"}]})"));
+        m_server->on("GET", "/api/v2/accounts",
+                     FakeHttpServer::Reply::json(
+                         200, "{\"user\":" + userBody + R"(,"accounts":[{"id":1,"name":"A","product":"harvest"}]})"));
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::json(200, userBody));
-        m_server->on("GET", "/v2/users/me/project_assignments", FakeHttpServer::Reply::json(200, assignmentsPage(1, std::nullopt)));
+        m_server->on("GET", "/v2/users/me/project_assignments",
+                     FakeHttpServer::Reply::json(200, assignmentsPage(1, std::nullopt)));
         m_server->setFallback(FakeHttpServer::Reply::json(200, entryBody));
         const HarvestAPI api = makeAPI();
         HarvestTimeEntryPatch patch;
@@ -129,7 +138,8 @@ private slots:
         else if (operation == "fetch")
             QCOMPARE(awaitTask(api.fetchTimeEntry(std::numeric_limits<qint64>::max(), accountID, token)).id, 42);
         else if (operation == "create")
-            awaitTask(api.createTimeEntry({3, 4, "2024-03-01", std::nullopt, std::nullopt, "", std::nullopt}, accountID, token));
+            awaitTask(api.createTimeEntry({3, 4, "2024-03-01", std::nullopt, std::nullopt, "", std::nullopt}, accountID,
+                                          token));
         else if (operation == "update")
             awaitTask(api.updateTimeEntry(42, patch, accountID, token));
         else
@@ -155,9 +165,11 @@ private slots:
     void makeURLSortsAndEscapesQuery()
     {
         const HarvestAPI api = makeAPI();
-        const QUrl url = api.makeURL("time_entries", {{"user_id", "7"}, {"per_page", "2000"}, {"updated_since", "2024-03-01T10:00:00+01:00"}});
+        const QUrl url = api.makeURL(
+            "time_entries", {{"user_id", "7"}, {"per_page", "2000"}, {"updated_since", "2024-03-01T10:00:00+01:00"}});
         QCOMPARE(url.path(), QString("/v2/time_entries"));
-        QCOMPARE(url.query(QUrl::FullyEncoded), QString("per_page=2000&updated_since=2024-03-01T10%3A00%3A00%2B01%3A00&user_id=7"));
+        QCOMPARE(url.query(QUrl::FullyEncoded),
+                 QString("per_page=2000&updated_since=2024-03-01T10%3A00%3A00%2B01%3A00&user_id=7"));
         QCOMPARE(api.makeURL("users/me").toString(), m_server->url("/v2/users/me").toString());
     }
 
@@ -248,8 +260,10 @@ private slots:
         QUrl first = m_server->url("/v2/users/me/project_assignments");
         first.setQuery("per_page=2000");
         const QUrl next = foreign ? other.url("/v2/users/me/project_assignments") : first;
-        m_server->on("GET", "/v2/users/me/project_assignments", FakeHttpServer::Reply::json(200, assignmentsPage(1, next)));
-        other.on("GET", "/v2/users/me/project_assignments", FakeHttpServer::Reply::json(200, assignmentsPage(2, std::nullopt)));
+        m_server->on("GET", "/v2/users/me/project_assignments",
+                     FakeHttpServer::Reply::json(200, assignmentsPage(1, next)));
+        other.on("GET", "/v2/users/me/project_assignments",
+                 FakeHttpServer::Reply::json(200, assignmentsPage(2, std::nullopt)));
         const auto error = awaitError<HarvestAPIError>(makeAPI().fetchProjectAssignments(accountID, token));
         QCOMPARE(error.errorCase(), HarvestAPIError::Case::badResponse);
         QCOMPARE(m_server->requests().size(), 1);
@@ -283,7 +297,8 @@ private slots:
 
     void secondThrottleFails()
     {
-        m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::json(429, R"({"message":"slow down"})").withHeader("Retry-After", "1"));
+        m_server->on("GET", "/v2/users/me",
+                     FakeHttpServer::Reply::json(429, R"({"message":"slow down"})").withHeader("Retry-After", "1"));
         const auto error = awaitError<HarvestAPIError>(makeAPI().fetchCurrentUser(accountID, token));
         QCOMPARE(error.status(), 429);
         QCOMPARE(error.message(), std::optional<QString>("slow down"));
@@ -348,10 +363,11 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("401 with message") << 401 << QByteArray(R"({"error":"invalid_token","error_description":"x"})")
                                           << "sync.harvest.error.rejected_token" << QStringList{};
-        QTest::newRow("422 with message") << 422 << QByteArray(R"({"message":"  Project is archived \n"})")
-                                          << "sync.harvest.error.http_body" << QStringList{"422", "Project is archived"};
-        QTest::newRow("500 without message") << 500 << QByteArray("<html>oops</html>") << "sync.harvest.error.http"
-                                             << QStringList{"500"};
+        QTest::newRow("422 with message")
+            << 422 << QByteArray(R"({"message":"  Project is archived \n"})") << "sync.harvest.error.http_body"
+            << QStringList{"422", "Project is archived"};
+        QTest::newRow("500 without message")
+            << 500 << QByteArray("<html>oops</html>") << "sync.harvest.error.http" << QStringList{"500"};
         QTest::newRow("404 empty") << 404 << QByteArray() << "sync.harvest.error.http" << QStringList{"404"};
     }
     void errorReplies()
@@ -374,15 +390,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message"); // empty: none
         QTest::newRow("error string") << QByteArray(R"({"error":"  bad token  "})") << "bad token";
-        QTest::newRow("errors array of objects") << QByteArray(R"({"errors":[{"message":" first "},{"message":"second"}],"message":"m"})") << "first";
-        QTest::newRow("errors object of arrays") << QByteArray(R"({"errors":{"notes":["too long"],"hours":["negative","x"]}})") << "negative";
-        QTest::newRow("errors empty falls back to message") << QByteArray(R"({"errors":[],"message":"fallback"})") << "fallback";
+        QTest::newRow("errors array of objects")
+            << QByteArray(R"({"errors":[{"message":" first "},{"message":"second"}],"message":"m"})") << "first";
+        QTest::newRow("errors object of arrays")
+            << QByteArray(R"({"errors":{"notes":["too long"],"hours":["negative","x"]}})") << "negative";
+        QTest::newRow("errors empty falls back to message")
+            << QByteArray(R"({"errors":[],"message":"fallback"})") << "fallback";
         QTest::newRow("blank message") << QByteArray(R"({"message":"   "})") << "";
         QTest::newRow("top-level array") << QByteArray(R"(["", " ", "third"])") << "third";
         QTest::newRow("top-level string") << QByteArray(R"("plain")") << "plain";
         QTest::newRow("no known member") << QByteArray(R"({"detail":"x"})") << "";
         QTest::newRow("numbers and booleans") << QByteArray(R"({"errors":[1,true,null],"error":"e"})") << "e";
-        QTest::newRow("object with message member only") << QByteArray(R"({"errors":{"message":["a"],"aaa":"b"}})") << "a";
+        QTest::newRow("object with message member only")
+            << QByteArray(R"({"errors":{"message":["a"],"aaa":"b"}})") << "a";
         QTest::newRow("not JSON") << QByteArray("Internal error") << "";
         QTest::newRow("two values") << QByteArray(R"("a","b")") << "";
     }
@@ -401,7 +421,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("accounts");
         QTest::addColumn<int>("count"); // -1: noAccounts
-        QTest::newRow("mixed products") << QByteArray(R"([{"id":1,"name":"A","product":"harvest"},{"id":2,"name":"B","product":"forecast"}])") << 2;
+        QTest::newRow("mixed products") << QByteArray(
+            R"([{"id":1,"name":"A","product":"harvest"},{"id":2,"name":"B","product":"forecast"}])")
+                                        << 2;
         QTest::newRow("other product only") << QByteArray(R"([{"id":2,"name":"B","product":"forecast"}])") << -1;
         QTest::newRow("capitalised product") << QByteArray(R"([{"id":2,"name":"B","product":"Harvest"}])") << -1;
         QTest::newRow("none") << QByteArray("[]") << -1;
@@ -410,7 +432,8 @@ private slots:
     {
         QFETCH(QByteArray, accounts);
         QFETCH(int, count);
-        m_server->on("GET", "/api/v2/accounts", FakeHttpServer::Reply::json(200, "{\"user\":" + userBody + ",\"accounts\":" + accounts + "}"));
+        m_server->on("GET", "/api/v2/accounts",
+                     FakeHttpServer::Reply::json(200, "{\"user\":" + userBody + ",\"accounts\":" + accounts + "}"));
         if (count < 0) {
             const auto error = awaitError<HarvestAPIError>(makeAPI().fetchAccounts(token));
             QCOMPARE(error.errorCase(), HarvestAPIError::Case::noAccounts);
@@ -422,8 +445,9 @@ private slots:
 
     void deleteAcceptsAnySuccessBody()
     {
-        m_server->on("DELETE", "/v2/time_entries/5", QList{FakeHttpServer::Reply::empty(200), FakeHttpServer::Reply::empty(204),
-                                                          FakeHttpServer::Reply::text(200, "not json")});
+        m_server->on("DELETE", "/v2/time_entries/5",
+                     QList{FakeHttpServer::Reply::empty(200), FakeHttpServer::Reply::empty(204),
+                           FakeHttpServer::Reply::text(200, "not json")});
         const HarvestAPI api = makeAPI();
         for (int i = 0; i < 3; ++i)
             awaitTask(api.deleteTimeEntry(5, accountID, token));
@@ -482,7 +506,8 @@ private slots:
         m_server->on("GET", "/v2/users/me", FakeHttpServer::Reply::hang());
         TaskCancellation cancellation;
         QTimer::singleShot(50, &cancellation, &TaskCancellation::cancel);
-        const auto requestError = awaitError<CancellationError>(makeAPI().withCancellation(&cancellation).fetchCurrentUser(accountID, token));
+        const auto requestError =
+            awaitError<CancellationError>(makeAPI().withCancellation(&cancellation).fetchCurrentUser(accountID, token));
         QVERIFY(HarvestAPI::isCancellationError(requestError));
         QVERIFY(!HarvestAPI::isOfflineError(requestError));
 
@@ -504,15 +529,21 @@ private slots:
     {
         LogCapture log;
         FakeHttpServer other;
-        m_server->on("GET", "/v2/time_entries", QList{FakeHttpServer::Reply::json(429, "{}").withHeader("Retry-After", "0"),
-                                                     FakeHttpServer::Reply::redirect(302, other.url("/v2/time_entries"))});
-        other.on("GET", "/v2/time_entries", FakeHttpServer::Reply::json(401, "{\"error\":\"bad " + token.toUtf8() + "\"}"));
-        m_server->on("POST", "/v2/time_entries", FakeHttpServer::Reply::json(422, R"({"message":"NOTES-SECRET-5 refused"})"));
+        m_server->on("GET", "/v2/time_entries",
+                     QList{FakeHttpServer::Reply::json(429, "{}").withHeader("Retry-After", "0"),
+                           FakeHttpServer::Reply::redirect(302, other.url("/v2/time_entries"))});
+        other.on("GET", "/v2/time_entries",
+                 FakeHttpServer::Reply::json(401, "{\"error\":\"bad " + token.toUtf8() + "\"}"));
+        m_server->on("POST", "/v2/time_entries",
+                     FakeHttpServer::Reply::json(422, R"({"message":"NOTES-SECRET-5 refused"})"));
         const HarvestAPI api = makeAPI();
         const QUrl url = api.makeURL("time_entries", {{"external_reference_id", "QUERY-SECRET-1"}, {"user_id", "7"}});
-        QVERIFY_THROWS_EXCEPTION(HarvestAPIError, awaitTask(api.send(url, "GET", token, accountID, std::nullopt, true)));
-        QVERIFY_THROWS_EXCEPTION(HarvestAPIError, awaitTask(api.createTimeEntry({3, 4, "2024-03-01", std::nullopt, std::nullopt,
-                                                                                  "NOTES-SECRET-5", std::nullopt}, accountID, token)));
+        QVERIFY_THROWS_EXCEPTION(HarvestAPIError,
+                                 awaitTask(api.send(url, "GET", token, accountID, std::nullopt, true)));
+        QVERIFY_THROWS_EXCEPTION(
+            HarvestAPIError,
+            awaitTask(api.createTimeEntry(
+                {3, 4, "2024-03-01", std::nullopt, std::nullopt, "NOTES-SECRET-5", std::nullopt}, accountID, token)));
         QVERIFY(log.contains("Harvest API request GET 127.0.0.1/v2/time_entries?external_reference_id&user_id"));
         QVERIFY(log.contains("Harvest API response POST 127.0.0.1/v2/time_entries: HTTP 422"));
         QVERIFY2(!log.contains(token), qPrintable(log.allText()));

@@ -1,6 +1,6 @@
 #include "FixedClock.h"
-#include "TestRegistry.h"
 #include "StoreFixture.h"
+#include "TestRegistry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "platform/store/StoreError.h"
 #include "sync/harvest/HarvestCatalogueIndex.h"
@@ -26,7 +26,8 @@ struct CatalogueFixture : StoreFixture {
     }
     std::vector<std::shared_ptr<StoredHarvestRecordLink>> links(HarvestRecordKind kind)
     {
-        return context.fetch<StoredHarvestRecordLink>(FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connection, kind)));
+        return context.fetch<StoredHarvestRecordLink>(
+            FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connection, kind)));
     }
 };
 
@@ -59,7 +60,8 @@ private slots:
         QCOMPARE(clientLinks.size(), size_t(1));
         QCOMPARE(clientLinks.front()->localID(), client->id());
         QCOMPARE(clientLinks.front()->remoteID(), std::optional<qint64>(9007199254740993));
-        QCOMPARE(clientLinks.front()->id(), StoredHarvestRecordLink::makeID(connection, HarvestRecordKind::client, client->id()));
+        QCOMPARE(clientLinks.front()->id(),
+                 StoredHarvestRecordLink::makeID(connection, HarvestRecordKind::client, client->id()));
         QVERIFY(clientLinks.front()->isRemoteActive());
         QVERIFY(!clientLinks.front()->isDirty());
         QCOMPARE(f.links(HarvestRecordKind::task).front()->isRemoteActive(), false);
@@ -264,7 +266,8 @@ private slots:
         f.link(HarvestRecordKind::client, client->id(), 5);
         f.context.save();
         // A store whose link table cannot be read: building must fail rather than see no links.
-        QSqlQuery(f.container->database()).exec(QStringLiteral("DROP TABLE %1").arg(StoredHarvestRecordLink::recordDescriptor().name));
+        QSqlQuery(f.container->database())
+            .exec(QStringLiteral("DROP TABLE %1").arg(StoredHarvestRecordLink::recordDescriptor().name));
         QVERIFY_THROWS_EXCEPTION(StoreError, HarvestCatalogueIndex(f.context, connection));
         QCOMPARE(f.all<StoredClient>().size(), size_t(1));
     }

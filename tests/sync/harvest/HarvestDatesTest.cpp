@@ -36,8 +36,10 @@ private slots:
 
     void timestamps()
     {
-        QCOMPARE(parseHarvestTimestamp(QStringLiteral("2024-03-01T10:20:30Z")), std::optional(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30), Qt::UTC)));
-        QCOMPARE(parseHarvestTimestamp(QStringLiteral("2024-03-01T10:20:30.250Z")), std::optional(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 250), Qt::UTC)));
+        QCOMPARE(parseHarvestTimestamp(QStringLiteral("2024-03-01T10:20:30Z")),
+                 std::optional(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30), Qt::UTC)));
+        QCOMPARE(parseHarvestTimestamp(QStringLiteral("2024-03-01T10:20:30.250Z")),
+                 std::optional(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 250), Qt::UTC)));
         QVERIFY(!parseHarvestTimestamp(QStringLiteral("2024-03-01 10:20:30")));
         QVERIFY(!parseHarvestTimestamp(std::nullopt));
     }
@@ -48,18 +50,32 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QDateTime>("instant");
         const QDateTime none;
-        const auto utc = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); };
-        QTest::newRow("9:05am") << "2024-03-01" << "9:05am" << utc(2024, 3, 1, 14, 5);
-        QTest::newRow("9:05AM") << "2024-03-01" << "9:05AM" << utc(2024, 3, 1, 14, 5);
-        QTest::newRow("blanks around 09:05") << "2024-03-01" << "  09:05 \n" << utc(2024, 3, 1, 14, 5);
-        QTest::newRow("12:10am is after midnight") << "2024-03-01" << "12:10am" << utc(2024, 3, 1, 5, 10);
-        QTest::newRow("12:30pm is noon") << "2024-03-01" << "12:30pm" << utc(2024, 3, 1, 17, 30);
-        QTest::newRow("17:30") << "2024-03-01" << "17:30" << utc(2024, 3, 1, 22, 30);
-        QTest::newRow("skipped 2:30am") << "2024-03-10" << "2:30am" << utc(2024, 3, 10, 7, 0);
-        QTest::newRow("repeated 1:30am") << "2024-11-03" << "1:30am" << utc(2024, 11, 3, 5, 30);
-        QTest::newRow("bad day") << "03/01/2024" << "9:05am" << none;
-        QTest::newRow("unreadable time") << "2024-03-01" << "nine" << none;
-        QTest::newRow("13pm") << "2024-03-01" << "13:00pm" << none;
+        const auto utc = [](int y, int mo, int d, int h, int mi) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+        };
+        QTest::newRow("9:05am") << "2024-03-01"
+                                << "9:05am" << utc(2024, 3, 1, 14, 5);
+        QTest::newRow("9:05AM") << "2024-03-01"
+                                << "9:05AM" << utc(2024, 3, 1, 14, 5);
+        QTest::newRow("blanks around 09:05") << "2024-03-01"
+                                             << "  09:05 \n"
+                                             << utc(2024, 3, 1, 14, 5);
+        QTest::newRow("12:10am is after midnight") << "2024-03-01"
+                                                   << "12:10am" << utc(2024, 3, 1, 5, 10);
+        QTest::newRow("12:30pm is noon") << "2024-03-01"
+                                         << "12:30pm" << utc(2024, 3, 1, 17, 30);
+        QTest::newRow("17:30") << "2024-03-01"
+                               << "17:30" << utc(2024, 3, 1, 22, 30);
+        QTest::newRow("skipped 2:30am") << "2024-03-10"
+                                        << "2:30am" << utc(2024, 3, 10, 7, 0);
+        QTest::newRow("repeated 1:30am") << "2024-11-03"
+                                         << "1:30am" << utc(2024, 11, 3, 5, 30);
+        QTest::newRow("bad day") << "03/01/2024"
+                                 << "9:05am" << none;
+        QTest::newRow("unreadable time") << "2024-03-01"
+                                         << "nine" << none;
+        QTest::newRow("13pm") << "2024-03-01"
+                              << "13:00pm" << none;
     }
     void spentDateWithClockTime()
     {
@@ -74,9 +90,12 @@ private slots:
     void twelveHourText()
     {
         const QTimeZone zone("Europe/Berlin");
-        QCOMPARE(harvestTwelveHourText(QDateTime(QDate(2024, 3, 1), QTime(8, 5), Qt::UTC), zone), QStringLiteral("9:05AM"));
-        QCOMPARE(harvestTwelveHourText(QDateTime(QDate(2024, 3, 1), QTime(23, 10), Qt::UTC), zone), QStringLiteral("12:10AM"));
-        QCOMPARE(harvestDayText(QDateTime(QDate(2024, 3, 1), QTime(23, 10), Qt::UTC), zone), QStringLiteral("2024-03-02"));
+        QCOMPARE(harvestTwelveHourText(QDateTime(QDate(2024, 3, 1), QTime(8, 5), Qt::UTC), zone),
+                 QStringLiteral("9:05AM"));
+        QCOMPARE(harvestTwelveHourText(QDateTime(QDate(2024, 3, 1), QTime(23, 10), Qt::UTC), zone),
+                 QStringLiteral("12:10AM"));
+        QCOMPARE(harvestDayText(QDateTime(QDate(2024, 3, 1), QTime(23, 10), Qt::UTC), zone),
+                 QStringLiteral("2024-03-02"));
     }
 };
 

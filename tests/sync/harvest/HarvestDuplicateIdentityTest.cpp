@@ -1,8 +1,8 @@
 #include "AwaitTask.h"
 #include "TestRegistry.h"
-#include "text/UuidText.h"
 #include "net/TaskCancellation.h"
 #include "sync/harvest/HarvestDuplicateIdentity.h"
+#include "text/UuidText.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -52,7 +52,8 @@ HarvestTimeEntry timed(qint64 id, const QString &start = "09:00", const QString 
 
 HarvestTimeEntry referenced(HarvestTimeEntry e, const QUuid &account = connection, const QUuid &local = localEntry)
 {
-    e.externalReference = HarvestExternalReference{uuidLower(local), "tevra-time-entry", uuidLower(account), std::nullopt};
+    e.externalReference =
+        HarvestExternalReference{uuidLower(local), "tevra-time-entry", uuidLower(account), std::nullopt};
     return e;
 }
 
@@ -107,11 +108,27 @@ private slots:
         auto running = timed(1);
         running.isRunning = true;
         QTest::newRow("running") << running << "";
-        QTest::newRow("no start") << [] { auto e = timed(1); e.startedTime.reset(); return e; }() << "";
-        QTest::newRow("no end") << [] { auto e = timed(1); e.endedTime.reset(); return e; }() << "";
+        QTest::newRow("no start") << [] {
+            auto e = timed(1);
+            e.startedTime.reset();
+            return e;
+        }() << "";
+        QTest::newRow("no end") << [] {
+            auto e = timed(1);
+            e.endedTime.reset();
+            return e;
+        }() << "";
         QTest::newRow("unreadable time") << timed(1, "noon") << "";
-        QTest::newRow("zero hours") << [] { auto e = timed(1); e.hours = 0; return e; }() << "";
-        QTest::newRow("infinite hours") << [] { auto e = timed(1); e.hours = qInf(); return e; }() << "";
+        QTest::newRow("zero hours") << [] {
+            auto e = timed(1);
+            e.hours = 0;
+            return e;
+        }() << "";
+        QTest::newRow("infinite hours") << [] {
+            auto e = timed(1);
+            e.hours = qInf();
+            return e;
+        }() << "";
     }
     void fingerprints()
     {
@@ -222,7 +239,8 @@ private slots:
 
     void duplicatesByTimeGetHashIdentity()
     {
-        const auto groups = awaitTask(m_identity.duplicateGroups({timed(7), timed(5), timed(6, "11:00", "12:30")}, connection, utc));
+        const auto groups =
+            awaitTask(m_identity.duplicateGroups({timed(7), timed(5), timed(6, "11:00", "12:30")}, connection, utc));
         QCOMPARE(groups.size(), 1);
         const auto identity = sha256Identity("7:3:4:2024-03-01:1709283600.0:1709289000.0:1.5");
         QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{5, 7}));
@@ -263,7 +281,8 @@ private slots:
             entries.append(timed(i));
         TaskCancellation cancellation;
         cancellation.cancel();
-        QVERIFY_THROWS_EXCEPTION(CancellationError, awaitTask(m_identity.duplicateGroups(entries, connection, utc, &cancellation)));
+        QVERIFY_THROWS_EXCEPTION(CancellationError,
+                                 awaitTask(m_identity.duplicateGroups(entries, connection, utc, &cancellation)));
     }
 };
 

@@ -16,7 +16,19 @@ namespace {
 
 QJsonObject fullEntry()
 {
-    return QJsonDocument::fromJson(R"({)" R"("id": 9223372036854775807, "spent_date": "2024-03-01",)" R"("user": {"id": 9007199254740993, "name": "Ada"}, "client": {"id": 2, "name": "Acme"},)" R"("project": {"id": 3, "name": "Site", "extra": true}, "task": {"id": 4, "name": "Design"},)" R"("external_reference": {"id": "e1", "group_id": "tevra-time-entry", "account_id": "a1", "permalink": "https://tickwell.app"},)" R"("hours": 1.5, "notes": "n", "is_locked": false, "locked_reason": "r", "approval_status": "unsubmitted",)" R"("timer_started_at": "2024-03-01T09:00:00Z", "started_time": "9:00am", "ended_time": "10:30am",)" R"("is_running": false, "created_at": "2024-03-01T09:00:00Z", "updated_at": "2024-03-01T10:30:00Z",)" R"("is_billed": false, "billable": true, "billable_rate": 100.5, "cost_rate": 50, "invoice": {"id": 77, "number": "INV-1"},)" R"("hours_without_timer": 1.5, "unknown_member": [1, 2])" R"(})").object();
+    return QJsonDocument::fromJson(
+               R"({)"
+               R"("id": 9223372036854775807, "spent_date": "2024-03-01",)"
+               R"("user": {"id": 9007199254740993, "name": "Ada"}, "client": {"id": 2, "name": "Acme"},)"
+               R"("project": {"id": 3, "name": "Site", "extra": true}, "task": {"id": 4, "name": "Design"},)"
+               R"("external_reference": {"id": "e1", "group_id": "tevra-time-entry", "account_id": "a1", "permalink": "https://tickwell.app"},)"
+               R"("hours": 1.5, "notes": "n", "is_locked": false, "locked_reason": "r", "approval_status": "unsubmitted",)"
+               R"("timer_started_at": "2024-03-01T09:00:00Z", "started_time": "9:00am", "ended_time": "10:30am",)"
+               R"("is_running": false, "created_at": "2024-03-01T09:00:00Z", "updated_at": "2024-03-01T10:30:00Z",)"
+               R"("is_billed": false, "billable": true, "billable_rate": 100.5, "cost_rate": 50, "invoice": {"id": 77, "number": "INV-1"},)"
+               R"("hours_without_timer": 1.5, "unknown_member": [1, 2])"
+               R"(})")
+        .object();
 }
 
 QByteArray pageOf(const QJsonObject &entry, const QJsonValue &links = QJsonObject{{"next", QJsonValue::Null}})
@@ -56,9 +68,9 @@ private slots:
     void optionalFieldsMayBeMissingOrNull_data()
     {
         QTest::addColumn<QString>("key");
-        for (const char *key : {"external_reference", "notes", "started_time", "ended_time", "timer_started_at",
-                                "created_at", "is_billed", "billable", "billable_rate", "cost_rate", "invoice",
-                                "locked_reason"})
+        for (const char *key :
+             {"external_reference", "notes", "started_time", "ended_time", "timer_started_at", "created_at",
+              "is_billed", "billable", "billable_rate", "cost_rate", "invoice", "locked_reason"})
             QTest::newRow(key) << QString(key);
     }
     void optionalFieldsMayBeMissingOrNull()
@@ -104,8 +116,8 @@ private slots:
 
     void pageNeedsLinks()
     {
-        QVERIFY_THROWS_EXCEPTION(JsonDecodingError,
-                                 HarvestTimeEntriesPage::decode(pageOf(fullEntry(), QJsonValue(QJsonValue::Undefined))));
+        QVERIFY_THROWS_EXCEPTION(
+            JsonDecodingError, HarvestTimeEntriesPage::decode(pageOf(fullEntry(), QJsonValue(QJsonValue::Undefined))));
         const auto page = HarvestTimeEntriesPage::decode(pageOf(fullEntry(), QJsonObject{{"next", "https://x/v2/a"}}));
         QCOMPARE(page.links.next, std::optional<QString>("https://x/v2/a"));
         QCOMPARE(HarvestTimeEntriesPage::decode(pageOf(fullEntry(), QJsonObject{})).links.next, std::nullopt);
@@ -113,7 +125,11 @@ private slots:
 
     void projectAssignmentsDecode()
     {
-        const auto page = HarvestProjectAssignmentsPage::decode(R"({"project_assignments":[)" R"({"is_active":true,"client":{"id":1,"name":"Acme"},"project":{"id":9007199254740995,"name":"Site"},)" R"("task_assignments":[{"is_active":false,"task":{"id":5,"name":"Design"}},{"is_active":true,"task":{"id":6,"name":"Build"}}]}],)" R"("links":{"next":null}})");
+        const auto page = HarvestProjectAssignmentsPage::decode(
+            R"({"project_assignments":[)"
+            R"({"is_active":true,"client":{"id":1,"name":"Acme"},"project":{"id":9007199254740995,"name":"Site"},)"
+            R"("task_assignments":[{"is_active":false,"task":{"id":5,"name":"Design"}},{"is_active":true,"task":{"id":6,"name":"Build"}}]}],)"
+            R"("links":{"next":null}})");
         QCOMPARE(page.projectAssignments.size(), 1);
         const auto &assignment = page.projectAssignments.first();
         QCOMPARE(assignment.project.id, Q_INT64_C(9007199254740995));
@@ -122,13 +138,18 @@ private slots:
         QCOMPARE(assignment.taskAssignments[0].isActive, false);
         QCOMPARE(assignment.taskAssignments[1].task.name, QString("Build"));
 
-        QVERIFY_THROWS_EXCEPTION(JsonDecodingError, HarvestProjectAssignmentsPage::decode(R"({"project_assignments":[)" R"({"is_active":true,"client":{"id":1,"name":"Acme"},"project":{"id":2,"name":"Site","code":"S"}}],"links":{}})"));
+        QVERIFY_THROWS_EXCEPTION(
+            JsonDecodingError,
+            HarvestProjectAssignmentsPage::decode(
+                R"({"project_assignments":[)"
+                R"({"is_active":true,"client":{"id":1,"name":"Acme"},"project":{"id":2,"name":"Site","code":"S"}}],"links":{}})"));
     }
 
     void writeEncodesExactly()
     {
         HarvestTimeEntryWrite write{9007199254740993, 4, "2024-03-01", std::nullopt, std::nullopt, "", std::nullopt};
-        QCOMPARE(write.encoded(), QByteArray(R"({"notes":"","project_id":9007199254740993,"spent_date":"2024-03-01","task_id":4})"));
+        QCOMPARE(write.encoded(),
+                 QByteArray(R"({"notes":"","project_id":9007199254740993,"spent_date":"2024-03-01","task_id":4})"));
         write.startedTime = "9:00am";
         write.endedTime = "10:00am";
         write.externalReference = HarvestExternalReference{"e1", "tevra-time-entry", "a1", std::nullopt};
@@ -163,11 +184,21 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("name");
-        QTest::newRow("both") << "Ada" << "Lovelace" << "Ada Lovelace";
-        QTest::newRow("first only") << "Ada" << "" << "Ada";
-        QTest::newRow("last only") << "" << "Lovelace" << "Lovelace";
-        QTest::newRow("neither") << "" << "" << "ada@example.com";
-        QTest::newRow("blanks count") << " " << "" << " ";
+        QTest::newRow("both") << "Ada"
+                              << "Lovelace"
+                              << "Ada Lovelace";
+        QTest::newRow("first only") << "Ada"
+                                    << ""
+                                    << "Ada";
+        QTest::newRow("last only") << ""
+                                   << "Lovelace"
+                                   << "Lovelace";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "ada@example.com";
+        QTest::newRow("blanks count") << " "
+                                      << ""
+                                      << " ";
     }
     void displayName()
     {
@@ -179,14 +210,20 @@ private slots:
 
     void accountsKeepEveryProductButListHarvestOnes()
     {
-        const auto response = HarvestAccountsResponse::decode(R"({)" R"("user":{"id":7,"first_name":"Ada","last_name":"L","email":"a@x","timezone":"Europe/Berlin"},)" R"("accounts":[{"id":1,"name":"One","product":"harvest"},{"id":2,"name":"Two","product":"forecast"},)" R"({"id":3,"name":"Three","product":"harvest"},{"id":4,"name":"Four","product":"Harvest"}]})");
+        const auto response = HarvestAccountsResponse::decode(
+            R"({)"
+            R"("user":{"id":7,"first_name":"Ada","last_name":"L","email":"a@x","timezone":"Europe/Berlin"},)"
+            R"("accounts":[{"id":1,"name":"One","product":"harvest"},{"id":2,"name":"Two","product":"forecast"},)"
+            R"({"id":3,"name":"Three","product":"harvest"},{"id":4,"name":"Four","product":"Harvest"}]})");
         QCOMPARE(response.accounts.size(), 4);
         const auto harvest = response.harvestAccounts();
         QCOMPARE(harvest.size(), 2);
         QCOMPARE(harvest[0].id, 1);
         QCOMPARE(harvest[1].id, 3);
         QCOMPARE(response.user.timezone, std::optional<QString>("Europe/Berlin"));
-        QVERIFY_THROWS_EXCEPTION(JsonDecodingError, HarvestAccountsResponse::decode(R"({"user":{"id":7,"first_name":"A","last_name":"B","email":"e"}})"));
+        QVERIFY_THROWS_EXCEPTION(
+            JsonDecodingError,
+            HarvestAccountsResponse::decode(R"({"user":{"id":7,"first_name":"A","last_name":"B","email":"e"}})"));
     }
 
     void companyDecodes()

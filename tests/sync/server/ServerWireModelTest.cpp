@@ -80,8 +80,8 @@ private slots:
         QTest::newRow("days off absent") << page("") << 0 << 0 << 0 << QStringList{};
         QTest::newRow("days off null") << page(R"("daysOff":null)") << 0 << 0 << 0 << QStringList{};
         QTest::newRow("days off with one malformed")
-            << page(R"("daysOff":[{"secondsOff":3600,"id":"D1","rev":2,"date":"2025-01-02"},{"id":"D2","rev":2}])")
-            << 0 << 0 << 1 << QStringList{"Dropped 1 malformed DayOffDTO record(s) from changes feed"};
+            << page(R"("daysOff":[{"secondsOff":3600,"id":"D1","rev":2,"date":"2025-01-02"},{"id":"D2","rev":2}])") << 0
+            << 0 << 1 << QStringList{"Dropped 1 malformed DayOffDTO record(s) from changes feed"};
         QTest::newRow("rev as a fraction dropped")
             << page(R"("clients":[{"id":"C0","rev":1.5,"name":"A"}])") << 0 << 0 << 0
             << QStringList{"Dropped 1 malformed ClientDTO record(s) from changes feed"};
@@ -109,7 +109,8 @@ private slots:
         const auto decoded = ChangesResponse::decode(page(
             R"("clients":[{"id":"C0","rev":1,"name":"A","code":null}],)"
             R"("entries":[{"id":"E1","rev":9007199254740993,"deletedAt":"2025-03-01T08:15:00Z","spentDate":"2025-03-01",)"
-            R"("isRunning":true,"seconds":60,"notes":"n","fromHome":true,"projectId":"P","extra":{"x":1}},)" + QByteArray(goodEntry) + "]",
+            R"("isRunning":true,"seconds":60,"notes":"n","fromHome":true,"projectId":"P","extra":{"x":1}},)"
+                + QByteArray(goodEntry) + "]",
             R"("cursor":"next","hasMore":true)"));
         QVERIFY(decoded.hasMore);
         QCOMPARE(decoded.clients.first().code, std::nullopt);
@@ -126,7 +127,8 @@ private slots:
     void malformedPageFails_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("no tasks") << QByteArray(R"({"clients":[],"projects":[],"entries":[],"breaks":[],"cursor":"c","hasMore":false})");
+        QTest::newRow("no tasks") << QByteArray(
+            R"({"clients":[],"projects":[],"entries":[],"breaks":[],"cursor":"c","hasMore":false})");
         QTest::newRow("tasks null") << page(R"("tasks":null)");
         QTest::newRow("clients an object") << page(R"("clients":{})");
         QTest::newRow("days off a string") << page(R"("daysOff":"none")");
@@ -147,13 +149,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("valid");
-        const QByteArray good = R"({"user":{"id":7,"name":"Ada","email":"a@x"},"organization":{"id":"o1","name":"Org"},)"
-                                R"("role":"admin","permissions":{"editClients":true,"editProjects":false,"editTasks":true}})";
+        const QByteArray good =
+            R"({"user":{"id":7,"name":"Ada","email":"a@x"},"organization":{"id":"o1","name":"Org"},)"
+            R"("role":"admin","permissions":{"editClients":true,"editProjects":false,"editTasks":true}})";
         QTest::newRow("good") << good << true;
         QTest::newRow("user id a string") << QByteArray(good).replace(R"("id":7)", R"("id":"7")") << false;
         QTest::newRow("organization id a number") << QByteArray(good).replace(R"("id":"o1")", R"("id":1)") << false;
         QTest::newRow("role missing") << QByteArray(good).replace(R"("role":"admin",)", "") << false;
-        QTest::newRow("permission null") << QByteArray(good).replace(R"("editProjects":false)", R"("editProjects":null)") << false;
+        QTest::newRow("permission null") << QByteArray(good).replace(R"("editProjects":false)",
+                                                                     R"("editProjects":null)")
+                                         << false;
     }
     void meDecodesStrictly()
     {
@@ -178,14 +183,20 @@ private slots:
         QCOMPARE(response.results[1].clientMutationId, std::nullopt);
         QCOMPARE(response.results[1].message, std::optional<QString>("no"));
         QVERIFY_THROWS_EXCEPTION(JsonDecodingError, PushResponse::decode("{}"));
-        QVERIFY_THROWS_EXCEPTION(JsonDecodingError, PushResponse::decode(R"({"results":[{"status":"applied"},{"id":"X"}]})"));
-        QVERIFY_THROWS_EXCEPTION(JsonDecodingError, PushResponse::decode(R"({"results":[{"status":"applied","rev":"4"}]})"));
+        QVERIFY_THROWS_EXCEPTION(JsonDecodingError,
+                                 PushResponse::decode(R"({"results":[{"status":"applied"},{"id":"X"}]})"));
+        QVERIFY_THROWS_EXCEPTION(JsonDecodingError,
+                                 PushResponse::decode(R"({"results":[{"status":"applied","rev":"4"}]})"));
         QVERIFY_THROWS_EXCEPTION(JsonDecodingError, PushResponse::decode(""));
     }
 
     void pushBodyEncodesOnlyPresentFields()
     {
-        SyncMutation upsert{"m1", "entry", "upsert", 12, "E1",
+        SyncMutation upsert{"m1",
+                            "entry",
+                            "upsert",
+                            12,
+                            "E1",
                             QMap<QString, JSONValue>{{"notes", JSONValue::null()},
                                                      {"seconds", JSONValue::integer(9007199254740993)},
                                                      {"hours", JSONValue::number(1.5)},

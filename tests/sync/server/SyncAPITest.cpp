@@ -2,9 +2,9 @@
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
-#include "platform/LocalizedText.h"
 #include "net/JsonDecodingError.h"
 #include "net/NetworkError.h"
+#include "platform/LocalizedText.h"
 #include "sync/server/SyncAPI.h"
 #include "sync/server/SyncError.h"
 
@@ -18,7 +18,8 @@ namespace {
 const QString token = QStringLiteral("srv-TOKEN-secret-123");
 const QByteArray meBody = R"({"user":{"id":7,"name":"Ada","email":"a@x"},"organization":{"id":"o1","name":"Org"},)"
                           R"("role":"admin","permissions":{"editClients":true,"editProjects":true,"editTasks":false}})";
-const QByteArray emptyPage = R"({"clients":[],"projects":[],"tasks":[],"entries":[],"breaks":[],"cursor":"c9","hasMore":false})";
+const QByteArray emptyPage =
+    R"({"clients":[],"projects":[],"tasks":[],"entries":[],"breaks":[],"cursor":"c9","hasMore":false})";
 
 SyncError syncErrorOf(QCoro::Task<QByteArray> task)
 {
@@ -45,14 +46,23 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("url");
-        QTest::newRow("base without slash") << "https://s.example/api" << "v1/me" << "https://s.example/api/v1/me";
-        QTest::newRow("base with slash") << "https://s.example/api/" << "v1/me" << "https://s.example/api/v1/me";
-        QTest::newRow("host only") << "https://s.example" << "v1/me" << "https://s.example/v1/me";
-        QTest::newRow("query joined by text") << "https://s.example/api/" << "v1/sync/changes?since=a%2Bb%3Dc"
+        QTest::newRow("base without slash") << "https://s.example/api"
+                                            << "v1/me"
+                                            << "https://s.example/api/v1/me";
+        QTest::newRow("base with slash") << "https://s.example/api/"
+                                         << "v1/me"
+                                         << "https://s.example/api/v1/me";
+        QTest::newRow("host only") << "https://s.example"
+                                   << "v1/me"
+                                   << "https://s.example/v1/me";
+        QTest::newRow("query joined by text") << "https://s.example/api/"
+                                              << "v1/sync/changes?since=a%2Bb%3Dc"
                                               << "https://s.example/api/v1/sync/changes?since=a%2Bb%3Dc";
-        QTest::newRow("two trailing slashes drop one") << "https://s.example/api//" << "v1/sync/changes?since=x"
+        QTest::newRow("two trailing slashes drop one") << "https://s.example/api//"
+                                                       << "v1/sync/changes?since=x"
                                                        << "https://s.example/api//v1/sync/changes?since=x";
-        QTest::newRow("port kept") << "http://127.0.0.1:8080/base" << "v1/sync/changes?since="
+        QTest::newRow("port kept") << "http://127.0.0.1:8080/base"
+                                   << "v1/sync/changes?since="
                                    << "http://127.0.0.1:8080/base/v1/sync/changes?since=";
     }
     void buildsURLs()
@@ -71,14 +81,14 @@ private slots:
         QTest::newRow("no cursor") << std::optional<QString>() << "v1/sync/changes";
         QTest::newRow("empty cursor") << std::optional<QString>("") << "v1/sync/changes?since=";
         QTest::newRow("plus and equals") << std::optional<QString>("a+b=c") << "v1/sync/changes?since=a%2Bb%3Dc";
-        QTest::newRow("allowed set stays") << std::optional<QString>("Az09!$'()*,-./:;@_~")
-                                           << "v1/sync/changes?since=Az09!$'()*,-./:;@_~";
-        QTest::newRow("delimiters escaped") << std::optional<QString>("a&b?c#d e%")
-                                            << "v1/sync/changes?since=a%26b%3Fc%23d%20e%25";
-        QTest::newRow("UTF-8 bytes upper-case") << std::optional<QString>(QString::fromUtf8("é😀"))
-                                                << "v1/sync/changes?since=%C3%A9%F0%9F%98%80";
-        QTest::newRow("unpaired surrogate drops the query") << std::optional<QString>(QString(QChar(0xD800)))
-                                                            << "v1/sync/changes";
+        QTest::newRow("allowed set stays")
+            << std::optional<QString>("Az09!$'()*,-./:;@_~") << "v1/sync/changes?since=Az09!$'()*,-./:;@_~";
+        QTest::newRow("delimiters escaped")
+            << std::optional<QString>("a&b?c#d e%") << "v1/sync/changes?since=a%26b%3Fc%23d%20e%25";
+        QTest::newRow("UTF-8 bytes upper-case")
+            << std::optional<QString>(QString::fromUtf8("é😀")) << "v1/sync/changes?since=%C3%A9%F0%9F%98%80";
+        QTest::newRow("unpaired surrogate drops the query")
+            << std::optional<QString>(QString(QChar(0xD800))) << "v1/sync/changes";
     }
     void buildsChangesPath()
     {
@@ -145,14 +155,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("bodyArgument");
-        QTest::newRow("401 with a body") << 401 << QByteArray("invalid token") << "sync.error.http_body" << "invalid token";
+        QTest::newRow("401 with a body") << 401 << QByteArray("invalid token") << "sync.error.http_body"
+                                         << "invalid token";
         QTest::newRow("500 empty") << 500 << QByteArray() << "sync.error.http" << QString();
         QTest::newRow("502 not UTF-8") << 502 << QByteArray("\xff\xfe\x80 bad") << "sync.error.http" << QString();
-        QTest::newRow("400 of 1000 characters") << 400 << QByteArray(1000, 'x') << "sync.error.http_body"
-                                                << QString(200, 'x');
+        QTest::newRow("400 of 1000 characters")
+            << 400 << QByteArray(1000, 'x') << "sync.error.http_body" << QString(200, 'x');
         QTest::newRow("JSON body is not decoded") << 422 << QByteArray(R"({"error":"nope"})") << "sync.error.http_body"
                                                   << R"({"error":"nope"})";
-        QTest::newRow("white space is a body") << 503 << QByteArray("  ") << "sync.error.http_body" << "  ";
+        QTest::newRow("white space is a body") << 503 << QByteArray("  ") << "sync.error.http_body"
+                                               << "  ";
     }
     void errorRepliesMapToSyncError()
     {
@@ -168,8 +180,8 @@ private slots:
         QCOMPARE(error.status(), status);
         QCOMPARE(error.key(), key);
         const QStringList expectedArguments = bodyArgument.isEmpty() && key == "sync.error.http"
-            ? QStringList{QString::number(status)}
-            : QStringList{QString::number(status), bodyArgument};
+                                                  ? QStringList{QString::number(status)}
+                                                  : QStringList{QString::number(status), bodyArgument};
         QCOMPARE(error.arguments(), expectedArguments);
         QCOMPARE(error.errorDescription(), localizedText(key, expectedArguments));
         QVERIFY(!QString::fromUtf8(error.what()).contains("invalid token"));
