@@ -86,7 +86,7 @@ void Preferences::setNudgeCustomSchedule(const WeeklySchedule &schedule)
 void Preferences::setWfhTrackingEnabled(bool enabled)
 {
     assignPerProfile(m_wfhTrackingEnabled, enabled, &Preferences::wfhTrackingEnabledChanged);
-    // `apply` sets detection itself from the record.
+    // `ProfileSettingsMirror::apply` sets detection itself from the record.
     if (!enabled && !m_applyingProfile)
         setWfhAutoDetect(false);
 }

@@ -60,7 +60,7 @@ public:
     InactivityReminderPreferences &inactivityReminder() { return m_inactivityReminder; }
     const InactivityReminderPreferences &inactivityReminder() const { return m_inactivityReminder; }
 
-    // Set once by the application model before its first `apply`. Hold the model weakly.
+    // Set once by the application model before it first applies a profile. Hold the model weakly.
     void setOnSideEffect(std::function<void(SideEffect)> callback);
     void setOnPerProfileChange(std::function<void()> callback);
     bool applyingProfile() const { return m_applyingProfile; }
@@ -109,7 +109,7 @@ public:
     WeeklySchedule nudgeCustomSchedule() const { return m_nudgeCustomSchedule; }
     void setNudgeCustomSchedule(const WeeklySchedule &schedule);
     bool wfhTrackingEnabled() const { return m_wfhTrackingEnabled; }
-    // Turning tracking off (outside `apply`) also turns automatic detection off.
+    // Turning tracking off (outside `ProfileSettingsMirror::apply`) also turns automatic detection off.
     void setWfhTrackingEnabled(bool enabled);
     bool wfhAutoDetect() const { return m_wfhAutoDetect; }
     void setWfhAutoDetect(bool enabled);
@@ -264,6 +264,7 @@ public:
     static bool legacyAccentHeader();
     // "textScale" of older versions, clamped to 0.85…1.35 (1.0 when absent).
     static double legacyTextScale();
+    // Kept within 0.85…1.35; 1.0 for a scale that is not a number.
     static double clampedTextScale(double scale);
 
 signals:
