@@ -14,7 +14,7 @@
 #include "time/AppClock.h"
 #include "time/DateFormatter.h"
 
-bool EntryEditorModel::refuse(const std::optional<QString> &text)
+bool EntryEditorModel::refuse(const QString &text)
 {
     m_refusalText = text;
     emit changed();
@@ -33,7 +33,7 @@ bool EntryEditorModel::refuse(const Outcome &outcome)
             m_app.setPending(pending);
         }
     }
-    return refuse(std::optional(text));
+    return refuse(text);
 }
 
 bool EntryEditorModel::checkEntryStillExists()
@@ -83,8 +83,9 @@ bool EntryEditorModel::commit()
             return refuse(localizedText(QStringLiteral("entry.editor.task_missing")));
         }
     }
+    // The disabled primary action already shows why.
     if (!canSave())
-        return refuse(saveRefusalText());
+        return false;
 
     QString trimmedNotes = m_notes.trimmed();
     const std::optional<QString> notes = trimmedNotes.isEmpty() ? std::nullopt : std::optional(trimmedNotes);

@@ -106,35 +106,37 @@ std::optional<QString> EntryEditorModel::modelRefusal() const
                                entry && !entry->isDeleted() ? entry : nullptr);
 }
 
-bool EntryEditorModel::canSave() const
+EntryEditorModel::SaveVerdict EntryEditorModel::saveVerdict() const
 {
     if (editedEntry() && !isEditable())
-        return false;
+        return {false, localizedText(QStringLiteral("entry.refusal.locked"))};
     if (!m_projectId || !m_taskId)
-        return false;
+        return {false, std::nullopt};
     // Untouched times are not written, so they cannot be wrong.
-    if (!timesUntouched() && timeProblem() != TimeProblem::none)
-        return false;
-    return !modelRefusal();
+    if (!timesUntouched()) {
+        switch (timeProblem()) {
+        case TimeProblem::none:
+            break;
+        case TimeProblem::empty:
+            return {false, localizedText(QStringLiteral("entry.error.same_start_and_end"))};
+        default:
+            // The time fields' prompts and echoes tell what is wrong.
+            return {false, std::nullopt};
+        }
+    }
+    if (const auto reason = modelRefusal())
+        return {false, localizedText(*reason)};
+    return {true, std::nullopt};
+}
+
+bool EntryEditorModel::canSave() const
+{
+    return saveVerdict().allowed;
 }
 
 std::optional<QString> EntryEditorModel::saveRefusalText() const
 {
-    if (editedEntry() && !isEditable())
-        return localizedText(QStringLiteral("entry.refusal.locked"));
-    if (!m_projectId || !m_taskId)
-        return std::nullopt;
-    if (!timesUntouched()) {
-        const TimeProblem problem = timeProblem();
-        if (problem == TimeProblem::empty)
-            return localizedText(QStringLiteral("entry.error.same_start_and_end"));
-        // The other problems are told by the time fields' prompts and echoes.
-        if (problem != TimeProblem::none)
-            return std::nullopt;
-    }
-    if (const auto reason = modelRefusal())
-        return localizedText(*reason);
-    return std::nullopt;
+    return saveVerdict().reason;
 }
 
 QString EntryEditorModel::primaryActionTitle() const

@@ -171,10 +171,10 @@ void EntryEditorModel::setFromHome(bool fromHome)
     update(m_fromHome, fromHome);
 }
 
-void EntryEditorModel::notesHeightDidChange(bool changed)
+void EntryEditorModel::notesHeightDidChange(bool moved)
 {
-    if (changed)
-        emit this->changed();
+    if (moved)
+        emit changed();
 }
 
 void EntryEditorModel::notesContentHeightDidChange(double contentHeight)

@@ -161,27 +161,32 @@ private:
         QString endText;
         std::optional<EntryTimeRange> range;
     };
+    // Whether the form may be saved and, when not, the reason no field shows already.
+    struct SaveVerdict {
+        bool allowed;
+        std::optional<QString> reason;
+    };
     // What is wrong with the typed times, when something is.
     enum class TimeProblem { none, unreadable, rangeRequired, endNeedsStart, startsInFuture, empty };
 
     void fill();
     static Baseline baselineOf(const StoredEntry &entry);
-    void adoptBaseline(const Baseline &baseline);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
-    void notesHeightDidChange(bool changed);
+    void notesHeightDidChange(bool moved);
 
     // The target's entry while the editor still edits it (not after it vanished).
     const StoredEntry *editedEntry() const;
     bool timesUntouched() const;
     QDateTime dayStart() const;
     TimeProblem timeProblem() const;
+    SaveVerdict saveVerdict() const;
     // The model's own refusal of this change, asked before saving.
     std::optional<QString> modelRefusal() const;
 
-    // A refused action: keeps the form, shows `text` (none: nothing to add to what the form shows).
-    bool refuse(const std::optional<QString> &text);
+    // A refused action: keeps the form and shows why.
+    bool refuse(const QString &text);
     // Takes over the model's refusal; a reported one is cleared from the model's pending error.
     bool refuse(const Outcome &outcome);
     // False with a refusal when the edited entry was deleted meanwhile; from then on the editor
