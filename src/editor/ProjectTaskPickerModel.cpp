@@ -97,12 +97,17 @@ void ProjectTaskPickerModel::watchProvider(SyncProvider *provider) const
     }
 }
 
-void ProjectTaskPickerModel::dataDidChange()
+void ProjectTaskPickerModel::dropLists() const
 {
     m_projectCatalogue.reset();
     m_groupedProjects.reset();
     m_taskCatalogue.reset();
     m_filteredTasks.reset();
+}
+
+void ProjectTaskPickerModel::dataDidChange()
+{
+    dropLists();
     emit changed();
 }
 
@@ -110,10 +115,7 @@ void ProjectTaskPickerModel::refreshKeys() const
 {
     if (SyncProvider *provider = m_app.syncProvider(); provider != m_provider) {
         watchProvider(provider);
-        m_projectCatalogue.reset();
-        m_groupedProjects.reset();
-        m_taskCatalogue.reset();
-        m_filteredTasks.reset();
+        dropLists();
     }
     if (m_taskCatalogue && m_taskCatalogue->projectId != m_selection.projectId()) {
         m_taskCatalogue.reset();

@@ -110,6 +110,7 @@ private:
     void refreshKeys() const;
     const ProjectCatalogue &projectCatalogue() const;
     const TaskCatalogue &taskCatalogue() const;
+    void dropLists() const;
     void dataDidChange();
     void watchStore();
     void watchProvider(SyncProvider *provider) const;

@@ -169,6 +169,13 @@ private slots:
         s.f.task(QStringLiteral("Later"), second);
         s.f.commit();
         QCOMPARE(names(picker.filteredTasks()), QStringList{"Later"});
+
+        // Another profile kind installs another provider, with its own answers.
+        FakeSyncProviderOwner harvest(SyncProviderKind::harvest);
+        harvest.fake.notUsable = {s.referenceOf(*second)};
+        s.model().setSync(&harvest);
+        QCOMPARE(names(picker.orderedProjects()), QStringList{"First"});
+        s.model().setSync(&s.f.sync);
     }
 
     void tasksFollowAChangeOfProject_data()
