@@ -273,7 +273,16 @@ public:
                         const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
                         const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                         bool fromHome);
+    // Changes what the entry is about and where it was worked, under the checks of `updateEntry`,
+    // leaving its day, start and duration exactly as stored.
+    Outcome updateEntryDetails(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                               const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                               bool fromHome);
     Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry);
+    // The first permission check that refuses leaving `entry` (none for a new one) with the project
+    // and task, running when `leavesRunning`: what adding or updating would answer, asked beforehand.
+    std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
+                                         bool leavesRunning, const StoredEntry *entry) const;
     // Whether the provider lets the entry be changed; always without a sync model.
     bool isEntryEditable(const StoredEntry &entry) const;
     // Whether an entry on `day` may be left running: on today always; otherwise only an entry that
@@ -381,10 +390,6 @@ private:
     // Ends every running entry at now, without saving. Refused when they cannot be read or one of
     // them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
-    // The first permission check that refuses leaving `entry` (none for a new one) with the project
-    // and task, running when `leavesRunning`.
-    std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
-                                         bool leavesRunning, const StoredEntry *entry) const;
     // The entry's start and end on `day`, after the running-start rule and the order of the times.
     // Leaving the entry running first ends the running ones.
     OutcomeWith<EntryTimeRange> prepareEntryTimes(const QDateTime &day, const QDateTime &start,
