@@ -64,8 +64,7 @@ private slots:
         QTest::newRow("st") << "st" << true << QStringList{"stop", "stats", "switch", "settings"};
         QTest::newRow("st, no timer") << "st" << false << QStringList{"stats", "switch", "settings"};
         QTest::newRow("s") << "s" << true << QStringList{"stop", "sync", "stats", "switch", "settings", "projects"};
-        QTest::newRow("s, no timer") << "s" << false
-                                     << QStringList{"sync", "stats", "switch", "settings", "projects"};
+        QTest::newRow("s, no timer") << "s" << false << QStringList{"sync", "stats", "switch", "settings", "projects"};
         QTest::newRow("sw") << "sw" << true << QStringList{"switch"};
         QTest::newRow("letters in no keyword") << "x" << true << QStringList();
         QTest::newRow("case ignored") << "QUI" << true << QStringList{"quit"};
@@ -100,9 +99,8 @@ private slots:
 
     void aCompleteCommandGivesItsRowAndIgnoresTheArgument()
     {
-        const auto rows =
-            quickCommandResults(QuickCommandInput::command(QuickCommandKind::today, QStringLiteral("tomorrow")),
-                                context());
+        const auto rows = quickCommandResults(
+            QuickCommandInput::command(QuickCommandKind::today, QStringLiteral("tomorrow")), context());
         QCOMPARE(ids(rows), QStringList{"today"});
         QVERIFY(quickCommandResults(QuickCommandInput::notACommand(), context()).isEmpty());
     }
@@ -188,10 +186,9 @@ private slots:
         state.openWindows = {QuickCommandWindow::main};
         QCOMPARE(quickCommandResults(today, state).first().title,
                  text("quick_command.close_window", {text("common.today")}));
-        QCOMPARE(quickCommandResults(QuickCommandInput::command(QuickCommandKind::settings, QString()), state)
-                     .first()
-                     .title,
-                 text("quick_command.open_window", {text("window.settings.title")}));
+        QCOMPARE(
+            quickCommandResults(QuickCommandInput::command(QuickCommandKind::settings, QString()), state).first().title,
+            text("quick_command.open_window", {text("window.settings.title")}));
     }
 
     void quitRowNamesTheApplication()

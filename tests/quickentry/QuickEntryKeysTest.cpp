@@ -62,8 +62,8 @@ private slots:
 
         const QStringList none;
         const QStringList quit{"closePanel", "quitApp"};
-        QTest::newRow("palette: ctrl+6 runs quit past the disabled sync row") << "palette" << 0 << "ctrl+6" << true
-                                                                             << 0 << quit;
+        QTest::newRow("palette: ctrl+6 runs quit past the disabled sync row")
+            << "palette" << 0 << "ctrl+6" << true << 0 << quit;
         QTest::newRow("palette: down from settings skips sync") << "palette" << 4 << "down" << true << 5 << none;
         QTest::newRow("palette: return on the quit row") << "palette" << 5 << "return" << true << 5 << quit;
         QTest::newRow("palette: ctrl+7 past the enabled rows") << "palette" << 0 << "ctrl+7" << false << 0 << none;
@@ -80,8 +80,8 @@ private slots:
         QTest::newRow("task stage: ctrl+2 with one task") << "tasks" << 0 << "ctrl+2" << false << 0 << none;
         QTest::newRow("details: ctrl+1") << "details" << 0 << "ctrl+1" << false << 0 << none;
         QTest::newRow("details: down in no list") << "details" << 0 << "down" << false << 0 << none;
-        QTest::newRow("landing: return stops the timer") << "landing" << 0 << "return" << true << 0
-                                                         << QStringList{"closePanel"};
+        QTest::newRow("landing: return stops the timer")
+            << "landing" << 0 << "return" << true << 0 << QStringList{"closePanel"};
         QTest::newRow("landing: ctrl+5 past the actions") << "landing" << 0 << "ctrl+5" << false << 0 << none;
     }
 

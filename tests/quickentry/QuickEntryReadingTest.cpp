@@ -48,24 +48,36 @@ private slots:
         QTest::addColumn<QString>("shape");
         QTest::addColumn<bool>("showsRecommendations");
 
-        QTest::newRow("untouched, today, a timer runs") << "" << false << "" << "none" << false << true << "landing"
-                                                        << false;
-        QTest::newRow("yesterday selected") << "" << false << "" << "none" << true << true << "project" << true;
-        QTest::newRow("no timer") << "" << false << "" << "none" << false << false << "project" << true;
-        QTest::newRow("one space") << "" << false << " " << "none" << false << true << "project" << true;
-        QTest::newRow("a digit") << "" << false << "- 9" << "none" << false << true << "project" << false;
-        QTest::newRow("a word") << "" << false << "acme" << "none" << false << true << "project" << false;
-        QTest::newRow("opened with text") << "9-10" << false << "" << "none" << false << true << "project" << true;
-        QTest::newRow("restarted task") << "" << true << "" << "task" << false << true << "details" << false;
-        QTest::newRow("lone slash") << "" << false << "/" << "none" << false << true << "command" << false;
-        QTest::newRow("space before slash") << "" << false << " /x" << "none" << false << true << "project" << false;
-        QTest::newRow("slash with a project chosen") << "" << false << "/" << "project" << false << true << "task"
-                                                     << true;
-        QTest::newRow("project chosen") << "" << false << "" << "project" << false << true << "task" << true;
-        QTest::newRow("words name a task") << "" << false << "desi 9-10" << "project" << false << true << "task"
-                                           << false;
-        QTest::newRow("words name no task") << "" << false << "zzz" << "project" << false << true << "task" << false;
-        QTest::newRow("task chosen") << "" << false << "9-10" << "task" << false << true << "details" << false;
+        QTest::newRow("untouched, today, a timer runs") << "" << false << ""
+                                                        << "none" << false << true << "landing" << false;
+        QTest::newRow("yesterday selected") << "" << false << ""
+                                            << "none" << true << true << "project" << true;
+        QTest::newRow("no timer") << "" << false << ""
+                                  << "none" << false << false << "project" << true;
+        QTest::newRow("one space") << "" << false << " "
+                                   << "none" << false << true << "project" << true;
+        QTest::newRow("a digit") << "" << false << "- 9"
+                                 << "none" << false << true << "project" << false;
+        QTest::newRow("a word") << "" << false << "acme"
+                                << "none" << false << true << "project" << false;
+        QTest::newRow("opened with text") << "9-10" << false << ""
+                                          << "none" << false << true << "project" << true;
+        QTest::newRow("restarted task") << "" << true << ""
+                                        << "task" << false << true << "details" << false;
+        QTest::newRow("lone slash") << "" << false << "/"
+                                    << "none" << false << true << "command" << false;
+        QTest::newRow("space before slash") << "" << false << " /x"
+                                            << "none" << false << true << "project" << false;
+        QTest::newRow("slash with a project chosen") << "" << false << "/"
+                                                     << "project" << false << true << "task" << true;
+        QTest::newRow("project chosen") << "" << false << ""
+                                        << "project" << false << true << "task" << true;
+        QTest::newRow("words name a task") << "" << false << "desi 9-10"
+                                           << "project" << false << true << "task" << false;
+        QTest::newRow("words name no task") << "" << false << "zzz"
+                                            << "project" << false << true << "task" << false;
+        QTest::newRow("task chosen") << "" << false << "9-10"
+                                     << "task" << false << true << "details" << false;
     }
 
     void shapes()
@@ -110,13 +122,14 @@ private slots:
 
         QTest::newRow("lone slash") << "/" << QuickCommandInput::choosing(QString());
         QTest::newRow("partly typed, as typed") << "/Sw" << QuickCommandInput::choosing(QStringLiteral("Sw"));
-        QTest::newRow("keyword in capitals") << "/STATS"
-                                             << QuickCommandInput::command(QuickCommandKind::stats, QString());
+        QTest::newRow("keyword in capitals")
+            << "/STATS" << QuickCommandInput::command(QuickCommandKind::stats, QString());
         QTest::newRow("argument keeps its spaces")
             << "/switch  Work" << QuickCommandInput::command(QuickCommandKind::switchProfile, QStringLiteral(" Work"));
-        QTest::newRow("unknown keyword before a space") << "/SW it" << QuickCommandInput::choosing(QStringLiteral("sw"));
-        QTest::newRow("a tab does not end the keyword") << "/stop\tnow"
-                                                        << QuickCommandInput::choosing(QStringLiteral("stop\tnow"));
+        QTest::newRow("unknown keyword before a space")
+            << "/SW it" << QuickCommandInput::choosing(QStringLiteral("sw"));
+        QTest::newRow("a tab does not end the keyword")
+            << "/stop\tnow" << QuickCommandInput::choosing(QStringLiteral("stop\tnow"));
         QTest::newRow("space first") << " /x" << QuickCommandInput::notACommand();
     }
 

@@ -76,7 +76,10 @@ class QuickEntryRecommendationsTest : public QObject
         }
         return QStringLiteral("?");
     }
-    QStringList projects() { return described(recommendedProjects(s->f.model), [this](auto &id) { return nameOf(id); }); }
+    QStringList projects()
+    {
+        return described(recommendedProjects(s->f.model), [this](auto &id) { return nameOf(id); });
+    }
 
 private slots:
     void init() { s = std::make_unique<QuickEntryScene>(); }
@@ -91,17 +94,33 @@ private slots:
         QTest::addColumn<QStringList>("merged");
 
         QTest::newRow("one favourite, one recent per pass")
-            << "BA" << "CAD" << "" << 3 << QStringList{"B favorite", "C lastUsed", "A favorite"};
+            << "BA"
+            << "CAD"
+            << "" << 3 << QStringList{"B favorite", "C lastUsed", "A favorite"};
         QTest::newRow("recents, then the newest created")
-            << "" << "AB" << "CA" << 3 << QStringList{"A lastUsed", "B recentlyUsed", "C recentlyCreated"};
+            << ""
+            << "AB"
+            << "CA" << 3 << QStringList{"A lastUsed", "B recentlyUsed", "C recentlyCreated"};
         QTest::newRow("a favourite that is also the last used")
-            << "A" << "AB" << "DAB" << 3 << QStringList{"A favorite", "B recentlyUsed", "D recentlyCreated"};
-        QTest::newRow("repeats count once") << "AA" << "A" << "AB" << 3 << QStringList{"A favorite", "B recentlyCreated"};
-        QTest::newRow("only created") << "" << "" << "CBAD" << 3
+            << "A"
+            << "AB"
+            << "DAB" << 3 << QStringList{"A favorite", "B recentlyUsed", "D recentlyCreated"};
+        QTest::newRow("repeats count once") << "AA"
+                                            << "A"
+                                            << "AB" << 3 << QStringList{"A favorite", "B recentlyCreated"};
+        QTest::newRow("only created") << ""
+                                      << ""
+                                      << "CBAD" << 3
                                       << QStringList{"C recentlyCreated", "B recentlyCreated", "A recentlyCreated"};
-        QTest::newRow("fewer than the limit") << "" << "" << "A" << 3 << QStringList{"A recentlyCreated"};
-        QTest::newRow("limit 0") << "A" << "B" << "C" << 0 << QStringList();
-        QTest::newRow("negative limit") << "A" << "B" << "C" << -1 << QStringList();
+        QTest::newRow("fewer than the limit") << ""
+                                              << ""
+                                              << "A" << 3 << QStringList{"A recentlyCreated"};
+        QTest::newRow("limit 0") << "A"
+                                 << "B"
+                                 << "C" << 0 << QStringList();
+        QTest::newRow("negative limit") << "A"
+                                        << "B"
+                                        << "C" << -1 << QStringList();
     }
 
     void mergeInterleavesAndFills()
@@ -121,8 +140,7 @@ private slots:
         s->project(QStringLiteral("Alpha"))->setCreatedAt(berlin(5, 9));
         s->project(QStringLiteral("Newest"))->setCreatedAt(berlin(8, 9));
         s->commit();
-        QCOMPARE(projects(),
-                 (QStringList{"Newest recentlyCreated", "Alpha recentlyCreated", "beta recentlyCreated"}));
+        QCOMPARE(projects(), (QStringList{"Newest recentlyCreated", "Alpha recentlyCreated", "beta recentlyCreated"}));
     }
 
     void favouritesAndRecentUseComeFirst()

@@ -98,10 +98,7 @@ struct QuickEntryScene {
     }
     void selectYesterday() { f.model.selectDay(berlin(9, 12)); }
 
-    std::vector<std::shared_ptr<StoredEntry>> entries()
-    {
-        return f.context().fetch<StoredEntry>(FetchDescriptor());
-    }
+    std::vector<std::shared_ptr<StoredEntry>> entries() { return f.context().fetch<StoredEntry>(FetchDescriptor()); }
     // The entries made since the panel opened.
     std::vector<std::shared_ptr<StoredEntry>> saved()
     {

@@ -65,8 +65,8 @@ private slots:
 
         panel.setText(QStringLiteral("des"));
         QVERIFY(panel.submit());
-        QCOMPARE(panel.lockedTaskSelection(),
-                 (QuickEntryLockedTaskSelection{s.design->id(), QStringLiteral("des"), QStringLiteral("9-10 // standup")}));
+        QCOMPARE(panel.lockedTaskSelection(), (QuickEntryLockedTaskSelection{s.design->id(), QStringLiteral("des"),
+                                                                             QStringLiteral("9-10 // standup")}));
         QCOMPARE(panel.text(), QStringLiteral("9-10 // standup"));
         QCOMPARE(panel.pendingDetail(), QString());
 
@@ -106,7 +106,8 @@ private slots:
     void restartedTaskOpensInTheDetailsStageWithTheCaretAtTheStart()
     {
         StagesScene s;
-        QuickEntryModel &panel = s.open(QString(), TaskRestartDraft{s.acme->id(), s.review->id(), QStringLiteral("notes")});
+        QuickEntryModel &panel =
+            s.open(QString(), TaskRestartDraft{s.acme->id(), s.review->id(), QStringLiteral("notes")});
         QCOMPARE(panel.text(), QStringLiteral("// notes"));
         QVERIFY(panel.focusAtStart());
         QCOMPARE(panel.focusRequest(), 1);
