@@ -35,6 +35,19 @@ QuickEntryModel::QuickEntryModel(AppModel &model, QuickEntryHost &host, const QS
         catalogueChanged();
     });
     watchStore();
+
+    // What the panel shows beyond its own state: the landing follows the running entry and its
+    // elapsed time, the palette the profiles, the rows the day and the preferences they read.
+    const auto redraw = [this] { markChanged(); };
+    connect(&m_model.caches(), &StoreCaches::runningEntryChanged, this, redraw);
+    connect(&m_model, &AppModel::nowChanged, this, redraw);
+    connect(&m_model, &AppModel::selectedDateChanged, this, redraw);
+    connect(&m_model, &AppModel::profilesChanged, this, redraw);
+    connect(&m_model, &AppModel::activeProfileIDChanged, this, redraw);
+    const Preferences &prefs = m_model.prefs();
+    connect(&prefs, &Preferences::showProjectColorsChanged, this, redraw);
+    connect(&prefs, &Preferences::quickEntrySeparateTaskStepChanged, this, redraw);
+    connect(&prefs, &Preferences::wfhTrackingEnabledChanged, this, redraw);
 }
 
 QuickEntryModel::~QuickEntryModel() = default;
@@ -106,16 +119,16 @@ void QuickEntryModel::watchStore()
 
 void QuickEntryModel::catalogueChanged()
 {
+    const ChangeScope scope(*this);
+    markChanged();
     if (!m_lockedSelection)
         return;
-    const ChangeScope scope(*this);
     const auto project = resolvedLockedProject();
     if (!project) {
         unlockProject();
         return;
     }
     readLockedProjectTasks(project);
-    markChanged();
     if (m_lockedTaskSelection && m_lockedTaskSelection->taskID) {
         const auto tasks = lockedProjectTasks();
         const bool listed = std::any_of(tasks.begin(), tasks.end(), [this](const auto &task) {

@@ -32,6 +32,4 @@ struct QuickEntryReading {
     QList<QuickEntryTimerAction> timerActions;
     // A task is locked (possibly as "no task", for a restarted entry without one).
     bool isDetailsStage = false;
-
-    bool isTaskStage() const { return lockedProject && !isDetailsStage; }
 };

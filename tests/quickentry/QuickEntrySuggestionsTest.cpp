@@ -4,6 +4,7 @@
 #include "text/UuidText.h"
 #include "time/TimeTexts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -266,6 +267,19 @@ private slots:
         QVERIFY(panel.activateRow(2));
         QCOMPARE(panel.lockedSelection()->projectID, s.atlas->id());
         QVERIFY(s.host.calls.isEmpty());
+    }
+
+    void landingGoesWhenTheTimerStopsElsewhere()
+    {
+        ListsScene s;
+        const auto timer = s.running(s.acme, nullptr, berlin(10, 9));
+        s.commit();
+        QuickEntryModel &panel = s.open();
+        QVERIFY(panel.reading().isTimerLanding);
+        QSignalSpy changed(&panel, &QuickEntryModel::changed);
+        QVERIFY(s.f.model.stopEntry(timer));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(panel.display().suggestions.block, Block::projects);
     }
 
     void readOnlyTimersOfferOnlyTheStop()
