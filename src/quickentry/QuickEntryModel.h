@@ -19,6 +19,7 @@
 
 class AppModel;
 class QuickEntryHost;
+class StoredEntry;
 class StoredProject;
 class StoredTask;
 
