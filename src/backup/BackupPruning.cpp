@@ -1,5 +1,6 @@
 #include "BackupPruning.h"
 
+#include "BackupDocumentReader.h"
 #include "Gzip.h"
 #include "GzipError.h"
 
@@ -26,7 +27,7 @@ bool isCompleteBackupFile(const QString &path)
         return false;
     if (QFileInfo(path).suffix() == QLatin1String("gz")) {
         try {
-            Gzip::decompress(bytes);
+            Gzip::decompress(bytes, BackupDocumentReader::maximumDocumentSize);
             return true;
         } catch (const GzipError &) {
             return false;

@@ -2,12 +2,15 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/AutomaticBackupFileName.h"
+#include "backup/BackupDocumentReader.h"
 #include "backup/BackupFileWriter.h"
 #include "backup/BackupPruning.h"
 #include "backup/Gzip.h"
+#include "platform/FileAccessError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,7 +67,7 @@ BackupIO::Backup readBackupFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll()));
+    return BackupDocumentReader::read(file.readAll());
 }
 
 } // namespace
