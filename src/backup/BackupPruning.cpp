@@ -42,7 +42,8 @@ bool isCompleteBackupFile(const QString &path)
 
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge)
 {
-    if (!maxAge)
+    // An empty or relative folder would be the working folder, never a backups folder.
+    if (!maxAge || QDir::isRelativePath(folder))
         return;
     const QDir dir(folder);
     if (!dir.exists())
