@@ -6,6 +6,7 @@
 #include "ReminderRescheduling.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
+#include "platform/ColorSchemeSource.h"
 #include "model/StoredEntry.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
@@ -217,10 +218,22 @@ double AppModel::menuBarDotDiameter() const
 
 bool AppModel::systemIsDark() const
 {
+    if (m_colorScheme)
+        return m_colorScheme->isDark();
     if (!qGuiApp)
         return false;
     // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void AppModel::setColorSchemeSource(ColorSchemeSource *source)
+{
+    if (m_colorScheme)
+        disconnect(m_colorScheme, nullptr, this, nullptr);
+    m_colorScheme = source;
+    if (source)
+        connect(source, &ColorSchemeSource::schemeChanged, this,
+                [this] { setSystemAppearanceTick(m_systemAppearanceTick + 1); });
 }
 
 void AppModel::setSystemReducesMotion(bool reduces)
