@@ -49,8 +49,15 @@ bool ThemeFonts::registerFamily(FontFamily family)
     auto found = registered().constFind(family);
     if (found != registered().constEnd())
         return !found->isEmpty();
+    const QString name = registerFiles(filesOf(family));
+    registered().insert(family, name);
+    return !name.isEmpty();
+}
+
+QString ThemeFonts::registerFiles(const QStringList &files)
+{
     QString name;
-    for (const QString &file : filesOf(family)) {
+    for (const QString &file : files) {
         const int id = QFontDatabase::addApplicationFont(file);
         if (id < 0) {
             qWarning("Font file %s could not be registered; the desktop font stands in", qPrintable(file));
@@ -60,8 +67,7 @@ bool ThemeFonts::registerFamily(FontFamily family)
         if (name.isEmpty() && !families.isEmpty())
             name = families.first();
     }
-    registered().insert(family, name);
-    return !name.isEmpty();
+    return name;
 }
 
 QString ThemeFonts::familyName(FontFamily family)
