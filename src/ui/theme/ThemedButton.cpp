@@ -1,6 +1,7 @@
 #include "ThemedButton.h"
 
 #include "FocusRing.h"
+#include "GlassPainter.h"
 #include "SymbolIconPainter.h"
 #include "ThemeFonts.h"
 #include "ThemeManager.h"
@@ -181,19 +182,14 @@ void ThemedButton::paintEvent(QPaintEvent *)
     painter.setOpacity(ButtonFeedback::contentOpacity(isEnabled()));
 
     const QRectF surface = surfaceRect();
-    const QPainterPath shape = roundedPath(surface, look.cornerRadius);
-    if (look.surface) {
-        painter.fillPath(shape, look.surface->fill);
-        if (look.surface->outline.alpha() > 0) {
-            painter.setPen(QPen(look.surface->outline, 1));
-            painter.drawPath(roundedPath(surface.adjusted(0.5, 0.5, -0.5, -0.5), look.cornerRadius - 0.5));
-        }
-    }
+    if (look.surface)
+        paintGlassSurface(painter, surface, look.cornerRadius, *look.surface);
     paintFace(
         painter,
         surface.adjusted(look.horizontalPadding, look.verticalPadding, -look.horizontalPadding, -look.verticalPadding),
         look);
     if (m_highlight > 0) {
+        const QPainterPath shape = roundedPath(surface, look.cornerRadius);
         QColor highlight = SemanticColors::of(scheme).primary;
         highlight.setAlphaF(float(m_highlight));
         painter.fillPath(shape, highlight);
