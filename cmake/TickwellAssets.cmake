@@ -1,6 +1,8 @@
 # Fonts and icons, unpacked from pinned npm packages by scripts/install-deps into the asset cache
 # (outside the build tree). Only the files the application uses are embedded as Qt resources.
 # A missing file is a warning: the application then draws the desktop's font or a plain glyph.
+# The WOFF2 fonts are unpacked to TrueType at build time: Qt registers those twice as fast, and
+# registration is on the start-up path.
 
 set(TICKWELL_ASSET_CACHE "" CACHE PATH "Where scripts/install-deps unpacked the font and icon packages")
 if(TICKWELL_ASSET_CACHE)
@@ -29,16 +31,36 @@ function(tickwell_embed_assets target)
   set(recursive "${tickwell_package__fontsource_recursive}/files/recursive-latin")
   set(atkinson "${tickwell_package__fontsource_atkinson_hyperlegible_next}/files/atkinson-hyperlegible-next-latin")
   # alias in the resources, then the file in the cache
-  set(assets
-    "fonts/Recursive-400.woff2" "${recursive}-400-normal.woff2"
-    "fonts/Recursive-500.woff2" "${recursive}-500-normal.woff2"
-    "fonts/Recursive-600.woff2" "${recursive}-600-normal.woff2"
-    "fonts/Recursive-700.woff2" "${recursive}-700-normal.woff2"
-    "fonts/AtkinsonHyperlegibleNext-400.woff2" "${atkinson}-400-normal.woff2"
-    "fonts/AtkinsonHyperlegibleNext-500.woff2" "${atkinson}-500-normal.woff2"
-    "fonts/AtkinsonHyperlegibleNext-600.woff2" "${atkinson}-600-normal.woff2"
-    "fonts/AtkinsonHyperlegibleNext-700.woff2" "${atkinson}-700-normal.woff2"
-    "fonts/AtkinsonHyperlegibleNext-400-italic.woff2" "${atkinson}-400-italic.woff2"
+  set(fonts
+    "fonts/Recursive-400" "${recursive}-400-normal.woff2"
+    "fonts/Recursive-500" "${recursive}-500-normal.woff2"
+    "fonts/Recursive-600" "${recursive}-600-normal.woff2"
+    "fonts/Recursive-700" "${recursive}-700-normal.woff2"
+    "fonts/AtkinsonHyperlegibleNext-400" "${atkinson}-400-normal.woff2"
+    "fonts/AtkinsonHyperlegibleNext-500" "${atkinson}-500-normal.woff2"
+    "fonts/AtkinsonHyperlegibleNext-600" "${atkinson}-600-normal.woff2"
+    "fonts/AtkinsonHyperlegibleNext-700" "${atkinson}-700-normal.woff2"
+    "fonts/AtkinsonHyperlegibleNext-400-italic" "${atkinson}-400-italic.woff2")
+  find_program(WOFF2_DECOMPRESS woff2_decompress)
+  set(assets)
+  while(fonts)
+    list(POP_FRONT fonts alias file)
+    if(WOFF2_DECOMPRESS AND EXISTS "${file}")
+      # woff2_decompress writes the TrueType file beside its input.
+      get_filename_component(name "${alias}" NAME)
+      set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/fonts/${name}")
+      add_custom_command(OUTPUT "${unpacked}.ttf"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/fonts"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${file}" "${unpacked}.woff2"
+        COMMAND "${WOFF2_DECOMPRESS}" "${unpacked}.woff2"
+        DEPENDS "${file}" VERBATIM)
+      set_source_files_properties("${unpacked}.ttf" PROPERTIES GENERATED TRUE)
+      list(APPEND assets "${alias}" "${unpacked}.ttf")
+    else()
+      list(APPEND assets "${alias}" "${file}")
+    endif()
+  endwhile()
+  list(APPEND assets
     "licenses/Recursive.txt" "${tickwell_package__fontsource_recursive}/LICENSE"
     "licenses/AtkinsonHyperlegibleNext.txt" "${tickwell_package__fontsource_atkinson_hyperlegible_next}/LICENSE"
     "licenses/Lucide.txt" "${tickwell_package_lucide_static}/LICENSE")
@@ -61,7 +83,8 @@ function(tickwell_embed_assets target)
   set(missing 0)
   while(assets)
     list(POP_FRONT assets alias file)
-    if(EXISTS "${file}")
+    get_source_file_property(generated "${file}" GENERATED)
+    if(generated OR EXISTS "${file}")
       set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${alias}")
       list(APPEND files "${file}")
     else()

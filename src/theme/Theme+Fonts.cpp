@@ -87,11 +87,12 @@ std::optional<FontSpec> Theme::bodyFont() const
 {
     if (native)
         return std::nullopt;
-    if (isBundled(fontChoice))
-        return FontSpec{.family = fontFamily(fontChoice), .pixelSize = bodyBaseSize * familyFactor(fontChoice) * fontScale};
-    if (isUnscaled(fontScale))
+    if (!isBundled(fontChoice) && isUnscaled(fontScale))
         return std::nullopt;
-    return FontSpec{.family = fontFamily(fontChoice), .pixelSize = bodyBaseSize * fontScale};
+    FontSpec spec;
+    spec.family = fontFamily(fontChoice);
+    spec.pixelSize = bodyBaseSize * familyFactor(fontChoice) * fontScale;
+    return spec;
 }
 
 FontSpec Theme::controlFont(bool tabularDigits, bool applyScale, bool applyFamilyFactor, double pixelSize,

@@ -6,26 +6,26 @@
 #include <QScreen>
 #include <QStringList>
 
-namespace {
-
-QStringList filesOf(FontFamily family)
+QStringList ThemeFonts::files(FontFamily family)
 {
     switch (family) {
     case FontFamily::recursive:
-        return {QStringLiteral(":/fonts/Recursive-400.woff2"), QStringLiteral(":/fonts/Recursive-500.woff2"),
-                QStringLiteral(":/fonts/Recursive-600.woff2"), QStringLiteral(":/fonts/Recursive-700.woff2")};
+        return {QStringLiteral(":/fonts/Recursive-400"), QStringLiteral(":/fonts/Recursive-500"),
+                QStringLiteral(":/fonts/Recursive-600"), QStringLiteral(":/fonts/Recursive-700")};
     case FontFamily::atkinson:
-        return {QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-400.woff2"),
-                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-500.woff2"),
-                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-600.woff2"),
-                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-700.woff2"),
-                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-400-italic.woff2")};
+        return {QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-400"),
+                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-500"),
+                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-600"),
+                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-700"),
+                QStringLiteral(":/fonts/AtkinsonHyperlegibleNext-400-italic")};
     case FontFamily::system:
     case FontFamily::systemFixed:
         return {};
     }
     return {};
 }
+
+namespace {
 
 // The registered family names; an empty name marks a family whose files could not be registered.
 QHash<FontFamily, QString> &registered()
@@ -49,7 +49,7 @@ bool ThemeFonts::registerFamily(FontFamily family)
     auto found = registered().constFind(family);
     if (found != registered().constEnd())
         return !found->isEmpty();
-    const QString name = registerFiles(filesOf(family));
+    const QString name = registerFiles(files(family));
     registered().insert(family, name);
     return !name.isEmpty();
 }

@@ -14,6 +14,8 @@ namespace ThemeFonts {
 // is available. main() registers the theme's family before the first window, the other
 // registers on first use.
 bool registerFamily(FontFamily family);
+// The embedded files of a bundled family; none for the desktop's fonts.
+QStringList files(FontFamily family);
 // Registers font files; gives the family name the first registered file reports, empty when none
 // could be registered.
 QString registerFiles(const QStringList &files);
