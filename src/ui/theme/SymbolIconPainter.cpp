@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -27,6 +28,16 @@ QPixmap SymbolIconPainter::pixmap(const QString &symbol, const QSizeF &size, con
     const auto icon = SymbolIcons::lookup(symbol);
     if (!icon || size.isEmpty())
         return {};
+    // Rows draw the same few symbols over and over: parse and render each look once.
+    const QString key = QStringLiteral("symbol:%1:%2x%3:%4:%5")
+                            .arg(symbol)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(tint.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
                        int(std::ceil(size.height() * devicePixelRatio)));
     QPixmap image(pixels);
@@ -47,6 +58,8 @@ QPixmap SymbolIconPainter::pixmap(const QString &symbol, const QSizeF &size, con
     // Keep the drawn shape, take the colour of the tint.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(area, tint);
+    painter.end();
+    QPixmapCache::insert(key, image);
     return image;
 }
 

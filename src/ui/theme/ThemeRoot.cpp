@@ -90,3 +90,8 @@ Theme themeOf(const QWidget *widget)
     }
     return Theme::defaultTheme();
 }
+
+QFont themeFont(const QWidget *widget, TextStyle style, std::optional<FontWeight> weight, bool tabularDigits)
+{
+    return ThemeFonts::toQFont(themeOf(widget).font(style, weight, tabularDigits));
+}

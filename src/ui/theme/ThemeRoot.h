@@ -3,13 +3,11 @@
 #include "theme/Theme.h"
 
 #include <QFont>
-#include <QMetaType>
 #include <QPalette>
+#include <optional>
 
 class QWidget;
 class ThemeManager;
-
-Q_DECLARE_METATYPE(Theme)
 
 // The reduced form (quick-entry panel) paints no background of its own.
 enum class ThemeRootForm { full, reduced };
@@ -22,6 +20,10 @@ void applyThemeRoot(QWidget *root, const Theme &theme, ThemeRootForm form = Them
 void bindThemeRoot(QWidget *root, const ThemeManager &manager, ThemeRootForm form = ThemeRootForm::full);
 // The theme of the nearest root at or above `widget`; the default theme outside every root.
 Theme themeOf(const QWidget *widget);
+
+// The QFont of a text style in the theme of the widget's root (Theme::font made concrete).
+QFont themeFont(const QWidget *widget, TextStyle style, std::optional<FontWeight> weight = std::nullopt,
+                bool tabularDigits = false);
 
 // What a root sets, for widgets that draw outside one.
 QPalette themePalette(const Theme &theme, ThemeRootForm form = ThemeRootForm::full);

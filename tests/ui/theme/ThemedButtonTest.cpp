@@ -7,6 +7,8 @@
 #include "ui/theme/ThemedButton.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,9 +69,12 @@ private slots:
         ThemeScene scene;
         ButtonWindow view(ThemedButtonStyle::bordered());
         ThemedButton &button = *view.button;
-        QTest::mouseMove(&button, button.rect().center());
-        QTRY_VERIFY(button.isHovering());
+        const QPointF centre = QRectF(button.rect()).center();
+        QEnterEvent enter(centre, centre, button.mapToGlobal(centre));
+        QApplication::sendEvent(&button, &enter);
+        QVERIFY(button.isHovering());
         QCOMPARE(button.targetHighlightOpacity(), 0.04);
+        // No pass of the event loop yet: the highlight has only begun to ease in.
         QVERIFY(button.highlightOpacity() < 0.04);
         QTRY_COMPARE(button.highlightOpacity(), 0.04);
     }
