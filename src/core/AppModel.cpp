@@ -6,8 +6,8 @@
 #include "ReminderRescheduling.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
-#include "platform/ColorSchemeSource.h"
 #include "model/StoredEntry.h"
+#include "platform/ColorSchemeSource.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -15,8 +15,6 @@
 #include "time/AppClock.h"
 #include "time/LocalCalendar.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cmath>
 
 AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent)
@@ -218,12 +216,7 @@ double AppModel::menuBarDotDiameter() const
 
 bool AppModel::systemIsDark() const
 {
-    if (m_colorScheme)
-        return m_colorScheme->isDark();
-    if (!qGuiApp)
-        return false;
-    // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return m_colorScheme ? m_colorScheme->isDark() : ColorSchemeSource::paletteIsDark();
 }
 
 void AppModel::setColorSchemeSource(ColorSchemeSource *source)

@@ -20,9 +20,12 @@ bool ColorSchemeSource::isDark() const
     case Scheme::noPreference:
         break;
     }
-    if (!qGuiApp)
-        return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return paletteIsDark();
+}
+
+bool ColorSchemeSource::paletteIsDark()
+{
+    return qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 bool ColorSchemeSource::eventFilter(QObject *watched, QEvent *event)

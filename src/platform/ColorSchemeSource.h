@@ -18,6 +18,8 @@ public:
     virtual Scheme scheme() const = 0;
     // The stated scheme; without one, whether the application palette's window colour is dark.
     bool isDark() const;
+    // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
+    static bool paletteIsDark();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -78,8 +78,7 @@ private slots:
         QVERIFY(clock.elapsed() < 100);
         QTRY_VERIFY_WITH_TIMEOUT(source.hasSettled(), 1000);
         QCOMPARE(source.scheme(), ColorSchemeSource::Scheme::noPreference);
-        const bool paletteIsDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-        QCOMPARE(source.isDark(), paletteIsDark);
+        QCOMPARE(source.isDark(), ColorSchemeSource::paletteIsDark());
     }
 
     void disconnectedBusSettlesAtOnce()
