@@ -48,8 +48,7 @@ ThemedButton::ThemedButton(const QString &text, const ThemedButtonStyle &style, 
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(style.kind() == ThemedButtonStyle::Kind::plain ? QSizePolicy::Preferred : QSizePolicy::Fixed,
-                  QSizePolicy::Fixed);
+    applySizePolicy();
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_highlight = value.toDouble();
@@ -65,6 +64,7 @@ void ThemedButton::setButtonStyle(const ThemedButtonStyle &style)
     if (style == m_style)
         return;
     m_style = style;
+    applySizePolicy();
     updateGeometry();
     updateHighlight(false);
     update();
@@ -131,6 +131,13 @@ QSize ThemedButton::sizeHint() const
 QSize ThemedButton::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void ThemedButton::applySizePolicy()
+{
+    // Plain buttons are rows and faces that may stretch; the others keep the size of their label.
+    const bool stretches = m_style.kind() == ThemedButtonStyle::Kind::plain;
+    setSizePolicy(stretches ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QRectF ThemedButton::surfaceRect() const

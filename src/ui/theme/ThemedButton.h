@@ -55,6 +55,7 @@ private:
     void setHovering(bool hovering);
     // Eases the highlight to its target: press changes quicker than hover changes.
     void updateHighlight(bool pressChange);
+    void applySizePolicy();
     QRectF surfaceRect() const;
     QFont labelFont(const ThemedButtonLook &look) const;
     QSizeF labelSize(const ThemedButtonLook &look) const;
