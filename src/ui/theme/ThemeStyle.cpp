@@ -29,3 +29,17 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                          QStyleHintReturn *returnData) const
+{
+    switch (hint) {
+    // Space chooses a menu row, like Return.
+    case SH_Menu_SpaceActivatesItem:
+    // Long menus (a large account's projects) scroll rather than break into columns.
+    case SH_Menu_Scrollable:
+        return true;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
