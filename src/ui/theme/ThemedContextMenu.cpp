@@ -109,6 +109,7 @@ private:
         QMenu *menu = makeContextMenu(m_items(), themeOf(&m_widget), presentation);
         menu->setLayoutDirection(m_widget.layoutDirection());
         m_open = menu;
+        connect(menu, &QMenu::aboutToHide, this, [this] { m_open = nullptr; });
         const QPoint position =
             keyboard ? menuPositionBelow(m_widget, keyboardAnchor(), *menu, 0) : request.globalPos();
         popUpMenu(*menu, position, presentation);
@@ -132,6 +133,7 @@ private:
     QWidget &m_widget;
     std::function<QList<ThemedMenuItem>()> m_items;
     std::function<std::optional<QRect>()> m_currentItem;
+    // The menu while it is open: a second request then opens no second menu.
     QPointer<QMenu> m_open;
 };
 

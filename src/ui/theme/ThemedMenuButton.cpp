@@ -31,7 +31,10 @@ void ThemedMenuButton::open(ThemedMenuPresentation presentation)
     m_menu = menu;
     // Pressed while its menu is open.
     setDown(true);
-    connect(menu, &QMenu::aboutToHide, this, [this] { setDown(false); });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_menu = nullptr;
+        setDown(false);
+    });
     popUpMenu(*menu, menuPositionBelow(*this, rect(), *menu, menuGap), presentation, nullptr, this);
 }
 

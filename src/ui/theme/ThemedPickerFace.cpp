@@ -175,6 +175,7 @@ void ThemedPickerFace::open(ThemedMenuPresentation presentation)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setLayoutDirection(layoutDirection());
     m_menu = menu;
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_menu = nullptr; });
     const int index = selectedIndex();
     QAction *checked = index >= 0 ? menu->actions().value(index) : nullptr;
     popUpMenu(*menu, menuPosition(*menu, checked), presentation, checked, this);
