@@ -16,16 +16,17 @@ QString MenuActions::text(const QString &title)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QIcon MenuActions::icon(const QString &symbol, ColorScheme scheme)
+QIcon MenuActions::icon(const QString &symbol, const Theme &theme)
 {
     if (!SymbolIcons::lookup(symbol))
         return {};
-    const SemanticColors &colors = SemanticColors::of(scheme);
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    const std::pair<QIcon::Mode, QColor> tints[] = {
+        {QIcon::Normal, colors.label}, {QIcon::Disabled, colors.disabledText}, {QIcon::Active, theme.onAccent}};
     QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        icon.addPixmap(SymbolIconPainter::pixmap(symbol, {iconSide, iconSide}, colors.label, ratio), QIcon::Normal);
-        icon.addPixmap(SymbolIconPainter::pixmap(symbol, {iconSide, iconSide}, colors.disabledText, ratio),
-                       QIcon::Disabled);
+    for (const auto &[mode, tint] : tints) {
+        for (const qreal ratio : {1.0, 2.0})
+            icon.addPixmap(SymbolIconPainter::pixmap(symbol, {iconSide, iconSide}, tint, ratio), mode);
     }
     return icon;
 }

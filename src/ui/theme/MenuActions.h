@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/ColorHelpers.h"
+#include "theme/Theme.h"
 
 #include <QIcon>
 #include <QString>
@@ -11,8 +11,8 @@ namespace MenuActions {
 
 // A title as action text: a "&" in a project name would otherwise be read as a mnemonic.
 QString text(const QString &title);
-// The symbol as an action icon in the scheme's label colour (dimmed when disabled); a null icon
-// for a symbol the table does not name.
-QIcon icon(const QString &symbol, ColorScheme scheme);
+// The symbol as an action icon in the theme's label colour, dimmed when disabled and on-accent
+// on a highlighted row; a null icon for a symbol the table does not name.
+QIcon icon(const QString &symbol, const Theme &theme);
 
 } // namespace MenuActions

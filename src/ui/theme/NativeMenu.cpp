@@ -40,7 +40,7 @@ void addItems(QMenu &menu, const QList<ThemedMenuItem> &items, const Theme &them
         action->setCheckable(item.isChecked);
         action->setChecked(item.isChecked);
         if (item.systemImage)
-            action->setIcon(MenuActions::icon(*item.systemImage, theme.scheme()));
+            action->setIcon(MenuActions::icon(*item.systemImage, theme));
     }
 }
 

@@ -39,6 +39,9 @@ int ThemeStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWid
     // Long menus (a large account's projects) scroll rather than break into columns.
     case SH_Menu_Scrollable:
         return true;
+    // Disabled text is drawn flat: Fusion's etch doubles it as a blur on dark palettes.
+    case SH_EtchDisabledText:
+        return false;
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }

@@ -105,7 +105,7 @@ QAction *ThemedMenu::addRow(const ThemedMenuItem &item)
     action->setCheckable(item.isChecked || m_reservesLeadingMark);
     action->setChecked(item.isChecked);
     if (item.systemImage && !item.projectColor)
-        action->setIcon(MenuActions::icon(*item.systemImage, m_theme.scheme()));
+        action->setIcon(MenuActions::icon(*item.systemImage, m_theme));
     ThemedMenuItem row = item;
     row.children.clear();
     m_rows.insert(action, std::move(row));
