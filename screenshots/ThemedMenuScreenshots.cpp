@@ -40,7 +40,9 @@ QList<ThemedMenuItem> entryRows(AppModel &model)
         ThemedMenuItem::sectionHeader(QStringLiteral("Design review")),
         ThemedMenuItem::action(QStringLiteral("Edit…"), [] {}).withImage(QStringLiteral("pencil")),
         ThemedMenuItem::action(QStringLiteral("Duplicate"), [] {}).withImage(QStringLiteral("square.on.square")),
-        ThemedMenuItem::action(QStringLiteral("Continue"), [] {}).withImage(QStringLiteral("play.circle")).enabled(false),
+        ThemedMenuItem::action(QStringLiteral("Continue"), [] {})
+            .withImage(QStringLiteral("play.circle"))
+            .enabled(false),
         ThemedMenuItem::separator(),
         ThemedMenuItem::submenu(QStringLiteral("Move to Project"), projectRows(model, 5))
             .withImage(QStringLiteral("folder")),
@@ -93,9 +95,8 @@ TICKWELL_SCREENSHOT(menu, context_waiting)
 
 TICKWELL_SCREENSHOT(menu, keyboard_destructive)
 {
-    return menuState(scene, entryRows(scene.model), ThemedMenuPresentation::keyboard, false, [](QMenu &menu) {
-        menu.setActiveAction(rowTitled(menu, QStringLiteral("Delete")));
-    });
+    return menuState(scene, entryRows(scene.model), ThemedMenuPresentation::keyboard, false,
+                     [](QMenu &menu) { menu.setActiveAction(rowTitled(menu, QStringLiteral("Delete"))); });
 }
 
 TICKWELL_SCREENSHOT(menu, checked_projects)
@@ -108,9 +109,8 @@ TICKWELL_SCREENSHOT(menu, checked_projects)
     rows.append(ThemedMenuItem::separator());
     rows.append(ThemedMenuItem::action(QStringLiteral("No Project"), [] {}));
     const QString highlighted = projects.value(1).title;
-    return menuState(scene, rows, ThemedMenuPresentation::keyboard, true, [highlighted](QMenu &menu) {
-        menu.setActiveAction(rowTitled(menu, highlighted));
-    });
+    return menuState(scene, rows, ThemedMenuPresentation::keyboard, true,
+                     [highlighted](QMenu &menu) { menu.setActiveAction(rowTitled(menu, highlighted)); });
 }
 
 TICKWELL_SCREENSHOT(menu, submenu_open)
@@ -130,9 +130,8 @@ TICKWELL_SCREENSHOT(menu, submenu_open)
 TICKWELL_SCREENSHOT(menu, native)
 {
     scene.theme.native = true;
-    return menuState(scene, entryRows(scene.model), ThemedMenuPresentation::keyboard, false, [](QMenu &menu) {
-        menu.setActiveAction(rowTitled(menu, QStringLiteral("Duplicate")));
-    });
+    return menuState(scene, entryRows(scene.model), ThemedMenuPresentation::keyboard, false,
+                     [](QMenu &menu) { menu.setActiveAction(rowTitled(menu, QStringLiteral("Duplicate"))); });
 }
 
 TICKWELL_SCREENSHOT(menu_button, open)

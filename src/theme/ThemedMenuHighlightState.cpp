@@ -11,7 +11,8 @@ constexpr double pointerSlop = 1;
 
 ThemedMenuHighlightState::ThemedMenuHighlightState(ThemedMenuPresentation presentation,
                                                    const QPointF &openingPointerLocation, QObject *parent)
-    : QObject(parent), m_allowsHighlight(presentation == ThemedMenuPresentation::keyboard),
+    : QObject(parent),
+      m_allowsHighlight(presentation == ThemedMenuPresentation::keyboard),
       m_usesKeyboardSelection(presentation == ThemedMenuPresentation::keyboard),
       m_openingPointerLocation(openingPointerLocation)
 {

@@ -58,7 +58,8 @@ QColor ThemedMenuRowLook::panelColor(const Theme &theme, ColorScheme scheme)
 {
     if (theme.isCustomThemedDark())
         return raisedThemedDark;
-    return scheme == ColorScheme::dark ? SemanticColors::of(scheme).window : SemanticColors::of(scheme).controlBackground;
+    return scheme == ColorScheme::dark ? SemanticColors::of(scheme).window
+                                       : SemanticColors::of(scheme).controlBackground;
 }
 
 QColor ThemedMenuRowLook::panelBorderColor(ColorScheme scheme)

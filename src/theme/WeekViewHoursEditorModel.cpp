@@ -12,9 +12,7 @@ WeekViewHours clamped(int start, int end)
 
 } // namespace
 
-WeekViewHoursEditorModel::WeekViewHoursEditorModel(WeekViewHours stored) : m_hours(clamped(stored.start, stored.end))
-{
-}
+WeekViewHoursEditorModel::WeekViewHoursEditorModel(WeekViewHours stored) : m_hours(clamped(stored.start, stored.end)) {}
 
 ThemedPickerOptions WeekViewHoursEditorModel::startOptions() const
 {

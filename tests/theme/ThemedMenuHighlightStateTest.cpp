@@ -52,8 +52,8 @@ private slots:
             << pointer << QList<Step>{move(5, 0), key, move(0.5, 0)} << Mode::keyboard;
         QTest::newRow("after a key, the distance counts from the opening point")
             << pointer << QList<Step>{move(5, 0), key, move(5.5, 0)} << Mode::pointer;
-        QTest::newRow("a keyboard opening gives way to the pointer") << keyboard << QList<Step>{move(0, 3)}
-                                                                     << Mode::pointer;
+        QTest::newRow("a keyboard opening gives way to the pointer")
+            << keyboard << QList<Step>{move(0, 3)} << Mode::pointer;
         QTest::newRow("waiting never returns") << pointer << QList<Step>{move(3, 0), move(0, 0)} << Mode::pointer;
     }
     void modes()
@@ -165,10 +165,9 @@ private slots:
         QTest::newRow("disabled") << false << false << false << false << B::none << T::disabled;
         QTest::newRow("disabled destructive") << false << true << false << false << B::none << T::disabled;
         QTest::newRow("open elsewhere") << true << false << false << true << B::unemphasized << T::label;
-        QTest::newRow("open elsewhere wins over highlighted") << true << true << true << true << B::unemphasized
-                                                              << T::destructive;
-        QTest::newRow("open elsewhere, disabled") << false << false << false << true << B::unemphasized
-                                                  << T::disabled;
+        QTest::newRow("open elsewhere wins over highlighted")
+            << true << true << true << true << B::unemphasized << T::destructive;
+        QTest::newRow("open elsewhere, disabled") << false << false << false << true << B::unemphasized << T::disabled;
     }
     void rowLook()
     {

@@ -138,8 +138,8 @@ private slots:
         QTest::newRow("the dot wins over the icon")
             << row(QStringLiteral("A")).withImage(QStringLiteral("trash")).withProjectColor(Qt::red) << false << 39.0
             << false << false << true << false;
-        QTest::newRow("the mark column, unchecked") << row(QStringLiteral("A")) << true << 34.0 << false << false
-                                                    << false << false;
+        QTest::newRow("the mark column, unchecked")
+            << row(QStringLiteral("A")) << true << 34.0 << false << false << false << false;
         QTest::newRow("checked with a dot") << row(QStringLiteral("A")).checked().withProjectColor(Qt::blue) << true
                                             << 59.0 << true << false << true << false;
         QTest::newRow("a submenu") << ThemedMenuItem::submenu(QStringLiteral("Move"), {}) << false << 14.0 << false

@@ -47,8 +47,8 @@ private slots:
                                          << QStringList{QStringLiteral("24:00")};
         QTest::newRow("stored -5 to 0") << WeekViewHours{-5, 0} << WeekViewHours{0, 1}
                                         << QStringList{QStringLiteral("00:00")} << hourLabels(1, 24);
-        QTest::newRow("end equal to start") << WeekViewHours{10, 10} << WeekViewHours{10, 11} << hourLabels(0, 10)
-                                            << hourLabels(11, 24);
+        QTest::newRow("end equal to start")
+            << WeekViewHours{10, 10} << WeekViewHours{10, 11} << hourLabels(0, 10) << hourLabels(11, 24);
     }
     void lists()
     {
@@ -74,14 +74,14 @@ private slots:
         QTest::newRow("start") << WeekViewHours{8, 18} << QStringLiteral("start") << 6 << WeekViewHours{6, 18};
         QTest::newRow("start 24") << WeekViewHours{8, 18} << QStringLiteral("start") << 24 << WeekViewHours{23, 24};
         QTest::newRow("start -1") << WeekViewHours{8, 18} << QStringLiteral("start") << -1 << WeekViewHours{0, 18};
-        QTest::newRow("start past the end") << WeekViewHours{8, 10} << QStringLiteral("start") << 12
-                                            << WeekViewHours{12, 13};
+        QTest::newRow("start past the end")
+            << WeekViewHours{8, 10} << QStringLiteral("start") << 12 << WeekViewHours{12, 13};
         QTest::newRow("end") << WeekViewHours{8, 18} << QStringLiteral("end") << 20 << WeekViewHours{8, 20};
-        QTest::newRow("end equal to start") << WeekViewHours{8, 18} << QStringLiteral("end") << 8
-                                            << WeekViewHours{8, 9};
+        QTest::newRow("end equal to start")
+            << WeekViewHours{8, 18} << QStringLiteral("end") << 8 << WeekViewHours{8, 9};
         QTest::newRow("end past 24") << WeekViewHours{8, 18} << QStringLiteral("end") << 30 << WeekViewHours{8, 24};
-        QTest::newRow("end with a stored start out of range") << WeekViewHours{40, 50} << QStringLiteral("end") << 5
-                                                              << WeekViewHours{23, 24};
+        QTest::newRow("end with a stored start out of range")
+            << WeekViewHours{40, 50} << QStringLiteral("end") << 5 << WeekViewHours{23, 24};
     }
     void writes()
     {

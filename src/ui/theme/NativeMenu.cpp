@@ -33,8 +33,7 @@ void addItems(QMenu &menu, const QList<ThemedMenuItem> &items, const Theme &them
             action = menu.addMenu(submenu);
         } else {
             action = menu.addAction(MenuActions::text(item.title));
-            QObject::connect(action, &QAction::triggered, action,
-                             [row = item] { row.scheduleHandler(); });
+            QObject::connect(action, &QAction::triggered, action, [row = item] { row.scheduleHandler(); });
         }
         action->setEnabled(item.isEnabled);
         action->setCheckable(item.isChecked);

@@ -142,8 +142,8 @@ private:
 QMenu *makeContextMenu(const QList<ThemedMenuItem> &items, const Theme &theme, ThemedMenuPresentation presentation,
                        bool reservesLeadingMark)
 {
-    QMenu *menu = theme.native ? makeNativeMenu(items, theme)
-                               : makeThemedMenu(items, theme, reservesLeadingMark, presentation);
+    QMenu *menu =
+        theme.native ? makeNativeMenu(items, theme) : makeThemedMenu(items, theme, reservesLeadingMark, presentation);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     return menu;
 }

@@ -25,7 +25,9 @@ constexpr double dotRingWidth = 1;
 } // namespace
 
 ThemedMenu::ThemedMenu(const Theme &theme, std::shared_ptr<ThemedMenuHighlightState> highlightState, QWidget *parent)
-    : QMenu(parent), m_theme(theme), m_highlightState(std::move(highlightState)),
+    : QMenu(parent),
+      m_theme(theme),
+      m_highlightState(std::move(highlightState)),
       m_rowFont(ThemeFonts::toQFont(ThemedMenuMetrics::rowFont(theme))),
       m_headerFont(ThemeFonts::toQFont(ThemedMenuMetrics::headerFont(ThemedMenuMetrics::rowFont(theme))))
 {
@@ -45,8 +47,8 @@ void ThemedMenu::setItems(const QList<ThemedMenuItem> &items, bool reservesLeadi
 {
     clearRows();
     m_reservesLeadingMark = reservesLeadingMark;
-    m_rowWidth = ThemedMenuMetrics::menuWidth(items, QFontMetricsF(m_rowFont), QFontMetricsF(m_headerFont),
-                                              reservesLeadingMark);
+    m_rowWidth =
+        ThemedMenuMetrics::menuWidth(items, QFontMetricsF(m_rowFont), QFontMetricsF(m_headerFont), reservesLeadingMark);
     QList<QAction *> actions;
     actions.reserve(items.size());
     for (const ThemedMenuItem &item : items)
@@ -131,8 +133,7 @@ ThemedMenuRowLook ThemedMenu::rowLook(const QAction *action) const
         return {};
     const bool enabled = action->isEnabled();
     const bool openElsewhere = isOpenElsewhere(action);
-    const bool highlighted =
-        m_highlightState->isHighlighted(action, enabled, openElsewhere, activeAction() == action);
+    const bool highlighted = m_highlightState->isHighlighted(action, enabled, openElsewhere, activeAction() == action);
     return ThemedMenuRowLook::of(enabled, item->isDestructive, highlighted, openElsewhere);
 }
 

@@ -22,8 +22,7 @@ class ThemedMenu : public QMenu
     Q_OBJECT
 
 public:
-    ThemedMenu(const Theme &theme, std::shared_ptr<ThemedMenuHighlightState> highlightState,
-               QWidget *parent = nullptr);
+    ThemedMenu(const Theme &theme, std::shared_ptr<ThemedMenuHighlightState> highlightState, QWidget *parent = nullptr);
     ~ThemedMenu() override;
 
     // Replaces every row. With `reservesLeadingMark` rows keep a checkmark column; a submenu

@@ -62,9 +62,9 @@ void ThemedMenuButton::keyPressEvent(QKeyEvent *event)
 {
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    const bool opens = (modifiers == Qt::NoModifier
-                        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
-                       || (modifiers == Qt::AltModifier && key == Qt::Key_Down);
+    const bool opens =
+        (modifiers == Qt::NoModifier && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
+        || (modifiers == Qt::AltModifier && key == Qt::Key_Down);
     if (opens && !event->isAutoRepeat()) {
         event->accept();
         openFromKeyboard();

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <functional>
 
-
 // A themed button that opens a menu below itself, left edges aligned (right edges in a
 // right-to-left layout) and 2 px under its bottom edge: on a left or right click with the
 // pointer, and on Space, Return, Enter or Alt+Down in keyboard mode. The rows are built afresh

@@ -18,9 +18,12 @@ const ThemedMenu *themedMenu(const QWidget *widget)
     return qobject_cast<const ThemedMenu *>(widget);
 }
 
-const QAction *rowAction(const QStyleOption *option)
+// The row's action when the menu drew it from an item (or it is a separator); an action added to
+// the menu by other means keeps the standard look.
+const QAction *themedRow(const ThemedMenu *menu, const QStyleOption *option)
 {
-    return option ? qobject_cast<const QAction *>(option->styleObject) : nullptr;
+    const auto *action = option && menu ? qobject_cast<const QAction *>(option->styleObject) : nullptr;
+    return action && (menu->itemOf(action) || action->isSeparator()) ? action : nullptr;
 }
 
 } // namespace
@@ -41,9 +44,10 @@ QSize ThemedMenuStyle::sizeFromContents(ContentsType type, const QStyleOption *o
                                         const QWidget *widget) const
 {
     const ThemedMenu *menu = themedMenu(widget);
-    const QAction *action = rowAction(option);
-    if (type == CT_MenuItem && menu && action)
-        return menu->rowSize(action);
+    if (type == CT_MenuItem) {
+        if (const QAction *action = themedRow(menu, option))
+            return menu->rowSize(action);
+    }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
@@ -51,10 +55,11 @@ void ThemedMenuStyle::drawControl(ControlElement element, const QStyleOption *op
                                   const QWidget *widget) const
 {
     const ThemedMenu *menu = themedMenu(widget);
-    if (menu && element == CE_MenuItem) {
-        if (const QAction *action = rowAction(option))
+    if (element == CE_MenuItem) {
+        if (const QAction *action = themedRow(menu, option)) {
             menu->paintRow(*painter, option->rect, action);
-        return;
+            return;
+        }
     }
     if (menu && element == CE_MenuEmptyArea)
         return;

@@ -123,9 +123,8 @@ void ThemedPicker::updateLayout()
     m_titleLabel->setVisible(titled);
     if (titled) {
         m_layout->addWidget(m_titleLabel);
-        m_layout->addSpacerItem(new QSpacerItem(minimumSpacing, 0,
-                                                m_fillsWidth ? QSizePolicy::Fixed : QSizePolicy::Expanding,
-                                                QSizePolicy::Minimum));
+        m_layout->addSpacerItem(new QSpacerItem(
+            minimumSpacing, 0, m_fillsWidth ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum));
     }
     QWidget *control = this->control();
     if (!control)

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 WeekViewHoursEditor::WeekViewHoursEditor(Preferences &prefs, QWidget *parent)
-    : QWidget(parent), m_prefs(prefs),
+    : QWidget(parent),
+      m_prefs(prefs),
       m_start(new ThemedPicker(localizedText(QStringLiteral("week.timeline.start_hour")), this)),
       m_end(new ThemedPicker(localizedText(QStringLiteral("week.timeline.end_hour")), this))
 {

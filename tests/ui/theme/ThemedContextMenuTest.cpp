@@ -39,9 +39,11 @@ struct ContextScene {
     QList<ThemedMenuItem> rows(const QString &owner)
     {
         ++builds;
-        return {ThemedMenuItem::sectionHeader(owner),
-                ThemedMenuItem::action(owner + QStringLiteral(" first"), [this, owner] { ran.append(owner + " first"); }),
-                ThemedMenuItem::action(owner + QStringLiteral(" second"), [this, owner] { ran.append(owner + " second"); })};
+        return {
+            ThemedMenuItem::sectionHeader(owner),
+            ThemedMenuItem::action(owner + QStringLiteral(" first"), [this, owner] { ran.append(owner + " first"); }),
+            ThemedMenuItem::action(owner + QStringLiteral(" second"),
+                                   [this, owner] { ran.append(owner + " second"); })};
     }
 
     void rightClick(QWidget *target, const QPoint &position)

@@ -93,9 +93,9 @@ private slots:
 
     void titlesStayLiteral()
     {
-        const std::unique_ptr<ThemedMenu> menu(makeThemedMenu(
-            {ThemedMenuItem::action(QStringLiteral("R&D"), [] {})}, Theme::defaultTheme(), false,
-            ThemedMenuPresentation::pointer));
+        const std::unique_ptr<ThemedMenu> menu(makeThemedMenu({ThemedMenuItem::action(QStringLiteral("R&D"), [] {})},
+                                                              Theme::defaultTheme(), false,
+                                                              ThemedMenuPresentation::pointer));
         QAction *row = menu->actions().value(0);
         // "&D" is no mnemonic: the row reads "R&D" and Alt+D or D chooses nothing.
         QCOMPARE(menu->itemOf(row)->title, QStringLiteral("R&D"));
@@ -243,8 +243,8 @@ private slots:
         QAction *remove = menu->actions()[6];
         QCOMPARE(menu->rowLook(remove).text, ThemedMenuRowLook::Text::destructive);
         menu->setActiveAction(remove);
-        QCOMPARE(menu->rowLook(remove), (ThemedMenuRowLook{ThemedMenuRowLook::Background::accent,
-                                                           ThemedMenuRowLook::Text::onAccent}));
+        QCOMPARE(menu->rowLook(remove),
+                 (ThemedMenuRowLook{ThemedMenuRowLook::Background::accent, ThemedMenuRowLook::Text::onAccent}));
         QCOMPARE(menu->rowLook(menu->actions()[2]).text, ThemedMenuRowLook::Text::disabled);
     }
 
