@@ -59,7 +59,7 @@ std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
     return runAutomaticBackups(now);
 }
 
-QCoro::Task<> BackupService::runAutomaticBackups(const QDateTime &now)
+QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
 {
     QList<BackupJob> jobs;
     int unreadable = 0;

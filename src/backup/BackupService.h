@@ -28,7 +28,7 @@ public:
     // Starts a run when backups are enabled, the store is real and the interval has passed since the
     // last run that wrote; none when no run starts.
     std::optional<QCoro::Task<>> runAutomaticBackupsIfDue();
-    QCoro::Task<> runAutomaticBackups(const QDateTime &now) override;
+    QCoro::Task<> runAutomaticBackups(QDateTime now) override;
     std::optional<QString> backupsDirectory() const override;
     // "<backups folder>/<PROFILE UUID>"; none with in-memory stores.
     std::optional<QString> profileBackupFolder(const QUuid &profileID) const;

@@ -33,7 +33,7 @@ public:
     virtual void start() = 0;
     // Backs up every profile whose store exists, as of `now` (the "Back up now" action). The documents
     // are built before it returns; the task ends once the outcome is recorded in the preferences.
-    virtual QCoro::Task<> runAutomaticBackups(const QDateTime &now) = 0;
+    virtual QCoro::Task<> runAutomaticBackups(QDateTime now) = 0;
     // "<data folder>/Backups"; none with in-memory stores.
     virtual std::optional<QString> backupsDirectory() const = 0;
 
