@@ -87,12 +87,22 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             self->setRestoring(false);
     });
 
-    // Nothing changes until the document has been read whole and its copy of the current data is on disk.
-    const BackupIO::Backup document = co_await m_fileWriter.readBackup(std::move(fileBytes));
+    // Nothing changes until the document has been read whole and a copy of the current data is on
+    // disk. The writer reads the document while the copy's document is built here.
+    QFuture<BackupIO::Backup> reading = m_fileWriter.readBackup(std::move(fileBytes));
+    const StoreChangeWatch watch(m_app);
+    // In-memory stores have no backups folder, and a restore there goes on without a copy.
+    const auto profileFolder = profileBackupFolder(m_app.activeProfileID());
+    // A store that cannot be read ends the restore here.
+    std::optional<BackupIO::Backup> current;
+    if (profileFolder)
+        current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
+    const BackupIO::Backup document = co_await reading;
     if (!self)
         throw serviceClosed();
-    const StoreChangeWatch watch(m_app);
-    const std::optional<QString> safetyFolder = co_await writeSafetyBackup();
+    std::optional<QString> safetyFolder;
+    if (profileFolder)
+        safetyFolder = co_await writeSafetyBackup(*profileFolder, std::move(*current));
     if (!self)
         throw serviceClosed();
     if (watch.changed(m_app) || !isRestoreAvailable())
@@ -118,19 +128,12 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     co_return countRestored();
 }
 
-QCoro::Task<std::optional<QString>> BackupService::writeSafetyBackup()
+QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, BackupIO::Backup document)
 {
-    const auto profileFolder = profileBackupFolder(m_app.activeProfileID());
-    // In-memory stores have no backups folder, and a restore there goes on without a copy.
-    if (!profileFolder)
-        co_return std::nullopt;
-    const QString safetyFolder = QDir(*profileFolder).filePath(QStringLiteral("Safety"));
-    // A store that cannot be read ends the restore here, before anything is written.
-    BackupIO::Backup document = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
-
+    const QString safetyFolder = QDir(profileFolder).filePath(QStringLiteral("Safety"));
     std::optional<QString> path;
     try {
-        path = co_await m_fileWriter.writeSafetyBackup(*profileFolder, std::move(document), appDisplayName(),
+        path = co_await m_fileWriter.writeSafetyBackup(profileFolder, std::move(document), appDisplayName(),
                                                        AppClock::now());
     } catch (const AppError &error) {
         qCCritical(Log::io).noquote()

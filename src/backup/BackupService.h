@@ -51,8 +51,9 @@ public:
 private:
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
-    // The safety copy's folder, or none without a backups folder. Throws when the copy cannot be written.
-    QCoro::Task<std::optional<QString>> writeSafetyBackup();
+    // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
+    // when the copy cannot be written.
+    QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document);
     // Wipes, rebuilds, fills in day-off amounts and commits in one save; on any failure everything is
     // rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);
