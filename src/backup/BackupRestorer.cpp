@@ -2,6 +2,7 @@
 
 #include "EntityResolver.h"
 #include "model/BreakKind.h"
+#include "model/HasTimestamps.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -26,6 +27,16 @@ QString idText(const std::optional<QUuid> &id)
 bool isDayKey(const QString &text)
 {
     return localDateFromDayKey(text).has_value();
+}
+
+// The document's dates, each when it has one; a record keeps its creation time for a missing one.
+void takeDates(HasTimestamps &record, const std::optional<QDateTime> &createdAt,
+               const std::optional<QDateTime> &updatedAt)
+{
+    if (createdAt)
+        record.setCreatedAt(*createdAt);
+    if (updatedAt)
+        record.setUpdatedAt(*updatedAt);
 }
 
 } // namespace
@@ -65,8 +76,7 @@ void BackupRestorer::restoreClients(const QList<BackupIO::Client> &clients)
         if (!claim(m_clientIDs, id, "client"))
             continue;
         auto client = StoredClient::init(item.name, item.code, id);
-        client->setCreatedAt(item.createdAt);
-        client->setUpdatedAt(item.updatedAt.value_or(item.createdAt));
+        takeDates(*client, item.createdAt, item.updatedAt.value_or(item.createdAt));
         m_context.insert(client);
         m_clientByID.insert(id, client);
         m_resolver.rememberClient(client);
@@ -88,10 +98,7 @@ void BackupRestorer::restoreProjects(const QList<BackupIO::Project> &projects)
             client = m_resolver.client(item.clientName);
         auto project = StoredProject::init(id, item.name, item.code, client, item.isActive,
                                            item.colorHex.value_or(StoredProject::defaultColorHex(item.name)));
-        if (item.createdAt)
-            project->setCreatedAt(*item.createdAt);
-        if (item.updatedAt)
-            project->setUpdatedAt(*item.updatedAt);
+        takeDates(*project, item.createdAt, item.updatedAt);
         m_context.insert(project);
         m_projectByID.insert(id, project);
         m_resolver.rememberProject(project);
@@ -106,10 +113,7 @@ void BackupRestorer::restoreTasks(const QList<BackupIO::Task> &tasks, const std:
         if (!claim(m_taskIDs, id, "task"))
             continue;
         auto task = StoredTask::init(id, item.name, project);
-        if (item.createdAt)
-            task->setCreatedAt(*item.createdAt);
-        if (item.updatedAt)
-            task->setUpdatedAt(*item.updatedAt);
+        takeDates(*task, item.createdAt, item.updatedAt);
         m_context.insert(task);
         m_taskByID.insert(id, task);
     }
@@ -161,10 +165,7 @@ void BackupRestorer::restoreEntries(const QList<BackupIO::Entry> &entries)
             entry = StoredEntry::initDuration(id, day, std::max<qint64>(item.seconds, 0), item.notes, item.fromHome);
         entry->setProject(project);
         entry->setTask(task);
-        if (item.createdAt)
-            entry->setCreatedAt(*item.createdAt);
-        if (item.updatedAt)
-            entry->setUpdatedAt(*item.updatedAt);
+        takeDates(*entry, item.createdAt, item.updatedAt);
         m_context.insert(entry);
     }
 }
@@ -179,8 +180,7 @@ void BackupRestorer::restoreBreaks(const QList<BackupIO::Break> &breaks)
         const BreakKind kind =
             item.kind ? enumFromRaw<BreakKind>(*item.kind).value_or(BreakKind::regular) : BreakKind::regular;
         auto record = StoredBreak::init(id, day, item.startedAt, item.endedAt, item.notes, kind);
-        record->setCreatedAt(item.createdAt);
-        record->setUpdatedAt(item.updatedAt.value_or(item.createdAt));
+        takeDates(*record, item.createdAt, item.updatedAt.value_or(item.createdAt));
         m_context.insert(record);
     }
 }
@@ -199,8 +199,7 @@ void BackupRestorer::restoreDaysOff(const QList<BackupIO::DayOff> &daysOff)
         const std::optional<qint64> secondsOff =
             item.secondsOff ? std::optional(std::max<qint64>(*item.secondsOff, 0)) : std::nullopt;
         auto record = StoredDayOff::init(id, item.date, secondsOff);
-        record->setCreatedAt(item.createdAt);
-        record->setUpdatedAt(item.updatedAt.value_or(item.createdAt));
+        takeDates(*record, item.createdAt, item.updatedAt.value_or(item.createdAt));
         m_context.insert(record);
     }
 }

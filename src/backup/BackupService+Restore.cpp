@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -57,7 +58,7 @@ private:
 
 AppError safetyCopyFailed(const QString &safetyFolder)
 {
-    return AppError(textKey("backup.error.safety_copy_failed"), {QDir::toNativeSeparators(safetyFolder)});
+    return AppError(textKey("backup.error.safety_copy_failed"), {safetyFolder});
 }
 
 AppError serviceClosed()
@@ -111,11 +112,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     try {
         replaceStoreData(document);
     } catch (const std::exception &error) {
-        const QString description = dynamic_cast<const AppError *>(&error)
-                                        ? static_cast<const AppError &>(error).logDescription()
-                                        : QString::fromLocal8Bit(error.what());
+        // An AppError's what() is its log description.
         qCCritical(Log::io).noquote()
-            << QStringLiteral("Restore save failed after wiping the store: %1").arg(description);
+            << QStringLiteral("Restore save failed after wiping the store: %1").arg(QString::fromUtf8(error.what()));
         refreshModel();
         throw BackupRestoreError::saveFailed(safetyFolder);
     }

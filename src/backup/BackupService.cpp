@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 BackupService::BackupService(AppModel &app, QObject *parent) : BackupServing(parent), m_app(app) {}
 

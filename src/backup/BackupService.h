@@ -3,11 +3,10 @@
 #include "BackupFileWriter.h"
 #include "core/BackupServing.h"
 
-#include <QTimer>
 #include <functional>
-#include <memory>
 
 class AppModel;
+class QTimer;
 
 // The application model's one backup service: automatic backups of every profile into
 // "<data folder>/Backups/<PROFILE UUID>/", the manual export of the active profile and the restore into

@@ -258,7 +258,7 @@ private slots:
         if (!key.isEmpty())
             QCOMPARE(error.key(), key);
         if (key == QLatin1String("backup.error.safety_copy_failed")) {
-            QVERIFY(error.localizedDescription().contains(QDir::toNativeSeparators(s.safetyFolder())));
+            QVERIFY(error.localizedDescription().contains(s.safetyFolder()));
             QVERIFY(log.contains(QStringLiteral("Pre-restore safety backup failed: ")));
         }
         const auto readOnly = s.store().container().makeReadOnlyContext();
