@@ -16,7 +16,8 @@ class StoreContext;
 
 // Owns the store of the active profile, the profile registry and the containers a switch replaced.
 // Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
-// opened gives an in-memory store and keeps its error, and leaves the file as it was.
+// opened, or a write-ahead log whose main file is missing or empty, gives an in-memory store and
+// keeps its error, and leaves the files as they were.
 class StoreCoordinator : public QObject
 {
     Q_OBJECT
