@@ -37,33 +37,31 @@ QList<ThemedMenuItem> projectMenu()
     return items;
 }
 
-void BM_BuildThemedMenu(benchmark::State &state)
+// Builds the menu at every iteration; with `layOut` QMenu also lays out every row through the
+// style, as it does when the menu is about to show.
+void buildMenus(benchmark::State &state, bool layOut)
 {
     const QList<ThemedMenuItem> items = projectMenu();
     const Theme theme = Theme::defaultTheme();
     for (auto _ : state) {
         std::unique_ptr<ThemedMenu> menu(makeThemedMenu(items, theme, true, ThemedMenuPresentation::pointer));
-        benchmark::DoNotOptimize(menu->rowWidth());
+        benchmark::DoNotOptimize(layOut ? menu->sizeHint().width() : menu->rowWidth());
         state.PauseTiming();
         menu.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(items.size() + submenuRows);
 }
+
+void BM_BuildThemedMenu(benchmark::State &state)
+{
+    buildMenus(state, false);
+}
 BENCHMARK(BM_BuildThemedMenu)->Unit(benchmark::kMillisecond);
 
-// What QMenu adds when the menu is about to show: laying out every row through the style.
 void BM_BuildAndLayOutThemedMenu(benchmark::State &state)
 {
-    const QList<ThemedMenuItem> items = projectMenu();
-    const Theme theme = Theme::defaultTheme();
-    for (auto _ : state) {
-        std::unique_ptr<ThemedMenu> menu(makeThemedMenu(items, theme, true, ThemedMenuPresentation::pointer));
-        benchmark::DoNotOptimize(menu->sizeHint());
-        state.PauseTiming();
-        menu.reset();
-        state.ResumeTiming();
-    }
+    buildMenus(state, true);
 }
 BENCHMARK(BM_BuildAndLayOutThemedMenu)->Unit(benchmark::kMillisecond);
 

@@ -102,6 +102,19 @@ private slots:
         QCOMPARE(QKeySequence::mnemonic(row->text()), QKeySequence());
     }
 
+    void rowsAddedByOtherMeansKeepTheStandardLook()
+    {
+        MenuScene scene;
+        const auto menu = scene.build();
+        QAction *added = menu->addAction(QStringLiteral("Added by hand"));
+        QVERIFY(!menu->itemOf(added));
+        // Measured and drawn by the standard style, never squeezed into a separator.
+        const QRect geometry = menu->actionGeometry(added);
+        QVERIFY2(geometry.height() > ThemedMenuMetrics::separatorHeight,
+                 qPrintable(QString::number(geometry.height())));
+        QVERIFY(!menu->grab().isNull());
+    }
+
     void refillingReplacesEveryRow()
     {
         MenuScene scene;
