@@ -4,24 +4,36 @@
 #include "time/AppClock.h"
 #include "time/Weekday.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+// The keys that move the cursor; Return, Enter and Space select the cursor's day.
+constexpr std::array movementKeys{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                  Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
 
 LocalCalendar calendarOf(const QLocale &locale)
 {
     return LocalCalendar(storedWeekdayFromQt(int(locale.firstDayOfWeek())));
 }
 
-// The start of the day `days` away, stepped from noon so that a daylight-saving change on the
-// way cannot pull it onto a neighbouring day.
-std::optional<QDateTime> dayStep(const QDateTime &day, int days)
+// The start of the day whole years and days away, stepped from noon so that a daylight-saving
+// change on the way cannot pull it onto a neighbouring day.
+std::optional<QDateTime> steppedDay(const QDateTime &day, int years, int days)
 {
-    const auto moved = LocalCalendar::adding(LocalCalendar::noon(day), 0, 0, days);
+    const auto moved = LocalCalendar::adding(LocalCalendar::noon(day), years, 0, days);
     if (!moved)
         return std::nullopt;
     const QDateTime start = LocalCalendar::startOfDay(*moved);
     if (!start.isValid())
         return std::nullopt;
     return start;
+}
+
+bool isSameDay(const QDateTime &a, const QDateTime &b)
+{
+    return a.isValid() == b.isValid() && LocalCalendar::localDate(a) == LocalCalendar::localDate(b);
 }
 
 } // namespace
@@ -52,17 +64,12 @@ void CalendarPickerModel::apply(const State &next)
         emit cursorChanged();
 }
 
-CalendarPickerModel::State CalendarPickerModel::shown(State state, const QDateTime &date) const
+CalendarPickerModel::State CalendarPickerModel::shown(State state, const QDateTime &date)
 {
     state.displayedDate = date;
     state.cursor = LocalCalendar::startOfDay(date);
     state.choosingMonth = false;
     return state;
-}
-
-bool CalendarPickerModel::isSameDay(const QDateTime &a, const QDateTime &b) const
-{
-    return a.isValid() == b.isValid() && LocalCalendar::localDate(a) == LocalCalendar::localDate(b);
 }
 
 void CalendarPickerModel::setSelection(const QDateTime &selection)
@@ -144,13 +151,7 @@ std::optional<QDateTime> CalendarPickerModel::stepTarget(int direction) const
             return std::nullopt;
         return target->interval.start;
     }
-    const auto moved = LocalCalendar::adding(LocalCalendar::noon(m_state.displayedDate), direction, 0, 0);
-    if (!moved)
-        return std::nullopt;
-    const QDateTime start = LocalCalendar::startOfDay(*moved);
-    if (!start.isValid())
-        return std::nullopt;
-    return start;
+    return steppedDay(m_state.displayedDate, direction, 0);
 }
 
 void CalendarPickerModel::step(int direction)
@@ -180,13 +181,13 @@ std::optional<QDateTime> CalendarPickerModel::keyTarget(int key, const QDateTime
     const int forward = rightToLeft ? -1 : 1;
     switch (key) {
     case Qt::Key_Left:
-        return dayStep(base, -forward);
+        return steppedDay(base, 0, -forward);
     case Qt::Key_Right:
-        return dayStep(base, forward);
+        return steppedDay(base, 0, forward);
     case Qt::Key_Up:
-        return dayStep(base, -7);
+        return steppedDay(base, 0, -7);
     case Qt::Key_Down:
-        return dayStep(base, 7);
+        return steppedDay(base, 0, 7);
     case Qt::Key_Home:
         return m_month->days.isEmpty() ? std::nullopt : std::optional(m_month->days.first());
     case Qt::Key_End:
@@ -206,24 +207,12 @@ CalendarPickerModel::KeyResult CalendarPickerModel::handleKey(int key, bool righ
     if (!m_state.gridFocused || m_state.choosingMonth || !m_month)
         return KeyResult::ignored;
     const QDateTime base = m_month->interval.contains(m_state.cursor) ? m_state.cursor : m_month->interval.start;
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
         select(base);
         return KeyResult::handled;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        break;
-    default:
-        return KeyResult::ignored;
     }
+    if (std::find(movementKeys.cbegin(), movementKeys.cend(), key) == movementKeys.cend())
+        return KeyResult::ignored;
     const auto target = keyTarget(key, base, rightToLeft);
     if (!target)
         return KeyResult::handled;

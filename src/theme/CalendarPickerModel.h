@@ -114,9 +114,8 @@ private:
     // Makes `next` the state, rebuilds the month when the displayed one changes and notifies.
     void apply(const State &next);
     // `showDate` on a state.
-    State shown(State state, const QDateTime &date) const;
+    static State shown(State state, const QDateTime &date);
     std::optional<QDateTime> keyTarget(int key, const QDateTime &base, bool rightToLeft) const;
-    bool isSameDay(const QDateTime &a, const QDateTime &b) const;
 
     State m_state;
     LocalCalendar m_calendar;

@@ -33,19 +33,23 @@ void CalendarWeekdayRow::setLook(const CalendarPickerLook &look)
     rebuild();
 }
 
+QString CalendarWeekdayRow::shownFor() const
+{
+    return m_model.locale().name() + QString::number(m_model.calendar().firstWeekday());
+}
+
 void CalendarWeekdayRow::refresh()
 {
-    const QString shown = m_model.locale().name() + QString::number(m_model.calendar().firstWeekday());
-    if (shown != m_builtFor)
+    if (shownFor() != m_builtFor)
         rebuild();
 }
 
 void CalendarWeekdayRow::rebuild()
 {
-    m_builtFor = m_model.locale().name() + QString::number(m_model.calendar().firstWeekday());
     const auto &month = m_model.month();
     if (!m_look || !month)
         return;
+    m_builtFor = shownFor();
     const CalendarPickerLook &look = *m_look;
     const Theme theme = themeOf(this);
     setFixedSize(int(std::ceil(look.gridWidth())), int(CalendarPickerLook::weekdayRowHeight));

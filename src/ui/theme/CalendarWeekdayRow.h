@@ -29,6 +29,7 @@ protected:
 
 private:
     void rebuild();
+    QString shownFor() const;
 
     const CalendarPickerModel &m_model;
     std::optional<CalendarPickerLook> m_look;

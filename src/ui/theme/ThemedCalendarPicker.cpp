@@ -38,9 +38,10 @@ ThemedButton *stepButton(const char *objectName, QWidget *parent)
 ThemedCalendarPicker::ThemedCalendarPicker(const QDateTime &selection, QWidget *parent)
     : QWidget(parent),
       m_model(new CalendarPickerModel(selection, locale(), this)),
-      m_title(new CalendarTitleButton(this)),
-      m_previous(stepButton("calendar.previous", this)),
-      m_next(stepButton("calendar.next", this)),
+      m_header(new QWidget(this)),
+      m_title(new CalendarTitleButton(m_header)),
+      m_previous(stepButton("calendar.previous", m_header)),
+      m_next(stepButton("calendar.next", m_header)),
       m_days(new QWidget(this)),
       m_weekdays(new CalendarWeekdayRow(*m_model, m_days)),
       m_grid(new CalendarDayGrid(*m_model, m_days)),
@@ -60,13 +61,14 @@ ThemedCalendarPicker::ThemedCalendarPicker(const QDateTime &selection, QWidget *
     const int padding = int(CalendarPickerLook::padding);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(sectionSpacing);
-    auto *header = new QHBoxLayout;
+    auto *header = new QHBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(headerSpacing);
     header->addWidget(m_title);
     header->addStretch();
     header->addWidget(m_previous);
     header->addWidget(m_next);
-    layout->addLayout(header);
+    layout->addWidget(m_header);
     auto *days = new QVBoxLayout(m_days);
     days->setContentsMargins(0, 0, 0, 0);
     days->setSpacing(weekdaySpacing);
@@ -139,9 +141,8 @@ void ThemedCalendarPicker::refresh()
 {
     const bool hasMonth = m_model->month().has_value();
     const bool choosing = m_model->choosingMonth();
-    for (QWidget *part : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_previous),
-                          static_cast<QWidget *>(m_next), m_footer})
-        part->setVisible(hasMonth);
+    m_header->setVisible(hasMonth);
+    m_footer->setVisible(hasMonth);
     m_days->setVisible(hasMonth && !choosing);
     m_chooser->setVisible(hasMonth && choosing);
     m_title->setText(m_model->title());

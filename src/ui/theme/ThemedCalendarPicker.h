@@ -56,6 +56,7 @@ private:
     CalendarPickerModel *m_model;
     std::optional<Theme> m_theme;
     bool m_appeared = false;
+    QWidget *m_header;
     CalendarTitleButton *m_title;
     ThemedButton *m_previous;
     ThemedButton *m_next;

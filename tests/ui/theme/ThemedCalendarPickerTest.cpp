@@ -265,6 +265,29 @@ private slots:
                      .selected);
     }
 
+    void worksInAPopup()
+    {
+        ThemeScene scene;
+        QWidget popup(nullptr, Qt::Popup);
+        popup.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto *layout = new QVBoxLayout(&popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *picker = new ThemedCalendarPicker(at(2025, 3, 20), &popup);
+        layout->addWidget(picker);
+        applyThemeRoot(&popup, Theme::defaultTheme());
+        QObject::connect(picker, &ThemedCalendarPicker::done, &popup, &QWidget::close);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        auto *grid = picker->findChild<CalendarDayGrid *>(QStringLiteral("calendar.grid"));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(picker->selection(), at(2025, 3, 21));
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!popup.isVisible());
+    }
+
     void followsTheTheme()
     {
         PickerWindow view(at(2025, 3, 20));
