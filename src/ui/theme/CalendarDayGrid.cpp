@@ -32,9 +32,7 @@ void CalendarDayGrid::setLook(const CalendarPickerLook &look)
 
 void CalendarDayGrid::refresh()
 {
-    const auto &month = m_model.month();
-    const QDateTime shown = month ? month->interval.start : QDateTime();
-    if (shown != m_builtMonth) {
+    if (m_model.month() != m_builtMonth || m_model.locale() != m_builtLocale) {
         rebuild();
         return;
     }
@@ -72,7 +70,8 @@ void CalendarDayGrid::rebuild()
     }
     m_cells.clear();
     const auto &month = m_model.month();
-    m_builtMonth = month ? month->interval.start : QDateTime();
+    m_builtMonth = month;
+    m_builtLocale = m_model.locale();
     if (!m_look || !month)
         return;
     const CalendarPickerLook &look = *m_look;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calendar/CalendarPickerMonth.h"
 #include "theme/CalendarPickerLook.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QWidget>
 #include <optional>
 
@@ -44,6 +46,7 @@ private:
     CalendarPickerModel &m_model;
     std::optional<CalendarPickerLook> m_look;
     QList<CalendarDayCell *> m_cells;
-    // The month the cells show.
-    QDateTime m_builtMonth;
+    // What the cells show: their days, columns, numbers and names.
+    std::optional<CalendarPickerMonth> m_builtMonth;
+    QLocale m_builtLocale;
 };

@@ -36,9 +36,7 @@ void CalendarMonthChooser::refresh()
 {
     if (isHidden())
         return;
-    const QList<CalendarPickerMonth> months = m_model.monthsInYear();
-    const QDateTime shown = months.isEmpty() ? QDateTime() : months.first().interval.start;
-    if (shown != m_builtYear || m_cells.isEmpty() != months.isEmpty()) {
+    if (m_model.monthsInYear() != m_builtMonths || m_model.locale() != m_builtLocale) {
         rebuild();
         return;
     }
@@ -61,7 +59,8 @@ void CalendarMonthChooser::rebuild()
     setFixedWidth(int(std::ceil(m_look->gridWidth())));
     setMinimumHeight(int(std::ceil(m_look->chooserMinimumHeight())));
     const QList<CalendarPickerMonth> months = m_model.monthsInYear();
-    m_builtYear = months.isEmpty() ? QDateTime() : months.first().interval.start;
+    m_builtMonths = months;
+    m_builtLocale = m_model.locale();
     for (qsizetype i = 0; i < months.size(); ++i) {
         auto *cell = new CalendarMonthCell(m_model, months[i], this);
         connect(cell, &CalendarMonthCell::clicked, this, [this, month = months[i]] { m_model.chooseMonth(month); });

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "calendar/CalendarPickerMonth.h"
 #include "theme/CalendarPickerLook.h"
 
-#include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QWidget>
 #include <optional>
 
@@ -33,6 +34,7 @@ private:
     std::optional<CalendarPickerLook> m_look;
     QGridLayout *m_grid;
     QList<CalendarMonthCell *> m_cells;
-    // The first month the cells show.
-    QDateTime m_builtYear;
+    // What the cells show: the months and their names.
+    QList<CalendarPickerMonth> m_builtMonths;
+    QLocale m_builtLocale;
 };

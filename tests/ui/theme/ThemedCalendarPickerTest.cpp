@@ -6,12 +6,14 @@
 #include "ui/theme/CalendarDayCell.h"
 #include "ui/theme/CalendarDayGrid.h"
 #include "ui/theme/CalendarMonthCell.h"
+#include "ui/theme/CalendarWeekdayRow.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedCalendarPicker.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -254,6 +256,14 @@ private slots:
         QTest::keyClick(view.grid, Qt::Key_Up);
         QCOMPARE(grid->text(QAccessible::Value), QStringLiteral("Thursday, March 13, 2025"));
 
+        // Weekdays are shown short and spoken in full, from the locale's first day.
+        const QList<QLabel *> weekdays = view.picker->findChild<CalendarWeekdayRow *>()->labels();
+        QCOMPARE(weekdays.first()->text(), QStringLiteral("Sun"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(weekdays.first())->text(QAccessible::Name),
+                 QStringLiteral("Sunday"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(weekdays.last())->text(QAccessible::Name),
+                 QStringLiteral("Saturday"));
+
         QTest::mouseClick(view.child<ThemedButton>(QStringLiteral("calendar.chooseMonth")), Qt::LeftButton);
         QAccessibleInterface *march = QAccessible::queryAccessibleInterface(
             view.child<CalendarMonthCell>(QStringLiteral("calendar.month.2025-03-01")));
@@ -263,6 +273,24 @@ private slots:
                      view.child<CalendarMonthCell>(QStringLiteral("calendar.month.2025-04-01")))
                      ->state()
                      .selected);
+    }
+
+    void followsTheLocale()
+    {
+        PickerWindow view(at(2025, 3, 20));
+        const QPoint sundayBefore = view.day(2025, 3, 16)->pos();
+        view.window.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        auto *title = view.child<ThemedButton>(QStringLiteral("calendar.chooseMonth"));
+        QCOMPARE(title->text(), QStringLiteral("März 2025"));
+        // Monday first: Sunday moves from the first column to the last, in the same month.
+        QVERIFY(view.day(2025, 3, 16)->pos().x() > sundayBefore.x());
+        QCOMPARE(view.picker->findChild<CalendarWeekdayRow *>()->labels().first()->accessibleName(),
+                 QStringLiteral("Montag"));
+        QTest::mouseClick(title, Qt::LeftButton);
+        QCOMPARE(QAccessible::queryAccessibleInterface(
+                     view.child<CalendarMonthCell>(QStringLiteral("calendar.month.2025-03-01")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("März 2025"));
     }
 
     void worksInAPopup()
