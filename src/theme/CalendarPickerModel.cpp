@@ -1,34 +1,15 @@
 #include "CalendarPickerModel.h"
 
+#include "CalendarKeyCommand.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
 #include "time/Weekday.h"
 
-#include <algorithm>
-#include <array>
-
 namespace {
-
-// The keys that move the cursor; Return, Enter and Space select the cursor's day.
-constexpr std::array movementKeys{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
-                                  Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
 
 LocalCalendar calendarOf(const QLocale &locale)
 {
     return LocalCalendar(storedWeekdayFromQt(int(locale.firstDayOfWeek())));
-}
-
-// The start of the day whole years and days away, stepped from noon so that a daylight-saving
-// change on the way cannot pull it onto a neighbouring day.
-std::optional<QDateTime> steppedDay(const QDateTime &day, int years, int days)
-{
-    const auto moved = LocalCalendar::adding(LocalCalendar::noon(day), years, 0, days);
-    if (!moved)
-        return std::nullopt;
-    const QDateTime start = LocalCalendar::startOfDay(*moved);
-    if (!start.isValid())
-        return std::nullopt;
-    return start;
 }
 
 bool isSameDay(const QDateTime &a, const QDateTime &b)
@@ -151,7 +132,8 @@ std::optional<QDateTime> CalendarPickerModel::stepTarget(int direction) const
             return std::nullopt;
         return target->interval.start;
     }
-    return steppedDay(m_state.displayedDate, direction, 0);
+    // A year from noon of the displayed day: 29 February steps to the 28th.
+    return m_month->shiftedSelection(m_state.displayedDate, 0, 0, direction);
 }
 
 void CalendarPickerModel::step(int direction)
@@ -176,52 +158,29 @@ void CalendarPickerModel::chooseMonth(const CalendarPickerMonth &month)
     emit gridFocusRequested();
 }
 
-std::optional<QDateTime> CalendarPickerModel::keyTarget(int key, const QDateTime &base, bool rightToLeft) const
-{
-    const int forward = rightToLeft ? -1 : 1;
-    switch (key) {
-    case Qt::Key_Left:
-        return steppedDay(base, 0, -forward);
-    case Qt::Key_Right:
-        return steppedDay(base, 0, forward);
-    case Qt::Key_Up:
-        return steppedDay(base, 0, -7);
-    case Qt::Key_Down:
-        return steppedDay(base, 0, 7);
-    case Qt::Key_Home:
-        return m_month->days.isEmpty() ? std::nullopt : std::optional(m_month->days.first());
-    case Qt::Key_End:
-        return m_month->days.isEmpty() ? std::nullopt : std::optional(m_month->days.last());
-    case Qt::Key_PageUp:
-        return m_month->shiftedSelection(base, 0, -1, 0);
-    case Qt::Key_PageDown:
-        return m_month->shiftedSelection(base, 0, 1, 0);
-    default:
-        return std::nullopt;
-    }
-}
-
 CalendarPickerModel::KeyResult CalendarPickerModel::handleKey(int key, bool rightToLeft)
 {
     // The keys belong to the day grid: nothing while it lacks the focus or the chooser hides it.
     if (!m_state.gridFocused || m_state.choosingMonth || !m_month)
         return KeyResult::ignored;
-    const QDateTime base = m_month->interval.contains(m_state.cursor) ? m_state.cursor : m_month->interval.start;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        select(base);
+    const CalendarKeyCommand command = CalendarKeyCommand::of(key, *m_month, m_state.cursor, rightToLeft);
+    switch (command.kind) {
+    case CalendarKeyCommand::Kind::ignored:
+        return KeyResult::ignored;
+    case CalendarKeyCommand::Kind::select:
+        select(*command.day);
+        return KeyResult::handled;
+    case CalendarKeyCommand::Kind::move:
+        if (command.day) {
+            State next = m_state;
+            next.cursor = *command.day;
+            next.displayedDate = *command.day;
+            next.keyboardNavigation = true;
+            apply(next);
+        }
         return KeyResult::handled;
     }
-    if (std::find(movementKeys.cbegin(), movementKeys.cend(), key) == movementKeys.cend())
-        return KeyResult::ignored;
-    const auto target = keyTarget(key, base, rightToLeft);
-    if (!target)
-        return KeyResult::handled;
-    State next = m_state;
-    next.cursor = *target;
-    next.displayedDate = *target;
-    next.keyboardNavigation = true;
-    apply(next);
-    return KeyResult::handled;
+    return KeyResult::ignored;
 }
 
 void CalendarPickerModel::finish()

@@ -115,7 +115,6 @@ private:
     void apply(const State &next);
     // `showDate` on a state.
     static State shown(State state, const QDateTime &date);
-    std::optional<QDateTime> keyTarget(int key, const QDateTime &base, bool rightToLeft) const;
 
     State m_state;
     LocalCalendar m_calendar;

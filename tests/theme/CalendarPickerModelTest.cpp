@@ -145,6 +145,17 @@ private slots:
         QVERIFY(!scene.model.keyboardNavigation());
     }
 
+    void keyWithoutTargetChangesNothing()
+    {
+        // August of this year lies beyond what an instant can name.
+        PickerScene scene(at(292278994, 7, 31));
+        QSignalSpy changed(&scene.model, &CalendarPickerModel::changed);
+        QCOMPARE(scene.model.handleKey(Qt::Key_PageDown, false), CalendarPickerModel::KeyResult::handled);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(scene.model.cursor(), at(292278994, 7, 31));
+        QVERIFY(!scene.model.keyboardNavigation());
+    }
+
     void keysIgnoredWhileChoosingAMonth()
     {
         PickerScene scene(at(2025, 3, 12));
