@@ -186,10 +186,9 @@ void ThemedCalendarPicker::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme();
-    if (!m_appeared) {
-        m_appeared = true;
+    // Each time the caller opens it (not when the desktop merely shows its window again).
+    if (!event->spontaneous())
         m_model->appear();
-    }
 }
 
 void ThemedCalendarPicker::keyPressEvent(QKeyEvent *event)

@@ -55,7 +55,6 @@ private:
 
     CalendarPickerModel *m_model;
     std::optional<Theme> m_theme;
-    bool m_appeared = false;
     QWidget *m_header;
     CalendarTitleButton *m_title;
     ThemedButton *m_previous;

@@ -312,8 +312,17 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(picker->selection(), at(2025, 3, 21));
         QVERIFY(popup.isVisible());
+        QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Escape);
         QVERIFY(!popup.isVisible());
+
+        // Opened again: the grid has the focus and the cursor is back on the selection.
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(picker->model().cursor(), at(2025, 3, 21));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(picker->model().cursor(), at(2025, 3, 28));
     }
 
     void followsTheTheme()
