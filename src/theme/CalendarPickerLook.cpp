@@ -2,6 +2,8 @@
 
 #include "SemanticColors.h"
 
+#include <cmath>
+
 CalendarPickerLook::CalendarPickerLook(const Theme &theme)
     : m_theme(theme), m_cellSize(baseCellSize * theme.fontScale * familyFactor(theme.fontChoice))
 {
@@ -10,6 +12,17 @@ CalendarPickerLook::CalendarPickerLook(const Theme &theme)
 double CalendarPickerLook::gridHeight(int rows) const
 {
     return rows <= 0 ? 0 : rows * m_cellSize + (rows - 1) * gap;
+}
+
+QRect CalendarPickerLook::cellRect(int column, int row, bool mirrored) const
+{
+    const double left = column * pitch();
+    const double x = mirrored ? gridWidth() - left - m_cellSize : left;
+    const double y = row * pitch();
+    // Rounded edges rather than a rounded size, so that neighbours keep their gaps.
+    const int x0 = int(std::lround(x));
+    const int y0 = int(std::lround(y));
+    return QRect(x0, y0, int(std::lround(x + m_cellSize)) - x0, int(std::lround(y + m_cellSize)) - y0);
 }
 
 QList<double> CalendarPickerLook::verticalLines() const

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QRect>
 
 // The date picker's geometry and colours in a theme. Every length follows the day cell, which
 // grows with the font scale and the family's size factor.
@@ -56,6 +57,9 @@ public:
     double width() const { return 7 * m_cellSize + 6 * gap + 2 * padding; }
     double gridWidth() const { return 7 * m_cellSize + 6 * gap; }
     double gridHeight(int rows) const;
+    // A day cell's square in whole pixels, from the grid's top left corner; columns count from
+    // the right in a right-to-left layout.
+    QRect cellRect(int column, int row, bool mirrored) const;
     // The hairlines through the middle of the gaps, from the grid's top left corner.
     QList<double> verticalLines() const;
     QList<double> horizontalLines(int rows) const;

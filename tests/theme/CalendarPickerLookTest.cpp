@@ -64,6 +64,16 @@ private slots:
         QVERIFY(look.chooserMinimumHeight() >= 224);
     }
 
+    void cellRects()
+    {
+        // Cells of 36.8 px: edges rounded, the first column at the right edge when mirrored.
+        const CalendarPickerLook look(custom(ThemeFont::recursive, 1.0));
+        QCOMPARE(look.cellRect(0, 0, false), QRect(0, 0, 37, 37));
+        QCOMPARE(look.cellRect(1, 2, false), QRect(41, 82, 37, 36));
+        QCOMPARE(look.cellRect(0, 0, true), QRect(245, 0, 37, 37));
+        QCOMPARE(look.cellRect(6, 0, true), QRect(0, 0, 37, 37));
+    }
+
     void february2015SundayFirstFillsFourRows()
     {
         TimeZoneGuard zone("Europe/Berlin");

@@ -81,15 +81,8 @@ void CalendarDayGrid::rebuild()
         const auto &day = month->cells[position];
         if (!day)
             continue; // empty cells are neither drawn nor announced
-        const double left = double(position % 7) * look.pitch();
-        const double top = double(position / 7) * look.pitch();
-        const double x = mirrored ? look.gridWidth() - left - look.cellSize() : left;
-        const int x0 = int(std::lround(x));
-        const int y0 = int(std::lround(top));
-        const QRect geometry(x0, y0, int(std::lround(x + look.cellSize())) - x0,
-                             int(std::lround(top + look.cellSize())) - y0);
         auto *cell = new CalendarDayCell(m_model, *day, this);
-        cell->setGeometry(geometry);
+        cell->setGeometry(look.cellRect(int(position % 7), int(position / 7), mirrored));
         connect(cell, &CalendarDayCell::clicked, this, [this, when = *day] { m_model.select(when); });
         cell->show();
         m_cells.append(cell);

@@ -71,10 +71,8 @@ void CalendarWeekdayRow::rebuild()
         label->setPalette(palette);
         label->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, look.cellSize()));
         label->setAccessibleName(m_model.labels().longWeekday(weekdays[column]));
-        const double left = column * look.pitch();
-        const double x = mirrored ? look.gridWidth() - left - look.cellSize() : left;
-        const int x0 = int(std::lround(x));
-        label->setGeometry(x0, 0, int(std::lround(x + look.cellSize())) - x0, height());
+        const QRect cell = look.cellRect(column, 0, mirrored);
+        label->setGeometry(cell.x(), 0, cell.width(), height());
     }
 }
 
