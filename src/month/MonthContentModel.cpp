@@ -28,10 +28,12 @@ void MonthContentModel::reload()
     try {
         m_data = m_app.monthData(m_app.displayedMonth());
         m_errorText.reset();
+        m_errorDetail.clear();
     } catch (const AppError &error) {
         qCWarning(Log::store).noquote() << QStringLiteral("Reading the month failed: %1").arg(error.logDescription());
         m_data.reset();
-        m_errorText = localizedText(QStringLiteral("month.error.unreadable"), {error.localizedDescription()});
+        m_errorText = localizedText(QStringLiteral("month.error.unreadable"));
+        m_errorDetail = error.localizedDescription();
     }
     recompute();
 }
@@ -40,6 +42,7 @@ void MonthContentModel::recompute()
 {
     if (!m_data) {
         m_grid = MonthGrid();
+        m_grid.weekdayTitles = MonthGrid::weekdayTitlesOf(m_app.displayedMonth());
         emit changed();
         return;
     }

@@ -23,8 +23,9 @@ public:
 
     // The values of the displayed month; empty while `errorText` is set.
     const MonthGrid &grid() const { return m_grid; }
-    // Why the displayed month could not be read.
+    // That the displayed month could not be read, and the store's reason.
     const std::optional<QString> &errorText() const { return m_errorText; }
+    const QString &errorDetail() const { return m_errorDetail; }
 
     // Reads the displayed month's records, then recomputes.
     void reload();
@@ -38,5 +39,6 @@ private:
     AppModel &m_app;
     std::optional<MonthData> m_data;
     std::optional<QString> m_errorText;
+    QString m_errorDetail;
     MonthGrid m_grid;
 };

@@ -21,10 +21,7 @@ MonthGrid MonthGrid::make(const MonthCellContext &context, const QHash<QString, 
         const QString key = dayKey(days.at(i));
         grid.cells.append(MonthDayCell::make(days.at(i), context, totals.value(key, 0), timeOff.value(key, 0)));
     }
-    for (qsizetype i = 0; i < std::min(daysPerWeek, days.size()); ++i) {
-        grid.weekdayTitles.append({weekdayLongFormatter().format(days.at(i)).toUpper(),
-                                   weekdayShortFormatter().format(days.at(i)).toUpper()});
-    }
+    grid.weekdayTitles = weekdayTitlesOf(context.month);
 
     const bool hasGoal = context.goal.mode != GoalMode::none;
     const double dailyGoalHours =
@@ -36,6 +33,17 @@ MonthGrid MonthGrid::make(const MonthCellContext &context, const QHash<QString, 
     grid.legendHelpText = localizedText(hasGoal ? QStringLiteral("month.hour_blocks.goal_help")
                                                 : QStringLiteral("month.hour_blocks.legend"));
     return grid;
+}
+
+QList<MonthGrid::WeekdayTitle> MonthGrid::weekdayTitlesOf(const Month &month)
+{
+    QList<WeekdayTitle> titles;
+    const QList<QDateTime> days = month.gridDays();
+    for (qsizetype i = 0; i < std::min(daysPerWeek, days.size()); ++i) {
+        titles.append({weekdayLongFormatter().format(days.at(i)).toUpper(),
+                       weekdayShortFormatter().format(days.at(i)).toUpper()});
+    }
+    return titles;
 }
 
 bool MonthGrid::isCompact(double height, int rowCount)

@@ -29,6 +29,8 @@ struct MonthGrid {
     static MonthGrid make(const MonthCellContext &context, const QHash<QString, double> &totals,
                           const QHash<QString, double> &timeOff);
 
+    // The header's titles of the month's grid, Monday first.
+    static QList<WeekdayTitle> weekdayTitlesOf(const Month &month);
     // One compactness for every cell of a grid of `rowCount` rows in `height`.
     static bool isCompact(double height, int rowCount);
 };

@@ -1,5 +1,8 @@
 #include "WeekStripColors.h"
 
+#include "text/ColorHelpers.h"
+#include "theme/SemanticColors.h"
+
 namespace {
 
 using Color = WeekStripColors::Color;
@@ -51,4 +54,25 @@ WeekStripColors WeekStripColors::of(bool accentStrip, bool selected, bool today)
 WeekStripColors::Color WeekStripColors::chevron(bool accentStrip)
 {
     return accentStrip ? onAccent(0.9) : secondary();
+}
+
+QColor WeekStripColors::resolve(const Color &color, const Theme &theme, ColorScheme scheme)
+{
+    const SemanticColors &colors = SemanticColors::of(scheme);
+    QColor resolved;
+    switch (color.source) {
+    case Source::accent:
+        resolved = theme.accent;
+        break;
+    case Source::onAccent:
+        resolved = theme.onAccent;
+        break;
+    case Source::primary:
+        resolved = colors.label;
+        break;
+    case Source::secondary:
+        resolved = colors.secondaryLabel;
+        break;
+    }
+    return withOpacity(resolved, color.opacity);
 }

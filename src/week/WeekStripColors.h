@@ -1,5 +1,9 @@
 #pragma once
 
+#include "theme/Theme.h"
+
+#include <QColor>
+
 // The colours of the week strip, named by what they are drawn from so the widget resolves them
 // with the theme. On an accent strip everything is drawn on the accent; on a plain one on the
 // window. A day that is both today and selected is drawn as selected.
@@ -23,6 +27,8 @@ struct WeekStripColors {
     static WeekStripColors of(bool accentStrip, bool selected, bool today);
     // The chevrons of the week buttons.
     static Color chevron(bool accentStrip);
+    // Primary and secondary are the scheme's text colours.
+    static QColor resolve(const Color &color, const Theme &theme, ColorScheme scheme);
 
     bool operator==(const WeekStripColors &) const = default;
 };

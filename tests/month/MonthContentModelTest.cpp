@@ -144,8 +144,8 @@ private slots:
         s.breakEntries();
         s.f.model.showNextMonth();
         QVERIFY(month.errorText());
-        QVERIFY(month.errorText()->startsWith(
-            localizedText(QStringLiteral("month.error.unreadable"), {QString()}).trimmed()));
+        QCOMPARE(*month.errorText(), localizedText(QStringLiteral("month.error.unreadable")));
+        QVERIFY(month.errorDetail().contains(QStringLiteral("StoredEntry")));
         QVERIFY(month.grid().cells.isEmpty());
         // The minute tick has nothing to recompute from and keeps the error.
         s.f.model.setNow(local(12, 11, 14, 1));
@@ -154,6 +154,7 @@ private slots:
         s.restoreEntries();
         s.f.model.showPreviousMonth();
         QVERIFY(!month.errorText());
+        QVERIFY(month.errorDetail().isEmpty());
         QCOMPARE(s.cell(month, QStringLiteral("2024-12-09")).total, 7200.0);
     }
 };

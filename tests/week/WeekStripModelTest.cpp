@@ -4,7 +4,9 @@
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
 #include "platform/LocalizedText.h"
+#include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
+#include "week/CalendarHeaderColors.h"
 #include "week/WeekStripModel.h"
 
 #include <QSignalSpy>
@@ -266,6 +268,32 @@ private slots:
         QVERIFY(WeekStripColors::of(accentStrip, selected, today) == colors);
         QVERIFY(WeekStripColors::chevron(accentStrip)
                 == (accentStrip ? Color{Source::onAccent, 0.9} : Color{Source::secondary, 1}));
+    }
+
+    void coloursResolveWithTheTheme()
+    {
+        Theme theme = Theme::defaultTheme();
+        theme.accent = QColor(200, 40, 40);
+        theme.onAccent = QColor(Qt::white);
+        const QColor tint = WeekStripColors::resolve({Source::accent, 0.55}, theme, ColorScheme::dark);
+        QCOMPARE(tint.rgb(), theme.accent.rgb());
+        QVERIFY(qAbs(tint.alphaF() - 0.55f) < 0.01f);
+        QCOMPARE(WeekStripColors::resolve({Source::secondary, 1}, theme, ColorScheme::light),
+                 SemanticColors::of(ColorScheme::light).secondaryLabel);
+        QCOMPARE(WeekStripColors::resolve({Source::onAccent, 1}, theme, ColorScheme::light), theme.onAccent);
+    }
+
+    void headerForegroundFollowsTheHeader()
+    {
+        Theme theme = Theme::defaultTheme();
+        theme.onAccent = QColor(Qt::black);
+        theme.accentHeader = true;
+        QCOMPARE(headerForeground(theme, ColorScheme::dark), theme.onAccent);
+        theme.accentHeader = false;
+        QCOMPARE(headerForeground(theme, ColorScheme::dark), QColor(Qt::white));
+        QCOMPARE(headerForeground(theme, ColorScheme::light), SemanticColors::of(ColorScheme::light).label);
+        theme.native = true;
+        QCOMPARE(headerForeground(theme, ColorScheme::dark), SemanticColors::of(ColorScheme::dark).label);
     }
 };
 
