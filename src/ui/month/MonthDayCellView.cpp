@@ -133,9 +133,14 @@ void MonthDayCellView::paintEvent(QPaintEvent *)
         painter.drawText(overflow.intersected(content), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          *m_cell.overflowText);
     }
-    const MonthHourBlocks blocks(m_cell.total, m_cell.scale, m_compact, m_cell.status);
-    const double blocksTop = hours.top() - (m_compact ? 3 : 7) - blocks.height();
-    // A row too low for all three leaves the blocks out rather than drawing them over the day number.
-    if (blocksTop >= badge.bottom())
-        blocks.paint(painter, QRectF(content.left(), blocksTop, content.width(), blocks.height()), theme, scheme);
+    // A row just above the compact threshold can be too low for the regular blocks: they shrink to the compact
+    // ones first, and only a row too low even for those leaves them out rather than drawing over the day number.
+    for (const bool compactBlocks : {m_compact, true}) {
+        const MonthHourBlocks blocks(m_cell.total, m_cell.scale, compactBlocks, m_cell.status);
+        const double blocksTop = hours.top() - (compactBlocks ? 3 : 7) - blocks.height();
+        if (blocksTop >= badge.bottom()) {
+            blocks.paint(painter, QRectF(content.left(), blocksTop, content.width(), blocks.height()), theme, scheme);
+            return;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "month/MonthDayGoalStatusColor.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "ui/month/MonthCaption.h"
@@ -97,6 +98,33 @@ private slots:
         w.view->resize(900, 420);
         QTRY_VERIFY(w.view->grid()->isCompact());
         QVERIFY(std::all_of(cells.begin(), cells.end(), [](auto *cell) { return cell->isCompact(); }));
+    }
+
+    void aDayWithTimeShowsItsBlocksAtEveryHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("roomy") << 900;
+        QTest::newRow("just above the compact threshold") << 640;
+        QTest::newRow("compact") << 480;
+    }
+
+    void aDayWithTimeShowsItsBlocksAtEveryHeight()
+    {
+        QFETCH(int, height);
+        MonthWindow w;
+        w.view->resize(900, height);
+        auto *cell = w.cell(QStringLiteral("2024-12-09"));
+        QTRY_COMPARE(cell->height(), w.cells().first()->height());
+        const QImage image = cell->grab().toImage();
+        const QColor fill = color(MonthDayGoalStatus::above, Theme::defaultTheme(), themeOf(cell).scheme());
+        // The hours label shares the colour, so only the part above it counts.
+        const int labelTop = image.height() - 30;
+        int filled = 0;
+        for (int y = 0; y < labelTop; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                filled += image.pixel(x, y) == fill.rgb();
+        QVERIFY2(filled > 50,
+                 qPrintable(QStringLiteral("%1 block pixels in a %2 px cell").arg(filled).arg(cell->height())));
     }
 
     void withoutAGoalTheGoalKeyHides()
