@@ -1,0 +1,44 @@
+#include "FutureDayBackground.h"
+
+#include "ThemeRoot.h"
+#include "theme/FutureDayHatch.h"
+#include "theme/SemanticColors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+FutureDayBackground::FutureDayBackground(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const Theme &theme)
+{
+    const QColor primary = SemanticColors::of(theme.scheme()).primary;
+    QColor wash = primary;
+    wash.setAlphaF(float(FutureDayHatch::washOpacity));
+    QColor line = primary;
+    line.setAlphaF(float(FutureDayHatch::lineOpacity));
+
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.fillRect(rect, wash);
+    // One path and one stroke, however large the area.
+    QPainterPath hatch;
+    for (const QLineF &segment : FutureDayHatch::lines(rect.size())) {
+        hatch.moveTo(segment.p1() + rect.topLeft());
+        hatch.lineTo(segment.p2() + rect.topLeft());
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(line, FutureDayHatch::lineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(hatch);
+    painter.restore();
+}
+
+void FutureDayBackground::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), themeOf(this));
+}
