@@ -199,8 +199,11 @@ void SettingsTimePicker::applyTheme()
 {
     const Theme theme = themeOf(this);
     m_field->setFont(ThemeFonts::toQFont(theme.controlFont(true, true, true, fieldFontSize, FontWeight::regular)));
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
     QPalette palette;
-    palette.setColor(QPalette::Text, SemanticColors::of(theme.scheme()).secondaryLabel);
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, colors.secondaryLabel);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors.tertiaryLabel);
     // Drawn without a background of its own.
     palette.setColor(QPalette::Base, Qt::transparent);
     m_field->setPalette(palette);
