@@ -13,9 +13,8 @@ FutureDayBackground::FutureDayBackground(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const Theme &theme)
+void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const QColor &primary)
 {
-    const QColor primary = SemanticColors::of(theme.scheme()).primary;
     QColor wash = primary;
     wash.setAlphaF(float(FutureDayHatch::washOpacity));
     QColor line = primary;
@@ -40,5 +39,5 @@ void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const The
 void FutureDayBackground::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), themeOf(this));
+    paint(painter, QRectF(rect()), SemanticColors::of(themeOf(this).scheme()).primary);
 }

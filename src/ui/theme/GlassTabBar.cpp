@@ -30,8 +30,11 @@ class GlassTabButton : public ThemedButton
 {
 public:
     GlassTabButton(GlassTabBar &bar, const GlassTabBarItem &item)
-        : ThemedButton(item.title, ThemedButtonStyle::plain(Rules::cornerRadius)), m_bar(bar), m_item(item)
+        : ThemedButton(ThemedButtonStyle::plain(Rules::cornerRadius)), m_bar(bar), m_item(item)
     {
+        // Set here, not by the base: a text set there has Qt make and keep a plain button's
+        // accessible interface before this class exists, and the tab would never be a page tab.
+        setText(item.title);
         setSymbol(item.symbol);
         setAccessibleName(item.title);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -16,7 +16,8 @@ Q_DECLARE_METATYPE(std::optional<HotKeyCombo>)
 
 namespace {
 
-const HotKeyCombo ctrlAltT{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier, QStringLiteral("Ctrl+Alt+T")};
+const HotKeyCombo ctrlAltT{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier,
+                           QStringLiteral("Ctrl+Alt+T")};
 
 // A key as the window system delivers it: the application's shortcuts first, then the focused
 // widget, with the X11 keycode that QTest cannot give.
@@ -48,8 +49,14 @@ struct RecorderWindow {
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
-    QAbstractButton *field() const { return recorder->findChild<QAbstractButton *>(QStringLiteral("hotKeyRecorder.field")); }
-    QAbstractButton *clear() const { return recorder->findChild<QAbstractButton *>(QStringLiteral("hotKeyRecorder.clear")); }
+    QAbstractButton *field() const
+    {
+        return recorder->findChild<QAbstractButton *>(QStringLiteral("hotKeyRecorder.field"));
+    }
+    QAbstractButton *clear() const
+    {
+        return recorder->findChild<QAbstractButton *>(QStringLiteral("hotKeyRecorder.clear"));
+    }
 
     QWidget window;
     HotKeyRecorder *recorder = new HotKeyRecorder;

@@ -78,9 +78,12 @@ private slots:
     {
         int primaryRuns = 0;
         int secondaryRuns = 0;
-        EmptyStateContent content{QStringLiteral("No entries"),        QStringLiteral("tray"),
-                                  std::nullopt,                        QStringLiteral("Add Entry"),
-                                  [&primaryRuns] { ++primaryRuns; },   QStringLiteral("Import"),
+        EmptyStateContent content{QStringLiteral("No entries"),
+                                  QStringLiteral("tray"),
+                                  std::nullopt,
+                                  QStringLiteral("Add Entry"),
+                                  [&primaryRuns] { ++primaryRuns; },
+                                  QStringLiteral("Import"),
                                   [&secondaryRuns] { ++secondaryRuns; }};
         ThemedEmptyState state(content);
         applyThemeRoot(&state, Theme::defaultTheme());
