@@ -1,18 +1,13 @@
 #include "AddFieldRowLook.h"
 
 #include "SemanticColors.h"
+#include "text/ColorHelpers.h"
 
 namespace {
 
 constexpr double darkFillOpacity = 0.08;
 constexpr double lightFillOpacity = 0.05;
 constexpr double borderOpacity = 0.45;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 } // namespace
 

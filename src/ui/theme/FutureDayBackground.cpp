@@ -1,6 +1,7 @@
 #include "FutureDayBackground.h"
 
 #include "ThemeRoot.h"
+#include "text/ColorHelpers.h"
 #include "theme/FutureDayHatch.h"
 #include "theme/SemanticColors.h"
 
@@ -15,14 +16,9 @@ FutureDayBackground::FutureDayBackground(QWidget *parent) : QWidget(parent)
 
 void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const QColor &primary)
 {
-    QColor wash = primary;
-    wash.setAlphaF(float(FutureDayHatch::washOpacity));
-    QColor line = primary;
-    line.setAlphaF(float(FutureDayHatch::lineOpacity));
-
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.fillRect(rect, wash);
+    painter.fillRect(rect, withOpacity(primary, FutureDayHatch::washOpacity));
     // One path and one stroke, however large the area.
     QPainterPath hatch;
     for (const QLineF &segment : FutureDayHatch::lines(rect.size())) {
@@ -30,7 +26,8 @@ void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const QCo
         hatch.lineTo(segment.p2() + rect.topLeft());
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(line, FutureDayHatch::lineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(
+        QPen(withOpacity(primary, FutureDayHatch::lineOpacity), FutureDayHatch::lineWidth, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(hatch);
     painter.restore();

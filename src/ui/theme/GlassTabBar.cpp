@@ -12,7 +12,6 @@
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -109,7 +108,7 @@ QAccessibleInterface *tabBarAccessible(const QString &, QObject *object)
 
 } // namespace
 
-GlassTabBar::GlassTabBar(QWidget *parent) : QWidget(parent)
+GlassTabBar::GlassTabBar(QWidget *parent) : QWidget(parent), m_dragRegion(new WindowDragRegion(false, this))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(tabBarAccessible);
@@ -123,6 +122,9 @@ GlassTabBar::GlassTabBar(QWidget *parent) : QWidget(parent)
     layout->addStretch();
     layout->addStretch();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    // Behind the tabs, so a press outside them drags the window.
+    m_dragRegion->lower();
 
     m_slide.setEasingCurve(QEasingCurve::OutCubic);
     m_slide.setDuration(slideMilliseconds);
@@ -216,30 +218,8 @@ void GlassTabBar::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(indicator, Rules::cornerRadius, Rules::cornerRadius);
 }
 
-void GlassTabBar::dragWindow(QMouseEvent *event)
+void GlassTabBar::resizeEvent(QResizeEvent *event)
 {
-    if (WindowDragRegion::handleMouse(m_drag, *this, *event))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void GlassTabBar::mousePressEvent(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-
-void GlassTabBar::mouseMoveEvent(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-
-void GlassTabBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-
-void GlassTabBar::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    dragWindow(event);
+    m_dragRegion->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }

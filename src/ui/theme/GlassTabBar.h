@@ -1,7 +1,6 @@
 #pragma once
 
 #include "theme/GlassTabBarItem.h"
-#include "theme/WindowDragGesture.h"
 
 #include <QList>
 #include <QRectF>
@@ -9,6 +8,7 @@
 #include <QWidget>
 
 class GlassTabButton;
+class WindowDragRegion;
 
 // A centred row of tabs for the top of a window (theme/GlassTabBarRules): a symbol above a title,
 // the selected tab in the readable accent on a rounded indicator that slides to a newly selected
@@ -38,23 +38,19 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class GlassTabButton;
 
     void showSelection(bool mayAnimate);
     QRectF targetRect() const;
-    void dragWindow(QMouseEvent *event);
 
     QList<GlassTabBarItem> m_tabs;
     QList<GlassTabButton *> m_buttons;
     QString m_selection;
     int m_generation = 0;
     bool m_generationChanged = false;
+    WindowDragRegion *m_dragRegion;
     QVariantAnimation m_slide;
-    WindowDragGesture m_drag{false};
 };

@@ -4,6 +4,7 @@
 #include "ThemeRoot.h"
 #include "ThemedButton.h"
 #include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 
 #include <QFontInfo>
@@ -33,12 +34,6 @@ constexpr double symbolToTextRatio = 1.15;
 constexpr int clearButtonSide = 22;
 constexpr double clearButtonRadius = 6;
 constexpr int clearSymbolSide = 15;
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
 
 // Plain Tab and Shift+Tab move the focus even while recording.
 bool movesFocus(const QKeyEvent &event)

@@ -5,6 +5,7 @@
 #include "ThemedButton.h"
 #include "ThemedLabel.h"
 #include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 
 #include <QFontMetricsF>
@@ -50,10 +51,8 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &) override
     {
         const ColorScheme scheme = themeOf(this).scheme();
-        QColor outline = SemanticColors::of(scheme).secondaryLabel;
-        outline.setAlphaF(float(outline.alphaF() * outlineOpacity));
         painter.save();
-        painter.setPen(QPen(outline, 1));
+        painter.setPen(QPen(withOpacity(SemanticColors::of(scheme).secondaryLabel, outlineOpacity), 1));
         painter.setBrush(Qt::NoBrush);
         const QRectF edge = rect.adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(edge, cornerRadius - 0.5, cornerRadius - 0.5);

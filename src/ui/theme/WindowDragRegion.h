@@ -20,11 +20,6 @@ public:
     bool allowsZoom() const { return m_gesture.allowsZoom(); }
     void setAllowsZoom(bool allowsZoom) { m_gesture.setAllowsZoom(allowsZoom); }
 
-    // Feeds a mouse event of `widget` to a gesture and carries out what it asks on the widget's
-    // window, for widgets that are drag areas wherever their children take no press. Gives whether
-    // the event was a press, move, release or double click of the left button.
-    static bool handleMouse(WindowDragGesture &gesture, QWidget &widget, QMouseEvent &event);
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -32,7 +27,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Feeds a left-button event to the gesture and carries out what it asks on the window.
     void handle(QMouseEvent *event);
+    void carryOut(WindowDragGesture::Action action);
 
     WindowDragGesture m_gesture;
 };

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/ThemeRoot.h"
+#include "ui/theme/WindowDragRegion.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -107,6 +108,15 @@ private slots:
         QVERIFY(goal->width() > general->width());
         QVERIFY(goal->width() >= goal->fontMetrics().horizontalAdvance(tabs[1].title));
         QVERIFY(general->width() >= 48);
+    }
+
+    void pressesOutsideTheTabsDragTheWindow()
+    {
+        TabWindow view;
+        const QPoint beside(2, view.bar->height() / 2);
+        QVERIFY(qobject_cast<WindowDragRegion *>(view.bar->childAt(beside)));
+        QAbstractButton *general = view.tab(QStringLiteral("General"));
+        QCOMPARE(view.bar->childAt(general->geometry().center()), general);
     }
 
     void accessibleAsPageTabs()
