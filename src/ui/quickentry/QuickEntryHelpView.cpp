@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,8 +88,12 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, bool 
     result->setPalette(palette);
     result->setWordWrap(wraps);
     result->setTextFormat(Qt::PlainText);
-    if (wraps)
-        result->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (wraps) {
+        // Wider than its text, and as tall as its wrapped lines need.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        result->setSizePolicy(policy);
+    }
     return result;
 }
 
@@ -127,20 +130,9 @@ QuickEntryHelpView::QuickEntryHelpView(Preferences &prefs, QWidget *parent) : QS
 void QuickEntryHelpView::changeEvent(QEvent *event)
 {
     QScrollArea::changeEvent(event);
+    // A new theme: the page is small, so it is simply built again with the new fonts and colours.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        scheduleRebuild();
-}
-
-void QuickEntryHelpView::scheduleRebuild()
-{
-    // A new theme changes palette and font one after the other: rebuild once for both.
-    if (m_rebuildScheduled)
-        return;
-    m_rebuildScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildScheduled = false;
         rebuild();
-    });
 }
 
 void QuickEntryHelpView::rebuild()

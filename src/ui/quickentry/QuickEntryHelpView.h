@@ -26,12 +26,10 @@ protected:
 
 private:
     void rebuild();
-    void scheduleRebuild();
     QWidget *buildHeader(QWidget *parent) const;
     QWidget *buildSection(const QuickEntryHelpSection &section, QWidget *parent) const;
     QWidget *buildRow(const QuickEntryHelpRow &row, QWidget *parent) const;
 
     Preferences &m_prefs;
     QuickEntryHelpPage m_page;
-    bool m_rebuildScheduled = false;
 };

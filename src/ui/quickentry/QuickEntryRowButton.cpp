@@ -85,7 +85,9 @@ double drawRun(QPainter &painter, const QFont &font, const QColor &color, const 
     if (text.isEmpty() || available <= 0)
         return 0;
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, available);
+    // Notes may run over several lines; a row shows them on one.
+    const QString shown = metrics.elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                             Qt::ElideRight, available);
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(x, line.top(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
