@@ -1,3 +1,5 @@
+#include "AppComposition.h"
+#include "core/AppModel.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
@@ -19,6 +21,10 @@ int main(int argc, char *argv[])
 
     if (const auto mode = launchMainWindowViewMode(QApplication::arguments()))
         appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
+
+    AppComposition composition({});
+    QObject::connect(&composition.model(), &AppModel::quitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     MainWindowPlaceholder window;
     window.show();

@@ -128,3 +128,8 @@ QFuture<void> BackupFileWriter::removeBackups(QString profileFolder, bool delete
         m_retiredDirectories.insert(folder);
     });
 }
+
+QFuture<void> BackupFileWriter::reinstateBackups(QString profileFolder)
+{
+    return submit<void>([this, profileFolder] { m_retiredDirectories.remove(canonicalFolder(profileFolder)); });
+}

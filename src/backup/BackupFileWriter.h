@@ -46,6 +46,8 @@ public:
     // goes too (a folder that does not exist is no error). On any other failure the future carries the
     // error and the folder is not retired.
     QFuture<void> removeBackups(QString profileFolder, bool deleteFiles);
+    // Takes a retired folder back into use (the profile's removal failed after it was retired).
+    QFuture<void> reinstateBackups(QString profileFolder);
 
 private:
     template <typename T, typename Work>

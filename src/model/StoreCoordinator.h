@@ -53,6 +53,8 @@ public:
     // Throws AppError when a store file exists and cannot be removed.
     void deleteProfile(const QUuid &id);
     bool resetActiveProfile();
+    // Closes every store, then removes every profile's store files, connection settings and keychain
+    // items, the stores folder and the registry. An empty in-memory store stays open.
     void eraseAllProfiles();
 
 signals:

@@ -20,6 +20,9 @@ public:
     virtual QStringList keys() const = 0;
     // Removes every key of the suite.
     virtual void clear() = 0;
+    // Removes every key and the suite's file, then ignores every later write, so nothing still
+    // running can bring the old values back (erasing all data just before quitting).
+    virtual void eraseAndSeal() = 0;
 
     bool contains(const QString &key) const { return value(key).isValid(); }
 

@@ -9,11 +9,21 @@ class MemoryDefaults final : public Defaults
 {
 public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
-    void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        if (!m_sealed)
+            m_values.insert(key, value);
+    }
     void remove(const QString &key) override { m_values.remove(key); }
     QStringList keys() const override { return m_values.keys(); }
     void clear() override { m_values.clear(); }
+    void eraseAndSeal() override
+    {
+        m_values.clear();
+        m_sealed = true;
+    }
 
 private:
     QMap<QString, QVariant> m_values;
+    bool m_sealed = false;
 };

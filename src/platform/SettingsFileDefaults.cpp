@@ -135,12 +135,14 @@ QVariant SettingsFileDefaults::value(const QString &key) const
 
 void SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(key, value);
+    if (!m_sealed)
+        m_settings->setValue(key, value);
 }
 
 void SettingsFileDefaults::remove(const QString &key)
 {
-    m_settings->remove(key);
+    if (!m_sealed)
+        m_settings->remove(key);
 }
 
 QStringList SettingsFileDefaults::keys() const
@@ -150,8 +152,17 @@ QStringList SettingsFileDefaults::keys() const
 
 void SettingsFileDefaults::clear()
 {
+    if (m_sealed)
+        return;
     m_settings->clear();
     m_settings->sync();
+}
+
+void SettingsFileDefaults::eraseAndSeal()
+{
+    clear();
+    m_sealed = true;
+    QFile::remove(m_settings->fileName());
 }
 
 QString SettingsFileDefaults::suiteFolder()

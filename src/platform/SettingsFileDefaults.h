@@ -21,10 +21,12 @@ public:
     void remove(const QString &key) override;
     QStringList keys() const override;
     void clear() override;
+    void eraseAndSeal() override;
 
     // The folder of the user's suites: the XDG config folder named after the bundle id.
     static QString suiteFolder();
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    bool m_sealed = false;
 };

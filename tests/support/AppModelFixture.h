@@ -2,6 +2,7 @@
 
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
+#include "RecordingSampleData.h"
 #include "RecordingServices.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
@@ -17,14 +18,24 @@
 #include <QUuid>
 #include <memory>
 
-// A model on an in-memory store with empty preferences, recording services and a fake sync provider.
-// Fix the clock (FixedClock) before building one.
+// A model on an in-memory store with empty preferences, recording services and generated data, and
+// a fake sync provider. Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
     explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
-        : model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}), prefs,
-                std::move(options))
+        : AppModelFixture(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}),
+                          std::move(options))
     {
-        model.setServices(services.all());
+    }
+    // Runs the model's own start-up steps on the store (its registry and caches), then binds the
+    // services and the sync model.
+    AppModelFixture(std::unique_ptr<StoreCoordinator> store, AppModel::Options options)
+        : model(std::move(store), prefs, std::move(options))
+    {
+        model.copyRegistry();
+        model.reloadCaches();
+        AppModelServices bound = services.all();
+        bound.sampleData = &sampleData;
+        model.setServices(bound);
         model.setSync(&sync);
     }
 
@@ -65,6 +76,7 @@ struct AppModelFixture {
     EphemeralDefaults defaults;
     Preferences prefs{LaunchEnvironment{}};
     RecordingServices services;
+    RecordingSampleData sampleData;
     FakeSyncProviderOwner sync;
     AppModel model;
 };
