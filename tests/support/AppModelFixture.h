@@ -16,20 +16,24 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <functional>
 #include <memory>
 
 // A model on an in-memory store with empty preferences, recording services and generated data, and
 // a fake sync provider. Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
     explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
-        : AppModelFixture(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}),
-                          std::move(options))
+        : AppModelFixture(
+            [] {
+                return std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0});
+            },
+            std::move(options))
     {
     }
-    // Runs the model's own start-up steps on the store (its registry and caches), then binds the
-    // services and the sync model.
-    AppModelFixture(std::unique_ptr<StoreCoordinator> store, AppModel::Options options)
-        : model(std::move(store), prefs, std::move(options))
+    // `makeStore` runs once the fixture's settings suites are in place. The model's own start-up
+    // steps then run on the store (its registry and caches), and the services and the sync model bind.
+    AppModelFixture(const std::function<std::unique_ptr<StoreCoordinator>()> &makeStore, AppModel::Options options)
+        : model(makeStore(), prefs, std::move(options))
     {
         model.copyRegistry();
         model.reloadCaches();
