@@ -127,8 +127,10 @@ void AppModel::eraseAllData()
     m_store->eraseAllProfiles();
     if (const auto &folder = m_store->appDataDirectory())
         QDir(*folder).removeRecursively();
-    // The live suites, sealed: whatever still runs until the quit writes nothing back.
+    // The live suites, sealed: whatever still runs until the quit writes nothing back. An in-memory
+    // session has a suite of its own; the user's settings beside it belong to the real profiles.
     appDefaults().eraseAndSeal();
-    standardDefaults().eraseAndSeal();
+    if (!m_store->isInMemory())
+        standardDefaults().eraseAndSeal();
     emit quitRequested();
 }

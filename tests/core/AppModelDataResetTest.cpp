@@ -201,6 +201,23 @@ private slots:
         SettingsFileDefaults reopened(settings.suite.filePath());
         QVERIFY(reopened.keys().isEmpty());
     }
+
+    // An in-memory session erases its own settings, not those of the real profiles beside it.
+    void erasingAnInMemorySessionKeepsTheRealProfilesSettings()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        const QString realConnection = QStringLiteral("sync.baseURL.") + uuidUpper(QUuid::createUuid());
+        f.defaults.standard.setValue(realConnection, QStringLiteral("https://sync.example.com"));
+        f.prefs.setIdleDetectionEnabled(false);
+        QSignalSpy quit(&f.model, &AppModel::quitRequested);
+        f.model.eraseAllData();
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(f.defaults.app.keys().isEmpty());
+        QVERIFY(f.defaults.standard.contains(realConnection));
+        f.prefs.setIdleDetectionEnabled(true);
+        QVERIFY(f.defaults.app.keys().isEmpty());
+    }
 };
 
 TICKWELL_TEST(AppModelDataResetTest)
