@@ -27,52 +27,45 @@ constexpr int stressTestWorkDaysPerWeek = 5;
 
 void AppModel::createDemoProfile()
 {
-    const QString base = localizedText(QStringLiteral("profile.demo_name"));
-    const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
-    scheduleStoreSwitch(false, [this, id = profile.id, base] {
-        m_store->switchToProfile(id);
-        // Never seed another profile's store (this one may have been removed meanwhile).
-        if (m_store->registry().activeID != id)
-            return;
-        m_prefs.markProfileOnboarded(id);
-        if (!m_services.sampleData)
-            return;
-        try {
-            m_services.sampleData->insertSampleData(context(), AppClock::now());
-            context().save();
-        } catch (const AppError &error) {
-            qCCritical(Log::store).noquote()
-                << QStringLiteral("Creating sample data failed: %1").arg(error.logDescription());
-            context().rollback();
-            setErrorMessage(
-                localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));
-        }
-        caches().reloadProjects();
-        caches().reloadClients();
-    });
+    createGeneratedProfile(QStringLiteral("profile.demo_name"), QStringLiteral("Creating sample data failed: %1"),
+                           [this](const QUuid &) {
+                               m_services.sampleData->insertSampleData(context(), AppClock::now());
+                               context().save();
+                           });
 }
 
 void AppModel::createStressTestProfile()
 {
-    const QString base = localizedText(QStringLiteral("profile.stress_test_name"));
+    createGeneratedProfile(QStringLiteral("profile.stress_test_name"),
+                           QStringLiteral("Creating stress-test data failed: %1"), [this](const QUuid &id) {
+                               const auto settings =
+                                   ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(id);
+                               settings->setGoalModeRaw(rawValue(GoalMode::daily));
+                               settings->setWeeklyGoalHours(stressTestWeeklyGoalHours);
+                               settings->setWorkDaysPerWeek(stressTestWorkDaysPerWeek);
+                               context().insert(settings);
+                               storeSelectedDate(m_services.sampleData->seedStressTestData(context(), AppClock::now()));
+                           });
+}
+
+void AppModel::createGeneratedProfile(const QString &nameKey, const QString &failureLog,
+                                      std::function<void(const QUuid &)> fill)
+{
+    const QString base = localizedText(nameKey);
     const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
-    scheduleStoreSwitch(false, [this, id = profile.id, base] {
+    scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)] {
         m_store->switchToProfile(id);
+        // Never fill another profile's store (this one may have been removed meanwhile).
         if (m_store->registry().activeID != id)
             return;
         m_prefs.markProfileOnboarded(id);
         if (!m_services.sampleData)
             return;
-        const auto settings = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(id);
-        settings->setGoalModeRaw(rawValue(GoalMode::daily));
-        settings->setWeeklyGoalHours(stressTestWeeklyGoalHours);
-        settings->setWorkDaysPerWeek(stressTestWorkDaysPerWeek);
-        context().insert(settings);
         try {
-            storeSelectedDate(m_services.sampleData->seedStressTestData(context(), AppClock::now()));
+            fill(id);
         } catch (const AppError &error) {
-            qCCritical(Log::store).noquote()
-                << QStringLiteral("Creating stress-test data failed: %1").arg(error.logDescription());
+            // An empty profile without a word would look like lost data.
+            qCCritical(Log::store).noquote() << failureLog.arg(error.logDescription());
             context().rollback();
             setErrorMessage(
                 localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));

@@ -78,20 +78,15 @@ void AppModel::handleBecameOnline()
 
 void AppModel::toggleQuickEntry()
 {
-    QuickEntryPanelControlling *panel = m_services.quickPanel;
-    if (!panel)
-        return;
-    if (panel->isOpen()) {
-        panel->close(true);
-        return;
-    }
-    const bool mainWindowVisible = m_services.windows && m_services.windows->isVisible(AppWindow::main);
-    if (!mainWindowVisible && !m_isDayViewPopoverVisible)
-        selectToday();
-    panel->show(QString(), std::nullopt);
+    toggleQuickEntryPanel(true);
 }
 
 void AppModel::handleQuickEntryHotKey()
+{
+    toggleQuickEntryPanel(false);
+}
+
+void AppModel::toggleQuickEntryPanel(bool keepShownDay)
 {
     QuickEntryPanelControlling *panel = m_services.quickPanel;
     if (!panel)
@@ -100,7 +95,9 @@ void AppModel::handleQuickEntryHotKey()
         panel->close(true);
         return;
     }
-    selectToday();
+    const bool mainWindowVisible = m_services.windows && m_services.windows->isVisible(AppWindow::main);
+    if (!keepShownDay || (!mainWindowVisible && !m_isDayViewPopoverVisible))
+        selectToday();
     panel->show(QString(), std::nullopt);
 }
 

@@ -2,9 +2,7 @@
 // the services it builds.
 #include "AppModel.h"
 
-#include "ActiveProfileSettings.h"
 #include "ProfileSettingsMirror.h"
-#include "ReminderRescheduling.h"
 #include "ReminderStarting.h"
 #include "SampleDataSeeding.h"
 #include "StoreCaches.h"

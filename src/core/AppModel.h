@@ -220,7 +220,7 @@ public:
     QCoro::Task<bool> deleteProfile(QUuid id, bool deleteBackups);
 
     // ---- Generated profiles, clearing and erasing (AppModel+DataReset.cpp) ----
-    // Register a profile (named uniquely), marked onboarded, and switch to it with its data.
+    // Each registers a profile (named uniquely), marked onboarded, and switches to it with its data.
     void createDemoProfile();
     void createStressTestProfile();
     // The switch body that replaces the active profile's store by an empty one, with its connection
@@ -508,6 +508,14 @@ private:
     void registerProfile(const StoreProfile &profile);
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
+    // Registers a local profile named uniquely after the key's text and switches to it, marked
+    // onboarded; `fill` writes its data into the new store. A failure is rolled back and shown
+    // under the base name, `failureLog` (with %1) is logged.
+    void createGeneratedProfile(const QString &nameKey, const QString &failureLog,
+                                std::function<void(const QUuid &)> fill);
+    // Opens the quick-entry panel (on today unless `keepShownDay` and a window shows a day), or
+    // closes it when open.
+    void toggleQuickEntryPanel(bool keepShownDay);
     void applyWorkFromHomePreferences();
 
     std::unique_ptr<StoreCoordinator> m_store;

@@ -222,20 +222,30 @@ private slots:
         QCOMPARE(f.model.profiles().size(), 1);
     }
 
+    void generatedProfileNamesAreUnique_data()
+    {
+        QTest::addColumn<QString>("userProfile");
+        QTest::addColumn<QStringList>("demos");
+        QTest::newRow("two demos") << QString() << QStringList{QStringLiteral("Demo"), QStringLiteral("Demo 2")};
+        QTest::newRow("a user's Demo 2") << QStringLiteral("Demo 2")
+                                         << QStringList{QStringLiteral("Demo"), QStringLiteral("Demo 3")};
+    }
+
+    // Names count as taken from the moment a profile is registered, before its switch has run.
     void generatedProfileNamesAreUnique()
     {
+        QFETCH(QString, userProfile);
+        QFETCH(QStringList, demos);
         FixedClock clock(noon);
         AppModelFixture f;
         f.model.renameProfile(f.model.activeProfileID(), QStringLiteral("Personal"));
+        if (!userProfile.isEmpty())
+            f.model.createProfile(userProfile);
         f.model.createDemoProfile();
         f.model.createDemoProfile();
-        f.model.createProfile(QStringLiteral("Demo 4"));
-        f.model.createDemoProfile();
-        QCOMPARE(profileNames(f.model),
-                 (QStringList{QStringLiteral("Personal"), QStringLiteral("Demo"), QStringLiteral("Demo 2"),
-                              QStringLiteral("Demo 4"), QStringLiteral("Demo 3")}));
+        QCOMPARE(profileNames(f.model).mid(userProfile.isEmpty() ? 1 : 2), demos);
         runQueuedSwitches();
-        QCOMPARE(f.model.storeGeneration(), 4);
+        QCOMPARE(f.model.storeGeneration(), userProfile.isEmpty() ? 2 : 3);
     }
 
     void demoProfileIsOnboardedAndFilled()
