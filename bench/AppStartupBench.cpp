@@ -39,8 +39,9 @@ struct TwoProfiles {
     {
         StoreCoordinator::Options options;
         options.dataDirectory = home.appData();
-        return std::make_unique<AppComposition>(AppComposition::Options{
-            LaunchEnvironment{{QStringLiteral("tickwell")}, {}}, std::make_unique<StoreCoordinator>(options), nullptr});
+        return QCoro::waitFor(
+            AppComposition::start(AppComposition::Options{LaunchEnvironment{{QStringLiteral("tickwell")}, {}},
+                                                          std::make_unique<StoreCoordinator>(options), nullptr}));
     }
 
     FixedClock clock{QDateTime(firstDay.addDays(dayCount - 1), QTime(17, 0), Qt::UTC)};
@@ -51,7 +52,7 @@ struct TwoProfiles {
 };
 
 // From the composition's first step to the end of its last: settings, the store and its registry,
-// the caches, the profile's settings, the Harvest client and the backup writer.
+// the keychain's part, the caches, the profile's settings, the Harvest client and the backup service.
 void startUp(benchmark::State &state)
 {
     TwoProfiles profiles;

@@ -1,7 +1,5 @@
 #include "AppComposition.h"
 
-#include "backup/BackupFileWriter.h"
-#include "backup/ProfileBackupFolders.h"
 #include "core/AppModel.h"
 #include "core/ClockRestarting.h"
 #include "core/ConnectivityWatching.h"
@@ -15,18 +13,32 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
+QCoro::Task<std::unique_ptr<AppComposition>> AppComposition::start(Options options)
+{
+    std::unique_ptr<AppComposition> composition(new AppComposition(std::move(options)));
+    co_await composition->m_model->store().completeStartUp();
+    composition->buildRest();
+    co_return composition;
+}
+
 AppComposition::AppComposition(Options options)
     : m_launch(std::move(options.launch)),
+      m_colorScheme(options.colorScheme),
       m_factory(options.services ? std::move(options.services) : std::make_unique<AppServiceFactory>())
 {
     // 1. Initial values, and the services that exist from the start.
     m_prefs = std::make_unique<Preferences>(m_launch);
     makeQuoteService();
-    // 2. The store.
-    openModel(std::move(options.store));
+    // 2. The store; `start` then awaits its keychain part.
+    openStore(std::move(options.store));
     m_factory->makeInitialServices(*m_model, m_services);
     bindServices();
-    // 3, 4. The profiles, and the onboarding marks of older versions.
+}
+
+void AppComposition::buildRest()
+{
+    // 3, 4. The profiles (a first launch may have taken over a server connection meanwhile), and the
+    // onboarding marks of older versions.
     m_model->copyRegistry();
     QList<QUuid> profileIDs;
     for (const StoreProfile &profile : m_model->profiles())
@@ -61,7 +73,7 @@ AppComposition::AppComposition(Options options)
     // 20 to 23. Sync, connectivity, backups and the windows.
     makeHarvestAndSync();
     makeConnectivity();
-    makeBackups();
+    m_factory->makeBackupService(*m_model, m_services);
     m_factory->makeWindowManager(*m_model, m_services);
     bindServices();
     // 24. A store that failed to open is shown to the user.
@@ -73,8 +85,6 @@ AppComposition::~AppComposition()
     m_model->setServices({});
     m_model->setSync(nullptr);
     m_factory.reset();
-    m_backupFolders.reset();
-    m_backupWriter.reset();
 }
 
 void AppComposition::makeQuoteService()
@@ -85,7 +95,7 @@ void AppComposition::makeQuoteService()
         QuoteFileService::bundledQuotesPath(), !isInert());
 }
 
-void AppComposition::openModel(std::unique_ptr<StoreCoordinator> store)
+void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
 {
     if (!store) {
         StoreCoordinator::Options storeOptions;
@@ -100,15 +110,12 @@ void AppComposition::followDesktop()
 {
     if (m_prefs->idleDetectionEnabled())
         m_model->applyIdleDetectionPreference();
+    m_model->setColorSchemeSource(m_colorScheme);
     SystemEnvironmentWatching *environment = m_services.environment;
     m_model->setSystemReducesMotion(simulatesReduceMotion(m_launch) || (environment && environment->reducesMotion()));
     if (!environment)
         return;
     const QPointer<AppModel> model(m_model.get());
-    environment->setOnAppearanceChange([model] {
-        if (model)
-            model->setSystemAppearanceTick(model->systemAppearanceTick() + 1);
-    });
     environment->setOnReduceMotionChange([model](bool reduces) {
         if (model)
             model->setSystemReducesMotion(reduces);
@@ -138,15 +145,6 @@ void AppComposition::makeConnectivity()
     });
     if (!isInert())
         connectivity->start();
-}
-
-void AppComposition::makeBackups()
-{
-    m_backupWriter = std::make_unique<BackupFileWriter>();
-    m_backupFolders = std::make_unique<ProfileBackupFolders>(*m_backupWriter, m_model->store().appDataDirectory());
-    m_services.backups = m_backupFolders.get();
-    m_factory->makeBackupService(*m_model, m_services, *m_backupWriter);
-    bindServices();
 }
 
 void AppComposition::bindServices()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class AppModel;
-class BackupFileWriter;
+class BackupService;
 class HarvestAPI;
 class SyncProviderOwner;
 struct AppModelServices;
@@ -13,7 +15,10 @@ struct AppModelServices;
 class AppServiceFactory
 {
 public:
-    virtual ~AppServiceFactory() = default;
+    AppServiceFactory();
+    virtual ~AppServiceFactory();
+    AppServiceFactory(const AppServiceFactory &) = delete;
+    AppServiceFactory &operator=(const AppServiceFactory &) = delete;
 
     // Step 1: the menu-bar pulse, the hot key, the quick-entry panel, the login item and the
     // environment monitor (no callbacks yet).
@@ -35,9 +40,11 @@ public:
     virtual SyncProviderOwner *makeSyncModel(AppModel & /*model*/, const HarvestAPI & /*harvest*/) { return nullptr; }
     // Step 21: not started yet.
     virtual void makeConnectivity(AppModel & /*model*/, AppModelServices & /*services*/) {}
-    // Step 23: the backup service around the one backup writer, then the window manager.
-    virtual void makeBackupService(AppModel & /*model*/, AppModelServices & /*services*/, BackupFileWriter & /*writer*/)
-    {
-    }
+    // Step 23: the backup service with its one backup writer (the backups and the backup folders of
+    // removed profiles), then the window manager.
+    virtual void makeBackupService(AppModel &model, AppModelServices &services);
     virtual void makeWindowManager(AppModel & /*model*/, AppModelServices & /*services*/) {}
+
+private:
+    std::unique_ptr<BackupService> m_backups;
 };

@@ -9,7 +9,7 @@ namespace BackupDocumentReader {
 
 BackupIO::Backup read(const QByteArray &fileBytes)
 {
-    const QByteArray json = Gzip::isGzip(fileBytes) ? Gzip::decompress(fileBytes) : fileBytes;
+    const QByteArray json = Gzip::isGzip(fileBytes) ? Gzip::decompress(fileBytes, maximumDocumentSize) : fileBytes;
     const QJsonObject document = BackupFieldReader::parseDocument(json);
     const BackupIO::Stamp stamp = BackupIO::decoder().decodeStamp(document);
     // The format is tested before the version.

@@ -7,8 +7,12 @@
 // through the legacy reader.
 namespace BackupDocumentReader {
 
-// Throws GzipError, BackupDecodingError, or BackupRestoreError (unrecognizedFormat when the format is
-// not exactly "tevra-backup", unsupportedVersion when the version is above 8). Nothing partial results.
+// The most a compressed backup may unpack to; a larger one is refused without being held in memory.
+inline constexpr qsizetype maximumDocumentSize = qsizetype(512) * 1024 * 1024;
+
+// Throws GzipError (tooLarge beyond maximumDocumentSize), BackupDecodingError, or BackupRestoreError
+// (unrecognizedFormat when the format is not exactly "tevra-backup", unsupportedVersion when the version
+// is above 8). Nothing partial results.
 BackupIO::Backup read(const QByteArray &fileBytes);
 
 } // namespace BackupDocumentReader

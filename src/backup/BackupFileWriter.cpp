@@ -1,28 +1,30 @@
 #include "BackupFileWriter.h"
 
 #include "AutomaticBackupFileName.h"
+#include "BackupDocumentReader.h"
 #include "BackupPruning.h"
 #include "Gzip.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileAccessError.h"
 #include "prefs/Log.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPromise>
 #include <exception>
 #include <memory>
 
 namespace {
 
-QString canonicalFolder(const QString &folder)
+std::optional<QString> cleanAbsolute(const std::optional<QString> &folder)
 {
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!folder || QDir::isRelativePath(*folder))
+        return std::nullopt;
+    return QDir::cleanPath(*folder);
 }
 
 } // namespace
 
-BackupFileWriter::BackupFileWriter(QObject *parent) : QObject(parent)
+BackupFileWriter::BackupFileWriter(std::optional<QString> dataFolder, QObject *parent)
+    : QObject(parent), m_dataFolder(cleanAbsolute(dataFolder))
 {
     m_thread.setObjectName(QStringLiteral("BackupFileWriter"));
     m_context = new QObject;
@@ -62,9 +64,25 @@ QFuture<T> BackupFileWriter::submit(Work work)
     return future;
 }
 
-bool BackupFileWriter::isRetired(const QString &folder) const
+std::optional<QString> BackupFileWriter::insideDataFolder(const QString &folder) const
 {
-    return m_retiredDirectories.contains(canonicalFolder(folder));
+    const auto clean = cleanAbsolute(folder);
+    if (!clean || !m_dataFolder)
+        return std::nullopt;
+    const QString prefix = m_dataFolder->endsWith(u'/') ? *m_dataFolder : *m_dataFolder + u'/';
+    if (!clean->startsWith(prefix) || clean->size() == prefix.size())
+        return std::nullopt;
+    return clean;
+}
+
+FileAccessError BackupFileWriter::refused(const QString &folder)
+{
+    return FileAccessError(folder, QStringLiteral("not a folder inside the application's data folder"));
+}
+
+bool BackupFileWriter::isRetired(const QString &cleanFolder) const
+{
+    return m_retiredDirectories.contains(cleanFolder);
 }
 
 QString BackupFileWriter::writeBackupFile(const QString &folder, const QString &fileName,
@@ -85,11 +103,14 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
         AutomaticBackupOutcome outcome;
         const QString fileName = automaticBackupFileName(name, date, BackupIO::currentVersion);
         for (const BackupJob &job : jobs) {
-            if (isRetired(job.folder))
+            const auto folder = insideDataFolder(job.folder);
+            if (folder && isRetired(*folder))
                 continue;
             ++outcome.attempted;
             try {
-                writeBackupFile(job.folder, fileName, job.document);
+                if (!folder)
+                    throw refused(job.folder);
+                writeBackupFile(*folder, fileName, job.document);
             } catch (const std::exception &error) {
                 // An AppError's what() is its log description.
                 qCCritical(Log::io).noquote() << "Automatic backup failed:" << QString::fromUtf8(error.what());
@@ -97,7 +118,7 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             }
             ++outcome.written;
             qCInfo(Log::io).noquote() << "Automatic backup written:" << fileName;
-            pruneBackups(job.folder, date, maxAge);
+            pruneBackups(*folder, date, maxAge);
         }
         return outcome;
     });
@@ -108,28 +129,44 @@ QFuture<std::optional<QString>> BackupFileWriter::writeSafetyBackup(QString prof
 {
     return submit<std::optional<QString>>(
         [this, profileFolder, document = std::move(document), displayName, now]() -> std::optional<QString> {
-            if (isRetired(profileFolder))
+            const auto folder = insideDataFolder(profileFolder);
+            if (!folder)
+                throw refused(profileFolder);
+            if (isRetired(*folder))
                 return std::nullopt;
             const QString fileName =
                 automaticBackupFileName(displayName + QStringLiteral(" (pre-restore)"), now, BackupIO::currentVersion);
-            return writeBackupFile(QDir(profileFolder).filePath(QStringLiteral("Safety")), fileName, document);
+            return writeBackupFile(QDir(*folder).filePath(QStringLiteral("Safety")), fileName, document);
         });
 }
 
 QFuture<void> BackupFileWriter::removeBackups(QString profileFolder, bool deleteFiles)
 {
     return submit<void>([this, profileFolder, deleteFiles] {
-        const QString folder = canonicalFolder(profileFolder);
+        const auto folder = insideDataFolder(profileFolder);
+        if (!folder)
+            throw refused(profileFolder);
         if (deleteFiles) {
-            QDir dir(folder);
+            QDir dir(*folder);
             if (dir.exists() && !dir.removeRecursively())
-                throw FileAccessError(folder, QStringLiteral("the folder cannot be removed"));
+                throw FileAccessError(*folder, QStringLiteral("the folder cannot be removed"));
         }
-        m_retiredDirectories.insert(folder);
+        m_retiredDirectories.insert(*folder);
     });
 }
 
 QFuture<void> BackupFileWriter::reinstateBackups(QString profileFolder)
 {
-    return submit<void>([this, profileFolder] { m_retiredDirectories.remove(canonicalFolder(profileFolder)); });
+    return submit<void>([this, profileFolder] {
+        const auto folder = insideDataFolder(profileFolder);
+        if (!folder)
+            throw refused(profileFolder);
+        m_retiredDirectories.remove(*folder);
+    });
+}
+
+QFuture<BackupIO::Backup> BackupFileWriter::readBackup(QByteArray fileBytes)
+{
+    return submit<BackupIO::Backup>(
+        [fileBytes = std::move(fileBytes)] { return BackupDocumentReader::read(fileBytes); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupIO.h"
+#include "platform/FileAccessError.h"
 
 #include <QFuture>
 #include <QObject>
@@ -22,40 +23,51 @@ struct AutomaticBackupOutcome {
 // The one worker that writes and removes backup files, on a thread of its own so the UI never waits on
 // the disk. Its operations run one at a time in the order they were handed over; each returns a future
 // the caller can await. Jobs carry value snapshots of the data, never store records.
+// It acts only on absolute folders strictly inside the application's data folder: an empty or relative
+// folder would otherwise resolve against the working folder, and removing it would delete that.
 class BackupFileWriter : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BackupFileWriter(QObject *parent = nullptr);
+    // Without a data folder (in-memory stores) every folder is refused.
+    explicit BackupFileWriter(std::optional<QString> dataFolder, QObject *parent = nullptr);
     // Finishes the work already handed over, then stops the thread.
     ~BackupFileWriter() override;
 
     // For each job in order: skip a retired folder; encode, create the folder, compress and write the
-    // file named automaticBackupFileName(name, date, 8), then prune the folder. A failing job is logged and
-    // the next one runs.
+    // file named automaticBackupFileName(name, date, 8), then prune the folder. A failing job (a folder
+    // outside the data folder included) is logged and the next one runs.
     QFuture<AutomaticBackupOutcome> writeAutomaticBackups(QList<BackupJob> jobs, QString name, QDateTime date,
                                                           std::optional<qint64> maxAge);
 
     // The pre-restore copy into "<profile folder>/Safety", never pruned. Gives the file's path, or none when
-    // the profile folder is retired. The future carries the error of a failed write.
+    // the profile folder is retired. The future carries the error of a failed write or a refused folder.
     QFuture<std::optional<QString>> writeSafetyBackup(QString profileFolder, BackupIO::Backup document,
                                                       QString displayName, QDateTime now);
 
     // Retires a deleted profile's folder so that no later job writes into it; with deleteFiles the folder
-    // goes too (a folder that does not exist is no error). On any other failure the future carries the
-    // error and the folder is not retired.
+    // goes too (a folder that does not exist is no error). On any other failure, a refused folder
+    // included, the future carries the error and the folder is not retired.
     QFuture<void> removeBackups(QString profileFolder, bool deleteFiles);
     // Takes a retired folder back into use (the profile's removal failed after it was retired).
     QFuture<void> reinstateBackups(QString profileFolder);
+
+    // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
+    // the UI thread. The future carries the reader's error.
+    QFuture<BackupIO::Backup> readBackup(QByteArray fileBytes);
 
 private:
     template <typename T, typename Work>
     QFuture<T> submit(Work work);
 
-    bool isRetired(const QString &folder) const;
+    // The folder as a clean absolute path when it lies strictly inside the data folder, else none.
+    std::optional<QString> insideDataFolder(const QString &folder) const;
+    static FileAccessError refused(const QString &folder);
+    bool isRetired(const QString &cleanFolder) const;
     static QString writeBackupFile(const QString &folder, const QString &fileName, const BackupIO::Backup &document);
 
+    const std::optional<QString> m_dataFolder; // clean and absolute
     QThread m_thread;
     QObject *m_context = nullptr;       // lives on m_thread; queued calls to it run there in order
     QSet<QString> m_retiredDirectories; // touched only on m_thread

@@ -1,5 +1,6 @@
 #include "BackupPruning.h"
 
+#include "BackupDocumentReader.h"
 #include "Gzip.h"
 #include "GzipError.h"
 
@@ -26,7 +27,7 @@ bool isCompleteBackupFile(const QString &path)
         return false;
     if (QFileInfo(path).suffix() == QLatin1String("gz")) {
         try {
-            Gzip::decompress(bytes);
+            Gzip::decompress(bytes, BackupDocumentReader::maximumDocumentSize);
             return true;
         } catch (const GzipError &) {
             return false;
@@ -41,7 +42,8 @@ bool isCompleteBackupFile(const QString &path)
 
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge)
 {
-    if (!maxAge)
+    // An empty or relative folder would be the working folder, never a backups folder.
+    if (!maxAge || QDir::isRelativePath(folder))
         return;
     const QDir dir(folder);
     if (!dir.exists())

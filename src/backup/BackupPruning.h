@@ -7,8 +7,8 @@
 // Removes old backups from a profile folder. Only plain, visible files with the extension "gz" or
 // "json" (exactly, in lower case) are looked at; subfolders such as "Safety" never are. The three newest
 // complete backups stay whatever their age; any other such file goes when it is more than `maxAge`
-// seconds older than `now`. A file dated in the future never goes. No maximum age: nothing is removed.
-// Never fails: listing and removal errors are swallowed.
+// seconds older than `now`. A file dated in the future never goes. No maximum age, or a folder that is
+// not an absolute path: nothing is removed. Never fails: listing and removal errors are swallowed.
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge);
 
 // True for a file that reads as a whole: a gzip file whose every member inflates and matches its

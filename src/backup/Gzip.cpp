@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -44,10 +45,13 @@ std::uint32_t crcOf(const unsigned char *bytes, qsizetype length)
     return std::uint32_t(crc);
 }
 
+// Inflated data passes through this window, so checking a member costs no more memory than this.
+constexpr qsizetype windowSize = 64 * 1024;
+
 class Inflater
 {
 public:
-    Inflater()
+    Inflater() : m_window(windowSize)
     {
         if (inflateInit2(&m_stream, -MAX_WBITS) != Z_OK)
             throw std::bad_alloc();
@@ -56,53 +60,42 @@ public:
     Inflater(const Inflater &) = delete;
     Inflater &operator=(const Inflater &) = delete;
 
-    // Inflates one raw deflate stream starting at `input`, appending to `out`.
-    // Returns the number of input bytes the stream used.
-    qsizetype inflateStream(const unsigned char *input, qsizetype available, QByteArray &out)
+    // Inflates one raw deflate stream starting at `input`, handing the output to `sink` a window at a
+    // time. Returns the number of input bytes the stream used.
+    template <typename Sink>
+    qsizetype inflateStream(const unsigned char *input, qsizetype available, Sink &&sink)
     {
         qsizetype consumed = 0;
-        qsizetype produced = out.size();
         for (;;) {
             if (m_stream.avail_in == 0 && consumed < available) {
                 m_stream.next_in = const_cast<Bytef *>(input + consumed);
                 m_stream.avail_in = uInt(std::min(available - consumed, sliceLimit));
             }
-            if (produced == out.size()) {
-                // Room reserved up front is used before the buffer grows.
-                const qsizetype grown = std::max<qsizetype>(produced * 2, produced + 64 * 1024);
-                out.resize(out.capacity() > produced ? out.capacity() : grown);
-            }
-            m_stream.next_out = reinterpret_cast<Bytef *>(out.data()) + produced;
-            m_stream.avail_out = uInt(std::min(out.size() - produced, sliceLimit));
+            m_stream.next_out = m_window.data();
+            m_stream.avail_out = uInt(windowSize);
 
             const uInt inBefore = m_stream.avail_in;
-            const uInt outBefore = m_stream.avail_out;
             const int rc = inflate(&m_stream, Z_NO_FLUSH);
             consumed += inBefore - m_stream.avail_in;
-            produced += outBefore - m_stream.avail_out;
+            if (const qsizetype produced = windowSize - m_stream.avail_out; produced > 0)
+                sink(m_window.data(), produced);
 
             if (rc == Z_STREAM_END)
                 break;
-            if (rc == Z_MEM_ERROR) {
-                out.resize(produced);
+            if (rc == Z_MEM_ERROR)
                 throw std::bad_alloc();
-            }
-            if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                out.resize(produced);
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
                 throw GzipError(GzipError::Kind::corrupt);
-            }
             // Out of input with room left for output: the stream was cut short.
-            if (m_stream.avail_in == 0 && consumed == available && m_stream.avail_out > 0) {
-                out.resize(produced);
+            if (m_stream.avail_in == 0 && consumed == available && m_stream.avail_out > 0)
                 throw GzipError(GzipError::Kind::truncated);
-            }
         }
-        out.resize(produced);
         return consumed;
     }
 
 private:
     z_stream m_stream{};
+    std::vector<unsigned char> m_window;
 };
 
 // Header length of the member at `start`, or a GzipError. Follows FEXTRA, FNAME, FCOMMENT and FHCRC in
@@ -130,6 +123,51 @@ qsizetype memberHeaderEnd(const unsigned char *bytes, qsizetype length, qsizetyp
     if (pos > length - trailerSize)
         throw GzipError(GzipError::Kind::truncated);
     return pos;
+}
+
+// Inflates every member in turn, handing the output to `sink` and checking each member's CRC-32 and
+// length against its trailer. Throws GzipError, tooLarge as soon as the output would pass `maximumSize`.
+// Returns the total inflated size.
+template <typename Sink>
+qsizetype inflateMembers(const QByteArray &data, qsizetype maximumSize, Sink &&sink)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype length = data.size();
+    if (length < minimumMemberSize || !Gzip::isGzip(data))
+        throw GzipError(GzipError::Kind::notGzip);
+
+    qsizetype total = 0;
+    qsizetype start = 0;
+    while (start < length) {
+        if (start > 0) {
+            // Another member may follow (as `cat a.gz b.gz` makes); anything else is refused.
+            if (length - start < 2 || bytes[start] != 0x1f || bytes[start + 1] != 0x8b)
+                throw GzipError(GzipError::Kind::trailingData);
+            if (length - start < minimumMemberSize)
+                throw GzipError(GzipError::Kind::truncated);
+        }
+        const qsizetype dataStart = memberHeaderEnd(bytes, length, start);
+        uLong crc = ::crc32(0L, Z_NULL, 0);
+        qsizetype memberSize = 0;
+        Inflater inflater;
+        const qsizetype used = inflater.inflateStream(bytes + dataStart, length - dataStart,
+                                                      [&](const unsigned char *slice, qsizetype size) {
+                                                          if (size > maximumSize - total)
+                                                              throw GzipError::tooLarge(maximumSize);
+                                                          total += size;
+                                                          memberSize += size;
+                                                          crc = ::crc32(crc, slice, uInt(size));
+                                                          sink(slice, size);
+                                                      });
+        const qsizetype trailer = dataStart + used;
+        if (trailer + trailerSize > length)
+            throw GzipError(GzipError::Kind::truncated);
+        if (littleEndian32(bytes + trailer) != std::uint32_t(crc)
+            || littleEndian32(bytes + trailer + 4) != std::uint32_t(std::uint64_t(memberSize) & 0xFFFFFFFFu))
+            throw GzipError(GzipError::Kind::checksumMismatch);
+        start = trailer + trailerSize;
+    }
+    return total;
 }
 
 } // namespace
@@ -180,42 +218,16 @@ QByteArray compress(const QByteArray &data)
     return out;
 }
 
-QByteArray decompress(const QByteArray &data)
+QByteArray decompress(const QByteArray &data, qsizetype maximumSize)
 {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype length = data.size();
-    if (length < minimumMemberSize || !isGzip(data))
-        throw GzipError(GzipError::Kind::notGzip);
-
+    // The first pass checks every member and measures the output through a small window, so data that
+    // is refused (damaged, or larger than the caller allows) never gets a buffer.
+    const qsizetype size = inflateMembers(data, maximumSize, [](const unsigned char *, qsizetype) {});
     QByteArray out;
-    // The last trailer's length field is only a hint here (it is checked after inflating); deflate
-    // expands at most about 1032 times, and the cap keeps a forged hint from reserving gigabytes.
-    const quint64 hint = littleEndian32(bytes + length - 4);
-    const quint64 bound = std::min<quint64>(quint64(length) * 1032, quint64(512) * 1024 * 1024);
-    out.reserve(qsizetype(std::min(hint, bound)));
-    qsizetype start = 0;
-    while (start < length) {
-        if (start > 0) {
-            // Another member may follow (as `cat a.gz b.gz` makes); anything else is refused.
-            if (length - start < 2 || bytes[start] != 0x1f || bytes[start + 1] != 0x8b)
-                throw GzipError(GzipError::Kind::trailingData);
-            if (length - start < minimumMemberSize)
-                throw GzipError(GzipError::Kind::truncated);
-        }
-        const qsizetype dataStart = memberHeaderEnd(bytes, length, start);
-        const qsizetype memberOutputStart = out.size();
-        Inflater inflater;
-        const qsizetype trailer = dataStart + inflater.inflateStream(bytes + dataStart, length - dataStart, out);
-        if (trailer + trailerSize > length)
-            throw GzipError(GzipError::Kind::truncated);
-
-        const qsizetype produced = out.size() - memberOutputStart;
-        const auto *produceBytes = reinterpret_cast<const unsigned char *>(out.constData()) + memberOutputStart;
-        if (littleEndian32(bytes + trailer) != crcOf(produceBytes, produced)
-            || littleEndian32(bytes + trailer + 4) != std::uint32_t(std::uint64_t(produced) & 0xFFFFFFFFu))
-            throw GzipError(GzipError::Kind::checksumMismatch);
-        start = trailer + trailerSize;
-    }
+    out.reserve(size);
+    inflateMembers(data, maximumSize, [&out](const unsigned char *slice, qsizetype length) {
+        out.append(reinterpret_cast<const char *>(slice), length);
+    });
     return out;
 }
 

@@ -10,9 +10,10 @@ namespace Gzip {
 QByteArray compress(const QByteArray &data);
 
 // The inflated bytes of one member or of several concatenated ones. Every member's CRC-32 and
-// length are checked against its trailer, so a damaged backup is refused, never returned.
-// Throws GzipError.
-QByteArray decompress(const QByteArray &data);
+// length are checked against its trailer, so a damaged backup is refused, never returned. Output beyond
+// `maximumSize` bytes is refused (GzipError tooLarge) before any buffer for it is allocated: a few
+// hundred kilobytes of crafted input can otherwise inflate to gigabytes. Throws GzipError.
+QByteArray decompress(const QByteArray &data, qsizetype maximumSize);
 
 // True when the bytes start with the gzip magic 0x1F 0x8B.
 bool isGzip(const QByteArray &data);

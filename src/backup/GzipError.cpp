@@ -1,5 +1,7 @@
 #include "GzipError.h"
 
+#include <QLocale>
+
 namespace {
 
 QString keyFor(GzipError::Kind kind)
@@ -15,10 +17,19 @@ QString keyFor(GzipError::Kind kind)
         return QStringLiteral("backup.error.gzip.checksum");
     case GzipError::Kind::trailingData:
         return QStringLiteral("backup.error.gzip.trailing_data");
+    case GzipError::Kind::tooLarge:
+        return QStringLiteral("backup.error.gzip.too_large");
     }
     Q_UNREACHABLE();
 }
 
 } // namespace
 
-GzipError::GzipError(Kind kind) : AppError(keyFor(kind), {}), m_kind(kind) {}
+GzipError::GzipError(Kind kind) : GzipError(kind, {}) {}
+
+GzipError::GzipError(Kind kind, QStringList arguments) : AppError(keyFor(kind), std::move(arguments)), m_kind(kind) {}
+
+GzipError GzipError::tooLarge(qsizetype maximumSize)
+{
+    return GzipError(Kind::tooLarge, {QLocale().formattedDataSize(maximumSize)});
+}

@@ -53,36 +53,50 @@ void AppModel::createGeneratedProfile(const QString &nameKey, const QString &fai
 {
     const QString base = localizedText(nameKey);
     const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
-    scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)] {
-        m_store->switchToProfile(id);
-        // Never fill another profile's store (this one may have been removed meanwhile).
-        if (m_store->registry().activeID != id)
-            return;
-        m_prefs.markProfileOnboarded(id);
-        if (!m_services.sampleData)
-            return;
-        try {
-            fill(id);
-        } catch (const AppError &error) {
-            // An empty profile without a word would look like lost data.
-            qCCritical(Log::store).noquote() << failureLog.arg(error.logDescription());
-            context().rollback();
-            setErrorMessage(
-                localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));
+    scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
+        auto credentials = m_store->switchToProfile(id);
+        // Filled before the wait, so the model's rebuild shows the data. Never another profile's
+        // store (this one may have been removed meanwhile).
+        if (m_store->registry().activeID == id) {
+            m_prefs.markProfileOnboarded(id);
+            fillGeneratedProfile(id, base, failureLog, fill);
         }
+        co_await std::move(credentials);
     });
 }
 
-void AppModel::resetActiveProfile(bool offerOnboarding)
+void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
+                                    const std::function<void(const QUuid &)> &fill)
+{
+    if (!m_services.sampleData)
+        return;
+    try {
+        fill(id);
+    } catch (const AppError &error) {
+        // An empty profile without a word would look like lost data.
+        qCCritical(Log::store).noquote() << failureLog.arg(error.logDescription());
+        context().rollback();
+        setErrorMessage(localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));
+    }
+}
+
+QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
 {
     const QUuid id = m_activeProfileID;
-    if (!m_store->resetActiveProfile()) {
+    const StoreProfile *profile = m_store->registry().profile(id);
+    const std::optional<QUuid> storeFileBefore = profile ? std::optional(profile->storeFileName()) : std::nullopt;
+    auto credentials = m_store->resetActiveProfile();
+    // The store is replaced by a new file, or the reset refused, before the call returns; the settings
+    // follow at once, so the switch's rebuild sees them. Only the keychain's part is awaited.
+    profile = m_store->registry().profile(id);
+    if (!profile || !storeFileBefore || profile->storeFileName() == *storeFileBefore) {
         setErrorMessage(localizedText(QStringLiteral("store.error.reset")));
-        return;
+        co_return;
     }
     m_prefs.inactivityReminder().removeSaved(id);
     if (offerOnboarding)
         m_prefs.unmarkProfileOnboarded(id);
+    co_await std::move(credentials);
 }
 
 bool AppModel::clearLocalData()
@@ -112,12 +126,13 @@ bool AppModel::resetLocalData()
     return true;
 }
 
-void AppModel::eraseAllData()
+QCoro::Task<> AppModel::eraseAllData()
 {
     m_erased = true;
     if (SyncProvider *provider = syncProvider())
         provider->stop();
-    m_store->eraseAllProfiles();
+    // Files and settings go before the call returns; the keychain items are awaited after the rest.
+    auto credentials = m_store->eraseAllProfiles();
     if (const auto &folder = m_store->appDataDirectory())
         QDir(*folder).removeRecursively();
     // The live suites, sealed: whatever still runs until the quit writes nothing back. An in-memory
@@ -125,5 +140,8 @@ void AppModel::eraseAllData()
     appDefaults().eraseAndSeal();
     if (!m_store->isInMemory())
         standardDefaults().eraseAndSeal();
-    emit quitRequested();
+    const QPointer<AppModel> model(this);
+    co_await std::move(credentials);
+    if (model)
+        emit quitRequested();
 }

@@ -90,6 +90,8 @@ void AppModel::convertDayOffAmounts()
         if (context().hasChanges())
             context().save();
     } catch (const AppError &error) {
+        // A failed save leaves the filled-in amounts pending; the next save would commit them unasked.
+        context().rollback();
         qCCritical(Log::store).noquote()
             << QStringLiteral("Converting day-off amounts failed: %1").arg(error.logDescription());
         setErrorMessage(error.localizedDescription());

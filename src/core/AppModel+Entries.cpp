@@ -27,6 +27,22 @@ std::optional<QUuid> idOf(const StoredTask *task)
     return task ? std::optional(task->id()) : std::nullopt;
 }
 
+// An entry a sync pass deleted while a view still held it is never written again.
+bool isMissing(const std::shared_ptr<StoredEntry> &entry)
+{
+    return !entry || entry->isDeleted();
+}
+
+// What an entry is about and where it was worked.
+void assignDetails(StoredEntry &entry, const std::shared_ptr<StoredProject> &project,
+                   const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes, bool fromHome)
+{
+    entry.setProject(project);
+    entry.setTask(task);
+    entry.setNotes(notes);
+    entry.setFromHome(fromHome);
+}
+
 // The first of the provider's feature checks that refuses the change, as its reason.
 std::optional<QString> capabilityRefusal(const SyncProvider *provider, bool leavesRunning, bool hasTask)
 {
@@ -170,6 +186,8 @@ OutcomeWith<std::shared_ptr<StoredEntry>> AppModel::startTimerFromEntry(const st
 
 Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
 {
+    if (isMissing(entry))
+        return Outcome::refused(textKey("store.refusal.record_missing"));
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
     entry->stop(AppClock::now());
@@ -198,23 +216,37 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
                               const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                               bool fromHome)
 {
+    if (isMissing(entry))
+        return Outcome::refused(textKey("store.refusal.record_missing"));
     if (const auto reason = changeRefusal(project, task.get(), !end, entry.get()))
         return Outcome::refused(*reason);
     const auto range = prepareEntryTimes(day, start, end, entry.get());
     if (!range)
         return range.outcome();
 
-    entry->setProject(project);
-    entry->setTask(task);
-    entry->setNotes(notes);
+    assignDetails(*entry, project, task, notes, fromHome);
     entry->setSpentDate(dayKey(day));
-    entry->setFromHome(fromHome);
     entry->setInterval(range->startedAt, range->endedAt);
+    return Outcome::ofSave(save());
+}
+
+Outcome AppModel::updateEntryDetails(const std::shared_ptr<StoredEntry> &entry,
+                                     const std::shared_ptr<StoredProject> &project,
+                                     const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                                     bool fromHome)
+{
+    if (isMissing(entry))
+        return Outcome::refused(textKey("store.refusal.record_missing"));
+    if (const auto reason = changeRefusal(project, task.get(), entry->isRunning(), entry.get()))
+        return Outcome::refused(*reason);
+    assignDetails(*entry, project, task, notes, fromHome);
     return Outcome::ofSave(save());
 }
 
 Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
 {
+    if (isMissing(entry))
+        return Outcome::refused(textKey("store.refusal.record_missing"));
     // Only the time-entries access counts: a deletion leaves nothing running and needs no task.
     if (const auto reason = capabilityRefusal(syncProvider(), false, true))
         return Outcome::refused(*reason);

@@ -39,7 +39,7 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
     setDeletingProfileIDs(with(m_deletingProfileIDs, id));
 
     const QPointer<AppModel> model(this);
-    BackupFolderRetiring *backups = m_services.backups;
+    BackupFolderRetiring *backups = m_services.backupFolders;
     const std::optional<QString> folder = backups ? backups->backupFolder(id) : std::nullopt;
     // Retired first, so no automatic backup writes into the folder while the profile goes; its
     // files are deleted only once the profile is gone, so a failed removal keeps them.
@@ -49,7 +49,8 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
             co_await backups->retireFolder(*folder);
         if (!model)
             co_return false;
-        m_store->deleteProfile(id);
+        // The store files and the registry change at once; then the keychain items go.
+        co_await m_store->deleteProfile(id);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -65,6 +66,8 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
             setDeletingProfileIDs(without(m_deletingProfileIDs, id));
         std::rethrow_exception(failure);
     }
+    if (!model)
+        co_return true;
 
     m_prefs.unmarkProfileOnboarded(id);
     m_prefs.inactivityReminder().removeSaved(id);

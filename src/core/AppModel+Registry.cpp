@@ -25,9 +25,8 @@ void AppModel::addSyncProfile(const QUuid &id, const QString &name, SyncProvider
 
 void AppModel::registerProfile(const StoreProfile &profile)
 {
-    StoreRegistry &registry = m_store->registry();
-    registry.profiles.append(profile);
-    registry.write();
+    m_store->registry().profiles.append(profile);
+    m_store->writeRegistry();
 }
 
 StoreProfile AppModel::registerLocalProfile(const QString &name)

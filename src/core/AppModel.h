@@ -25,15 +25,19 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class AppError;
+class ColorSchemeSource;
 class Record;
 class StoreCaches;
 class StoreContext;
@@ -151,7 +155,10 @@ public:
     void runningEntryDidChange();
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
+    // The desktop's scheme when a source states one, else the palette's lightness.
     bool systemIsDark() const;
+    // Not owned. Each change it reports raises `systemAppearanceTick`.
+    void setColorSchemeSource(ColorSchemeSource *source);
     void setSystemReducesMotion(bool reduces);
     bool shouldShowOnboarding() const;
     void completeOnboarding();
@@ -191,11 +198,15 @@ public:
     void registerQuickEntryHotKey();
 
     // ---- Store lifecycle and profile switching (AppModel+StoreSwitch.cpp) ----
-    // Queues the switch sequence around `body` (the step that changes the open store) for a later
-    // turn of the event loop and returns at once. Requests run one after the other in the order
-    // they were made, each as a whole. With `closeWindows` the projects and then the statistics
-    // window close at the end.
-    void scheduleStoreSwitch(bool closeWindows, std::function<void()> body);
+    // The step of a switch that changes the open store, before its first wait; the task ends once
+    // the new store's keychain items are loaded.
+    using StoreSwitchBody = std::function<QCoro::Task<>()>;
+    // Queues the switch sequence around `body` for a later turn of the event loop and returns at
+    // once. The model follows the new store at once; the sync provider is rebuilt once the keychain
+    // items are loaded. Requests run one after the other in the order they were made, each as a
+    // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
+    // and then the statistics window close at the end.
+    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
     // Nothing for the active profile or one being removed.
     void switchProfile(const QUuid &id);
     // Registers a new local profile (written at once), asks for a switch to it and returns it
@@ -225,17 +236,17 @@ public:
     void createStressTestProfile();
     // The switch body that replaces the active profile's store by an empty one, with its connection
     // settings and saved reminder settings gone; onboarding is offered again when asked.
-    void resetActiveProfile(bool offerOnboarding);
+    QCoro::Task<> resetActiveProfile(bool offerOnboarding);
     // Deletes every record of the open store but its settings and saves; reloads nothing. A
     // failure becomes the pending error message and gives false.
     bool clearLocalData();
     // Clears the store, drops the idle question and the cached running entry, then reloads. Stops
     // at a failed clear and gives false, keeping what it could not clear.
     bool resetLocalData();
-    // Removes every profile, the data folder and every setting, then asks the application to quit
-    // (`quitRequested`). Nothing is written afterwards: no store switch runs and the settings
-    // suites ignore writes, so the next start is a first launch.
-    void eraseAllData();
+    // Removes every profile, the data folder and every setting, then, once the keychain items are
+    // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
+    // store switch runs and the settings suites ignore writes, so the next start is a first launch.
+    QCoro::Task<> eraseAllData();
     bool hasErasedAllData() const { return m_erased; }
 
     // ---- Entry recovery (AppModel+Recovery.cpp) ----
@@ -372,7 +383,16 @@ public:
                         const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
                         const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                         bool fromHome);
+    // Changes what the entry is about and where it was worked, under the checks of `updateEntry`,
+    // leaving its day, start and duration exactly as stored.
+    Outcome updateEntryDetails(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                               const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                               bool fromHome);
     Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry);
+    // The first permission check that refuses leaving `entry` (none for a new one) with the project
+    // and task, running when `leavesRunning`: what adding or updating would answer, asked beforehand.
+    std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
+                                         bool leavesRunning, const StoredEntry *entry) const;
     // Whether the provider lets the entry be changed; always without a sync model.
     bool isEntryEditable(const StoredEntry &entry) const;
     // Whether an entry on `day` may be left running: on today always; otherwise only an entry that
@@ -479,10 +499,6 @@ private:
     // Ends every running entry at now, without saving. Refused when they cannot be read or one of
     // them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
-    // The first permission check that refuses leaving `entry` (none for a new one) with the project
-    // and task, running when `leavesRunning`.
-    std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
-                                         bool leavesRunning, const StoredEntry *entry) const;
     // The entry's start and end on `day`, after the running-start rule and the order of the times.
     // Leaving the entry running first ends the running ones.
     OutcomeWith<EntryTimeRange> prepareEntryTimes(const QDateTime &day, const QDateTime &start,
@@ -500,9 +516,12 @@ private:
                           bool (AppModel::*saveWith)(const QString &), const QString &label = {});
     // Makes the reason the pending error message and returns it as a reported refusal.
     Outcome reportRefusal(const QString &reasonKey);
+    // Runs the queued switches one after the other until none is left.
+    QCoro::Task<> runStoreSwitches();
     // The switch sequence: stop the provider, run the body, then rebuild everything that depends
     // on the store and bump both counters.
-    void performStoreSwitch(const std::function<void()> &body, bool closeWindows);
+    QCoro::Task<> performStoreSwitch(StoreSwitchBody body, bool closeWindows);
+    void reportStoreSwitchFailure(const AppError &error);
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);
@@ -513,6 +532,8 @@ private:
     // under the base name, `failureLog` (with %1) is logged.
     void createGeneratedProfile(const QString &nameKey, const QString &failureLog,
                                 std::function<void(const QUuid &)> fill);
+    void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
+                              const std::function<void(const QUuid &)> &fill);
     // Opens the quick-entry panel (on today unless `keepShownDay` and a window shows a day), or
     // closes it when open.
     void toggleQuickEntryPanel(bool keepShownDay);
@@ -533,6 +554,7 @@ private:
     SettingsState m_settingsState;
     PendingState m_pending;
     int m_systemAppearanceTick = 0;
+    QPointer<ColorSchemeSource> m_colorScheme;
     bool m_systemReducesMotion = false;
     QDateTime m_now;
     QDateTime m_selectedDate;
@@ -542,4 +564,10 @@ private:
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;
+    struct QueuedStoreSwitch {
+        bool closeWindows;
+        StoreSwitchBody body;
+    };
+    std::deque<QueuedStoreSwitch> m_queuedSwitches;
+    bool m_runningSwitches = false;
 };

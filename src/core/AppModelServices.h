@@ -2,6 +2,7 @@
 
 class ActivationPolicyControlling;
 class BackupFolderRetiring;
+class BackupServing;
 class ClockRestarting;
 class ConnectivityWatching;
 class HotKeyRegistering;
@@ -35,6 +36,7 @@ struct AppModelServices {
     ActivationPolicyControlling *activationPolicy = nullptr;
     ConnectivityWatching *connectivity = nullptr;
     SystemEnvironmentWatching *environment = nullptr;
-    BackupFolderRetiring *backups = nullptr;
+    BackupServing *backups = nullptr;
+    BackupFolderRetiring *backupFolders = nullptr;
     SampleDataSeeding *sampleData = nullptr;
 };

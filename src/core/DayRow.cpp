@@ -10,18 +10,14 @@
 
 namespace {
 
-// The shortest decimal text that reads back as the same double; a whole number keeps ".0".
+// The shortest plain decimal text that reads back as the same double, never an exponent ("1e+06"); a
+// whole number keeps ".0".
 QString shortestNumberText(double value)
 {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::array<char, 400> buffer{}; // room for the longest fixed form of any double (about 330 characters)
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-    bool onlyDigits = true;
-    for (const QChar c : std::as_const(text)) {
-        if (!c.isDigit() && c != QLatin1Char('-'))
-            onlyDigits = false;
-    }
-    if (onlyDigits)
+    if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }

@@ -2,15 +2,15 @@
 
 #include <functional>
 
-// The desktop's appearance and reduce-motion settings as the application follows them.
+// The desktop's reduce-motion setting as the application follows it (its light or dark choice comes
+// from a ColorSchemeSource).
 class SystemEnvironmentWatching
 {
 public:
     virtual ~SystemEnvironmentWatching() = default;
     // The desktop's reduce-motion setting now.
     virtual bool reducesMotion() const = 0;
-    // Both are called on the main thread after each change, once watching has started.
-    virtual void setOnAppearanceChange(std::function<void()> callback) = 0;
+    // Called on the main thread after each change, once watching has started.
     virtual void setOnReduceMotionChange(std::function<void(bool reduces)> callback) = 0;
     virtual void start() = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EntryRecoveryError.h"
 #include "RecoverableEntryContents.h"
+#include "platform/AppError.h"
 
 #include <QDateTime>
 #include <memory>
@@ -10,23 +10,32 @@ class StoreContext;
 class StoredEntry;
 class StoredRecoverableEntry;
 
-// Bringing an entry that sync removed back from its archive. Main thread, main context.
+// Brings back an entry that sync archived: a new entry from the archived snapshot, unless the archive
+// has expired or an equal entry is already on its day. Nothing is saved here; the caller saves, or
+// rolls back on an error.
 namespace EntryRecovery {
 
-// The archived duration; for an entry archived while running, the whole seconds from its start to
-// the archiving (at least 0); 0 without either.
-qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTime &archivedAt);
+class RestoreError : public AppError
+{
+public:
+    enum class Kind { expired, duplicate };
 
-// Whether `entry` is the archived one again: the same start (both none counts as the same), a
-// recorded duration equal to `duration` (a running entry never matches), the same project and the
-// same task. Notes and the work-from-home flag do not count.
-bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration);
+    explicit RestoreError(Kind kind);
+    Kind kind() const { return m_kind; }
 
-// Inserts a new entry (new id, created now, never running) rebuilt from the archive and deletes
-// the archive, without saving. A project or task no longer in the store, or a task of another
-// project, is left out. Throws RestoreError, the contents' decoding error or a fetch error, having
+private:
+    Kind m_kind;
+};
+
+// Inserts the new entry (a new id, created and changed at AppClock now, never running) and deletes the
+// archive. Its project and task come back only while they still exist, the task only within that
+// project. Throws RestoreError, RecoverableEntryDecodeError or the store's fetch error, and then has
 // changed nothing.
-std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &archive, StoreContext &context,
+std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
+
+// The archived length: the snapshot's duration, else for an entry archived while running the whole
+// seconds from its start to the archiving (at least 0), else 0.
+qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTime &archivedAt);
 
 } // namespace EntryRecovery

@@ -26,7 +26,7 @@ QString keyOf(NetworkError::Kind kind)
     return textKey("network.error.transport");
 }
 
-// The enumerator's name (for example "HostNotFoundError"): unlike QNetworkReply::errorString it
+// The enumerator's name (for example "ConnectionRefusedError"): unlike QNetworkReply::errorString it
 // never contains the URL.
 QString codeName(QNetworkReply::NetworkError code)
 {
@@ -64,6 +64,10 @@ NetworkError::Kind NetworkError::kindOf(QNetworkReply::NetworkError code)
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
+    // Without a network, Linux fails the name lookup first, and a connection without a route ends in
+    // ENETUNREACH, which Qt's HTTP stack reports as an unknown network error.
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
         return Kind::offline;
     case QNetworkReply::TimeoutError:
         return Kind::timedOut;

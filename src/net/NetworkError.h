@@ -10,12 +10,12 @@ class NetworkError : public AppError
 {
 public:
     enum class Kind {
-        offline,          // no network, or the connection was lost
+        offline,          // no network (no route, no name lookup), or the connection was lost
         timedOut,         // no progress for the request's timeout (an offline kind, never a cancellation)
         insecureURL,      // refused before sending: not https and not loopback
         tooManyRedirects, // the redirect chain did not end
         invalidHeader,    // refused before sending: a header value holds a line break or NUL
-        transport,        // any other failure of the connection (host not found, TLS, refused…)
+        transport,        // any other failure of the connection (TLS, refused, proxy…)
     };
 
     NetworkError(Kind kind, QNetworkReply::NetworkError code = QNetworkReply::NoError);

@@ -9,18 +9,28 @@ class MemoryDefaults final : public Defaults
 {
 public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
-    void setValue(const QString &key, const QVariant &value) override
+    bool setValue(const QString &key, const QVariant &value) override
     {
         if (!m_sealed)
             m_values.insert(key, value);
+        return true;
     }
-    void remove(const QString &key) override { m_values.remove(key); }
+    bool remove(const QString &key) override
+    {
+        m_values.remove(key);
+        return true;
+    }
     QStringList keys() const override { return m_values.keys(); }
-    void clear() override { m_values.clear(); }
-    void eraseAndSeal() override
+    bool clear() override
+    {
+        m_values.clear();
+        return true;
+    }
+    bool eraseAndSeal() override
     {
         m_values.clear();
         m_sealed = true;
+        return true;
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "QuickEntryParser.h"
 
 #include "TimeTextParser.h"
-#include "UnicodePattern.h"
 #include "text/CharacterText.h"
+#include "text/PatternCapture.h"
 
 #include <QRegularExpression>
 
@@ -16,7 +16,7 @@ namespace {
 const QRegularExpression &durationPattern()
 {
     static const QRegularExpression expression =
-        unicodePattern(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)");
+        unicodeRegularExpression(QStringLiteral(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)"));
     return expression;
 }
 
@@ -25,19 +25,21 @@ const QRegularExpression &durationPattern()
 const QRegularExpression &rangePattern()
 {
     static const QRegularExpression expression =
-        unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))");
+        unicodeRegularExpression(QStringLiteral(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR TIME_TOKEN R"((?!\w))"));
     return expression;
 }
 
 const QRegularExpression &openRangePattern()
 {
-    static const QRegularExpression expression = unicodePattern(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$");
+    static const QRegularExpression expression =
+        unicodeRegularExpression(QStringLiteral(R"((?i)\b)" TIME_TOKEN RANGE_SEPARATOR "$"));
     return expression;
 }
 
 const QRegularExpression &singleTimePattern()
 {
-    static const QRegularExpression expression = unicodePattern(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)");
+    static const QRegularExpression expression =
+        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)"));
     return expression;
 }
 

@@ -1,7 +1,7 @@
 #include "TimeTextParser.h"
 
-#include "UnicodePattern.h"
 #include "platform/LocalizedText.h"
+#include "text/PatternCapture.h"
 #include "time/DateFormatter.h"
 #include "time/LocalDateTime.h"
 #include "time/TimeTexts.h"
@@ -9,20 +9,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// The first capture group of the first match, read as a decimal integer; none without a match or
-// when the digits do not fit.
-std::optional<qint64> firstCapturedInteger(const QRegularExpression &expression, const QString &text)
-{
-    const QRegularExpressionMatch match = expression.match(text);
-    if (!match.hasMatch() || match.capturedStart(1) < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = match.capturedView(1).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
 
 // Adds `count` × `unit` seconds to `total`; false when the amount cannot be represented.
 bool addAmount(qint64 &total, qint64 count, qint64 unit)
@@ -58,35 +44,32 @@ std::optional<QDateTime> parseRelativeTime(const QString &t, const QDateTime &no
     } else if (t.contains(u"quarter") && t.contains(u"hour")) {
         total = 900;
     } else {
-        static const QRegularExpression compactHours = unicodePattern(R"(([0-9]+)\s*h(?![a-z]))");
-        static const QRegularExpression compactMinutes = unicodePattern(R"(([0-9]+)\s*m(?![a-z]))");
-        static const QRegularExpression compactSeconds = unicodePattern(R"(([0-9]+)\s*s(?![a-z]))");
-        static const QRegularExpression minutes = unicodePattern(R"(([0-9]+)\s*(?:minute|minutes|min|mins))");
-        static const QRegularExpression oneMinute = unicodePattern(R"(\b(?:a|an|one)\s+minute)");
-        static const QRegularExpression hours = unicodePattern(R"(([0-9]+)\s*(?:hour|hours|hr|hrs))");
-        static const QRegularExpression oneHour = unicodePattern(R"(\b(?:a|an|one)\s+hour)");
-        static const QRegularExpression seconds = unicodePattern(R"(([0-9]+)\s*(?:second|seconds|sec|secs))");
+        static const QRegularExpression oneMinute =
+            unicodeRegularExpression(QStringLiteral(R"(\b(?:a|an|one)\s+minute)"));
+        static const QRegularExpression oneHour = unicodeRegularExpression(QStringLiteral(R"(\b(?:a|an|one)\s+hour)"));
 
-        const auto add = [&](const QRegularExpression &expression, qint64 unit) {
-            if (const auto count = firstCapturedInteger(expression, t))
+        const auto add = [&](const QString &pattern, qint64 unit) {
+            if (const auto count = firstCapturedInteger(pattern, t))
                 return std::optional<bool>(addAmount(total, *count, unit));
             return std::optional<bool>(); // no integer: the term adds nothing
         };
         const auto fits = [](std::optional<bool> added) { return added.value_or(true); };
 
-        if (!fits(add(compactHours, 3600)) || !fits(add(compactMinutes, 60)) || !fits(add(compactSeconds, 1)))
+        if (!fits(add(QStringLiteral(R"(([0-9]+)\s*h(?![a-z]))"), 3600))
+            || !fits(add(QStringLiteral(R"(([0-9]+)\s*m(?![a-z]))"), 60))
+            || !fits(add(QStringLiteral(R"(([0-9]+)\s*s(?![a-z]))"), 1)))
             return std::nullopt;
-        const auto minuteTerm = add(minutes, 60);
+        const auto minuteTerm = add(QStringLiteral(R"(([0-9]+)\s*(?:minute|minutes|min|mins))"), 60);
         if (!fits(minuteTerm))
             return std::nullopt;
         if (!minuteTerm && oneMinute.match(t).hasMatch() && !addAmount(total, 1, 60))
             return std::nullopt;
-        const auto hourTerm = add(hours, 3600);
+        const auto hourTerm = add(QStringLiteral(R"(([0-9]+)\s*(?:hour|hours|hr|hrs))"), 3600);
         if (!fits(hourTerm))
             return std::nullopt;
         if (!hourTerm && oneHour.match(t).hasMatch() && !addAmount(total, 1, 3600))
             return std::nullopt;
-        if (!fits(add(seconds, 1)))
+        if (!fits(add(QStringLiteral(R"(([0-9]+)\s*(?:second|seconds|sec|secs))"), 1)))
             return std::nullopt;
     }
     if (total <= 0)
@@ -137,19 +120,19 @@ std::optional<QDateTime> parseNamedTime(const QString &t, const QDateTime &now)
 
 bool isClockTimeFormat(const QString &t)
 {
-    static const QRegularExpression clockForms = unicodePattern(
-        R"(^(?:[0-9]{1,2}[:.][0-9]{2}\s*(?:am|pm|a\.m\.|p\.m\.)?|[0-9]{1,2}\s*(?:am|pm|a\.m\.|p\.m\.)|[0-9]{1,2}|[0-9]{3,4})$)");
+    static const QRegularExpression clockForms = unicodeRegularExpression(QStringLiteral(
+        R"(^(?:[0-9]{1,2}[:.][0-9]{2}\s*(?:am|pm|a\.m\.|p\.m\.)?|[0-9]{1,2}\s*(?:am|pm|a\.m\.|p\.m\.)|[0-9]{1,2}|[0-9]{3,4})$)"));
     return clockForms.match(t).hasMatch();
 }
 
 std::optional<QDateTime> parseClockTime(const QString &t, const QDateTime &base)
 {
-    static const QRegularExpression compact = unicodePattern(R"(\b([0-9]{3,4})\b)");
     // A dotted meridiem that ends the text has no word boundary after its last full stop.
-    static const QRegularExpression clock =
-        unicodePattern(R"(\b([0-9]{1,2})(?:[:.]([0-9]{2}))?\s*(am|pm|a\.m\.|p\.m\.)?(?:\b|(?<=\.)$))");
+    static const QRegularExpression clock = unicodeRegularExpression(
+        QStringLiteral(R"(\b([0-9]{1,2})(?:[:.]([0-9]{2}))?\s*(am|pm|a\.m\.|p\.m\.)?(?:\b|(?<=\.)$))"));
 
-    if (const auto n = firstCapturedInteger(compact, t); n && *n <= 2399 && *n % 100 <= 59)
+    if (const auto n = firstCapturedInteger(QStringLiteral(R"(\b([0-9]{3,4})\b)"), t);
+        n && *n <= 2399 && *n % 100 <= 59)
         return atClockTime(base, int(*n / 100), int(*n % 100));
 
     const QRegularExpressionMatch match = clock.match(t);

@@ -50,6 +50,13 @@ std::optional<qint64> strictInteger(QStringView text)
 
 } // namespace
 
+QRegularExpression unicodeRegularExpression(const QString &pattern)
+{
+    QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    expression.optimize();
+    return expression;
+}
+
 std::optional<QRegularExpression> cachedRegularExpression(const QString &pattern)
 {
     PatternCache &shared = cache();
@@ -59,7 +66,7 @@ std::optional<QRegularExpression> cachedRegularExpression(const QString &pattern
         if (found != shared.expressions.cend())
             return *found;
     }
-    QRegularExpression expression(pattern);
+    const QRegularExpression expression = unicodeRegularExpression(pattern);
     if (!expression.isValid())
         return std::nullopt;
     const QMutexLocker lock(&shared.mutex);

@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
 #include "FixedClock.h"
@@ -10,6 +11,7 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
 #include "model/StoredProject.h"
+#include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
 #include "text/UuidText.h"
@@ -75,9 +77,10 @@ public:
         step(QStringLiteral("connectivity"));
         services.connectivity = &m_recorded.connectivity;
     }
-    void makeBackupService(AppModel &, AppModelServices &, BackupFileWriter &) override
+    void makeBackupService(AppModel &model, AppModelServices &services) override
     {
         step(QStringLiteral("backups"));
+        AppServiceFactory::makeBackupService(model, services);
     }
     void makeWindowManager(AppModel &, AppModelServices &services) override
     {
@@ -123,8 +126,8 @@ struct Scene {
 
     AppComposition &start(Launch launch, std::unique_ptr<StoreCoordinator> store = nullptr)
     {
-        composition = std::make_unique<AppComposition>(AppComposition::Options{
-            launchOf(launch), std::move(store), std::make_unique<RecordingFactory>(recorded, sync)});
+        composition = awaitTask(AppComposition::start(AppComposition::Options{
+            launchOf(launch), std::move(store), std::make_unique<RecordingFactory>(recorded, sync), &desktop}));
         return *composition;
     }
     AppModel &model() { return composition->model(); }
@@ -134,6 +137,7 @@ struct Scene {
     EphemeralDefaults defaults;
     RecordingServices recorded;
     FakeSyncProviderOwner sync;
+    SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
     std::unique_ptr<AppComposition> composition;
 };
 
@@ -200,7 +204,7 @@ private slots:
         QCOMPARE(s.model().caches().projects().empty(), !seeded);
         QCOMPARE(s.recorded.idle.enabled, reachesOutside);
         QCOMPARE(s.recorded.log.contains(QStringLiteral("environment.start")), reachesOutside);
-        QCOMPARE(bool(s.recorded.environment.onAppearanceChange), reachesOutside);
+        QCOMPARE(bool(s.recorded.environment.onReduceMotionChange), reachesOutside);
         QCOMPARE(s.recorded.log.contains(QStringLiteral("connectivity.start")), reachesOutside);
         QCOMPARE(s.recorded.hotKey.registrations.size(), reachesOutside ? 1 : 0);
         QCOMPARE(s.recorded.activationPolicy.inert, !reachesOutside);
@@ -225,7 +229,7 @@ private slots:
         s.recorded.environment.desktopReducesMotion = true;
         s.start(Launch::normal);
         QVERIFY(s.model().systemReducesMotion());
-        s.recorded.environment.onAppearanceChange();
+        s.desktop.setScheme(ColorSchemeSource::Scheme::dark);
         QCOMPARE(s.model().systemAppearanceTick(), 1);
         s.recorded.environment.onReduceMotionChange(false);
         QVERIFY(!s.model().systemReducesMotion());

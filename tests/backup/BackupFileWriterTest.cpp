@@ -2,12 +2,15 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/AutomaticBackupFileName.h"
+#include "backup/BackupDocumentReader.h"
 #include "backup/BackupFileWriter.h"
 #include "backup/BackupPruning.h"
 #include "backup/Gzip.h"
+#include "platform/FileAccessError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,7 +67,7 @@ BackupIO::Backup readBackupFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll()));
+    return BackupDocumentReader::read(file.readAll());
 }
 
 } // namespace
@@ -153,7 +156,7 @@ private slots:
         const QString second = dir.filePath(QStringLiteral("Backups/AAAAAAAA-0000-4000-8000-000000000002"));
         BackupIO::Backup other = populatedBackup();
         other.entries.removeFirst();
-        BackupFileWriter writer;
+        BackupFileWriter writer(dir.path());
         const auto outcome = writer
                                  .writeAutomaticBackups({{first, populatedBackup()}, {second, other}},
                                                         QStringLiteral("Tickwell"), now, 7 * day)
@@ -175,7 +178,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString good = dir.filePath(QStringLiteral("good"));
-        BackupFileWriter writer;
+        BackupFileWriter writer(dir.path());
         const auto outcome = writer
                                  .writeAutomaticBackups({{blocked, populatedBackup()}, {good, populatedBackup()}},
                                                         QStringLiteral("Tickwell"), now, 7 * day)
@@ -188,38 +191,41 @@ private slots:
     void theRunPrunesItsFolder()
     {
         QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
         for (int i = 1; i <= 5; ++i)
-            createFile(dir.path(), QStringLiteral("old%1.gz:%2").arg(i).arg(30 * day + i));
-        BackupFileWriter writer;
-        writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day)
+            createFile(folder, QStringLiteral("old%1.gz:%2").arg(i).arg(30 * day + i));
+        BackupFileWriter writer(dir.path());
+        writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day)
             .waitForFinished();
-        QCOMPARE(remainingFiles(dir.path()),
-                 QStringList({QStringLiteral("Tickwell Backup %1 %2 v8.json.gz")
-                                  .arg(now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
-                                       now.toLocalTime().toString(QStringLiteral("HHmmss"))),
-                              QStringLiteral("old1.gz"), QStringLiteral("old2.gz")}));
+        QCOMPARE(remainingFiles(folder), QStringList({QStringLiteral("Tickwell Backup %1 %2 v8.json.gz")
+                                                          .arg(now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
+                                                               now.toLocalTime().toString(QStringLiteral("HHmmss"))),
+                                                      QStringLiteral("old1.gz"), QStringLiteral("old2.gz")}));
     }
 
     void sameSecondReplacesTheEarlierFile()
     {
         QTemporaryDir dir;
-        BackupFileWriter writer;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        BackupFileWriter writer(dir.path());
         BackupIO::Backup later = populatedBackup();
         later.appVersion = QStringLiteral("later");
-        writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now, std::nullopt);
-        writer.writeAutomaticBackups({{dir.path(), later}}, QStringLiteral("Tickwell"), now, std::nullopt)
+        writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, std::nullopt);
+        writer.writeAutomaticBackups({{folder, later}}, QStringLiteral("Tickwell"), now, std::nullopt)
             .waitForFinished();
-        const QStringList files = remainingFiles(dir.path());
+        const QStringList files = remainingFiles(folder);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(readBackupFile(QDir(dir.path()).filePath(files.first())).appVersion, QStringLiteral("later"));
+        QCOMPARE(readBackupFile(QDir(folder).filePath(files.first())).appVersion, QStringLiteral("later"));
     }
 
     void safetyCopiesGoIntoTheSafetyFolder()
     {
         QTemporaryDir dir;
-        BackupFileWriter writer;
-        const auto location =
-            writer.writeSafetyBackup(dir.path(), populatedBackup(), QStringLiteral("Tickwell"), now).result();
+        BackupFileWriter writer(dir.path());
+        const auto location = writer
+                                  .writeSafetyBackup(dir.filePath(QStringLiteral("profile")), populatedBackup(),
+                                                     QStringLiteral("Tickwell"), now)
+                                  .result();
         QVERIFY(location);
         QCOMPARE(QFileInfo(*location).dir().dirName(), QStringLiteral("Safety"));
         QVERIFY(QFileInfo(*location).fileName().startsWith(QStringLiteral("Tickwell (pre-restore) Backup ")));
@@ -231,7 +237,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("profile"));
         createFile(folder, QStringLiteral("kept.gz:0"));
-        BackupFileWriter writer;
+        BackupFileWriter writer(dir.path());
         // Handed over in this order, the removal runs first and the write after it is refused.
         QFuture<void> removal = writer.removeBackups(folder, false);
         const auto outcome = writer.writeAutomaticBackups({{folder + QStringLiteral("/"), populatedBackup()}},
@@ -248,7 +254,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("profile"));
-        BackupFileWriter writer;
+        BackupFileWriter writer(dir.path());
         writer.removeBackups(folder, false);
         writer.reinstateBackups(folder + QStringLiteral("/"));
         const auto outcome =
@@ -264,7 +270,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("profile"));
         createFile(folder, QStringLiteral("a.gz:0"));
         createFile(folder, QStringLiteral("Safety/b.gz:0"));
-        BackupFileWriter writer;
+        BackupFileWriter writer(dir.path());
         writer.removeBackups(folder, true).waitForFinished();
         QVERIFY(!QFileInfo::exists(folder));
         // A folder that was never created is no error.
@@ -276,14 +282,72 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    void onlyFoldersInsideTheDataFolderAreTouched_data()
+    {
+        QTest::addColumn<QString>("folder"); // "<data>" and "<outside>" stand for the two temporary folders
+        QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "Backups/AAAAAAAA-0000-4000-8000-000000000001";
+        QTest::newRow("working folder") << ".";
+        QTest::newRow("the data folder itself") << "<data>";
+        QTest::newRow("the data folder, written differently") << "<data>/Backups/..";
+        QTest::newRow("beside the data folder") << "<outside>";
+        QTest::newRow("climbing out") << "<data>/Backups/../../outside";
+        QTest::newRow("a name that only starts like the data folder") << "<data>-copy/Backups";
+    }
+    void onlyFoldersInsideTheDataFolderAreTouched()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        const QString data = root.filePath(QStringLiteral("data"));
+        const QString outside = root.filePath(QStringLiteral("outside"));
+        const QString work = root.filePath(QStringLiteral("work"));
+        for (const QString &place : {data, outside, work, data + QStringLiteral("-copy/Backups")}) {
+            for (int i = 1; i <= 5; ++i)
+                createFile(place, QStringLiteral("old%1.gz:%2").arg(i).arg(365 * day));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work));
+        const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+        folder.replace(QStringLiteral("<data>"), data).replace(QStringLiteral("<outside>"), outside);
+
+        BackupFileWriter writer(data);
+        QVERIFY_THROWS_EXCEPTION(FileAccessError, writer.removeBackups(folder, true).waitForFinished());
+        const auto outcome =
+            writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, day).result();
+        QCOMPARE(outcome.attempted, 1);
+        QCOMPARE(outcome.written, 0);
+        QVERIFY_THROWS_EXCEPTION(
+            FileAccessError,
+            writer.writeSafetyBackup(folder, populatedBackup(), QStringLiteral("Tickwell"), now).waitForFinished());
+        if (QDir::isRelativePath(folder))
+            pruneBackups(folder, now, day);
+
+        QCOMPARE(remainingFiles(root.path()).size(), 20);
+        QVERIFY(remainingFiles(root.path()).filter(QStringLiteral("Tickwell")).isEmpty());
+    }
+
+    void withoutADataFolderNothingIsTouched()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        createFile(folder, QStringLiteral("kept.gz:0"));
+        BackupFileWriter writer(std::nullopt);
+        QCOMPARE(writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, day)
+                     .result()
+                     .written,
+                 0);
+        QVERIFY_THROWS_EXCEPTION(FileAccessError, writer.removeBackups(folder, true).waitForFinished());
+        QCOMPARE(remainingFiles(folder), QStringList{QStringLiteral("kept.gz")});
+    }
+
     void destructionFinishesQueuedWork()
     {
         QTemporaryDir dir;
         QFuture<AutomaticBackupOutcome> pending;
         {
-            BackupFileWriter writer;
-            pending = writer.writeAutomaticBackups({{dir.path(), populatedBackup()}}, QStringLiteral("Tickwell"), now,
-                                                   std::nullopt);
+            BackupFileWriter writer(dir.path());
+            pending = writer.writeAutomaticBackups({{dir.filePath(QStringLiteral("profile")), populatedBackup()}},
+                                                   QStringLiteral("Tickwell"), now, std::nullopt);
         }
         QVERIFY(pending.isFinished());
         QCOMPARE(pending.result().written, 1);

@@ -347,6 +347,16 @@ private slots:
         QVERIFY(readError<GzipError>(damaged));
     }
 
+    void aBackupUnpackingBeyond512MiBIsRefused()
+    {
+        // 513 members of 1 MiB each: about 1 KB apiece on disk.
+        const QByteArray mebibyte = Gzip::compress(QByteArray(1024 * 1024, ' '));
+        const QByteArray bomb = mebibyte.repeated(513);
+        const auto error = readError<GzipError>(bomb);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), GzipError::Kind::tooLarge);
+    }
+
     void wholeSecondsAreWrittenAndFractionsDropped()
     {
         BackupIO::Backup backup = minimalBackup();

@@ -2,6 +2,7 @@
 #include "backup/Gzip.h"
 #include "backup/GzipError.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@
 Q_DECLARE_METATYPE(GzipError::Kind)
 
 namespace {
+
+// Room enough for every input here that is not about the cap.
+constexpr qsizetype roomy = 16 * 1024 * 1024;
 
 // zlib's deflate with the given window bits: negative for a raw stream, 31 for zlib's own gzip.
 QByteArray zlibDeflate(const QByteArray &input, int level, int windowBits)
@@ -84,10 +88,10 @@ QByteArray sampleText()
     return text;
 }
 
-std::optional<GzipError::Kind> errorOf(const QByteArray &input)
+std::optional<GzipError::Kind> errorOf(const QByteArray &input, qsizetype maximumSize = roomy)
 {
     try {
-        Gzip::decompress(input);
+        Gzip::decompress(input, maximumSize);
     } catch (const GzipError &error) {
         return error.kind();
     }
@@ -108,8 +112,8 @@ private slots:
         QCOMPARE(packed.left(10), QByteArray::fromHex("1f8b08000000000000ff"));
         QCOMPARE(packed.right(4), littleEndian32(quint32(input.size())));
         QCOMPARE(packed.mid(packed.size() - 8, 4), littleEndian32(Gzip::crc32(input)));
-        QCOMPARE(Gzip::decompress(packed), input);
-        QCOMPARE(Gzip::decompress(Gzip::compress(QByteArray())), QByteArray());
+        QCOMPARE(Gzip::decompress(packed, roomy), input);
+        QCOMPARE(Gzip::decompress(Gzip::compress(QByteArray()), roomy), QByteArray());
     }
 
     void crc32MatchesTheStandardCheckValue()
@@ -212,16 +216,57 @@ private slots:
         QCOMPARE(*found, error);
     }
 
+    void theCapBoundsTheInflatedSize_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<qsizetype>("maximumSize");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray thousand(1000, 'a');
+        QTest::newRow("exactly the cap") << Gzip::compress(thousand) << qsizetype(1000) << true;
+        QTest::newRow("one byte over") << Gzip::compress(thousand + 'a') << qsizetype(1000) << false;
+        QTest::newRow("members add up beyond it")
+            << Gzip::compress(thousand.left(600)) + Gzip::compress(thousand.left(600)) << qsizetype(1000) << false;
+        QTest::newRow("empty with no room") << Gzip::compress(QByteArray()) << qsizetype(0) << true;
+        // The trailer's length is the sender's word: a bomb that claims little is still stopped.
+        QByteArray understated = Gzip::compress(QByteArray(16 * 1024 * 1024, 0));
+        understated.replace(understated.size() - 4, 4, littleEndian32(10));
+        QTest::newRow("trailer understates a bomb") << understated << qsizetype(1024 * 1024) << false;
+    }
+    void theCapBoundsTheInflatedSize()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(qsizetype, maximumSize);
+        QFETCH(bool, accepted);
+        const auto found = errorOf(input, maximumSize);
+        if (accepted)
+            QVERIFY2(!found, "refused within the cap");
+        else
+            QCOMPARE(found, std::optional(GzipError::Kind::tooLarge));
+    }
+
+    void tooLargeSaysTheLimit()
+    {
+        try {
+            Gzip::decompress(Gzip::compress(QByteArray(3 * 1024 * 1024, 'x')), 2 * 1024 * 1024);
+            QFAIL("inflated beyond the cap");
+        } catch (const GzipError &error) {
+            QCOMPARE(error.kind(), GzipError::Kind::tooLarge);
+            QCOMPARE(error.key(), QStringLiteral("backup.error.gzip.too_large"));
+            QVERIFY2(error.localizedDescription().contains(QLocale().formattedDataSize(2 * 1024 * 1024)),
+                     qPrintable(error.localizedDescription()));
+        }
+    }
+
     void concatenatedMembersInflateInOrder()
     {
         const QByteArray joined = Gzip::compress("first ") + Gzip::compress("second");
-        QCOMPARE(Gzip::decompress(joined), QByteArray("first second"));
+        QCOMPARE(Gzip::decompress(joined, roomy), QByteArray("first second"));
     }
 
     void interoperatesWithZlibGzipMode()
     {
         const QByteArray input = sampleText();
-        QCOMPARE(Gzip::decompress(zlibGzip(input)), input);
+        QCOMPARE(Gzip::decompress(zlibGzip(input), roomy), input);
         QCOMPARE(zlibGunzip(Gzip::compress(input)), input);
     }
 
@@ -258,7 +303,7 @@ private slots:
         QCOMPARE(pack.exitCode(), 0);
         const QByteArray theirs = pack.readAllStandardOutput();
         QVERIFY(static_cast<unsigned char>(theirs[3]) & 0x08);
-        QCOMPARE(Gzip::decompress(theirs), input);
+        QCOMPARE(Gzip::decompress(theirs, roomy), input);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
 #include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -6,6 +7,7 @@
 #include "model/StoredProfileSettings.h"
 #include "platform/LocalizedText.h"
 #include "platform/SettingsFileDefaults.h"
+#include "prefs/Log.h"
 #include "prefs/MainWindowLayout.h"
 #include "text/UuidText.h"
 
@@ -43,7 +45,7 @@ AppModel::PendingState pendingIdle(const std::shared_ptr<StoredEntry> &running)
 class SettingsFiles
 {
 public:
-    explicit SettingsFiles(const QString &folder) : suite(folder + QStringLiteral("/settings.json"))
+    explicit SettingsFiles(const QString &folder) : suite(folder + QStringLiteral("/settings.json"), Log::io())
     {
         setDefaultsOverride(&suite, &suite);
     }
@@ -73,7 +75,7 @@ private slots:
         const StoreProfile before = f.model.profiles().first();
         f.prefs.markProfileOnboarded(before.id);
 
-        f.model.scheduleStoreSwitch(true, [&] { f.model.resetActiveProfile(true); });
+        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
         runQueuedSwitches();
         QCOMPARE(f.model.activeProfileID(), before.id);
         QCOMPARE(f.model.profiles().first().name, before.name);
@@ -99,7 +101,7 @@ private slots:
         blocker.close();
 
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
-        f.model.scheduleStoreSwitch(true, [&] { f.model.resetActiveProfile(true); });
+        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
         runQueuedSwitches();
         QCOMPARE(f.model.pending().errorMessage, std::optional(localizedText(QStringLiteral("store.error.reset"))));
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
@@ -179,7 +181,7 @@ private slots:
         QVERIFY(QFile::exists(settings.suite.filePath()));
         QSignalSpy quit(&model, &AppModel::quitRequested);
 
-        model.eraseAllData();
+        awaitTask(model.eraseAllData());
         QCOMPARE(quit.count(), 1);
         QVERIFY(model.hasErasedAllData());
         QVERIFY(!QFileInfo::exists(home.appData()));
@@ -198,7 +200,7 @@ private slots:
         QVERIFY(!QFile::exists(settings.suite.filePath()));
         QVERIFY(settings.suite.keys().isEmpty());
 
-        SettingsFileDefaults reopened(settings.suite.filePath());
+        SettingsFileDefaults reopened(settings.suite.filePath(), Log::io());
         QVERIFY(reopened.keys().isEmpty());
     }
 
@@ -211,7 +213,7 @@ private slots:
         f.defaults.standard.setValue(realConnection, QStringLiteral("https://sync.example.com"));
         f.prefs.setIdleDetectionEnabled(false);
         QSignalSpy quit(&f.model, &AppModel::quitRequested);
-        f.model.eraseAllData();
+        awaitTask(f.model.eraseAllData());
         QCOMPARE(quit.count(), 1);
         QVERIFY(f.defaults.app.keys().isEmpty());
         QVERIFY(f.defaults.standard.contains(realConnection));

@@ -1,11 +1,14 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "time/LocalCalendar.h"
 
+#include <QSqlQuery>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -268,6 +271,39 @@ private slots:
         QCOMPARE(whole->secondsOff(), std::optional<qint64>(filled));
         QVERIFY(!f.context().hasChanges());
         QVERIFY(!f.model.pending().errorMessage);
+    }
+
+    void failedConversionIsRolledBack()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(10, 12));
+        AppModelFixture f;
+        f.prefs.setWeeklyGoalHours(38);
+        f.prefs.setWorkDaysPerWeek(5);
+        auto whole = insertDayOff(f, 11, std::nullopt);
+        auto project = f.project(QStringLiteral("Acme"));
+        f.commit();
+        QSqlQuery sql(f.model.store().container().database());
+        QVERIFY(
+            sql.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"StoredDayOff\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+
+        LogCapture log;
+        f.model.convertDayOffAmounts();
+        QVERIFY(log.contains(QStringLiteral("Converting day-off amounts failed:")));
+        QVERIFY(f.model.pending().errorMessage);
+        QCOMPARE(whole->secondsOff(), std::nullopt);
+        QVERIFY(!f.context().hasChanges());
+
+        // The next unrelated save must not commit the amount the failed conversion filled in.
+        QVERIFY(sql.exec(QStringLiteral("DROP TRIGGER refuse")));
+        QVERIFY(f.model.startTimer(project, nullptr, std::nullopt));
+        QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM \"StoredDayOff\" WHERE \"secondsOff\" IS NULL")));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toInt(), 1);
+        QCOMPARE(f.provider().recordedChanges.size(), 1);
+        QVERIFY(
+            !f.provider().recordedChanges.first().contains(SyncRecordReference{SyncRecordKind::dayOff, whole->id()}));
     }
 };
 

@@ -3,8 +3,7 @@
 #include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
-#include "backup/BackupFileWriter.h"
-#include "backup/ProfileBackupFolders.h"
+#include "backup/BackupService.h"
 #include "model/StoredProfileSettings.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
@@ -32,13 +31,14 @@ QStringList profileNames(const AppModel &model)
     return names;
 }
 
-// A profile store in a file, a second profile "Work" with its store file and a backup, and the one
-// backup writer bound to the model.
+// A profile store in a file, a second profile "Work" with its store file and a backup, and the
+// backup service with its one writer bound to the model.
 struct FileScene {
     FileScene()
     {
         AppModelServices bound = f.services.all();
-        bound.backups = &folders;
+        bound.backups = &backups;
+        bound.backupFolders = &backups;
         f.model.setServices(bound);
         work = StoreProfile{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, noon, std::nullopt};
         StoreRegistry &registry = f.model.store().registry();
@@ -53,11 +53,12 @@ struct FileScene {
     }
 
     QString storeFile() const { return *f.model.store().storeURL(work); }
-    QString backupFolder() const { return *folders.backupFolder(work.id); }
+    QString backupFolder() const { return *backups.backupFolder(work.id); }
     // Whether the writer still writes automatic backups into the folder.
     bool writerWritesInto(const QString &folder)
     {
-        return writer.writeAutomaticBackups({{folder, {}}}, QStringLiteral("Tickwell"), noon, std::nullopt)
+        return backups.fileWriter()
+                   .writeAutomaticBackups({{folder, {}}}, QStringLiteral("Tickwell"), noon, std::nullopt)
                    .result()
                    .written
                == 1;
@@ -66,8 +67,7 @@ struct FileScene {
     FixedClock clock{noon};
     TemporaryHome home;
     AppModelFixture f{[this] { return home.makeStore(); }, {LaunchEnvironment{}}};
-    BackupFileWriter writer;
-    ProfileBackupFolders folders{writer, home.appData()};
+    BackupService backups{f.model};
     StoreProfile work;
 };
 
@@ -212,10 +212,10 @@ private slots:
     {
         FixedClock clock(noon);
         AppModelFixture f;
-        BackupFileWriter writer;
-        ProfileBackupFolders folders(writer, std::nullopt);
+        BackupService backups(f.model);
         AppModelServices bound = f.services.all();
-        bound.backups = &folders;
+        bound.backups = &backups;
+        bound.backupFolders = &backups;
         f.model.setServices(bound);
         f.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local);
         QVERIFY(awaitTask(f.model.deleteProfile(f.model.profiles().last().id, true)));

@@ -84,9 +84,10 @@ private slots:
         Scene s;
         int stopsSeenByBody = -1;
         qsizetype reloadsSeenByBody = -1;
-        s.f.model.scheduleStoreSwitch(false, [&] {
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
             stopsSeenByBody = s.f.provider().count(QStringLiteral("stop"));
             reloadsSeenByBody = s.f.sync.reloads.size();
+            co_return;
         });
         runQueuedSwitches();
         QCOMPARE(stopsSeenByBody, 1);
@@ -98,8 +99,14 @@ private slots:
     {
         Scene s;
         QStringList seen;
-        s.f.model.scheduleStoreSwitch(false, [&] { seen << QStringLiteral("first %1").arg(s.f.model.dataVersion()); });
-        s.f.model.scheduleStoreSwitch(true, [&] { seen << QStringLiteral("second %1").arg(s.f.model.dataVersion()); });
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
+            seen << QStringLiteral("first %1").arg(s.f.model.dataVersion());
+            co_return;
+        });
+        s.f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> {
+            seen << QStringLiteral("second %1").arg(s.f.model.dataVersion());
+            co_return;
+        });
         QVERIFY(seen.isEmpty());
         runQueuedSwitches();
         QCOMPARE(seen, (QStringList{QStringLiteral("first 0"), QStringLiteral("second 1")}));

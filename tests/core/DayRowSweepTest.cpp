@@ -175,6 +175,12 @@ private slots:
         QTest::newRow("fractions") << 600.5 << 1200.25 << "g-600.5-1200.25";
         QTest::newRow("before the reference date") << -30.0 << 0.0 << "g--30.0-0.0";
         QTest::newRow("a date of today") << 787104000.0 << 787107601.0 << "g-787104000.0-787107601.0";
+        QTest::newRow("the reference date") << 0.0 << 600.0 << "g-0.0-600.0";
+        // Round numbers are where the shortest form turns to exponents ("7.6e+08").
+        QTest::newRow("a million seconds") << 1e6 << 1e7 << "g-1000000.0-10000000.0";
+        QTest::newRow("a round date") << 7.6e8 << 7.6e8 + 600 << "g-760000000.0-760000600.0";
+        QTest::newRow("a round date before the reference") << -1e6 << 0.0 << "g--1000000.0-0.0";
+        QTest::newRow("a fraction after a round number") << 1e6 + 0.5 << 7.6e8 + 0.25 << "g-1000000.5-760000000.25";
     }
 
     void gapIds()

@@ -8,223 +8,219 @@
 
 namespace {
 
-const QString day = QStringLiteral("2026-03-09");
-const QDateTime nine = StoreFixture::at("2026-03-09T09:00:00Z");
-const QDateTime archivedAt = StoreFixture::at("2026-03-09T10:30:00Z");
-const QDateTime beforeExpiry = StoredRecoverableEntry::expiryOf(archivedAt).addSecs(-1);
+const QString day = QStringLiteral("2024-03-04");
+const QDateTime archivedAt(QDate(2024, 3, 4), QTime(10, 30), Qt::UTC);
 
-// A store with a project "Site" and its tasks "Build" and "Test", a project "Other" with its task
-// "Elsewhere", and archives made from snapshots.
+QDateTime onDay(const QString &clock)
+{
+    return QDateTime(QDate(2024, 3, 4), QTime::fromString(clock, QStringLiteral("HH:mm")), Qt::UTC);
+}
+
+// A store with projects Site (tasks Build and Test) and Other, and archives of entries on one day.
 struct Scene {
-    Scene()
-    {
-        site = f.project(QStringLiteral("Site"));
-        build = f.task(QStringLiteral("Build"), site);
-        test = f.task(QStringLiteral("Test"), site);
-        other = f.project(QStringLiteral("Other"));
-        elsewhere = f.task(QStringLiteral("Elsewhere"), other);
-        f.context.save();
-    }
+    StoreFixture f;
+    std::shared_ptr<StoredProject> site = f.project(QStringLiteral("Site"));
+    std::shared_ptr<StoredTask> build = f.task(QStringLiteral("Build"), site);
+    std::shared_ptr<StoredTask> test = f.task(QStringLiteral("Test"), site);
+    std::shared_ptr<StoredProject> other = f.project(QStringLiteral("Other"));
 
-    // A snapshot of an entry of `day` from 09:00 lasting `seconds` (none: archived while running).
-    RecoverableEntryContents snapshot(std::optional<qint64> seconds, const std::shared_ptr<StoredProject> &project,
-                                      const std::shared_ptr<StoredTask> &task) const
+    // Site/Build from 09:00 for an hour, with notes.
+    RecoverableEntryContents snapshot() const
     {
         RecoverableEntryContents contents;
         contents.spentDate = day;
-        contents.startedAt = nine;
-        contents.durationSeconds = seconds;
-        contents.notes = QStringLiteral("Deploy");
+        contents.startedAt = onDay(QStringLiteral("09:00"));
+        contents.durationSeconds = 3600;
+        contents.notes = QStringLiteral("notes");
         contents.fromHome = true;
-        if (project)
-            contents.projectID = project->id();
-        if (task)
-            contents.taskID = task->id();
-        contents.createdAt = nine.addDays(-2);
-        contents.updatedAt = nine.addDays(-1);
+        contents.projectID = site->id();
+        contents.taskID = build->id();
+        contents.projectName = site->name();
+        contents.taskName = build->name();
+        contents.createdAt = archivedAt.addDays(-1);
+        contents.updatedAt = archivedAt.addDays(-1);
         return contents;
     }
+
     std::shared_ptr<StoredRecoverableEntry> archive(const RecoverableEntryContents &contents)
     {
-        const auto shadow = StoredEntry::initDuration(QUuid::createUuid(), contents.spentDate, 0);
-        auto record = StoredRecoverableEntry::init(*shadow, QUuid::createUuid(), SyncProviderKind::harvest,
-                                                   std::nullopt, EntryRecoveryReason::remoteDeletion, archivedAt);
+        // Only the archive's keys and dates come from this entry; its snapshot is replaced.
+        const auto source = StoredEntry::initDuration(QUuid::createUuid(), day, 1);
+        auto record =
+            StoredRecoverableEntry::init(*source, QUuid::createUuid(), SyncProviderKind::harvest, QStringLiteral("42"),
+                                         EntryRecoveryReason::remoteDeletion, archivedAt);
         record->setContentsData(contents.toJson());
         f.context.insert(record);
         f.context.save();
         return record;
     }
-    std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record,
-                                         const QDateTime &now = beforeExpiry)
-    {
-        FixedClock clock(now);
-        return EntryRecovery::restore(record, f.context, now);
-    }
-    // Restoring throws that kind, leaving the store as it was.
-    void refuses(const std::shared_ptr<StoredRecoverableEntry> &record, EntryRecovery::RestoreError::Kind kind,
-                 const QDateTime &now = beforeExpiry)
-    {
-        const qint64 entries = f.context.fetchCount<StoredEntry>();
-        try {
-            restore(record, now);
-            QFAIL("the restore went through");
-        } catch (const EntryRecovery::RestoreError &error) {
-            QCOMPARE(error.kind(), kind);
-        }
-        QVERIFY(!f.context.hasChanges());
-        QCOMPARE(f.context.fetchCount<StoredEntry>(), entries);
-        QVERIFY(!record->isDeleted());
-    }
 
-    StoreFixture f;
-    std::shared_ptr<StoredProject> site;
-    std::shared_ptr<StoredTask> build;
-    std::shared_ptr<StoredTask> test;
-    std::shared_ptr<StoredProject> other;
-    std::shared_ptr<StoredTask> elsewhere;
+    // "HH:mm+seconds project task" of the restored entry, "-" for what it lacks.
+    static QString describe(const StoredEntry &entry)
+    {
+        return QStringLiteral("%1+%2 %3 %4")
+            .arg(entry.startedAt() ? entry.startedAt()->toString(QStringLiteral("HH:mm")) : QStringLiteral("-"))
+            .arg(entry.durationSeconds() ? QString::number(*entry.durationSeconds()) : QStringLiteral("running"))
+            .arg(entry.project() ? entry.project()->name() : QStringLiteral("-"))
+            .arg(entry.task() ? entry.task()->name() : QStringLiteral("-"));
+    }
 };
 
 } // namespace
 
-// Bringing an archived entry back: expiry, timing, the duplicate rule and what still exists.
 class EntryRecoveryTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void restoresAsANewEntry()
+    void restore_data()
     {
-        Scene s;
-        const auto record = s.archive(s.snapshot(3600, s.site, s.build));
-        const auto entry = s.restore(record);
-        QVERIFY(record->isDeleted());
-        QCOMPARE(s.f.context.fetch<StoredEntry>(), std::vector{entry});
-        QCOMPARE(entry->spentDate(), day);
-        QCOMPARE(entry->startedAt(), std::optional(nine));
-        QCOMPARE(entry->durationSeconds(), std::optional<qint64>(3600));
-        QCOMPARE(entry->notes(), std::optional(QStringLiteral("Deploy")));
-        QVERIFY(entry->fromHome());
-        QCOMPARE(entry->project(), s.site);
-        QCOMPARE(entry->task(), s.build);
-        QCOMPARE(entry->createdAt(), beforeExpiry);
-        QCOMPARE(entry->updatedAt(), beforeExpiry);
-        s.f.context.save();
+        QTest::addColumn<QString>("existing"); // an entry already on the day
+        QTest::addColumn<QString>("start");    // empty: no start
+        QTest::addColumn<qint64>("duration");  // -1: none (archived while running)
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("stopped entry") << ""
+                                       << "09:00" << qint64(3600) << ""
+                                       << "09:00+3600 Site Build";
+        QTest::newRow("archived while running ends at the archiving") << ""
+                                                                      << "09:00" << qint64(-1) << ""
+                                                                      << "09:00+5400 Site Build";
+        QTest::newRow("started after the archiving") << ""
+                                                     << "11:00" << qint64(-1) << ""
+                                                     << "11:00+0 Site Build";
+        QTest::newRow("no start, no duration") << ""
+                                               << "" << qint64(-1) << ""
+                                               << "-+0 Site Build";
+        QTest::newRow("no start, a duration") << ""
+                                              << "" << qint64(900) << ""
+                                              << "-+900 Site Build";
+        QTest::newRow("equal but for notes") << "notes"
+                                             << "09:00" << qint64(3600) << ""
+                                             << "duplicate";
+        QTest::newRow("same day, other task") << "task"
+                                              << "09:00" << qint64(3600) << ""
+                                              << "09:00+3600 Site Build";
+        QTest::newRow("same day, other length") << "length"
+                                                << "09:00" << qint64(3600) << ""
+                                                << "09:00+3600 Site Build";
+        QTest::newRow("same day, running with the same start") << "running"
+                                                               << "09:00" << qint64(3600) << ""
+                                                               << "09:00+3600 Site Build";
+        QTest::newRow("project deleted") << ""
+                                         << "09:00" << qint64(3600) << "project deleted"
+                                         << "09:00+3600 - -";
+        QTest::newRow("task moved to another project") << ""
+                                                       << "09:00" << qint64(3600) << "task moved"
+                                                       << "09:00+3600 Site -";
+        QTest::newRow("task deleted") << ""
+                                      << "09:00" << qint64(3600) << "task deleted"
+                                      << "09:00+3600 Site -";
     }
-
-    void expiresAtItsExpiryTime()
-    {
-        Scene s;
-        const auto record = s.archive(s.snapshot(3600, s.site, s.build));
-        s.refuses(record, EntryRecovery::RestoreError::Kind::expired, record->expiresAt());
-        QVERIFY(s.restore(record, record->expiresAt().addSecs(-1)));
-    }
-
-    void timing_data()
-    {
-        QTest::addColumn<std::optional<qint64>>("archivedSeconds");
-        QTest::addColumn<std::optional<QDateTime>>("start");
-        QTest::addColumn<qint64>("duration");
-
-        QTest::newRow("stopped") << std::optional<qint64>(1800) << std::optional(nine) << qint64(1800);
-        // 09:00 to the archiving at 10:30.
-        QTest::newRow("archived while running") << std::optional<qint64>() << std::optional(nine) << qint64(5400);
-        QTest::newRow("started after the archiving")
-            << std::optional<qint64>() << std::optional(archivedAt.addSecs(60)) << qint64(0);
-        QTest::newRow("duration only") << std::optional<qint64>(900) << std::optional<QDateTime>() << qint64(900);
-    }
-
-    void timing()
-    {
-        QFETCH(std::optional<qint64>, archivedSeconds);
-        QFETCH(std::optional<QDateTime>, start);
-        QFETCH(qint64, duration);
-        Scene s;
-        RecoverableEntryContents contents = s.snapshot(archivedSeconds, nullptr, nullptr);
-        contents.startedAt = start;
-        const auto entry = s.restore(s.archive(contents));
-        QCOMPARE(entry->startedAt(), start);
-        QCOMPARE(entry->durationSeconds(), std::optional(duration));
-        QVERIFY(!entry->isRunning());
-    }
-
-    void duplicateRule_data()
-    {
-        QTest::addColumn<QString>("existing");
-        QTest::addColumn<bool>("duplicate");
-        QTest::newRow("the same entry") << "same" << true;
-        QTest::newRow("only the notes differ") << "notes" << true;
-        QTest::newRow("another task") << "task" << false;
-        QTest::newRow("another duration") << "duration" << false;
-        QTest::newRow("running from the same start") << "running" << false;
-    }
-
-    void duplicateRule()
+    void restore()
     {
         QFETCH(QString, existing);
-        QFETCH(bool, duplicate);
+        QFETCH(QString, start);
+        QFETCH(qint64, duration);
+        QFETCH(QString, catalogue);
+        QFETCH(QString, expected);
+
+        const QDateTime now = archivedAt.addDays(3);
+        FixedClock clock(now);
         Scene s;
-        if (existing == QLatin1String("running")) {
-            auto running = StoredEntry::initRunning(QUuid::createUuid(), day, nine);
-            running->setProject(s.site);
-            running->setTask(s.build);
-            s.f.context.insert(running);
-        } else {
-            const qint64 seconds = existing == QLatin1String("duration") ? 1800 : 3600;
-            const auto task = existing == QLatin1String("task") ? s.test : s.build;
-            auto entry = s.f.entry(day, "2026-03-09T09:00:00Z", seconds, s.site, task);
-            if (existing == QLatin1String("notes"))
-                entry->setNotes(QStringLiteral("Something else"));
+        RecoverableEntryContents contents = s.snapshot();
+        contents.startedAt = start.isEmpty() ? std::nullopt : std::optional(onDay(start));
+        contents.durationSeconds = duration < 0 ? std::nullopt : std::optional(duration);
+        if (!existing.isEmpty()) {
+            const QDateTime begin = onDay(QStringLiteral("09:00"));
+            auto entry = existing == QLatin1String("running")
+                             ? StoredEntry::initRunning(QUuid::createUuid(), day, begin)
+                             : StoredEntry::init(QUuid::createUuid(), day, begin,
+                                                 begin.addSecs(existing == QLatin1String("length") ? 1800 : 3600),
+                                                 QStringLiteral("other notes"), false);
+            entry->setProject(s.site);
+            entry->setTask(existing == QLatin1String("task") ? s.test : s.build);
+            s.f.context.insert(entry);
         }
-        s.f.context.save();
-        const auto record = s.archive(s.snapshot(3600, s.site, s.build));
-        if (duplicate)
-            s.refuses(record, EntryRecovery::RestoreError::Kind::duplicate);
-        else
-            QVERIFY(s.restore(record));
-    }
-
-    void secondOfTwoEqualArchivesIsADuplicate()
-    {
-        Scene s;
-        const auto first = s.archive(s.snapshot(3600, s.site, s.build));
-        const auto second = s.archive(s.snapshot(3600, s.site, s.build));
-        s.restore(first);
-        s.f.context.save();
-        s.refuses(second, EntryRecovery::RestoreError::Kind::duplicate);
-    }
-
-    void leavesOutWhatNoLongerFits_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("keepsProject");
-        QTest::newRow("project deleted") << "project" << false;
-        QTest::newRow("task now of another project") << "task" << true;
-    }
-
-    void leavesOutWhatNoLongerFits()
-    {
-        QFETCH(QString, change);
-        QFETCH(bool, keepsProject);
-        Scene s;
-        const auto record = s.archive(s.snapshot(3600, s.site, s.build));
-        if (change == QLatin1String("project"))
+        if (catalogue == QLatin1String("project deleted"))
             s.f.context.deleteRecord(s.site);
-        else
+        else if (catalogue == QLatin1String("task moved"))
             s.build->setProject(s.other);
+        else if (catalogue == QLatin1String("task deleted"))
+            s.f.context.deleteRecord(s.build);
         s.f.context.save();
-        const auto entry = s.restore(record);
-        QCOMPARE(entry->project(), keepsProject ? s.site : nullptr);
-        QCOMPARE(entry->task(), nullptr);
+        const auto record = s.archive(contents);
+        const auto entriesBefore = s.f.all<StoredEntry>().size();
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, now);
+            QCOMPARE(Scene::describe(*restored), expected);
+            QVERIFY(restored->id() != record->originalLocalID());
+            QCOMPARE(restored->createdAt(), now);
+            QCOMPARE(restored->updatedAt(), now);
+            QCOMPARE(restored->notes(), contents.notes);
+            QCOMPARE(restored->fromHome(), true);
+            QVERIFY(record->isDeleted());
+            s.f.context.save();
+            QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore + 1);
+        } catch (const EntryRecovery::RestoreError &error) {
+            QCOMPARE(QStringLiteral("duplicate"), expected);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::duplicate);
+            QCOMPARE(error.key(), QStringLiteral("recovery.error.duplicate"));
+            QVERIFY(!s.f.context.hasChanges());
+        }
     }
 
-    void unreadableSnapshotChangesNothing()
+    void expiresAtItsExpiryTime_data()
     {
+        QTest::addColumn<qint64>("secondsBeforeExpiry");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("one second before") << qint64(1) << true;
+        QTest::newRow("at the expiry") << qint64(0) << false;
+        QTest::newRow("after the expiry") << qint64(-60) << false;
+    }
+    void expiresAtItsExpiryTime()
+    {
+        QFETCH(qint64, secondsBeforeExpiry);
+        QFETCH(bool, restores);
+        FixedClock clock(archivedAt);
         Scene s;
-        const auto record = s.archive(s.snapshot(3600, s.site, s.build));
-        record->setContentsData("not json");
+        const auto record = s.archive(s.snapshot());
+        const QDateTime now = record->expiresAt().addSecs(-secondsBeforeExpiry);
+        try {
+            (void)EntryRecovery::restore(record, s.f.context, now);
+            QVERIFY(restores);
+        } catch (const EntryRecovery::RestoreError &error) {
+            QVERIFY(!restores);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::expired);
+            QCOMPARE(error.key(), QStringLiteral("recovery.error.expired"));
+            QVERIFY(!s.f.context.hasChanges());
+        }
+    }
+
+    void secondArchiveOfTheSameEntryIsADuplicate()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto first = s.archive(s.snapshot());
+        const auto second = s.archive(s.snapshot());
+        (void)EntryRecovery::restore(first, s.f.context, archivedAt);
         s.f.context.save();
-        QVERIFY_THROWS_EXCEPTION(RecoverableEntryDecodeError, s.restore(record));
+        QVERIFY_THROWS_EXCEPTION(EntryRecovery::RestoreError, EntryRecovery::restore(second, s.f.context, archivedAt));
+        QVERIFY(!second->isDeleted());
+    }
+
+    void undecodableSnapshotChangesNothing()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto record = s.archive(s.snapshot());
+        record->setContentsData("{\"spentDate\": 5}");
+        s.f.context.save();
+        QVERIFY_THROWS_EXCEPTION(RecoverableEntryDecodeError, EntryRecovery::restore(record, s.f.context, archivedAt));
         QVERIFY(!s.f.context.hasChanges());
+        QVERIFY(s.f.all<StoredEntry>().empty());
     }
 };
 

@@ -71,6 +71,17 @@ private slots:
                         << "17:00:00" << none << QVariant("9am to 5pm") << true << false;
         row("dotted meridiems") << "acme 9 a.m. - 5 p.m. // x" << noPending << QStringList{"acme"} << "09:00:00"
                                 << "17:00:00" << QVariant("x") << QVariant("9 a.m. - 5 p.m.") << true << false;
+        // A meridiem belongs to the time it follows: each side of a range is read on its own, dotted or not,
+        // exactly as a single time at the end of the line is.
+        row("range with pm on its end") << "review 9-10 pm" << noPending << QStringList{"review"} << "09:00:00"
+                                        << "22:00:00" << none << QVariant("9-10 pm") << true << false;
+        row("range with dotted pm on its end") << "review 9-10 p.m." << noPending << QStringList{"review"} << "09:00:00"
+                                               << "22:00:00" << none << QVariant("9-10 p.m.") << true << false;
+        row("range with dotted pm, then words")
+            << "review 9-10 p.m. acme" << noPending << QStringList{"review", "acme"} << "09:00:00"
+            << "22:00:00" << none << QVariant("9-10 p.m.") << true << false;
+        row("pm on both sides") << "review 9 p.m. - 10 p.m." << noPending << QStringList{"review"} << "21:00:00"
+                                << "22:00:00" << none << QVariant("9 p.m. - 10 p.m.") << true << false;
         row("en dash") << QStringLiteral("acme 9\u201310") << noPending << QStringList{"acme"} << "09:00:00"
                        << "10:00:00" << none << QVariant(QStringLiteral("9\u201310")) << true << false;
         row("em dash") << QStringLiteral("acme 9\u201410") << noPending << QStringList{"acme"} << "09:00:00"
@@ -101,6 +112,8 @@ private slots:
                                     << "" << none << QVariant("1230") << true << true;
         row("dotted pm at the end") << "acme 9 p.m." << noPending << QStringList{"acme"} << "21:00:00"
                                     << "" << none << QVariant("9 p.m.") << true << true;
+        row("pm at the end") << "review 9 pm" << noPending << QStringList{"review"} << "21:00:00"
+                             << "" << none << QVariant("9 pm") << true << true;
         row("now at the end") << "Acme NOW" << noPending << QStringList{"acme"} << "10:17:42"
                               << "" << none << QVariant("NOW") << true << false;
         row("number inside the line") << "acme 2024 review" << noPending << QStringList{"acme", "2024", "review"} << ""

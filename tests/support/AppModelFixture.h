@@ -19,15 +19,12 @@
 #include <functional>
 #include <memory>
 
-// A model on an in-memory store with empty preferences, recording services and generated data, and
-// a fake sync provider. Fix the clock (FixedClock) before building one.
+// A model on an in-memory store (or the store options given) with empty preferences, recording
+// services and generated data, and a fake sync provider. Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
-    explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
-        : AppModelFixture(
-            [] {
-                return std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0});
-            },
-            std::move(options))
+    explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}},
+                             StoreCoordinator::Options store = {true, std::nullopt, 0})
+        : AppModelFixture([store] { return std::make_unique<StoreCoordinator>(store); }, std::move(options))
     {
     }
     // `makeStore` runs once the fixture's settings suites are in place. The model's own start-up

@@ -21,6 +21,7 @@ public:
     ProfileCapabilities capabilitiesValue = ProfileCapabilities::allReadWrite();
     SyncSupport supportValue = SyncSupport::make(SyncFeatureSupport::localOnly);
     bool connected = false;
+    std::optional<QDateTime> lastSyncedAtValue;
     // Records refused by `canEdit` and `canUse`.
     QSet<SyncRecordReference> notEditable;
     QSet<SyncRecordReference> notUsable;
@@ -42,7 +43,7 @@ public:
     QString status() const override { return QStringLiteral("fake"); }
     std::optional<QString> lastError() const override { return std::nullopt; }
     bool hasOfflineError() const override { return false; }
-    std::optional<QDateTime> lastSyncedAt() const override { return std::nullopt; }
+    std::optional<QDateTime> lastSyncedAt() const override { return lastSyncedAtValue; }
     std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
 
     void start() override { calls << QStringLiteral("start"); }

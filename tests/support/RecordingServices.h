@@ -171,13 +171,8 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
     struct Environment final : Logged, SystemEnvironmentWatching {
         using Logged::Logged;
         bool desktopReducesMotion = false;
-        std::function<void()> onAppearanceChange;
         std::function<void(bool)> onReduceMotionChange;
         bool reducesMotion() const override { return desktopReducesMotion; }
-        void setOnAppearanceChange(std::function<void()> callback) override
-        {
-            onAppearanceChange = std::move(callback);
-        }
         void setOnReduceMotionChange(std::function<void(bool)> callback) override
         {
             onReduceMotionChange = std::move(callback);

@@ -31,6 +31,12 @@ private slots:
         QTest::newRow("lowest") << QStringLiteral("(-[0-9]+)") << QStringLiteral("-9223372036854775808")
                                 << std::optional<qint64>(std::numeric_limits<qint64>::min());
         QTest::newRow("not an integer") << QStringLiteral("(\\w+)") << QStringLiteral("abc") << std::optional<qint64>();
+        // Unicode properties: \s takes a no-break space (Alt+Space on many layouts) and \b sees accented
+        // letters as part of a word, as in the time reader of quick entry.
+        QTest::newRow("no-break space") << minutes << QStringLiteral("take 25\u00A0minutes")
+                                        << std::optional<qint64>(25);
+        QTest::newRow("accented letter joins the word")
+            << QStringLiteral("\\b([0-9]+)") << QStringLiteral("\u00E95 7") << std::optional<qint64>(7);
         QTest::newRow("invalid pattern") << QStringLiteral("([0-9]+") << QStringLiteral("12")
                                          << std::optional<qint64>();
     }

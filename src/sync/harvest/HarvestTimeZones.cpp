@@ -1,5 +1,6 @@
 #include "HarvestTimeZones.h"
 
+#include <QFile>
 #include <QHash>
 
 namespace {
@@ -178,11 +179,28 @@ const QHash<QString, QByteArray> &zoneIdentifiers()
     return map;
 }
 
+// Where Qt reads the zone database from, in its own order.
+constexpr const char *zoneDatabaseFolders[] = {"/usr/share/zoneinfo/", "/usr/lib/zoneinfo/"};
+
+// True when the zone database holds a zone file of that name. QTimeZone alone cannot tell: it reads any
+// word of three or more letters ("Atlantis") as a POSIX rule for a zone at UTC, and its list of zones
+// leaves out valid ones such as "Etc/UTC".
+bool isZoneDatabaseIdentifier(const QByteArray &identifier)
+{
+    for (const char *folder : zoneDatabaseFolders) {
+        QFile file(QString::fromLatin1(folder) + QString::fromUtf8(identifier));
+        if (file.open(QIODevice::ReadOnly)) // fails for folders such as "Europe"
+            return file.read(4) == "TZif";
+    }
+    return false;
+}
+
 std::optional<QTimeZone> knownZone(const QByteArray &identifier)
 {
-    // Validity, not the zone list: the list leaves out zones such as "Etc/UTC".
     // The name comes from the server and names a file of the zone database: no path tricks.
     if (identifier.isEmpty() || identifier.startsWith('/') || identifier.contains(".."))
+        return std::nullopt;
+    if (!isZoneDatabaseIdentifier(identifier))
         return std::nullopt;
     QTimeZone zone(identifier);
     if (!zone.isValid())

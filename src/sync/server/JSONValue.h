@@ -20,7 +20,9 @@ public:
 
     const Storage &value() const { return m_value; }
     bool isNull() const { return std::holds_alternative<std::nullptr_t>(m_value); }
-    QJsonValue toJson() const;
+    // Throws JsonEncodingError naming `field` for NaN or an infinity: JSON has no such numbers, and a
+    // null in their place would be stored where a number belongs.
+    QJsonValue toJson(const QString &field) const;
 
     bool operator==(const JSONValue &) const = default;
 

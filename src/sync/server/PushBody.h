@@ -10,6 +10,7 @@ struct PushBody {
     QString deviceId;
     QList<SyncMutation> mutations;
 
+    // Throws JsonEncodingError for a mutation field that JSON cannot carry.
     QByteArray encoded() const;
     bool operator==(const PushBody &) const = default;
 };

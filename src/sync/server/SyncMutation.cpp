@@ -14,7 +14,7 @@ QJsonObject SyncMutation::toJson() const
     if (data) {
         QJsonObject fields;
         for (auto it = data->cbegin(); it != data->cend(); ++it)
-            fields.insert(it.key(), it.value().toJson());
+            fields.insert(it.key(), it.value().toJson(it.key()));
         object.insert(QStringLiteral("data"), fields);
     }
     return object;

@@ -16,6 +16,7 @@ struct SyncMutation {
     std::optional<QString> id;
     std::optional<QMap<QString, JSONValue>> data;
 
+    // Throws JsonEncodingError for a field of `data` that JSON cannot carry.
     QJsonObject toJson() const;
     bool operator==(const SyncMutation &) const = default;
 };

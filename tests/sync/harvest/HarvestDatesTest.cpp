@@ -24,6 +24,18 @@ private slots:
         QTest::newRow("lower case is no name") << "eastern time (us & canada)" << QByteArray();
         QTest::newRow("empty") << "" << QByteArray();
         QTest::newRow("path outside the zone database") << "../../../etc/passwd" << QByteArray();
+        QTest::newRow("tokyo") << "Tokyo" << QByteArray("Asia/Tokyo");
+        QTest::newRow("kyiv") << "Kyiv" << QByteArray("Europe/Kyiv");
+        QTest::newRow("identifier Etc/UTC") << "Etc/UTC" << QByteArray("Etc/UTC");
+        QTest::newRow("identifier with a folder")
+            << "America/Argentina/Buenos_Aires" << QByteArray("America/Argentina/Buenos_Aires");
+        // Words the zone database does not know, though Qt reads each as a rule for UTC.
+        QTest::newRow("unknown word") << "Atlantis" << QByteArray();
+        QTest::newRow("old spelling, not a Harvest name") << "Kiev" << QByteArray();
+        QTest::newRow("city without its region") << "Dubai" << QByteArray();
+        QTest::newRow("a folder of the database") << "Europe" << QByteArray();
+        QTest::newRow("a data file of the database") << "zone.tab" << QByteArray();
+        QTest::newRow("absolute path") << "/usr/share/zoneinfo/Europe/Berlin" << QByteArray();
     }
     void timeZoneNames()
     {

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QTimeZone>
+#include <limits>
 
 namespace {
 
@@ -223,6 +224,33 @@ private slots:
 
         const QByteArray empty = PushBody{"d", {}}.encoded();
         QCOMPARE(empty, QByteArray(R"({"deviceId":"d","mutations":[]})"));
+    }
+
+    void pushBodyRefusesNumbersJsonCannotHold_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("negative infinity") << -std::numeric_limits<double>::infinity();
+    }
+    void pushBodyRefusesNumbersJsonCannotHold()
+    {
+        QFETCH(double, number);
+        const SyncMutation upsert{
+            "m1",
+            "entry",
+            "upsert",
+            std::nullopt,
+            "E1",
+            QMap<QString, JSONValue>{{"hours", JSONValue::number(number)}, {"seconds", JSONValue::integer(60)}}};
+        const PushBody body{"device-1", {upsert}};
+        try {
+            const QByteArray encoded = body.encoded();
+            QFAIL(qPrintable("encoded as " + QString::fromUtf8(encoded)));
+        } catch (const AppError &error) {
+            QVERIFY2(error.localizedDescription().contains("hours"), qPrintable(error.localizedDescription()));
+            QVERIFY(error.logDescription().contains("hours"));
+        }
     }
 
     void serverDatesRead_data()

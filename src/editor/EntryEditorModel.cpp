@@ -1,0 +1,309 @@
+#include "EntryEditorModel.h"
+
+#include "ProjectTaskPickerModel.h"
+#include "core/AppModel.h"
+#include "core/WorkFromHomeReading.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
+#include "time/AppClock.h"
+#include "time/DateFormatter.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
+
+namespace {
+
+QDate today()
+{
+    return LocalCalendar::localDate(AppClock::now());
+}
+
+// The range as stored, with the seconds it has.
+EntryTimeRange storedRange(const QDateTime &start, const QDateTime &end)
+{
+    EntryTimeRange range(start, start, end);
+    range.startedAt = start;
+    range.endedAt = end;
+    return range;
+}
+
+} // namespace
+
+EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentation presentation,
+                                   std::function<void()> onSave, std::function<void()> onDiscard, QObject *parent)
+    : QObject(parent),
+      m_app(app),
+      m_target(std::move(target)),
+      m_presentation(presentation),
+      m_onSave(std::move(onSave)),
+      m_onDiscard(std::move(onDiscard)),
+      m_day(today())
+{
+    m_picker = new ProjectTaskPickerModel(m_app, *this, this);
+    fill();
+
+    connect(m_picker, &ProjectTaskPickerModel::changed, this, &EntryEditorModel::changed);
+    // Records the editor shows may be locked or deleted by a sync pass; the day may turn.
+    connect(&m_app.store().context(), &StoreContext::recordsChanged, this, &EntryEditorModel::changed);
+    connect(&m_app, &AppModel::nowChanged, this, &EntryEditorModel::changed);
+    // Another profile's store: nothing the editor holds belongs to it.
+    connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
+}
+
+EntryEditorModel::~EntryEditorModel() = default;
+
+void EntryEditorModel::fill()
+{
+    switch (m_target.kind()) {
+    case EditTarget::Kind::existing: {
+        const auto &entry = m_target.entry();
+        if (!entry)
+            break;
+        m_projectId = entry->project() ? std::optional(entry->project()->id()) : std::nullopt;
+        m_taskId = entry->task() ? std::optional(entry->task()->id()) : std::nullopt;
+        m_notes = entry->notes().value_or(QString());
+        m_notesHeight = NotesHeight::forNotes(m_notes);
+        m_fromHome = entry->fromHome();
+        const Baseline baseline = baselineOf(*entry);
+        m_day = baseline.day;
+        m_startText = baseline.startText;
+        m_endText = baseline.endText;
+        m_baseline = baseline;
+        m_didPrefill = true;
+        break;
+    }
+    case EditTarget::Kind::prefilled:
+        m_day = LocalCalendar::localDate(m_target.start());
+        m_startText = shortTimeFormatter().format(m_target.start());
+        m_endText = shortTimeFormatter().format(m_target.end());
+        break;
+    case EditTarget::Kind::restarting: {
+        const TaskRestartDraft &draft = m_target.draft();
+        m_projectId = draft.projectID;
+        m_taskId = draft.taskID;
+        m_notes = draft.notes.value_or(QString());
+        m_notesHeight = NotesHeight::forNotes(m_notes);
+        break;
+    }
+    case EditTarget::Kind::new_:
+        break;
+    }
+}
+
+EntryEditorModel::Baseline EntryEditorModel::baselineOf(const StoredEntry &entry)
+{
+    Baseline baseline;
+    baseline.day = localDateFromDayKey(entry.spentDate()).value_or(today());
+    const DateFormatter &clock = shortTimeFormatter();
+    if (entry.isRunning()) {
+        baseline.startText = clock.format(*entry.startedAt());
+    } else if (const auto endedAt = entry.endedAt()) {
+        baseline.startText = clock.format(*entry.startedAt());
+        baseline.endText = clock.format(*endedAt);
+        baseline.range = storedRange(*entry.startedAt(), *endedAt);
+    } else {
+        // Recorded as a duration only: shown from 09:00 on its day, for as long as it lasted.
+        QDateTime start = LocalCalendar::dateAt(baseline.day, QTime(9, 0));
+        if (!start.isValid())
+            start = LocalCalendar::startOfDay(baseline.day);
+        const QDateTime end = start.addSecs(entry.durationSeconds().value_or(0));
+        baseline.startText = clock.format(start);
+        baseline.endText = clock.format(end);
+        baseline.range = storedRange(start, end);
+    }
+    return baseline;
+}
+
+template <typename T>
+void EntryEditorModel::update(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    m_refusalText.reset();
+    emit changed();
+}
+
+void EntryEditorModel::toggleTimeOptions()
+{
+    m_showsTimeOptions = !m_showsTimeOptions;
+    emit changed();
+}
+
+void EntryEditorModel::setProjectId(const std::optional<QUuid> &id)
+{
+    update(m_projectId, id);
+}
+
+void EntryEditorModel::setTaskId(const std::optional<QUuid> &id)
+{
+    update(m_taskId, id);
+}
+
+void EntryEditorModel::setNotes(const QString &notes)
+{
+    update(m_notes, notes);
+}
+
+void EntryEditorModel::setDay(QDate day)
+{
+    if (day.isValid())
+        update(m_day, day);
+}
+
+void EntryEditorModel::setStartText(const QString &text)
+{
+    update(m_startText, text);
+}
+
+void EntryEditorModel::setEndText(const QString &text)
+{
+    update(m_endText, text);
+}
+
+void EntryEditorModel::setFromHome(bool fromHome)
+{
+    update(m_fromHome, fromHome);
+}
+
+void EntryEditorModel::notesHeightDidChange(bool moved)
+{
+    if (moved)
+        emit changed();
+}
+
+void EntryEditorModel::notesContentHeightDidChange(double contentHeight)
+{
+    notesHeightDidChange(m_notesHeight.growToContent(contentHeight));
+}
+
+void EntryEditorModel::dragNotesResize(double translation)
+{
+    if (isEditable())
+        notesHeightDidChange(m_notesHeight.drag(translation));
+}
+
+void EntryEditorModel::endNotesResize()
+{
+    m_notesHeight.endDrag();
+}
+
+void EntryEditorModel::adjustNotesHeight(int direction)
+{
+    if (isEditable())
+        notesHeightDidChange(m_notesHeight.adjust(direction));
+}
+
+void EntryEditorModel::prefillOnAppear()
+{
+    if (m_didPrefill)
+        return;
+    m_didPrefill = true;
+    const WorkFromHomeReading *workFromHome = m_app.services().workFromHome;
+    m_fromHome = workFromHome && workFromHome->isWorkingFromHome();
+    if (m_target.kind() == EditTarget::Kind::restarting) {
+        emit changed();
+        return;
+    }
+    if (m_target.kind() == EditTarget::Kind::new_ && m_app.selectedDate().isValid())
+        m_day = LocalCalendar::localDate(m_app.selectedDate());
+
+    // Only a pair the provider would accept for new time, so the form never opens refused.
+    if (const auto lastUsed = m_app.lastUsedProjectAndTask()) {
+        if (const auto project = m_app.projectByID(lastUsed->first)) {
+            std::shared_ptr<StoredTask> task;
+            bool readable = true;
+            if (lastUsed->second) {
+                try {
+                    for (const auto &candidate : project->tasks()) {
+                        if (candidate->id() == *lastUsed->second)
+                            task = candidate;
+                    }
+                } catch (const AppError &) {
+                    readable = false;
+                }
+            }
+            if (readable && (task || !lastUsed->second) && m_app.canAssign(*project, task.get(), nullptr)) {
+                m_projectId = lastUsed->first;
+                m_taskId = lastUsed->second;
+            }
+        }
+    }
+    emit changed();
+}
+
+const StoredEntry *EntryEditorModel::editedEntry() const
+{
+    return m_entryVanished ? nullptr : m_target.entry().get();
+}
+
+bool EntryEditorModel::isEditable() const
+{
+    const StoredEntry *entry = editedEntry();
+    return !entry || m_app.isEntryEditable(*entry);
+}
+
+QString EntryEditorModel::title() const
+{
+    return m_target.isExisting() ? localizedText(QStringLiteral("entry.editor.edit_title"))
+                                 : localizedText(QStringLiteral("entry.editor.new_title"));
+}
+
+bool EntryEditorModel::showsQuickEntryButton() const
+{
+    return m_presentation == Presentation::sheet && !m_target.isExisting() && m_app.prefs().showQuickEntryHint();
+}
+
+bool EntryEditorModel::showsTimeOptionsSection() const
+{
+    return m_presentation == Presentation::sheet || m_showsTimeOptions;
+}
+
+QString EntryEditorModel::optionsButtonTitle() const
+{
+    return m_showsTimeOptions ? localizedText(QStringLiteral("entry.editor.fewer_options"))
+                              : localizedText(QStringLiteral("entry.editor.more_options"));
+}
+
+bool EntryEditorModel::showsWorkFromHomeToggle() const
+{
+    return m_app.prefs().wfhTrackingEnabled();
+}
+
+EntryEditorModel::InitialFocus EntryEditorModel::initialFocus() const
+{
+    return m_target.kind() == EditTarget::Kind::restarting ? InitialFocus::start : InitialFocus::notes;
+}
+
+QString EntryEditorModel::notesPlaceholder() const
+{
+    return localizedText(QStringLiteral("entry.editor.notes_prompt"));
+}
+
+bool EntryEditorModel::showsDeleteButton() const
+{
+    return editedEntry() != nullptr;
+}
+
+bool EntryEditorModel::showsStopTimerButton() const
+{
+    const StoredEntry *entry = editedEntry();
+    return m_presentation == Presentation::timelinePopover && entry && entry->isRunning();
+}
+
+QString EntryEditorModel::deleteConfirmationTitle() const
+{
+    return localizedText(QStringLiteral("entry.delete.title"));
+}
+
+QString EntryEditorModel::deleteConfirmationMessage() const
+{
+    const StoredEntry *entry = m_target.entry().get();
+    return localizedText(QStringLiteral("entry.delete.message"),
+                         {entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"))});
+}

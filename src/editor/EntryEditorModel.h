@@ -1,0 +1,218 @@
+#pragma once
+
+#include "EditTarget.h"
+#include "NotesHeight.h"
+#include "ProjectTaskSelection.h"
+#include "quickentry/ParsedTime.h"
+#include "time/EntryTimeRange.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class AppModel;
+class Outcome;
+class ProjectTaskPickerModel;
+class StoredEntry;
+
+// Everything the entry editor shows, allows and does, without a widget: the form's state filled
+// from its target, the texts and enabled states derived from it at every keystroke, and the
+// actions that go through the model. It never writes a record itself and asks to close
+// (`closeRequested`) only when an action succeeded; a refusal keeps every typed value and shows
+// its reason (`refusalText`). `changed` follows every change a view shows, the picker's included.
+// Main thread only.
+class EntryEditorModel : public QObject, public ProjectTaskSelection
+{
+    Q_OBJECT
+
+public:
+    enum class Presentation { sheet, timelinePopover };
+    // Where the keyboard focus starts: the notes, or the start time for a restarted task.
+    enum class InitialFocus { notes, start };
+
+    // `onSave` runs after a successful commit, `onDiscard` is the discard button's action (the
+    // button is offered only with one); both before the editor asks to close.
+    EntryEditorModel(AppModel &app, EditTarget target, Presentation presentation, std::function<void()> onSave = {},
+                     std::function<void()> onDiscard = {}, QObject *parent = nullptr);
+    ~EntryEditorModel() override;
+
+    const EditTarget &target() const { return m_target; }
+    Presentation presentation() const { return m_presentation; }
+    ProjectTaskPickerModel &picker() const { return *m_picker; }
+
+    // ---- State (each setter notifies only on a real change) ----
+    bool showsTimeOptions() const { return m_showsTimeOptions; }
+    void toggleTimeOptions();
+    std::optional<QUuid> projectId() const override { return m_projectId; }
+    void setProjectId(const std::optional<QUuid> &id) override;
+    std::optional<QUuid> taskId() const override { return m_taskId; }
+    void setTaskId(const std::optional<QUuid> &id) override;
+    QString notes() const { return m_notes; }
+    void setNotes(const QString &notes);
+    // The calendar day the entry belongs to.
+    QDate day() const { return m_day; }
+    void setDay(QDate day);
+    QString startText() const { return m_startText; }
+    void setStartText(const QString &text);
+    QString endText() const { return m_endText; }
+    void setEndText(const QString &text);
+    bool fromHome() const { return m_fromHome; }
+    void setFromHome(bool fromHome);
+    bool didPrefill() const { return m_didPrefill; }
+    bool isConfirmingDelete() const { return m_confirmingDelete; }
+    // Why the last action was refused, in the user's language; none after a change to the form.
+    std::optional<QString> refusalText() const { return m_refusalText; }
+
+    // ---- Notes height (64…160) ----
+    double notesHeight() const { return m_notesHeight.value(); }
+    std::optional<double> notesResizeStartHeight() const { return m_notesHeight.resizeStartHeight(); }
+    bool isNotesHeightAtMaximum() const { return m_notesHeight.isAtMaximum(); }
+    // The measured height of the notes' content: the area grows with it and never shrinks by itself.
+    void notesContentHeightDidChange(double contentHeight);
+    // The resize handle's drag (its vertical translation so far) and its end; only while editable.
+    void dragNotesResize(double translation);
+    void endNotesResize();
+    // The handle's accessibility increment (`direction` > 0) or decrement; only while editable.
+    void adjustNotesHeight(int direction);
+
+    // The one-time fill when the editor appears: the place of work from the detection, the
+    // selected day for a new entry, and the last used project and task when the provider allows
+    // them for new time. Runs once; does nothing for an existing entry.
+    void prefillOnAppear();
+
+    // ---- Derived values ----
+    // False for an entry the sync provider locks: the picker, notes, times, delete and stop are disabled.
+    bool isEditable() const;
+    bool isSelectionEditable() const override { return isEditable(); }
+    // Only spaces and tabs: an empty start means now, an empty end a running timer.
+    bool isStartEmpty() const;
+    bool isEndEmpty() const;
+    // Whether a typed time is empty or understood.
+    static bool isTimeTextValid(const QString &text);
+    // The start and end the commit stores; none for a timer or an unreadable end. An existing
+    // entry whose day and times are untouched keeps its stored range.
+    std::optional<EntryTimeRange> resolvedRange() const;
+    // Whether the entry may be left running on `day`.
+    bool canRun() const;
+    bool canSave() const;
+    // Why the primary action is disabled, when neither a field's echo nor its prompt says so.
+    std::optional<QString> saveRefusalText() const;
+    QString primaryActionTitle() const;
+    // Why a day other than today needs a start and an end.
+    QString rangeRequiredMessage() const;
+    // "1:30" for a range with an end; none otherwise.
+    std::optional<QString> durationText() const;
+    // The warning for a range of more than 16 hours.
+    std::optional<QString> longDurationWarning() const;
+
+    // The two time fields: prompt, echo while empty, and the echo of what was typed.
+    QString startPlaceholder() const;
+    QString startEmptyEcho() const;
+    ParsedTime startEcho() const;
+    QString endPlaceholder() const;
+    QString endEmptyEcho() const;
+    ParsedTime endEcho() const;
+
+    // ---- Layout ----
+    QString title() const;
+    bool showsQuickEntryButton() const;
+    bool showsTimeOptionsSection() const;
+    bool showsOptionsButton() const { return m_presentation == Presentation::timelinePopover; }
+    QString optionsButtonTitle() const;
+    bool showsWorkFromHomeToggle() const;
+    InitialFocus initialFocus() const;
+    QString notesPlaceholder() const;
+    bool showsDeleteButton() const;
+    bool isDeleteEnabled() const { return isEditable(); }
+    bool showsDiscardButton() const { return bool(m_onDiscard); }
+    bool showsStopTimerButton() const;
+    bool isStopTimerEnabled() const { return isEditable(); }
+    QString deleteConfirmationTitle() const;
+    QString deleteConfirmationMessage() const;
+
+    // ---- Actions ----
+    // The primary action: creates, saves or starts a timer. True when stored (the editor then asks
+    // to close); false leaves everything as typed, with the reason in `refusalText`.
+    bool commit();
+    // Ends the running entry now and shows its end; the editor stays open.
+    bool stopTimer();
+    // The delete button: asks for confirmation first.
+    void requestDelete();
+    void cancelDelete();
+    // The confirmation's delete button. True when deleted (the editor then asks to close).
+    bool performDelete();
+    void cancel();
+    void discard();
+
+signals:
+    void changed();
+    // The editor should close: after a successful action, on cancel or discard, or when the
+    // profile's store was replaced.
+    void closeRequested();
+
+private:
+    // The day, texts and range an existing entry was opened with, or stopped at.
+    struct Baseline {
+        QDate day;
+        QString startText;
+        QString endText;
+        std::optional<EntryTimeRange> range;
+    };
+    // Whether the form may be saved and, when not, the reason no field shows already.
+    struct SaveVerdict {
+        bool allowed;
+        std::optional<QString> reason;
+    };
+    // What is wrong with the typed times, when something is.
+    enum class TimeProblem { none, unreadable, rangeRequired, endNeedsStart, startsInFuture, empty };
+
+    void fill();
+    static Baseline baselineOf(const StoredEntry &entry);
+    // Assigns and notifies on a real change; a change of the form clears the last refusal.
+    template <typename T>
+    void update(T &field, const T &value);
+    void notesHeightDidChange(bool moved);
+
+    // The target's entry while the editor still edits it (not after it vanished).
+    const StoredEntry *editedEntry() const;
+    bool timesUntouched() const;
+    QDateTime dayStart() const;
+    TimeProblem timeProblem() const;
+    SaveVerdict saveVerdict() const;
+    // The model's own refusal of this change, asked before saving.
+    std::optional<QString> modelRefusal() const;
+
+    // A refused action: keeps the form and shows why.
+    bool refuse(const QString &text);
+    // Takes over the model's refusal; a reported one is cleared from the model's pending error.
+    bool refuse(const Outcome &outcome);
+    // False with a refusal when the edited entry was deleted meanwhile; from then on the editor
+    // offers to create the typed values as a new entry.
+    bool checkEntryStillExists();
+    bool finish();
+
+    AppModel &m_app;
+    EditTarget m_target;
+    Presentation m_presentation;
+    std::function<void()> m_onSave;
+    std::function<void()> m_onDiscard;
+    ProjectTaskPickerModel *m_picker = nullptr;
+
+    bool m_showsTimeOptions = false;
+    std::optional<QUuid> m_projectId;
+    std::optional<QUuid> m_taskId;
+    QString m_notes;
+    QDate m_day;
+    QString m_startText;
+    QString m_endText;
+    bool m_didPrefill = false;
+    bool m_confirmingDelete = false;
+    bool m_fromHome = false;
+    NotesHeight m_notesHeight = NotesHeight::forNotes({});
+    std::optional<QString> m_refusalText;
+    std::optional<Baseline> m_baseline;
+    bool m_entryVanished = false;
+};

@@ -1,0 +1,256 @@
+// Choosing and letting go of a project or task, the texts of each stage, and saving the line.
+#include "QuickEntryModel.h"
+
+#include "QuickEntryHost.h"
+#include "core/AppModel.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "platform/LocalizedText.h"
+#include "prefs/Preferences.h"
+#include "sync/SyncProvider.h"
+#include "time/AppClock.h"
+#include "time/DateFormatter.h"
+#include "time/EntryTimeRange.h"
+#include "time/TimeTexts.h"
+
+#include <QTimer>
+
+namespace {
+
+// Longer ranges are probably typing mistakes ("9to5" runs through the night).
+constexpr qint64 unusuallyLongSeconds = 16 * 3600;
+
+QString detailOf(const QString &text, const QString &pendingDetail)
+{
+    return QuickEntryParser::parse(text, AppClock::now(), pendingDetail).detailText();
+}
+
+} // namespace
+
+// ---- Stage changes ----
+
+void QuickEntryModel::resetForStageChange()
+{
+    m_selection = 0;
+    m_highlightedTaskID.reset();
+    m_focusAtStart = false;
+    ++m_focusRequest;
+    markChanged();
+}
+
+void QuickEntryModel::lockProject(const std::shared_ptr<StoredProject> &project)
+{
+    if (!project)
+        return;
+    const ChangeScope scope(*this);
+    m_lockedSelection = QuickEntryLockedSelection{project->id(), m_text};
+    readLockedProjectTasks(project);
+    m_preferredTasks = QuickEntryRecommendations::recommendedTasks(m_model, *project, lockedProjectTasks());
+    if (separateTaskStep()) {
+        replaceText(QString());
+    } else {
+        replaceText(m_pendingDetail);
+        m_pendingDetail.clear();
+    }
+    resetForStageChange();
+}
+
+void QuickEntryModel::lockTask(const std::shared_ptr<StoredTask> &task)
+{
+    if (!task)
+        return;
+    const ChangeScope scope(*this);
+    const QString detail = detailOf(m_text, m_pendingDetail);
+    m_lockedTaskSelection = QuickEntryLockedTaskSelection{task->id(), m_text, detail};
+    replaceText(detail);
+    m_pendingDetail.clear();
+    resetForStageChange();
+}
+
+void QuickEntryModel::unlockTask()
+{
+    if (!m_lockedTaskSelection)
+        return;
+    const ChangeScope scope(*this);
+    m_pendingDetail = m_text.isEmpty() ? m_lockedTaskSelection->detail : detailOf(m_text, QString());
+    const QString query = m_lockedTaskSelection->query;
+    m_lockedTaskSelection.reset();
+    replaceText(query);
+    resetForStageChange();
+}
+
+void QuickEntryModel::unlockProject()
+{
+    if (!m_lockedSelection)
+        return;
+    const ChangeScope scope(*this);
+    if (m_lockedTaskSelection)
+        m_pendingDetail = m_text.isEmpty() ? m_lockedTaskSelection->detail : detailOf(m_text, QString());
+    else
+        m_pendingDetail = separateTaskStep() ? detailOf(m_text, m_pendingDetail) : m_text;
+    const QString query = m_lockedSelection->query;
+    m_lockedSelection.reset();
+    m_lockedTaskSelection.reset();
+    m_preferredTasks.clear();
+    m_lockedTasks.clear();
+    replaceText(query);
+    resetForStageChange();
+}
+
+// ---- Saving ----
+
+std::shared_ptr<StoredTask> QuickEntryModel::taskToSave(const QuickEntryReading &reading) const
+{
+    if (reading.isDetailsStage)
+        return reading.lockedTask;
+    if (const auto index = highlightedTaskIndex(reading.taskCandidates))
+        return reading.taskCandidates.at(*index).task;
+    return nullptr;
+}
+
+std::optional<QString> QuickEntryModel::saveRefusalKey(const QuickEntryParser::Result &entry,
+                                                       const std::shared_ptr<StoredTask> &task) const
+{
+    // A side that was not understood would be saved as "now" or leave a timer running.
+    if (!entry.timeRecognized)
+        return textKey("quick_entry.time.unrecognized");
+    if (entry.startsInFuture && !requiresTimeRange(entry))
+        return textKey("quick_entry.time.future_start");
+    const SyncProvider *provider = m_model.syncProvider();
+    if (!task && provider && provider->capabilities().requiresTaskForTimeEntries)
+        return textKey("quick_entry.task_required");
+    return std::nullopt;
+}
+
+Outcome QuickEntryModel::commitEntry(const QuickEntryParser::Result &entry, const std::shared_ptr<StoredTask> &task)
+{
+    // Nothing to save yet: no message.
+    if (!entry.project)
+        return Outcome::refused(textKey("entry.refusal.no_project"));
+    const ChangeScope scope(*this);
+    if (!entry.timeRecognized) {
+        const Outcome refused = Outcome::refused(textKey("quick_entry.time.unrecognized"));
+        showRefusal(refused.reasonText());
+        return refused;
+    }
+    if (requiresTimeRange(entry)) {
+        showHistoricalTimeError();
+        return Outcome::refused(textKey("quick_entry.time.range_required.footer"));
+    }
+    if (const auto key = saveRefusalKey(entry, task)) {
+        const Outcome refused = Outcome::refused(*key);
+        showRefusal(refused.reasonText());
+        return refused;
+    }
+    const QDateTime start = entry.start.value_or(AppClock::now());
+    const bool fromHome = m_wfh && m_model.prefs().wfhTrackingEnabled();
+    const Outcome saved =
+        m_model.addEntry(entry.project, task, entry.notes, m_model.selectedDate(), start, entry.end, fromHome);
+    closeOnSuccess(saved);
+    return saved;
+}
+
+void QuickEntryModel::showHistoricalTimeError()
+{
+    const ChangeScope scope(*this);
+    const int generation = ++m_historicalTimeErrorGeneration;
+    m_showsHistoricalTimeError = true;
+    markChanged();
+    // A newer showing or an early hiding changes the generation, so this hiding does nothing then.
+    QTimer::singleShot(m_historicalTimeErrorDelay, this, [this, generation] {
+        if (m_historicalTimeErrorGeneration != generation)
+            return;
+        m_showsHistoricalTimeError = false;
+        markChanged();
+    });
+}
+
+void QuickEntryModel::dismissHistoricalTimeError()
+{
+    if (!m_showsHistoricalTimeError)
+        return;
+    ++m_historicalTimeErrorGeneration;
+    m_showsHistoricalTimeError = false;
+    markChanged();
+}
+
+// ---- Texts ----
+
+QString QuickEntryModel::fieldPlaceholder(const QuickEntryReading &) const
+{
+    if (m_lockedTaskSelection)
+        return localizedText(textKey("quick_entry.details_prompt"));
+    if (!m_lockedSelection)
+        return localizedText(textKey("quick_entry.search_prompt"));
+    return localizedText(separateTaskStep() ? textKey("quick_entry.task_search_prompt")
+                                            : textKey("quick_entry.task_prompt"));
+}
+
+QuickEntryFooter QuickEntryModel::stageFooter(const QuickEntryReading &reading) const
+{
+    const auto warning = [](const QString &text) { return QuickEntryFooter{text, true}; };
+    const auto hint = [](const QString &key) { return QuickEntryFooter{localizedText(key), false}; };
+    if (m_refusal)
+        return warning(*m_refusal);
+    if (reading.entry) {
+        if (m_showsHistoricalTimeError && requiresTimeRange(*reading.entry))
+            return warning(localizedText(textKey("quick_entry.time.range_required.footer")));
+        if (const auto key = saveRefusalKey(*reading.entry, taskToSave(reading)))
+            return warning(localizedText(*key));
+        if (const auto text = unusuallyLongWarning(*reading.entry))
+            return warning(*text);
+    }
+    if (reading.isTimerLanding)
+        return hint(textKey("quick_entry.timer_actions.footer"));
+    if (reading.command.isCommand())
+        return hint(textKey("quick_entry.command_suggestions.footer"));
+    if (m_lockedTaskSelection)
+        return hint(m_text.isEmpty() ? textKey("quick_entry.details.footer")
+                                     : textKey("quick_entry.details.edit.footer"));
+    if (!m_lockedSelection)
+        return hint(textKey("quick_entry.project_suggestions.footer"));
+    return hint(separateTaskStep() ? textKey("quick_entry.task_lock.footer")
+                                   : textKey("quick_entry.task_suggestions.footer"));
+}
+
+bool QuickEntryModel::requiresTimeRange(const QuickEntryParser::Result &entry) const
+{
+    return !m_model.isSelectedDateToday() && !(entry.start && entry.end);
+}
+
+QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry) const
+{
+    if (!entry.timeRecognized)
+        return localizedText(textKey("quick_entry.time.unrecognized"));
+    const bool today = m_model.isSelectedDateToday();
+    const QString suffix =
+        today ? QString()
+              : localizedText(textKey("quick_entry.day_suffix"), {dayMonthFormatter().format(m_model.selectedDate())});
+    if (!today && (!entry.start || !entry.end))
+        return localizedText(textKey("quick_entry.time.range_required"), {suffix});
+    if (!entry.start)
+        return localizedText(textKey("quick_entry.time.starts_now"), {suffix});
+    const QString start = shortTimeFormatter().format(*entry.start);
+    if (!entry.end)
+        return localizedText(textKey("quick_entry.time.running"), {start, suffix});
+    return localizedText(textKey("quick_entry.time.range"), {start, shortTimeFormatter().format(*entry.end), suffix});
+}
+
+QuickEntryTimeLine QuickEntryModel::timeLine(const QuickEntryParser::Result &entry) const
+{
+    return {entryTimeSummary(entry), m_showsHistoricalTimeError && requiresTimeRange(entry)};
+}
+
+std::optional<QString> QuickEntryModel::unusuallyLongWarning(const QuickEntryParser::Result &entry) const
+{
+    if (!entry.start || !entry.end)
+        return std::nullopt;
+    const EntryTimeRange range(m_model.selectedDate(), *entry.start, *entry.end);
+    if (!range.endedAt)
+        return std::nullopt;
+    const qint64 seconds = range.startedAt.secsTo(*range.endedAt);
+    if (seconds <= unusuallyLongSeconds)
+        return std::nullopt;
+    return localizedText(textKey("entry.time.unusually_long"),
+                         {formatHours(double(std::max<qint64>(seconds, 0)) / 3600.0)});
+}
