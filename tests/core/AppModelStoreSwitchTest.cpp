@@ -1,4 +1,6 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FakeKeychain.h"
 #include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -113,6 +115,53 @@ private slots:
         QCOMPARE(s.f.model.storeGeneration(), 2);
         QCOMPARE(s.f.services.log.filter(QStringLiteral("windows.close")),
                  (QStringList{QStringLiteral("windows.close.projects"), QStringLiteral("windows.close.stats")}));
+    }
+
+    // The keychain answers late: the model follows the new store at once, the provider comes back
+    // only with the tokens, and the next request waits until the switch is whole.
+    void switchWaitingForTheKeychainHoldsBackTheProviderAndTheNextSwitch()
+    {
+        FakeKeychain keychain;
+        Scene s;
+        keychain.holdJobs = true;
+        int generationSeenByNext = -1;
+        s.f.model.switchProfile(s.work.id);
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
+            generationSeenByNext = s.f.model.storeGeneration();
+            co_return;
+        });
+        runQueuedSwitches();
+        QVERIFY(keychain.pendingJobs() > 0);
+        QCOMPARE(s.f.model.activeProfileID(), s.work.id);
+        QCOMPARE(s.f.model.dataVersion(), 1);
+        QCOMPARE(s.f.sync.reloads.size(), 1); // the one of binding
+        QCOMPARE(s.f.model.storeGeneration(), 0);
+        QCOMPARE(generationSeenByNext, -1);
+
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        QTRY_COMPARE(s.f.model.storeGeneration(), 2);
+        QCOMPARE(generationSeenByNext, 1);
+        QCOMPARE(s.f.sync.reloads.size(), 3);
+    }
+
+    // Everything erased while a switch waits for the keychain: the switch rebuilds nothing more.
+    void eraseDuringAKeychainWaitEndsTheSwitch()
+    {
+        FakeKeychain keychain;
+        Scene s;
+        keychain.holdJobs = true;
+        s.f.model.switchProfile(s.work.id);
+        runQueuedSwitches();
+        QVERIFY(keychain.pendingJobs() > 0);
+        auto erasing = s.f.model.eraseAllData();
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        awaitTask(std::move(erasing));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(s.f.model.storeGeneration(), 0);
+        QCOMPARE(s.f.sync.reloads.size(), 1); // the one of binding
     }
 
     void switchToTheActiveOrADeletingProfileDoesNothing()
