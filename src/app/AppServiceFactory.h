@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <memory>
 
 class AppModel;
+class ApplicationLifecycleParticipant;
 class BackupService;
 class HarvestAPI;
 class SyncProviderOwner;
@@ -44,6 +46,9 @@ public:
     // removed profiles), then the window manager.
     virtual void makeBackupService(AppModel &model, AppModelServices &services);
     virtual void makeWindowManager(AppModel & /*model*/, AppModelServices & /*services*/) {}
+    // The services the shell tells of becoming active and of quitting, in their order; ready once
+    // the start-up has run.
+    virtual QList<ApplicationLifecycleParticipant *> lifecycleParticipants() const { return {}; }
 
 private:
     std::unique_ptr<BackupService> m_backups;
