@@ -3,7 +3,6 @@
 #include "AppComposition.h"
 #include "DesktopServiceFactory.h"
 #include "core/AppModel.h"
-#include "core/StoreCaches.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TerminationSignals.h"
 #include "prefs/AppDefaults.h"
@@ -13,8 +12,7 @@
 #include "prefs/MainWindowViewMode.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
-#include "shell/MenuCommandRunner.h"
-#include "ui/shell/MenuCommandActions.h"
+#include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/ThemeFonts.h"
@@ -22,7 +20,6 @@
 
 #include <QApplication>
 #include <QCoroTask>
-#include <QMenuBar>
 #include <QTimer>
 
 int TickwellApp::run(const LaunchEnvironment &launch)
@@ -41,7 +38,7 @@ TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch))
 TickwellApp::~TickwellApp()
 {
     // The menus and the lifecycle refer to the model, which the composition owns.
-    m_commands.reset();
+    delete m_menus;
     m_lifecycle.reset();
     m_composition.reset();
 }
@@ -113,28 +110,7 @@ void TickwellApp::wireMenus()
     hooks.confirmEraseAll = [&windows] { return ShellAlerts::confirmEraseAll(windows.existingWindow(AppWindow::main)); };
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
-    m_commands = std::make_unique<MenuCommandRunner>(m_composition->model(), windows, std::move(hooks));
-    m_actions = new MenuCommandActions(this);
-    connect(m_actions, &MenuCommandActions::triggered, this, [this](MenuCommand command) { m_commands->perform(command); });
-    windows.setWindowDecorator([this](HostedWindow &window) {
-        m_actions->addShortcutsTo(&window);
-        if (window.window() == AppWindow::main)
-            window.setMenuBar(m_actions->makeMenuBar(&window));
-    });
-    refreshMenus();
-
-    AppModel &model = m_composition->model();
-    Preferences &prefs = model.prefs();
-    for (const auto signal : {&Preferences::alwaysPreferQuickEntryChanged, &Preferences::mainWindowViewModeChanged,
-                              &Preferences::debugModeEnabledChanged})
-        connect(&prefs, signal, this, &TickwellApp::refreshMenus);
-    connect(&model, &AppModel::isDayViewPopoverVisibleChanged, this, &TickwellApp::refreshMenus);
-    connect(&model.caches(), &StoreCaches::runningEntryChanged, this, &TickwellApp::refreshMenus);
-}
-
-void TickwellApp::refreshMenus()
-{
-    m_actions->apply(menuBarContent(m_commands->state()));
+    m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
 }
 
 void TickwellApp::wireQuit()

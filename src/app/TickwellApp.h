@@ -9,8 +9,7 @@ class AppComposition;
 class AppLifecycle;
 class DesktopServiceFactory;
 class InstanceChannel;
-class MenuCommandActions;
-class MenuCommandRunner;
+class AppMenus;
 class TerminationSignals;
 
 // The application object: decides whether this process may run (one instance per user), builds
@@ -33,7 +32,6 @@ private:
     std::optional<int> enforceSingleInstance();
     void start();
     void wireMenus();
-    void refreshMenus();
     void wireQuit();
 
     LaunchEnvironment m_launch;
@@ -41,7 +39,6 @@ private:
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
-    std::unique_ptr<MenuCommandRunner> m_commands;
-    MenuCommandActions *m_actions = nullptr;
+    AppMenus *m_menus = nullptr;
     TerminationSignals *m_signals = nullptr;
 };

@@ -63,6 +63,9 @@ QMenuBar *MenuCommandActions::makeMenuBar(QWidget *parent)
 void MenuCommandActions::fill(QMenuBar *bar) const
 {
     bar->clear();
+    // Later: the rebuild may come from inside one of the old menus.
+    for (QMenu *old : bar->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
     for (const MenuSection &section : m_content) {
         // Plain menus: the menu bar's menus wear the theme through the root's palette and style.
         auto *menu = new QMenu(section.title, bar);
