@@ -23,7 +23,6 @@ MenuBarState menuState(ScreenshotScene &scene, bool debug)
     state.alwaysPreferQuickEntry = scene.prefs.alwaysPreferQuickEntry();
     state.viewMode = MainWindowViewMode::week;
     state.debugModeEnabled = debug;
-    state.offersUpdateCheck = true;
     return state;
 }
 

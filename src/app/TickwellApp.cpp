@@ -107,7 +107,9 @@ void TickwellApp::wireMenus()
 {
     WindowManager &windows = m_services->windows();
     MenuCommandRunner::Hooks hooks;
-    hooks.confirmEraseAll = [&windows] { return ShellAlerts::confirmEraseAll(windows.existingWindow(AppWindow::main)); };
+    hooks.confirmEraseAll = [&windows] {
+        return ShellAlerts::confirmEraseAll(windows.existingWindow(AppWindow::main));
+    };
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);

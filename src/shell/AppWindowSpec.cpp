@@ -26,9 +26,8 @@ const AppWindowSpec &AppWindowSpec::of(AppWindow window)
 
 const QList<AppWindow> &AppWindowSpec::all()
 {
-    static const QList<AppWindow> windows{AppWindow::main,     AppWindow::projects, AppWindow::stats,
-                                          AppWindow::settings, AppWindow::help,     AppWindow::whatsNew,
-                                          AppWindow::recovery};
+    static const QList<AppWindow> windows{AppWindow::main, AppWindow::projects, AppWindow::stats,   AppWindow::settings,
+                                          AppWindow::help, AppWindow::whatsNew, AppWindow::recovery};
     return windows;
 }
 

@@ -71,8 +71,8 @@ bool InstanceChannel::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_socketPath)) {
-        qCWarning(Log::io).noquote() << QStringLiteral("Instance channel: cannot listen on %1: %2")
-                                            .arg(m_socketPath, m_server->errorString());
+        qCWarning(Log::io).noquote()
+            << QStringLiteral("Instance channel: cannot listen on %1: %2").arg(m_socketPath, m_server->errorString());
         // Still the one instance: later starts find the lock and give up after the hand-over window.
         return true;
     }

@@ -46,8 +46,8 @@ MenuSection trackingMenu(const MenuBarState &state)
     const bool quickFirst = state.alwaysPreferQuickEntry;
     const MenuRow newEntry =
         item(MenuCommand::newEntry, localizedText(QStringLiteral("commands.new_entry")), quickFirst ? shifted : plain);
-    const MenuRow quickEntry =
-        item(MenuCommand::quickEntry, localizedText(QStringLiteral("commands.quick_entry")), quickFirst ? plain : shifted);
+    const MenuRow quickEntry = item(MenuCommand::quickEntry, localizedText(QStringLiteral("commands.quick_entry")),
+                                    quickFirst ? plain : shifted);
     // The item on Ctrl+N comes first.
     return {QStringLiteral("trackingMenu"), localizedText(QStringLiteral("commands.tracking")),
             quickFirst ? QList{quickEntry, newEntry} : QList{newEntry, quickEntry}};
@@ -56,15 +56,16 @@ MenuSection trackingMenu(const MenuBarState &state)
 MenuSection viewMenu(const MenuBarState &state)
 {
     const MainWindowViewMode step = state.stepMode();
-    return {QStringLiteral("viewMenu"),
-            localizedText(QStringLiteral("commands.view_menu")),
-            {viewItem(MenuCommand::dayView, textKey("commands.day_view"), MainWindowViewMode::day, state, Qt::Key_1),
-             viewItem(MenuCommand::weekView, textKey("commands.week_view"), MainWindowViewMode::week, state, Qt::Key_2),
-             viewItem(MenuCommand::monthView, textKey("commands.month_view"), MainWindowViewMode::month, state, Qt::Key_3),
-             separator(),
-             item(MenuCommand::today, localizedText(QStringLiteral("common.today")), QKeySequence(Qt::CTRL | Qt::Key_T)),
-             item(MenuCommand::previous, previousCommandTitle(step), QKeySequence(Qt::ALT | Qt::Key_Left)),
-             item(MenuCommand::next, nextCommandTitle(step), QKeySequence(Qt::ALT | Qt::Key_Right))}};
+    return {
+        QStringLiteral("viewMenu"),
+        localizedText(QStringLiteral("commands.view_menu")),
+        {viewItem(MenuCommand::dayView, textKey("commands.day_view"), MainWindowViewMode::day, state, Qt::Key_1),
+         viewItem(MenuCommand::weekView, textKey("commands.week_view"), MainWindowViewMode::week, state, Qt::Key_2),
+         viewItem(MenuCommand::monthView, textKey("commands.month_view"), MainWindowViewMode::month, state, Qt::Key_3),
+         separator(),
+         item(MenuCommand::today, localizedText(QStringLiteral("common.today")), QKeySequence(Qt::CTRL | Qt::Key_T)),
+         item(MenuCommand::previous, previousCommandTitle(step), QKeySequence(Qt::ALT | Qt::Key_Left)),
+         item(MenuCommand::next, nextCommandTitle(step), QKeySequence(Qt::ALT | Qt::Key_Right))}};
 }
 
 MenuSection helpMenu()
@@ -89,11 +90,11 @@ MenuSection debugMenu(const MenuBarState &state)
              debugItem(MenuCommand::resetTheming, textKey("commands.debug.reset_theming")),
              debugItem(MenuCommand::resetGeneral, textKey("commands.debug.reset_general")),
              debugItem(MenuCommand::resetGoal, textKey("commands.debug.reset_goal")),
-             debugItem(MenuCommand::resetWorkFromHomeNetworks, textKey("commands.debug.reset_wfh_networks")), separator(),
-             debugItem(MenuCommand::reopenOnboarding, textKey("commands.debug.reopen_onboarding")),
+             debugItem(MenuCommand::resetWorkFromHomeNetworks, textKey("commands.debug.reset_wfh_networks")),
+             separator(), debugItem(MenuCommand::reopenOnboarding, textKey("commands.debug.reopen_onboarding")),
              debugItem(MenuCommand::createDemoProfile, textKey("commands.debug.create_demo_profile")),
-             debugItem(MenuCommand::createStressTestProfile, textKey("commands.debug.create_stress_test_profile")), separator(),
-             debugItem(MenuCommand::eraseAll, textKey("commands.debug.erase_all"))}};
+             debugItem(MenuCommand::createStressTestProfile, textKey("commands.debug.create_stress_test_profile")),
+             separator(), debugItem(MenuCommand::eraseAll, textKey("commands.debug.erase_all"))}};
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "text/NumericTextOrder.h"
 
 std::optional<QString> WhatsNewAtLaunch::versionToShow(Defaults &defaults,
-                                                      const std::function<ReleaseNotes()> &loadNotes) const
+                                                       const std::function<ReleaseNotes()> &loadNotes) const
 {
     // In-memory sessions leave the user's record alone unless a UI test drives them.
     if (inMemory && !uiTesting)

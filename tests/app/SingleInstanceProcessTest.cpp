@@ -76,9 +76,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
         QVERIFY(running->state() == QProcess::Running);
 
-        for (const QStringList &arguments :
-             {QStringList{QStringLiteral("tickwell://pair?host=sync.example&token=t")},
-              QStringList{QStringLiteral("--quick-entry")}, QStringList{}}) {
+        for (const QStringList &arguments : {QStringList{QStringLiteral("tickwell://pair?host=sync.example&token=t")},
+                                             QStringList{QStringLiteral("--quick-entry")}, QStringList{}}) {
             auto later = home.start(arguments);
             QVERIFY(later->waitForFinished(5000));
             QCOMPARE(later->exitStatus(), QProcess::NormalExit);

@@ -241,8 +241,8 @@ private slots:
         Scene s;
         AppLifecycle &lifecycle = s.make();
         LogCapture log;
-        lifecycle.handleRequest(InstanceRequest::fromArguments({QStringLiteral("tickwell://host/pair")},
-                                                               {QStringLiteral("tickwell")}));
+        lifecycle.handleRequest(
+            InstanceRequest::fromArguments({QStringLiteral("tickwell://host/pair")}, {QStringLiteral("tickwell")}));
         QVERIFY(log.contains(QStringLiteral("pairing link")));
         QVERIFY(s.windows.visible.isEmpty());
     }

@@ -108,8 +108,8 @@ private slots:
         QTest::addColumn<QString>("logged");
 
         QTest::newRow("not JSON") << InstanceFrameReader::frame("tickwell://x") << "malformed";
-        QTest::newRow("arguments not texts") << InstanceFrameReader::frame(R"({"executable":"/a","arguments":[1]})")
-                                             << "malformed";
+        QTest::newRow("arguments not texts")
+            << InstanceFrameReader::frame(R"({"executable":"/a","arguments":[1]})") << "malformed";
         QTest::newRow("no executable") << InstanceFrameReader::frame(R"({"arguments":[]})") << "malformed";
         QByteArray oversized(4, '\0');
         qToBigEndian(quint32(InstanceMessage::maximumFrameBytes + 1), oversized.data());
@@ -137,7 +137,8 @@ private slots:
         for (qsizetype i = 0; i < frame.size() - 1; ++i)
             QCOMPARE(reader.append(frame.mid(i, 1)), InstanceFrameReader::State::incomplete);
         QCOMPARE(reader.append(frame.right(1) + "trailing"), InstanceFrameReader::State::complete);
-        QCOMPARE(InstanceMessage::fromPayload(reader.payload())->arguments, QStringList{QStringLiteral("--quick-entry")});
+        QCOMPARE(InstanceMessage::fromPayload(reader.payload())->arguments,
+                 QStringList{QStringLiteral("--quick-entry")});
     }
 
     void requestKeepsOnlyWhatItKnows_data()

@@ -34,16 +34,26 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("recorded"); // "-" for nothing stored afterwards
 
-        QTest::newRow("1.9 to 1.10") << "1.9" << "1.10" << true << true << false << true << "1.10";
-        QTest::newRow("same version") << "1.10" << "1.10" << true << true << false << false << "1.10";
-        QTest::newRow("downgrade recorded") << "1.10" << "1.9" << true << true << false << false << "1.9";
-        QTest::newRow("no previous version") << "-" << "1.10" << true << true << false << true << "1.10";
-        QTest::newRow("empty previous version") << "" << "1.10" << true << true << false << true << "1.10";
-        QTest::newRow("empty version") << "1.9" << "" << true << true << false << false << "1.9";
-        QTest::newRow("no version") << "-" << "-" << true << true << false << false << "-";
-        QTest::newRow("not onboarded") << "1.9" << "1.10" << false << true << false << false << "1.10";
-        QTest::newRow("notes off") << "1.9" << "1.10" << true << false << false << false << "1.10";
-        QTest::newRow("in memory") << "1.9" << "1.10" << true << true << true << false << "1.9";
+        QTest::newRow("1.9 to 1.10") << "1.9"
+                                     << "1.10" << true << true << false << true << "1.10";
+        QTest::newRow("same version") << "1.10"
+                                      << "1.10" << true << true << false << false << "1.10";
+        QTest::newRow("downgrade recorded") << "1.10"
+                                            << "1.9" << true << true << false << false << "1.9";
+        QTest::newRow("no previous version") << "-"
+                                             << "1.10" << true << true << false << true << "1.10";
+        QTest::newRow("empty previous version") << ""
+                                                << "1.10" << true << true << false << true << "1.10";
+        QTest::newRow("empty version") << "1.9"
+                                       << "" << true << true << false << false << "1.9";
+        QTest::newRow("no version") << "-"
+                                    << "-" << true << true << false << false << "-";
+        QTest::newRow("not onboarded") << "1.9"
+                                       << "1.10" << false << true << false << false << "1.10";
+        QTest::newRow("notes off") << "1.9"
+                                   << "1.10" << true << false << false << false << "1.10";
+        QTest::newRow("in memory") << "1.9"
+                                   << "1.10" << true << true << true << false << "1.9";
     }
 
     void whatsNew()

@@ -12,7 +12,8 @@ AppMenus::AppMenus(AppModel &model, WindowManager &windows, MenuCommandRunner::H
       m_runner(std::make_unique<MenuCommandRunner>(model, windows, std::move(hooks))),
       m_actions(new MenuCommandActions(this))
 {
-    connect(m_actions, &MenuCommandActions::triggered, this, [this](MenuCommand command) { m_runner->perform(command); });
+    connect(m_actions, &MenuCommandActions::triggered, this,
+            [this](MenuCommand command) { m_runner->perform(command); });
     windows.setWindowDecorator([this](HostedWindow &window) {
         m_actions->addShortcutsTo(&window);
         if (window.window() == AppWindow::main)

@@ -1,5 +1,7 @@
 #include "MenuCommandActions.h"
 
+#include "ui/theme/ThemeRoot.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,6 +71,8 @@ void MenuCommandActions::fill(QMenuBar *bar) const
     for (const MenuSection &section : m_content) {
         // Plain menus: the menu bar's menus wear the theme through the root's palette and style.
         auto *menu = new QMenu(section.title, bar);
+        // A popup is a theme root of its own: it wears the theme of the window it opens from.
+        connect(menu, &QMenu::aboutToShow, menu, [menu, bar] { applyThemeRoot(menu, themeOf(bar)); });
         menu->setObjectName(section.objectName);
         for (const MenuRow &row : section.rows) {
             if (row.isSeparator())

@@ -197,9 +197,9 @@ void WindowManager::animateMainWindowFrame(MainWindowViewMode newMode, MainWindo
         QScreen *screen = screenOf(*window);
         if (!screen)
             return;
-        const QRect target = MainWindowSizing::frameAfterModeChange(
-                                 {newMode, QRectF(window->geometry()), saved, QRectF(screen->availableGeometry()),
-                                  MainWindowOpening::visibleDayCount(m_model)})
+        const QRect target = MainWindowSizing::frameAfterModeChange({newMode, QRectF(window->geometry()), saved,
+                                                                     QRectF(screen->availableGeometry()),
+                                                                     MainWindowOpening::visibleDayCount(m_model)})
                                  .toRect();
         if (target == window->geometry())
             return;
