@@ -72,10 +72,10 @@ std::optional<int> TickwellApp::enforceSingleInstance()
 
 void TickwellApp::start()
 {
-    static PortalColorSchemeSource colorScheme;
+    m_colorScheme = std::make_unique<PortalColorSchemeSource>();
     AppComposition::Options options;
     options.launch = m_launch;
-    options.colorScheme = &colorScheme;
+    options.colorScheme = m_colorScheme.get();
     auto services = std::make_unique<DesktopServiceFactory>();
     m_services = services.get();
     options.services = std::move(services);

@@ -7,9 +7,10 @@
 
 class AppComposition;
 class AppLifecycle;
+class AppMenus;
 class DesktopServiceFactory;
 class InstanceChannel;
-class AppMenus;
+class PortalColorSchemeSource;
 class TerminationSignals;
 
 // The application object: decides whether this process may run (one instance per user), builds
@@ -36,6 +37,8 @@ private:
 
     LaunchEnvironment m_launch;
     std::unique_ptr<InstanceChannel> m_channel;
+    // Outlives the model that follows it.
+    std::unique_ptr<PortalColorSchemeSource> m_colorScheme;
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
