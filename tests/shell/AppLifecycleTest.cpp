@@ -190,7 +190,8 @@ private slots:
         timer.start();
         lifecycle.requestQuit();
         QVERIFY(ready.wait(3000));
-        QVERIFY(timer.elapsed() >= AppLifecycle::quitGrace.count() - 50);
+        // Coarse timers may fire up to 5 % early.
+        QVERIFY(timer.elapsed() >= AppLifecycle::quitGrace.count() * 9 / 10);
         QVERIFY(timer.elapsed() < 2500);
     }
 
