@@ -8,6 +8,8 @@
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QPointer>
 
 void InactivityReminderService::reschedule()
@@ -21,6 +23,21 @@ void InactivityReminderService::reschedule()
     // Set before the loop starts, so a caller can wait for it as soon as this returns.
     setScheduling(true);
     runScheduleLoop();
+}
+
+QCoro::Task<bool> InactivityReminderService::finishScheduling(std::chrono::milliseconds limit)
+{
+    const QPointer<InactivityReminderService> self(this);
+    reschedule();
+    const QDeadlineTimer deadline(limit);
+    while (self && self->m_scheduling) {
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        if (remaining.count() <= 0)
+            co_return false;
+        co_await qCoro(this, &InactivityReminderService::schedulingChanged, remaining);
+    }
+    co_return true;
 }
 
 QCoro::Task<> InactivityReminderService::runScheduleLoop()

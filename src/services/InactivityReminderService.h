@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 class AppModel;
@@ -58,6 +59,9 @@ public:
     // ---- Scheduling (InactivityReminderService+Scheduling.cpp) ----
     // Starts the schedule loop, or asks the running one for one more pass. Returns at once.
     void reschedule() override;
+    // At quit: asks for a last pass and waits until the schedule loop has ended, at most `limit`.
+    // True when it ended in time.
+    QCoro::Task<bool> finishScheduling(std::chrono::milliseconds limit);
     // Counts a scheduled reminder the desktop already showed today at the reminder's minute as
     // today's reminder.
     void markDeliveredScheduledReminder(const QDateTime &now);

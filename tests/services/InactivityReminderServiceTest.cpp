@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(ReminderAuthorization)
 
@@ -348,6 +349,25 @@ private slots:
         s.settle();
         QVERIFY(!s.service->schedulingFailed());
         QVERIFY(ScheduledInactivityReminder::readScheduled().isEmpty());
+    }
+
+    void quittingWaitsForTheLoopAtMostTheLimit()
+    {
+        ReminderScene s;
+        s.log.replacementGate.closed = true;
+        QVERIFY(!awaitTask(s.service->finishScheduling(std::chrono::milliseconds(200))));
+        QVERIFY(s.service->isScheduling());
+        QTimer::singleShot(100, [&] { s.log.replacementGate.open(); });
+        QVERIFY(awaitTask(s.service->finishScheduling(std::chrono::milliseconds(2000))));
+        QVERIFY(!s.service->isScheduling());
+    }
+
+    void quittingInTestModeDoesNotWait()
+    {
+        ReminderScene s(testRunner());
+        auto finished = s.service->finishScheduling(std::chrono::milliseconds(2000));
+        QVERIFY(finished.isReady());
+        QVERIFY(awaitTask(std::move(finished)));
     }
 
     void releasingTheServiceEndsItsLoop()
