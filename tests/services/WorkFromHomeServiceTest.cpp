@@ -16,8 +16,8 @@ Q_DECLARE_METATYPE(WifiStatus)
 namespace {
 
 // Tracking and automatic detection on, the office network "HQ-Guest".
-struct Scene {
-    Scene()
+struct OfficeSettings {
+    OfficeSettings()
     {
         prefs.setWfhTrackingEnabled(true);
         prefs.setWfhAutoDetect(true);
@@ -26,6 +26,10 @@ struct Scene {
 
     EphemeralDefaults defaults;
     Preferences prefs{LaunchEnvironment{}};
+};
+
+// The office settings with a Wi-Fi status the test sets.
+struct Scene : OfficeSettings {
     SettableWifiNameSource source;
     WorkFromHomeService service{prefs, &source};
 };
@@ -71,11 +75,8 @@ private slots:
 
     void withoutASourceItIsInert()
     {
-        EphemeralDefaults defaults;
-        Preferences prefs{LaunchEnvironment{}};
-        prefs.setWfhAutoDetect(true);
-        prefs.setOfficeSSIDs({QStringLiteral("HQ-Guest")});
-        WorkFromHomeService service(prefs, nullptr);
+        OfficeSettings office;
+        WorkFromHomeService service(office.prefs, nullptr);
         service.applyPreferences();
         service.refreshSSID();
         QCOMPARE(service.currentSSID(), std::optional<QString>());
@@ -166,11 +167,8 @@ private slots:
         const QString office = manager.addAccessPoint("HQ-Guest", QStringLiteral("AA:BB:CC:DD:EE:02"));
         manager.setActiveAccessPoint(home);
         NetworkManagerWifiNameSource source(bus.connect(QStringLiteral("client")));
-        EphemeralDefaults defaults;
-        Preferences prefs{LaunchEnvironment{}};
-        prefs.setWfhAutoDetect(true);
-        prefs.setOfficeSSIDs({QStringLiteral("HQ-Guest")});
-        WorkFromHomeService service(prefs, &source);
+        OfficeSettings office;
+        WorkFromHomeService service(office.prefs, &source);
         service.applyPreferences();
         QTRY_VERIFY(service.isWorkingFromHome());
 
