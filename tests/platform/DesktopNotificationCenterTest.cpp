@@ -116,14 +116,20 @@ private slots:
         Scene scene;
         FakeNotificationServer server(scene.serverBus, {false, 0, false});
         auto center = scene.center(300);
+        // D-Bus timeouts run on coarse timers, which may fire up to 5 % early.
+        const auto endsAtItsTimeout = [](qint64 elapsed) { return elapsed >= 270 && elapsed < 3000; };
         QElapsedTimer clock;
         clock.start();
         auto status = center->authorizationStatus();
         QVERIFY(clock.elapsed() < 100);
         QCOMPARE(awaitTask(std::move(status)), NotificationCenter::Authorization::denied);
+        QVERIFY2(endsAtItsTimeout(clock.elapsed()), qPrintable(QString::number(clock.elapsed())));
+
+        clock.restart();
         awaitError<NotificationError>(center->add(request(QStringLiteral("reminder"))));
-        QVERIFY(clock.elapsed() >= 600);
-        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY2(endsAtItsTimeout(clock.elapsed()), qPrintable(QString::number(clock.elapsed())));
+        // The server had the call: it was its silence that ended it.
+        QCOMPARE(server.notifications().size(), 1);
     }
 
     void datedRequestsAreKeptInTheFileAndRemovedByIdentifier()

@@ -164,7 +164,7 @@ private slots:
         QVERIFY2(bus.isRunning(), qPrintable(bus.error()));
         FakeNetworkManager manager(bus.connect(QStringLiteral("manager")));
         const QString home = manager.addAccessPoint("HomeNet", QStringLiteral("AA:BB:CC:DD:EE:01"));
-        const QString office = manager.addAccessPoint("HQ-Guest", QStringLiteral("AA:BB:CC:DD:EE:02"));
+        const QString officeNetwork = manager.addAccessPoint("HQ-Guest", QStringLiteral("AA:BB:CC:DD:EE:02"));
         manager.setActiveAccessPoint(home);
         NetworkManagerWifiNameSource source(bus.connect(QStringLiteral("client")));
         OfficeSettings office;
@@ -173,7 +173,7 @@ private slots:
         QTRY_VERIFY(service.isWorkingFromHome());
 
         QSignalSpy changes(&service, &WorkFromHomeService::currentSSIDChanged);
-        manager.setActiveAccessPoint(office);
+        manager.setActiveAccessPoint(officeNetwork);
         QTRY_COMPARE(service.currentSSID(), std::optional(QStringLiteral("HQ-Guest")));
         QVERIFY(!service.isWorkingFromHome());
         QCOMPARE(changes.size(), 1);
