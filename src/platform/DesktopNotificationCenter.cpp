@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DBusCall.h"
+#include "FileAccessError.h"
 #include "NotificationError.h"
 
 #include <QDBusError>
@@ -151,6 +152,8 @@ QList<NotificationRequest> DesktopNotificationCenter::readScheduled() const
 
 void DesktopNotificationCenter::storeScheduled(const QList<NotificationRequest> &requests)
 {
+    if (m_options.scheduledFile.isEmpty())
+        throw FileAccessError(QString(), QStringLiteral("No data folder to keep scheduled notifications in"));
     QJsonArray array;
     for (const NotificationRequest &request : requests)
         array.append(request.toJson());

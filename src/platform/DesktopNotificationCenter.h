@@ -24,7 +24,7 @@ public:
         QString iconName;
         // The desktop file's name without ".desktop", so the server can find the application.
         QString desktopEntry;
-        // Where the dated requests are kept.
+        // Where the dated requests are kept; empty: none can be (adding one fails).
         QString scheduledFile;
         int timeoutMs = defaultTimeoutMs;
     };

@@ -3,6 +3,7 @@
 #include "PrivateSessionBus.h"
 #include "TestRegistry.h"
 #include "platform/DesktopNotificationCenter.h"
+#include "platform/FileAccessError.h"
 #include "platform/NotificationError.h"
 
 #include <QElapsedTimer>
@@ -202,6 +203,20 @@ private slots:
         QTRY_COMPARE(server.notifications().size(), 1);
         QCOMPARE(server.notifications()[0].summary, QStringLiteral("Title of missed"));
         QCOMPARE(awaitTask(next->pendingRequests()).size(), 1);
+    }
+
+    void withoutAFileOnlyDatedRequestsFail()
+    {
+        Scene scene;
+        FakeNotificationServer server(scene.serverBus);
+        DesktopNotificationCenter center(scene.clientBus, {QStringLiteral("Tickwell"), QStringLiteral("tickwell"),
+                                                           QStringLiteral("tickwell"), QString()});
+        awaitError<FileAccessError>(
+            center.add(request(QStringLiteral("later"), QDateTime::currentDateTimeUtc().addSecs(60))));
+        QVERIFY(awaitTask(center.pendingRequests()).isEmpty());
+        center.removePendingRequests({QStringLiteral("later")});
+        awaitTask(center.add(request(QStringLiteral("now"))));
+        QCOMPARE(server.notifications().size(), 1);
     }
 
     void aDamagedFileReadsAsEmpty()
