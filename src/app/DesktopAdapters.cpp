@@ -11,8 +11,9 @@
 const QString DesktopAdapters::desktopEntryName = QStringLiteral("tickwell");
 const QString DesktopAdapters::scheduledNotificationsFileName = QStringLiteral("ScheduledNotifications.json");
 
-DesktopAdapters::DesktopAdapters(LaunchEnvironment launch, std::optional<QString> dataFolder)
-    : m_launch(std::move(launch)), m_dataFolder(std::move(dataFolder))
+DesktopAdapters::DesktopAdapters(LaunchEnvironment launch, std::optional<QString> dataFolder,
+                                 std::optional<Buses> buses)
+    : m_launch(std::move(launch)), m_dataFolder(std::move(dataFolder)), m_buses(std::move(buses))
 {
 }
 
@@ -32,7 +33,7 @@ NotificationCenter *DesktopAdapters::notificationCenter()
         const QString file =
             m_dataFolder ? *m_dataFolder + QLatin1Char('/') + scheduledNotificationsFileName : QString();
         m_notifications = std::make_unique<DesktopNotificationCenter>(
-            QDBusConnection::sessionBus(),
+            m_buses ? m_buses->session : QDBusConnection::sessionBus(),
             DesktopNotificationCenter::Options{appDisplayName(), desktopEntryName, desktopEntryName, file});
     }
     return m_notifications.get();
@@ -43,7 +44,8 @@ WifiNameSource *DesktopAdapters::wifiNameSource()
     if (!touchesTheSystem())
         return nullptr;
     if (!m_wifi)
-        m_wifi = std::make_unique<NetworkManagerWifiNameSource>(QDBusConnection::systemBus());
+        m_wifi =
+            std::make_unique<NetworkManagerWifiNameSource>(m_buses ? m_buses->system : QDBusConnection::systemBus());
     return m_wifi.get();
 }
 

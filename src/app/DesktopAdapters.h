@@ -2,6 +2,7 @@
 
 #include "prefs/LaunchSwitches.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -24,8 +25,16 @@ public:
     // The dated notifications' file, inside the data folder.
     static const QString scheduledNotificationsFileName;
 
-    // `dataFolder` none: no dated notification can be kept (adding one fails).
-    DesktopAdapters(LaunchEnvironment launch, std::optional<QString> dataFolder);
+    // The buses the desktop services are reached on.
+    struct Buses {
+        QDBusConnection session;
+        QDBusConnection system;
+    };
+
+    // `dataFolder` none: no dated notification can be kept (adding one fails). `buses` none: the
+    // user's session and system buses.
+    DesktopAdapters(LaunchEnvironment launch, std::optional<QString> dataFolder,
+                    std::optional<Buses> buses = std::nullopt);
     ~DesktopAdapters();
     DesktopAdapters(const DesktopAdapters &) = delete;
     DesktopAdapters &operator=(const DesktopAdapters &) = delete;
@@ -39,6 +48,7 @@ public:
 private:
     LaunchEnvironment m_launch;
     std::optional<QString> m_dataFolder;
+    std::optional<Buses> m_buses;
     std::unique_ptr<DesktopNotificationCenter> m_notifications;
     std::unique_ptr<NetworkManagerWifiNameSource> m_wifi;
 };

@@ -26,7 +26,8 @@ void ActivationPolicyController::setPolicy(Policy policy)
 
 void ActivationPolicyController::startObserving()
 {
-    if (m_inert || m_observing)
+    // Without a GUI application there are no windows to follow.
+    if (m_inert || m_observing || !qGuiApp)
         return;
     m_observing = true;
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ActivationPolicyController::windowBecameActive);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ActivationPolicyControlling.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -12,7 +14,7 @@ class QWindow;
 // longer counts); the tool windows (day panel, quick entry, popovers) never count. Linux shows
 // every window in the taskbar whatever the policy, so becoming regular only activates the window
 // that caused it. Inert under the test runner. Main thread only.
-class ActivationPolicyController : public QObject
+class ActivationPolicyController : public QObject, public ActivationPolicyControlling
 {
     Q_OBJECT
 
@@ -22,10 +24,10 @@ public:
 
     ActivationPolicyController(bool menuBarOnly, bool inert, QObject *parent = nullptr);
 
-    bool isInert() const { return m_inert; }
-    bool menuBarOnly() const { return m_menuBarOnly; }
+    bool isInert() const override { return m_inert; }
+    bool menuBarOnly() const override { return m_menuBarOnly; }
     // Stores the mode and applies the rule.
-    void setMenuBarOnly(bool menuBarOnly);
+    void setMenuBarOnly(bool menuBarOnly) override;
     Policy policy() const { return m_policy; }
     // Sets the policy without the rule (a test-runner start is an accessory).
     void setPolicy(Policy policy);

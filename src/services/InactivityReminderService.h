@@ -2,6 +2,7 @@
 
 #include "InactivityReminderDelivering.h"
 #include "core/ReminderRescheduling.h"
+#include "core/ReminderStarting.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -24,7 +25,7 @@ class InactivityReminderPreferences;
 // `reschedule` requests during a scheduling pass give exactly one more pass.
 //
 // In test mode (in-memory, test-runner or preview runs) it starts no timer and no task.
-class InactivityReminderService : public QObject, public ReminderRescheduling
+class InactivityReminderService : public QObject, public ReminderRescheduling, public ReminderStarting
 {
     Q_OBJECT
 
@@ -45,7 +46,7 @@ public:
 
     // Replaces the minute timer (none while reminders are off), reschedules and, while they are
     // on, reads the permission (asking for it when `requestPermission` and not yet determined).
-    void start(bool requestPermission);
+    void start(bool requestPermission) override;
     // Reads the permission; asks for it first when `request`, reminders are on, it is not
     // determined and no request runs. Rescheduled after a request.
     QCoro::Task<> refreshAuthorization(bool request);

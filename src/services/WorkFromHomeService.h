@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WorkFromHomeApplying.h"
 #include "core/WorkFromHomeReading.h"
 #include "platform/WifiStatus.h"
 
@@ -17,7 +18,7 @@ class WifiNameSource;
 // name without a location permission: the permission reads as granted, and asking for it only
 // reads the name again a few times over the next seconds. Without a source (test and preview runs)
 // it reads no name. Main thread only.
-class WorkFromHomeService : public QObject, public WorkFromHomeReading
+class WorkFromHomeService : public QObject, public WorkFromHomeReading, public WorkFromHomeApplying
 {
     Q_OBJECT
 
@@ -37,7 +38,7 @@ public:
     bool isWorkingFromHome() const override;
     // Follows the network while automatic detection is on and asks for access; stops following it
     // when it is off.
-    void applyPreferences();
+    void applyPreferences() override;
     void requestLocationAccess();
     void refreshSSID();
     // Trims the name; a blank name or one already listed changes nothing.

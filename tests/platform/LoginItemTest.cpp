@@ -1,3 +1,4 @@
+#include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "platform/FileAccessError.h"
 #include "platform/LoginItem.h"
@@ -143,12 +144,8 @@ private slots:
 
     void theDefaultFolderFollowsXdgConfigHome()
     {
-        QTemporaryDir config;
-        const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        const QString folder = LoginItem::defaultAutostartFolder();
-        qputenv("XDG_CONFIG_HOME", previous);
-        QCOMPARE(folder, config.filePath(QStringLiteral("autostart")));
+        TemporaryHome home;
+        QCOMPARE(LoginItem::defaultAutostartFolder(), home.configHome() + QStringLiteral("/autostart"));
     }
 };
 

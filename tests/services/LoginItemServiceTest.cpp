@@ -1,3 +1,4 @@
+#include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "services/LoginItemService.h"
 
@@ -74,9 +75,7 @@ private slots:
 
     void inMemoryModeOnlyRemembers()
     {
-        QTemporaryDir config;
-        const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        TemporaryHome home;
         LoginItemService service(nullptr);
         QVERIFY(service.isInert());
         service.setEnabled(true);
@@ -85,8 +84,7 @@ private slots:
         QVERIFY(service.isEnabled());
         service.setEnabled(false);
         QVERIFY(!service.isEnabled());
-        qputenv("XDG_CONFIG_HOME", previous);
-        QVERIFY(QDir(config.path()).isEmpty());
+        QVERIFY(QDir(home.configHome()).isEmpty());
     }
 };
 
