@@ -20,9 +20,9 @@ struct AppModelServices;
 
 // Builds the services the model drives, one start-up step at a time, and owns what it built. Each
 // step fills in the roles its service plays; a step whose service does not exist yet does nothing.
-// Each step builds the real service of its step; tests override steps to hand in recording fakes. Every
-// service gets the model as an unowned back reference: the model outlives them all. In-memory,
-// test-runner and preview launches hand the services no desktop adapter, so they stay inert.
+// Tests override steps to hand in recording fakes. Every service gets the model as an unowned back
+// reference: the model outlives them all. In-memory, test-runner and preview launches hand the
+// services no desktop adapter, so they stay inert.
 class AppServiceFactory
 {
 public:

@@ -44,6 +44,15 @@ struct Scene {
             std::make_unique<AppServiceFactory>(DesktopAdapters::Buses{clientBus, clientBus}), &desktop}));
         return *composition;
     }
+    // An ordinary launch whose first scheduling pass has ended.
+    InactivityReminderService &startSettled()
+    {
+        start(Launch::normal);
+        InactivityReminderService &reminders = *services().inactivityReminders();
+        if (!QTest::qWaitFor([&] { return !reminders.isScheduling(); }, 5000))
+            qFatal("the first scheduling pass did not end");
+        return reminders;
+    }
     AppModel &model() { return composition->model(); }
     Preferences &prefs() { return composition->prefs(); }
     AppServiceFactory &services() { return composition->services(); }
@@ -169,9 +178,7 @@ private slots:
     {
         Scene s;
         QVERIFY2(s.bus.isRunning(), qPrintable(s.bus.error()));
-        s.start(Launch::normal);
-        InactivityReminderService &reminders = *s.services().inactivityReminders();
-        QTRY_VERIFY(!reminders.isScheduling());
+        InactivityReminderService &reminders = s.startSettled();
         const int informationCalls = s.notificationServer.informationCalls();
         const int revision = reminders.scheduleRevision();
 
@@ -185,9 +192,7 @@ private slots:
     {
         Scene s;
         QVERIFY2(s.bus.isRunning(), qPrintable(s.bus.error()));
-        s.start(Launch::normal);
-        InactivityReminderService &reminders = *s.services().inactivityReminders();
-        QTRY_VERIFY(!reminders.isScheduling());
+        InactivityReminderService &reminders = s.startSettled();
         const int revision = reminders.scheduleRevision();
 
         QVERIFY(awaitTask(s.services().applicationWillTerminate()));
