@@ -17,7 +17,7 @@ XScreenSaverIdleTimeSource::XScreenSaverIdleTimeSource(QObject *parent) : IdleTi
     if (display && XScreenSaverQueryExtension(display, &eventBase, &errorBase))
         m_display = display;
     else
-        qInfo("Idle time: the X server offers no XScreenSaver extension");
+        qInfo("Idle time: no XScreenSaver on this display");
 }
 
 QCoro::Task<std::optional<double>> XScreenSaverIdleTimeSource::idleSeconds()
