@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test screenshots bench fuzz clean
 
 all: build
 
@@ -20,6 +20,10 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# Every window and state, light and dark, as PNGs in build/screenshots/ (offscreen, fixed clock, demo data).
+screenshots: build
+	@build/$(PRESET)/screenshots/tickwell_screenshots --out build/screenshots
 
 bench: deps
 	@cmake --preset bench >/dev/null

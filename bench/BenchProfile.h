@@ -29,6 +29,31 @@ inline std::shared_ptr<StoredEntry> makeEntry(int i, const std::shared_ptr<Store
     return entry;
 }
 
+// Fills an empty store with the benchmark profile's projects, tasks and entries.
+inline void fillProfile(StoreContext &context)
+{
+    std::vector<std::shared_ptr<StoredProject>> projects;
+    std::vector<std::shared_ptr<StoredTask>> tasks;
+    for (int p = 0; p < 50; ++p) {
+        projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p), std::nullopt,
+                                               nullptr, true, std::nullopt));
+        context.insert(projects.back());
+        for (int t = 0; t < 10; ++t) {
+            tasks.push_back(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
+            context.insert(tasks.back());
+        }
+    }
+    for (int i = 0; i < entryCount; ++i) {
+        context.insert(makeEntry(i, projects[size_t(i % 500 / 10)], tasks[size_t(i % 500)]));
+        if (i % 10000 == 9999)
+            context.save();
+    }
+    auto running = StoredEntry::initRunning(QUuid::createUuid(), dayKey(firstDay.addDays(dayCount)),
+                                            QDateTime(firstDay.addDays(dayCount), QTime(9, 0), Qt::UTC));
+    context.insert(running);
+    context.save();
+}
+
 // The profile store, built once per run.
 struct Profile {
     QTemporaryDir folder;
@@ -37,28 +62,7 @@ struct Profile {
     Profile()
     {
         StoreContainer container(tevraSchemaV3(), path);
-        StoreContext &context = container.mainContext();
-        std::vector<std::shared_ptr<StoredProject>> projects;
-        std::vector<std::shared_ptr<StoredTask>> tasks;
-        for (int p = 0; p < 50; ++p) {
-            projects.push_back(StoredProject::init(QUuid::createUuid(), QStringLiteral("Project %1").arg(p),
-                                                   std::nullopt, nullptr, true, std::nullopt));
-            context.insert(projects.back());
-            for (int t = 0; t < 10; ++t) {
-                tasks.push_back(
-                    StoredTask::init(QUuid::createUuid(), QStringLiteral("Task %1").arg(t), projects.back()));
-                context.insert(tasks.back());
-            }
-        }
-        for (int i = 0; i < entryCount; ++i) {
-            context.insert(makeEntry(i, projects[size_t(i % 500 / 10)], tasks[size_t(i % 500)]));
-            if (i % 10000 == 9999)
-                context.save();
-        }
-        auto running = StoredEntry::initRunning(QUuid::createUuid(), dayKey(firstDay.addDays(dayCount)),
-                                                QDateTime(firstDay.addDays(dayCount), QTime(9, 0), Qt::UTC));
-        context.insert(running);
-        context.save();
+        fillProfile(container.mainContext());
     }
 };
 

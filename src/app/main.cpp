@@ -1,9 +1,17 @@
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "platform/PortalColorSchemeSource.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/MainWindowViewMode.h"
+#include "prefs/Preferences.h"
 #include "ui/shell/MainWindowPlaceholder.h"
+#include "ui/theme/ThemeFonts.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
 
@@ -16,11 +24,22 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(appShortVersion().value_or(QString()));
     QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));
     QApplication::setDesktopFileName(QStringLiteral("tickwell"));
+    QApplication::setStyle(new ThemeStyle);
 
     if (const auto mode = launchMainWindowViewMode(QApplication::arguments()))
         appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
 
+    Preferences prefs;
+    AppModel model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{usesInMemoryAPI(), std::nullopt}),
+                   prefs);
+    PortalColorSchemeSource colorScheme;
+    model.setColorSchemeSource(&colorScheme);
+    ThemeManager themes(prefs, model);
+    // The theme's family before the first window; the other one registers when first used.
+    ThemeFonts::registerFamily(fontFamily(themes.theme().fontChoice));
+
     MainWindowPlaceholder window;
+    bindThemeRoot(&window, themes);
     window.show();
     return QApplication::exec();
 }

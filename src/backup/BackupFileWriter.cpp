@@ -1,6 +1,7 @@
 #include "BackupFileWriter.h"
 
 #include "AutomaticBackupFileName.h"
+#include "BackupDocumentReader.h"
 #include "BackupPruning.h"
 #include "Gzip.h"
 #include "platform/AtomicFile.h"
@@ -152,4 +153,10 @@ QFuture<void> BackupFileWriter::removeBackups(QString profileFolder, bool delete
         }
         m_retiredDirectories.insert(*folder);
     });
+}
+
+QFuture<BackupIO::Backup> BackupFileWriter::readBackup(QByteArray fileBytes)
+{
+    return submit<BackupIO::Backup>(
+        [fileBytes = std::move(fileBytes)] { return BackupDocumentReader::read(fileBytes); });
 }

@@ -51,6 +51,10 @@ public:
     // included, the future carries the error and the folder is not retired.
     QFuture<void> removeBackups(QString profileFolder, bool deleteFiles);
 
+    // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
+    // the UI thread. The future carries the reader's error.
+    QFuture<BackupIO::Backup> readBackup(QByteArray fileBytes);
+
 private:
     template <typename T, typename Work>
     QFuture<T> submit(Work work);

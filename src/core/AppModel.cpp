@@ -7,6 +7,7 @@
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "platform/ColorSchemeSource.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -14,8 +15,6 @@
 #include "time/AppClock.h"
 #include "time/LocalCalendar.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <cmath>
 
 AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent)
@@ -217,10 +216,17 @@ double AppModel::menuBarDotDiameter() const
 
 bool AppModel::systemIsDark() const
 {
-    if (!qGuiApp)
-        return false;
-    // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return m_colorScheme ? m_colorScheme->isDark() : ColorSchemeSource::paletteIsDark();
+}
+
+void AppModel::setColorSchemeSource(ColorSchemeSource *source)
+{
+    if (m_colorScheme)
+        disconnect(m_colorScheme, nullptr, this, nullptr);
+    m_colorScheme = source;
+    if (source)
+        connect(source, &ColorSchemeSource::schemeChanged, this,
+                [this] { setSystemAppearanceTick(m_systemAppearanceTick + 1); });
 }
 
 void AppModel::setSystemReducesMotion(bool reduces)

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+class ColorSchemeSource;
 class Preferences;
 class Record;
 class StoreCaches;
@@ -146,7 +148,10 @@ public:
     void runningEntryDidChange();
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
+    // The desktop's scheme when a source states one, else the palette's lightness.
     bool systemIsDark() const;
+    // Not owned. Each change it reports raises `systemAppearanceTick`.
+    void setColorSchemeSource(ColorSchemeSource *source);
     void setSystemReducesMotion(bool reduces);
     bool shouldShowOnboarding() const;
     void completeOnboarding();
@@ -423,6 +428,7 @@ private:
     SettingsState m_settingsState;
     PendingState m_pending;
     int m_systemAppearanceTick = 0;
+    QPointer<ColorSchemeSource> m_colorScheme;
     bool m_systemReducesMotion = false;
     QDateTime m_now;
     QDateTime m_selectedDate;

@@ -1,5 +1,6 @@
 #pragma once
 
+class BackupServing;
 class ClockRestarting;
 class IdleRefreshing;
 class MenuBarPulsing;
@@ -14,4 +15,5 @@ struct AppModelServices {
     IdleRefreshing *idleMonitor = nullptr;
     MenuBarPulsing *pulse = nullptr;
     WorkFromHomeReading *workFromHome = nullptr;
+    BackupServing *backups = nullptr;
 };

@@ -51,28 +51,33 @@ void deleteAllRecords(const RecordDescriptor &type, StoreContext &context)
         context.deleteRecord(record);
 }
 
+void clearStoreData(StoreContext &context)
+{
+    deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
+    deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
+    deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
+    deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
+    deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
+    for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
+        state->setLastIncrementalSyncAt(std::nullopt);
+        state->setLastFullReconciliationAt(std::nullopt);
+        state->setLastFullScanAt(std::nullopt);
+        state->setLastRecentReconciliationAt(std::nullopt);
+        state->setLastRemoteEntryUpdatedAt(std::nullopt);
+    }
+    deleteAllRecords(StoredEntry::recordDescriptor(), context);
+    deleteAllRecords(StoredBreak::recordDescriptor(), context);
+    deleteAllRecords(StoredDayOff::recordDescriptor(), context);
+    deleteAllRecords(StoredFavorite::recordDescriptor(), context);
+    deleteAllRecords(StoredTask::recordDescriptor(), context);
+    deleteAllRecords(StoredProject::recordDescriptor(), context);
+    deleteAllRecords(StoredClient::recordDescriptor(), context);
+}
+
 void deleteAllStoreData(StoreContext &context)
 {
     try {
-        deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
-        deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
-        deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
-        deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
-        deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
-        for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
-            state->setLastIncrementalSyncAt(std::nullopt);
-            state->setLastFullReconciliationAt(std::nullopt);
-            state->setLastFullScanAt(std::nullopt);
-            state->setLastRecentReconciliationAt(std::nullopt);
-            state->setLastRemoteEntryUpdatedAt(std::nullopt);
-        }
-        deleteAllRecords(StoredEntry::recordDescriptor(), context);
-        deleteAllRecords(StoredBreak::recordDescriptor(), context);
-        deleteAllRecords(StoredDayOff::recordDescriptor(), context);
-        deleteAllRecords(StoredFavorite::recordDescriptor(), context);
-        deleteAllRecords(StoredTask::recordDescriptor(), context);
-        deleteAllRecords(StoredProject::recordDescriptor(), context);
-        deleteAllRecords(StoredClient::recordDescriptor(), context);
+        clearStoreData(context);
         context.save();
     } catch (...) {
         // A partial wipe left pending would be committed by the next unrelated save.

@@ -16,7 +16,11 @@ bool storeHasData(StoreContext &context);
 // Deletes every record of the type through the context, without saving. Throws the fetch error.
 void deleteAllRecords(const RecordDescriptor &type, StoreContext &context);
 
-// Wipes the store but keeps the profile settings and the Harvest connection state (its sync times
-// cleared), then saves. All or nothing: on any failure the context is rolled back to its last save
+// Deletes everything but the profile settings and the Harvest connection state (its sync times
+// cleared), without saving, so a caller can rebuild in the same save. Throws the fetch error and
+// leaves the rollback to the caller.
+void clearStoreData(StoreContext &context);
+
+// Wipes the store as clearStoreData does, then saves. All or nothing: on any failure the context is rolled back to its last save
 // and the error is thrown.
 void deleteAllStoreData(StoreContext &context);

@@ -69,8 +69,13 @@ QList<ProjectCandidate> projectCandidates(const QString &query,
 // The words of `query` outside its time part and notes rank the project's tasks.
 QList<TaskCandidate> taskCandidates(const QString &query, const StoredProject &project,
                                     const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now);
+// The same over tasks read once and normalized query words, for callers that rank at every keystroke.
+QList<TaskCandidate> taskCandidates(const QStringList &query, const std::vector<std::shared_ptr<StoredTask>> &tasks,
+                                    const QList<QUuid> &preferredIDs, int limit, bool showAll);
 
 // The task of `project` that the words name best; null without words or without a matching task.
 std::shared_ptr<StoredTask> bestTaskMatch(const QList<Token> &tokens, const StoredProject &project);
+std::shared_ptr<StoredTask> bestTaskMatch(const QStringList &query,
+                                          const std::vector<std::shared_ptr<StoredTask>> &tasks);
 
 } // namespace QuickEntryParser

@@ -31,52 +31,6 @@ QStringList wordsOf(const QList<Token> &tokens)
     return words;
 }
 
-// The parser's task ranking over the tasks read when the project was locked, so a keystroke reads
-// no store. The orders are total (ties end at the id), so the first rows need no full sort.
-QList<TaskCandidate> rankedTasks(const QStringList &words, const std::vector<std::shared_ptr<StoredTask>> &tasks,
-                                 const QList<QUuid> &preferredIDs)
-{
-    const PreferredRanks ranks = preferredRanks(preferredIDs);
-    QList<TaskCandidate> candidates;
-    if (words.isEmpty()) {
-        auto ordered = tasks;
-        const auto count = std::min(ordered.size(), size_t(candidateLimit));
-        std::partial_sort(ordered.begin(), ordered.begin() + qsizetype(count), ordered.end(),
-                          [&ranks](const auto &a, const auto &b) {
-                              return preferredOrder(a->id(), a->name(), b->id(), b->name(), ranks);
-                          });
-        for (size_t i = 0; i < count; ++i)
-            candidates.append({ordered.at(i)});
-        return candidates;
-    }
-    std::vector<TaskMatch> matches;
-    for (const auto &task : tasks) {
-        if (auto match = matchTask(task, words))
-            matches.push_back(std::move(*match));
-    }
-    const auto count = std::min(matches.size(), size_t(candidateLimit));
-    std::partial_sort(matches.begin(), matches.begin() + qsizetype(count), matches.end(),
-                      [&ranks](const TaskMatch &a, const TaskMatch &b) { return matchOrder(a, b, ranks); });
-    for (size_t i = 0; i < count; ++i)
-        candidates.append({matches.at(i).task});
-    return candidates;
-}
-
-// The task the words name best; ties fall to the name, then the id.
-std::shared_ptr<StoredTask> bestTask(const QStringList &words, const std::vector<std::shared_ptr<StoredTask>> &tasks)
-{
-    if (words.isEmpty())
-        return nullptr;
-    const PreferredRanks noRanks;
-    std::optional<TaskMatch> best;
-    for (const auto &task : tasks) {
-        auto match = matchTask(task, words);
-        if (match && (!best || matchOrder(*match, *best, noRanks)))
-            best = std::move(match);
-    }
-    return best ? best->task : nullptr;
-}
-
 // Words that named no task are kept as notes, before the notes typed after "//".
 void keepWordsAsNotes(Result &entry, const QString &words)
 {
@@ -115,10 +69,11 @@ QuickEntryReading QuickEntryModel::reading() const
     if (!m_lockedTaskSelection) {
         const Input input = parse(m_text, now, m_pendingDetail);
         const QStringList words = wordsOf(input.tokens);
-        result.taskCandidates = rankedTasks(words, tasks, QuickEntryRecommendations::ids(m_preferredTasks));
+        result.taskCandidates =
+            taskCandidates(words, tasks, QuickEntryRecommendations::ids(m_preferredTasks), candidateLimit, false);
         Result entry = input.result;
         entry.project = project;
-        entry.task = bestTask(words, tasks);
+        entry.task = bestTaskMatch(words, tasks);
         if (result.taskCandidates.isEmpty() && !words.isEmpty())
             keepWordsAsNotes(entry, leftoverWords(m_text));
         result.showsRecommendations = !result.taskCandidates.isEmpty() && !entry.task;

@@ -224,29 +224,39 @@ QList<ProjectCandidate> projectCandidates(const QString &query,
     return candidates;
 }
 
-QList<TaskCandidate> taskCandidates(const QString &query, const StoredProject &project,
-                                    const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now)
+QList<TaskCandidate> taskCandidates(const QStringList &query, const std::vector<std::shared_ptr<StoredTask>> &tasks,
+                                    const QList<QUuid> &preferredIDs, int limit, bool showAll)
 {
     QList<TaskCandidate> candidates;
-    for (auto &task : ranked<StoredTask, TaskMatch>(project.tasks(), words(parse(query, now, QString()).tokens),
-                                                    preferredIDs, limit, showAll, matchTask))
+    for (auto &task : ranked<StoredTask, TaskMatch>(tasks, query, preferredIDs, limit, showAll, matchTask))
         candidates.append({std::move(task)});
     return candidates;
 }
 
-std::shared_ptr<StoredTask> bestTaskMatch(const QList<Token> &tokens, const StoredProject &project)
+QList<TaskCandidate> taskCandidates(const QString &query, const StoredProject &project,
+                                    const QList<QUuid> &preferredIDs, int limit, bool showAll, const QDateTime &now)
 {
-    if (tokens.isEmpty())
+    return taskCandidates(words(parse(query, now, QString()).tokens), project.tasks(), preferredIDs, limit, showAll);
+}
+
+std::shared_ptr<StoredTask> bestTaskMatch(const QStringList &query,
+                                          const std::vector<std::shared_ptr<StoredTask>> &tasks)
+{
+    if (query.isEmpty())
         return nullptr;
-    const QStringList query = words(tokens);
     const PreferredRanks noRanks;
     std::optional<TaskMatch> best;
-    for (const std::shared_ptr<StoredTask> &task : project.tasks()) {
+    for (const std::shared_ptr<StoredTask> &task : tasks) {
         auto match = matchTask(task, query);
         if (match && (!best || matchOrder(*match, *best, noRanks)))
             best = std::move(match);
     }
     return best ? best->task : nullptr;
+}
+
+std::shared_ptr<StoredTask> bestTaskMatch(const QList<Token> &tokens, const StoredProject &project)
+{
+    return bestTaskMatch(words(tokens), project.tasks());
 }
 
 } // namespace QuickEntryParser

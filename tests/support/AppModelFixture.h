@@ -17,12 +17,12 @@
 #include <QUuid>
 #include <memory>
 
-// A model on an in-memory store with empty preferences, recording services and a fake sync provider.
-// Fix the clock (FixedClock) before building one.
+// A model on an in-memory store (or the store options given) with empty preferences, recording
+// services and a fake sync provider. Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
-    explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}})
-        : model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0}), prefs,
-                std::move(options))
+    explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}},
+                             StoreCoordinator::Options store = {true, std::nullopt, 0})
+        : model(std::make_unique<StoreCoordinator>(store), prefs, std::move(options))
     {
         model.setServices(services.all());
         model.setSync(&sync);

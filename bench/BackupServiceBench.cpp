@@ -1,0 +1,127 @@
+// An automatic backup and a restore of the 100,000-entry profile through the backup service, with how
+// long the UI thread was held at most while each ran.
+#include "AwaitTask.h"
+#include "BenchMain.h"
+#include "BenchProfile.h"
+#include "EphemeralDefaults.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupService.h"
+#include "backup/Gzip.h"
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "platform/store/StoreContainer.h"
+#include "prefs/Preferences.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace bench;
+
+// The backup service of a model whose active profile, a store file in its own data folder, holds the
+// benchmark profile.
+struct ServiceProfile {
+    QTemporaryDir dataFolder;
+    EphemeralDefaults defaults;
+    Preferences prefs{LaunchEnvironment{}};
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<BackupService> service;
+
+    ServiceProfile()
+    {
+        auto store = std::make_unique<StoreCoordinator>(StoreCoordinator::Options{false, dataFolder.path(), 0});
+        fillProfile(store->context());
+        // As after a launch: the fill's write-ahead log folded into the store file.
+        QSqlQuery(store->container().database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        model = std::make_unique<AppModel>(std::move(store), prefs, AppModel::Options{LaunchEnvironment{}});
+        service = std::make_unique<BackupService>(*model);
+    }
+};
+
+std::unique_ptr<ServiceProfile> instance;
+
+ServiceProfile &serviceProfile()
+{
+    if (!instance)
+        instance = std::make_unique<ServiceProfile>();
+    return *instance;
+}
+
+// The longest time the event loop went without turning while it lives: what a window would freeze.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_sinceLastTurn.restart()); });
+        m_sinceLastTurn.start();
+        m_timer.start();
+    }
+    // Includes the stretch since the last turn.
+    qint64 longestMs() const { return std::max(m_longest, m_sinceLastTurn.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLastTurn;
+    qint64 m_longest = 0;
+};
+
+void buildDocument(benchmark::State &state)
+{
+    StoreContext &context = serviceProfile().model->store().context();
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const BackupIO::Backup backup = makeBackup(context, true);
+        entries = backup.entries.size();
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(buildDocument)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Document, encoding, gzip and the file, then the outcome in the preferences.
+void automaticBackup(benchmark::State &state)
+{
+    ServiceProfile &profile = serviceProfile();
+    qint64 stall = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        awaitTask(profile.service->runAutomaticBackups(QDateTime::currentDateTimeUtc()), 60000);
+        stall = std::max(stall, meter.longestMs());
+    }
+    if (profile.prefs.lastAutomaticBackupProfileCount() != 1)
+        state.SkipWithError("the backup was not written");
+    state.counters["maxStallMs"] = double(stall);
+}
+BENCHMARK(automaticBackup)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The profile's gzip backup restored into the profile, which holds the same 100,000 entries: reading,
+// the safety copy and the replace in one save.
+void restoreGzipBackup(benchmark::State &state)
+{
+    ServiceProfile &profile = serviceProfile();
+    const QByteArray bytes =
+        Gzip::compress(BackupIO::encoder().encode(makeBackup(profile.model->store().context(), true)));
+    qint64 stall = 0;
+    BackupRestoreSummary summary;
+    for (auto _ : state) {
+        StallMeter meter;
+        summary = awaitTask(profile.service->restore(bytes), 60000);
+        stall = std::max(stall, meter.longestMs());
+    }
+    state.counters["entries"] = double(summary.entries);
+    state.counters["maxStallMs"] = double(stall);
+}
+BENCHMARK(restoreGzipBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(
+        argc, argv, [] { serviceProfile(); }, [] { instance.reset(); });
+}

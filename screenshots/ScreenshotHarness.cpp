@@ -1,0 +1,163 @@
+// Renders every registered state in a custom light and a themedDark theme, offscreen, at a fixed
+// clock with the demo data, so the look can be reviewed without running the application.
+// Usage: tickwell_screenshots [--out FOLDER] [--verify] [name filter]
+// --verify writes into a temporary folder and fails when a state is missing or one flat colour.
+
+#include "ScreenshotRegistry.h"
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "platform/MemoryDefaults.h"
+#include "platform/SettableColorSchemeSource.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/Preferences.h"
+#include "sampledata/SampleData.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "time/AppClock.h"
+#include "ui/theme/ThemeFonts.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemeStyle.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <cstdio>
+
+std::vector<ScreenshotRegistry::State> &ScreenshotRegistry::states()
+{
+    static std::vector<State> list;
+    return list;
+}
+
+bool ScreenshotRegistry::add(const char *view, const char *state,
+                             std::function<std::unique_ptr<QWidget>(ScreenshotScene &)> build)
+{
+    auto dashed = [](const char *name) {
+        return QString::fromLatin1(name).replace(QLatin1Char('_'), QLatin1Char('-'));
+    };
+    states().push_back({dashed(view), dashed(state), std::move(build)});
+    return true;
+}
+
+namespace {
+
+QtMessageHandler defaultMessageHandler = nullptr;
+
+Theme customLight()
+{
+    Theme theme = Theme::defaultTheme();
+    theme.accent = color(ThemeAccent::navy);
+    theme.appearance = AppAppearance::light;
+    return theme;
+}
+
+bool isOneFlatColour(const QImage &image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene)
+{
+    KeyboardFocusVisibility::shared().setVisible(false);
+    std::unique_ptr<QWidget> widget = state.build(scene);
+    applyThemeRoot(widget.get(), scene.theme);
+    widget->show();
+    widget->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget.get()))
+        std::fprintf(stderr, "%s: window did not become active\n", qPrintable(state.name()));
+    if (scene.interact)
+        scene.interact();
+    QApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+} // namespace
+
+// The offscreen platform reports each window it cannot size by hints; nothing to act on here.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    defaultMessageHandler(type, context, message);
+}
+
+int main(int argc, char **argv)
+{
+    defaultMessageHandler = qInstallMessageHandler(quietOffscreenNotes);
+    qputenv("TZ", "Europe/Berlin");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setStyle(new ThemeStyle);
+
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder of the PNGs."), QStringLiteral("folder"),
+                      QStringLiteral("screenshots")});
+    parser.addOption({QStringLiteral("verify"), QStringLiteral("Shoot into a temporary folder and check the PNGs.")});
+    parser.addPositionalArgument(QStringLiteral("filter"), QStringLiteral("Only states whose name contains it."));
+    parser.process(app);
+    const QString filter = parser.positionalArguments().value(0);
+    QTemporaryDir temporary;
+    const QString folder =
+        parser.isSet(QStringLiteral("verify")) ? temporary.path() : parser.value(QStringLiteral("out"));
+    QDir().mkpath(folder);
+
+    MemoryDefaults appDefaults;
+    MemoryDefaults standardDefaults;
+    setDefaultsOverride(&appDefaults, &standardDefaults);
+    const QDateTime now(QDate(2025, 3, 12), QTime(14, 30), QTimeZone("Europe/Berlin"));
+    AppClock::setFixedNow(now.toUTC());
+    Preferences prefs{LaunchEnvironment{}};
+    AppModel model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt}), prefs,
+                   AppModel::Options{LaunchEnvironment{}});
+    SampleData::seed(model.store().context(), now.toUTC());
+    model.reloadFromStore();
+    SettableColorSchemeSource desktop(ColorSchemeSource::Scheme::light);
+    model.setColorSchemeSource(&desktop);
+    // Screenshots show settled states, never the middle of an animation: controls ask the
+    // manager whether to animate.
+    model.setSystemReducesMotion(true);
+    ThemeManager themes(prefs, model, true);
+    ThemeFonts::registerFamily(FontFamily::recursive);
+    ThemeFonts::registerFamily(FontFamily::atkinson);
+
+    int written = 0;
+    int problems = 0;
+    for (const auto &state : ScreenshotRegistry::states()) {
+        if (!filter.isEmpty() && !state.name().contains(filter))
+            continue;
+        for (const auto variant : {ScreenshotScene::Variant::light, ScreenshotScene::Variant::dark}) {
+            const bool light = variant == ScreenshotScene::Variant::light;
+            desktop.setScheme(light ? ColorSchemeSource::Scheme::light : ColorSchemeSource::Scheme::dark);
+            ScreenshotScene scene{model, prefs, variant, light ? customLight() : Theme::defaultTheme(), {}};
+            const QImage image = shoot(state, scene);
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, state.name(), light ? "light" : "dark");
+            if (image.isNull() || !image.save(file)) {
+                std::fprintf(stderr, "%s: not written\n", qPrintable(file));
+                ++problems;
+                continue;
+            }
+            ++written;
+            if (isOneFlatColour(image)) {
+                std::fprintf(stderr, "%s: one flat colour\n", qPrintable(file));
+                ++problems;
+            }
+        }
+    }
+    std::printf("%d screenshots written to %s, %d problem(s)\n", written, qPrintable(folder), problems);
+    if (written == 0)
+        return 1;
+    return problems == 0 ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "theme/Theme.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppModel;
+class Preferences;
+
+// What a screenshot state gets: the application model with the demo data at the fixed clock,
+// and the theme its root will wear. A state may replace the theme (the native look) and set
+// `interact`, which runs once the root is shown (hover, press, Tab by QTest events).
+struct ScreenshotScene {
+    enum class Variant { light, dark };
+
+    AppModel &model;
+    Preferences &prefs;
+    Variant variant;
+    Theme theme;
+    std::function<void()> interact;
+};
+
+// States register themselves from their own files, so a new view adds a file and edits no list.
+namespace ScreenshotRegistry {
+
+struct State {
+    QString view;
+    QString state;
+    std::function<std::unique_ptr<QWidget>(ScreenshotScene &)> build;
+
+    // "<view>-<state>"
+    QString name() const { return view + QLatin1Char('-') + state; }
+};
+
+std::vector<State> &states();
+bool add(const char *view, const char *state, std::function<std::unique_ptr<QWidget>(ScreenshotScene &)> build);
+
+} // namespace ScreenshotRegistry
+
+// Registers and defines a state; its PNGs are "<view>-<state>-<light|dark>.png" with each "_"
+// of the two names written as "-". The body builds the widget to shoot from `scene`:
+//   TICKWELL_SCREENSHOT(buttons, prominent_hover) { ... return widget; }
+#define TICKWELL_SCREENSHOT(View, State) \
+    static std::unique_ptr<QWidget> tickwellScreenshot_##View##_##State(ScreenshotScene &scene); \
+    static const bool tickwellScreenshotRegistered_##View##_##State = \
+        ScreenshotRegistry::add(#View, #State, &tickwellScreenshot_##View##_##State); \
+    static std::unique_ptr<QWidget> tickwellScreenshot_##View##_##State([[maybe_unused]] ScreenshotScene &scene)

@@ -1,0 +1,107 @@
+// Automatic backups: the due check, the jobs of every profile and the outcome in the preferences.
+#include "BackupDocumentBuilder.h"
+#include "BackupService.h"
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "platform/AppError.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Log.h"
+#include "prefs/Preferences.h"
+#include "text/UuidText.h"
+#include "time/AppClock.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+// The document of one profile; none when its store was never created or cannot be opened. Another
+// profile's store is opened in a container of its own and closed as soon as its document is built;
+// nothing is saved through it. Throws the store's error when a fetch fails.
+std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, const StoreProfile &profile,
+                                                const QUuid &activeProfileID, bool includesProjectsAndClients)
+{
+    if (profile.id == activeProfileID)
+        return makeBackup(store.context(), includesProjectsAndClients);
+    const auto path = store.storeURL(profile);
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    std::unique_ptr<StoreContainer> container;
+    try {
+        container = std::make_unique<StoreContainer>(store.container().schema(), *path);
+    } catch (const AppError &error) {
+        qCWarning(Log::io).noquote() << QStringLiteral("Automatic backup left out profile %1: %2")
+                                            .arg(uuidUpper(profile.id), error.logDescription());
+        return std::nullopt;
+    }
+    return makeBackup(container->mainContext(), includesProjectsAndClients);
+}
+
+} // namespace
+
+std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
+{
+    const Preferences &prefs = m_app.prefs();
+    if (!prefs.automaticBackupsEnabled() || m_app.store().isInMemory())
+        return std::nullopt;
+    if (m_app.store().openError()) {
+        qCCritical(Log::io) << "Automatic backup skipped: the store failed to open, so there is nothing real to save.";
+        return std::nullopt;
+    }
+    const QDateTime now = AppClock::now();
+    const auto last = prefs.lastAutomaticBackupAt();
+    // A last run dated in the future is not due until the clock has passed it by the interval.
+    if (last && last->secsTo(now) < backupIntervalSeconds(prefs.automaticBackupInterval()))
+        return std::nullopt;
+    return runAutomaticBackups(now);
+}
+
+QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
+{
+    QList<BackupJob> jobs;
+    int unreadable = 0;
+    const StoreCoordinator &store = m_app.store();
+    for (const StoreProfile &profile : store.registry().profiles) {
+        const auto folder = profileBackupFolder(profile.id);
+        if (!folder)
+            continue;
+        try {
+            if (auto document = profileDocument(store, profile, m_app.activeProfileID(),
+                                                profileAllowsProjectsAndClients(profile.id)))
+                jobs.append({*folder, std::move(*document)});
+        } catch (const AppError &error) {
+            // A store that cannot be read yields no backup at all rather than an empty one, which
+            // would push complete older ones out of retention.
+            qCCritical(Log::io).noquote() << QStringLiteral("Automatic backup failed: %1").arg(error.logDescription());
+            ++unreadable;
+        }
+    }
+    if (jobs.isEmpty() && unreadable == 0)
+        co_return;
+
+    AutomaticBackupOutcome outcome;
+    if (!jobs.isEmpty()) {
+        const QPointer<BackupService> self(this);
+        outcome = co_await m_fileWriter.writeAutomaticBackups(
+            std::move(jobs), appDisplayName(), now, backupRetentionMaxAge(m_app.prefs().automaticBackupRetention()));
+        if (!self)
+            co_return;
+    }
+    outcome.attempted += unreadable;
+    recordAutomaticBackupResult(outcome, now);
+}
+
+void BackupService::recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now)
+{
+    Preferences &prefs = m_app.prefs();
+    if (outcome.written > 0) {
+        prefs.setLastAutomaticBackupAt(now);
+        prefs.setLastAutomaticBackupProfileCount(outcome.written);
+        prefs.setLastAutomaticBackupFailedAt(std::nullopt);
+    } else if (outcome.attempted > 0) {
+        prefs.setLastAutomaticBackupFailedAt(now);
+    }
+}

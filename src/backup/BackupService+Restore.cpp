@@ -1,0 +1,197 @@
+// Restore: read the document off the UI thread, write a safety copy, then replace the active
+// profile's data in one save.
+#include "BackupDocumentBuilder.h"
+#include "BackupRestoreError.h"
+#include "BackupRestorer.h"
+#include "BackupService.h"
+#include "EntityResolver.h"
+#include "core/AppModel.h"
+#include "core/StoreCaches.h"
+#include "model/DayOffMigration.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
+#include "model/StoredClient.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Log.h"
+#include "time/AppClock.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+// Notices whether the active store may have changed while a restore waited: another profile, another
+// store or a save. The safety copy would then not hold what the restore replaces.
+class StoreChangeWatch
+{
+public:
+    explicit StoreChangeWatch(AppModel &app)
+        : m_profileID(app.activeProfileID()), m_generation(app.storeGeneration()), m_context(&app.store().context())
+    {
+        m_connection = QObject::connect(m_context, &StoreContext::didSave, [this] { m_saved = true; });
+    }
+    ~StoreChangeWatch() { QObject::disconnect(m_connection); }
+    StoreChangeWatch(const StoreChangeWatch &) = delete;
+    StoreChangeWatch &operator=(const StoreChangeWatch &) = delete;
+
+    bool changed(const AppModel &app) const
+    {
+        return m_saved || app.activeProfileID() != m_profileID || app.storeGeneration() != m_generation
+               || &app.store().context() != m_context.data();
+    }
+
+private:
+    QUuid m_profileID;
+    int m_generation;
+    QPointer<StoreContext> m_context;
+    QMetaObject::Connection m_connection;
+    bool m_saved = false;
+};
+
+AppError safetyCopyFailed(const QString &safetyFolder)
+{
+    return AppError(textKey("backup.error.safety_copy_failed"), {safetyFolder});
+}
+
+AppError serviceClosed()
+{
+    return AppError::internal(QStringLiteral("The backup service closed during the restore"));
+}
+
+} // namespace
+
+void BackupService::setRestoring(bool restoring)
+{
+    m_restoresRunning += restoring ? 1 : -1;
+    if (m_restoresRunning == (restoring ? 1 : 0))
+        emit restoringChanged();
+}
+
+QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
+{
+    // The connected server would bring back what the restore removes, and overwrite the rest.
+    if (!isRestoreAvailable())
+        throw AppError(textKey("settings.data.restore_unavailable"), {});
+
+    const QPointer<BackupService> self(this);
+    setRestoring(true);
+    const auto restoringEnds = qScopeGuard([self] {
+        if (self)
+            self->setRestoring(false);
+    });
+
+    // Nothing changes until the document has been read whole and a copy of the current data is on
+    // disk. The writer reads the document while the copy's document is built here.
+    QFuture<BackupIO::Backup> reading = m_fileWriter.readBackup(std::move(fileBytes));
+    const StoreChangeWatch watch(m_app);
+    // In-memory stores have no backups folder, and a restore there goes on without a copy.
+    const auto profileFolder = profileBackupFolder(m_app.activeProfileID());
+    // A store that cannot be read ends the restore here.
+    std::optional<BackupIO::Backup> current;
+    if (profileFolder)
+        current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
+    const BackupIO::Backup document = co_await reading;
+    if (!self)
+        throw serviceClosed();
+    std::optional<QString> safetyFolder;
+    if (profileFolder)
+        safetyFolder = co_await writeSafetyBackup(*profileFolder, std::move(*current));
+    if (!self)
+        throw serviceClosed();
+    if (watch.changed(m_app) || !isRestoreAvailable())
+        throw AppError(textKey("backup.error.store_changed"), {});
+
+    try {
+        replaceStoreData(document);
+    } catch (const std::exception &error) {
+        // An AppError's what() is its log description.
+        qCCritical(Log::io).noquote()
+            << QStringLiteral("Restore save failed after wiping the store: %1").arg(QString::fromUtf8(error.what()));
+        refreshModel();
+        throw BackupRestoreError::saveFailed(safetyFolder);
+    }
+    if (m_app.pending().idle) {
+        AppModel::PendingState pending = m_app.pending();
+        pending.idle.reset();
+        m_app.setPending(pending);
+    }
+    refreshModel();
+    co_return countRestored();
+}
+
+QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, BackupIO::Backup document)
+{
+    const QString safetyFolder = QDir(profileFolder).filePath(QStringLiteral("Safety"));
+    std::optional<QString> path;
+    try {
+        path = co_await m_fileWriter.writeSafetyBackup(profileFolder, std::move(document), appDisplayName(),
+                                                       AppClock::now());
+    } catch (const AppError &error) {
+        qCCritical(Log::io).noquote()
+            << QStringLiteral("Pre-restore safety backup failed: %1").arg(error.logDescription());
+        throw safetyCopyFailed(safetyFolder);
+    }
+    if (!path) {
+        qCCritical(Log::io) << "Pre-restore safety backup failed: the profile's backup folder is being removed";
+        throw safetyCopyFailed(safetyFolder);
+    }
+    qCInfo(Log::io).noquote()
+        << QStringLiteral("Pre-restore safety backup written: %1").arg(QFileInfo(*path).fileName());
+    co_return QFileInfo(*path).path();
+}
+
+void BackupService::replaceStoreData(const BackupIO::Backup &document)
+{
+    StoreContext &context = m_app.store().context();
+    try {
+        clearStoreData(context);
+        EntityResolver resolver(context);
+        BackupRestorer(context, resolver).restore(document);
+        DayOffMigration::fillMissingSecondsOff(context, m_app.dailyTargetSeconds());
+        if (persistOverride)
+            persistOverride();
+        else
+            context.save();
+    } catch (...) {
+        // The wipe and the rebuild go together or not at all: the old data stays on disk and in memory.
+        context.rollback();
+        throw;
+    }
+}
+
+void BackupService::refreshModel()
+{
+    StoreCaches &caches = m_app.caches();
+    caches.reloadProjects();
+    caches.reloadClients();
+    caches.reloadFavorites();
+    caches.reloadWeeks();
+    m_app.runningEntryDidChange();
+    caches.reloadToday();
+    m_app.setDataVersion(m_app.dataVersion() + 1);
+}
+
+BackupRestoreSummary BackupService::countRestored() const
+{
+    StoreContext &context = m_app.store().context();
+    const auto count = [&context](const RecordDescriptor &type) -> qint64 {
+        try {
+            return context.fetchCount(type, FetchDescriptor());
+        } catch (const AppError &error) {
+            // Only the summary's figure is missing; the restore itself was saved.
+            qCWarning(Log::io).noquote()
+                << QStringLiteral("Counting restored records failed: %1").arg(error.logDescription());
+            return 0;
+        }
+    };
+    return {count(StoredClient::recordDescriptor()), count(StoredProject::recordDescriptor()),
+            count(StoredEntry::recordDescriptor())};
+}

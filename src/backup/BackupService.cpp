@@ -1,0 +1,97 @@
+#include "BackupService.h"
+
+#include "BackupDocumentBuilder.h"
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "model/SyncConfig.h"
+#include "platform/AppError.h"
+#include "platform/AtomicFile.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/LaunchSwitches.h"
+#include "prefs/Log.h"
+#include "sync/ProfileCapabilities.h"
+#include "sync/SyncProvider.h"
+#include "text/UuidText.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTimer>
+
+BackupService::BackupService(AppModel &app, QObject *parent) : BackupServing(parent), m_app(app) {}
+
+BackupService::~BackupService() = default;
+
+void BackupService::start()
+{
+    if (m_timer || isRunningForPreviews(m_app.launch()) || isRunningUnitTests(m_app.launch())
+        || m_app.store().isInMemory())
+        return;
+    runAutomaticBackupsIfDue();
+    // A child of the service: it stops with it, so a firing never outlives it.
+    m_timer = new QTimer(this);
+    m_timer->setInterval(checkIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { runAutomaticBackupsIfDue(); });
+    m_timer->start();
+}
+
+std::optional<QString> BackupService::backupsDirectory() const
+{
+    const auto &dataFolder = m_app.store().appDataDirectory();
+    if (!dataFolder)
+        return std::nullopt;
+    return QDir(*dataFolder).filePath(QStringLiteral("Backups"));
+}
+
+std::optional<QString> BackupService::profileBackupFolder(const QUuid &profileID) const
+{
+    const auto backups = backupsDirectory();
+    if (!backups)
+        return std::nullopt;
+    return QDir(*backups).filePath(uuidUpper(profileID));
+}
+
+bool BackupService::canIncludeProjectsAndClients() const
+{
+    const SyncProvider *provider = m_app.syncProvider();
+    if (!provider)
+        return true;
+    const ProfileCapabilities capabilities = provider->capabilities();
+    return capabilities.clients == FeatureAccess::readWrite && capabilities.projects == FeatureAccess::readWrite;
+}
+
+bool BackupService::profileAllowsProjectsAndClients(const QUuid &profileID)
+{
+    const SyncConfig config{profileID};
+    if (!config.hasServerConnection())
+        return true;
+    return config.canEditClients() && config.canEditProjects();
+}
+
+QString BackupService::manualBackupFileName() const
+{
+    return localizedText(QStringLiteral("backup.filename.manual"),
+                         {appDisplayName(), dayKey(AppClock::now()), QLocale().toString(BackupIO::currentVersion)});
+}
+
+Outcome BackupService::exportBackup(const QString &path)
+{
+    try {
+        const BackupIO::Backup document = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
+        writeFileAtomically(path, BackupIO::encoder().encode(document));
+        return Outcome::done();
+    } catch (const AppError &error) {
+        qCCritical(Log::io).noquote() << QStringLiteral("Backup export failed: %1").arg(error.logDescription());
+        m_app.setErrorMessage(
+            localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
+        return Outcome::reported(textKey("settings.data.error.write"));
+    }
+}
+
+bool BackupService::isRestoreAvailable() const
+{
+    const SyncProvider *provider = m_app.syncProvider();
+    return !provider || !provider->isConnected();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BackupFileWriter.h"
+#include "core/BackupServing.h"
+
+#include <functional>
+
+class AppModel;
+class QTimer;
+
+// The application model's one backup service: automatic backups of every profile into
+// "<data folder>/Backups/<PROFILE UUID>/", the manual export of the active profile and the restore into
+// it behind a safety copy. Documents are built on the UI thread; encoding, compression, file work and a
+// restore's decoding run on the one BackupFileWriter it owns. Main thread only.
+class BackupService final : public BackupServing
+{
+    Q_OBJECT
+
+public:
+    // How often `start` checks whether a backup is due.
+    static constexpr int checkIntervalMs = 300 * 1000;
+
+    explicit BackupService(AppModel &app, QObject *parent = nullptr);
+    ~BackupService() override;
+
+    void start() override;
+    // Starts a run when backups are enabled, the store is real and the interval has passed since the
+    // last run that wrote; none when no run starts.
+    std::optional<QCoro::Task<>> runAutomaticBackupsIfDue();
+    QCoro::Task<> runAutomaticBackups(QDateTime now) override;
+    std::optional<QString> backupsDirectory() const override;
+    // "<backups folder>/<PROFILE UUID>"; none with in-memory stores.
+    std::optional<QString> profileBackupFolder(const QUuid &profileID) const;
+
+    bool canIncludeProjectsAndClients() const override;
+    // For a profile with a server connection, the server's edit rights on clients and projects as
+    // stored; true otherwise. The live provider is not asked.
+    static bool profileAllowsProjectsAndClients(const QUuid &profileID);
+    QString manualBackupFileName() const override;
+    Outcome exportBackup(const QString &path) override;
+
+    bool isRestoreAvailable() const override;
+    bool isRestoring() const override { return m_restoresRunning > 0; }
+    QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+
+    BackupFileWriter &fileWriter() { return m_fileWriter; }
+    // Replaces the store's save in a restore when set (tests). Throws to fail.
+    std::function<void()> persistOverride;
+
+private:
+    void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
+
+    // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
+    // when the copy cannot be written.
+    QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document);
+    // Wipes, rebuilds, fills in day-off amounts and commits in one save; on any failure everything is
+    // rolled back and the error thrown.
+    void replaceStoreData(const BackupIO::Backup &document);
+    // Reloads what the views show from the store after a restore, whatever its outcome.
+    void refreshModel();
+    BackupRestoreSummary countRestored() const;
+    void setRestoring(bool restoring);
+
+    AppModel &m_app;
+    BackupFileWriter m_fileWriter;
+    QTimer *m_timer = nullptr;
+    int m_restoresRunning = 0;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// What a successful restore left in the active profile's store.
+struct BackupRestoreSummary {
+    qint64 clients = 0;
+    qint64 projects = 0;
+    qint64 entries = 0;
+
+    bool operator==(const BackupRestoreSummary &) const = default;
+};
+
+// The backups as the model, the shell and the data settings reach them: automatic backups of every
+// profile, the manual export of the active one and the restore into it. Main thread only.
+class BackupServing : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~BackupServing() override = default;
+
+    // Checks at once whether a backup is due, then every few minutes. Once; nothing under the test
+    // runner or with in-memory stores.
+    virtual void start() = 0;
+    // Backs up every profile whose store exists, as of `now` (the "Back up now" action). The documents
+    // are built before it returns; the task ends once the outcome is recorded in the preferences.
+    virtual QCoro::Task<> runAutomaticBackups(QDateTime now) = 0;
+    // "<data folder>/Backups"; none with in-memory stores.
+    virtual std::optional<QString> backupsDirectory() const = 0;
+
+    // Whether a backup of the active profile carries its clients and projects.
+    virtual bool canIncludeProjectsAndClients() const = 0;
+    // The file name the export proposes.
+    virtual QString manualBackupFileName() const = 0;
+    // Writes the active profile as plain JSON, replacing the file at once. A failure is logged and
+    // becomes the model's pending error.
+    virtual Outcome exportBackup(const QString &path) = 0;
+
+    // False while the active provider is connected: its server would overwrite what is restored.
+    virtual bool isRestoreAvailable() const = 0;
+    virtual bool isRestoring() const = 0;
+    // Replaces the active profile's data with the backup's (plain or gzip, current or legacy
+    // version) after a safety copy of the current data. All or nothing: any error leaves the store
+    // as it was. Throws AppError.
+    virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
+
+signals:
+    void restoringChanged();
+};

@@ -1,0 +1,96 @@
+#include "EntryRecovery.h"
+
+#include "StoredEntry.h"
+#include "StoredProject.h"
+#include "StoredRecoverableEntry.h"
+#include "StoredTask.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+
+namespace EntryRecovery {
+
+namespace {
+
+QString descriptionKey(RestoreError::Kind kind)
+{
+    switch (kind) {
+    case RestoreError::Kind::expired:
+        return textKey("recovery.error.expired");
+    case RestoreError::Kind::duplicate:
+        return textKey("recovery.error.duplicate");
+    }
+    Q_UNREACHABLE();
+}
+
+std::optional<QUuid> idOf(const std::shared_ptr<StoredProject> &project)
+{
+    return project ? std::optional(project->id()) : std::nullopt;
+}
+
+std::optional<QUuid> idOf(const std::shared_ptr<StoredTask> &task)
+{
+    return task ? std::optional(task->id()) : std::nullopt;
+}
+
+// Same start, same recorded length (a running entry never matches), same project and task. Notes and
+// the home flag do not count.
+bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration)
+{
+    return entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
+           && idOf(entry.project()) == contents.projectID && idOf(entry.task()) == contents.taskID;
+}
+
+template <typename T>
+std::shared_ptr<T> fetchByID(StoreContext &context, const std::optional<QUuid> &id)
+{
+    if (!id)
+        return nullptr;
+    const auto found = context.fetch<T>(FetchDescriptor(field("id") == *id, {}, 1));
+    return found.empty() ? nullptr : found.front();
+}
+
+} // namespace
+
+RestoreError::RestoreError(Kind kind) : AppError(descriptionKey(kind), {}), m_kind(kind) {}
+
+qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTime &archivedAt)
+{
+    if (contents.durationSeconds)
+        return *contents.durationSeconds;
+    if (contents.startedAt)
+        return std::max<qint64>(0, contents.startedAt->secsTo(archivedAt));
+    return 0;
+}
+
+std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
+                                     const QDateTime &now)
+{
+    if (!(record->expiresAt() > now))
+        throw RestoreError(RestoreError::Kind::expired);
+    const RecoverableEntryContents contents = record->contents();
+    const qint64 duration = archivedDuration(contents, record->archivedAt());
+
+    for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
+        if (isDuplicate(*entry, contents, duration))
+            throw RestoreError(RestoreError::Kind::duplicate);
+    }
+
+    // Every read happens before the entry is made, so an error leaves nothing behind.
+    const auto project = fetchByID<StoredProject>(context, contents.projectID);
+    auto task = fetchByID<StoredTask>(context, contents.taskID);
+    if (task && (!project || !task->project() || task->project()->id() != project->id()))
+        task = nullptr;
+
+    auto entry = contents.startedAt
+                     ? StoredEntry::init(QUuid::createUuid(), contents.spentDate, *contents.startedAt,
+                                         contents.startedAt->addSecs(duration), contents.notes, contents.fromHome)
+                     : StoredEntry::initDuration(QUuid::createUuid(), contents.spentDate, duration, contents.notes,
+                                                 contents.fromHome);
+    entry->setProject(project);
+    entry->setTask(task);
+    context.insert(entry);
+    context.deleteRecord(record);
+    return entry;
+}
+
+} // namespace EntryRecovery

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RecoverableEntryContents.h"
+#include "platform/AppError.h"
+
+#include <QDateTime>
+#include <memory>
+
+class StoreContext;
+class StoredEntry;
+class StoredRecoverableEntry;
+
+// Brings back an entry that sync archived: a new entry from the archived snapshot, unless the archive
+// has expired or an equal entry is already on its day. Nothing is saved here; the caller saves, or
+// rolls back on an error.
+namespace EntryRecovery {
+
+class RestoreError : public AppError
+{
+public:
+    enum class Kind { expired, duplicate };
+
+    explicit RestoreError(Kind kind);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// Inserts the new entry (a new id, created and changed at AppClock now, never running) and deletes the
+// archive. Its project and task come back only while they still exist, the task only within that
+// project. Throws RestoreError, RecoverableEntryDecodeError or the store's fetch error, and then has
+// changed nothing.
+std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
+                                     const QDateTime &now);
+
+// The archived length: the snapshot's duration, else for an entry archived while running the whole
+// seconds from its start to the archiving (at least 0), else 0.
+qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTime &archivedAt);
+
+} // namespace EntryRecovery

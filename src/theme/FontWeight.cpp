@@ -1,0 +1,6 @@
+#include "FontWeight.h"
+
+int cssWeight(FontWeight weight)
+{
+    return 100 * (int(weight) + 1);
+}

@@ -1,0 +1,97 @@
+#include "ThemeRoot.h"
+
+#include "ThemeFonts.h"
+#include "ThemeManager.h"
+#include "theme/SemanticColors.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QWidget>
+
+namespace {
+
+const char *const themeProperty = "tickwellTheme";
+
+// A translucent colour laid over an opaque one, as the eye sees it.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double alpha = top.alphaF();
+    auto mix = [alpha](double a, double b) { return float(a * alpha + b * (1 - alpha)); };
+    return QColor::fromRgbF(mix(top.redF(), bottom.redF()), mix(top.greenF(), bottom.greenF()),
+                            mix(top.blueF(), bottom.blueF()));
+}
+
+} // namespace
+
+QPalette themePalette(const Theme &theme, ThemeRootForm form)
+{
+    const ColorScheme scheme = theme.scheme();
+    const SemanticColors &colors = SemanticColors::of(scheme);
+    const QColor window = theme.windowBackground();
+    const QColor field = over(theme.fieldBackground(scheme), window);
+    const QColor button = over(colors.controlBackground, window);
+    const QColor text = over(colors.label, window);
+
+    QPalette palette(button, form == ThemeRootForm::full ? window : QColor(Qt::transparent));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, colors.primary);
+    palette.setColor(QPalette::Base, field);
+    palette.setColor(QPalette::AlternateBase, over(colors.quaternaryLabel, field));
+    palette.setColor(QPalette::ToolTipBase, button);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, over(colors.tertiaryLabel, field));
+    palette.setColor(QPalette::Highlight, theme.accent);
+    palette.setColor(QPalette::HighlightedText, theme.onAccent);
+    palette.setColor(QPalette::Link, theme.readableAccent(scheme));
+    palette.setColor(QPalette::LinkVisited, theme.readableAccent(scheme));
+    const QColor disabled = over(colors.disabledText, window);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, over(colors.unemphasizedSelection, window));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, theme.accent);
+    return palette;
+}
+
+QFont themeRootFont(const Theme &theme)
+{
+    if (const auto body = theme.bodyFont())
+        return ThemeFonts::toQFont(*body);
+    // A custom monospaced theme keeps its design at the desktop's size.
+    if (!theme.native && theme.fontChoice == ThemeFont::monospaced)
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return QApplication::font();
+}
+
+void applyThemeRoot(QWidget *root, const Theme &theme, ThemeRootForm form)
+{
+    Q_ASSERT(root);
+    root->setProperty(themeProperty, QVariant::fromValue(theme));
+    root->setPalette(themePalette(theme, form));
+    root->setFont(themeRootFont(theme));
+    root->setAutoFillBackground(form == ThemeRootForm::full);
+    root->update();
+}
+
+void bindThemeRoot(QWidget *root, const ThemeManager &manager, ThemeRootForm form)
+{
+    applyThemeRoot(root, manager.theme(), form);
+    QObject::connect(&manager, &ThemeManager::themeChanged, root,
+                     [root, form](const Theme &theme) { applyThemeRoot(root, theme, form); });
+}
+
+Theme themeOf(const QWidget *widget)
+{
+    for (const QWidget *current = widget; current; current = current->parentWidget()) {
+        const QVariant value = current->property(themeProperty);
+        if (value.isValid())
+            return value.value<Theme>();
+    }
+    return Theme::defaultTheme();
+}
+
+QFont themeFont(const QWidget *widget, TextStyle style, std::optional<FontWeight> weight, bool tabularDigits)
+{
+    return ThemeFonts::toQFont(themeOf(widget).font(style, weight, tabularDigits));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The one style of the application: Fusion (the same look on every desktop and offscreen), with
+// standard widgets taking their colours from the root's palette and drawing the themed focus
+// ring only for keyboard users. No style sheets anywhere.
+class ThemeStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    ThemeStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};

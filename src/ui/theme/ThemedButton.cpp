@@ -1,0 +1,309 @@
+#include "ThemedButton.h"
+
+#include "FocusRing.h"
+#include "GlassPainter.h"
+#include "SymbolIconPainter.h"
+#include "ThemeFonts.h"
+#include "ThemeManager.h"
+#include "ThemeRoot.h"
+#include "theme/ButtonFeedback.h"
+#include "theme/SemanticColors.h"
+
+#include <QEnterEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+// A symbol beside text is a little larger than the text; the gap between them.
+constexpr double symbolToTextRatio = 1.15;
+constexpr double symbolGap = 5;
+// A symbol on the destructive icon square fills this part of it.
+constexpr double iconShare = 0.6;
+
+double symbolSide(const QFont &font)
+{
+    return std::round(QFontInfo(font).pixelSize() * symbolToTextRatio);
+}
+
+QPainterPath roundedPath(const QRectF &rect, double radius)
+{
+    QPainterPath path;
+    const double clamped = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, clamped, clamped);
+    return path;
+}
+
+} // namespace
+
+ThemedButton::ThemedButton(const ThemedButtonStyle &style, QWidget *parent) : ThemedButton(QString(), style, parent) {}
+
+ThemedButton::ThemedButton(const QString &text, const ThemedButtonStyle &style, QWidget *parent)
+    : QAbstractButton(parent), m_style(style)
+{
+    setText(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    applySizePolicy();
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_highlight = value.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { updateHighlight(true); });
+    connect(this, &QAbstractButton::released, this, [this] { updateHighlight(true); });
+    FocusRing::installRepaint();
+}
+
+void ThemedButton::setButtonStyle(const ThemedButtonStyle &style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    applySizePolicy();
+    updateGeometry();
+    updateHighlight(false);
+    update();
+}
+
+void ThemedButton::setSymbol(const QString &symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void ThemedButton::setFocusColor(const ButtonFocusColor &color)
+{
+    m_focusColor = color;
+    update();
+}
+
+ButtonFocusColor ThemedButton::focusColor() const
+{
+    return m_focusColor.value_or(look().focusColor);
+}
+
+ThemedButtonLook ThemedButton::look() const
+{
+    const Theme theme = themeOf(this);
+    return m_style.look(theme, theme.scheme());
+}
+
+double ThemedButton::targetHighlightOpacity() const
+{
+    return ButtonFeedback::highlightOpacity(isEnabled(), isDown(), m_hovering);
+}
+
+QFont ThemedButton::labelFont(const ThemedButtonLook &look) const
+{
+    return look.font ? ThemeFonts::toQFont(*look.font) : font();
+}
+
+QSizeF ThemedButton::labelSize(const ThemedButtonLook &look) const
+{
+    const QFont labelFont = this->labelFont(look);
+    const QFontMetricsF metrics(labelFont);
+    const double symbol = m_symbol.isEmpty() ? 0 : symbolSide(labelFont);
+    const double textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const double gap = (symbol > 0 && textWidth > 0) ? symbolGap : 0;
+    return {symbol + gap + textWidth, std::max(text().isEmpty() ? 0 : metrics.height(), symbol)};
+}
+
+QSize ThemedButton::sizeHint() const
+{
+    const ThemedButtonLook look = this->look();
+    if (look.hitSide > 0) {
+        const int side = int(std::ceil(look.hitSide));
+        return {side, side};
+    }
+    const QSizeF label = labelSize(look);
+    return {int(std::ceil(label.width() + 2 * look.horizontalPadding)),
+            int(std::ceil(label.height() + 2 * look.verticalPadding))};
+}
+
+QSize ThemedButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ThemedButton::applySizePolicy()
+{
+    // Plain buttons are rows and faces that may stretch; the others keep the size of their label.
+    const bool stretches = m_style.kind() == ThemedButtonStyle::Kind::plain;
+    setSizePolicy(stretches ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QRectF ThemedButton::surfaceRect() const
+{
+    const ThemedButtonLook look = this->look();
+    if (look.visibleSize <= 0)
+        return QRectF(rect());
+    QRectF square(0, 0, look.visibleSize, look.visibleSize);
+    square.moveCenter(QRectF(rect()).center());
+    return square;
+}
+
+void ThemedButton::paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look)
+{
+    const QColor color = look.labelColor.isValid() ? look.labelColor : palette().color(QPalette::ButtonText);
+    if (look.visibleSize > 0) {
+        const double side = look.visibleSize * iconShare;
+        QRectF icon(0, 0, side, side);
+        icon.moveCenter(rect.center());
+        SymbolIconPainter::paint(painter, icon, m_symbol, color);
+        return;
+    }
+    const QFont labelFont = this->labelFont(look);
+    const QSizeF label = labelSize(look);
+    QRectF area(QPointF(0, 0), label);
+    area.moveCenter(rect.center());
+    double x = area.left();
+    if (!m_symbol.isEmpty()) {
+        const double side = symbolSide(labelFont);
+        SymbolIconPainter::paint(painter, QRectF(x, area.center().y() - side / 2, side, side), m_symbol, color);
+        x += side + symbolGap;
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(labelFont);
+        painter.setPen(color);
+        painter.drawText(QRectF(x, area.top(), area.right() - x, area.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+}
+
+void ThemedButton::paintEvent(QPaintEvent *)
+{
+    const Theme theme = themeOf(this);
+    const ColorScheme scheme = theme.scheme();
+    const ThemedButtonLook look = m_style.look(theme, scheme);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(ButtonFeedback::contentOpacity(isEnabled()));
+
+    const QRectF surface = surfaceRect();
+    if (look.surface)
+        paintGlassSurface(painter, surface, look.cornerRadius, *look.surface);
+    paintFace(
+        painter,
+        surface.adjusted(look.horizontalPadding, look.verticalPadding, -look.horizontalPadding, -look.verticalPadding),
+        look);
+    if (m_highlight > 0) {
+        const QPainterPath shape = roundedPath(surface, look.cornerRadius);
+        QColor highlight = SemanticColors::of(scheme).primary;
+        highlight.setAlphaF(float(m_highlight));
+        painter.fillPath(shape, highlight);
+    }
+    painter.setOpacity(1);
+    if (FocusRing::isShown(*this))
+        FocusRing::paint(painter, QRectF(rect()), look.cornerRadius, focusColor().resolve(theme, scheme));
+}
+
+bool ThemedButton::hitButton(const QPoint &pos) const
+{
+    const ThemedButtonLook look = this->look();
+    if (look.hitSide > 0) {
+        QRectF square(0, 0, look.hitSide, look.hitSide);
+        square.moveCenter(QRectF(rect()).center());
+        return square.contains(pos);
+    }
+    if (m_style.kind() == ThemedButtonStyle::Kind::plain)
+        return roundedPath(QRectF(rect()), look.cornerRadius).contains(QPointF(pos));
+    return rect().contains(pos);
+}
+
+void ThemedButton::setHovering(bool hovering)
+{
+    const bool shown = hovering && look().showsHover;
+    if (shown == m_hovering)
+        return;
+    m_hovering = shown;
+    updateHighlight(false);
+}
+
+void ThemedButton::updateHighlight(bool pressChange)
+{
+    const double target = targetHighlightOpacity();
+    const ThemeManager *manager = ThemeManager::instance();
+    if (manager && manager->reducesMotion()) {
+        m_animation.stop();
+        m_highlight = target;
+        update();
+        return;
+    }
+    if (m_animation.state() == QAbstractAnimation::Running && qFuzzyCompare(m_animation.endValue().toDouble(), target))
+        return;
+    m_animation.stop();
+    if (qFuzzyCompare(1 + m_highlight, 1 + target))
+        return;
+    const auto duration = pressChange ? ButtonFeedback::pressDuration : ButtonFeedback::hoverDuration;
+    m_animation.setDuration(int(duration.count()));
+    m_animation.setStartValue(m_highlight);
+    m_animation.setEndValue(target);
+    m_animation.start();
+}
+
+void ThemedButton::enterEvent(QEnterEvent *event)
+{
+    setHovering(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ThemedButton::leaveEvent(QEvent *event)
+{
+    setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void ThemedButton::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ThemedButton::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        updateHighlight(false);
+        break;
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        updateGeometry();
+        update();
+        break;
+    default:
+        break;
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+bool ThemedButton::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    if (event->type() == QEvent::ToolTipChange)
+        updateAccessibleName();
+    return handled;
+}
+
+void ThemedButton::updateAccessibleName()
+{
+    if (!text().isEmpty() || (!accessibleName().isEmpty() && !m_nameFromToolTip))
+        return;
+    setAccessibleName(toolTip());
+    m_nameFromToolTip = true;
+}

@@ -1,0 +1,345 @@
+#include "AwaitTask.h"
+#include "BackupFixtures.h"
+#include "BackupServiceScene.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "backup/BackupDecodingError.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupDocumentReader.h"
+#include "backup/BackupRestoreError.h"
+#include "backup/Gzip.h"
+#include "backup/GzipError.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredFavorite.h"
+#include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
+
+#include <QFile>
+#include <QFutureWatcher>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// A profile with every kind of record: a client, two projects (one with tasks), an interval, a
+// duration-only and a running entry, a break, a day off and a favourite.
+void populate(BackupServiceScene &s)
+{
+    StoreContext &context = s.context();
+    auto acme = StoredClient::init(QStringLiteral("Acme"), QStringLiteral("AC"), QUuid::createUuid());
+    context.insert(acme);
+    auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), QStringLiteral("S1"), acme, true,
+                                    QStringLiteral("30A46C"));
+    context.insert(site);
+    auto build = StoredTask::init(QUuid::createUuid(), QStringLiteral("Build"), site);
+    context.insert(build);
+    context.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Design"), site));
+    context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Loose"), std::nullopt, nullptr, false,
+                                       QStringLiteral("8E4EC6")));
+    const QDateTime start = sceneNow.addDays(-1);
+    auto interval = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(5400),
+                                      QStringLiteral("Review"), true);
+    interval->setProject(site);
+    interval->setTask(build);
+    context.insert(interval);
+    context.insert(StoredEntry::initDuration(QUuid::createUuid(), dayKey(start), 1800));
+    context.insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(sceneNow), sceneNow.addSecs(-600)));
+    context.insert(StoredBreak::init(QUuid::createUuid(), dayKey(start), start.addSecs(7200), start.addSecs(9000),
+                                     QStringLiteral("Soup"), BreakKind::lunch));
+    context.insert(StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2025-06-20"), 14400));
+    context.insert(StoredFavorite::init(QUuid::createUuid(), build));
+    context.save();
+    s.app.model.reloadFromStore();
+}
+
+// The document as it reads back from its file form.
+BackupIO::Backup asWritten(const BackupIO::Backup &backup)
+{
+    return BackupIO::decoder().decodeBackup(BackupIO::encoder().encode(backup));
+}
+
+BackupIO::Backup savedState(BackupServiceScene &s)
+{
+    const auto readOnly = s.store().container().makeReadOnlyContext();
+    return asWritten(makeBackup(*readOnly, true));
+}
+
+QByteArray documentBytes(const BackupIO::Backup &backup)
+{
+    return BackupIO::encoder().encode(backup);
+}
+
+// A small document of its own: one project and one entry.
+BackupIO::Backup replacement()
+{
+    BackupIO::Backup backup;
+    backup.exportedAt = sceneNow;
+    BackupIO::Entry entry;
+    entry.spentDate = QStringLiteral("2025-01-02");
+    entry.seconds = 60;
+    entry.projectName = QStringLiteral("Replacement");
+    backup.entries = {entry};
+    return backup;
+}
+
+void askIdleQuestion(BackupServiceScene &s)
+{
+    AppModel::PendingState pending = s.app.model.pending();
+    pending.idle = IdleEvent{QUuid::createUuid(), s.app.model.caches().runningEntry(), sceneNow.addSecs(-300), sceneNow,
+                             IdleEvent::Reason::idle};
+    s.app.model.setPending(pending);
+}
+
+QStringList cachedProjectNames(BackupServiceScene &s)
+{
+    QStringList names;
+    for (const auto &project : s.app.model.caches().projects())
+        names << project->name();
+    return names;
+}
+
+} // namespace
+
+class BackupRestoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripIntoAStoreHoldingTheSameIds_data()
+    {
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("plain JSON") << false;
+        QTest::newRow("gzip") << true;
+    }
+    void roundTripIntoAStoreHoldingTheSameIds()
+    {
+        QFETCH(bool, gzip);
+        BackupServiceScene s;
+        populate(s);
+        askIdleQuestion(s);
+        const BackupIO::Backup before = asWritten(makeBackup(s.context(), true));
+        const QByteArray json = documentBytes(before);
+        const int dataVersion = s.app.model.dataVersion();
+        QSignalSpy restoring(&s.service, &BackupServing::restoringChanged);
+        QList<bool> restoringStates;
+        connect(&s.service, &BackupServing::restoringChanged, this,
+                [&] { restoringStates << s.service.isRestoring(); });
+
+        LogCapture log;
+        const BackupRestoreSummary summary = awaitTask(s.service.restore(gzip ? Gzip::compress(json) : json));
+
+        QCOMPARE(summary, (BackupRestoreSummary{1, 2, 3}));
+        QCOMPARE(savedState(s), before);
+        QVERIFY(!s.context().hasChanges());
+        // The views read the rebuilt records.
+        QCOMPARE(s.app.model.dataVersion(), dataVersion + 1);
+        const auto running = s.app.model.caches().runningEntry();
+        QVERIFY(running && !running->isDeleted());
+        QCOMPARE(std::optional(running->id()), before.entries.last().id);
+        QCOMPARE(cachedProjectNames(s), QStringList({"Site"}));
+        QVERIFY(!s.app.model.pending().idle);
+        QCOMPARE(restoringStates, QList<bool>({true, false}));
+
+        // The safety copy holds the data as it was.
+        const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().startsWith(appDisplayName() + QStringLiteral(" (pre-restore) Backup 2025-06-15 ")));
+        QFile copy(QDir(s.safetyFolder()).filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(BackupDocumentReader::read(copy.readAll()), before);
+        QVERIFY(log.contains(QStringLiteral("Pre-restore safety backup written: ") + copies.first()));
+    }
+
+    void legacyDocumentIsConverted()
+    {
+        BackupServiceScene s;
+        populate(s);
+        const QJsonObject entry{
+            {QStringLiteral("spentDate"), QStringLiteral("2019-05-06")},
+            {QStringLiteral("hours"), 1.5},
+            {QStringLiteral("isRunning"), false},
+            {QStringLiteral("createdAt"), QStringLiteral("2019-05-06T09:30:00Z")},
+            {QStringLiteral("workedFromHome"), true},
+            {QStringLiteral("projectName"), QStringLiteral("Website")},
+            {QStringLiteral("clientName"), QStringLiteral("Acme")},
+        };
+        const QJsonObject document{
+            {QStringLiteral("format"), QStringLiteral("tevra-backup")},
+            {QStringLiteral("version"), 4},
+            {QStringLiteral("exportedAt"), QStringLiteral("2019-06-01T10:00:00Z")},
+            {QStringLiteral("includesProjectsAndClients"), false},
+            {QStringLiteral("entries"), QJsonArray{entry}},
+        };
+        const auto summary = awaitTask(s.service.restore(QJsonDocument(document).toJson()));
+        QCOMPARE(summary, (BackupRestoreSummary{1, 1, 1}));
+        const auto restored = s.context().fetch<StoredEntry>();
+        QCOMPARE(restored.front()->durationSeconds(), std::optional<qint64>(5400));
+        QVERIFY(restored.front()->fromHome());
+        QCOMPARE(restored.front()->project()->client()->name(), QStringLiteral("Acme"));
+    }
+
+    void unreadableDocumentsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("key");
+
+        QJsonObject newer = jsonObjectOf(documentBytes(replacement()));
+        newer[QStringLiteral("version")] = 9;
+        QTest::newRow("version 9") << jsonBytesOf(newer) << "backup.error.unsupported_version";
+        QJsonObject foreign = jsonObjectOf(documentBytes(replacement()));
+        foreign[QStringLiteral("format")] = QStringLiteral("other-backup");
+        QTest::newRow("another format") << jsonBytesOf(foreign) << "backup.error.unrecognized";
+        QByteArray damaged = Gzip::compress(documentBytes(replacement()));
+        damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+        QTest::newRow("damaged gzip") << damaged << "";
+        QTest::newRow("not JSON") << QByteArray("hello") << "";
+    }
+    void unreadableDocumentsChangeNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, key);
+        BackupServiceScene s;
+        populate(s);
+        askIdleQuestion(s);
+        const BackupIO::Backup before = savedState(s);
+        const int dataVersion = s.app.model.dataVersion();
+
+        const AppError error = awaitError<AppError>(s.service.restore(bytes));
+        if (!key.isEmpty())
+            QCOMPARE(error.key(), key);
+        QVERIFY(!error.localizedDescription().isEmpty());
+        QCOMPARE(savedState(s), before);
+        QVERIFY(!QFileInfo::exists(s.backups()));
+        QVERIFY(s.app.model.pending().idle);
+        QCOMPARE(s.app.model.dataVersion(), dataVersion);
+        QVERIFY(!s.service.isRestoring());
+    }
+
+    void refusedBeforeAnyChange_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("key"); // empty: the store's own error
+        QTest::newRow("safety folder cannot be written") << "unwritable"
+                                                         << "backup.error.safety_copy_failed";
+        QTest::newRow("backup folder retired") << "retired"
+                                               << "backup.error.safety_copy_failed";
+        QTest::newRow("store cannot be read") << "unreadable"
+                                              << "";
+        QTest::newRow("provider connected") << "connected"
+                                            << "settings.data.restore_unavailable";
+    }
+    void refusedBeforeAnyChange()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, key);
+        BackupServiceScene s;
+        populate(s);
+        askIdleQuestion(s);
+        const auto entriesBefore = s.context().fetchCount<StoredEntry>();
+        if (obstacle == QLatin1String("unwritable")) {
+            QVERIFY(QDir().mkpath(s.profileFolder(s.activeID())));
+            QFile blocker(s.safetyFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (obstacle == QLatin1String("retired")) {
+            s.service.fileWriter().removeBackups(s.profileFolder(s.activeID()), false).waitForFinished();
+        } else if (obstacle == QLatin1String("unreadable")) {
+            QVERIFY(QSqlQuery(s.store().container().database()).exec(QStringLiteral("DROP TABLE \"StoredBreak\"")));
+        } else {
+            s.app.provider().connected = true;
+            QVERIFY(!s.service.isRestoreAvailable());
+        }
+
+        LogCapture log;
+        const AppError error = awaitError<AppError>(s.service.restore(documentBytes(replacement())));
+        if (!key.isEmpty())
+            QCOMPARE(error.key(), key);
+        if (key == QLatin1String("backup.error.safety_copy_failed")) {
+            QVERIFY(error.localizedDescription().contains(s.safetyFolder()));
+            QVERIFY(log.contains(QStringLiteral("Pre-restore safety backup failed: ")));
+        }
+        const auto readOnly = s.store().container().makeReadOnlyContext();
+        QCOMPARE(readOnly->fetchCount<StoredEntry>(), entriesBefore);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), entriesBefore);
+        QVERIFY(!s.context().hasChanges());
+        QVERIFY(s.app.model.pending().idle);
+        QVERIFY(BackupServiceScene::filesIn(s.safetyFolder()).isEmpty());
+        QVERIFY(!s.service.isRestoring());
+    }
+
+    void failedCommitKeepsTheOldData()
+    {
+        BackupServiceScene s;
+        populate(s);
+        askIdleQuestion(s);
+        const BackupIO::Backup before = savedState(s);
+        const QUuid runningID = s.app.model.caches().runningEntry()->id();
+        const int dataVersion = s.app.model.dataVersion();
+        s.service.persistOverride = [] { throw AppError::internal(QStringLiteral("the disk is full")); };
+
+        LogCapture log;
+        const auto error = awaitError<BackupRestoreError>(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(error.kind(), BackupRestoreError::Kind::saveFailed);
+        QCOMPARE(error.safetyCopyFolder(), std::optional(s.safetyFolder()));
+        QVERIFY(error.localizedDescription().contains(s.safetyFolder()));
+        QVERIFY(log.contains(QStringLiteral("Restore save failed after wiping the store: the disk is full")));
+        // On disk, in the context and in what the views read, nothing changed.
+        QCOMPARE(savedState(s), before);
+        QVERIFY(!s.context().hasChanges());
+        QCOMPARE(asWritten(makeBackup(s.context(), true)).entries, before.entries);
+        QCOMPARE(cachedProjectNames(s), QStringList({"Site"}));
+        QCOMPARE(s.app.model.caches().runningEntry()->id(), runningID);
+        QVERIFY(!s.app.model.caches().runningEntry()->isDeleted());
+        QVERIFY(s.app.model.pending().idle);
+        QCOMPARE(s.app.model.dataVersion(), dataVersion + 1);
+        QCOMPARE(BackupServiceScene::filesIn(s.safetyFolder()).size(), 1);
+    }
+
+    void inMemoryStoreRestoresWithoutACopy()
+    {
+        BackupServiceScene s(true);
+        populate(s);
+        BackupIO::Backup document = replacement();
+        document.entries.append(document.entries.first()); // the same entry twice: one id
+        document.entries.first().id = document.entries.last().id = QUuid::createUuid();
+        LogCapture log;
+        const auto summary = awaitTask(s.service.restore(documentBytes(document)));
+        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 1}));
+        QVERIFY(!log.contains(QStringLiteral("Pre-restore")));
+        QVERIFY(log.contains(QStringLiteral("Restore: skipped a second entry")));
+        QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        QVERIFY(!s.app.model.caches().runningEntry());
+    }
+
+    void saveWhileTheCopyIsWrittenStopsTheRestore()
+    {
+        BackupServiceScene s;
+        populate(s);
+        const BackupIO::Backup before = savedState(s);
+        // Large enough that its reading is still under way when the next job is queued behind it.
+        BackupIO::Backup large = replacement();
+        for (int i = 0; i < 20000; ++i)
+            large.entries.append(large.entries.first());
+        auto restore = s.service.restore(documentBytes(large));
+        // Queued on the writer behind the restore's reading and ahead of its safety copy: the change
+        // lands while the copy is written.
+        QFutureWatcher<BackupIO::Backup> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, this, [&s] {
+            s.app.project(QStringLiteral("Added meanwhile"));
+            s.app.commit();
+        });
+        watcher.setFuture(s.service.fileWriter().readBackup(documentBytes(replacement())));
+
+        const AppError error = awaitError<AppError>(std::move(restore));
+        QCOMPARE(error.key(), QStringLiteral("backup.error.store_changed"));
+        QCOMPARE(savedState(s).entries, before.entries);
+        QCOMPARE(s.context().fetchCount<StoredProject>(), qint64(3));
+    }
+};
+
+TICKWELL_TEST(BackupRestoreTest)
+#include "BackupRestoreTest.moc"

@@ -1,0 +1,331 @@
+#include "AwaitTask.h"
+#include "BackupServiceScene.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "backup/BackupDocumentReader.h"
+#include "backup/Gzip.h"
+#include "model/StoredClient.h"
+#include "model/SyncConfig.h"
+#include "model/TevraSchema.h"
+#include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Preferences.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    QVERIFY(file.flush());
+    if (modified.isValid())
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// A profile in the registry; with a store, that store holds one entry noted with the profile's name
+// and one client.
+StoreProfile addProfile(BackupServiceScene &s, const QString &name, bool withStore)
+{
+    StoreProfile profile{QUuid::createUuid(), name, SyncProviderKind::local, sceneNow, std::nullopt};
+    s.store().registry().profiles.append(profile);
+    if (withStore) {
+        StoreContainer container(tevraSchemaV3(), *s.store().storeURL(profile));
+        StoreContext &context = container.mainContext();
+        context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2025-06-01"), 600, name));
+        context.insert(StoredClient::init(name + QStringLiteral(" client"), std::nullopt, QUuid::createUuid()));
+        context.save();
+    }
+    return profile;
+}
+
+// The one backup file of a profile folder, read back.
+BackupIO::Backup onlyBackupIn(const QString &folder)
+{
+    const QStringList files = BackupServiceScene::filesIn(folder);
+    if (files.size() != 1)
+        throw std::runtime_error("expected one backup file");
+    const QByteArray bytes = readAll(QDir(folder).filePath(files.first()));
+    if (!Gzip::isGzip(bytes))
+        throw std::runtime_error("an automatic backup is gzip");
+    return BackupDocumentReader::read(bytes);
+}
+
+} // namespace
+
+class BackupServiceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dueCheck_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("interval"); // stored raw text; empty: absent
+        QTest::addColumn<qint64>("secondsSinceLast");
+        QTest::addColumn<bool>("hasLast");
+        QTest::addColumn<bool>("due");
+
+        QTest::newRow("first launch") << true << "" << qint64(0) << false << true;
+        QTest::newRow("hourly, 3,599 s") << true << "hourly" << qint64(3599) << true << false;
+        QTest::newRow("hourly, 3,600 s") << true << "hourly" << qint64(3600) << true << true;
+        QTest::newRow("unknown interval is daily, a second short")
+            << true << "fortnightly" << qint64(86399) << true << false;
+        QTest::newRow("unknown interval is daily") << true << "fortnightly" << qint64(86400) << true << true;
+        QTest::newRow("last run in the future") << true << "every15Minutes" << qint64(-10) << true << false;
+        QTest::newRow("disabled") << false << "" << qint64(0) << false << false;
+    }
+    void dueCheck()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, interval);
+        QFETCH(qint64, secondsSinceLast);
+        QFETCH(bool, hasLast);
+        QFETCH(bool, due);
+
+        BackupServiceScene s;
+        Preferences &prefs = s.app.prefs;
+        prefs.setAutomaticBackupsEnabled(enabled);
+        if (!interval.isEmpty())
+            s.app.defaults.app.setValue(QStringLiteral("automaticBackupInterval"), interval);
+        if (hasLast)
+            prefs.setLastAutomaticBackupAt(sceneNow.addSecs(-secondsSinceLast));
+
+        auto run = s.service.runAutomaticBackupsIfDue();
+        QCOMPARE(run.has_value(), due);
+        if (run) {
+            awaitTask(std::move(*run));
+            QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+            QCOMPARE(prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        }
+    }
+
+    void inMemoryStoresAreNeverBackedUp()
+    {
+        BackupServiceScene s(true);
+        LogCapture log;
+        QVERIFY(!s.service.backupsDirectory());
+        QVERIFY(!s.service.runAutomaticBackupsIfDue());
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QVERIFY(log.lines().isEmpty());
+        QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
+        QVERIFY(!s.app.prefs.lastAutomaticBackupAt());
+    }
+
+    void storeThatFailedToOpenIsNotBackedUp()
+    {
+        // A file where the stores folder should be: the active store cannot open and an empty
+        // in-memory one stands in.
+        BackupServiceScene s(false, {}, [](const QString &folder) {
+            writeFile(QDir(folder).filePath(QStringLiteral("Stores")), "not a folder");
+        });
+        QVERIFY(s.store().openError());
+        LogCapture log;
+        QVERIFY(!s.service.runAutomaticBackupsIfDue());
+        QVERIFY(log.contains(
+            QStringLiteral("Automatic backup skipped: the store failed to open, so there is nothing real to save.")));
+        QVERIFY(!QFileInfo::exists(s.backups()));
+    }
+
+    void startChecksAtOnceExceptUnderTheTestRunner_data()
+    {
+        QTest::addColumn<bool>("testRunner");
+        QTest::newRow("application") << false;
+        QTest::newRow("test runner") << true;
+    }
+    void startChecksAtOnceExceptUnderTheTestRunner()
+    {
+        QFETCH(bool, testRunner);
+        LaunchEnvironment launch;
+        if (testRunner)
+            launch.environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+        BackupServiceScene s(false, launch);
+        s.service.start();
+        s.service.start();
+        const auto timers = s.service.findChildren<QTimer *>();
+        if (testRunner) {
+            QVERIFY(timers.isEmpty());
+            QTest::qWait(50);
+            QVERIFY(!QFileInfo::exists(s.backups()));
+            return;
+        }
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first()->interval(), 300 * 1000);
+        QVERIFY(timers.first()->isActive());
+        QTRY_COMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+    }
+
+    void backsUpEveryProfileWithAStore()
+    {
+        BackupServiceScene s;
+        s.app.project(QStringLiteral("Active project"));
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        const StoreProfile server = addProfile(s, QStringLiteral("Server"), true);
+        const StoreProfile neverOpened = addProfile(s, QStringLiteral("Never opened"), false);
+        const StoreProfile harvest = addProfile(s, QStringLiteral("Harvest"), true);
+        // A server connection whose rights forbid editing clients: its backups leave the catalogue out.
+        const SyncConfig config{server.id};
+        config.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
+        QCOMPARE(config.setToken(QStringLiteral("token")), 0);
+        config.setCanEditClients(false);
+        config.setCanEditProjects(true);
+        const int connections = int(QSqlDatabase::connectionNames().size());
+
+        LogCapture log;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+
+        // Another profile's store is closed again once its document is built.
+        QCOMPARE(int(QSqlDatabase::connectionNames().size()), connections);
+        QVERIFY(!QFileInfo::exists(s.profileFolder(neverOpened.id)));
+        const BackupIO::Backup active = onlyBackupIn(s.profileFolder(s.activeID()));
+        QCOMPARE(active.entries.size(), 1);
+        QVERIFY(active.includesProjectsAndClients);
+        QCOMPARE(active.projects->first().name, QStringLiteral("Active project"));
+        const BackupIO::Backup serverBackup = onlyBackupIn(s.profileFolder(server.id));
+        QCOMPARE(serverBackup.entries.first().notes, std::optional(QStringLiteral("Server")));
+        QVERIFY(!serverBackup.includesProjectsAndClients);
+        QVERIFY(!serverBackup.clients);
+        const BackupIO::Backup harvestBackup = onlyBackupIn(s.profileFolder(harvest.id));
+        QCOMPARE(harvestBackup.clients->first().name, QStringLiteral("Harvest client"));
+
+        const QString expectedName = QStringLiteral("%1 Backup 2025-06-15 ").arg(appDisplayName());
+        QVERIFY(BackupServiceScene::filesIn(s.profileFolder(server.id)).first().startsWith(expectedName));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(3));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        QVERIFY(log.contains(QStringLiteral("Automatic backup written: ")));
+    }
+
+    void retiredFolderIsSkipped()
+    {
+        BackupServiceScene s;
+        const StoreProfile leaving = addProfile(s, QStringLiteral("Leaving"), true);
+        s.service.fileWriter().removeBackups(s.profileFolder(leaving.id), false).waitForFinished();
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QVERIFY(!QFileInfo::exists(s.profileFolder(leaving.id)));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+    }
+
+    void failedRunKeepsTheLastSuccessUntilTheNextOne()
+    {
+        BackupServiceScene s;
+        addProfile(s, QStringLiteral("Second"), true);
+        const QDateTime earlier = sceneNow.addDays(-2);
+        s.app.prefs.setLastAutomaticBackupAt(earlier);
+        s.app.prefs.setLastAutomaticBackupProfileCount(5);
+        // No profile folder can be made under a file.
+        writeFile(s.backups(), "in the way");
+
+        LogCapture log;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(earlier));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(5));
+
+        QVERIFY(QFile::remove(s.backups()));
+        const QDateTime later = sceneNow.addSecs(300);
+        awaitTask(s.service.runAutomaticBackups(later));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(later));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::nullopt);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
+    }
+
+    void unreadableProfileFailsAloneAndKeepsItsBackups()
+    {
+        BackupServiceScene s;
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        // Older complete backups that pruning would thin out, had the unreadable store been written.
+        const QString activeFolder = s.profileFolder(s.activeID());
+        QVERIFY(QDir().mkpath(activeFolder));
+        for (int day = 30; day < 34; ++day)
+            writeFile(QDir(activeFolder).filePath(QStringLiteral("old %1.json.gz").arg(day)),
+                      Gzip::compress(BackupIO::encoder().encode(BackupIO::Backup{})), sceneNow.addDays(-day));
+        QVERIFY(QSqlQuery(s.store().container().database()).exec(QStringLiteral("DROP TABLE \"StoredBreak\"")));
+
+        LogCapture log;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        QCOMPARE(BackupServiceScene::filesIn(activeFolder).size(), 4);
+        QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::nullopt);
+    }
+
+    void recordingIsSkippedOnceTheServiceIsGone()
+    {
+        auto s = std::make_unique<BackupServiceScene>();
+        Preferences &prefs = s->app.prefs;
+        auto service = std::make_unique<BackupService>(s->app.model);
+        auto run = service->runAutomaticBackups(sceneNow);
+        service.reset(); // finishes the write it was handed
+        QTest::qWait(50);
+        QVERIFY(!prefs.lastAutomaticBackupAt());
+        QCOMPARE(BackupServiceScene::filesIn(s->profileFolder(s->activeID())).size(), 1);
+    }
+
+    void canIncludeProjectsAndClients_data()
+    {
+        QTest::addColumn<bool>("withSync");
+        QTest::addColumn<FeatureAccess>("clients");
+        QTest::addColumn<FeatureAccess>("projects");
+        QTest::addColumn<bool>("includes");
+        QTest::newRow("no sync model") << false << FeatureAccess::readOnly << FeatureAccess::readOnly << true;
+        QTest::newRow("both writable") << true << FeatureAccess::readWrite << FeatureAccess::readWrite << true;
+        QTest::newRow("clients read-only") << true << FeatureAccess::readOnly << FeatureAccess::readWrite << false;
+        QTest::newRow("projects unavailable")
+            << true << FeatureAccess::readWrite << FeatureAccess::unavailable << false;
+    }
+    void canIncludeProjectsAndClients()
+    {
+        QFETCH(bool, withSync);
+        QFETCH(FeatureAccess, clients);
+        QFETCH(FeatureAccess, projects);
+        QFETCH(bool, includes);
+        BackupServiceScene s(true);
+        s.app.provider().capabilitiesValue.clients = clients;
+        s.app.provider().capabilitiesValue.projects = projects;
+        if (!withSync)
+            s.app.model.setSync(nullptr);
+        QCOMPARE(s.service.canIncludeProjectsAndClients(), includes);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("export.json"));
+        QVERIFY(s.service.exportBackup(path));
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith('{'));
+        QCOMPARE(BackupDocumentReader::read(bytes).clients.has_value(), includes);
+    }
+
+    void exportProposesANameAndReportsFailures()
+    {
+        BackupServiceScene s;
+        QCOMPARE(s.service.manualBackupFileName(),
+                 QStringLiteral("%1 Backup 2025-06-15 v8.json").arg(appDisplayName()));
+
+        LogCapture log;
+        const Outcome outcome = s.service.exportBackup(s.dataFolder.filePath(QStringLiteral("missing/folder/x.json")));
+        QVERIFY(!outcome);
+        QVERIFY(outcome.isReported());
+        QCOMPARE(outcome.reasonKey(), QStringLiteral("settings.data.error.write"));
+        QVERIFY(s.app.model.pending().errorMessage->startsWith(QStringLiteral("The backup could not be written: ")));
+        QVERIFY(log.contains(QStringLiteral("Backup export failed: ")));
+    }
+};
+
+TICKWELL_TEST(BackupServiceTest)
+#include "BackupServiceTest.moc"

@@ -1,0 +1,221 @@
+#include "FixedClock.h"
+#include "StoreFixture.h"
+#include "TestRegistry.h"
+#include "model/EntryRecovery.h"
+#include "model/StoredRecoverableEntry.h"
+
+#include <QTest>
+
+namespace {
+
+const QString day = QStringLiteral("2024-03-04");
+const QDateTime archivedAt(QDate(2024, 3, 4), QTime(10, 30), Qt::UTC);
+
+QDateTime onDay(const QString &clock)
+{
+    return QDateTime(QDate(2024, 3, 4), QTime::fromString(clock, QStringLiteral("HH:mm")), Qt::UTC);
+}
+
+// A store with projects Site (tasks Build and Test) and Other, and archives of entries on one day.
+struct Scene {
+    StoreFixture f;
+    std::shared_ptr<StoredProject> site = f.project(QStringLiteral("Site"));
+    std::shared_ptr<StoredTask> build = f.task(QStringLiteral("Build"), site);
+    std::shared_ptr<StoredTask> test = f.task(QStringLiteral("Test"), site);
+    std::shared_ptr<StoredProject> other = f.project(QStringLiteral("Other"));
+
+    // Site/Build from 09:00 for an hour, with notes.
+    RecoverableEntryContents snapshot() const
+    {
+        RecoverableEntryContents contents;
+        contents.spentDate = day;
+        contents.startedAt = onDay(QStringLiteral("09:00"));
+        contents.durationSeconds = 3600;
+        contents.notes = QStringLiteral("notes");
+        contents.fromHome = true;
+        contents.projectID = site->id();
+        contents.taskID = build->id();
+        contents.projectName = site->name();
+        contents.taskName = build->name();
+        contents.createdAt = archivedAt.addDays(-1);
+        contents.updatedAt = archivedAt.addDays(-1);
+        return contents;
+    }
+
+    std::shared_ptr<StoredRecoverableEntry> archive(const RecoverableEntryContents &contents)
+    {
+        // Only the archive's keys and dates come from this entry; its snapshot is replaced.
+        const auto source = StoredEntry::initDuration(QUuid::createUuid(), day, 1);
+        auto record =
+            StoredRecoverableEntry::init(*source, QUuid::createUuid(), SyncProviderKind::harvest, QStringLiteral("42"),
+                                         EntryRecoveryReason::remoteDeletion, archivedAt);
+        record->setContentsData(contents.toJson());
+        f.context.insert(record);
+        f.context.save();
+        return record;
+    }
+
+    // "HH:mm+seconds project task" of the restored entry, "-" for what it lacks.
+    static QString describe(const StoredEntry &entry)
+    {
+        return QStringLiteral("%1+%2 %3 %4")
+            .arg(entry.startedAt() ? entry.startedAt()->toString(QStringLiteral("HH:mm")) : QStringLiteral("-"))
+            .arg(entry.durationSeconds() ? QString::number(*entry.durationSeconds()) : QStringLiteral("running"))
+            .arg(entry.project() ? entry.project()->name() : QStringLiteral("-"))
+            .arg(entry.task() ? entry.task()->name() : QStringLiteral("-"));
+    }
+};
+
+} // namespace
+
+class EntryRecoveryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restore_data()
+    {
+        QTest::addColumn<QString>("existing"); // an entry already on the day
+        QTest::addColumn<QString>("start");    // empty: no start
+        QTest::addColumn<qint64>("duration");  // -1: none (archived while running)
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("stopped entry") << ""
+                                       << "09:00" << qint64(3600) << ""
+                                       << "09:00+3600 Site Build";
+        QTest::newRow("archived while running ends at the archiving") << ""
+                                                                      << "09:00" << qint64(-1) << ""
+                                                                      << "09:00+5400 Site Build";
+        QTest::newRow("started after the archiving") << ""
+                                                     << "11:00" << qint64(-1) << ""
+                                                     << "11:00+0 Site Build";
+        QTest::newRow("no start, no duration") << ""
+                                               << "" << qint64(-1) << ""
+                                               << "-+0 Site Build";
+        QTest::newRow("equal but for notes") << "notes"
+                                             << "09:00" << qint64(3600) << ""
+                                             << "duplicate";
+        QTest::newRow("same day, other task") << "task"
+                                              << "09:00" << qint64(3600) << ""
+                                              << "09:00+3600 Site Build";
+        QTest::newRow("same day, running with the same start") << "running"
+                                                               << "09:00" << qint64(3600) << ""
+                                                               << "09:00+3600 Site Build";
+        QTest::newRow("project deleted") << ""
+                                         << "09:00" << qint64(3600) << "project deleted"
+                                         << "09:00+3600 - -";
+        QTest::newRow("task moved to another project") << ""
+                                                       << "09:00" << qint64(3600) << "task moved"
+                                                       << "09:00+3600 Site -";
+        QTest::newRow("task deleted") << ""
+                                      << "09:00" << qint64(3600) << "task deleted"
+                                      << "09:00+3600 Site -";
+    }
+    void restore()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, start);
+        QFETCH(qint64, duration);
+        QFETCH(QString, catalogue);
+        QFETCH(QString, expected);
+
+        const QDateTime now = archivedAt.addDays(3);
+        FixedClock clock(now);
+        Scene s;
+        RecoverableEntryContents contents = s.snapshot();
+        contents.startedAt = start.isEmpty() ? std::nullopt : std::optional(onDay(start));
+        contents.durationSeconds = duration < 0 ? std::nullopt : std::optional(duration);
+        if (!existing.isEmpty()) {
+            const QDateTime begin = onDay(QStringLiteral("09:00"));
+            auto entry = existing == QLatin1String("running")
+                             ? StoredEntry::initRunning(QUuid::createUuid(), day, begin)
+                             : StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600),
+                                                 QStringLiteral("other notes"), false);
+            entry->setProject(s.site);
+            entry->setTask(existing == QLatin1String("task") ? s.test : s.build);
+            s.f.context.insert(entry);
+        }
+        if (catalogue == QLatin1String("project deleted"))
+            s.f.context.deleteRecord(s.site);
+        else if (catalogue == QLatin1String("task moved"))
+            s.build->setProject(s.other);
+        else if (catalogue == QLatin1String("task deleted"))
+            s.f.context.deleteRecord(s.build);
+        s.f.context.save();
+        const auto record = s.archive(contents);
+        const auto entriesBefore = s.f.all<StoredEntry>().size();
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, now);
+            QCOMPARE(Scene::describe(*restored), expected);
+            QVERIFY(restored->id() != record->originalLocalID());
+            QCOMPARE(restored->createdAt(), now);
+            QCOMPARE(restored->updatedAt(), now);
+            QCOMPARE(restored->notes(), contents.notes);
+            QCOMPARE(restored->fromHome(), true);
+            QVERIFY(record->isDeleted());
+            s.f.context.save();
+            QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore + 1);
+        } catch (const EntryRecovery::RestoreError &error) {
+            QCOMPARE(QStringLiteral("duplicate"), expected);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::duplicate);
+            QCOMPARE(error.key(), QStringLiteral("recovery.error.duplicate"));
+            QVERIFY(!s.f.context.hasChanges());
+        }
+    }
+
+    void expiresAtItsExpiryTime_data()
+    {
+        QTest::addColumn<qint64>("secondsBeforeExpiry");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("one second before") << qint64(1) << true;
+        QTest::newRow("at the expiry") << qint64(0) << false;
+        QTest::newRow("after the expiry") << qint64(-60) << false;
+    }
+    void expiresAtItsExpiryTime()
+    {
+        QFETCH(qint64, secondsBeforeExpiry);
+        QFETCH(bool, restores);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto record = s.archive(s.snapshot());
+        const QDateTime now = record->expiresAt().addSecs(-secondsBeforeExpiry);
+        try {
+            (void)EntryRecovery::restore(record, s.f.context, now);
+            QVERIFY(restores);
+        } catch (const EntryRecovery::RestoreError &error) {
+            QVERIFY(!restores);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::expired);
+            QCOMPARE(error.key(), QStringLiteral("recovery.error.expired"));
+            QVERIFY(!s.f.context.hasChanges());
+        }
+    }
+
+    void secondArchiveOfTheSameEntryIsADuplicate()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto first = s.archive(s.snapshot());
+        const auto second = s.archive(s.snapshot());
+        (void)EntryRecovery::restore(first, s.f.context, archivedAt);
+        s.f.context.save();
+        QVERIFY_THROWS_EXCEPTION(EntryRecovery::RestoreError, EntryRecovery::restore(second, s.f.context, archivedAt));
+        QVERIFY(!second->isDeleted());
+    }
+
+    void undecodableSnapshotChangesNothing()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto record = s.archive(s.snapshot());
+        record->setContentsData("{\"spentDate\": 5}");
+        s.f.context.save();
+        QVERIFY_THROWS_EXCEPTION(RecoverableEntryDecodeError, EntryRecovery::restore(record, s.f.context, archivedAt));
+        QVERIFY(!s.f.context.hasChanges());
+        QVERIFY(s.f.all<StoredEntry>().empty());
+    }
+};
+
+TICKWELL_TEST(EntryRecoveryTest)
+#include "EntryRecoveryTest.moc"
