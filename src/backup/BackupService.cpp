@@ -20,7 +20,10 @@
 #include <QLocale>
 #include <QTimer>
 
-BackupService::BackupService(AppModel &app, QObject *parent) : BackupServing(parent), m_app(app) {}
+BackupService::BackupService(AppModel &app, QObject *parent)
+    : BackupServing(parent), m_app(app), m_fileWriter(app.store().appDataDirectory())
+{
+}
 
 BackupService::~BackupService() = default;
 

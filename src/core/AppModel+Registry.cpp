@@ -19,9 +19,8 @@ void AppModel::addSyncProfile(const QUuid &id, const QString &name, SyncProvider
     profile.name = uniqueProfileName(name);
     profile.kind = kind;
     profile.createdAt = AppClock::now();
-    StoreRegistry &registry = m_store->registry();
-    registry.profiles.append(profile);
-    registry.write();
+    m_store->registry().profiles.append(profile);
+    m_store->writeRegistry();
     copyRegistry();
 }
 

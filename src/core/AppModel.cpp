@@ -8,6 +8,7 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/ColorSchemeSource.h"
+#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -31,6 +32,8 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     reloadCaches();
     if (const auto &error = m_store->openError())
         m_pending.storeRecovery = StoreRecovery{*error};
+    connect(m_store.get(), &StoreCoordinator::registryWriteFailed, this,
+            [this] { setErrorMessage(localizedText(QStringLiteral("profiles.error.not_saved"))); });
 }
 
 AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent)

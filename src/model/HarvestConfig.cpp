@@ -91,7 +91,7 @@ std::optional<QString> HarvestConfig::token() const
     return readKeychainItem(keychainService(), tokenAccount());
 }
 
-int HarvestConfig::setToken(const std::optional<QString> &token) const
+QCoro::Task<int> HarvestConfig::setToken(const std::optional<QString> &token) const
 {
     return writeKeychainItem(token, keychainService(), tokenAccount());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -26,7 +27,8 @@ struct HarvestConfig {
     void save(qint64 accountID, const QString &accountName, qint64 userID, const QString &userDisplayName) const;
     void clear() const;
 
+    // From the credential cache that the profile's activation loaded.
     std::optional<QString> token() const;
-    // 0 on success.
-    int setToken(const std::optional<QString> &token) const;
+    // Ends with 0 on success (the credential store's status otherwise).
+    QCoro::Task<int> setToken(const std::optional<QString> &token) const;
 };

@@ -38,9 +38,9 @@ std::optional<QString> readKeychainItem(const QString &service, const QString &a
     return credentialStore().read(service, account);
 }
 
-int writeKeychainItem(const std::optional<QString> &value, const QString &service, const QString &account)
+QCoro::Task<int> writeKeychainItem(std::optional<QString> value, QString service, QString account)
 {
-    return credentialStore().write(value, service, account);
+    return credentialStore().write(std::move(value), std::move(service), std::move(account));
 }
 
 QString keychainServiceName(const QString &suffix)

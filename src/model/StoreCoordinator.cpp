@@ -1,6 +1,7 @@
 #include "StoreCoordinator.h"
 
 #include "HarvestConfig.h"
+#include "KeychainItems.h"
 #include "SyncConfig.h"
 #include "TevraSchema.h"
 #include "platform/LocalizedText.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -27,6 +29,53 @@ const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLi
 QString storeFilePath(const QString &storesFolder, const QUuid &fileID)
 {
     return storesFolder + QLatin1Char('/') + uuidUpper(fileID) + QStringLiteral(".store");
+}
+
+// SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
+// profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
+// copies of the companions and refuses the open, so nothing replaces the store silently.
+void refuseOrphanedLog(const QString &path)
+{
+    const QFileInfo main(path);
+    if ((main.exists() && main.size() > 0) || QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+        return;
+    QStringList kept;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString companion = path + suffix;
+        if (!QFile::exists(companion))
+            continue;
+        const QString copy = companion + QStringLiteral(".damaged");
+        QFile::remove(copy);
+        if (QFile::copy(companion, copy))
+            kept.append(QFileInfo(copy).fileName());
+        else
+            qCCritical(Log::store) << "Could not keep a copy of" << companion;
+    }
+    throw AppError(
+        QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))},
+        QStringLiteral("The store file is %1 beside its write-ahead log; copies kept: %2")
+            .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
+}
+
+QDateTime lastChanged(const QFileInfo &storeFile)
+{
+    const QFileInfo log(storeFile.filePath() + QStringLiteral("-wal"));
+    const QDateTime main = storeFile.lastModified();
+    return log.exists() && log.lastModified() > main ? log.lastModified() : main;
+}
+
+// Runs the tasks to their ends, one after the other (they were all started already); with none, a
+// task that has already ended.
+QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks)
+{
+    for (auto &task : tasks)
+        co_await std::move(task);
+}
+
+QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
+{
+    co_await std::move(task);
+    co_return result;
 }
 
 } // namespace
@@ -114,6 +163,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
         return {makeInMemoryContainer(), std::nullopt};
     const QString path = storeFilePath(*storesFolder, profile.storeFileName());
     try {
+        refuseOrphanedLog(path);
         return {std::make_unique<StoreContainer>(m_schema, path), std::nullopt};
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
@@ -188,68 +238,109 @@ StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString
     if (loaded.registry && !loaded.damaged)
         return *loaded.registry;
 
-    if (loaded.damaged && storesFolder) {
-        // Profiles that could not be read still have their store files: make them reachable again.
-        const QList<StoreProfile> known = loaded.registry ? loaded.registry->profiles : QList<StoreProfile>{};
-        const auto recovered = recoverProfilesFromStoreFiles(*storesFolder, known);
-        if (!recovered.isEmpty() || loaded.registry) {
-            StoreRegistry registry = loaded.registry.value_or(StoreRegistry{{}, recovered.first().id});
-            registry.profiles += recovered;
-            registry.write();
-            return registry;
-        }
+    // Missing or damaged: profiles that could not be read still have their store files, so make
+    // them reachable again rather than starting over beside them.
+    StoreRegistry recovered = loaded.registry.value_or(StoreRegistry{});
+    if (storesFolder) {
+        const auto found = recoverProfilesFromStoreFiles(*storesFolder, recovered.profiles);
+        if (recovered.profiles.isEmpty())
+            recovered.activeID = found.newest;
+        recovered.profiles += found.profiles;
+    }
+    if (!recovered.profiles.isEmpty()) {
+        recovered.write();
+        return recovered;
     }
 
-    const SyncProviderKind kind =
-        SyncConfig::hasLegacyServerConnection() ? SyncProviderKind::tevraServer : SyncProviderKind::local;
-    const StoreProfile profile = makeProfile(localizedText(QStringLiteral("profile.personal_name")), kind);
+    // A first launch. Whether an older server connection is taken over needs the keychain, so
+    // completeStartUp decides it.
+    const StoreProfile profile =
+        makeProfile(localizedText(QStringLiteral("profile.personal_name")), SyncProviderKind::local);
+    m_firstLaunch = FirstLaunch{profile.id, dataFolder && storesFolder};
     if (dataFolder && storesFolder) {
         const QString legacy = *dataFolder + QStringLiteral("/default.store");
         if (QFile::exists(legacy))
             moveLegacyStoreFiles(legacy, storeFilePath(*storesFolder, profile.storeFileName()));
-        SyncConfig::migrateLegacyKeys(profile.id);
     }
     const StoreRegistry registry{{profile}, profile.id};
     registry.write();
     return registry;
 }
 
-QList<StoreProfile> StoreCoordinator::recoverProfilesFromStoreFiles(const QString &storesFolder,
-                                                                    const QList<StoreProfile> &known) const
+StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFiles(const QString &storesFolder,
+                                                                                    const QList<StoreProfile> &known)
 {
     QSet<QUuid> used;
     for (const auto &profile : known)
         used.insert(profile.storeFileName());
-    QList<StoreProfile> recovered;
+    RecoveredProfiles recovered;
+    QDateTime newest;
     const QFileInfoList files = QDir(storesFolder).entryInfoList({QStringLiteral("*.store")}, QDir::Files, QDir::Name);
     for (const QFileInfo &file : files) {
         const auto id = uuidFromText(file.completeBaseName());
         if (!id || used.contains(*id))
             continue;
         const QDateTime created = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
-        recovered.append(StoreProfile{
-            *id, localizedText(QStringLiteral("profile.recovered_name"), {QString::number(recovered.size() + 1)}),
+        recovered.profiles.append(StoreProfile{
+            *id,
+            localizedText(QStringLiteral("profile.recovered_name"), {QString::number(recovered.profiles.size() + 1)}),
             SyncProviderKind::local, created.toUTC(), std::nullopt});
+        if (const QDateTime changed = lastChanged(file); !newest.isValid() || changed > newest) {
+            newest = changed;
+            recovered.newest = *id;
+        }
         qCWarning(Log::store) << "Recovered a profile for the store file" << file.fileName();
     }
     return recovered;
 }
 
-void StoreCoordinator::clearProfileConnections(const QUuid &id) const
+bool StoreCoordinator::writeRegistry()
 {
-    SyncConfig{id}.clearServerSyncKeys();
-    HarvestConfig{id}.setToken(std::nullopt);
-    HarvestConfig{id}.clear();
+    if (m_registry.write())
+        return true;
+    emit registryWriteFailed();
+    return false;
 }
 
-void StoreCoordinator::switchToProfile(const QUuid &id)
+QCoro::Task<> StoreCoordinator::completeStartUp()
+{
+    if (const auto firstLaunch = std::exchange(m_firstLaunch, std::nullopt)) {
+        QPointer<StoreCoordinator> self(this);
+        if (co_await SyncConfig::hasLegacyServerConnection() && self)
+            setProfileKind(SyncProviderKind::tevraServer, firstLaunch->profileID);
+        if (firstLaunch->migratesLegacyKeys)
+            co_await SyncConfig::migrateLegacyKeys(firstLaunch->profileID);
+        if (!self)
+            co_return;
+    }
+    co_await loadCredentials(m_registry.activeID);
+}
+
+QCoro::Task<> StoreCoordinator::loadCredentials(QUuid profileID)
+{
+    return credentialStore().load({{SyncConfig::keychainService(), SyncConfig{profileID}.tokenAccount()},
+                                   {HarvestConfig::keychainService(), HarvestConfig{profileID}.tokenAccount()}});
+}
+
+QCoro::Task<> StoreCoordinator::clearProfileConnections(QUuid id)
+{
+    // Both deletions start before the first wait, so the settings are gone when the call returns.
+    auto serverToken = SyncConfig{id}.clearServerSyncKeys();
+    auto harvestToken = HarvestConfig{id}.setToken(std::nullopt);
+    HarvestConfig{id}.clear();
+    co_await std::move(serverToken);
+    co_await std::move(harvestToken);
+}
+
+QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || !m_registry.profile(id))
-        return;
+        return awaitAll({});
     auto opened = openContainer(*m_registry.profile(id), storesDirectory());
     installContainer(std::move(opened.container), opened.error, std::nullopt);
     m_registry.activeID = id;
-    m_registry.write();
+    writeRegistry();
+    return loadCredentials(id);
 }
 
 void StoreCoordinator::renameProfile(const QUuid &id, const QString &name)
@@ -258,7 +349,7 @@ void StoreCoordinator::renameProfile(const QUuid &id, const QString &name)
         return;
     if (StoreProfile *profile = m_registry.profile(id)) {
         profile->name = name;
-        m_registry.write();
+        writeRegistry();
     }
 }
 
@@ -266,14 +357,14 @@ void StoreCoordinator::setProfileKind(SyncProviderKind kind, const QUuid &id)
 {
     if (StoreProfile *profile = m_registry.profile(id)) {
         profile->kind = kind;
-        m_registry.write();
+        writeRegistry();
     }
 }
 
-void StoreCoordinator::deleteProfile(const QUuid &id)
+QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
-        return;
+        return awaitAll({});
     if (const auto url = storeURL(*m_registry.profile(id))) {
         for (const QString &suffix : companionSuffixes) {
             QFile file(*url + suffix);
@@ -282,15 +373,16 @@ void StoreCoordinator::deleteProfile(const QUuid &id)
                                QStringLiteral("Removing %1 failed: %2").arg(file.fileName(), file.errorString()));
         }
     }
-    clearProfileConnections(id);
+    auto credentials = clearProfileConnections(id);
     m_registry.profiles.removeIf([&id](const StoreProfile &profile) { return profile.id == id; });
-    m_registry.write();
+    writeRegistry();
+    return credentials;
 }
 
-bool StoreCoordinator::resetActiveProfile()
+QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
 {
     if (!m_registry.profile(m_registry.activeID))
-        return false;
+        return awaitThen(awaitAll({}), false);
     const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
     StoreProfile fresh = m_registry.activeProfile();
     fresh.storeFileID = QUuid::createUuid();
@@ -298,20 +390,21 @@ bool StoreCoordinator::resetActiveProfile()
     if (opened.error) {
         opened.container.reset();
         removeStoreFiles(storeURL(fresh));
-        return false;
+        return awaitThen(awaitAll({}), false);
     }
-    clearProfileConnections(m_registry.activeID);
+    auto credentials = clearProfileConnections(m_registry.activeID);
     *m_registry.profile(m_registry.activeID) = fresh;
-    m_registry.write();
+    writeRegistry();
     installContainer(std::move(opened.container), std::nullopt, oldStore);
-    return true;
+    return awaitThen(std::move(credentials), true);
 }
 
-void StoreCoordinator::eraseAllProfiles()
+QCoro::Task<> StoreCoordinator::eraseAllProfiles()
 {
+    std::vector<QCoro::Task<>> credentials;
     for (const auto &profile : std::as_const(m_registry.profiles)) {
         removeStoreFiles(storeURL(profile));
-        clearProfileConnections(profile.id);
+        credentials.push_back(clearProfileConnections(profile.id));
     }
     if (const auto stores = storesDirectory())
         QDir(*stores).removeRecursively();
@@ -327,4 +420,5 @@ void StoreCoordinator::eraseAllProfiles()
     }
     appDefaults().remove(QLatin1String(StoreRegistry::defaultsKey));
     appDefaults().remove(QLatin1String(StoreRegistry::damagedCopyKey));
+    return awaitAll(std::move(credentials));
 }

@@ -3,6 +3,7 @@
 #include "StoreRegistry.h"
 #include "platform/store/StoreSchema.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -15,7 +16,8 @@ class StoreContext;
 
 // Owns the store of the active profile, the profile registry and the containers a switch replaced.
 // Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
-// opened gives an in-memory store and keeps its error, and leaves the file as it was.
+// opened, or a write-ahead log whose main file is missing or empty, gives an in-memory store and
+// keeps its error, and leaves the files as they were.
 class StoreCoordinator : public QObject
 {
     Q_OBJECT
@@ -46,18 +48,33 @@ public:
     std::optional<QString> storesDirectory() const;
     static std::optional<QString> defaultAppDataDirectory();
 
-    // Profile lifecycle.
-    void switchToProfile(const QUuid &id);
+    // Ends what the start-up leaves to the keychain: on a first launch, takes over an older
+    // own-server connection (the profile's kind follows), then loads the active profile's
+    // credentials. Await it before reading a token.
+    QCoro::Task<> completeStartUp();
+
+    // Profile lifecycle. Files, settings and the registry change before the call returns; the
+    // keychain's part is the returned task, which the caller awaits.
+    // Swaps the store at once; the task ends when the new profile's credentials are loaded.
+    QCoro::Task<> switchToProfile(const QUuid &id);
     void renameProfile(const QUuid &id, const QString &name);
     void setProfileKind(SyncProviderKind kind, const QUuid &id);
-    // Throws AppError when a store file exists and cannot be removed.
-    void deleteProfile(const QUuid &id);
-    bool resetActiveProfile();
-    void eraseAllProfiles();
+    // Throws AppError when a store file exists and cannot be removed; then nothing else changes.
+    // The task ends when the profile's credentials are deleted.
+    QCoro::Task<> deleteProfile(const QUuid &id);
+    // Ends with false when the new store could not be opened (nothing changed), else with true once
+    // the profile's credentials are deleted.
+    QCoro::Task<bool> resetActiveProfile();
+    QCoro::Task<> eraseAllProfiles();
+
+    // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.
+    bool writeRegistry();
 
 signals:
     // The active container was replaced (switch or reset).
     void containerInstalled();
+    // The registry changed in memory but could not be written to the settings file.
+    void registryWriteFailed();
 
 private:
     struct Opened {
@@ -81,9 +98,15 @@ private:
 
     void releaseRetiredContainer(const QUuid &id);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
-    void clearProfileConnections(const QUuid &id) const;
-    QList<StoreProfile> recoverProfilesFromStoreFiles(const QString &storesFolder,
-                                                      const QList<StoreProfile> &known) const;
+    static QCoro::Task<> clearProfileConnections(QUuid id);
+    static QCoro::Task<> loadCredentials(QUuid profileID);
+
+    struct RecoveredProfiles {
+        QList<StoreProfile> profiles;
+        QUuid newest; // the profile whose files changed last
+    };
+    static RecoveredProfiles recoverProfilesFromStoreFiles(const QString &storesFolder,
+                                                           const QList<StoreProfile> &known);
 
     StoreSchema m_schema;
     bool m_isInMemory = false;
@@ -93,4 +116,10 @@ private:
     std::optional<QString> m_openError;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
+    // Set by a first launch until completeStartUp has looked for an older server connection.
+    struct FirstLaunch {
+        QUuid profileID;
+        bool migratesLegacyKeys = false;
+    };
+    std::optional<FirstLaunch> m_firstLaunch;
 };

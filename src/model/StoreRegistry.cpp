@@ -67,17 +67,14 @@ StoreRegistry::Decoded StoreRegistry::decode(const QByteArray &data)
 
 StoreRegistry::Decoded StoreRegistry::loadStored()
 {
-    const auto data = appDefaults().dataValue(QLatin1String(defaultsKey));
-    if (!data) {
-        // A value of another kind is damage too; an absent one is a first launch.
-        Decoded result;
-        result.damaged = appDefaults().contains(QLatin1String(defaultsKey));
-        return result;
-    }
-    Decoded result = decode(*data);
+    const QVariant stored = appDefaults().value(QLatin1String(defaultsKey));
+    if (!stored.isValid())
+        return {}; // a first launch
+    // A value of another kind is damage too.
+    Decoded result = stored.typeId() == QMetaType::QByteArray ? decode(stored.toByteArray()) : Decoded{{}, true};
     if (result.damaged) {
-        qCWarning(Log::store) << "The profile registry is damaged; its stored bytes are kept under" << damagedCopyKey;
-        appDefaults().setValue(QLatin1String(damagedCopyKey), *data);
+        qCWarning(Log::store) << "The profile registry is damaged; its stored value is kept under" << damagedCopyKey;
+        appDefaults().setValue(QLatin1String(damagedCopyKey), stored);
     }
     return result;
 }
@@ -87,7 +84,7 @@ std::optional<StoreRegistry> StoreRegistry::load()
     return loadStored().registry;
 }
 
-void StoreRegistry::write() const
+bool StoreRegistry::write() const
 {
-    writeDefaultsJSON(QLatin1String(defaultsKey), std::optional(*this));
+    return writeDefaultsJSON(QLatin1String(defaultsKey), std::optional(*this));
 }

@@ -24,11 +24,14 @@ struct StoreRegistry {
     using Decoded = DecodedStoreRegistry;
     static Decoded decode(const QByteArray &data);
 
-    // The stored registry, or none. A damaged one keeps its raw bytes under "storeRegistry.damaged"
-    // and gives the profiles that could still be read (`damaged` tells the caller to recover the rest).
+    // The stored registry, or none. A damaged one (also a value that is not data) is kept as it was
+    // under "storeRegistry.damaged" and gives the profiles that could still be read (`damaged` tells
+    // the caller to recover the rest).
     static Decoded loadStored();
     static std::optional<StoreRegistry> load();
-    void write() const;
+    // False when the settings file could not be written (logged in "io"); the value stays in the
+    // suite and the next write tries again.
+    bool write() const;
 
     static constexpr const char *defaultsKey = "storeRegistry";
     static constexpr const char *damagedCopyKey = "storeRegistry.damaged";

@@ -132,7 +132,7 @@ std::optional<QString> SyncConfig::token() const
     return readKeychainItem(keychainService(), tokenAccount());
 }
 
-int SyncConfig::setToken(const std::optional<QString> &token) const
+QCoro::Task<int> SyncConfig::setToken(const std::optional<QString> &token) const
 {
     return writeKeychainItem(token, keychainService(), tokenAccount());
 }
@@ -142,47 +142,49 @@ bool SyncConfig::hasServerConnection() const
     return baseURL().has_value() && token().has_value();
 }
 
-void SyncConfig::clearServerSyncKeys() const
+QCoro::Task<int> SyncConfig::clearServerSyncKeys() const
 {
     setBaseURL(std::nullopt);
-    setToken(std::nullopt);
     for (const char *prefix : textKeys)
         standardDefaults().remove(key(prefix));
     for (const char *prefix : flagKeys)
         standardDefaults().remove(key(prefix));
+    return setToken(std::nullopt);
 }
 
-bool SyncConfig::hasLegacyServerConnection()
+QCoro::Task<bool> SyncConfig::hasLegacyServerConnection()
 {
-    return standardDefaults().stringValue(QLatin1String(baseURLKey)).has_value()
-           && readKeychainItem(keychainService(), legacyTokenAccount).has_value();
+    if (!standardDefaults().stringValue(QLatin1String(baseURLKey)))
+        co_return false;
+    co_return (co_await credentialStore().readFromKeychain(keychainService(), legacyTokenAccount)).has_value();
 }
 
-void SyncConfig::migrateLegacyKeys(const QUuid &profileID)
+QCoro::Task<> SyncConfig::migrateLegacyKeys(QUuid profileID)
 {
+    const auto legacyToken = co_await credentialStore().readFromKeychain(keychainService(), legacyTokenAccount);
     Defaults &defaults = standardDefaults();
-    const auto legacyToken = readKeychainItem(keychainService(), legacyTokenAccount);
     const auto legacyBaseURL = defaults.stringValue(QLatin1String(baseURLKey));
     if (!legacyToken && !legacyBaseURL)
-        return;
+        co_return;
 
     const SyncConfig config{profileID};
     config.setBaseURL(urlFromText(legacyBaseURL));
-
-    bool mayDeleteLegacyToken = true;
-    if (legacyToken) {
-        mayDeleteLegacyToken = config.setToken(legacyToken) == 0 && config.token() == legacyToken;
-    }
     for (const char *prefix : textKeys)
         config.setString(prefix, defaults.stringValue(QLatin1String(prefix)));
     for (const char *prefix : flagKeys)
         defaults.setValue(config.key(prefix), defaults.boolValue(QLatin1String(prefix)).value_or(false));
-
-    if (mayDeleteLegacyToken)
-        writeKeychainItem(std::nullopt, keychainService(), legacyTokenAccount);
     defaults.remove(QLatin1String(baseURLKey));
     for (const char *prefix : textKeys)
         defaults.remove(QLatin1String(prefix));
     for (const char *prefix : flagKeys)
         defaults.remove(QLatin1String(prefix));
+
+    if (!legacyToken)
+        co_return;
+    // The cache holds whatever was written; only the keychain's own answer proves the copy.
+    const bool copied =
+        co_await config.setToken(legacyToken) == 0
+        && co_await credentialStore().readFromKeychain(keychainService(), config.tokenAccount()) == legacyToken;
+    if (copied)
+        co_await writeKeychainItem(std::nullopt, keychainService(), legacyTokenAccount);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -30,21 +31,23 @@ struct SyncConfig {
     bool canEditTasks() const;
     void setCanEditTasks(bool allowed) const;
 
+    // From the credential cache that the profile's activation loaded.
     std::optional<QString> token() const;
-    // 0 on success (the credential store's status otherwise).
-    int setToken(const std::optional<QString> &token) const;
+    // Ends with 0 on success (the credential store's status otherwise).
+    QCoro::Task<int> setToken(const std::optional<QString> &token) const;
     QString tokenAccount() const;
 
     // A base URL that reads as a URL and a token (the empty text counts).
     bool hasServerConnection() const;
-    // Forgets the connection; the provider's device id key stays.
-    void clearServerSyncKeys() const;
+    // Forgets the connection: the keys at once, the token when the task ends (with the deletion's
+    // status). The provider's device id key stays.
+    QCoro::Task<int> clearServerSyncKeys() const;
 
-    // Settings of single-profile installations, kept without the profile suffix.
-    static bool hasLegacyServerConnection();
+    // Settings of single-profile installations, kept without the profile suffix. Asks the keychain.
+    static QCoro::Task<bool> hasLegacyServerConnection();
     // Moves them to the profile. The legacy token is deleted only after its copy was written and
-    // read back unchanged.
-    static void migrateLegacyKeys(const QUuid &profileID);
+    // read back unchanged from the keychain.
+    static QCoro::Task<> migrateLegacyKeys(QUuid profileID);
 
     QString key(const char *prefix) const;
     std::optional<QString> string(const char *prefix) const;

@@ -6,8 +6,9 @@
 #include <QVariant>
 #include <optional>
 
-// A user-defaults suite: a flat key-value store whose values keep their type
-// (bool, integer, real, text, list of texts, data). Reads see every earlier write at once.
+// A user-defaults suite: a flat key-value store whose values keep their type (bool, integer, real,
+// text, data, and lists and maps of these, element types included). Reads see every earlier write at
+// once; a suite kept in a file has written it when a change returns.
 class Defaults
 {
 public:
@@ -15,11 +16,12 @@ public:
 
     // An invalid QVariant when the key is absent.
     virtual QVariant value(const QString &key) const = 0;
-    virtual void setValue(const QString &key, const QVariant &value) = 0;
-    virtual void remove(const QString &key) = 0;
+    // Changes return false when the change is made but could not be written to the suite's file.
+    virtual bool setValue(const QString &key, const QVariant &value) = 0;
+    virtual bool remove(const QString &key) = 0;
     virtual QStringList keys() const = 0;
     // Removes every key of the suite.
-    virtual void clear() = 0;
+    virtual bool clear() = 0;
 
     bool contains(const QString &key) const { return value(key).isValid(); }
 

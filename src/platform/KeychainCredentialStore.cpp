@@ -1,68 +1,52 @@
 #include "KeychainCredentialStore.h"
 
-#include <QEventLoop>
+#include <QCoroSignal>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace {
 
-// Runs one keychain job to its end. The Secret Service answers over the local D-Bus, so the wait
-// is short; the nested loop keeps the interface synchronous for the callers that need it.
-template <typename Job>
-void runToEnd(Job &job)
+// Starts the job and ends when it has finished; the job stays owned by the caller.
+QCoro::Task<> finished(QKeychain::Job &job)
 {
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
+    auto done = qCoro(&job, &QKeychain::Job::finished); // connected before the job can finish
     job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    co_await std::move(done);
 }
 
 } // namespace
 
-std::optional<QString> KeychainCredentialStore::read(const QString &service, const QString &account)
+QCoro::Task<CredentialStore::Answer> KeychainCredentialStore::readItem(QString service, QString account)
 {
-    const QPair<QString, QString> key{service, account};
-    if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
-        return *it;
-
-    QKeychain::ReadPasswordJob job(service);
-    job.setKey(account);
-    runToEnd(job);
-    std::optional<QString> value;
-    if (job.error() == QKeychain::NoError) {
-        const QByteArray bytes = job.binaryData();
+    const auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+    job->setKey(account);
+    co_await finished(*job);
+    Answer answer;
+    answer.definite = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    if (job->error() == QKeychain::NoError) {
+        const QByteArray bytes = job->binaryData();
         const QString text = QString::fromUtf8(bytes);
         if (text.toUtf8() == bytes)
-            value = text;
+            answer.value = text;
     }
-    // Only a definite answer is cached; a locked or absent keyring is asked again next time.
-    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
-        m_cache.insert(key, value);
-    return value;
+    co_return answer;
 }
 
-int KeychainCredentialStore::write(const std::optional<QString> &value, const QString &service, const QString &account)
+QCoro::Task<int> KeychainCredentialStore::deleteItem(QString service, QString account)
 {
-    const QPair<QString, QString> key{service, account};
-    QKeychain::DeletePasswordJob remove(service);
-    remove.setKey(account);
-    runToEnd(remove);
-    if (remove.error() == QKeychain::NoError || remove.error() == QKeychain::EntryNotFound)
-        m_cache.insert(key, std::nullopt);
-    else
-        m_cache.remove(key);
-    if (!value)
-        return 0;
+    const auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
+    job->setKey(account);
+    co_await finished(*job);
+    co_return job->error() == QKeychain::EntryNotFound ? 0 : int(job->error());
+}
 
-    QKeychain::WritePasswordJob add(service);
-    add.setKey(account);
-    add.setBinaryData(value->toUtf8());
-    runToEnd(add);
-    if (add.error() != QKeychain::NoError) {
-        m_cache.remove(key);
-        return int(add.error());
-    }
-    m_cache.insert(key, *value);
-    return 0;
+QCoro::Task<int> KeychainCredentialStore::addItem(QString value, QString service, QString account)
+{
+    const auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+    job->setKey(account);
+    job->setBinaryData(value.toUtf8());
+    co_await finished(*job);
+    co_return int(job->error());
 }

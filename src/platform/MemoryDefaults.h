@@ -9,10 +9,22 @@ class MemoryDefaults final : public Defaults
 {
 public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
-    void setValue(const QString &key, const QVariant &value) override { m_values.insert(key, value); }
-    void remove(const QString &key) override { m_values.remove(key); }
+    bool setValue(const QString &key, const QVariant &value) override
+    {
+        m_values.insert(key, value);
+        return true;
+    }
+    bool remove(const QString &key) override
+    {
+        m_values.remove(key);
+        return true;
+    }
     QStringList keys() const override { return m_values.keys(); }
-    void clear() override { m_values.clear(); }
+    bool clear() override
+    {
+        m_values.clear();
+        return true;
+    }
 
 private:
     QMap<QString, QVariant> m_values;

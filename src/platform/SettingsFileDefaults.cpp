@@ -13,11 +13,13 @@
 
 namespace {
 
-// JSON values: bool, integer and text are plain; a real is {"real": x}, data {"data": base64},
-// a list of texts an array.
+// JSON values: bool, integer and text are plain; a real is {"real": x}, data {"data": base64}, a list
+// an array and a map {"object": {…}}, their elements encoded the same way.
 QJsonValue encode(const QVariant &value)
 {
     switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QJsonValue::Null;
     case QMetaType::Bool:
         return value.toBool();
     case QMetaType::Int:
@@ -29,13 +31,26 @@ QJsonValue encode(const QVariant &value)
     case QMetaType::QByteArray:
         return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toByteArray().toBase64())}};
     case QMetaType::QStringList:
-    case QMetaType::QVariantList:
         return QJsonArray::fromStringList(value.toStringList());
+    case QMetaType::QVariantList: {
+        QJsonArray array;
+        for (const QVariant &item : value.toList())
+            array.append(encode(item));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        QJsonObject object;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.insert(it.key(), encode(it.value()));
+        return QJsonObject{{QStringLiteral("object"), object}};
+    }
     default:
         return value.toString();
     }
 }
 
+// An invalid QVariant for null and for objects of no known form.
 QVariant decode(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -50,9 +65,9 @@ QVariant decode(const QJsonValue &value)
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Array: {
-        QStringList list;
+        QVariantList list;
         for (const QJsonValue &item : value.toArray())
-            list.append(item.toString());
+            list.append(decode(item));
         return list;
     }
     case QJsonValue::Object: {
@@ -61,6 +76,13 @@ QVariant decode(const QJsonValue &value)
             return object.value(QStringLiteral("real")).toDouble();
         if (object.contains(QStringLiteral("data")))
             return QByteArray::fromBase64(object.value(QStringLiteral("data")).toString().toLatin1());
+        if (object.contains(QStringLiteral("object"))) {
+            const QJsonObject fields = object.value(QStringLiteral("object")).toObject();
+            QVariantMap map;
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                map.insert(it.key(), decode(it.value()));
+            return map;
+        }
         return {};
     }
     default:
@@ -103,29 +125,64 @@ QSettings::Format jsonFormat()
 
 } // namespace
 
-SettingsFileDefaults::SettingsFileDefaults(const QString &filePath)
+SettingsFileDefaults::SettingsFileDefaults(const QString &filePath, const QLoggingCategory &log)
+    : m_filePath(filePath), m_log(log)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
+    open();
+}
+
+void SettingsFileDefaults::open()
+{
+    m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
-    if (m_settings->status() == QSettings::FormatError) {
-        // The next write would replace the damaged file: keep a copy for the user first.
-        const QString copy = filePath + QStringLiteral(".damaged");
-        QFile::remove(copy);
-        QFile::copy(filePath, copy);
-        qWarning("Settings file %s is damaged; it reads as empty and a copy was kept as %s", qPrintable(filePath),
-                 qPrintable(copy));
+    if (m_settings->status() != QSettings::FormatError)
+        return;
+    // Keep the damaged file for the user, out of the way of the next write; the suite reads as empty.
+    const QString copy = m_filePath + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    if (!QFile::rename(m_filePath, copy) && QFile::copy(m_filePath, copy))
+        QFile::remove(m_filePath);
+    qCCritical(m_log).noquote() << "Settings file" << m_filePath << "is damaged; it reads as empty and was kept as"
+                                << copy;
+    m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
+    m_settings->setFallbacksEnabled(false);
+}
+
+void SettingsFileDefaults::reopen()
+{
+    QVariantMap values;
+    for (const QString &key : m_settings->allKeys())
+        values.insert(key, m_settings->value(key));
+    open();
+    for (const QString &key : m_settings->allKeys()) {
+        if (!values.contains(key))
+            m_settings->remove(key);
     }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (m_settings->value(it.key()) != it.value())
+            m_settings->setValue(it.key(), it.value());
+    }
+}
+
+bool SettingsFileDefaults::flush()
+{
+    // QSettings keeps its first error for good: judge each write on a fresh object holding the same
+    // values, which also writes again what an earlier failure left unwritten.
+    if (m_settings->status() != QSettings::NoError)
+        reopen();
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    qCCritical(m_log).noquote() << "Settings file" << m_filePath << "could not be written"
+                                << (m_settings->status() == QSettings::AccessError ? "(access error)"
+                                                                                   : "(format error)");
+    return false;
 }
 
 bool SettingsFileDefaults::isWritable() const
 {
-    return m_settings->isWritable() && QFileInfo(QFileInfo(m_settings->fileName()).absolutePath()).isWritable();
-}
-
-QString SettingsFileDefaults::filePath() const
-{
-    return m_settings->fileName();
+    return m_settings->isWritable() && QFileInfo(QFileInfo(m_filePath).absolutePath()).isWritable();
 }
 
 QVariant SettingsFileDefaults::value(const QString &key) const
@@ -133,14 +190,16 @@ QVariant SettingsFileDefaults::value(const QString &key) const
     return m_settings->value(key);
 }
 
-void SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
+bool SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
 {
     m_settings->setValue(key, value);
+    return flush();
 }
 
-void SettingsFileDefaults::remove(const QString &key)
+bool SettingsFileDefaults::remove(const QString &key)
 {
     m_settings->remove(key);
+    return flush();
 }
 
 QStringList SettingsFileDefaults::keys() const
@@ -148,10 +207,10 @@ QStringList SettingsFileDefaults::keys() const
     return m_settings->allKeys();
 }
 
-void SettingsFileDefaults::clear()
+bool SettingsFileDefaults::clear()
 {
     m_settings->clear();
-    m_settings->sync();
+    return flush();
 }
 
 QString SettingsFileDefaults::suiteFolder()

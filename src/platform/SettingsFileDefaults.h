@@ -2,29 +2,38 @@
 
 #include "Defaults.h"
 
+#include <QLoggingCategory>
 #include <QSettings>
 #include <memory>
 
-// A suite kept in a JSON settings file through QSettings (file locking, atomic rewrite).
-// The JSON form keeps each value's type, which an INI file would lose.
+// A suite kept in a JSON settings file through QSettings (file locking, atomic rewrite). The JSON
+// form keeps each value's type, which an INI file would lose. Every change is written before it
+// returns; a write that fails is logged in the given category and reported by the change's result.
 class SettingsFileDefaults final : public Defaults
 {
 public:
-    explicit SettingsFileDefaults(const QString &filePath);
+    SettingsFileDefaults(const QString &filePath, const QLoggingCategory &log);
 
     // Whether the suite's file can be written (its folder exists or could be made).
     bool isWritable() const;
-    QString filePath() const;
+    QString filePath() const { return m_filePath; }
 
     QVariant value(const QString &key) const override;
-    void setValue(const QString &key, const QVariant &value) override;
-    void remove(const QString &key) override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool remove(const QString &key) override;
     QStringList keys() const override;
-    void clear() override;
+    bool clear() override;
 
     // The folder of the user's suites: the XDG config folder named after the bundle id.
     static QString suiteFolder();
 
 private:
+    void open();
+    // A fresh QSettings over the file that holds the values of the current one.
+    void reopen();
+    bool flush();
+
+    QString m_filePath;
+    const QLoggingCategory &m_log;
     std::unique_ptr<QSettings> m_settings;
 };

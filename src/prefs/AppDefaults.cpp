@@ -1,6 +1,7 @@
 #include "AppDefaults.h"
 
 #include "LaunchSwitches.h"
+#include "Log.h"
 #include "platform/MemoryDefaults.h"
 #include "platform/SettingsFileDefaults.h"
 #include "time/JsonDate.h"
@@ -21,8 +22,8 @@ std::unique_ptr<Defaults> makeStandardSuite()
 {
     if (isRunningUnitTests())
         return std::make_unique<MemoryDefaults>();
-    return std::make_unique<SettingsFileDefaults>(SettingsFileDefaults::suiteFolder()
-                                                  + QStringLiteral("/settings.json"));
+    return std::make_unique<SettingsFileDefaults>(
+        SettingsFileDefaults::suiteFolder() + QStringLiteral("/settings.json"), Log::io());
 }
 
 std::unique_ptr<Defaults> makeAppSuite()
@@ -50,8 +51,8 @@ Defaults &processAppDefaults()
 
 std::unique_ptr<Defaults> makeEphemeralDefaults(const QString &folder)
 {
-    auto suite = std::make_unique<SettingsFileDefaults>(folder + QLatin1Char('/') + QLatin1String(ephemeralSuiteName)
-                                                        + QStringLiteral(".json"));
+    auto suite = std::make_unique<SettingsFileDefaults>(
+        folder + QLatin1Char('/') + QLatin1String(ephemeralSuiteName) + QStringLiteral(".json"), Log::io());
     if (!suite->isWritable())
         return std::make_unique<MemoryDefaults>();
     suite->clear();

@@ -43,20 +43,17 @@ struct JsonCoding<QDateTime> {
     static std::optional<QDateTime> decode(const QJsonValue &json);
 };
 
-// Stores the value's JSON under the key; none removes the key.
+// Stores the value's JSON under the key; none removes the key. False when the suite could not write
+// its file (see Defaults::setValue).
 template <typename T>
-void writeDefaultsJSON(const QString &key, const std::optional<T> &value, Defaults &defaults = appDefaults())
+bool writeDefaultsJSON(const QString &key, const std::optional<T> &value, Defaults &defaults = appDefaults())
 {
-    if (!value) {
-        defaults.remove(key);
-        return;
-    }
+    if (!value)
+        return defaults.remove(key);
     const QJsonValue json = JsonCoding<T>::encode(*value);
-    if (json.isUndefined()) {
-        defaults.remove(key);
-        return;
-    }
-    defaults.setValue(key, jsonBytes(json));
+    if (json.isUndefined())
+        return defaults.remove(key);
+    return defaults.setValue(key, jsonBytes(json));
 }
 
 // The decoded value, or none for a missing key, a value that is not data, or data that does not decode.

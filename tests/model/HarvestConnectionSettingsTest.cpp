@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "EphemeralDefaults.h"
 #include "TestRegistry.h"
 #include "model/HarvestConfig.h"
@@ -77,11 +78,11 @@ private slots:
         MemoryCredentialStore store;
         setCredentialStoreOverride(&store);
         const HarvestConfig config{profile};
-        QCOMPARE(config.setToken(QStringLiteral("secret")), 0);
+        QCOMPARE(awaitTask(config.setToken(QStringLiteral("secret"))), 0);
         QVERIFY(store.contains(QStringLiteral("com.marovane.tick-well.harvest-sync"),
                                QStringLiteral("personal-access-token.6BA7B810-9DAD-11D1-80B4-00C04FD430C8")));
         QCOMPARE(config.token(), std::optional(QStringLiteral("secret")));
-        config.setToken(std::nullopt);
+        QCOMPARE(awaitTask(config.setToken(std::nullopt)), 0);
         QVERIFY(!config.token());
         setCredentialStoreOverride(nullptr);
     }

@@ -1,4 +1,6 @@
+#include "AwaitTask.h"
 #include "EphemeralDefaults.h"
+#include "FakeKeychain.h"
 #include "TestRegistry.h"
 #include "model/HarvestConfig.h"
 #include "model/KeychainItems.h"
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -97,9 +100,11 @@ private slots:
             addClient(legacy.mainContext(), QStringLiteral("From the old store"));
         }
         f.defaults.standard.setValue(QStringLiteral("sync.baseURL"), QStringLiteral("https://sync.example.com"));
-        f.credentials.write(QStringLiteral("token"), SyncConfig::keychainService(), QStringLiteral("api-token"));
+        awaitTask(
+            f.credentials.write(QStringLiteral("token"), SyncConfig::keychainService(), QStringLiteral("api-token")));
 
         StoreCoordinator coordinator(f.options());
+        awaitTask(coordinator.completeStartUp());
         const StoreProfile profile = coordinator.registry().activeProfile();
         QCOMPARE(profile.kind, SyncProviderKind::tevraServer);
         QVERIFY(!profile.storeFileID);
@@ -181,9 +186,9 @@ private slots:
         const StoreProfile before = coordinator.registry().activeProfile();
         const QString oldPath = *coordinator.storeURL(before);
         HarvestConfig{before.id}.save(1, QStringLiteral("Acme"), 2, QStringLiteral("Ada"));
-        HarvestConfig{before.id}.setToken(QStringLiteral("secret"));
+        awaitTask(HarvestConfig{before.id}.setToken(QStringLiteral("secret")));
 
-        QVERIFY(coordinator.resetActiveProfile());
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
         const StoreProfile after = coordinator.registry().activeProfile();
         QCOMPARE(after.id, before.id);
         QCOMPARE(after.name, before.name);
@@ -216,7 +221,7 @@ private slots:
                                                     std::nullopt});
         const StoreRegistry before = coordinator.registry();
         const QUuid target = which == QLatin1String("unknown") ? QUuid::createUuid() : before.activeID;
-        coordinator.deleteProfile(target);
+        awaitTask(coordinator.deleteProfile(target));
         QCOMPARE(coordinator.registry(), before);
         QVERIFY(QFile::exists(*coordinator.storeURL(before.activeProfile())));
     }
@@ -232,16 +237,16 @@ private slots:
         coordinator.switchToProfile(work.id);
         addClient(coordinator.context(), QStringLiteral("Work client"));
         HarvestConfig{work.id}.save(1, QStringLiteral("Acme"), 2, QStringLiteral("Ada"));
-        HarvestConfig{work.id}.setToken(QStringLiteral("secret"));
+        awaitTask(HarvestConfig{work.id}.setToken(QStringLiteral("secret")));
         SyncConfig{work.id}.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
-        SyncConfig{work.id}.setToken(QStringLiteral("token"));
-        HarvestConfig{personal}.setToken(QStringLiteral("personal secret"));
+        awaitTask(SyncConfig{work.id}.setToken(QStringLiteral("token")));
+        awaitTask(HarvestConfig{personal}.setToken(QStringLiteral("personal secret")));
         coordinator.switchToProfile(personal);
         QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
 
         const QString path = *coordinator.storeURL(work);
         QFile::remove(path + QStringLiteral("-shm")); // a missing companion is no failure
-        coordinator.deleteProfile(work.id);
+        awaitTask(coordinator.deleteProfile(work.id));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(coordinator.registry().profiles.size(), 1);
         QCOMPARE(StoreRegistry::load()->profiles.size(), 1);
@@ -261,21 +266,87 @@ private slots:
         coordinator.registry().profiles.append(work);
         coordinator.registry().write();
         for (const QUuid &id : {personal, work.id}) {
-            HarvestConfig{id}.setToken(QStringLiteral("secret"));
-            SyncConfig{id}.setToken(QStringLiteral("token"));
+            awaitTask(HarvestConfig{id}.setToken(QStringLiteral("secret")));
+            awaitTask(SyncConfig{id}.setToken(QStringLiteral("token")));
             SyncConfig{id}.setCursor(QStringLiteral("c"));
             f.defaults.standard.setValue(QStringLiteral("sync.deviceId.") + uuidUpper(id), QStringLiteral("d"));
             f.defaults.app.setValue(QStringLiteral("inactivityReminder.") + uuidUpper(id), QByteArray("{}"));
         }
         f.defaults.app.setValue(QStringLiteral("summaryMode"), QStringLiteral("todayTotal"));
 
-        coordinator.eraseAllProfiles();
+        awaitTask(coordinator.eraseAllProfiles());
         QVERIFY(!QDir(f.storesPath()).exists());
         QVERIFY(!f.defaults.app.contains(QStringLiteral("storeRegistry")));
         QCOMPARE(f.defaults.app.keys(), QStringList{QStringLiteral("summaryMode")});
         QVERIFY(f.defaults.standard.keys().isEmpty());
         QCOMPARE(f.credentials.count(), 0);
         QCOMPARE(coordinator.registry().profiles.size(), 2);
+    }
+
+    void profileDeletionWaitsForTheKeychainWithoutANestedLoop()
+    {
+        EphemeralDefaults defaults;
+        QTemporaryDir folder;
+        FakeKeychain keychain;
+        StoreCoordinator coordinator(StoreCoordinator::Options{false, folder.path(), 10});
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::harvest,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        const FakeKeychain::Key harvestToken{HarvestConfig::keychainService(), HarvestConfig{work.id}.tokenAccount()};
+        keychain.items.insert(harvestToken, QStringLiteral("secret"));
+        keychain.holdJobs = true;
+
+        bool queuedSlotRan = false;
+        QTimer::singleShot(0, this, [&queuedSlotRan] { queuedSlotRan = true; });
+        bool callerResumed = false;
+        const auto caller = [&]() -> QCoro::Task<> {
+            co_await coordinator.deleteProfile(work.id);
+            callerResumed = true;
+        };
+        auto deletion = caller();
+        QVERIFY(!queuedSlotRan); // the call ran no event loop of its own
+        QCOMPARE(keychain.pendingJobs(), 2);
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
+
+        QTest::qWait(20); // other work runs while the keychain answers, but not the caller's rest
+        QVERIFY(queuedSlotRan);
+        QVERIFY(!callerResumed);
+
+        keychain.releaseJobs();
+        awaitTask(std::move(deletion));
+        QVERIFY(callerResumed);
+        QVERIFY(!keychain.items.contains(harvestToken));
+    }
+
+    void switchingLoadsTheNewProfilesCredentials()
+    {
+        EphemeralDefaults defaults;
+        QTemporaryDir folder;
+        FakeKeychain keychain;
+        StoreCoordinator coordinator(StoreCoordinator::Options{false, folder.path(), 10});
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::harvest,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        keychain.items.insert({HarvestConfig::keychainService(), HarvestConfig{personal}.tokenAccount()},
+                              QStringLiteral("personal secret"));
+        keychain.items.insert({HarvestConfig::keychainService(), HarvestConfig{work.id}.tokenAccount()},
+                              QStringLiteral("work secret"));
+
+        QVERIFY(!HarvestConfig{personal}.token()); // nothing is read on the spot
+        awaitTask(coordinator.completeStartUp());
+        QCOMPARE(HarvestConfig{personal}.token(), std::optional(QStringLiteral("personal secret")));
+        QVERIFY(!HarvestConfig{work.id}.token());
+
+        keychain.holdJobs = true;
+        auto switched = coordinator.switchToProfile(work.id);
+        QCOMPARE(coordinator.registry().activeID, work.id);
+        QVERIFY(!switched.isReady());
+        QVERIFY(!HarvestConfig{work.id}.token());
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        awaitTask(std::move(switched));
+        QCOMPARE(HarvestConfig{work.id}.token(), std::optional(QStringLiteral("work secret")));
     }
 
     void damagedRegistryRecoversProfilesFromStoreFiles()

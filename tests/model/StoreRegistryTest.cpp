@@ -1,4 +1,5 @@
 #include "EphemeralDefaults.h"
+#include "TemporaryXdgTree.h"
 #include "TestRegistry.h"
 #include "model/StoreRegistry.h"
 
@@ -6,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +107,28 @@ private slots:
         if (loaded.damaged)
             QCOMPARE(defaults.app.dataValue(QStringLiteral("storeRegistry.damaged")), std::optional(stored));
         QCOMPARE(defaults.app.dataValue(QStringLiteral("storeRegistry")), std::optional(stored));
+    }
+
+    void aWrittenRegistrySurvivesAKillRightAfterTheWrite()
+    {
+        TemporaryXdgTree tree;
+        const StoreRegistry registry{{{personalID, QStringLiteral("Personal"), SyncProviderKind::local,
+                                       QDateTime(QDate(2024, 1, 6), QTime(9, 0), Qt::UTC), std::nullopt}},
+                                     personalID};
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            tree.openSettings();
+            registry.write();
+            raise(SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGKILL);
+
+        tree.openSettings();
+        QCOMPARE(StoreRegistry::load(), std::optional(registry));
     }
 
     void absentRegistryIsNotDamage()

@@ -1,4 +1,6 @@
+#include "AwaitTask.h"
 #include "EphemeralDefaults.h"
+#include "FakeKeychain.h"
 #include "TestRegistry.h"
 #include "model/KeychainItems.h"
 #include "model/SyncConfig.h"
@@ -28,7 +30,7 @@ private slots:
         const SyncConfig config{profile};
         config.setBaseURL(QUrl(QStringLiteral("https://sync.example.com/api/")));
         QVERIFY(!config.hasServerConnection());
-        QCOMPARE(config.setToken(QString()), 0);
+        QCOMPARE(awaitTask(config.setToken(QString())), 0);
         QVERIFY(config.hasServerConnection()); // an empty token still counts
         f.defaults.standard.setValue(config.key("sync.baseURL"), QStringLiteral("not a url ::"));
         QVERIFY(!config.hasServerConnection());
@@ -51,7 +53,7 @@ private slots:
         for (const QUuid &id : {profile, other}) {
             const SyncConfig config{id};
             config.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
-            config.setToken(QStringLiteral("t"));
+            awaitTask(config.setToken(QStringLiteral("t")));
             config.setCursor(QStringLiteral("c"));
             config.setOrgName(QStringLiteral("Acme"));
             config.setRole(QStringLiteral("admin"));
@@ -61,7 +63,7 @@ private slots:
             config.setCanEditTasks(true);
             f.defaults.standard.setValue(config.key("sync.deviceId"), QStringLiteral("device"));
         }
-        SyncConfig{profile}.clearServerSyncKeys();
+        QCOMPARE(awaitTask(SyncConfig{profile}.clearServerSyncKeys()), 0);
         QCOMPARE(f.defaults.standard.keys().filter(QStringLiteral("6BA7B810")),
                  QStringList{QStringLiteral("sync.deviceId.6BA7B810-9DAD-11D1-80B4-00C04FD430C8")});
         QVERIFY(!SyncConfig{profile}.token());
@@ -85,12 +87,12 @@ private slots:
         if (legacyURL)
             f.defaults.standard.setValue(QStringLiteral("sync.baseURL"), QStringLiteral("https://sync.example.com"));
         if (legacyToken)
-            f.credentials.write(QStringLiteral("old-token"), service, QStringLiteral("api-token"));
+            awaitTask(f.credentials.write(QStringLiteral("old-token"), service, QStringLiteral("api-token")));
         f.defaults.standard.setValue(QStringLiteral("sync.cursor"), QStringLiteral("c-9"));
         f.defaults.standard.setValue(QStringLiteral("sync.perm.editTasks"), true);
-        QCOMPARE(SyncConfig::hasLegacyServerConnection(), legacyURL && legacyToken);
+        QCOMPARE(awaitTask(SyncConfig::hasLegacyServerConnection()), legacyURL && legacyToken);
 
-        SyncConfig::migrateLegacyKeys(profile);
+        awaitTask(SyncConfig::migrateLegacyKeys(profile));
         const SyncConfig config{profile};
         QCOMPARE(config.baseURL().has_value(), legacyURL);
         QCOMPARE(config.token().has_value(), legacyToken);
@@ -107,18 +109,36 @@ private slots:
     void migrationKeepsTheLegacyTokenWhenItsCopyFails()
     {
         Fixture f;
-        f.credentials.write(QStringLiteral("old-token"), service, QStringLiteral("api-token"));
+        awaitTask(f.credentials.write(QStringLiteral("old-token"), service, QStringLiteral("api-token")));
         f.credentials.failWrites = true;
-        SyncConfig::migrateLegacyKeys(profile);
-        QCOMPARE(f.credentials.read(service, QStringLiteral("api-token")), std::optional(QStringLiteral("old-token")));
+        awaitTask(SyncConfig::migrateLegacyKeys(profile));
+        QCOMPARE(awaitTask(f.credentials.readFromKeychain(service, QStringLiteral("api-token"))),
+                 std::optional(QStringLiteral("old-token")));
         QVERIFY(!SyncConfig{profile}.token());
+    }
+
+    void migrationChecksTheCopyInTheKeychainNotInTheCache()
+    {
+        EphemeralDefaults defaults;
+        FakeKeychain keychain;
+        keychain.items.insert({service, QStringLiteral("api-token")}, QStringLiteral("old-token"));
+        keychain.storesInstead = QStringLiteral("old-tok"); // the cache still holds what was handed over
+        awaitTask(SyncConfig::migrateLegacyKeys(profile));
+        QCOMPARE(SyncConfig{profile}.token(), std::optional(QStringLiteral("old-token")));
+        QCOMPARE(keychain.items.value({service, QStringLiteral("api-token")}), QStringLiteral("old-token"));
+
+        keychain.storesInstead.reset();
+        awaitTask(SyncConfig::migrateLegacyKeys(other));
+        QVERIFY(!keychain.items.contains({service, QStringLiteral("api-token")}));
+        QCOMPARE(keychain.items.value({service, QStringLiteral("api-token.6BA7B811-9DAD-11D1-80B4-00C04FD430C8")}),
+                 QStringLiteral("old-token"));
     }
 
     void nothingToMigrateChangesNothing()
     {
         Fixture f;
         f.defaults.standard.setValue(QStringLiteral("sync.cursor"), QStringLiteral("c"));
-        SyncConfig::migrateLegacyKeys(profile);
+        awaitTask(SyncConfig::migrateLegacyKeys(profile));
         QCOMPARE(f.defaults.standard.keys(), QStringList{QStringLiteral("sync.cursor")});
     }
 };

@@ -1,12 +1,28 @@
 #include "EphemeralDefaults.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "platform/SettingsFileDefaults.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/HotKeyCombo.h"
+#include "prefs/Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The suite as a later run reads it: from a copy of the file, which QSettings has not cached, so the
+// values come from the JSON text.
+QString copyForReading(const QString &path)
+{
+    const QString copy = path + QStringLiteral(".read");
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+} // namespace
 
 class AppDefaultsTest : public QObject
 {
@@ -48,7 +64,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("settings.json"));
         {
-            SettingsFileDefaults suite(path);
+            SettingsFileDefaults suite(path, Log::io());
             suite.setValue(QStringLiteral("flag"), true);
             suite.setValue(QStringLiteral("count"), 15);
             suite.setValue(QStringLiteral("ratio"), 2.0);
@@ -57,7 +73,7 @@ private slots:
             suite.setValue(QStringLiteral("one item"), QStringList{QStringLiteral("A")});
             suite.setValue(QStringLiteral("no items"), QStringList{});
         }
-        SettingsFileDefaults suite(path);
+        SettingsFileDefaults suite(copyForReading(path), Log::io());
         QCOMPARE(suite.boolValue(QStringLiteral("flag")), std::optional(true));
         QCOMPARE(suite.integerValue(QStringLiteral("count")), std::optional<qint64>(15));
         QCOMPARE(suite.doubleValue(QStringLiteral("ratio")), std::optional(2.0));
@@ -69,6 +85,77 @@ private slots:
         QCOMPARE(suite.stringListValue(QStringLiteral("no items")), std::optional(QStringList{}));
     }
 
+    void fileSuiteKeepsElementTypesInListsAndMaps()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.json"));
+        const QVariantList mixed{1,   QStringLiteral("1"),   true,
+                                 2.5, QByteArray("\x00", 1), QVariantList{3, QStringLiteral("x")}};
+        const QVariantMap nested{{QStringLiteral("count"), 3},
+                                 {QStringLiteral("ratio"), 0.5},
+                                 {QStringLiteral("real"), QStringLiteral("a key that looks like a tag")},
+                                 {QStringLiteral("inner"), QVariantMap{{QStringLiteral("flag"), false}}}};
+        {
+            SettingsFileDefaults suite(path, Log::io());
+            suite.setValue(QStringLiteral("onboardedProfileIDs"), QVariantList{QStringLiteral("6BA7B810"), 7});
+            suite.setValue(QStringLiteral("hiddenWeekdays"), QVariantList{1, 7});
+            suite.setValue(QStringLiteral("mixed"), mixed);
+            suite.setValue(QStringLiteral("nested"), nested);
+        }
+        SettingsFileDefaults suite(copyForReading(path), Log::io());
+        // A number among texts makes the list unreadable, as in the in-memory suite.
+        QVERIFY(!suite.stringListValue(QStringLiteral("onboardedProfileIDs")));
+        const QVariantList weekdays = suite.value(QStringLiteral("hiddenWeekdays")).toList();
+        QCOMPARE(weekdays.size(), 2);
+        QCOMPARE(weekdays.at(0).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(weekdays.at(1).toLongLong(), 7);
+        const QVariantList mixedRead = suite.value(QStringLiteral("mixed")).toList();
+        QCOMPARE(mixedRead, mixed);
+        QCOMPARE(mixedRead.at(1).typeId(), int(QMetaType::QString));
+        QCOMPARE(mixedRead.at(2).typeId(), int(QMetaType::Bool));
+        QCOMPARE(mixedRead.at(4).typeId(), int(QMetaType::QByteArray));
+        QCOMPARE(suite.value(QStringLiteral("nested")).typeId(), int(QMetaType::QVariantMap));
+        QCOMPARE(suite.value(QStringLiteral("nested")).toMap(), nested);
+    }
+
+    void everyChangeReachesTheFileBeforeItReturns()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.json"));
+        SettingsFileDefaults suite(path, Log::io());
+        QVERIFY(suite.setValue(QStringLiteral("first"), 1));
+        QCOMPARE(SettingsFileDefaults(copyForReading(path), Log::io()).integerValue(QStringLiteral("first")),
+                 std::optional<qint64>(1));
+        QVERIFY(suite.remove(QStringLiteral("first")));
+        QVERIFY(!SettingsFileDefaults(copyForReading(path), Log::io()).contains(QStringLiteral("first")));
+    }
+
+    void aFailedWriteIsReportedAndTheNextOneCatchesUp()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.json"));
+        SettingsFileDefaults suite(path, Log::io());
+        QVERIFY(suite.setValue(QStringLiteral("first"), 1));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path)); // something else takes the file's place
+        {
+            LogCapture log;
+            QVERIFY(!suite.setValue(QStringLiteral("second"), 2));
+            QVERIFY(!suite.setValue(QStringLiteral("third"), 3));
+            QCOMPARE(log.lines().size(), 2);
+            QCOMPARE(log.lines().first().category, QString(QLatin1String(Log::io().categoryName())));
+            QCOMPARE(log.lines().first().type, QtCriticalMsg);
+        }
+        QCOMPARE(suite.integerValue(QStringLiteral("second")), std::optional<qint64>(2)); // kept in memory
+
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(suite.setValue(QStringLiteral("fourth"), 4));
+        SettingsFileDefaults reread(copyForReading(path), Log::io());
+        QCOMPARE(reread.integerValue(QStringLiteral("first")), std::optional<qint64>(1));
+        QCOMPARE(reread.integerValue(QStringLiteral("second")), std::optional<qint64>(2));
+        QCOMPARE(reread.integerValue(QStringLiteral("fourth")), std::optional<qint64>(4));
+    }
+
     void damagedSuiteFileReadsAsEmpty()
     {
         QTemporaryDir folder;
@@ -77,7 +164,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"flag\": tru");
         file.close();
-        SettingsFileDefaults suite(path);
+        SettingsFileDefaults suite(path, Log::io());
         QVERIFY(!suite.contains(QStringLiteral("flag")));
         QFile copy(path + QStringLiteral(".damaged"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
