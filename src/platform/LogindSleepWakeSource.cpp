@@ -42,15 +42,17 @@ void LogindSleepWakeSource::setDelaysSleep(bool delays)
 
 void LogindSleepWakeSource::onPrepareForSleep(bool sleeping)
 {
-    if (sleeping == m_asleep)
-        return;
-    m_asleep = sleeping;
     if (sleeping) {
+        if (m_asleep)
+            return;
+        m_asleep = true;
         emit aboutToSleep();
         // Handled: the machine may go now.
         releaseLock();
         return;
     }
+    // Announced even when the sleep itself was missed: whoever listens decides whether it slept.
+    m_asleep = false;
     if (m_delays)
         takeLock();
     emit woke();

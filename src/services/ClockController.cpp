@@ -41,12 +41,13 @@ void ClockController::start()
 {
     if (isRunningForPreviews(m_app.launch()) || m_timer.isActive())
         return;
+    m_started = true;
     arm();
 }
 
 void ClockController::tickNow()
 {
-    if (isRunningForPreviews(m_app.launch()))
+    if (!m_started)
         return;
     tick();
     arm();

@@ -58,6 +58,7 @@ private:
     QTimer m_timer;
     QDateTime m_lastTickAt;
     QDateTime m_loadedDay;
+    bool m_started = false;
     // A day change waits for its idle reading; ticks meanwhile leave the day alone.
     bool m_changingDay = false;
 };

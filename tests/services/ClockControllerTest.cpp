@@ -267,6 +267,12 @@ private slots:
     void firesAtTheNextWholeMinuteAndAtOnceWhenAsked()
     {
         ClockScene s;
+        // Nothing before the start.
+        s.fixed.set(berlin(3, 11, 0, 10));
+        s.clock.tickNow();
+        QCOMPARE(s.clock.loadedDay(), berlin(3, 10, 0));
+        QVERIFY(!s.clock.isRunning());
+
         s.fixed.set(berlin(3, 10, 23, 40, 59).addMSecs(950));
         s.clock.start();
         QVERIFY(s.clock.isRunning());

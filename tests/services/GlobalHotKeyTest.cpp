@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "platform/RecordingHotKeyRegistrar.h"
+#include "prefs/HotKeyCombo.h"
 #include "services/GlobalHotKey.h"
 
 #include <QTest>
@@ -11,8 +12,9 @@ using Combination = RecordingHotKeyRegistrar::Combination;
 using Result = HotKeyRegistrar::Result;
 
 // Ctrl+Alt+T and Ctrl+Alt+Y as stored (X11 keycodes of a US layout).
-const Combination ctrlAltT{28, 0x1000 | 0x800};
-const Combination ctrlAltY{29, 0x1000 | 0x800};
+constexpr quint32 ctrlAlt = HotKeyCombo::controlModifier | HotKeyCombo::optionModifier;
+const Combination ctrlAltT{28, ctrlAlt};
+const Combination ctrlAltY{29, ctrlAlt};
 
 } // namespace
 

@@ -54,9 +54,13 @@ private slots:
         QSignalSpy sleeps(&source, &SleepWakeSource::aboutToSleep);
         QSignalSpy wakes(&source, &SleepWakeSource::woke);
         logind.announcePrepareForSleep(true);
+        logind.announcePrepareForSleep(true);
         logind.announcePrepareForSleep(false);
         QTRY_COMPARE(wakes.count(), 1);
         QCOMPARE(sleeps.count(), 1);
+        // A wake whose sleep went unannounced is still a wake.
+        logind.announcePrepareForSleep(false);
+        QTRY_COMPARE(wakes.count(), 2);
         QTest::qWait(100);
         QVERIFY(logind.inhibitCalls().isEmpty());
     }

@@ -1,16 +1,17 @@
 #include "TestRegistry.h"
 #include "X11Client.h"
 #include "platform/X11HotKeyRegistrar.h"
+#include "prefs/HotKeyCombo.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-constexpr quint32 super = 0x100;
-constexpr quint32 shift = 0x200;
-constexpr quint32 alt = 0x800;
-constexpr quint32 control = 0x1000;
+constexpr quint32 super = HotKeyCombo::commandModifier;
+constexpr quint32 shift = HotKeyCombo::shiftModifier;
+constexpr quint32 alt = HotKeyCombo::optionModifier;
+constexpr quint32 control = HotKeyCombo::controlModifier;
 constexpr xcb_keysym_t symbolT = 0x74;
 constexpr xcb_keysym_t symbolY = 0x79;
 constexpr xcb_keysym_t symbolF5 = 0xffc2;
