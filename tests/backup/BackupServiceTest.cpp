@@ -180,7 +180,7 @@ private slots:
         // A server connection whose rights forbid editing clients: its backups leave the catalogue out.
         const SyncConfig config{server.id};
         config.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
-        QCOMPARE(config.setToken(QStringLiteral("token")), 0);
+        QCOMPARE(awaitTask(config.setToken(QStringLiteral("token"))), 0);
         config.setCanEditClients(false);
         config.setCanEditProjects(true);
         const int connections = int(QSqlDatabase::connectionNames().size());
