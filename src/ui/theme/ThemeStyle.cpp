@@ -29,3 +29,20 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+int ThemeStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                          QStyleHintReturn *returnData) const
+{
+    switch (hint) {
+    // Space chooses a menu row, like Return.
+    case SH_Menu_SpaceActivatesItem:
+    // Long menus (a large account's projects) scroll rather than break into columns.
+    case SH_Menu_Scrollable:
+        return true;
+    // Disabled text is drawn flat: Fusion's etch doubles it as a blur on dark palettes.
+    case SH_EtchDisabledText:
+        return false;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
