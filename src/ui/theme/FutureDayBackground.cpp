@@ -1,38 +1,40 @@
 #include "FutureDayBackground.h"
 
+#include "ThemeRoot.h"
 #include "text/ColorHelpers.h"
+#include "theme/FutureDayHatch.h"
+#include "theme/SemanticColors.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-QList<QLineF> FutureDayBackground::lines(const QSizeF &size)
+FutureDayBackground::FutureDayBackground(QWidget *parent) : QWidget(parent)
 {
-    const double w = size.width();
-    const double h = size.height();
-    QList<QLineF> result;
-    // Each x from its index, so no rounding accumulates along a wide area.
-    for (qsizetype i = 0;; ++i) {
-        const double x = -h + spacing * double(i);
-        if (x > w)
-            break;
-        result.append(QLineF(x, h, x + h, 0));
-    }
-    return result;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void FutureDayBackground::paint(QPainter &painter, const QRectF &rect, const QColor &primary)
 {
-    if (rect.isEmpty())
-        return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.fillRect(rect, withOpacity(primary, washOpacity));
+    painter.fillRect(rect, withOpacity(primary, FutureDayHatch::washOpacity));
+    // One path and one stroke, however large the area.
     QPainterPath hatch;
-    for (const QLineF &line : lines(rect.size())) {
-        hatch.moveTo(line.p1() + rect.topLeft());
-        hatch.lineTo(line.p2() + rect.topLeft());
+    for (const QLineF &segment : FutureDayHatch::lines(rect.size())) {
+        hatch.moveTo(segment.p1() + rect.topLeft());
+        hatch.lineTo(segment.p2() + rect.topLeft());
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(hatch, QPen(withOpacity(primary, lineOpacity), lineWidth));
+    painter.setPen(
+        QPen(withOpacity(primary, FutureDayHatch::lineOpacity), FutureDayHatch::lineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(hatch);
     painter.restore();
+}
+
+void FutureDayBackground::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), SemanticColors::of(themeOf(this).scheme()).primary);
 }

@@ -1,27 +1,25 @@
 #pragma once
 
-#include <QColor>
-#include <QLineF>
-#include <QList>
 #include <QRectF>
-#include <QSizeF>
+#include <QWidget>
 
+class QColor;
 class QPainter;
 
-// The fill that marks an area as lying in the future: a faint wash of the primary colour crossed by
-// thin hatching that rises at 45 degrees, one line every 14 px along the bottom edge. Painted
-// behind content, so it takes no input and says nothing to accessibility.
-namespace FutureDayBackground {
+// The background of days that lie ahead (theme/FutureDayHatch): a faint wash crossed by thin
+// diagonal hatching. It lets every click through and is hidden from accessibility, so it can sit
+// behind any content.
+class FutureDayBackground : public QWidget
+{
+    Q_OBJECT
 
-constexpr double spacing = 14;
-constexpr double lineWidth = 0.75;
-constexpr double washOpacity = 0.012;
-constexpr double lineOpacity = 0.075;
+public:
+    explicit FutureDayBackground(QWidget *parent = nullptr);
 
-// The hatch of an area of `size`, from (x, h) to (x + h, 0) for x = −h, −h + 14, … up to and
-// including the width: the first ends in the top-left corner, the last run past the right edge.
-QList<QLineF> lines(const QSizeF &size);
-// The wash and the hatch in `rect`, clipped to it, in `primary` (the scheme's opaque foreground).
-void paint(QPainter &painter, const QRectF &rect, const QColor &primary);
+    // For views that paint their own cells: the wash and the hatching of `rect`, clipped to it, in
+    // `primary` (the scheme's opaque foreground).
+    static void paint(QPainter &painter, const QRectF &rect, const QColor &primary);
 
-} // namespace FutureDayBackground
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
