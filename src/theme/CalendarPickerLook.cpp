@@ -1,6 +1,7 @@
 #include "CalendarPickerLook.h"
 
 #include "SemanticColors.h"
+#include "text/ColorHelpers.h"
 
 #include <cmath>
 
@@ -54,9 +55,7 @@ QColor CalendarPickerLook::divider() const
 QColor CalendarPickerLook::gridLine() const
 {
     // The separator of the native look, else the field border's faint white or black.
-    QColor line = m_theme.fieldBorder(m_theme.scheme());
-    line.setAlphaF(float(line.alphaF() * gridLineOpacity));
-    return line;
+    return withOpacity(m_theme.fieldBorder(m_theme.scheme()), gridLineOpacity);
 }
 
 CalendarPickerLook::DayCell CalendarPickerLook::dayCell(const CalendarDayMarks &marks) const

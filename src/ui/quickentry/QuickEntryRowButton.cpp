@@ -1,6 +1,7 @@
 #include "QuickEntryRowButton.h"
 
 #include "QuickEntryColorDot.h"
+#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeFonts.h"
@@ -72,12 +73,6 @@ double lineHeight(const QFont &font)
     return std::ceil(QFontMetricsF(font).height());
 }
 
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 // Draws `text` from `x` on the line, elided to `available`; gives the width drawn.
 double drawRun(QPainter &painter, const QFont &font, const QColor &color, const QString &text, double x,
                const QRectF &line, double available)
@@ -86,8 +81,8 @@ double drawRun(QPainter &painter, const QFont &font, const QColor &color, const 
         return 0;
     const QFontMetricsF metrics(font);
     // Notes may run over several lines; a row shows them on one.
-    const QString shown = metrics.elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                             Qt::ElideRight, available);
+    const QString shown =
+        metrics.elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight, available);
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(x, line.top(), available, line.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);

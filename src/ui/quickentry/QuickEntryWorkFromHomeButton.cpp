@@ -1,5 +1,6 @@
 #include "QuickEntryWorkFromHomeButton.h"
 
+#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -36,9 +37,7 @@ void QuickEntryWorkFromHomeButton::paintFace(QPainter &painter, const QRectF &, 
 {
     const Theme theme = themeOf(this);
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
-    QColor disc = m_toggle.on ? theme.accent : colors.secondaryLabel;
-    if (!m_toggle.on)
-        disc.setAlphaF(float(disc.alphaF() * offDiscOpacity));
+    const QColor disc = m_toggle.on ? theme.accent : withOpacity(colors.secondaryLabel, offDiscOpacity);
     const QRectF circle = QRectF(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(disc);
