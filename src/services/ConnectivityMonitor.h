@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConnectivityWatching.h"
 #include "platform/ConnectivitySource.h"
 #include "prefs/LaunchSwitches.h"
 
@@ -10,7 +11,7 @@
 // sync can run at once. Unknown until the first report; a report the source cannot tell (unknown)
 // changes nothing. With the simulate-offline switch it is offline from the start and never watches.
 // Main thread only.
-class ConnectivityMonitor final : public QObject
+class ConnectivityMonitor final : public QObject, public ConnectivityWatching
 {
     Q_OBJECT
 
@@ -22,9 +23,9 @@ public:
 
     Status status() const { return m_status; }
     // Runs on every change from offline to online.
-    void setOnCameOnline(std::function<void()> callback) { m_onCameOnline = std::move(callback); }
+    void setOnCameOnline(std::function<void()> callback) override { m_onCameOnline = std::move(callback); }
     // Starts watching; later calls do nothing.
-    void start();
+    void start() override;
     // The only way the status changes.
     void apply(Status status);
 

@@ -35,6 +35,21 @@ HotKeyRegistrar::Result GlobalHotKey::registerKey(std::optional<quint32> keyCode
     return result;
 }
 
+HotKeyRegistration GlobalHotKey::registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> onPress)
+{
+    const auto result = registerKey(combo ? std::optional(combo->keyCode) : std::nullopt, combo ? combo->modifiers : 0,
+                                    std::move(onPress));
+    switch (result) {
+    case HotKeyRegistrar::Result::registered:
+        return HotKeyRegistration::registered;
+    case HotKeyRegistrar::Result::inUse:
+        return HotKeyRegistration::inUse;
+    case HotKeyRegistrar::Result::unsupported:
+        break;
+    }
+    return HotKeyRegistration::unsupported;
+}
+
 void GlobalHotKey::unregister()
 {
     if (m_registered)

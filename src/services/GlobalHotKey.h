@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HotKeyRegistering.h"
 #include "platform/HotKeyRegistrar.h"
 
 #include <QObject>
@@ -10,7 +11,7 @@
 // process (1, 2, 3, …) and runs only the presses the registrar reports under that id; the
 // registrar's signal reaches the object only while it lives, so a press for an object that is gone
 // runs nothing. Releasing the object unregisters its combination. Main thread only.
-class GlobalHotKey final : public QObject
+class GlobalHotKey final : public QObject, public HotKeyRegistering
 {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
     // as registered.
     HotKeyRegistrar::Result registerKey(std::optional<quint32> keyCode, quint32 modifiers,
                                         std::function<void()> onPress);
+    // The stored combination, as the model registers quick entry's.
+    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> onPress) override;
     void unregister();
     bool isRegistered() const { return m_registered; }
     // While a key recorder records, no combination is grabbed, so the keys it is shown reach it.

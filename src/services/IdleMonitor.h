@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SuspendLedger.h"
+#include "core/IdleDetectionSwitching.h"
 #include "core/IdleRefreshing.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ class SuspendClock;
 // counts. Sleeps come from the sleep-and-wake source, or, when it stays silent, from the heartbeat
 // (the suspended time grew between two checks); each sleep is reported once. Holds the model
 // weakly. Main thread only.
-class IdleMonitor final : public QObject, public IdleRefreshing
+class IdleMonitor final : public QObject, public IdleRefreshing, public IdleDetectionSwitching
 {
     Q_OBJECT
 
@@ -33,11 +34,11 @@ public:
     IdleMonitor(AppModel &model, IdleTimeSource &idleTime, SleepWakeSource &sleepWake, const SuspendClock &suspend,
                 QObject *parent = nullptr);
 
-    bool isEnabled() const { return m_enabled; }
+    bool isEnabled() const override { return m_enabled; }
     // Switches detection on: observes sleep and wake, then refreshes. Nothing when already on.
-    void enable();
+    void enable() override;
     // Switches detection off and forgets the open idle stretch and sleep start.
-    void stop();
+    void stop() override;
     // Polls while enabled and an entry runs (and the session can tell its idle time), else stops
     // polling and drops the open idle stretch.
     void refresh() override;

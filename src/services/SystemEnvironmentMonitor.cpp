@@ -18,10 +18,6 @@ void SystemEnvironmentMonitor::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&m_desktop, &ColorSchemeSource::schemeChanged, this, [this] {
-        if (m_onAppearanceChange)
-            m_onAppearanceChange();
-    });
     connect(&m_desktop, &ColorSchemeSource::reducesMotionChanged, this, [this] {
         if (m_onReduceMotionChange)
             m_onReduceMotionChange(reducesMotion());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SystemEnvironmentWatching.h"
 #include "prefs/LaunchSwitches.h"
 
 #include <QObject>
@@ -7,10 +8,10 @@
 
 class ColorSchemeSource;
 
-// Reports changes of the desktop's light or dark appearance and of its wish for less motion, read
-// from the desktop's settings (the colour-scheme source). The simulate-reduce-motion switch wins:
-// motion is then always reduced. Main thread only.
-class SystemEnvironmentMonitor final : public QObject
+// Reports changes of the desktop's wish for less motion, read from the desktop's settings (the
+// colour-scheme source, whose light or dark choice the model follows itself). The
+// simulate-reduce-motion switch wins: motion is then always reduced. Main thread only.
+class SystemEnvironmentMonitor final : public QObject, public SystemEnvironmentWatching
 {
     Q_OBJECT
 
@@ -18,20 +19,18 @@ public:
     SystemEnvironmentMonitor(ColorSchemeSource &desktop, LaunchEnvironment launch, QObject *parent = nullptr);
 
     ColorSchemeSource &desktop() const { return m_desktop; }
-    bool reducesMotion() const;
-    // Both run after each change once watching has started.
-    void setOnAppearanceChange(std::function<void()> callback) { m_onAppearanceChange = std::move(callback); }
-    void setOnReduceMotionChange(std::function<void(bool reduces)> callback)
+    bool reducesMotion() const override;
+    // Runs after each change once watching has started.
+    void setOnReduceMotionChange(std::function<void(bool reduces)> callback) override
     {
         m_onReduceMotionChange = std::move(callback);
     }
     // Starts watching; later calls do nothing.
-    void start();
+    void start() override;
 
 private:
     ColorSchemeSource &m_desktop;
     LaunchEnvironment m_launch;
-    std::function<void()> m_onAppearanceChange;
     std::function<void(bool)> m_onReduceMotionChange;
     bool m_started = false;
 };

@@ -1,4 +1,8 @@
+#include "AppModelFixture.h"
+#include "EphemeralDefaults.h"
+#include "FixedClock.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
 #include "platform/RecordingHotKeyRegistrar.h"
 #include "prefs/HotKeyCombo.h"
 #include "services/GlobalHotKey.h"
@@ -114,6 +118,45 @@ private slots:
         key.setRecording(false);
         registrar.press(ctrlAltT);
         QCOMPARE(presses, 1);
+    }
+
+    // Quick entry's combination as the model registers it: a refusal by another application is
+    // reported, a desktop without grabs is left to the hot-key settings, a press opens the panel.
+    void modelRegistersQuickEntry_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("unsupported");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("free") << false << false << false;
+        QTest::newRow("held by another application") << true << false << true;
+        QTest::newRow("no global grab on this desktop") << false << true << false;
+    }
+
+    void modelRegistersQuickEntry()
+    {
+        QFETCH(bool, taken);
+        QFETCH(bool, unsupported);
+        QFETCH(bool, reported);
+        EphemeralDefaults defaults;
+        FixedClock fixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC));
+        AppModelFixture f;
+        RecordingHotKeyRegistrar registrar;
+        if (taken)
+            registrar.taken = {ctrlAltT};
+        registrar.setUnsupported(unsupported);
+        GlobalHotKey key(registrar);
+        AppModelServices services = f.services.all();
+        services.hotKey = &key;
+        f.model.setServices(services);
+        f.prefs.setQuickEntryHotKey(HotKeyCombo{ctrlAltT.keyCode, ctrlAltT.modifiers, QStringLiteral("Ctrl+Alt+T")});
+
+        f.model.registerQuickEntryHotKey();
+        QCOMPARE(f.model.pending().errorMessage.has_value(), reported);
+        if (reported)
+            QCOMPARE(*f.model.pending().errorMessage,
+                     localizedText(QStringLiteral("quick_entry.error.shortcut_in_use")));
+        registrar.press(ctrlAltT);
+        QCOMPARE(f.services.panel.shows, int(!taken && !unsupported));
     }
 };
 
