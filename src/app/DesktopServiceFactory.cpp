@@ -21,8 +21,9 @@
 #include <QTimer>
 
 DesktopServiceFactory::DesktopServiceFactory(Options options)
-    : m_sessionBus(std::move(options.sessionBus)),
-      m_systemBus(std::move(options.systemBus)),
+    : AppServiceFactory(options.buses),
+      m_sessionBus(options.buses ? options.buses->session : QDBusConnection::sessionBus()),
+      m_systemBus(options.buses ? options.buses->system : QDBusConnection::systemBus()),
       m_desktop(options.desktop),
       m_timeZone(options.timeZone),
       m_connectivitySource(std::move(options.connectivity))
@@ -33,6 +34,7 @@ DesktopServiceFactory::~DesktopServiceFactory() = default;
 
 void DesktopServiceFactory::makeInitialServices(AppModel &model, AppModelServices &services)
 {
+    AppServiceFactory::makeInitialServices(model, services);
     m_pulse = std::make_unique<MenuBarPulse>();
     services.pulse = m_pulse.get();
 

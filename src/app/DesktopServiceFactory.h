@@ -29,8 +29,8 @@ class DesktopServiceFactory : public AppServiceFactory
 {
 public:
     struct Options {
-        QDBusConnection sessionBus = QDBusConnection::sessionBus();
-        QDBusConnection systemBus = QDBusConnection::systemBus();
+        // None: the user's session and system buses.
+        std::optional<DesktopAdapters::Buses> buses;
         // The desktop's settings, also what the model's light or dark choice follows (not owned);
         // none watches no reduce-motion setting.
         ColorSchemeSource *desktop = nullptr;
@@ -40,6 +40,7 @@ public:
         std::unique_ptr<ConnectivitySource> connectivity;
     };
 
+    // The reminders, work from home, login item and the rest come from the base factory.
     explicit DesktopServiceFactory(Options options);
     ~DesktopServiceFactory() override;
 

@@ -57,8 +57,8 @@ struct Scene {
         auto network = std::make_unique<SettableConnectivitySource>();
         connectivitySource = network.get();
         auto factory = std::make_unique<DesktopServiceFactory>(DesktopServiceFactory::Options{
-            bus.connect(QStringLiteral("session")), bus.connect(QStringLiteral("system")), &desktop, nullptr,
-            std::move(network)});
+            DesktopAdapters::Buses{bus.connect(QStringLiteral("session")), bus.connect(QStringLiteral("system"))},
+            &desktop, nullptr, std::move(network)});
         services = factory.get();
         composition = awaitTask(
             AppComposition::start(AppComposition::Options{launch, std::move(store), std::move(factory), &desktop}));
