@@ -130,9 +130,11 @@ void EntryEditView::wire()
     connect(m_picker, &ProjectTaskPickerView::manageRequested, this, [&model] { model.openProjectsWindow(); });
 
     NotesTextEdit *notes = m_notes->edit();
-    connect(notes, &QPlainTextEdit::textChanged, this, [&model, notes] { model.setNotes(notes->toPlainText()); });
-    connect(notes, &NotesTextEdit::contentHeightChanged, this,
-            [&model](double height) { model.notesContentHeightDidChange(height); });
+    // The text first: the height's refresh shows the model's notes again.
+    connect(notes, &QPlainTextEdit::textChanged, this, [&model, notes] {
+        model.setNotes(notes->toPlainText());
+        model.notesContentHeightDidChange(notes->contentHeight());
+    });
     NotesResizeHandle *handle = m_notes->handle();
     connect(handle, &NotesResizeHandle::dragged, this,
             [&model](double translation) { model.dragNotesResize(translation); });
@@ -177,6 +179,7 @@ void EntryEditView::refresh()
     m_quickEntry->setVisible(model.showsQuickEntryButton());
 
     m_picker->setEnabled(editable);
+    m_picker->refresh();
     m_notes->setEnabled(editable);
     m_notes->edit()->setTextIfDifferent(model.notes());
     m_notes->setWellHeight(model.notesHeight());

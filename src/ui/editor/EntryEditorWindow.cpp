@@ -88,7 +88,14 @@ bool EntryEditorWindow::isOwnWindow(QWindow *window) const
 
 void EntryEditorWindow::focusWindowDidChange(QWindow *window)
 {
-    // No focus window means another application took it; so does any window not ours.
-    if (isVisible() && !isOwnWindow(window))
+    if (!isVisible())
+        return;
+    // Only a focus that leaves: the window that opened the popover may still be taking it.
+    if (isOwnWindow(window)) {
+        m_hadFocus = true;
+        return;
+    }
+    // No focus window means another application took it.
+    if (m_hadFocus)
         m_view->model().cancel();
 }

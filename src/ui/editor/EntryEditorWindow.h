@@ -37,4 +37,5 @@ private:
 
     EntryEditView *m_view;
     bool m_placed = false;
+    bool m_hadFocus = false;
 };

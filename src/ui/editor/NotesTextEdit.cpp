@@ -16,10 +16,7 @@ NotesTextEdit::NotesTextEdit(QWidget *parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setObjectName(QStringLiteral("editor.notesScroller"));
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        syncScroller();
-        emit contentHeightChanged(contentHeight());
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, &NotesTextEdit::syncScroller);
 }
 
 void NotesTextEdit::setTextIfDifferent(const QString &text)

@@ -4,8 +4,8 @@
 
 // The notes' plain-text editor: no frame or background of its own (the well draws them), text
 // inset 8 px, the placeholder never part of the text. Tab and Shift+Tab move the focus; Return
-// inserts a line break. After every edit it reports the height its text needs (`contentHeight`),
-// and it shows a scroll bar ("editor.notesScroller") only while the text is taller than its box.
+// inserts a line break. It measures the height its text needs (`contentHeight`), and it shows a scroll bar
+// ("editor.notesScroller") only while the text is taller than its box.
 class NotesTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -20,9 +20,6 @@ public:
     // The laid-out text plus its insets, in whole pixels.
     double contentHeight() const;
     bool showsScroller() const { return m_showsScroller; }
-
-signals:
-    void contentHeightChanged(double height);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -33,6 +33,9 @@ public:
     PickerListPopup *projectList() const;
     PickerListPopup *taskList() const;
 
+    // Shows the model's current state; the owner calls it when the chosen ids change.
+    void refresh();
+
 signals:
     void manageRequested();
 
@@ -40,7 +43,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void refresh();
     void refreshProjectList();
     void refreshTaskList();
     void refreshStar();

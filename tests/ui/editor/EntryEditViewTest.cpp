@@ -172,6 +172,7 @@ private slots:
         QVERIFY(window->isModal() || window->windowModality() == Qt::WindowModal);
         EntryEditView &view = window->view();
         view.model().setProjectId(s.project->id());
+        view.model().setTaskId(s.task->id());
         QLineEdit *start = EditorViewScene::find<QLineEdit>(&view, "editor.start");
         QLineEdit *end = EditorViewScene::find<QLineEdit>(&view, "editor.end");
         start->setFocus();
@@ -184,7 +185,7 @@ private slots:
                  localizedText(QStringLiteral("entry.action.create")));
 
         QTest::keyClick(end, Qt::Key_Return);
-        QCOMPARE(s.entries().size(), size_t(1));
+        QVERIFY2(s.entries().size() == 1, qPrintable(refusalShown(&view)));
         QCOMPARE(s.entries().front()->startedAt(), EditorScene::local(10, 9));
         QCOMPARE(saves, 1);
         QTRY_VERIFY(!window);
@@ -320,6 +321,7 @@ private slots:
         auto window = s.window(EditTarget::newEntry());
         EntryEditView &view = window->view();
         view.model().setProjectId(s.project->id());
+        view.model().setTaskId(s.task->id());
         typeNotes(&view, QStringLiteral("<b>notes</b>"));
         auto *start = EditorViewScene::find<QLineEdit>(&view, "editor.start");
         start->setFocus();
