@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
