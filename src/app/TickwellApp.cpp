@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TerminationSignals.h"
+#include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/BundleURLSchemes.h"
@@ -73,10 +74,14 @@ std::optional<int> TickwellApp::enforceSingleInstance()
 void TickwellApp::start()
 {
     m_colorScheme = std::make_unique<PortalColorSchemeSource>();
+    m_timeZone = std::make_unique<TimeZoneFollower>();
     AppComposition::Options options;
     options.launch = m_launch;
     options.colorScheme = m_colorScheme.get();
-    auto services = std::make_unique<DesktopServiceFactory>();
+    DesktopServiceFactory::Options desktop;
+    desktop.desktop = m_colorScheme.get();
+    desktop.timeZone = m_timeZone.get();
+    auto services = std::make_unique<DesktopServiceFactory>(std::move(desktop));
     m_services = services.get();
     options.services = std::move(services);
     // No window exists yet, so nothing else runs while the start-up waits for the keychain.

@@ -12,6 +12,7 @@ class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
 class TerminationSignals;
+class TimeZoneFollower;
 
 // The application object: decides whether this process may run (one instance per user), builds
 // the model, the windows and the menus, runs the launch sequence and owns the one way to quit.
@@ -37,8 +38,9 @@ private:
 
     LaunchEnvironment m_launch;
     std::unique_ptr<InstanceChannel> m_channel;
-    // Outlives the model that follows it.
+    // Both outlive the model and the services that follow them.
     std::unique_ptr<PortalColorSchemeSource> m_colorScheme;
+    std::unique_ptr<TimeZoneFollower> m_timeZone;
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;

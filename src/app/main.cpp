@@ -9,7 +9,6 @@ int main(int argc, char *argv[])
 {
     TimeZoneFollower::pinProcessZone();
     QApplication app(argc, argv);
-    TimeZoneFollower timeZoneFollower;
     QApplication::setApplicationName(appDisplayName());
     QApplication::setApplicationVersion(appShortVersion().value_or(QString()));
     QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));
