@@ -3,14 +3,12 @@
 #include "DesktopAdapters.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <chrono>
 #include <memory>
 #include <optional>
 
 class ActivationPolicyController;
 class AppModel;
-class ApplicationLifecycleParticipant;
 class BackupService;
 class HarvestAPI;
 class InactivityReminderService;
@@ -58,9 +56,6 @@ public:
     // removed profiles), then the window manager.
     virtual void makeBackupService(AppModel &model, AppModelServices &services);
     virtual void makeWindowManager(AppModel & /*model*/, AppModelServices & /*services*/) {}
-    // The services the shell tells of becoming active and of quitting, in their order; ready once
-    // the start-up has run.
-    virtual QList<ApplicationLifecycleParticipant *> lifecycleParticipants() const { return {}; }
 
     // ---- What the shell calls (AppServiceFactory+Reminders.cpp) ----
     // Each time the application becomes active: the nudges' activation step, then the reminders'

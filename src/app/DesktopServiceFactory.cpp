@@ -17,6 +17,7 @@
 #include "services/IdleMonitor.h"
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
+#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/ThemeManager.h"
 
@@ -92,6 +93,7 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
     m_windows = std::make_unique<WindowManager>(model, *m_themes);
     services.windows = m_windows.get();
+    m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }
 
 SleepWakeSource &DesktopServiceFactory::sleepWake()

@@ -15,6 +15,7 @@ class HotKeyRegistrar;
 class IdleMonitor;
 class IdleTimeSource;
 class MenuBarPulse;
+class ShellEntryEditorHost;
 class SleepWakeSource;
 class SuspendClock;
 class SystemEnvironmentMonitor;
@@ -59,9 +60,11 @@ public:
     ClockController *clock() const { return m_clock.get(); }
     IdleMonitor *idleMonitor() const { return m_idleMonitor.get(); }
     ConnectivityMonitor *connectivity() const { return m_connectivity.get(); }
-    // Both exist once the start-up has run.
+    // These exist once the start-up has run. Every entry editor the windows and panels open is
+    // hosted by `editorHost()`.
     ThemeManager &themes() const { return *m_themes; }
     WindowManager &windows() const { return *m_windows; }
+    ShellEntryEditorHost &editorHost() const { return *m_editorHost; }
 
 private:
     SleepWakeSource &sleepWake();
@@ -85,4 +88,5 @@ private:
     // The windows go before the theme they are bound to.
     std::unique_ptr<ThemeManager> m_themes;
     std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<ShellEntryEditorHost> m_editorHost;
 };

@@ -90,9 +90,12 @@ void TickwellApp::start()
     ThemeFonts::registerFamily(fontFamily(m_services->themes().theme().fontChoice));
 
     AppModel &model = m_composition->model();
-    m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), AppLifecycle::Hooks{});
-    for (ApplicationLifecycleParticipant *participant : m_services->lifecycleParticipants())
-        m_lifecycle->addParticipant(participant);
+    AppLifecycle::Hooks hooks;
+    hooks.servicesDidBecomeActive = [services = m_services] { return services->applicationDidBecomeActive(); };
+    hooks.servicesWillTerminate = [services = m_services](std::chrono::milliseconds limit) {
+        return services->applicationWillTerminate(limit);
+    };
+    m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
     wireQuit();
     if (m_channel)

@@ -3,7 +3,6 @@
 #include "ShellWindowing.h"
 #include "WhatsNewAtLaunch.h"
 #include "core/AppModel.h"
-#include "core/ApplicationLifecycleParticipant.h"
 #include "core/BackupServing.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
@@ -20,11 +19,6 @@ AppLifecycle::AppLifecycle(AppModel &model, ShellWindowing &windows, Hooks hooks
 }
 
 AppLifecycle::~AppLifecycle() = default;
-
-void AppLifecycle::addParticipant(ApplicationLifecycleParticipant *participant)
-{
-    m_participants << participant;
-}
 
 bool AppLifecycle::reachesOutside() const
 {
@@ -48,8 +42,6 @@ void AppLifecycle::didFinishLaunching()
         m_hooks.checkForUpdatesIfDue();
     if (!m_model.prefs().menuBarOnly())
         m_windows.open(AppWindow::main);
-    if (m_hooks.checkOvernightTimer)
-        m_hooks.checkOvernightTimer();
     openWhatsNewIfNew();
 }
 
@@ -69,19 +61,9 @@ void AppLifecycle::openWhatsNewIfNew()
 
 void AppLifecycle::didBecomeActive()
 {
-    if (reachesOutside())
-        becomeActive();
-}
-
-QCoro::Task<> AppLifecycle::becomeActive()
-{
-    const QPointer<AppLifecycle> self(this);
-    const QList<ApplicationLifecycleParticipant *> participants = m_participants;
-    for (ApplicationLifecycleParticipant *participant : participants) {
-        co_await participant->applicationDidBecomeActive();
-        if (!self)
-            co_return;
-    }
+    // Not awaited: the services' steps run on their own.
+    if (reachesOutside() && m_hooks.servicesDidBecomeActive)
+        m_hooks.servicesDidBecomeActive();
 }
 
 void AppLifecycle::reopen()
@@ -135,7 +117,7 @@ void AppLifecycle::requestQuit()
         return;
     m_quitting = true;
     // After erasing everything nothing may be written on the way out.
-    if (!reachesOutside() || m_model.hasErasedAllData() || m_participants.isEmpty()) {
+    if (!reachesOutside() || m_model.hasErasedAllData() || !m_hooks.servicesWillTerminate) {
         QTimer::singleShot(0, this, &AppLifecycle::finishQuit);
         return;
     }
@@ -144,15 +126,13 @@ void AppLifecycle::requestQuit()
 
 void AppLifecycle::prepareQuit()
 {
-    // The participants run side by side; the quit waits for the last of them, or the grace.
-    auto pending = std::make_shared<qsizetype>(m_participants.size());
+    // The services are asked to keep to the grace; the timer quits regardless when one does not.
     QTimer::singleShot(quitGrace, this, &AppLifecycle::finishQuit);
-    for (ApplicationLifecycleParticipant *participant : std::as_const(m_participants)) {
-        QCoro::connect(participant->applicationWillQuit(), this, [this, pending] {
-            if (--*pending == 0)
-                finishQuit();
-        });
-    }
+    QCoro::connect(m_hooks.servicesWillTerminate(quitGrace), this, [this](bool inTime) {
+        if (!inTime)
+            qCWarning(Log::io) << "Quitting before the services finished";
+        finishQuit();
+    });
 }
 
 void AppLifecycle::finishQuit()

@@ -4,28 +4,26 @@
 #include "InstanceRequest.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <chrono>
 #include <functional>
 
 class AppModel;
-class ApplicationLifecycleParticipant;
 class ShellWindowing;
 
 // The application's life around the model: the launch sequence (once), becoming active, reopening
 // from a launcher, requests handed over by a later start (pairing links, quick entry) and the one
 // path to quitting. The parts of the application that do not exist yet come in as hooks and are
-// skipped while missing. In in-memory mode and under the test runner nothing reaches the
-// participants, and under the test runner the launch sequence does nothing. Main thread only.
+// skipped while missing. In in-memory mode and under the test runner neither services hook runs,
+// and under the test runner the launch sequence does nothing. Main thread only.
 class AppLifecycle : public QObject
 {
     Q_OBJECT
 
 public:
-    // Quitting waits this long for the participants (a hung notification service must not hold up
-    // the end of the session).
+    // Quitting waits this long for the services (a hung notification service must not hold up the
+    // end of the session).
     static constexpr std::chrono::milliseconds quitGrace{2000};
 
     struct Hooks {
@@ -33,17 +31,16 @@ public:
         std::function<void()> makeStatusItem;
         // The launch-time update check; it decides itself whether one is due.
         std::function<QCoro::Task<>()> checkForUpdatesIfDue;
-        // Turns a timer left running since an earlier day into the idle-return question.
-        std::function<void()> checkOvernightTimer;
         // The sync model's pairing: validates the link and asks the user; true when paired.
         std::function<QCoro::Task<bool>(QUrl)> pairServer;
+        // The services' step each time the application becomes active.
+        std::function<QCoro::Task<>()> servicesDidBecomeActive;
+        // The services' last step before quitting, asked to end within the limit given.
+        std::function<QCoro::Task<bool>(std::chrono::milliseconds)> servicesWillTerminate;
     };
 
     AppLifecycle(AppModel &model, ShellWindowing &windows, Hooks hooks, QObject *parent = nullptr);
     ~AppLifecycle() override;
-
-    // Called in the order they are to run.
-    void addParticipant(ApplicationLifecycleParticipant *participant);
 
     // Runs the launch sequence the first time; later calls do nothing.
     void didFinishLaunching();
@@ -60,7 +57,7 @@ public:
 
     // The one way to quit (menu, tray, Ctrl+Q, signals, the end of the session). Emits
     // `readyToQuit` once: at once in memory, under the test runner and after erasing everything,
-    // else when the participants are done or `quitGrace` has passed.
+    // else when the services are done or `quitGrace` has passed.
     void requestQuit();
     bool isQuitting() const { return m_quitting; }
 
@@ -70,7 +67,6 @@ signals:
 private:
     bool reachesOutside() const;
     void openWhatsNewIfNew();
-    QCoro::Task<> becomeActive();
     void prepareQuit();
     void finishQuit();
     QCoro::Task<> pair(QUrl link);
@@ -78,7 +74,6 @@ private:
     AppModel &m_model;
     ShellWindowing &m_windows;
     Hooks m_hooks;
-    QList<ApplicationLifecycleParticipant *> m_participants;
     bool m_didBootstrap = false;
     bool m_quitting = false;
     bool m_readyToQuit = false;

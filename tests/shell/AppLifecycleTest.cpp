@@ -3,8 +3,8 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "RecordingShellWindows.h"
+#include "TemporaryHome.h"
 #include "TestRegistry.h"
-#include "core/ApplicationLifecycleParticipant.h"
 #include "prefs/BundleInfo.h"
 #include "shell/AppLifecycle.h"
 #include "shell/WhatsNewAtLaunch.h"
@@ -26,27 +26,30 @@ LaunchEnvironment launchWith(const QStringList &arguments, bool testRunner = fal
     return {QStringList{QStringLiteral("tickwell")} + arguments, environment};
 }
 
-// A participant whose quit task waits `quitMilliseconds` (never ends with a negative value).
-struct RecordingParticipant final : ApplicationLifecycleParticipant {
-    RecordingParticipant(QStringList &sharedLog, QString participant) : log(sharedLog), name(std::move(participant)) {}
+// The services as the shell sees them: becoming active logs, and quitting waits `quitMilliseconds`
+// (a negative value never ends) and says whether it kept to the limit it was given.
+struct ShellServices {
+    explicit ShellServices(QStringList &sharedLog) : log(sharedLog) {}
     QStringList &log;
-    QString name;
     int quitMilliseconds = 0;
+    std::optional<std::chrono::milliseconds> limitGiven;
 
-    QCoro::Task<> applicationDidBecomeActive() override
+    void bind(AppLifecycle::Hooks &hooks)
     {
-        log << name + QStringLiteral(".active");
-        co_return;
-    }
-    QCoro::Task<> applicationWillQuit() override
-    {
-        log << name + QStringLiteral(".quit");
-        QTimer timer;
-        timer.setSingleShot(true);
-        // A negative wait stands for a service that never answers.
-        timer.start(quitMilliseconds < 0 ? 3'600'000 : quitMilliseconds);
-        co_await qCoro(timer).waitForTimeout();
-        log << name + QStringLiteral(".quitDone");
+        hooks.servicesDidBecomeActive = [this]() -> QCoro::Task<> {
+            log << QStringLiteral("services.active");
+            co_return;
+        };
+        hooks.servicesWillTerminate = [this](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
+            log << QStringLiteral("services.quit");
+            limitGiven = limit;
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(quitMilliseconds < 0 ? 3'600'000 : quitMilliseconds);
+            co_await qCoro(timer).waitForTimeout();
+            log << QStringLiteral("services.quitDone");
+            co_return true;
+        };
     }
 };
 
@@ -61,6 +64,8 @@ struct Scene {
     QStringList &log() { return fixture.services.log; }
 
     FixedClock clock{noon};
+    // Erasing removes the data folder.
+    TemporaryHome home;
     AppModelFixture fixture;
     RecordingShellWindows windows{fixture.services.log};
     std::unique_ptr<AppLifecycle> lifecycle;
@@ -74,7 +79,6 @@ AppLifecycle::Hooks recordingHooks(QStringList &log)
         log << QStringLiteral("updateCheck");
         co_return;
     };
-    hooks.checkOvernightTimer = [&log] { log << QStringLiteral("overnight"); };
     return hooks;
 }
 
@@ -95,7 +99,7 @@ private slots:
         lifecycle.didFinishLaunching();
         lifecycle.didFinishLaunching();
         QCOMPARE(s.log(), (QStringList{QStringLiteral("statusItem"), QStringLiteral("updateCheck"),
-                                       QStringLiteral("windows.open.main"), QStringLiteral("overnight")}));
+                                       QStringLiteral("windows.open.main")}));
         QCOMPARE(s.fixture.provider().calls.count(QStringLiteral("start")), 1);
         QVERIFY(lifecycle.didBootstrap());
     }
@@ -108,7 +112,7 @@ private slots:
         AppLifecycle &lifecycle = s.make(recordingHooks(s.log()));
         s.log().clear();
         lifecycle.didFinishLaunching();
-        QCOMPARE(s.log(), (QStringList{QStringLiteral("statusItem"), QStringLiteral("overnight")}));
+        QCOMPARE(s.log(), QStringList{QStringLiteral("statusItem")});
         // Without any tray host the main window is the only way in.
         lifecycle.trayHostUnavailable();
         QVERIFY(s.windows.isVisible(AppWindow::main));
@@ -140,51 +144,56 @@ private slots:
         QCOMPARE(s.fixture.defaults.app.stringValue(WhatsNewAtLaunch::lastLaunchedVersionKey), version);
     }
 
-    void becomingActiveAsksTheParticipantsInOrder()
+    void becomingActiveReachesTheServicesOutsideMemory()
     {
         Scene s;
-        RecordingParticipant reminders(s.log(), QStringLiteral("reminders"));
-        RecordingParticipant nudges(s.log(), QStringLiteral("nudges"));
-        AppLifecycle &lifecycle = s.make();
-        lifecycle.addParticipant(&nudges);
-        lifecycle.addParticipant(&reminders);
+        ShellServices services(s.log());
+        AppLifecycle::Hooks hooks;
+        services.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
         s.log().clear();
         lifecycle.didBecomeActive();
-        QCOMPARE(s.log(), (QStringList{QStringLiteral("nudges.active"), QStringLiteral("reminders.active")}));
+        lifecycle.didBecomeActive();
+        QCOMPARE(s.log(), (QStringList{QStringLiteral("services.active"), QStringLiteral("services.active")}));
 
         Scene inMemory(launchWith({QStringLiteral("--in-memory-api")}));
-        RecordingParticipant quiet(inMemory.log(), QStringLiteral("quiet"));
-        inMemory.make().addParticipant(&quiet);
+        ShellServices quiet(inMemory.log());
+        AppLifecycle::Hooks quietHooks;
+        quiet.bind(quietHooks);
+        inMemory.make(std::move(quietHooks));
         inMemory.log().clear();
         inMemory.lifecycle->didBecomeActive();
         QVERIFY(inMemory.log().isEmpty());
     }
 
-    void quitWaitsForTheParticipants()
+    void quitWaitsForTheServices()
     {
         Scene s;
-        RecordingParticipant reminders(s.log(), QStringLiteral("reminders"));
-        reminders.quitMilliseconds = 50;
-        AppLifecycle &lifecycle = s.make();
-        lifecycle.addParticipant(&reminders);
+        ShellServices services(s.log());
+        services.quitMilliseconds = 50;
+        AppLifecycle::Hooks hooks;
+        services.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
         QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
         lifecycle.requestQuit();
         lifecycle.requestQuit();
         QVERIFY(ready.isEmpty());
         QTRY_COMPARE(ready.size(), 1);
-        QVERIFY(s.log().contains(QStringLiteral("reminders.quitDone")));
-        QCOMPARE(s.log().count(QStringLiteral("reminders.quit")), 1);
+        QVERIFY(s.log().contains(QStringLiteral("services.quitDone")));
+        QCOMPARE(s.log().count(QStringLiteral("services.quit")), 1);
+        QCOMPARE(services.limitGiven, std::optional(AppLifecycle::quitGrace));
         QTest::qWait(50);
         QCOMPARE(ready.size(), 1);
     }
 
-    void quitGivesUpOnAHungParticipant()
+    void quitGivesUpOnHungServices()
     {
         Scene s;
-        RecordingParticipant hung(s.log(), QStringLiteral("reminders"));
+        ShellServices hung(s.log());
         hung.quitMilliseconds = -1;
-        AppLifecycle &lifecycle = s.make();
-        lifecycle.addParticipant(&hung);
+        AppLifecycle::Hooks hooks;
+        hung.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
         QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
         QElapsedTimer timer;
         timer.start();
@@ -195,17 +204,29 @@ private slots:
         QVERIFY(timer.elapsed() < 2500);
     }
 
-    void quitIsImmediateInMemory()
+    void quitIsImmediateInMemoryAndAfterErasing_data()
     {
-        Scene s(launchWith({QStringLiteral("--in-memory-api")}));
-        RecordingParticipant hung(s.log(), QStringLiteral("reminders"));
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("in memory") << true;
+        QTest::newRow("after erasing") << false;
+    }
+
+    void quitIsImmediateInMemoryAndAfterErasing()
+    {
+        QFETCH(bool, inMemory);
+        Scene s(launchWith(inMemory ? QStringList{QStringLiteral("--in-memory-api")} : QStringList{}));
+        ShellServices hung(s.log());
         hung.quitMilliseconds = -1;
-        AppLifecycle &lifecycle = s.make();
-        lifecycle.addParticipant(&hung);
+        AppLifecycle::Hooks hooks;
+        hung.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        if (!inMemory)
+            awaitTask(s.fixture.model.eraseAllData());
+        QCOMPARE(s.fixture.model.hasErasedAllData(), !inMemory);
         QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
         lifecycle.requestQuit();
         QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 200);
-        QVERIFY(!s.log().contains(QStringLiteral("reminders.quit")));
+        QVERIFY(!s.log().contains(QStringLiteral("services.quit")));
     }
 
     void handedOverMessages()
