@@ -29,7 +29,8 @@ struct PushScene {
         const SyncConfig config{host.profileID};
         config.setBaseURL(server.baseURL());
         awaitTask(config.setToken(server.token));
-        provider = std::make_shared<TevraServerSyncProvider>(host, TevraServerSyncProvider::Options{.session = &session});
+        provider =
+            std::make_shared<TevraServerSyncProvider>(host, TevraServerSyncProvider::Options{.session = &session});
     }
 
     // 20 projects with three tasks each, and the entries spread over them.

@@ -113,8 +113,9 @@ FakeSyncServer::FakeSyncServer(QObject *parent) : QObject(parent)
 {
     for (const QString &endpoint : endpoints) {
         const QByteArray method = endpoint == QLatin1String("v1/sync/push") ? "POST" : "GET";
-        m_http.onRequest(method, QStringLiteral("/api/") + endpoint,
-                         [this, endpoint](const FakeHttpServer::Request &request) { return handle(endpoint, request); });
+        m_http.onRequest(
+            method, QStringLiteral("/api/") + endpoint,
+            [this, endpoint](const FakeHttpServer::Request &request) { return handle(endpoint, request); });
     }
 }
 
@@ -166,12 +167,12 @@ FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const Fake
 
 FakeHttpServer::Reply FakeSyncServer::me() const
 {
-    return jsonReply(200, {{"user", QJsonObject{{"id", 42}, {"name", userName}, {"email", "fay@example.test"}}},
-                           {"organization", QJsonObject{{"id", "org-1"}, {"name", orgName}}},
-                           {"role", role},
-                           {"permissions", QJsonObject{{"editClients", editClients},
-                                                       {"editProjects", editProjects},
-                                                       {"editTasks", editTasks}}}});
+    return jsonReply(
+        200, {{"user", QJsonObject{{"id", 42}, {"name", userName}, {"email", "fay@example.test"}}},
+              {"organization", QJsonObject{{"id", "org-1"}, {"name", orgName}}},
+              {"role", role},
+              {"permissions",
+               QJsonObject{{"editClients", editClients}, {"editProjects", editProjects}, {"editTasks", editTasks}}}});
 }
 
 FakeHttpServer::Reply FakeSyncServer::changes(const FakeHttpServer::Request &request) const
@@ -256,20 +257,20 @@ QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mu
     const QString clientMutationId = mutation.value("clientMutationId").toString();
     const QString kind = mutation.value("type").toString();
     const bool isDeletion = mutation.value("op").toString() == QLatin1String("delete");
-    const QString id = isDeletion ? mutation.value("id").toString()
-                                  : mutation.value("data").toObject().value("id").toString();
+    const QString id =
+        isDeletion ? mutation.value("id").toString() : mutation.value("data").toObject().value("id").toString();
     const auto rejected = [&](const QString &message) {
         return QJsonObject{{"clientMutationId", clientMutationId}, {"status", "rejected"}, {"message", message}};
     };
-    const bool knownKind = std::any_of(feedArrays.begin(), feedArrays.end(),
-                                       [&kind](const auto &pair) { return pair.first == kind; });
+    const bool knownKind =
+        std::any_of(feedArrays.begin(), feedArrays.end(), [&kind](const auto &pair) { return pair.first == kind; });
     if (!knownKind || id.isEmpty() || (!isDeletion && !mutation.value("data").isObject()))
         return rejected(QStringLiteral("malformed mutation"));
 
     const QString replayKey = deviceId + QLatin1Char('|') + kind + QLatin1Char('|') + id;
     if (replay) {
-        if (const auto last = m_lastApplied.constFind(replayKey); last != m_lastApplied.cend()
-                                                                  && last->mutation == mutation)
+        if (const auto last = m_lastApplied.constFind(replayKey);
+            last != m_lastApplied.cend() && last->mutation == mutation)
             return last->result;
     }
     const auto stored = record(kind, id);
@@ -350,8 +351,10 @@ QStringList FakeSyncServer::differences(StoreContext &context) const
                 if (server.value(field.key()) != field.value())
                     found << QStringLiteral("%1 %2: %3 is %4 locally, %5 on the server")
                                  .arg(kind, it.key(), field.key(),
-                                      QString::fromUtf8(QJsonDocument(QJsonArray{field.value()}).toJson(QJsonDocument::Compact)),
-                                      QString::fromUtf8(QJsonDocument(QJsonArray{server.value(field.key())}).toJson(QJsonDocument::Compact)));
+                                      QString::fromUtf8(
+                                          QJsonDocument(QJsonArray{field.value()}).toJson(QJsonDocument::Compact)),
+                                      QString::fromUtf8(QJsonDocument(QJsonArray{server.value(field.key())})
+                                                            .toJson(QJsonDocument::Compact)));
             }
         }
         for (auto it = remote.cbegin(); it != remote.cend(); ++it) {

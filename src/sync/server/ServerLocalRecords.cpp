@@ -21,7 +21,7 @@ QHash<QUuid, std::shared_ptr<Record>> byID(StoreContext &context, const QList<QU
 } // namespace
 
 QHash<QUuid, std::shared_ptr<Record>> fetchLocalRecords(StoreContext &context, SyncRecordKind kind,
-                                                         const QList<QUuid> &ids)
+                                                        const QList<QUuid> &ids)
 {
     switch (kind) {
     case SyncRecordKind::client:

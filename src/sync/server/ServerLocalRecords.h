@@ -31,4 +31,4 @@ std::vector<std::shared_ptr<T>> fetchByIDs(StoreContext &context, const QList<Id
 
 // The local records of one kind with these ids, by id. Throws the store's error.
 QHash<QUuid, std::shared_ptr<Record>> fetchLocalRecords(StoreContext &context, SyncRecordKind kind,
-                                                         const QList<QUuid> &ids);
+                                                        const QList<QUuid> &ids);

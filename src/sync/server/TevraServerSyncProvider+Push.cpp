@@ -152,8 +152,9 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
                 rejections.append(*result.message);
         } else {
             // An answer the client does not know is not a success: the change stays pending.
-            qCWarning(Log::sync).noquote() << QStringLiteral("Push result for %1 has the unknown status \"%2\"; the change stays pending")
-                                                  .arg(*result.clientMutationId, result.status);
+            qCWarning(Log::sync).noquote()
+                << QStringLiteral("Push result for %1 has the unknown status \"%2\"; the change stays pending")
+                       .arg(*result.clientMutationId, result.status);
             rejections.append(result.message.value_or(result.status));
         }
     }
@@ -168,5 +169,6 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     if (ctx.hasChanges())
         ctx.save();
     if (!rejections.isEmpty())
-        setLastError(localizedText(QStringLiteral("sync.error.rejected_changes"), {rejections.join(QStringLiteral("; "))}));
+        setLastError(
+            localizedText(QStringLiteral("sync.error.rejected_changes"), {rejections.join(QStringLiteral("; "))}));
 }

@@ -25,7 +25,10 @@ QString connectedStatus(const std::optional<QString> &orgName)
 } // namespace
 
 TevraServerSyncProvider::TevraServerSyncProvider(SyncHost &host, Options options, QObject *parent)
-    : SyncProvider(parent), m_host(host), m_options(options), m_status(localizedText(QStringLiteral("sync.status.not_connected")))
+    : SyncProvider(parent),
+      m_host(host),
+      m_options(options),
+      m_status(localizedText(QStringLiteral("sync.status.not_connected")))
 {
     if (!m_options.session) {
         m_ownSession = std::make_unique<QNetworkAccessManager>();

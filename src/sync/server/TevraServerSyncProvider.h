@@ -33,8 +33,7 @@ struct PushResponse;
 // quietly once one differs. It never keeps a context or a record across a wait. A task that runs
 // a pass holds the provider when a shared pointer owns it; every wait is also followed by a check
 // that the provider still exists. Main thread only.
-class TevraServerSyncProvider final : public SyncProvider,
-                                      public std::enable_shared_from_this<TevraServerSyncProvider>
+class TevraServerSyncProvider final : public SyncProvider, public std::enable_shared_from_this<TevraServerSyncProvider>
 {
     Q_OBJECT
 

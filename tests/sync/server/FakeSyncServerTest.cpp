@@ -15,14 +15,22 @@ namespace {
 
 SyncMutation upsert(const QString &id, const QString &name, std::optional<qint64> baseRev = std::nullopt)
 {
-    return {QStringLiteral("client:") + id, QStringLiteral("client"), QStringLiteral("upsert"), baseRev, std::nullopt,
-            QMap<QString, JSONValue>{{"id", JSONValue::string(id)}, {"name", JSONValue::string(name)},
-                                     {"code", JSONValue::null()}}};
+    return {QStringLiteral("client:") + id,
+            QStringLiteral("client"),
+            QStringLiteral("upsert"),
+            baseRev,
+            std::nullopt,
+            QMap<QString, JSONValue>{
+                {"id", JSONValue::string(id)}, {"name", JSONValue::string(name)}, {"code", JSONValue::null()}}};
 }
 
 SyncMutation deletion(const QString &id, qint64 baseRev)
 {
-    return {QStringLiteral("delete:client:") + id, QStringLiteral("client"), QStringLiteral("delete"), baseRev, id,
+    return {QStringLiteral("delete:client:") + id,
+            QStringLiteral("client"),
+            QStringLiteral("delete"),
+            baseRev,
+            id,
             std::nullopt};
 }
 

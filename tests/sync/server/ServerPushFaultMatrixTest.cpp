@@ -33,15 +33,18 @@ private slots:
         QTest::addColumn<FakeHttpServer::Reply>("reply");
         QTest::addColumn<RunOutcome>("outcome");
         QTest::addColumn<QString>("lastError");
-        const auto status = [](int code) { return FakeHttpServer::Reply::json(code, R"({"error":")" + bodyMarker + "\"}"); };
+        const auto status = [](int code) {
+            return FakeHttpServer::Reply::json(code, R"({"error":")" + bodyMarker + "\"}");
+        };
         const FakeHttpServer::Reply none;
         QTest::newRow("401") << Fault::http << status(401) << RunOutcome::failed << "401";
         QTest::newRow("409") << Fault::http << status(409) << RunOutcome::failed << "409";
-        QTest::newRow("429 with Retry-After") << Fault::http << status(429).withHeader("Retry-After", "30")
-                                              << RunOutcome::failed << "429";
+        QTest::newRow("429 with Retry-After")
+            << Fault::http << status(429).withHeader("Retry-After", "30") << RunOutcome::failed << "429";
         QTest::newRow("500") << Fault::http << status(500) << RunOutcome::failed << "500";
         QTest::newRow("503") << Fault::http << status(503) << RunOutcome::failed << "503";
-        QTest::newRow("hang past the timeout") << Fault::hang << FakeHttpServer::Reply::hang() << RunOutcome::failed << "";
+        QTest::newRow("hang past the timeout")
+            << Fault::hang << FakeHttpServer::Reply::hang() << RunOutcome::failed << "";
         QTest::newRow("dropped connection") << Fault::drop << FakeHttpServer::Reply::drop() << RunOutcome::failed << "";
         QTest::newRow("malformed reply") << Fault::malformed << FakeHttpServer::Reply::json(200, "{\"results\": [")
                                          << RunOutcome::failed << "";
@@ -98,7 +101,8 @@ private slots:
         case Fault::partial:
             server.overrideResult(QStringLiteral("entry:") + uuidUpper(changed->id()),
                                   QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
-            server.overrideResult(QStringLiteral("entry:") + uuidUpper(added->id()), QJsonObject{{"status", "conflict"}});
+            server.overrideResult(QStringLiteral("entry:") + uuidUpper(added->id()),
+                                  QJsonObject{{"status", "conflict"}});
             server.overrideResult(QStringLiteral("client:") + uuidUpper(client->id()), std::nullopt);
             break;
         case Fault::applyThenHangCrash:
@@ -145,7 +149,8 @@ private slots:
             QCOMPARE(host.reloads, 1); // the baseline's run only
             break;
         case RunOutcome::succeededWithRejections:
-            QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+            QCOMPARE(s.provider->status(),
+                     localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
             QVERIFY(s.provider->lastError().value_or(QString()).startsWith(lastError));
             break;
         case RunOutcome::endedQuietly:
@@ -167,7 +172,8 @@ private slots:
         }
         for (int clean = 0; clean < 2; ++clean) {
             awaitTask(s.provider->performSync(true, false));
-            QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+            QCOMPARE(s.provider->status(),
+                     localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
         }
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(server.differences(s.context()), QStringList());

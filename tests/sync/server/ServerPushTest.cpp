@@ -15,7 +15,10 @@ namespace {
 
 QJsonArray sentMutations(const FakeSyncServer &server, qsizetype push = 0)
 {
-    return QJsonDocument::fromJson(server.requestsTo("v1/sync/push").at(push).body).object().value("mutations").toArray();
+    return QJsonDocument::fromJson(server.requestsTo("v1/sync/push").at(push).body)
+        .object()
+        .value("mutations")
+        .toArray();
 }
 
 QJsonObject mutationFor(const QJsonArray &mutations, const QString &clientMutationId)
@@ -96,7 +99,8 @@ private slots:
         QCOMPARE(deletion.value("id").toString(), uuidUpper(gone));
         QVERIFY(!deletion.contains("data"));
 
-        const QJsonObject runningData = mutationFor(mutations, upsertId("entry", running->id())).value("data").toObject();
+        const QJsonObject runningData =
+            mutationFor(mutations, upsertId("entry", running->id())).value("data").toObject();
         QCOMPARE(runningData.value("isRunning"), QJsonValue(true));
         QCOMPARE(runningData.value("seconds"), QJsonValue(0));
         QCOMPARE(runningData.value("endedAt"), QJsonValue(QJsonValue::Null));
@@ -110,8 +114,9 @@ private slots:
                  QJsonValue(QJsonValue::Null));
         QCOMPARE(mutationFor(mutations, upsertId("task", task->id())).value("data").toObject().value("projectId"),
                  QJsonValue(uuidUpper(project->id())));
-        QCOMPARE(mutationFor(mutations, upsertId("dayOff", wholeDay->id())).value("data").toObject().value("secondsOff"),
-                 QJsonValue(QJsonValue::Null));
+        QCOMPARE(
+            mutationFor(mutations, upsertId("dayOff", wholeDay->id())).value("data").toObject().value("secondsOff"),
+            QJsonValue(QJsonValue::Null));
         QCOMPARE(mutationFor(mutations, upsertId("dayOff", partDay->id())).value("data").toObject().value("secondsOff"),
                  QJsonValue(14400));
         QCOMPARE(mutationFor(mutations, upsertId("break", lunch->id())).value("data").toObject().value("kind"),
@@ -136,7 +141,8 @@ private slots:
 
         QStringList order;
         for (const QJsonValue &value : sentMutations(s.server))
-            order << value.toObject().value("op").toString() + QLatin1Char(' ') + value.toObject().value("type").toString();
+            order << value.toObject().value("op").toString() + QLatin1Char(' ')
+                         + value.toObject().value("type").toString();
         QCOMPARE(order, QStringList({"upsert client", "upsert project", "upsert task", "upsert entry", "upsert dayOff",
                                      "delete entry", "delete project", "delete client"}));
     }
@@ -219,9 +225,9 @@ private slots:
             << QJsonObject{{"status", "applied"}} << false << qint64(3) << false << qint64(3) << false << "";
         QTest::newRow("applied without rev is never 0")
             << QJsonObject{{"status", "applied"}} << false << qint64(0) << false << qint64(1) << false << "";
-        QTest::newRow("rejected with a message") << QJsonObject{{"status", "rejected"}, {"message", "Locked"}} << false
-                                                 << qint64(2) << true << qint64(2) << false
-                                                 << "The sync server rejected some changes: Locked";
+        QTest::newRow("rejected with a message")
+            << QJsonObject{{"status", "rejected"}, {"message", "Locked"}} << false << qint64(2) << true << qint64(2)
+            << false << "The sync server rejected some changes: Locked";
         QTest::newRow("rejected without a message")
             << QJsonObject{{"status", "rejected"}} << false << qint64(2) << true << qint64(2) << false << "";
         QTest::newRow("unknown status stays pending")
@@ -231,9 +237,8 @@ private slots:
             << QJsonObject{{"status", "error"}, {"message", "Disk full"}} << false << qint64(2) << true << qint64(2)
             << false << "The sync server rejected some changes: Disk full";
         QTest::newRow("no result") << QJsonObject() << false << qint64(2) << true << qint64(2) << false << "";
-        QTest::newRow("id in another case")
-            << QJsonObject{{"status", "applied"}, {"rev", 9}, {"caseFlip", true}} << false << qint64(2) << true
-            << qint64(2) << false << "";
+        QTest::newRow("id in another case") << QJsonObject{{"status", "applied"}, {"rev", 9}, {"caseFlip", true}}
+                                            << false << qint64(2) << true << qint64(2) << false << "";
     }
     void resultsMoveTheRows()
     {
@@ -309,7 +314,8 @@ private slots:
         const auto first = s.entry(QStringLiteral("one"));
         const auto second = s.entry(QStringLiteral("two"));
         s.save();
-        s.server.overrideResult(upsertId("entry", first->id()), QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
+        s.server.overrideResult(upsertId("entry", first->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
         s.server.overrideResult(upsertId("entry", second->id()),
                                 QJsonObject{{"status", "rejected"}, {"message", "Too old"}});
         s.sync();

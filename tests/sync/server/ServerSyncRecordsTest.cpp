@@ -148,7 +148,8 @@ private slots:
         QVERIFY(f.model.save());
         QCOMPARE(FakeSyncServer::dirtyRows(f.context()).size(), 1);
 
-        QVERIFY(QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("DROP TABLE \"StoredTevraSyncRecord\"")));
+        QVERIFY(QSqlQuery(f.model.store().container().database())
+                    .exec(QStringLiteral("DROP TABLE \"StoredTevraSyncRecord\"")));
         const auto added = f.model.addClient(QStringLiteral("Acme"), std::nullopt);
         QVERIFY(!added.succeeded());
         QVERIFY(f.model.pending().errorMessage.has_value());

@@ -38,7 +38,7 @@ struct ServerSyncScene {
     // Requests time out after 400 ms and an interval minute lasts 60 ms. The debounce is long unless
     // a test is about it, so a save's debounced run never races the runs a test starts itself.
     static TevraServerSyncProvider::Options fastOptions(QNetworkAccessManager *session,
-                                                       std::chrono::milliseconds debounce = 10min)
+                                                        std::chrono::milliseconds debounce = 10min)
     {
         return {.session = session, .debounceDelay = debounce, .intervalMinute = 60ms, .requestTimeout = 400ms};
     }
@@ -99,8 +99,8 @@ struct ServerSyncScene {
     std::shared_ptr<StoredEntry> entry(const QString &notes, const std::shared_ptr<StoredProject> &owner = nullptr)
     {
         const QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
-        auto record = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, start.addSecs(3600),
-                                        notes);
+        auto record =
+            StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, start.addSecs(3600), notes);
         record->setProject(owner);
         return insert(record);
     }

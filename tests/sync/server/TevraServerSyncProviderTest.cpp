@@ -37,10 +37,10 @@ private slots:
         QTest::addColumn<bool>("expectEditProjects");
         QTest::addColumn<QString>("expectStatus");
         const QString notConnected = localizedText(QStringLiteral("sync.status.not_connected"));
-        QTest::newRow("paired: the stored identity") << QStringList() << true << true << true << "Stored User" << false
-                                                     << notConnected;
-        QTest::newRow("not paired: every right") << QStringList() << true << false << false << "" << true
-                                                 << notConnected;
+        QTest::newRow("paired: the stored identity")
+            << QStringList() << true << true << true << "Stored User" << false << notConnected;
+        QTest::newRow("not paired: every right")
+            << QStringList() << true << false << false << "" << true << notConnected;
         QTest::newRow("server sync off") << QStringList() << false << true << false << "" << true << notConnected;
         QTest::newRow("in memory") << QStringList{"--in-memory-api"} << true << true << false << "" << true
                                    << notConnected;
