@@ -322,12 +322,6 @@ QCoro::Task<> TevraServerSyncProvider::refreshIdentity(SyncAPI api, PassScope sc
     reloadFromConfig();
 }
 
-QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI, PassScope)
-{
-    // The changes feed is not pulled yet: a run pushes and ends.
-    co_return;
-}
-
 // ---- Observed setters ----
 
 void TevraServerSyncProvider::setPendingConnect(const std::optional<PendingConnect> &pending)

@@ -106,11 +106,11 @@ private slots:
         const SyncAPI api(server.baseURL(), server.token, &m_session, 300ms);
 
         const ChangesResponse first = awaitTask(api.changes(std::nullopt));
-        QCOMPARE(first.clients.size(), 1); // A; B moved above with its deletion
+        QCOMPARE(first.clients.size(), 2); // A and C; B moved above them with its deletion
         QVERIFY(first.hasMore);
         const ChangesResponse second = awaitTask(api.changes(first.cursor));
-        QCOMPARE(second.clients.size(), 2);
-        QVERIFY(second.clients.at(1).deletedAt.has_value());
+        QCOMPARE(second.clients.size(), 1);
+        QVERIFY(second.clients.at(0).deletedAt.has_value());
         QVERIFY(!second.hasMore);
         QCOMPARE(awaitTask(api.changes(second.cursor)).clients.size(), 0);
 

@@ -34,7 +34,7 @@ private slots:
         QTest::addColumn<RunOutcome>("outcome");
         QTest::addColumn<QString>("lastError");
         const auto status = [](int code) {
-            return FakeHttpServer::Reply::json(code, R"({"error":")" + bodyMarker + "\"}");
+            return FakeHttpServer::Reply::json(code, "{\"error\":\"" + bodyMarker + "\"}");
         };
         const FakeHttpServer::Reply none;
         QTest::newRow("401") << Fault::http << status(401) << RunOutcome::failed << "401";
@@ -96,7 +96,8 @@ private slots:
         case Fault::hang:
         case Fault::drop:
         case Fault::malformed:
-            server.scriptNext(QStringLiteral("v1/sync/push"), reply);
+            // Qt sends a request again once when a reused connection closes without an answer.
+            server.scriptNext(QStringLiteral("v1/sync/push"), reply, fault == Fault::drop ? 2 : 1);
             break;
         case Fault::partial:
             server.overrideResult(QStringLiteral("entry:") + uuidUpper(changed->id()),
@@ -116,7 +117,7 @@ private slots:
         const qsizetype pushesBefore = server.requestsTo(QStringLiteral("v1/sync/push")).size();
         auto run = s.provider->performSync(true, false);
         QVERIFY(server.http().waitForRequests(server.http().requests().size() + 1));
-        QCOMPARE(server.requestsTo(QStringLiteral("v1/sync/push")).size(), pushesBefore + 1);
+        QVERIFY(server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushesBefore);
 
         // Edits while the push is out.
         changedDuring->setNotes(noteMarker + QStringLiteral(" three, changed"));

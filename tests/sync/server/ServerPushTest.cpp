@@ -276,7 +276,8 @@ private slots:
         QTEST(row->isDirty(), "dirty");
         QTEST(row->serverRev(), "rev");
         QFETCH(bool, stamped);
-        QCOMPARE(entry->updatedAt(), stamped ? QDateTime(QDate(2025, 3, 5), QTime(10, 0), Qt::UTC) : before);
+        const QDateTime serverTime = QDateTime::fromString(result.value("updatedAt").toString(), Qt::ISODateWithMs);
+        QCOMPARE(entry->updatedAt(), stamped ? serverTime : before);
         QTEST(s.provider->lastError().value_or(QString()), "lastError");
         QVERIFY(!s.context().hasChanges());
         if (result.value("status").toString() == QLatin1String("conflict"))

@@ -47,6 +47,10 @@ struct ServerSyncScene {
     {
         const SyncConfig config{host.profileID};
         config.setBaseURL(server.baseURL());
+        // As connecting stores them from the identity.
+        config.setCanEditClients(true);
+        config.setCanEditProjects(true);
+        config.setCanEditTasks(true);
         awaitTask(config.setToken(server.token));
     }
     void makeProvider(std::chrono::milliseconds debounce = 10min)

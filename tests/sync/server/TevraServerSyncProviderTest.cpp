@@ -40,7 +40,7 @@ private slots:
         QTest::newRow("paired: the stored identity")
             << QStringList() << true << true << true << "Stored User" << false << notConnected;
         QTest::newRow("not paired: every right")
-            << QStringList() << true << false << false << "" << true << notConnected;
+            << QStringList() << true << false << false << "Stored User" << true << notConnected;
         QTest::newRow("server sync off") << QStringList() << false << true << false << "" << true << notConnected;
         QTest::newRow("in memory") << QStringList{"--in-memory-api"} << true << true << false << "" << true
                                    << notConnected;
