@@ -320,9 +320,16 @@ private slots:
         s.server.overrideResult(upsertId("entry", second->id()),
                                 QJsonObject{{"status", "rejected"}, {"message", "Too old"}});
         s.sync();
-        const QString joined = s.provider->lastError().value_or(QString());
-        QVERIFY(joined == QStringLiteral("The sync server rejected some changes: Locked; Too old")
-                || joined == QStringLiteral("The sync server rejected some changes: Too old; Locked"));
+        // The fake answers in the order of the mutations it was sent.
+        const QJsonArray sent = QJsonDocument::fromJson(s.server.requestsTo("v1/sync/push").first().body)
+                                    .object()
+                                    .value("mutations")
+                                    .toArray();
+        const bool firstAnsweredFirst =
+            sent.first().toObject().value("clientMutationId").toString() == upsertId("entry", first->id());
+        QCOMPARE(s.provider->lastError(), std::optional(QStringLiteral("The sync server rejected some changes: ")
+                                                        + (firstAnsweredFirst ? QStringLiteral("Locked; Too old")
+                                                                              : QStringLiteral("Too old; Locked"))));
         QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 2);
         // A rejection does not fail the run.
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));

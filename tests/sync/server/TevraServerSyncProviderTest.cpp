@@ -337,16 +337,29 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
-    void stopDuringARunEndsItQuietly()
+    // A stop, or a reset of the same profile's store, while the push is out: its results are not written.
+    void interruptedRunEndsQuietly_data()
     {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("stop") << false;
+        QTest::newRow("reset of the same profile") << true;
+    }
+    void interruptedRunEndsQuietly()
+    {
+        QFETCH(bool, reset);
         ServerSyncScene s;
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.delayNext("v1/sync/push", 100);
         auto run = s.provider->performSync(true, false);
         QVERIFY(s.server.http().waitForRequests(1));
-        s.provider->stop();
+        if (reset)
+            QVERIFY(s.host.resetLocalData());
+        else
+            s.provider->stop();
         awaitTask(std::move(run));
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.syncing")));
+        QCOMPARE(s.provider->lastSyncedAt(), std::nullopt);
         QVERIFY(!s.provider->isSyncing());
         QCOMPARE(s.host.reloads, 0);
         QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1); // results not applied
