@@ -28,6 +28,10 @@ struct PushScene {
     {
         const SyncConfig config{host.profileID};
         config.setBaseURL(server.baseURL());
+        // As connecting stores them from the identity; without them projects and tasks are held back.
+        config.setCanEditClients(true);
+        config.setCanEditProjects(true);
+        config.setCanEditTasks(true);
         awaitTask(config.setToken(server.token));
         provider =
             std::make_shared<TevraServerSyncProvider>(host, TevraServerSyncProvider::Options{.session = &session});
