@@ -101,6 +101,8 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
 
 bool AppModel::clearLocalData()
 {
+    // A sync step that waited must not write into the cleared store.
+    ++m_localDataClears;
     try {
         deleteAllStoreData(context());
     } catch (const AppError &error) {

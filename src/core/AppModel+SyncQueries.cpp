@@ -1,8 +1,14 @@
 // Which sync the active profile uses and which providers the user may set up.
 #include "AppModel.h"
 
+#include "model/StoreCoordinator.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
+
+int AppModel::storeEpoch() const
+{
+    return m_store->containersInstalled() + m_localDataClears;
+}
 
 int AppModel::syncIntervalMinutes() const
 {

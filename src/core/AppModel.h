@@ -96,6 +96,11 @@ public:
     StoreCoordinator &store() const { return *m_store; }
     Preferences &prefs() const { return m_prefs; }
     const LaunchEnvironment &launch() const { return m_options.launch; }
+    StoreCoordinator &storeCoordinator() const override { return *m_store; }
+    const LaunchEnvironment &launchEnvironment() const override { return m_options.launch; }
+    // Every replacement of the open store plus every clearing of its data. Unlike the store
+    // generation, it changes the moment the store is swapped, before the new provider is built.
+    int storeEpoch() const override;
 
     // ---- Services (not owned; absent until built) ----
     const AppModelServices &services() const { return m_services; }
@@ -287,7 +292,7 @@ public:
     std::vector<std::shared_ptr<StoredTask>> recentTasksInProject(const StoredProject &project, int limit);
     std::optional<std::pair<QUuid, std::optional<QUuid>>> lastUsedProjectAndTask();
     // Rebuilds everything derived from the store after it changed outside the model.
-    void reloadFromStore();
+    void reloadFromStore() override;
 
     // ---- Favourites (AppModel+Favorites.cpp) ----
     bool isFavorite(const std::optional<QUuid> &taskID);
@@ -549,6 +554,7 @@ private:
     QUuid m_activeProfileID = QUuid::createUuid();
     QSet<QUuid> m_deletingProfileIDs;
     int m_storeGeneration = 0;
+    int m_localDataClears = 0;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
     SettingsState m_settingsState;

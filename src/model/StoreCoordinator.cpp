@@ -189,6 +189,7 @@ void StoreCoordinator::installContainer(std::unique_ptr<StoreContainer> containe
     m_retired.push_back({retiredID, std::move(m_container), storeURLToDelete});
     m_container = std::move(container);
     m_openError = openError;
+    ++m_containersInstalled;
     QTimer::singleShot(m_releaseDelayMs, this, [this, retiredID] { releaseRetiredContainer(retiredID); });
     emit containerInstalled();
 }

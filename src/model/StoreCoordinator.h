@@ -43,6 +43,8 @@ public:
     StoreContainer &container() const { return *m_container; }
     const std::optional<QString> &openError() const { return m_openError; }
     qsizetype retiredContainerCount() const { return qsizetype(m_retired.size()); }
+    // How many times the open store was replaced (switch or reset), counted the moment it happens.
+    int containersInstalled() const { return m_containersInstalled; }
 
     std::optional<QString> storeURL(const StoreProfile &profile) const;
     std::optional<QString> storesDirectory() const;
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<StoreContainer> m_container;
     std::optional<QString> m_openError;
     std::vector<RetiredContainer> m_retired;
+    int m_containersInstalled = 0;
     int m_releaseDelayMs = 1000;
     // Set by a first launch until completeStartUp has looked for an older server connection.
     struct FirstLaunch {

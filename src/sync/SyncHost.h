@@ -2,6 +2,9 @@
 
 #include <QUuid>
 
+class StoreCoordinator;
+struct LaunchEnvironment;
+
 // What sync back ends read of the application model that hosts them.
 class SyncHost
 {
@@ -11,6 +14,15 @@ public:
     virtual QUuid activeProfileID() const = 0;
     // Read whenever an interval timer is built.
     virtual int syncIntervalMinutes() const = 0;
+    // The active profile's store: its current context, the container behind it (for a read-only
+    // context over the last save) and the data folder.
+    virtual StoreCoordinator &storeCoordinator() const = 0;
+    // Changes whenever the open store is replaced or its data cleared. A step that waited compares
+    // it with the value it began with and writes nothing when it differs.
+    virtual int storeEpoch() const = 0;
+    // Rebuilds everything derived from the store after sync changed it.
+    virtual void reloadFromStore() = 0;
+    virtual const LaunchEnvironment &launchEnvironment() const = 0;
 
 protected:
     SyncHost() = default;

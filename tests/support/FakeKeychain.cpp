@@ -32,9 +32,11 @@ QCoro::Task<CredentialStore::Answer> FakeKeychain::readItem(QString service, QSt
 
 QCoro::Task<int> FakeKeychain::deleteItem(QString service, QString account)
 {
-    items.remove({service, account});
+    const std::optional<int> refusal = refusesDeletionWith;
+    if (!refusal)
+        items.remove({service, account});
     co_await Answering{*this};
-    co_return 0;
+    co_return refusal.value_or(0);
 }
 
 QCoro::Task<int> FakeKeychain::addItem(QString value, QString service, QString account)
