@@ -485,7 +485,7 @@ FakeHttpServer::Reply FakeHarvestServer::list(const QList<QJsonObject> &items, c
     int perPage = 2000;
     if (request.query.hasQueryItem(QStringLiteral("per_page"))) {
         bool ok = false;
-        perPage = request.query.queryItemValue(QStringLiteral("per_page")).toInt(&ok);
+        perPage = request.query.queryItemValue(QStringLiteral("per_page"), QUrl::FullyDecoded).toInt(&ok);
         if (!ok || perPage < 1 || perPage > 2000)
             return unprocessable(QStringLiteral("per_page must be between 1 and 2000"));
     }
@@ -493,9 +493,9 @@ FakeHttpServer::Reply FakeHarvestServer::list(const QList<QJsonObject> &items, c
     qsizetype offset = 0;
     int page = 1;
     if (request.query.hasQueryItem(QStringLiteral("cursor"))) {
-        offset = request.query.queryItemValue(QStringLiteral("cursor")).mid(1).toLongLong();
+        offset = request.query.queryItemValue(QStringLiteral("cursor"), QUrl::FullyDecoded).mid(1).toLongLong();
     } else if (request.query.hasQueryItem(QStringLiteral("page"))) {
-        page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+        page = std::max(1, request.query.queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded).toInt());
         offset = qsizetype(page - 1) * pageSize;
     }
     QJsonArray array;
@@ -538,7 +538,7 @@ FakeHttpServer::Reply FakeHarvestServer::listEntries(const Request &request) con
     const QUrlQuery &query = request.query;
     std::optional<QDateTime> updatedSince;
     if (query.hasQueryItem(QStringLiteral("updated_since"))) {
-        updatedSince = parseHarvestTimestamp(query.queryItemValue(QStringLiteral("updated_since")));
+        updatedSince = parseHarvestTimestamp(query.queryItemValue(QStringLiteral("updated_since"), QUrl::FullyDecoded));
         if (!updatedSince)
             return unprocessable(QStringLiteral("updated_since is not a valid ISO 8601 date-time"));
     }
@@ -546,11 +546,11 @@ FakeHttpServer::Reply FakeHarvestServer::listEntries(const Request &request) con
     for (const QJsonObject &entry : m_entries) {
         const QString day = entry.value(QStringLiteral("spent_date")).toString();
         if (query.hasQueryItem(QStringLiteral("user_id"))
-            && QString::number(idOf(entry, "user")) != query.queryItemValue(QStringLiteral("user_id")))
+            && QString::number(idOf(entry, "user")) != query.queryItemValue(QStringLiteral("user_id"), QUrl::FullyDecoded))
             continue;
-        if (query.hasQueryItem(QStringLiteral("from")) && day < query.queryItemValue(QStringLiteral("from")))
+        if (query.hasQueryItem(QStringLiteral("from")) && day < query.queryItemValue(QStringLiteral("from"), QUrl::FullyDecoded))
             continue;
-        if (query.hasQueryItem(QStringLiteral("to")) && day > query.queryItemValue(QStringLiteral("to")))
+        if (query.hasQueryItem(QStringLiteral("to")) && day > query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded))
             continue;
         if (updatedSince
             && parseHarvestTimestamp(entry.value(QStringLiteral("updated_at")).toString()).value_or(QDateTime())
@@ -558,7 +558,7 @@ FakeHttpServer::Reply FakeHarvestServer::listEntries(const Request &request) con
             continue;
         if (query.hasQueryItem(QStringLiteral("external_reference_id"))
             && entry.value(QStringLiteral("external_reference")).toObject().value(QStringLiteral("id")).toString()
-                   != query.queryItemValue(QStringLiteral("external_reference_id")))
+                   != query.queryItemValue(QStringLiteral("external_reference_id"), QUrl::FullyDecoded))
             continue;
         matching.append(entry);
     }

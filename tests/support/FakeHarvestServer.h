@@ -87,7 +87,7 @@ public:
     int maxPageSize = 2000;
     Paging paging = Paging::page;
     // The server's clock: every change stamps `updated_at` with it.
-    QDateTime now = QDateTime(QDate(2025, 3, 10), QTime(12, 0), QTimeZone::UTC);
+    QDateTime now = QDateTime(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
     QList<double> sleeps;
 
     // An assignment of `me` with one task (both active); further tasks go into `assignments`.

@@ -32,11 +32,16 @@ QCoro::Task<CredentialStore::Answer> FakeKeychain::readItem(QString service, QSt
 
 QCoro::Task<int> FakeKeychain::deleteItem(QString service, QString account)
 {
-    const std::optional<int> refusal = refusesDeletionWith;
-    if (!refusal)
-        items.remove({service, account});
+    if (refusesDeletionWith)
+        return answer(*refusesDeletionWith);
+    items.remove({service, account});
+    return answer(0);
+}
+
+QCoro::Task<int> FakeKeychain::answer(int status)
+{
     co_await Answering{*this};
-    co_return refusal.value_or(0);
+    co_return status;
 }
 
 QCoro::Task<int> FakeKeychain::addItem(QString value, QString service, QString account)

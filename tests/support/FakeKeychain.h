@@ -58,6 +58,7 @@ private:
         void await_resume() const noexcept {}
     };
     void deliver(std::coroutine_handle<> job);
+    QCoro::Task<int> answer(int status);
 
     QList<std::coroutine_handle<>> m_held;
 };

@@ -26,16 +26,7 @@ constexpr std::array<std::pair<Case, const char *>, 12> keys{{
     {Case::invalidTime, "sync.harvest.error.invalid_time"},
 }};
 
-} // namespace
-
-HarvestSyncError::HarvestSyncError(Case errorCase)
-    : AppError(key(errorCase),
-               errorCase == Case::ambiguousExternalReference ? QStringList{appDisplayName()} : QStringList{}),
-      m_case(errorCase)
-{
-}
-
-QString HarvestSyncError::key(Case errorCase)
+QString keyOf(Case errorCase)
 {
     for (const auto &[each, text] : keys) {
         if (each == errorCase)
@@ -43,3 +34,13 @@ QString HarvestSyncError::key(Case errorCase)
     }
     Q_UNREACHABLE();
 }
+
+} // namespace
+
+HarvestSyncError::HarvestSyncError(Case errorCase)
+    : AppError(keyOf(errorCase),
+               errorCase == Case::ambiguousExternalReference ? QStringList{appDisplayName()} : QStringList{}),
+      m_case(errorCase)
+{
+}
+

@@ -28,8 +28,6 @@ public:
 
     Case errorCase() const { return m_case; }
     QString errorDescription() const { return localizedDescription(); }
-    // The string-table key of a case.
-    static QString key(Case errorCase);
 
     friend bool operator==(const HarvestSyncError &a, const HarvestSyncError &b) { return a.m_case == b.m_case; }
 

@@ -10,7 +10,9 @@
 #include "sync/harvest/HarvestTimeEntriesPage.h"
 
 #include <QJsonDocument>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -153,6 +155,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, count);
         add("2025-03-10");
+        add("2025-03-09");
         const qint64 moved = add("2025-03-11");
         const qint64 referenced = add("2025-03-12");
         server().moveEntryToUser(moved, {7002, "Grace", "Hopper", "g@x", std::nullopt});
@@ -160,7 +163,6 @@ private slots:
         server().editEntry(referenced,
                            {{"external_reference",
                              QJsonObject{{"id", "ref-1"}, {"group_id", "tevra-time-entry"}, {"account_id", "a"}}}});
-        add("2025-03-09");
         QCOMPARE(listAll(api(), server(), {{name, value}}).size(), count);
     }
 
@@ -250,9 +252,14 @@ private slots:
         const qint64 id = add("2025-03-10");
         QCOMPARE(statusOf([&] { awaitTask(api().fetchTimeEntry(id, server().accountID, "wrong")); }), 401);
         QCOMPARE(statusOf([&] { awaitTask(api().fetchTimeEntry(id, server().accountID + 1, server().token)); }), 401);
-        HarvestAPI anonymous = *m_api;
-        anonymous.setUserAgent(QString());
-        QCOMPARE(statusOf([&] { awaitTask(anonymous.fetchTimeEntry(id, server().accountID, server().token)); }), 400);
+        // Qt always sends a User-Agent of its own: a bare socket asks without one.
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server().http().port());
+        QVERIFY(socket.waitForConnected());
+        socket.write("GET /v2/users/me HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + server().token.toUtf8()
+                     + "\r\nHarvest-Account-Id: 4242\r\n\r\n");
+        QTRY_VERIFY(socket.bytesAvailable() > 0 || (socket.waitForReadyRead(50), socket.bytesAvailable() > 0));
+        QVERIFY(socket.readAll().startsWith("HTTP/1.1 400"));
         QCOMPARE(statusOf([&] { listAll(api(), server(), {{"per_page", "2001"}}); }), 422);
         QCOMPARE(statusOf([&] { listAll(api(), server(), {{"per_page", "0"}}); }), 422);
     }
@@ -274,10 +281,23 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(NetworkError,
                                  awaitTask(impatient.fetchTimeEntry(id, server().accountID, server().token)));
 
-        server().dropAfterApplying("DELETE", "/v2/time_entries/*");
-        QVERIFY_THROWS_EXCEPTION(NetworkError,
-                                 awaitTask(api().deleteTimeEntry(id, server().accountID, server().token)));
-        QVERIFY(!server().entryWithID(id));
+        // A create that Harvest applied and whose answer is lost. Qt sends it again when the lost
+        // answer came over a reused connection: then Harvest holds it twice, the case the push's
+        // duplicate repair is for.
+        server().dropAfterApplying("POST", "/v2/time_entries");
+        HarvestTimeEntryWrite write;
+        write.projectId = 10;
+        write.taskId = 20;
+        write.spentDate = QStringLiteral("2025-03-10");
+        bool lost = false;
+        try {
+            awaitTask(api().createTimeEntry(write, server().accountID, server().token));
+        } catch (const NetworkError &) {
+            lost = true;
+        }
+        const qsizetype posts = server().requestsMatching("POST", "/v2/time_entries").size();
+        QCOMPARE(posts, lost ? 1 : 2);
+        QCOMPARE(server().entries().size(), 1 + posts);
     }
 
     void aHookSeesEachRequestBeforeItsAnswer()

@@ -99,16 +99,16 @@ private slots:
             << "5:00am" << std::optional<QString>("6:00am");
         QTest::newRow("near midnight: the day of the Harvest zone")
             << QByteArray("UTC") << std::optional<QString>("America/Sao_Paulo")
-            << QDateTime(QDate(2025, 3, 10), QTime(1, 0), QTimeZone::UTC) << std::optional<qint64>(3600) << "2025-03-09"
+            << QDateTime(QDate(2025, 3, 10), QTime(1, 0), Qt::UTC) << std::optional<qint64>(3600) << "2025-03-09"
             << "10:00pm" << std::optional<QString>("11:00pm");
         // On 26 October 2025 02:30 comes twice in Berlin.
         QTest::newRow("second 2:30 of the repeated autumn hour")
             << QByteArray("Europe/Berlin") << std::optional<QString>()
-            << QDateTime(QDate(2025, 10, 26), QTime(1, 30), QTimeZone::UTC) << std::optional<qint64>(1800)
+            << QDateTime(QDate(2025, 10, 26), QTime(1, 30), Qt::UTC) << std::optional<qint64>(1800)
             << "2025-10-26"
             << "2:30am" << std::optional<QString>("3:00am");
         QTest::newRow("after the spring gap") << QByteArray("Europe/Berlin") << std::optional<QString>()
-                                              << QDateTime(QDate(2025, 3, 30), QTime(0, 30), QTimeZone::UTC)
+                                              << QDateTime(QDate(2025, 3, 30), QTime(0, 30), Qt::UTC)
                                               << std::optional<qint64>(3600) << "2025-03-30"
                                               << "1:30am" << std::optional<QString>("3:30am");
     }
@@ -143,7 +143,7 @@ private slots:
         HarvestProviderScene s("Europe/Berlin");
         s.linkedCatalogue();
         HarvestSyncProvider &provider = s.connect();
-        auto entry = s.entry(QDateTime(QDate(2025, 3, 10), QTime(8, 0), QTimeZone::UTC), 3600);
+        auto entry = s.entry(QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC), 3600);
         QCOMPARE(provider.timeEntryWrite(*entry, false).startedTime, QStringLiteral("9:00am"));
         TimeZoneGuard newYork("America/New_York");
         QCOMPARE(provider.timeEntryWrite(*entry, false).startedTime, QStringLiteral("4:00am"));

@@ -17,6 +17,7 @@
 #include "time/DayKey.h"
 
 #include <QNetworkAccessManager>
+#include <QTest>
 
 // A sync model that builds Harvest providers, as the real one does for a Harvest profile.
 class HarvestProviderOwner final : public SyncProviderOwner
@@ -80,7 +81,7 @@ struct HarvestProviderScene {
 
     void setToken(const std::optional<QString> &token)
     {
-        QCOMPARE_EQ(awaitTask(HarvestConfig{profile()}.setToken(token)), 0);
+        QCOMPARE(awaitTask(HarvestConfig{profile()}.setToken(token)), 0);
     }
     std::shared_ptr<StoredHarvestSyncState> storeConnection(std::optional<HarvestTimeTrackingMode> mode,
                                                             const std::optional<QString> &zone = std::nullopt)
