@@ -546,11 +546,14 @@ FakeHttpServer::Reply FakeHarvestServer::listEntries(const Request &request) con
     for (const QJsonObject &entry : m_entries) {
         const QString day = entry.value(QStringLiteral("spent_date")).toString();
         if (query.hasQueryItem(QStringLiteral("user_id"))
-            && QString::number(idOf(entry, "user")) != query.queryItemValue(QStringLiteral("user_id"), QUrl::FullyDecoded))
+            && QString::number(idOf(entry, "user"))
+                   != query.queryItemValue(QStringLiteral("user_id"), QUrl::FullyDecoded))
             continue;
-        if (query.hasQueryItem(QStringLiteral("from")) && day < query.queryItemValue(QStringLiteral("from"), QUrl::FullyDecoded))
+        if (query.hasQueryItem(QStringLiteral("from"))
+            && day < query.queryItemValue(QStringLiteral("from"), QUrl::FullyDecoded))
             continue;
-        if (query.hasQueryItem(QStringLiteral("to")) && day > query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded))
+        if (query.hasQueryItem(QStringLiteral("to"))
+            && day > query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded))
             continue;
         if (updatedSince
             && parseHarvestTimestamp(entry.value(QStringLiteral("updated_at")).toString()).value_or(QDateTime())

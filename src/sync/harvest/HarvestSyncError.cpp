@@ -43,4 +43,3 @@ HarvestSyncError::HarvestSyncError(Case errorCase)
       m_case(errorCase)
 {
 }
-

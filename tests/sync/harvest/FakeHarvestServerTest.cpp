@@ -9,8 +9,8 @@
 #include "sync/harvest/HarvestPendingChanges.h"
 #include "sync/harvest/HarvestTimeEntriesPage.h"
 
-#include <QJsonDocument>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QTest>

@@ -104,13 +104,12 @@ private slots:
         // On 26 October 2025 02:30 comes twice in Berlin.
         QTest::newRow("second 2:30 of the repeated autumn hour")
             << QByteArray("Europe/Berlin") << std::optional<QString>()
-            << QDateTime(QDate(2025, 10, 26), QTime(1, 30), Qt::UTC) << std::optional<qint64>(1800)
-            << "2025-10-26"
+            << QDateTime(QDate(2025, 10, 26), QTime(1, 30), Qt::UTC) << std::optional<qint64>(1800) << "2025-10-26"
             << "2:30am" << std::optional<QString>("3:00am");
-        QTest::newRow("after the spring gap") << QByteArray("Europe/Berlin") << std::optional<QString>()
-                                              << QDateTime(QDate(2025, 3, 30), QTime(0, 30), Qt::UTC)
-                                              << std::optional<qint64>(3600) << "2025-03-30"
-                                              << "1:30am" << std::optional<QString>("3:30am");
+        QTest::newRow("after the spring gap")
+            << QByteArray("Europe/Berlin") << std::optional<QString>()
+            << QDateTime(QDate(2025, 3, 30), QTime(0, 30), Qt::UTC) << std::optional<qint64>(3600) << "2025-03-30"
+            << "1:30am" << std::optional<QString>("3:30am");
     }
     void writesClockTimesInTheHarvestZone()
     {

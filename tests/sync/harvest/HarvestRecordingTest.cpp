@@ -1,3 +1,4 @@
+#include "FakeHarvestServer.h"
 #include "HarvestProviderScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
@@ -377,6 +378,29 @@ private slots:
             s.context().deleteRecord(entry);
         QCOMPARE(provider.canEdit({SyncRecordKind::entry, entry->id()}), editable);
         QVERIFY(provider.canEdit({SyncRecordKind::project, s.project->id()}));
+    }
+
+    void theFakeServerTellsWhereStoreAndHarvestDiffer()
+    {
+        HarvestProviderScene s;
+        s.linkedCatalogue();
+        FakeHarvestServer server;
+        server.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+        const qint64 id =
+            server.addEntry(server.entry(10, 20, "2025-03-10", "9:00am", "10:00am", QStringLiteral("First")));
+        const auto entry = s.entry(s.at(10, 9), 3600, id);
+        const QTimeZone berlin("Europe/Berlin");
+        QCOMPARE(server.differencesFrom(s.context(), s.profile(), berlin), QStringList());
+        entry->setNotes(QStringLiteral("Second"));
+        QCOMPARE(server.differencesFrom(s.context(), s.profile(), berlin).size(), 1);
+        entry->setNotes(QStringLiteral("First"));
+        const QJsonObject reference{
+            {"id", uuidLower(entry->id())}, {"group_id", "tevra-time-entry"}, {"account_id", "a"}};
+        server.editEntry(id, {{"external_reference", reference}});
+        QJsonObject twin = server.entry(10, 20, "2025-03-10", "9:00am", "10:00am", QStringLiteral("First"));
+        twin.insert("external_reference", reference);
+        server.addEntry(twin);
+        QCOMPARE(server.differencesFrom(s.context(), s.profile(), berlin).size(), 1);
     }
 
     void canUse_data()
