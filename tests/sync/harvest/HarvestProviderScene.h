@@ -4,13 +4,13 @@
 #include "AwaitTask.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
+#include "HarvestProviderOwner.h"
 #include "TimeZoneGuard.h"
 #include "model/HarvestConfig.h"
 #include "model/StoredHarvestPendingDay.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
 #include "prefs/AppDefaults.h"
-#include "sync/LocalSyncProvider.h"
 #include "sync/harvest/HarvestSyncProvider.h"
 #include "text/UuidText.h"
 #include "time/AppClock.h"
@@ -18,31 +18,6 @@
 
 #include <QNetworkAccessManager>
 #include <QTest>
-
-// A sync model that builds Harvest providers, as the real one does for a Harvest profile.
-class HarvestProviderOwner final : public SyncProviderOwner
-{
-public:
-    explicit HarvestProviderOwner(HarvestSyncProvider::Factory factory, SyncHost &host)
-        : m_factory(std::move(factory)), m_host(host)
-    {
-    }
-    SyncProvider &provider() const override { return m_current ? *m_current : m_local; }
-    void reloadProvider(bool) override
-    {
-        if (m_current)
-            m_current->stop();
-        m_current = m_factory(m_host);
-        m_current->start();
-    }
-    std::shared_ptr<SyncProvider> current() const { return m_current; }
-
-private:
-    HarvestSyncProvider::Factory m_factory;
-    SyncHost &m_host;
-    std::shared_ptr<SyncProvider> m_current;
-    mutable LocalSyncProvider m_local;
-};
 
 // The application model on an in-memory store with a Harvest provider behind a sync model, so
 // edits go through the model's real save. Berlin time, Monday 10 March 2025, 14:00. `connect`

@@ -1,11 +1,15 @@
+#include "FakeHarvestServer.h"
 #include "HarvestProviderScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "net/JsonDecodingError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -230,11 +234,44 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("could not be read")));
     }
 
+    void fetchesEntryPagesThroughTheClient()
+    {
+        FakeHarvestServer harvest;
+        harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+        const qint64 id =
+            harvest.addEntry(harvest.entry(10, 20, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am")));
+        HarvestProviderScene s;
+        s.api = harvest.makeAPI(&s.session);
+        HarvestSyncProvider &provider = s.build();
+        const QUrl url = s.api.makeURL(QStringLiteral("time_entries"));
+
+        const auto page =
+            awaitTask(provider.fetchTimeEntriesPage(url, "GET", harvest.token, harvest.accountID, std::nullopt));
+        QCOMPARE(page.timeEntries.size(), 1);
+        QCOMPARE(page.timeEntries.front().id, id);
+        QCOMPARE(page.totalEntries.value_or(-1), 1);
+
+        harvest.failNext("GET", "/v2/time_entries", FakeHttpServer::Reply::json(200, R"({"time_entries":)"));
+        LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(JsonDecodingError, awaitTask(provider.fetchTimeEntriesPage(
+                                                        url, "GET", harvest.token, harvest.accountID, std::nullopt)));
+        QVERIFY(log.contains(QStringLiteral("decode failed for GET")));
+    }
+
     void repairLogFolderFollowsTheDataFolder()
     {
-        HarvestProviderScene s;
-        // The in-memory store has no data folder.
-        QVERIFY(!s.build().repairLogDirectory());
+        {
+            HarvestProviderScene s;
+            // The in-memory store has no data folder.
+            QVERIFY(!s.build().repairLogDirectory());
+        }
+        QTemporaryDir folder;
+        FixedClock clock(HarvestProviderScene::at(10, 14));
+        FakeKeychain keychain;
+        AppModelFixture f({LaunchEnvironment{}}, {false, folder.path(), 0});
+        QNetworkAccessManager session;
+        HarvestSyncProvider provider(f.model, HarvestAPI(&session), [] { return AppClock::now(); });
+        QCOMPARE(provider.repairLogDirectory(), std::optional(QDir(folder.path()).filePath(QStringLiteral("Logs"))));
     }
 
     void bindingEndsWithASwitchAwayAndBack()
