@@ -1,5 +1,6 @@
-// The fake Harvest server serving one full page of 2,000 time entries to the real client, so that
-// sync pass benchmarks against it measure the client, not the fake.
+// The fake Harvest server serving one full page of 2,000 time entries over the real client's
+// request stack (the decoding left out), so that sync pass benchmarks against it measure the
+// client, not the fake.
 #include "AwaitTask.h"
 #include "BenchMain.h"
 #include "FakeHarvestServer.h"
@@ -23,12 +24,16 @@ void serveFullEntryPage(benchmark::State &state)
     const HarvestAPI api = server.makeAPI(&session);
     const QUrl url =
         api.makeURL(QStringLiteral("time_entries"), {{QStringLiteral("per_page"), QStringLiteral("2000")}});
-    for (auto _ : state) {
-        const QByteArray body = awaitTask(api.send(url, "GET", server.token, server.accountID, std::nullopt, true));
-        const auto page = HarvestTimeEntriesPage::decode(body);
-        if (page.timeEntries.size() != 2000)
-            state.SkipWithError("the page is not full");
+    // The client's decoding is its own cost: checked once, outside the timing.
+    if (HarvestTimeEntriesPage::decode(
+            awaitTask(api.send(url, "GET", server.token, server.accountID, std::nullopt, true)))
+            .timeEntries.size()
+        != 2000) {
+        state.SkipWithError("the page is not full");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(awaitTask(api.send(url, "GET", server.token, server.accountID, std::nullopt, true)));
 }
 BENCHMARK(serveFullEntryPage)->Unit(benchmark::kMillisecond);
 

@@ -86,6 +86,10 @@ void saveEditedLinkedEntry(benchmark::State &state)
         if (!model.save())
             state.SkipWithError("save failed");
     }
+    const auto provider = std::static_pointer_cast<HarvestSyncProvider>(linked->owner.current());
+    const auto link = provider->recordLink(HarvestRecordKind::entry, entry->id());
+    if (!link || !link->isDirty() || !link->pendingChangesData())
+        state.SkipWithError("the edit was not recorded");
 }
 BENCHMARK(saveEditedLinkedEntry)->Unit(benchmark::kMillisecond);
 
