@@ -247,7 +247,7 @@ public:
     bool clearLocalData();
     // Clears the store, drops the idle question and the cached running entry, then reloads. Stops
     // at a failed clear and gives false, keeping what it could not clear.
-    bool resetLocalData();
+    bool resetLocalData() override;
     // Removes every profile, the data folder and every setting, then, once the keychain items are
     // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
     // store switch runs and the settings suites ignore writes, so the next start is a first launch.
@@ -460,7 +460,7 @@ public:
 
     // ---- Sync queries (AppModel+SyncQueries.cpp) ----
     int syncIntervalMinutes() const override;
-    bool usesTevraServerSync() const;
+    bool usesTevraServerSync() const override;
     bool usesHarvestSync() const;
     bool isSyncProviderEnabled(SyncProviderKind kind) const;
     bool usesRemoteSync() const;

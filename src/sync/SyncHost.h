@@ -23,6 +23,10 @@ public:
     // Rebuilds everything derived from the store after sync changed it.
     virtual void reloadFromStore() = 0;
     virtual const LaunchEnvironment &launchEnvironment() const = 0;
+    // Whether the active profile syncs with its own server.
+    virtual bool usesTevraServerSync() const = 0;
+    // Clears the open store's data and reloads; false when it could not clear.
+    virtual bool resetLocalData() = 0;
 
 protected:
     SyncHost() = default;
