@@ -14,7 +14,7 @@ BreakRowValues BreakRowValues::make(AppModel &app, const StoredBreak &item, cons
     BreakRowValues values;
     const BreakKind kind = item.kind();
     values.symbol = breakKindSymbol(kind);
-    values.title = title(kind);
+    values.title = ::title(kind);
     if (const auto note = item.notes(); note && !note->isEmpty())
         values.note = *note;
     values.timeRange = item.timeRangeText();

@@ -32,6 +32,10 @@ void roundCorner(QPainterPath &path, const QPointF &corner, const QPointF &next,
         path.lineTo(corner);
         return;
     }
+    // A pointer leaning far over is narrow at its apex, where the full radius would round the tip
+    // far back from `tipX`: the rounding never takes more off than on an upright pointer.
+    const double recession = 1 / std::sin(angle / 2) - 1;
+    radius = std::min(radius, apexRadius * (std::numbers::sqrt2 - 1) / recession);
     const double tangent = radius / std::tan(angle / 2);
     const QPointF first = corner + toPrevious * tangent;
     const QPointF last = corner + toNext * tangent;

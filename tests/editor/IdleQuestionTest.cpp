@@ -30,6 +30,8 @@ class IdleQuestionTest : public QObject
 private slots:
     void choices_data()
     {
+        // The instants are made in Berlin, where the test body judges their days.
+        TimeZoneGuard zone("Europe/Berlin");
         QTest::addColumn<IdleEvent::Reason>("reason");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");

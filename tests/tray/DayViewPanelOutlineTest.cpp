@@ -59,9 +59,9 @@ private slots:
         const QPolygonF pointer = pointerOf(path);
         QCOMPARE(bottomMostLeft(pointer), baseLeft);
         QCOMPARE(bottomMostRight(pointer), baseRight);
-        // The apex is rounded: its top lies at the strip's top, within the corner radius of `tipX`.
+        // The apex is rounded off just below the strip's top, within the corner radius of `tipX`.
         const QRectF bounds = pointer.boundingRect();
-        QVERIFY(bounds.top() < 1.0);
+        QVERIFY2(bounds.top() >= 0 && bounds.top() < 2.0, qPrintable(QString::number(bounds.top())));
         double topX = 0;
         double topY = 1e9;
         for (const QPointF &point : pointer) {

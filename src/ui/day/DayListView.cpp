@@ -104,6 +104,8 @@ void DayListView::rebuildRows()
     for (const DayListItem &item : m_model.items()) {
         QWidget *row = makeRow(item);
         m_layout->insertWidget(index++, row);
+        // Shown now, not at the layout's later turn: a scroll right after a build finds it placed.
+        row->show();
         m_rows << row;
         ++m_rowsBuilt;
     }
@@ -111,6 +113,7 @@ void DayListView::rebuildRows()
         m_timeOff = new TimeOffSummaryRow(m_model.timeOffAmountText(), m_model.remainingGoalText(),
                                           [this] { return m_model.trackingMenuItems(); }, m_content);
         m_layout->addWidget(m_timeOff);
+        m_timeOff->show();
     }
     m_content->setUpdatesEnabled(true);
     if (!focusedRow.isEmpty()) {
@@ -124,8 +127,9 @@ void DayListView::rebuildRows()
 void DayListView::settleLayout()
 {
     // The scroll area sizes its content when the content's layout request arrives.
-    QApplication::sendPostedEvents(m_content, QEvent::LayoutRequest);
-    QApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    m_layout->activate();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_layout->activate();
 }
 
 void DayListView::scrollToBottom()

@@ -93,6 +93,11 @@ QList<ThemedMenuItem> EntryRowView::menuItems()
     return entryRowMenuItems(m_app, m_entry, actions, m_callbacks.dayItems ? m_callbacks.dayItems() : QList<ThemedMenuItem>());
 }
 
+QMessageBox *EntryRowView::deleteConfirmation() const
+{
+    return m_confirmation;
+}
+
 void EntryRowView::confirmDelete()
 {
     if (m_confirmation)
@@ -113,6 +118,7 @@ void EntryRowView::confirmDelete()
     AppModel *app = &m_app;
     connect(remove, &QPushButton::clicked, box, [app, entry = m_entry] { deleteEntryFromRow(*app, entry); });
     m_confirmation = box;
+    connect(box, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     box->open();
 }
 

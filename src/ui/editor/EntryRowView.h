@@ -41,7 +41,7 @@ public:
     RowIconButton *timerButton() const { return m_button; }
     OverlapIndicator *overlapIndicator() const { return m_overlap; }
     // The open delete confirmation.
-    QMessageBox *deleteConfirmation() const { return m_confirmation; }
+    QMessageBox *deleteConfirmation() const;
 
     QList<ThemedMenuItem> menuItems();
     // Shows the window-modal confirmation; its delete button ("entry.confirmDelete") deletes.

@@ -20,7 +20,8 @@ constexpr int groupSpacing = 12;
 constexpr int bulletSpacing = 10;
 const QChar bullet(0x2022);
 
-QLabel *selectable(QLabel *label)
+template <typename Label>
+Label *selectable(Label *label)
 {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                    | Qt::LinksAccessibleByMouse);
@@ -58,9 +59,10 @@ ReleaseNotesView::ReleaseNotesView(const ReleaseNotesPage &page, QWidget *parent
 void ReleaseNotesView::build(const ReleaseNotesPage &page)
 {
     delete layout();
-    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).filter([this](QWidget *child) {
-        return child != m_scroll;
-    }));
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != m_scroll)
+            delete child;
+    }
     const Theme theme = themeOf(this);
     const ColorScheme scheme = theme.scheme();
 
