@@ -8,6 +8,7 @@
 #include "prefs/Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <exception>
 #include <memory>
@@ -96,6 +97,32 @@ QString BackupFileWriter::writeBackupFile(const QString &folder, const QString &
     return path;
 }
 
+namespace {
+
+std::pair<qint64, QDateTime> sizeAndTime(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified()};
+}
+
+} // namespace
+
+bool BackupFileWriter::isCompleteFile(const QString &path)
+{
+    const auto known = m_completeFiles.constFind(path);
+    if (known != m_completeFiles.cend() && *known == sizeAndTime(path))
+        return true;
+    if (!isCompleteBackupFile(path))
+        return false;
+    rememberComplete(path);
+    return true;
+}
+
+void BackupFileWriter::rememberComplete(const QString &path)
+{
+    m_completeFiles.insert(path, sizeAndTime(path));
+}
+
 QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<BackupJob> jobs, QString name,
                                                                         QDateTime date, std::optional<qint64> maxAge)
 {
@@ -110,7 +137,7 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             try {
                 if (!folder)
                     throw refused(job.folder);
-                writeBackupFile(*folder, fileName, job.document);
+                rememberComplete(writeBackupFile(*folder, fileName, job.document));
             } catch (const std::exception &error) {
                 // An AppError's what() is its log description.
                 qCCritical(Log::io).noquote() << "Automatic backup failed:" << QString::fromUtf8(error.what());
@@ -118,7 +145,7 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             }
             ++outcome.written;
             qCInfo(Log::io).noquote() << "Automatic backup written:" << fileName;
-            pruneBackups(*folder, date, maxAge);
+            pruneBackups(*folder, date, maxAge, [this](const QString &path) { return isCompleteFile(path); });
         }
         return outcome;
     });

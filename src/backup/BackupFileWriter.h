@@ -66,9 +66,14 @@ private:
     static FileAccessError refused(const QString &folder);
     bool isRetired(const QString &cleanFolder) const;
     static QString writeBackupFile(const QString &folder, const QString &fileName, const BackupIO::Backup &document);
+    // Whether a backup file reads as a whole. Pruning asks about the newest files at every run; a file
+    // this writer wrote or checked is not read again while its size and time are unchanged.
+    bool isCompleteFile(const QString &path);
+    void rememberComplete(const QString &path);
 
     const std::optional<QString> m_dataFolder; // clean and absolute
     QThread m_thread;
     QObject *m_context = nullptr;       // lives on m_thread; queued calls to it run there in order
     QSet<QString> m_retiredDirectories; // touched only on m_thread
+    QHash<QString, std::pair<qint64, QDateTime>> m_completeFiles; // path → size and time; only on m_thread
 };

@@ -27,7 +27,7 @@ bool isCompleteBackupFile(const QString &path)
         return false;
     if (QFileInfo(path).suffix() == QLatin1String("gz")) {
         try {
-            Gzip::decompress(bytes, BackupDocumentReader::maximumDocumentSize);
+            Gzip::inflatedSize(bytes, BackupDocumentReader::maximumDocumentSize);
             return true;
         } catch (const GzipError &) {
             return false;
@@ -40,7 +40,8 @@ bool isCompleteBackupFile(const QString &path)
     return error.error == QJsonParseError::NoError && document.isObject();
 }
 
-void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge)
+void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
+                  const std::function<bool(const QString &)> &isComplete)
 {
     // An empty or relative folder would be the working folder, never a backups folder.
     if (!maxAge || QDir::isRelativePath(folder))
@@ -71,7 +72,7 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
     // A file cut short by a crash must not take one of the places that keep a backup regardless of age.
     int kept = 0;
     for (const Item &item : std::as_const(items)) {
-        if (kept < keptNewest && isCompleteBackupFile(item.path)) {
+        if (kept < keptNewest && isComplete(item.path)) {
             ++kept;
             continue;
         }

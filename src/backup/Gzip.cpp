@@ -17,6 +17,9 @@ constexpr unsigned char flagComment = 0x10;
 constexpr qsizetype headerSize = 10;
 constexpr qsizetype trailerSize = 8;
 constexpr qsizetype minimumMemberSize = 19;
+// Backups of large profiles are compressed every interval: level 2 takes half the time of zlib's
+// default level for files about an eighth larger.
+constexpr int compressionLevel = 2;
 
 // zlib counts in uInt; larger buffers are fed in slices of this size.
 constexpr qsizetype sliceLimit = qsizetype(UINT_MAX);
@@ -177,7 +180,7 @@ namespace Gzip {
 QByteArray compress(const QByteArray &data)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
     struct End {
         z_stream *stream;
@@ -222,13 +225,18 @@ QByteArray decompress(const QByteArray &data, qsizetype maximumSize)
 {
     // The first pass checks every member and measures the output through a small window, so data that
     // is refused (damaged, or larger than the caller allows) never gets a buffer.
-    const qsizetype size = inflateMembers(data, maximumSize, [](const unsigned char *, qsizetype) {});
+    const qsizetype size = inflatedSize(data, maximumSize);
     QByteArray out;
     out.reserve(size);
     inflateMembers(data, maximumSize, [&out](const unsigned char *slice, qsizetype length) {
         out.append(reinterpret_cast<const char *>(slice), length);
     });
     return out;
+}
+
+qsizetype inflatedSize(const QByteArray &data, qsizetype maximumSize)
+{
+    return inflateMembers(data, maximumSize, [](const unsigned char *, qsizetype) {});
 }
 
 bool isGzip(const QByteArray &data)

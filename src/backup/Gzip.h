@@ -15,6 +15,10 @@ QByteArray compress(const QByteArray &data);
 // hundred kilobytes of crafted input can otherwise inflate to gigabytes. Throws GzipError.
 QByteArray decompress(const QByteArray &data, qsizetype maximumSize);
 
+// Checks the data exactly as decompress does and gives the inflated size, keeping none of the output.
+// Throws GzipError.
+qsizetype inflatedSize(const QByteArray &data, qsizetype maximumSize);
+
 // True when the bytes start with the gzip magic 0x1F 0x8B.
 bool isGzip(const QByteArray &data);
 

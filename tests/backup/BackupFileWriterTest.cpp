@@ -169,6 +169,37 @@ private slots:
         QCOMPARE(remainingFiles(first), QStringList{fileName});
     }
 
+    // The writer remembers which files it found complete; one cut short since then is read again.
+    void aBackupDamagedAfterARunLosesItsNewestPlace()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Backups/profile"));
+        for (const char *layout : {"a.gz:172800", "b.gz:259200", "c.gz:345600"})
+            createFile(folder, QString::fromLatin1(layout));
+        BackupFileWriter writer(dir.path());
+        QCOMPARE(writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, day)
+                     .result()
+                     .written,
+                 1);
+        const QString first = automaticBackupFileName(QStringLiteral("Tickwell"), now, 8);
+        QCOMPARE(remainingFiles(folder), QStringList({first, QStringLiteral("a.gz"), QStringLiteral("b.gz")}));
+
+        QFile damaged(QDir(folder).filePath(first));
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.resize(damaged.size() / 2));
+        QVERIFY(damaged.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-10), QFileDevice::FileModificationTime));
+        damaged.close();
+        const QDateTime later = now.addSecs(60);
+        QCOMPARE(writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), later, day)
+                     .result()
+                     .written,
+                 1);
+        // The damaged file is dated after `later` and stays; b.gz keeps the third place.
+        QCOMPARE(remainingFiles(folder),
+                 QStringList({first, automaticBackupFileName(QStringLiteral("Tickwell"), later, 8),
+                              QStringLiteral("a.gz"), QStringLiteral("b.gz")}));
+    }
+
     void aFailingJobDoesNotStopTheRun()
     {
         QTemporaryDir dir;

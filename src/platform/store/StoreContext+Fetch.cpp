@@ -47,12 +47,10 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
 {
     TypeState &state = typeState(type);
     const QVariant id = query.value(1);
-    const QByteArray key = SqlValue::identityKey(id);
-    auto found = state.live.find(key);
-    if (found != state.live.end()) {
-        if (auto existing = found->lock())
-            return existing;
-    }
+    // One probe of the identity map finds the loaded record or the slot for the new one.
+    std::weak_ptr<Record> &slot = state.live[SqlValue::identityKey(id)];
+    if (auto existing = slot.lock())
+        return existing;
 
     std::shared_ptr<Record> record = type.makeBlank();
     for (size_t i = 0; i < type.columns.size(); ++i) {
@@ -70,7 +68,7 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     record->m_state = Record::State::persisted;
     record->m_rowId = query.value(0).toLongLong();
 
-    state.live.insert(key, record);
+    slot = record;
     if (state.live.size() > state.purgeAt) {
         state.live.removeIf([](const auto &entry) { return entry.value().expired(); });
         state.purgeAt = std::max<qsizetype>(1024, state.live.size() * 2);
@@ -84,15 +82,20 @@ void StoreContext::resolveTargets(std::vector<PendingTarget> &targets)
 {
     if (targets.empty())
         return;
+    auto liveTarget = [this](const PendingTarget &pending) {
+        const RecordDescriptor &target = pending.record->descriptor().columns[size_t(pending.column)].target();
+        return typeState(target).live.value(SqlValue::identityKey(pending.id)).lock();
+    };
+    std::vector<std::shared_ptr<Record>> resolved(targets.size());
     QHash<const RecordDescriptor *, std::vector<QVariant>> missing;
     QHash<const RecordDescriptor *, QSet<QByteArray>> missingKeys;
-    for (const auto &pending : targets) {
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const PendingTarget &pending = targets[i];
+        resolved[i] = liveTarget(pending);
+        if (resolved[i])
+            continue;
         const RecordDescriptor &target = pending.record->descriptor().columns[size_t(pending.column)].target();
         const QByteArray key = SqlValue::identityKey(pending.id);
-        auto &live = typeState(target).live;
-        auto found = live.find(key);
-        if (found != live.end() && !found->expired())
-            continue;
         if (!missingKeys[&target].contains(key)) {
             missingKeys[&target].insert(key);
             missing[&target].push_back(pending.id);
@@ -104,11 +107,11 @@ void StoreContext::resolveTargets(std::vector<PendingTarget> &targets)
         auto records = loadByIds(*it.key(), it.value());
         loaded.insert(loaded.end(), records.begin(), records.end());
     }
-    for (const auto &pending : targets) {
-        const auto &column = pending.record->descriptor().columns[size_t(pending.column)];
-        auto &live = typeState(column.target()).live;
-        std::shared_ptr<Record> target = live.value(SqlValue::identityKey(pending.id)).lock();
-        column.writeTarget(*pending.record, target);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const PendingTarget &pending = targets[i];
+        if (!resolved[i] && !missing.isEmpty())
+            resolved[i] = liveTarget(pending);
+        pending.record->descriptor().columns[size_t(pending.column)].writeTarget(*pending.record, resolved[i]);
     }
 }
 

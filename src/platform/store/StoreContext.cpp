@@ -177,7 +177,7 @@ void StoreContext::takeSnapshot(Record *record)
         if (column.isRelationship())
             snapshot.targets[i] = column.readTarget(*record);
     }
-    m_snapshots.insert(record, std::move(snapshot));
+    m_snapshots.emplace(record, std::move(snapshot));
     record->m_hasSnapshot = true;
 }
 

@@ -53,7 +53,8 @@ public:
 
     // Writes every pending change in one transaction. On failure it throws StoreError and the
     // changes stay pending. Inserts whose id is already stored are taken out of the context and
-    // reported with DuplicateRecordIdError before anything is written.
+    // reported with DuplicateRecordIdError before anything is written. An insert with the id of a
+    // record deleted in the same save takes over that record's row, and so its place in row order.
     void save();
     // Discards every pending change: inserted records leave the context, changed and deleted ones
     // get their saved fields and relationships back.
