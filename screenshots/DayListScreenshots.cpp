@@ -32,6 +32,12 @@ QDateTime berlin(int hour, int minute = 0, int day = 12)
     return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
 }
 
+// The offscreen pointer rests at the screen's origin; rows under it would show their hover tint.
+void awayFromPointer(QWidget &window)
+{
+    window.move(200, 200);
+}
+
 std::unique_ptr<QWidget> dayList(ScreenshotScene &scene, QSize size,
                                  DayListView::Presentation presentation = DayListView::Presentation::dayPanel,
                                  const std::function<void(ScreenshotScene &, ScreenshotSceneChanges &)> &change = {})
@@ -47,6 +53,7 @@ std::unique_ptr<QWidget> dayList(ScreenshotScene &scene, QSize size,
     layout->addWidget(list);
     list->model().rebuild();
     root->resize(size);
+    awayFromPointer(*root);
     return root;
 }
 
@@ -134,6 +141,8 @@ TICKWELL_SCREENSHOT(day_list, larger_text_compact)
                        });
                        prefs.setListTextSize(ListTextSize::larger);
                        prefs.setCompactRows(true);
+                       // The day view's frame hands its body the theme scaled by the list text size.
+                       s.theme.fontScale *= 1.1;
                        builtDay(s, changes);
                    });
 }
@@ -163,12 +172,13 @@ TICKWELL_SCREENSHOT(day_list, local_only_break)
     }
     layout->addStretch(1);
     root->resize(380, 200);
+    awayFromPointer(*root);
     return root;
 }
 
 TICKWELL_SCREENSHOT(day_list, time_off)
 {
-    return dayList(scene, QSize(380, 500), DayListView::Presentation::dayPanel,
+    return dayList(scene, QSize(380, 620), DayListView::Presentation::dayPanel,
                    [](ScreenshotScene &s, ScreenshotSceneChanges &changes) {
                        AppModel &model = s.model;
                        Preferences &prefs = s.prefs;
@@ -216,6 +226,7 @@ std::unique_ptr<QWidget> bubble(ScreenshotScene &scene, std::optional<double> po
     scene.model.selectDay(berlin(0));
     auto *list = new DayListView(scene.model, DayListView::Presentation::dayPanel, window.get());
     list->setGeometry(window->bodyRect().adjusted(0, 16, 0, -16));
+    awayFromPointer(*window);
     return window;
 }
 

@@ -3,6 +3,7 @@
 #include "BreakRowValues.h"
 #include "GapRowMenu.h"
 #include "core/DayRow.h"
+#include "editor/EditTarget.h"
 #include "editor/EntryRowValues.h"
 #include "editor/ListRowStyle.h"
 #include "theme/ThemedMenuItem.h"
@@ -33,8 +34,9 @@ struct DayListItem {
 // whether the time-off card shows with its two amounts, and the day's menus. It rebuilds, once per
 // turn of the event loop however many changes arrive, when the selected date, the cached weeks,
 // the favourites, the projects, the data or a row preference changes; never on the clock's tick.
-// What the list cannot do itself (edit, restart, log a gap, a new entry) it requests from its
-// host through signals. Main thread only.
+// What the list cannot do itself it requests from its host through signals: an edit comes as the
+// editor's target (for EntryEditorWindow, as a sheet); a restart, a gap to log and a new entry go
+// through the host's choice between the editor and quick entry. Main thread only.
 class DayListModel : public QObject
 {
     Q_OBJECT
@@ -65,13 +67,13 @@ public:
     // A gap's actions: log it (requested from the host) and, while breaks are on, add a break.
     GapRowMenu gapMenu(const QDateTime &start, const QDateTime &end);
 
-    void requestEdit(const std::shared_ptr<StoredEntry> &entry) { emit editRequested(entry); }
+    void requestEdit(const std::shared_ptr<StoredEntry> &entry) { emit editRequested(EditTarget::existing(entry)); }
     void requestRestart(const std::shared_ptr<StoredEntry> &entry) { emit restartRequested(entry); }
     void requestNewEntry() { emit newEntryRequested(); }
 
 signals:
     void rebuilt();
-    void editRequested(const std::shared_ptr<StoredEntry> &entry);
+    void editRequested(const EditTarget &target);
     void restartRequested(const std::shared_ptr<StoredEntry> &entry);
     void logGapRequested(const QDateTime &start, const QDateTime &end);
     void newEntryRequested();

@@ -169,7 +169,19 @@ void IdleQuestionDialog::answer(IdleQuestion::Answer answer)
     }
     m_refusal->setText(outcome.reasonText());
     m_refusal->setVisible(true);
-    adjustSize();
+    fitHeight();
+}
+
+void IdleQuestionDialog::showEvent(QShowEvent *event)
+{
+    fitHeight();
+    QDialog::showEvent(event);
+}
+
+void IdleQuestionDialog::fitHeight()
+{
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(fixedWidth));
 }
 
 void IdleQuestionDialog::reject()

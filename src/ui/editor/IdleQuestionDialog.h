@@ -26,8 +26,13 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void answer(IdleQuestion::Answer answer);
+    // As tall as the content at the fixed width, in the fonts of the theme it was shown with.
+    void fitHeight();
 
     AppModel &m_app;
     IdleQuestion m_question;

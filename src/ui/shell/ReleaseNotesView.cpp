@@ -83,8 +83,11 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
     outer->addWidget(header);
     outer->addWidget(m_scroll, 1);
 
+    // In the scroll area before anything is added, so every label reads the window's theme.
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(sectionSpacing);
@@ -152,8 +155,6 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
         }
     }
     column->addStretch(1);
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(content);
 }
 
 bool ReleaseNotesView::event(QEvent *event)

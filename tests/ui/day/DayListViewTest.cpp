@@ -1,4 +1,5 @@
 #include "DayScene.h"
+#include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
@@ -7,6 +8,7 @@
 #include "ui/day/GapActionButton.h"
 #include "ui/day/GapRowView.h"
 #include "ui/day/TimeOffSummaryRow.h"
+#include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/EntryRowView.h"
 #include "ui/editor/LiveDurationText.h"
 #include "ui/editor/RowIconButton.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -93,7 +96,8 @@ private slots:
         ListScene s;
         const auto entry = s.scene.entry(DayScene::at(9), 3600);
         DayListView &list = s.show();
-        QSignalSpy edits(&list.model(), &DayListModel::editRequested);
+        QList<EditTarget> edits;
+        connect(&list.model(), &DayListModel::editRequested, this, [&](const EditTarget &target) { edits << target; });
         EntryRowView *row = list.entryRow(entry->id());
         QVERIFY(row);
 
@@ -110,7 +114,32 @@ private slots:
         QTest::keyClick(row, Qt::Key_Return);
         QTest::keyClick(row, Qt::Key_Space);
         QCOMPARE(edits.size(), 3);
-        QCOMPARE(edits[0][0].value<std::shared_ptr<StoredEntry>>(), entry);
+        QVERIFY(edits[0].isExisting());
+        QCOMPARE(edits[0].entry(), entry);
+    }
+
+    void editRequestOpensTheEditorSheetForTheEntry()
+    {
+        // The host's part: the requested target goes to the entry editor as a sheet over the list.
+        ListScene s;
+        const auto entry = s.scene.entry(DayScene::at(9), 3600, QStringLiteral("Plan"));
+        DayListView &list = s.show();
+        RecordingEntryEditorHost host;
+        QPointer<EntryEditorWindow> editor;
+        connect(&list.model(), &DayListModel::editRequested, this, [&](const EditTarget &target) {
+            editor = new EntryEditorWindow(s.scene.model(), host, target, EntryEditView::Presentation::sheet,
+                                           list.window());
+            editor->show();
+        });
+        EntryRowView *row = list.entryRow(entry->id());
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Return);
+        QVERIFY(editor);
+        QCOMPARE(editor->windowModality(), Qt::WindowModal);
+        QCOMPARE(editor->view().model().target().entry(), entry);
+        editor->reject();
+        QTRY_VERIFY(!editor);
+        QVERIFY(!entry->isDeleted());
     }
 
     void menuKeyOpensTheFocusedRowsMenu()

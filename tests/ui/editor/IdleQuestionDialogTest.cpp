@@ -44,6 +44,33 @@ private slots:
         QVERIFY(!dialog.refusalText().isEmpty());
         QVERIFY(entry->isRunning());
         QVERIFY(scene.model().pending().idle);
+        // The reason fits in below the choices.
+        const auto *refusal = dialog.findChild<QWidget *>(QStringLiteral("idle.refusal"));
+        QCOMPARE(refusal->geometry().bottom() + 1 + 20, dialog.height());
+    }
+
+    void dialogIsAsTallAsItsContent_data()
+    {
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::newRow("idle: three choices") << IdleEvent::Reason::idle;
+        QTest::newRow("overnight: one choice") << IdleEvent::Reason::overnight;
+    }
+
+    void dialogIsAsTallAsItsContent()
+    {
+        QFETCH(IdleEvent::Reason, reason);
+        DayScene scene;
+        scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), reason);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        // No slack between the parts: the last choice ends one inset above the bottom edge.
+        const auto *discard = dialog.findChild<QWidget *>(QStringLiteral("idle.untracked"));
+        QCOMPARE(discard->geometry().bottom() + 1 + 20, dialog.height());
+        const auto *context = dialog.findChild<QWidget *>(QStringLiteral("idle.context"));
+        const auto *duration = dialog.findChild<QWidget *>(QStringLiteral("idle.duration"));
+        QCOMPARE(duration->y(), 20);
+        QCOMPARE(context->y(), duration->geometry().bottom() + 1 + 2);
     }
 
     void escapeKeepsTheTime()

@@ -1,8 +1,11 @@
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
+#include "theme/SemanticColors.h"
 #include "ui/shell/ReleaseNotesView.h"
+#include "ui/theme/ThemeRoot.h"
 
 #include <QFrame>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -52,6 +55,26 @@ private slots:
         QVERIFY(entry->text().contains(QStringLiteral("&lt;b&gt;tag&lt;/b&gt;")));
         QCOMPARE(entry->accessibleName(), QStringLiteral("<b>tag</b> & more"));
         QVERIFY(view.findChild<QLabel *>(QStringLiteral("releaseNotes.entry.0.0.0"))->text().contains(QStringLiteral("<b>bold</b>")));
+    }
+
+    void headingsTakeTheWindowsScheme_data()
+    {
+        QTest::addColumn<AppAppearance>("appearance");
+        QTest::newRow("light") << AppAppearance::light;
+        QTest::newRow("dark") << AppAppearance::dark;
+    }
+
+    void headingsTakeTheWindowsScheme()
+    {
+        // Labels built before they reach the window would keep another scheme's grey.
+        QFETCH(AppAppearance, appearance);
+        ReleaseNotesView view(ReleaseNotesPage::make(notes(), std::nullopt));
+        Theme theme = Theme::defaultTheme();
+        theme.appearance = appearance;
+        applyThemeRoot(&view, theme);
+        QCoreApplication::processEvents();
+        const auto *heading = view.findChild<QLabel *>(QStringLiteral("releaseNotes.group.0.0"));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), SemanticColors::of(theme.scheme()).secondaryLabel);
     }
 
     void withoutNotesTheUnavailableText()
