@@ -89,8 +89,9 @@ void builtDay(ScreenshotScene &scene, ScreenshotSceneChanges &changes)
         entry->setProject(someProject(model, project));
         insert(scene, changes, entry);
     };
-    add(7, 30, 9, 0, 0, QStringLiteral("Planning and the week's priorities, with a long note that wraps onto a second "
-                                       "line and is then cut"),
+    add(7, 30, 9, 0, 0,
+        QStringLiteral("Planning and the week's priorities, with a long note that wraps onto a second "
+                       "line and is then cut"),
         false);
     add(8, 40, 10, 15, 1, QString(), true);
     add(11, 0, 12, 0, 2, QStringLiteral("Review"), false);

@@ -74,8 +74,7 @@ QList<ThemedMenuItem> breakActionItems(AppModel &app, const std::shared_ptr<Stor
 }
 
 QList<ThemedMenuItem> breakContextMenuItems(AppModel &app, const std::shared_ptr<StoredBreak> &item,
-                                            std::function<void()> onInteraction,
-                                            const QList<ThemedMenuItem> &dayItems)
+                                            std::function<void()> onInteraction, const QList<ThemedMenuItem> &dayItems)
 {
     QList<ThemedMenuItem> items;
     items << ThemedMenuItem::sectionHeader(localizedText(QStringLiteral("menu.section.break")));

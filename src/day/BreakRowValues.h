@@ -42,5 +42,4 @@ QList<ThemedMenuItem> breakActionItems(AppModel &app, const std::shared_ptr<Stor
                                        std::function<void()> onInteraction);
 // A header, the actions, then the day's items after a separator when there are any.
 QList<ThemedMenuItem> breakContextMenuItems(AppModel &app, const std::shared_ptr<StoredBreak> &item,
-                                            std::function<void()> onInteraction,
-                                            const QList<ThemedMenuItem> &dayItems);
+                                            std::function<void()> onInteraction, const QList<ThemedMenuItem> &dayItems);

@@ -72,9 +72,9 @@ void DayListModel::rebuild()
     m_showsTimeOff = week.hasDayOff(m_date);
     if (m_showsTimeOff) {
         m_timeOffAmount = formatHours(std::max(0.0, week.timeOffSeconds(m_date)) / 3600);
-        m_remainingGoal = localizedText(
-            QStringLiteral("day_off.remaining_goal"),
-            {formatHours(std::max(0.0, m_app.remainingDaySecondsAfterDayOff(m_date)) / 3600)});
+        m_remainingGoal =
+            localizedText(QStringLiteral("day_off.remaining_goal"),
+                          {formatHours(std::max(0.0, m_app.remainingDaySecondsAfterDayOff(m_date)) / 3600)});
     } else {
         m_timeOffAmount.clear();
         m_remainingGoal.clear();

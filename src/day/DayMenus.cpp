@@ -105,13 +105,12 @@ QList<ThemedMenuItem> DayMenus::timeOffMenuItems(AppModel &app, const QDateTime 
         for (const DayOffOption &option : dayOffOptions) {
             const double amount = std::round(goal * option.fraction);
             const bool current = hasDayOff && week.timeOffSeconds(date) == amount;
-            children << ThemedMenuItem::action(
-                            localizedText(option.key, {formatHours(std::max(0.0, amount) / 3600)}),
-                            after(onChosen,
-                                  [&app, date, fraction = option.fraction] {
-                                      // The goal of the moment of choosing, not of the opening.
-                                      app.setDayOff(date, fraction * dailyGoal(app.prefs()));
-                                  }))
+            children << ThemedMenuItem::action(localizedText(option.key, {formatHours(std::max(0.0, amount) / 3600)}),
+                                               after(onChosen,
+                                                     [&app, date, fraction = option.fraction] {
+                                                         // The goal of the moment of choosing, not of the opening.
+                                                         app.setDayOff(date, fraction * dailyGoal(app.prefs()));
+                                                     }))
                             .checked(current);
         }
     }

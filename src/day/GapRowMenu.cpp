@@ -35,8 +35,9 @@ QList<ThemedMenuItem> GapRowMenu::actionItems() const
     if (onBreak) {
         QList<ThemedMenuItem> kinds;
         for (const auto &[kind, raw] : RawValues<BreakKind>::cases) {
-            kinds << ThemedMenuItem::action(title(kind), [onBreak = *onBreak, kind] { onBreak(kind, QString()); })
-                         .withImage(breakKindSymbol(kind));
+            kinds << ThemedMenuItem::action(title(kind), [onBreak = *onBreak, kind] {
+                         onBreak(kind, QString());
+                     }).withImage(breakKindSymbol(kind));
         }
         items << ThemedMenuItem::submenu(localizedText(QStringLiteral("break.action.log")), std::move(kinds))
                      .withImage(QStringLiteral("cup.and.saucer"));

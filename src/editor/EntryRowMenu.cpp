@@ -63,7 +63,8 @@ QList<ThemedMenuItem> entryRowMenuItems(AppModel &app, const std::shared_ptr<Sto
     const std::optional<QUuid> projectID = project ? std::optional(project->id()) : std::nullopt;
     const std::optional<QUuid> taskID = task ? std::optional(task->id()) : std::nullopt;
     items << ThemedMenuItem::action(
-                 localizedText(favorite ? QStringLiteral("favorite.action.remove") : QStringLiteral("favorite.action.add")),
+                 localizedText(favorite ? QStringLiteral("favorite.action.remove")
+                                        : QStringLiteral("favorite.action.add")),
                  afterInteraction(actions, [&app, projectID, taskID] { app.toggleFavorite(projectID, taskID); }))
                  .withImage(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"))
                  .enabled(project && task);

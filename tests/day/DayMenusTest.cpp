@@ -27,9 +27,9 @@ private slots:
         scene.goal(0, 5);
         int added = 0;
         const auto items = DayMenus::trackingMenuItems(scene.model(), DayScene::at(0), [&] { ++added; });
-        QCOMPARE(describeMenu(items), QStringList({QStringLiteral("# ") + text("menu.section.tracking"),
-                                                   text("menu.add_entry"),
-                                                   text("favorite.action.start") + QStringLiteral(" (off) > []")}));
+        QCOMPARE(describeMenu(items),
+                 QStringList({QStringLiteral("# ") + text("menu.section.tracking"), text("menu.add_entry"),
+                              text("favorite.action.start") + QStringLiteral(" (off) > []")}));
         items[1].handler();
         QCOMPARE(added, 1);
     }
@@ -71,7 +71,8 @@ private slots:
         const auto items = DayMenus::trackingMenuItems(scene.model(), DayScene::at(0), {});
         QVERIFY(items[2].isEnabled);
         QCOMPARE(items[2].children.size(), 1);
-        QCOMPARE(items[2].children[0].title, text("entry.project_and_task", {QStringLiteral("Acme"), QStringLiteral("Build")}));
+        QCOMPARE(items[2].children[0].title,
+                 text("entry.project_and_task", {QStringLiteral("Acme"), QStringLiteral("Build")}));
         QCOMPARE(items[2].children[0].projectColor, expected);
     }
 
@@ -110,13 +111,14 @@ private slots:
         QTest::newRow("38 h over 5 days")
             << 38.0 << 5 << 0.0 << false
             << (head + QStringList{text("day_off.action.add") + QStringLiteral(" > [%1, %2]").arg(full, half)});
-        QTest::newRow("half day set")
-            << 38.0 << 5 << 13680.0 << false
-            << (head + QStringList{text("day_off.action.change")
-                                   + QStringLiteral(" > [%1, %2 ✓, —, %3]").arg(full, half, remove)});
-        QTest::newRow("no work days, day off") << 38.0 << 0 << 3600.0 << false
-                                               << (head + QStringList{text("day_off.action.change")
-                                                                      + QStringLiteral(" > [%1]").arg(remove)});
+        QTest::newRow("half day set") << 38.0 << 5 << 13680.0 << false
+                                      << (head
+                                          + QStringList{
+                                              text("day_off.action.change")
+                                              + QStringLiteral(" > [%1, %2 ✓, —, %3]").arg(full, half, remove)});
+        QTest::newRow("no work days, day off")
+            << 38.0 << 0 << 3600.0 << false
+            << (head + QStringList{text("day_off.action.change") + QStringLiteral(" > [%1]").arg(remove)});
         QTest::newRow("no goal, no day off") << 0.0 << 5 << 0.0 << false << QStringList();
         QTest::newRow("days off read-only") << 38.0 << 5 << 13680.0 << true << QStringList();
     }

@@ -74,8 +74,8 @@ private slots:
         QTest::addColumn<SyncProviderKind>("kind");
         QTest::addColumn<std::optional<SyncFeatureSupport>>("breaks");
         QTest::addColumn<bool>("localOnly");
-        QTest::newRow("local profile") << SyncProviderKind::local
-                                       << std::optional(SyncFeatureSupport::localOnly) << false;
+        QTest::newRow("local profile") << SyncProviderKind::local << std::optional(SyncFeatureSupport::localOnly)
+                                       << false;
         QTest::newRow("provider keeps breaks local")
             << SyncProviderKind::harvest << std::optional(SyncFeatureSupport::localOnly) << true;
         QTest::newRow("provider says nothing of breaks")

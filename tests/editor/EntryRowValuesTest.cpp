@@ -127,8 +127,8 @@ private slots:
                      .arg(text("entry.project_and_task", {QStringLiteral("Acme"), QStringLiteral("Build")})));
         QCOMPARE(EntryRowValues::make(*timed, {}, false, std::nullopt).notesLine, std::optional(QStringLiteral("   ")));
 
-        auto durationOnly = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600,
-                                                      QString());
+        auto durationOnly =
+            StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600, QString());
         QCOMPARE(entryAccessibilitySummary(*durationOnly), text("entry.generic_name"));
     }
 
@@ -170,17 +170,19 @@ private slots:
         DayScene scene;
         const auto entry = scene.entry(DayScene::at(9), 3600);
         QStringList calls;
-        EntryRowActions actions{[&] { calls << QStringLiteral("interaction"); }, [&] { calls << QStringLiteral("edit"); },
-                                [&] { calls << QStringLiteral("restart"); },
+        EntryRowActions actions{[&] { calls << QStringLiteral("interaction"); },
+                                [&] { calls << QStringLiteral("edit"); }, [&] { calls << QStringLiteral("restart"); },
                                 [&] { calls << QStringLiteral("confirm"); }};
-        const auto items = entryRowMenuItems(scene.model(), entry, actions, {ThemedMenuItem::action(QStringLiteral("day"), {})});
+        const auto items =
+            entryRowMenuItems(scene.model(), entry, actions, {ThemedMenuItem::action(QStringLiteral("day"), {})});
         QCOMPARE(describeMenu(items).mid(5), QStringList({text("entry.action.delete") + QStringLiteral(" !"),
                                                           QStringLiteral("—"), QStringLiteral("day")}));
         items[1].handler();
         items[2].handler();
         items[5].handler();
-        QCOMPARE(calls, QStringList({QStringLiteral("interaction"), QStringLiteral("edit"), QStringLiteral("interaction"),
-                                     QStringLiteral("restart"), QStringLiteral("interaction"), QStringLiteral("confirm")}));
+        QCOMPARE(calls,
+                 QStringList({QStringLiteral("interaction"), QStringLiteral("edit"), QStringLiteral("interaction"),
+                              QStringLiteral("restart"), QStringLiteral("interaction"), QStringLiteral("confirm")}));
         // The favourite item toggles and the next menu says so.
         items[3].handler();
         QVERIFY(scene.model().isFavorite(scene.task->id()));

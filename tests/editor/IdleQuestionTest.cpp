@@ -39,8 +39,8 @@ private slots:
         QTest::addColumn<QList<Answer>>("expected");
         const QList<Answer> all{Answer::keep, Answer::asBreak, Answer::discard};
         QTest::newRow("idle") << IdleEvent::Reason::idle << DayScene::at(12) << DayScene::at(13) << true << all;
-        QTest::newRow("sleep of 7,200 s") << IdleEvent::Reason::sleep << DayScene::at(11) << DayScene::at(13) << true
-                                          << all;
+        QTest::newRow("sleep of 7,200 s")
+            << IdleEvent::Reason::sleep << DayScene::at(11) << DayScene::at(13) << true << all;
         QTest::newRow("sleep of 7,201 s") << IdleEvent::Reason::sleep << DayScene::at(11) << DayScene::at(13, 0, 1)
                                           << true << QList<Answer>{Answer::asBreak, Answer::discard};
         QTest::newRow("sleep ending before it starts")
@@ -49,9 +49,9 @@ private slots:
                                                << DayScene::at(8) << true << QList<Answer>{Answer::discard};
         QTest::newRow("overnight within a day") << IdleEvent::Reason::overnight << DayScene::at(1) << DayScene::at(8)
                                                 << true << QList<Answer>{Answer::asBreak, Answer::discard};
-        QTest::newRow("idle across midnight") << IdleEvent::Reason::idle << DayScene::at(23, 30, 0, 9)
-                                              << DayScene::at(0, 30) << true
-                                              << QList<Answer>{Answer::keep, Answer::discard};
+        QTest::newRow("idle across midnight")
+            << IdleEvent::Reason::idle << DayScene::at(23, 30, 0, 9) << DayScene::at(0, 30) << true
+            << QList<Answer>{Answer::keep, Answer::discard};
         QTest::newRow("protected entry, overnight") << IdleEvent::Reason::overnight << DayScene::at(23, 0, 0, 9)
                                                     << DayScene::at(8) << false << QList<Answer>{Answer::keep};
         QTest::newRow("protected entry, idle")
@@ -79,13 +79,13 @@ private slots:
                                true);
         QCOMPARE(overnight.durationText(), QStringLiteral("9:00"));
         QCOMPARE(overnight.contextText(),
-                 localizedText(QStringLiteral("idle.context.overnight"), {weekdayShortFormatter().format(DayScene::at(8, 15, 0, 9)), QStringLiteral("08:15")}));
+                 localizedText(QStringLiteral("idle.context.overnight"),
+                               {weekdayShortFormatter().format(DayScene::at(8, 15, 0, 9)), QStringLiteral("08:15")}));
         QCOMPARE(overnight.projectAndTaskText(),
                  std::optional(localizedText(QStringLiteral("entry.project_and_task"),
                                              {QStringLiteral("Acme"), QStringLiteral("Build")})));
-        IdleQuestion backwards(IdleEvent{QUuid::createUuid(), nullptr, DayScene::at(13), DayScene::at(12),
-                                         IdleEvent::Reason::idle},
-                               true);
+        IdleQuestion backwards(
+            IdleEvent{QUuid::createUuid(), nullptr, DayScene::at(13), DayScene::at(12), IdleEvent::Reason::idle}, true);
         QCOMPARE(backwards.durationText(), QStringLiteral("0:00"));
         QCOMPARE(backwards.projectAndTaskText(), std::optional<QString>());
     }

@@ -8,8 +8,9 @@ namespace {
 
 ReleaseNotes threeSections()
 {
-    return ReleaseNotes::parse(QStringLiteral("### v1.3.0\n- Third\n### v1.2.0\n#### Fixes\n- Second\n### v1.2.0\n- Again\n"
-                                              "### v1.1\n- First\n"));
+    return ReleaseNotes::parse(
+        QStringLiteral("### v1.3.0\n- Third\n### v1.2.0\n#### Fixes\n- Second\n### v1.2.0\n- Again\n"
+                       "### v1.1\n- First\n"));
 }
 
 } // namespace
@@ -70,7 +71,8 @@ private slots:
 
     void identifiersAndHeadings()
     {
-        QCOMPARE(ReleaseNotesPage::groupHeading(QStringLiteral("Fixes and straße")), QStringLiteral("FIXES AND STRASSE"));
+        QCOMPARE(ReleaseNotesPage::groupHeading(QStringLiteral("Fixes and straße")),
+                 QStringLiteral("FIXES AND STRASSE"));
         QCOMPARE(ReleaseNotesPage::versionIdentifier(2), QStringLiteral("releaseNotes.version.2"));
         QCOMPARE(ReleaseNotesPage::groupIdentifier(0, 2), QStringLiteral("releaseNotes.group.0.2"));
         QCOMPARE(ReleaseNotesPage::entryIdentifier(0, 0, 1), QStringLiteral("releaseNotes.entry.0.0.1"));

@@ -84,10 +84,7 @@ private slots:
         QCOMPARE(path.boundingRect().bottom(), 10.0);
     }
 
-    void narrowWindowKeepsTheBaseAtItsInset()
-    {
-        QCOMPARE(DayViewPanelOutline::baseCentre(40, 20), 14.0);
-    }
+    void narrowWindowKeepsTheBaseAtItsInset() { QCOMPARE(DayViewPanelOutline::baseCentre(40, 20), 14.0); }
 
     void withoutPointerTheBodyFillsTheRectangle()
     {

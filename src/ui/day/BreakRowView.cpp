@@ -1,9 +1,9 @@
 #include "BreakRowView.h"
 
 #include "GapActionButton.h"
+#include "model/StoredBreak.h"
 #include "platform/LocalizedText.h"
 #include "text/UuidText.h"
-#include "model/StoredBreak.h"
 #include "ui/editor/OverlapIndicator.h"
 #include "ui/editor/RowDurationText.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -25,9 +25,12 @@ constexpr double markerSpacing = 5;
 } // namespace
 
 BreakRowView::BreakRowView(AppModel &app, std::shared_ptr<StoredBreak> item, BreakRowValues values,
-                           const ListRowStyle &style, std::function<QList<ThemedMenuItem>()> dayItems,
-                           QWidget *parent)
-    : ListRowFrame(parent), m_app(app), m_break(std::move(item)), m_values(std::move(values)), m_style(style),
+                           const ListRowStyle &style, std::function<QList<ThemedMenuItem>()> dayItems, QWidget *parent)
+    : ListRowFrame(parent),
+      m_app(app),
+      m_break(std::move(item)),
+      m_values(std::move(values)),
+      m_style(style),
       m_duration(new RowDurationText(m_values.duration, RowDurationText::Weight::regular, this))
 {
     setObjectName(QStringLiteral("break.row.") + uuidUpper(m_break->id()));
@@ -129,7 +132,8 @@ void BreakRowView::paintContent(QPainter &painter)
         }
         // The note on one line, cut where the column ends.
         if (x < textRight) {
-            painter.drawText(QRectF(x, y, textRight - x, titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            painter.drawText(QRectF(x, y, textRight - x, titleHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              metrics.elidedText(QString(*m_values.note).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                 Qt::ElideRight, textRight - x));
         }

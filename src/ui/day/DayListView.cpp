@@ -74,8 +74,7 @@ QWidget *DayListView::makeRow(const DayListItem &item)
         return new EntryRowView(m_app, entry, *item.entry, callbacks, m_content);
     }
     case DayRow::Kind::breakInterval:
-        return new BreakRowView(m_app, item.row.storedBreak(), *item.breakValues, m_model.style(), dayItems,
-                                m_content);
+        return new BreakRowView(m_app, item.row.storedBreak(), *item.breakValues, m_model.style(), dayItems, m_content);
     case DayRow::Kind::gap:
         return new GapRowView(m_model.gapMenu(item.row.gapStart(), item.row.gapEnd()), item.gapTimeRange,
                               item.gapDuration, m_model.style(), dayItems, m_content);
@@ -110,8 +109,9 @@ void DayListView::rebuildRows()
         ++m_rowsBuilt;
     }
     if (m_model.showsTimeOff()) {
-        m_timeOff = new TimeOffSummaryRow(m_model.timeOffAmountText(), m_model.remainingGoalText(),
-                                          [this] { return m_model.trackingMenuItems(); }, m_content);
+        m_timeOff = new TimeOffSummaryRow(
+            m_model.timeOffAmountText(), m_model.remainingGoalText(), [this] { return m_model.trackingMenuItems(); },
+            m_content);
         m_layout->addWidget(m_timeOff);
         m_timeOff->show();
     }

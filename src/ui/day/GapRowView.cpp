@@ -16,18 +16,22 @@ constexpr double lineGap = 2;
 
 } // namespace
 
-GapRowView::GapRowView(GapRowMenu menu, QString timeRange,
-                       QString duration, const ListRowStyle &style, std::function<QList<ThemedMenuItem>()> dayItems,
-                       QWidget *parent)
-    : ListRowFrame(parent), m_menu(std::move(menu)), m_timeRange(std::move(timeRange)), m_style(style),
+GapRowView::GapRowView(GapRowMenu menu, QString timeRange, QString duration, const ListRowStyle &style,
+                       std::function<QList<ThemedMenuItem>()> dayItems, QWidget *parent)
+    : ListRowFrame(parent),
+      m_menu(std::move(menu)),
+      m_timeRange(std::move(timeRange)),
+      m_style(style),
       m_duration(new RowDurationText(duration, RowDurationText::Weight::regular, this))
 {
     setObjectName(QStringLiteral("gap.row"));
-    setAccessibleName(QStringLiteral("%1, %2, %3").arg(localizedText(QStringLiteral("gap.title")), m_timeRange, duration));
+    setAccessibleName(
+        QStringLiteral("%1, %2, %3").arg(localizedText(QStringLiteral("gap.title")), m_timeRange, duration));
     if (m_style.showRelogButton) {
         const GapRowMenu &gap = m_menu;
-        m_button = new GapActionButton(gap.buttonTitle(), gap.buttonSymbol(), [gap] { return gap.actionItems(); },
-                                       gap.buttonOpensMenu() ? std::function<void()>() : gap.onLog, this);
+        m_button = new GapActionButton(
+            gap.buttonTitle(), gap.buttonSymbol(), [gap] { return gap.actionItems(); },
+            gap.buttonOpensMenu() ? std::function<void()>() : gap.onLog, this);
         m_button->setObjectName(QStringLiteral("gap.actions"));
     }
     setMenuItems([this, dayItems = std::move(dayItems)] {
@@ -37,7 +41,8 @@ GapRowView::GapRowView(GapRowMenu menu, QString timeRange,
 
 int GapRowView::contentHeight(int) const
 {
-    const double text = QFontMetricsF(fonts().calloutSemibold).height() + lineGap + QFontMetricsF(fonts().caption).height();
+    const double text =
+        QFontMetricsF(fonts().calloutSemibold).height() + lineGap + QFontMetricsF(fonts().caption).height();
     return int(std::ceil(std::max(text, GapActionButton::side) + 2 * m_style.frameVerticalInset()));
 }
 
@@ -47,8 +52,8 @@ void GapRowView::layoutChildren()
     const double actionLeft = right - m_style.actionColumnWidth();
     const double middle = contentRect().height() / 2.0;
     const QSize duration = m_duration->sizeHint();
-    m_duration->setGeometry(int(actionLeft - spacing - duration.width()), int(std::round(middle - duration.height() / 2.0)),
-                            duration.width(), duration.height());
+    m_duration->setGeometry(int(actionLeft - spacing - duration.width()),
+                            int(std::round(middle - duration.height() / 2.0)), duration.width(), duration.height());
     if (m_button) {
         const int side = int(GapActionButton::side);
         m_button->setGeometry(int(std::round(actionLeft + (m_style.actionColumnWidth() - side) / 2)),
@@ -67,8 +72,8 @@ void GapRowView::paintContent(QPainter &painter)
                              QStringLiteral("clock.badge.questionmark"), grey);
 
     const double textLeft = left + iconWidth + spacing;
-    const double textRight =
-        width() - ListRowStyle::horizontalInset - m_style.actionColumnWidth() - spacing - m_style.durationColumnWidth(false) - spacing;
+    const double textRight = width() - ListRowStyle::horizontalInset - m_style.actionColumnWidth() - spacing
+                             - m_style.durationColumnWidth(false) - spacing;
     const double titleHeight = QFontMetricsF(f.calloutSemibold).height();
     const double rangeHeight = QFontMetricsF(f.caption).height();
     double y = middle - (titleHeight + lineGap + rangeHeight) / 2;

@@ -17,8 +17,8 @@ class GapRowView : public ListRowFrame
     Q_OBJECT
 
 public:
-    GapRowView(GapRowMenu menu, QString timeRange, QString duration,
-               const ListRowStyle &style, std::function<QList<ThemedMenuItem>()> dayItems, QWidget *parent = nullptr);
+    GapRowView(GapRowMenu menu, QString timeRange, QString duration, const ListRowStyle &style,
+               std::function<QList<ThemedMenuItem>()> dayItems, QWidget *parent = nullptr);
 
     // None while "showRelogButton" is off (the column stays, empty).
     GapActionButton *actionButton() const { return m_button; }

@@ -24,7 +24,9 @@ constexpr double cornerRadius = 8;
 
 TimeOffSummaryRow::TimeOffSummaryRow(QString amount, QString remainingGoal,
                                      std::function<QList<ThemedMenuItem>()> items, QWidget *parent)
-    : QWidget(parent), m_title(localizedText(QStringLiteral("day_off.partial_title"))), m_amount(std::move(amount)),
+    : QWidget(parent),
+      m_title(localizedText(QStringLiteral("day_off.partial_title"))),
+      m_amount(std::move(amount)),
       m_remaining(std::move(remainingGoal))
 {
     setObjectName(QStringLiteral("day.timeOffSummary"));
@@ -93,6 +95,6 @@ void TimeOffSummaryRow::paintEvent(QPaintEvent *)
                      QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, titleWidth));
     painter.setFont(caption);
     const double top = inner.top() + titleHeight + lineGap;
-    painter.drawText(QRectF(left, top, inner.right() - left, inner.bottom() - top), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     m_remaining);
+    painter.drawText(QRectF(left, top, inner.right() - left, inner.bottom() - top),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_remaining);
 }

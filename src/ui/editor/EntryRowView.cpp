@@ -45,7 +45,10 @@ double lineHeight(const QFont &font)
 
 EntryRowView::EntryRowView(AppModel &app, std::shared_ptr<StoredEntry> entry, EntryRowValues values,
                            Callbacks callbacks, QWidget *parent)
-    : ListRowFrame(parent), m_app(app), m_entry(std::move(entry)), m_values(std::move(values)),
+    : ListRowFrame(parent),
+      m_app(app),
+      m_entry(std::move(entry)),
+      m_values(std::move(values)),
       m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("entry.row.") + uuidUpper(m_entry->id()));
@@ -90,7 +93,8 @@ QList<ThemedMenuItem> EntryRowView::menuItems()
         if (row)
             row->confirmDelete();
     };
-    return entryRowMenuItems(m_app, m_entry, actions, m_callbacks.dayItems ? m_callbacks.dayItems() : QList<ThemedMenuItem>());
+    return entryRowMenuItems(m_app, m_entry, actions,
+                             m_callbacks.dayItems ? m_callbacks.dayItems() : QList<ThemedMenuItem>());
 }
 
 QMessageBox *EntryRowView::deleteConfirmation() const
@@ -169,8 +173,8 @@ EntryRowView::Lines EntryRowView::linesFor(int width) const
 int EntryRowView::contentHeight(int width) const
 {
     const Lines lines = linesFor(width);
-    const double column = std::max({lines.textHeight, lineHeight(fonts().calloutBoldTabular),
-                                    m_button ? buttonHeight : 0.0});
+    const double column =
+        std::max({lines.textHeight, lineHeight(fonts().calloutBoldTabular), m_button ? buttonHeight : 0.0});
     return int(std::ceil(column + 2 * m_values.verticalPadding));
 }
 

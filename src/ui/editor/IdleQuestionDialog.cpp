@@ -1,13 +1,13 @@
 #include "IdleQuestionDialog.h"
 
 #include "core/AppModel.h"
+#include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
-#include "platform/LocalizedText.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -60,7 +60,8 @@ protected:
         const Theme theme = themeOf(this);
         const SemanticColors &colors = SemanticColors::of(theme.scheme());
         const QRectF inner = QRectF(rect()).adjusted(choiceInset, choiceInset, -choiceInset, -choiceInset);
-        SymbolIconPainter::paint(painter, QRectF(inner.left(), inner.center().y() - iconWidth / 2, iconWidth, iconWidth),
+        SymbolIconPainter::paint(painter,
+                                 QRectF(inner.left(), inner.center().y() - iconWidth / 2, iconWidth, iconWidth),
                                  m_choice.symbol, theme.accent);
         const double left = inner.left() + iconWidth + iconSpacing;
         const QFont title = themeFont(this, TextStyle::callout, FontWeight::semibold);

@@ -38,8 +38,8 @@ void RowDurationText::setAccented(bool accented)
 
 QFont RowDurationText::font() const
 {
-    return themeFont(this, TextStyle::callout, m_weight == Weight::bold ? std::optional(FontWeight::bold) : std::nullopt,
-                     true);
+    return themeFont(this, TextStyle::callout,
+                     m_weight == Weight::bold ? std::optional(FontWeight::bold) : std::nullopt, true);
 }
 
 QSize RowDurationText::sizeHint() const

@@ -2,7 +2,6 @@
 
 #include "ui/theme/ThemedMenuButton.h"
 
-
 // A symbol on a small glass square at the end of a list row: it runs its click, or, given menu
 // items, opens them on a click, Space, Return or the Menu key. The tooltip and the accessible
 // name are its title; the themed focus ring shows for keyboard users only.

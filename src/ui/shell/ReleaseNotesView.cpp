@@ -94,8 +94,8 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
     const QColor readable = theme.readableAccent(scheme);
 
     if (!page.notes) {
-        auto *unavailable = selectable(
-            new ThemedLabel(localizedText(QStringLiteral("release_notes.unavailable")), TextStyle::body, TextLevel::secondary));
+        auto *unavailable = selectable(new ThemedLabel(localizedText(QStringLiteral("release_notes.unavailable")),
+                                                       TextStyle::body, TextLevel::secondary));
         unavailable->setObjectName(QStringLiteral("releaseNotes.unavailable"));
         column->addWidget(unavailable);
     } else {
@@ -161,6 +161,7 @@ bool ReleaseNotesView::event(QEvent *event)
 {
     // Later: the theme's change reaches every child first, the rebuild replaces them.
     if (event->type() == themeChangeEvent())
-        QMetaObject::invokeMethod(this, [this] { build(m_page); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { build(m_page); }, Qt::QueuedConnection);
     return QWidget::event(event);
 }

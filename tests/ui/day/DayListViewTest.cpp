@@ -127,8 +127,8 @@ private slots:
         RecordingEntryEditorHost host;
         QPointer<EntryEditorWindow> editor;
         connect(&list.model(), &DayListModel::editRequested, this, [&](const EditTarget &target) {
-            editor = new EntryEditorWindow(s.scene.model(), host, target, EntryEditView::Presentation::sheet,
-                                           list.window());
+            editor =
+                new EntryEditorWindow(s.scene.model(), host, target, EntryEditView::Presentation::sheet, list.window());
             editor->show();
         });
         EntryRowView *row = list.entryRow(entry->id());

@@ -4,8 +4,8 @@
 #include "ui/shell/ReleaseNotesView.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QFrame>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
@@ -13,8 +13,9 @@ namespace {
 
 ReleaseNotes notes()
 {
-    return ReleaseNotes::parse(QStringLiteral("### v2.0\n#### New\n- A **bold** move\n- <b>tag</b> & more\n"
-                                              "### v1.5\n#### Fixes\n- Middle\n### v1.0\n- First\n"));
+    return ReleaseNotes::parse(
+        QStringLiteral("### v2.0\n#### New\n- A **bold** move\n- <b>tag</b> & more\n"
+                       "### v1.5\n#### Fixes\n- Middle\n### v1.0\n- First\n"));
 }
 
 QList<QFrame *> dividers(const ReleaseNotesView &view)
@@ -54,7 +55,9 @@ private slots:
         // Markup-looking text stays text.
         QVERIFY(entry->text().contains(QStringLiteral("&lt;b&gt;tag&lt;/b&gt;")));
         QCOMPARE(entry->accessibleName(), QStringLiteral("<b>tag</b> & more"));
-        QVERIFY(view.findChild<QLabel *>(QStringLiteral("releaseNotes.entry.0.0.0"))->text().contains(QStringLiteral("<b>bold</b>")));
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("releaseNotes.entry.0.0.0"))
+                    ->text()
+                    .contains(QStringLiteral("<b>bold</b>")));
     }
 
     void headingsTakeTheWindowsScheme_data()
