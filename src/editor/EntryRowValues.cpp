@@ -51,7 +51,7 @@ EntryRowValues EntryRowValues::make(const StoredEntry &entry, const ListRowStyle
     values.verticalPadding = style.entryVerticalPadding();
     values.timeColumnWidth = style.durationColumnWidth(values.showsFromHome);
     values.buttonColumnWidth = values.button == Button::none ? 0 : style.actionColumnWidth();
-    values.accessibilitySummary = entryAccessibilitySummary(entry);
+    values.accessibilitySummary = entryAccessibilitySummary(entry, values.timeRange);
     return values;
 }
 
@@ -68,12 +68,17 @@ QString overlapLabelText(const DayOverlap &overlap)
 
 QString entryAccessibilitySummary(const StoredEntry &entry)
 {
+    return entryAccessibilitySummary(entry, entry.timeRangeText());
+}
+
+QString entryAccessibilitySummary(const StoredEntry &entry, const std::optional<QString> &timeRange)
+{
     QStringList parts;
     const auto add = [&parts](const std::optional<QString> &text) {
         if (text && !text->isEmpty())
             parts << *text;
     };
-    add(entry.timeRangeText());
+    add(timeRange);
     add(entry.displayTitle());
     if (const auto project = entry.project(); project && project->client())
         add(project->client()->name());

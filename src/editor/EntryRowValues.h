@@ -53,3 +53,5 @@ QString liveDurationText(const StoredEntry &entry, const QDateTime &now, bool pa
 QString overlapLabelText(const DayOverlap &overlap);
 // The time range, title, client and notes that exist and are not empty, joined with ", ".
 QString entryAccessibilitySummary(const StoredEntry &entry);
+// The same with the entry's time range already formatted (formatting is most of a row's cost).
+QString entryAccessibilitySummary(const StoredEntry &entry, const std::optional<QString> &timeRange);
