@@ -411,6 +411,8 @@ public:
     // ---- Breaks (AppModel+Breaks.cpp) ----
     Outcome addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind, const std::optional<QString> &note);
     Outcome deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord);
+    // Saves only when the kind changes; a deleted break is refused.
+    Outcome setBreakKind(const std::shared_ptr<StoredBreak> &breakRecord, BreakKind kind);
 
     // ---- Clients (AppModel+Clients.cpp) ----
     // Names are unique without regard to case and trimmed; a change of case alone is a rename.
