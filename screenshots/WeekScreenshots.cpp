@@ -78,8 +78,9 @@ struct WeekShot {
 WeekShot weekView(ScreenshotScene &scene, QSize size, std::optional<double> columnWidth = std::nullopt)
 {
     auto root = std::make_unique<QWidget>();
-    auto *layout = new MainWindowLayout(root.get());
+    // Children go in the order they came: the teardown first, while the layout still lives.
     auto *changes = new ScreenshotSceneChanges(*root);
+    auto *layout = new MainWindowLayout(root.get());
     changes->onTeardown([layout] { layout->setRequestedWeekColumnWidth(std::nullopt); });
     layout->setRequestedWeekColumnWidth(columnWidth);
     scene.model.selectDay(berlin(12, 0));
