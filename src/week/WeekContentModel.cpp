@@ -63,7 +63,7 @@ WeekContentModel::WeekContentModel(AppModel &app, MainWindowLayout &layout, QObj
                         &Preferences::showProjectColorsChanged, &Preferences::showOverlapWarningsChanged,
                         &Preferences::showGapSuggestionsChanged})
         connect(&prefs, signal, this, &WeekContentModel::scheduleRebuild);
-    connect(&m_layout, &MainWindowLayout::requestedWeekColumnWidthChanged, this, &WeekContentModel::editStateChanged);
+    connect(&m_layout, &MainWindowLayout::requestedWeekColumnWidthChanged, this, &WeekContentModel::layoutChanged);
     bindProvider();
     rebuild();
 }
@@ -121,8 +121,12 @@ void WeekContentModel::profileDidChange()
 void WeekContentModel::changeState(const std::function<void()> &change)
 {
     const std::optional<QString> popover = m_state.popoverID();
+    const QList<TimelinePlaceholder> placeholders = m_state.placeholders();
+    const std::optional<double> width = m_state.resizingColumnWidth();
     change();
     emit editStateChanged();
+    if (placeholders != m_state.placeholders() || width != m_state.resizingColumnWidth())
+        emit layoutChanged();
     if (popover != m_state.popoverID())
         emit popoverChanged();
 }
@@ -304,7 +308,7 @@ void WeekContentModel::endColumnResize()
 {
     if (const auto width = m_state.takeResizingColumnWidth()) {
         m_layout.setRequestedWeekColumnWidth(width);
-        emit editStateChanged();
+        emit layoutChanged();
     }
 }
 

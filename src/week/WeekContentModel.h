@@ -25,9 +25,9 @@ struct WeekData;
 // The week view without its widgets: the visible days of the selected week with their blocks,
 // the editing state (drafts, hover slot, placeholders, the one popover, deletion, column widths)
 // and every action of the timeline. Reads only the model's cached weeks, never the store. Data
-// changes are gathered into one rebuild per turn of the event loop (`changed`); editing only
-// repaints (`editStateChanged`). Handlers keep ids and look records up again when they act: a
-// record gone meanwhile makes the action do nothing. Main thread only.
+// changes are gathered into one rebuild per turn of the event loop (`changed`); hovering and
+// dragging only repaint (`editStateChanged`), placeholders and widths lay out (`layoutChanged`). Handlers keep ids and
+// look records up again when they act: a record gone meanwhile makes the action do nothing. Main thread only.
 class WeekContentModel : public QObject
 {
     Q_OBJECT
@@ -139,8 +139,10 @@ public:
 signals:
     // The days were rebuilt.
     void changed();
-    // The drafts, hover slot, placeholders or widths changed: repaint, nothing to rebuild.
+    // The draft, hover slot or popover changed: repaint, nothing to lay out.
     void editStateChanged();
+    // The placeholders or the column width changed: lay the blocks out again.
+    void layoutChanged();
     // The open popover changed (opened, closed, or another one).
     void popoverChanged();
     // An entry awaits delete confirmation.

@@ -50,20 +50,20 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
         relayout();
         placePopover();
     });
-    connect(&m_model, &WeekContentModel::editStateChanged, this, &WeekContentView::relayout);
+    connect(&m_model, &WeekContentModel::layoutChanged, this, &WeekContentView::relayout);
     connect(&m_model, &WeekContentModel::popoverChanged, this, &WeekContentView::syncPopover);
     connect(&m_model, &WeekContentModel::deleteRequested, this, &WeekContentView::confirmDelete);
     connect(&m_model, &WeekContentModel::newEntryRequested, this, &WeekContentView::newEntryRequested);
     connect(&m_model, &WeekContentModel::restartRequested, this, &WeekContentView::restartRequested);
     connect(&m_model, &WeekContentModel::editRequested, this, &WeekContentView::editRequested);
-    // Later changes of the selected day bring that day's column into view.
+    // Later changes of the selected day bring that day's column to the trailing edge, as far as
+    // the content allows; the first layout shows the leading edge.
     connect(&app, &AppModel::selectedDateChanged, this, [this] {
-        for (QWidget *column : m_grid->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (column->objectName() == QStringLiteral("week.column.") + dayKey(m_model.app().selectedDate())) {
-                const int right = column->geometry().right() + 6 + 28;
-                m_scroll->horizontalScrollBar()->setValue(
-                    std::max(m_scroll->horizontalScrollBar()->value(), right - m_scroll->viewport()->width()));
-            }
+        const QString name = QStringLiteral("week.timeline.blank.") + dayKey(m_model.app().selectedDate());
+        if (const auto *column = m_grid->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly)) {
+            QScrollBar *bar = m_scroll->horizontalScrollBar();
+            bar->setValue(std::clamp(column->geometry().right() + 1 - m_scroll->viewport()->width(), bar->minimum(),
+                                     bar->maximum()));
         }
     });
     m_untimed->refresh();

@@ -49,12 +49,16 @@ WeekGridView::WeekGridView(WeekContentModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("week.timeline.leading"));
     connect(&m_model, &WeekContentModel::changed, this, &WeekGridView::rebuild);
-    connect(&m_model, &WeekContentModel::editStateChanged, this, [this] {
+    connect(&m_model, &WeekContentModel::layoutChanged, this, [this] {
         // Placeholders are the view's own state: they follow at once, unless a drag runs.
-        if (!m_dragging) {
-            for (WeekDayColumn *column : std::as_const(m_columns))
-                column->layoutBlocks();
+        if (m_dragging) {
+            m_rebuildPending = true;
+            return;
         }
+        for (WeekDayColumn *column : std::as_const(m_columns))
+            column->layoutBlocks();
+    });
+    connect(&m_model, &WeekContentModel::editStateChanged, this, [this] {
         for (WeekDayColumn *column : std::as_const(m_columns)) {
             for (QWidget *child : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 child->update();

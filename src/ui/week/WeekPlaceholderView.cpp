@@ -5,6 +5,7 @@
 #include "WeekTimelinePainter.h"
 #include "WeekTimelineResizeGrip.h"
 #include "platform/LocalizedText.h"
+#include "text/UuidText.h"
 #include "time/TimeTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
@@ -33,8 +34,7 @@ void WeekPlaceholderView::setPlaceholder(const TimelinePlaceholder &placeholder,
 {
     m_placeholder = placeholder;
     setObjectName(placeholder.popoverID());
-    m_grip->setObjectName(QStringLiteral("week.timeline.placeholderResize.")
-                          + placeholder.id.toString(QUuid::WithoutBraces).toUpper());
+    m_grip->setObjectName(QStringLiteral("week.timeline.placeholderResize.") + uuidUpper(placeholder.id));
     setAccessibleName(localizedText(QStringLiteral("week.timeline.placeholder_range"), {timeRange()}));
     setGeometry(frame.toAlignedRect());
     resizeEvent(nullptr);

@@ -6,6 +6,7 @@
 #include "WeekTimelineResizeGrip.h"
 #include "core/AppModel.h"
 #include "model/StoredEntry.h"
+#include "text/UuidText.h"
 #include "week/WeekContentModel.h"
 
 #include "ui/theme/FocusRing.h"
@@ -43,7 +44,7 @@ void WeekTimelineBlockView::setItem(const WeekTimelineItem &item, const QDateTim
              [this](const QPointF &global, double dy) { resizeDrag(global, dy, true); },
              [this] { (void)m_grid.model().cancelDraft(); }},
             this);
-        m_grip->setObjectName(QStringLiteral("week.timeline.resize.") + id.toString(QUuid::WithoutBraces).toUpper());
+        m_grip->setObjectName(QStringLiteral("week.timeline.resize.") + uuidUpper(id));
         m_grip->show();
     } else if (!movable && m_grip) {
         delete m_grip;

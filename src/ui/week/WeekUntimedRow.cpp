@@ -1,6 +1,7 @@
 #include "WeekUntimedRow.h"
 
 #include "platform/LocalizedText.h"
+#include "text/UuidText.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "week/WeekContentModel.h"
@@ -37,7 +38,7 @@ void WeekUntimedRow::refresh()
     m_label->setFont(themeFont(this, TextStyle::caption));
     for (const WeekUntimedChip &chip : m_model.untimedChips()) {
         auto *button = new ThemedButton(chip.text, ThemedButtonStyle::plain(5), this);
-        button->setObjectName(QStringLiteral("week.untimed.") + chip.entryID.toString(QUuid::WithoutBraces).toUpper());
+        button->setObjectName(QStringLiteral("week.untimed.") + uuidUpper(chip.entryID));
         connect(button, &QAbstractButton::clicked, this, [this, chip] { m_model.openUntimed(chip); });
         m_chipLayout->insertWidget(m_chipLayout->count() - 1, button);
         m_chips.append(button);

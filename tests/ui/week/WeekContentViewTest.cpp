@@ -1,8 +1,10 @@
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
 #include "WeekScene.h"
+#include "editor/EntryEditorModel.h"
 #include "model/StoredEntry.h"
 #include "platform/Defaults.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/AppDefaults.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/week/WeekColumnResizeHandle.h"
@@ -139,6 +141,43 @@ private slots:
         QCOMPARE(s.view->model().state().popoverID(), std::optional(s.block(0)->item().id()));
         s.view->popover()->reject();
         QTRY_VERIFY(!s.view->model().state().popoverID());
+    }
+
+    void tooltipsShowNamesAndNotesAsPlainText()
+    {
+        ViewScene s;
+        const auto entry = s.f.entry(WeekScene::local(2, 9), 3600, s.f.project(QStringLiteral("<b>R&D</b>")));
+        entry->setNotes(QStringLiteral("<img src=x>"));
+        s.save();
+        s.show();
+        const QString tooltip = s.block(0)->toolTip();
+        QVERIFY(tooltip.contains(QStringLiteral("&lt;b&gt;R&amp;D&lt;/b&gt;")));
+        QVERIFY(tooltip.contains(QStringLiteral("&lt;img")));
+        QVERIFY(!tooltip.contains(QStringLiteral("<img")));
+        QVERIFY(s.block(0)->accessibleName().startsWith(QStringLiteral("<b>R&D</b>\n")));
+    }
+
+    void aPlaceholderGoesOnlyOnceItsEntryIsSaved()
+    {
+        ViewScene s;
+        s.show();
+        drag(s.column(0), {50, 67}, {0, 50});
+        const TimelinePlaceholder placeholder = s.view->model().state().placeholders()[0];
+        s.view->model().openPlaceholder(placeholder.id);
+        QVERIFY(s.view->popover());
+        EntryEditorModel &editor = s.view->popover()->view().model();
+        editor.setProjectId(s.project->id());
+        editor.setTaskId(s.task->id());
+        s.setTimeEntries(FeatureAccess::readOnly);
+        QVERIFY(!editor.commit());
+        QCOMPARE(s.view->model().state().placeholders().size(), qsizetype(1));
+        s.setTimeEntries(FeatureAccess::readWrite);
+        QVERIFY(editor.commit());
+        QVERIFY(s.view->model().state().placeholders().isEmpty());
+        const auto entries = s.f.context().fetch<StoredEntry>();
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries[0]->startedAt(), WeekScene::local(2, 9));
+        QCOMPARE(entries[0]->endedAt(), WeekScene::local(2, 10));
     }
 
     void gripAdjustsTheEndForAssistiveTechnologies()
