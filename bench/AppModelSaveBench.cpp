@@ -26,6 +26,8 @@ void saveEditedEntry(benchmark::State &state)
     AppModel model(
         std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), profile().path)), prefs,
         AppModel::Options{LaunchEnvironment{}});
+    model.copyRegistry();
+    model.reloadCaches();
     FakeSyncProviderOwner sync(SyncProviderKind::harvest);
     sync.fake.supportValue = SyncSupport::make(SyncFeatureSupport::bidirectional);
     model.setSync(&sync);

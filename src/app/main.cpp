@@ -1,5 +1,5 @@
+#include "AppComposition.h"
 #include "core/AppModel.h"
-#include "model/StoreCoordinator.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/AppDefaults.h"
@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
+#include <QCoroTask>
 
 int main(int argc, char *argv[])
 {
@@ -29,12 +30,14 @@ int main(int argc, char *argv[])
     if (const auto mode = launchMainWindowViewMode(QApplication::arguments()))
         appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
 
-    Preferences prefs;
-    AppModel model(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{usesInMemoryAPI(), std::nullopt}),
-                   prefs);
     PortalColorSchemeSource colorScheme;
-    model.setColorSchemeSource(&colorScheme);
-    ThemeManager themes(prefs, model);
+    AppComposition::Options options;
+    options.colorScheme = &colorScheme;
+    // No window exists yet, so nothing else runs while the start-up waits for the keychain.
+    const std::unique_ptr<AppComposition> composition = QCoro::waitFor(AppComposition::start(std::move(options)));
+    QObject::connect(&composition->model(), &AppModel::quitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    ThemeManager themes(composition->prefs(), composition->model());
     // The theme's family before the first window; the other one registers when first used.
     ThemeFonts::registerFamily(fontFamily(themes.theme().fontChoice));
 

@@ -182,6 +182,16 @@ QFuture<void> BackupFileWriter::removeBackups(QString profileFolder, bool delete
     });
 }
 
+QFuture<void> BackupFileWriter::reinstateBackups(QString profileFolder)
+{
+    return submit<void>([this, profileFolder] {
+        const auto folder = insideDataFolder(profileFolder);
+        if (!folder)
+            throw refused(profileFolder);
+        m_retiredDirectories.remove(*folder);
+    });
+}
+
 QFuture<BackupIO::Backup> BackupFileWriter::readBackup(QByteArray fileBytes)
 {
     return submit<BackupIO::Backup>(

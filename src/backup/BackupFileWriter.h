@@ -50,6 +50,8 @@ public:
     // goes too (a folder that does not exist is no error). On any other failure, a refused folder
     // included, the future carries the error and the folder is not retired.
     QFuture<void> removeBackups(QString profileFolder, bool deleteFiles);
+    // Takes a retired folder back into use (the profile's removal failed after it was retired).
+    QFuture<void> reinstateBackups(QString profileFolder);
 
     // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
     // the UI thread. The future carries the reader's error.

@@ -65,7 +65,7 @@ QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
     int unreadable = 0;
     const StoreCoordinator &store = m_app.store();
     for (const StoreProfile &profile : store.registry().profiles) {
-        const auto folder = profileBackupFolder(profile.id);
+        const auto folder = backupFolder(profile.id);
         if (!folder)
             continue;
         try {

@@ -93,7 +93,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     QFuture<BackupIO::Backup> reading = m_fileWriter.readBackup(std::move(fileBytes));
     const StoreChangeWatch watch(m_app);
     // In-memory stores have no backups folder, and a restore there goes on without a copy.
-    const auto profileFolder = profileBackupFolder(m_app.activeProfileID());
+    const auto profileFolder = backupFolder(m_app.activeProfileID());
     // A store that cannot be read ends the restore here.
     std::optional<BackupIO::Backup> current;
     if (profileFolder)

@@ -16,6 +16,7 @@
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
@@ -48,12 +49,27 @@ std::optional<QString> BackupService::backupsDirectory() const
     return QDir(*dataFolder).filePath(QStringLiteral("Backups"));
 }
 
-std::optional<QString> BackupService::profileBackupFolder(const QUuid &profileID) const
+std::optional<QString> BackupService::backupFolder(const QUuid &profileID) const
 {
     const auto backups = backupsDirectory();
     if (!backups)
         return std::nullopt;
     return QDir(*backups).filePath(uuidUpper(profileID));
+}
+
+QCoro::Task<> BackupService::retireFolder(QString folder)
+{
+    co_await m_fileWriter.removeBackups(folder, false);
+}
+
+QCoro::Task<> BackupService::reinstateFolder(QString folder)
+{
+    co_await m_fileWriter.reinstateBackups(folder);
+}
+
+QCoro::Task<> BackupService::deleteRetiredFolder(QString folder)
+{
+    co_await m_fileWriter.removeBackups(folder, true);
 }
 
 bool BackupService::canIncludeProjectsAndClients() const

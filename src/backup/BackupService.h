@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupFileWriter.h"
+#include "core/BackupFolderRetiring.h"
 #include "core/BackupServing.h"
 
 #include <functional>
@@ -11,8 +12,9 @@ class QTimer;
 // The application model's one backup service: automatic backups of every profile into
 // "<data folder>/Backups/<PROFILE UUID>/", the manual export of the active profile and the restore into
 // it behind a safety copy. Documents are built on the UI thread; encoding, compression, file work and a
-// restore's decoding run on the one BackupFileWriter it owns. Main thread only.
-class BackupService final : public BackupServing
+// restore's decoding run on the one BackupFileWriter it owns, which also retires the folders of removed
+// profiles. Main thread only.
+class BackupService final : public BackupServing, public BackupFolderRetiring
 {
     Q_OBJECT
 
@@ -30,7 +32,10 @@ public:
     QCoro::Task<> runAutomaticBackups(QDateTime now) override;
     std::optional<QString> backupsDirectory() const override;
     // "<backups folder>/<PROFILE UUID>"; none with in-memory stores.
-    std::optional<QString> profileBackupFolder(const QUuid &profileID) const;
+    std::optional<QString> backupFolder(const QUuid &profileID) const override;
+    QCoro::Task<> retireFolder(QString folder) override;
+    QCoro::Task<> reinstateFolder(QString folder) override;
+    QCoro::Task<> deleteRetiredFolder(QString folder) override;
 
     bool canIncludeProjectsAndClients() const override;
     // For a profile with a server connection, the server's edit rights on clients and projects as

@@ -7,7 +7,8 @@
 #include "platform/store/StoreError.h"
 #include "prefs/Log.h"
 
-std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID)
+std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID,
+                                                                          QString *failure)
 {
     try {
         const auto found = context.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == profileID, {}, 1));
@@ -15,6 +16,8 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
             return found.front();
     } catch (const StoreError &error) {
         qCCritical(Log::store) << "Fetching the profile's settings failed:" << error.logDescription();
+        if (failure)
+            *failure = error.localizedDescription();
         return nullptr;
     }
 
@@ -26,6 +29,8 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
     } catch (const StoreError &error) {
         qCCritical(Log::store) << "Saving the profile's new settings failed:" << error.logDescription();
         context.deleteRecord(record);
+        if (failure)
+            *failure = error.localizedDescription();
         return nullptr;
     }
     // The older values may be dropped only once they are safe in a store file; an in-memory

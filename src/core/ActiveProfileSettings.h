@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUuid>
 #include <memory>
 
@@ -13,7 +14,8 @@ class ActiveProfileSettings
 public:
     // The record, made, inserted and saved when the store has none. None when the store cannot be
     // read (a second record must not be made beside one that could not be read) or when the new
-    // record cannot be saved (it is taken out of the store again). Both are logged; the caller
-    // keeps the settings it has.
-    static std::shared_ptr<StoredProfileSettings> fetchOrMake(StoreContext &context, const QUuid &profileID);
+    // record cannot be saved (it is taken out of the store again). Both are logged, and `failure`
+    // gets the error's text for the user; the caller keeps the settings it has.
+    static std::shared_ptr<StoredProfileSettings> fetchOrMake(StoreContext &context, const QUuid &profileID,
+                                                              QString *failure = nullptr);
 };

@@ -19,22 +19,38 @@ void AppModel::addSyncProfile(const QUuid &id, const QString &name, SyncProvider
     profile.name = uniqueProfileName(name);
     profile.kind = kind;
     profile.createdAt = AppClock::now();
+    registerProfile(profile);
+    copyRegistry();
+}
+
+void AppModel::registerProfile(const StoreProfile &profile)
+{
     m_store->registry().profiles.append(profile);
     m_store->writeRegistry();
-    copyRegistry();
+}
+
+StoreProfile AppModel::registerLocalProfile(const QString &name)
+{
+    const StoreProfile profile{QUuid::createUuid(), name, SyncProviderKind::local, AppClock::now(), std::nullopt};
+    registerProfile(profile);
+    return profile;
 }
 
 void AppModel::updateProfileInRegistry(const QString &name)
 {
-    m_store->renameProfile(m_activeProfileID, uniqueProfileName(name));
+    // The profile's own name does not count as taken: reconnecting "Acme" keeps "Acme".
+    m_store->renameProfile(m_activeProfileID, uniqueProfileName(name, m_activeProfileID));
     copyRegistry();
 }
 
-QString AppModel::uniqueProfileName(const QString &base) const
+QString AppModel::uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const
 {
+    // The registry, not the model's copy: a profile registered earlier in this turn counts too.
     QSet<QString> taken;
-    for (const StoreProfile &profile : m_profiles)
-        taken.insert(profile.name);
+    for (const StoreProfile &profile : m_store->registry().profiles) {
+        if (profile.id != ignoring)
+            taken.insert(profile.name);
+    }
     if (!taken.contains(base))
         return base;
     for (int number = 2;; ++number) {

@@ -28,10 +28,6 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
       m_displayedMonth(m_now, LocalCalendar(LocalCalendar::monday))
 {
     Q_ASSERT(m_store);
-    copyRegistry();
-    reloadCaches();
-    if (const auto &error = m_store->openError())
-        m_pending.storeRecovery = StoreRecovery{*error};
     connect(m_store.get(), &StoreCoordinator::registryWriteFailed, this,
             [this] { setErrorMessage(localizedText(QStringLiteral("profiles.error.not_saved"))); });
 }
@@ -51,6 +47,13 @@ StoreContext &AppModel::context() const
 SyncProvider *AppModel::syncProvider() const
 {
     return m_sync ? &m_sync->provider() : nullptr;
+}
+
+void AppModel::setSync(SyncProviderOwner *owner)
+{
+    m_sync = owner;
+    if (m_sync)
+        m_sync->reloadProvider(storeIsStandIn());
 }
 
 void AppModel::setProfiles(const QList<StoreProfile> &profiles)
@@ -256,24 +259,6 @@ void AppModel::completeOnboarding()
 {
     m_prefs.markProfileOnboarded(m_activeProfileID);
     setIsReopeningOnboarding(false);
-}
-
-void AppModel::reloadCaches()
-{
-    StoreCaches &cached = caches();
-    cached.reloadProjects();
-    cached.reloadClients();
-    cached.reloadFavorites();
-    cached.reloadWeeks();
-    runningEntryDidChange();
-    cached.reloadToday();
-}
-
-void AppModel::copyRegistry()
-{
-    const StoreRegistry &registry = m_store->registry();
-    setProfiles(registry.profiles);
-    setActiveProfileID(registry.activeProfile().id);
 }
 
 void AppModel::startClock()

@@ -10,14 +10,17 @@
 #include "calendar/Month.h"
 #include "calendar/Week.h"
 #include "model/BreakKind.h"
+#include "model/EntryRecoveryReason.h"
 #include "model/StoreProfile.h"
 #include "model/SyncRecordReference.h"
 #include "prefs/LaunchSwitches.h"
+#include "prefs/Preferences.h"
 #include "prefs/SyncProviderKind.h"
 #include "sync/SyncHost.h"
 #include "time/EntryTimeRange.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -26,14 +29,15 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class AppError;
 class ColorSchemeSource;
-class Preferences;
 class Record;
 class StoreCaches;
 class StoreContext;
@@ -42,7 +46,9 @@ class StoredBreak;
 class StoredClient;
 class StoredEntry;
 class StoredFavorite;
+class StoredProfileSettings;
 class StoredProject;
+class StoredRecoverableEntry;
 class StoredTask;
 class SyncProvider;
 class SyncProviderOwner;
@@ -81,8 +87,8 @@ public:
         LaunchEnvironment launch = LaunchEnvironment::current();
     };
 
-    // Takes the open store, copies its registry, warms the caches and keeps the store's open
-    // error as the pending store-recovery state.
+    // Takes the open store and gives every property its initial value; the application's
+    // composition then runs the rest of the start-up (the registry, the caches, the services).
     AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent = nullptr);
     AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent = nullptr);
     ~AppModel() override;
@@ -95,7 +101,8 @@ public:
     const AppModelServices &services() const { return m_services; }
     void setServices(const AppModelServices &services) { m_services = services; }
     SyncProviderOwner *sync() const { return m_sync; }
-    void setSync(SyncProviderOwner *owner) { m_sync = owner; }
+    // Binds the sync model and has it build and start the active profile's provider.
+    void setSync(SyncProviderOwner *owner);
     // The provider of the sync model; none without one.
     SyncProvider *syncProvider() const;
 
@@ -156,6 +163,101 @@ public:
     bool shouldShowOnboarding() const;
     void completeOnboarding();
 
+    // ---- Start-up (AppModel+Startup.cpp): the steps the application's composition runs in order ----
+    // Copies the registry's profiles and the id of its active profile.
+    void copyRegistry();
+    // Reads every cache again, the running entry with its pulse and idle monitor included.
+    void reloadCaches();
+    // The reminder, side-effect and per-profile callbacks of the preferences, holding the model weakly.
+    void installPreferenceCallbacks();
+    // Applies the active profile's settings record (made when missing) to the preferences; keeps
+    // the preferences as they are when the record cannot be read.
+    void applyActiveProfileSettings();
+    // The store's open error becomes the pending store-recovery state.
+    void adoptStoreOpenError();
+    // Whether the open store is an in-memory stand-in for a store file that failed to open.
+    bool storeIsStandIn() const;
+    // Fills an empty in-memory store with the demonstration data (not under the test runner).
+    void seedSampleDataIfEmpty();
+
+    // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
+    void handlePreferenceSideEffect(Preferences::SideEffect effect);
+    // Enables or stops the idle monitor as the idle-detection setting says.
+    void applyIdleDetectionPreference();
+    // Restarts the own server's interval timer while that sync is in use, else stops the provider;
+    // a Harvest provider is left alone.
+    void applySyncPreference();
+    // Asks a connected remote provider for a sync pass.
+    void handleBecameOnline();
+    // Closes the quick-entry panel when open; otherwise opens it (selecting today unless the main
+    // window or the day panel shows a day).
+    void toggleQuickEntry();
+    // The hot key's press: as toggling, but always on today.
+    void handleQuickEntryHotKey();
+    // Registers the stored combination; one in use becomes the pending error message.
+    void registerQuickEntryHotKey();
+
+    // ---- Store lifecycle and profile switching (AppModel+StoreSwitch.cpp) ----
+    // The step of a switch that changes the open store, before its first wait; the task ends once
+    // the new store's keychain items are loaded.
+    using StoreSwitchBody = std::function<QCoro::Task<>()>;
+    // Queues the switch sequence around `body` for a later turn of the event loop and returns at
+    // once. The model follows the new store at once; the sync provider is rebuilt once the keychain
+    // items are loaded. Requests run one after the other in the order they were made, each as a
+    // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
+    // and then the statistics window close at the end.
+    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
+    // Nothing for the active profile or one being removed.
+    void switchProfile(const QUuid &id);
+    // Registers a new local profile (written at once), asks for a switch to it and returns it
+    // before the switch has run. Onboarding is offered for it.
+    StoreProfile createProfile(const QString &name);
+    // The active profile's settings record, made and saved when missing. None when the store cannot
+    // be read or the new record not saved; `failure` then gets the error's text.
+    std::shared_ptr<StoredProfileSettings> activeProfileSettings(QString *failure = nullptr);
+    // Writes the per-profile preferences into the active profile's settings record, first giving
+    // days off without an amount the daily goal in force before the change. A failure is rolled
+    // back and becomes the pending error message.
+    void saveProfileSettings();
+
+    // ---- Profile renaming and removal (AppModel+ProfileRemoval.cpp) ----
+    // An empty name (after trimming) leaves the name as it was.
+    void renameProfile(const QUuid &id, const QString &name);
+    // False, changing nothing, for the active profile, an unknown id, the only profile and a
+    // profile already being removed. Retires the profile's backup folder, removes the profile with
+    // its store files and connection settings, then deletes the folder when `deleteBackups`. Fails
+    // with the file error: when the store files stay, the profile stays registered and its backup
+    // folder is taken back into use; when only the folder cannot be deleted, the profile is gone.
+    QCoro::Task<bool> deleteProfile(QUuid id, bool deleteBackups);
+
+    // ---- Generated profiles, clearing and erasing (AppModel+DataReset.cpp) ----
+    // Each registers a profile (named uniquely), marked onboarded, and switches to it with its data.
+    void createDemoProfile();
+    void createStressTestProfile();
+    // The switch body that replaces the active profile's store by an empty one, with its connection
+    // settings and saved reminder settings gone; onboarding is offered again when asked.
+    QCoro::Task<> resetActiveProfile(bool offerOnboarding);
+    // Deletes every record of the open store but its settings and saves; reloads nothing. A
+    // failure becomes the pending error message and gives false.
+    bool clearLocalData();
+    // Clears the store, drops the idle question and the cached running entry, then reloads. Stops
+    // at a failed clear and gives false, keeping what it could not clear.
+    bool resetLocalData();
+    // Removes every profile, the data folder and every setting, then, once the keychain items are
+    // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
+    // store switch runs and the settings suites ignore writes, so the next start is a first launch.
+    QCoro::Task<> eraseAllData();
+    bool hasErasedAllData() const { return m_erased; }
+
+    // ---- Entry recovery (AppModel+Recovery.cpp) ----
+    // Deletes the expired archives of every profile, then lists the active profile's (of one
+    // reason when given), newest first, at most `limit`. Throws the store's error.
+    std::vector<std::shared_ptr<StoredRecoverableEntry>>
+    recoverableEntries(const std::optional<EntryRecoveryReason> &reason, int limit);
+    // Brings the archived entry back as a new entry and saves; a failure leaves the store as it was
+    // and becomes the pending error message. An archive of another profile is ignored.
+    void restoreRecoverableEntry(const std::shared_ptr<StoredRecoverableEntry> &archive);
+
     // ---- Save path (AppModel+SyncChanges.cpp) ----
     // Each returns whether the change was committed; a failure is logged, rolled back and becomes
     // the pending error message.
@@ -173,8 +275,11 @@ public:
     // ---- Profile registry (AppModel+Registry.cpp) ----
     void updateActiveProfile(SyncProviderKind kind);
     void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind);
+    // Renames the active profile, uniquely among the other profiles.
     void updateProfileInRegistry(const QString &name);
-    QString uniqueProfileName(const QString &base) const;
+    // The base, or the base, a space and the smallest number from 2 that no registered profile
+    // (but `ignoring`) is named.
+    QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring = std::nullopt) const;
 
     // ---- Recent tasks and reload (AppModel+Recent.cpp) ----
     using ProjectAndTask = std::pair<std::shared_ptr<StoredProject>, std::shared_ptr<StoredTask>>;
@@ -377,6 +482,8 @@ signals:
     void settingsWindowRequested();
     // The main window should be shown and made key (the window manager answers it).
     void mainWindowRequested();
+    // Everything was erased: the application should quit at once.
+    void quitRequested();
 
 private:
     StoreContext &context() const;
@@ -384,9 +491,6 @@ private:
     // and the sync request. False after the failure path ran.
     bool commitSave(const QString &label, const std::function<void()> &afterCommit);
     void reportSaveFailure(const QString &label, const QString &description);
-    void copyRegistry();
-    // Reads every cache again, the running entry with its pulse and idle monitor included.
-    void reloadCaches();
     void startClock();
     void rescheduleReminders();
     std::optional<SyncProviderKind> activeProfileKind() const;
@@ -412,6 +516,28 @@ private:
                           bool (AppModel::*saveWith)(const QString &), const QString &label = {});
     // Makes the reason the pending error message and returns it as a reported refusal.
     Outcome reportRefusal(const QString &reasonKey);
+    // Runs the queued switches one after the other until none is left.
+    QCoro::Task<> runStoreSwitches();
+    // The switch sequence: stop the provider, run the body, then rebuild everything that depends
+    // on the store and bump both counters.
+    QCoro::Task<> performStoreSwitch(StoreSwitchBody body, bool closeWindows);
+    void reportStoreSwitchFailure(const AppError &error);
+    // Appends the profile to the registry and writes the registry; the model's copy follows at the
+    // next refresh.
+    void registerProfile(const StoreProfile &profile);
+    // A new local profile of that name, created now and registered.
+    StoreProfile registerLocalProfile(const QString &name);
+    // Registers a local profile named uniquely after the key's text and switches to it, marked
+    // onboarded; `fill` writes its data into the new store. A failure is rolled back and shown
+    // under the base name, `failureLog` (with %1) is logged.
+    void createGeneratedProfile(const QString &nameKey, const QString &failureLog,
+                                std::function<void(const QUuid &)> fill);
+    void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
+                              const std::function<void(const QUuid &)> &fill);
+    // Opens the quick-entry panel (on today unless `keepShownDay` and a window shows a day), or
+    // closes it when open.
+    void toggleQuickEntryPanel(bool keepShownDay);
+    void applyWorkFromHomePreferences();
 
     std::unique_ptr<StoreCoordinator> m_store;
     Preferences &m_prefs;
@@ -436,4 +562,12 @@ private:
     bool m_isDayViewPopoverVisible = false;
     std::unique_ptr<StoreCaches> m_caches;
     int m_dataVersion = 0;
+    // Set by eraseAllData: no store switch runs any more.
+    bool m_erased = false;
+    struct QueuedStoreSwitch {
+        bool closeWindows;
+        StoreSwitchBody body;
+    };
+    std::deque<QueuedStoreSwitch> m_queuedSwitches;
+    bool m_runningSwitches = false;
 };

@@ -401,6 +401,12 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
 
 QCoro::Task<> StoreCoordinator::eraseAllProfiles()
 {
+    // Close every connection before its files go: an open connection keeps writing its WAL and
+    // would leave files (or a half store) behind. An empty in-memory store takes the active one's place.
+    m_retired.push_back({QUuid::createUuid(), std::move(m_container), std::nullopt});
+    m_container = makeInMemoryContainer();
+    while (!m_retired.empty())
+        releaseRetiredContainer(m_retired.front().id);
     std::vector<QCoro::Task<>> credentials;
     for (const auto &profile : std::as_const(m_registry.profiles)) {
         removeStoreFiles(storeURL(profile));

@@ -65,6 +65,9 @@ public:
     // Ends with false when the new store could not be opened (nothing changed), else with true once
     // the profile's credentials are deleted.
     QCoro::Task<bool> resetActiveProfile();
+    // Closes every store, then removes every profile's store files, connection settings and keychain
+    // items, the stores folder and the registry. An empty in-memory store stays open. The task ends
+    // when the keychain items are deleted.
     QCoro::Task<> eraseAllProfiles();
 
     // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.

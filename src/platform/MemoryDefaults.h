@@ -11,7 +11,8 @@ public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
     bool setValue(const QString &key, const QVariant &value) override
     {
-        m_values.insert(key, value);
+        if (!m_sealed)
+            m_values.insert(key, value);
         return true;
     }
     bool remove(const QString &key) override
@@ -25,7 +26,14 @@ public:
         m_values.clear();
         return true;
     }
+    bool eraseAndSeal() override
+    {
+        m_values.clear();
+        m_sealed = true;
+        return true;
+    }
 
 private:
     QMap<QString, QVariant> m_values;
+    bool m_sealed = false;
 };

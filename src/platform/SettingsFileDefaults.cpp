@@ -192,12 +192,17 @@ QVariant SettingsFileDefaults::value(const QString &key) const
 
 bool SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
 {
+    // A sealed suite drops changes on purpose: nothing is left to save.
+    if (m_sealed)
+        return true;
     m_settings->setValue(key, value);
     return flush();
 }
 
 bool SettingsFileDefaults::remove(const QString &key)
 {
+    if (m_sealed)
+        return true;
     m_settings->remove(key);
     return flush();
 }
@@ -209,8 +214,21 @@ QStringList SettingsFileDefaults::keys() const
 
 bool SettingsFileDefaults::clear()
 {
+    if (m_sealed)
+        return true;
     m_settings->clear();
     return flush();
+}
+
+bool SettingsFileDefaults::eraseAndSeal()
+{
+    // Written empty first, so the QSettings object holds no change it could write back later.
+    clear();
+    m_sealed = true;
+    if (!QFile::exists(m_filePath) || QFile::remove(m_filePath))
+        return true;
+    qCCritical(m_log).noquote() << "Settings file" << m_filePath << "could not be removed";
+    return false;
 }
 
 QString SettingsFileDefaults::suiteFolder()

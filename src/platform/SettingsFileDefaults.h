@@ -23,6 +23,7 @@ public:
     bool remove(const QString &key) override;
     QStringList keys() const override;
     bool clear() override;
+    bool eraseAndSeal() override;
 
     // The folder of the user's suites: the XDG config folder named after the bundle id.
     static QString suiteFolder();
@@ -36,4 +37,5 @@ private:
     QString m_filePath;
     const QLoggingCategory &m_log;
     std::unique_ptr<QSettings> m_settings;
+    bool m_sealed = false;
 };

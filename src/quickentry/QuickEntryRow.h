@@ -43,6 +43,8 @@ struct QuickEntryRow {
     Key key = Key::none;
     // Empty for rows without one.
     QString accessibilityId;
+
+    bool operator==(const QuickEntryRow &) const = default;
 };
 
 // Rows under an optional header (shown in upper case).
@@ -52,6 +54,8 @@ struct QuickEntryRowSection {
     // Extra space above the header when a section comes before it.
     bool spaceAbove = false;
     QList<QuickEntryRow> rows;
+
+    bool operator==(const QuickEntryRowSection &) const = default;
 };
 
 // The block under the field: which one shows, and its rows.

@@ -76,7 +76,7 @@ void insertDay(StoreContext &context, const Catalogue &catalogue, QDate day, con
 
 } // namespace
 
-void seed(StoreContext &context, const QDateTime &now)
+void insert(StoreContext &context, const QDateTime &now)
 {
     const LocalCalendar calendar = LocalCalendar::user();
     const Catalogue catalogue = insertCatalogue(context);
@@ -85,6 +85,11 @@ void seed(StoreContext &context, const QDateTime &now)
     for (size_t position = 0; position < days.size(); ++position)
         insertDay(context, catalogue, calendar.localDate(days[position]), plans[position % plans.size()], now,
                   calendar);
+}
+
+void seed(StoreContext &context, const QDateTime &now)
+{
+    insert(context, now);
     try {
         context.save();
     } catch (const AppError &error) {

@@ -16,6 +16,9 @@ class StoreContext;
 // record ids and timestamps.
 namespace SampleData {
 
+// Inserts the catalogue and the days into the context without saving.
+void insert(StoreContext &context, const QDateTime &now);
+
 // Inserts the catalogue and the days into the context and saves once. Records already in the
 // store stay as they are. A failing save is logged; the inserted records stay pending.
 void seed(StoreContext &context, const QDateTime &now);

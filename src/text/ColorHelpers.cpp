@@ -143,3 +143,9 @@ QString defaultProjectColorHex(const QString &name)
     }
     return QString::fromLatin1(palette[size_t(hash % 10)]);
 }
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}

@@ -35,6 +35,8 @@ QColor contrastingTextColor(const QColor &background);
 QColor adjustedColorForContrast(const QColor &color, const QColor &reference);
 // The colour moved toward the scheme's grey until it is readable on that scheme's background.
 QColor adaptedColorForScheme(const QColor &color, ColorScheme scheme);
+// The colour with its opacity multiplied by `opacity` (0…1).
+QColor withOpacity(QColor color, double opacity);
 
 // Trimmed, lower-cased and in canonical composed form.
 QString normalizedNameKey(const QString &name);

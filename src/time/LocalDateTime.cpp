@@ -1,5 +1,8 @@
 #include "LocalDateTime.h"
 
+#include <cstdlib>
+#include <limits>
+
 namespace {
 
 constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
@@ -13,7 +16,13 @@ template <typename OffsetAt>
 QDateTime resolve(QDate date, QTime time, OffsetAt offsetMsAt)
 {
     // Wall-clock milliseconds, as if the local clock were UTC.
-    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const QDateTime wallClock(date, time, Qt::UTC);
+    // Beyond the instants Qt can hold (a day to spare for the offsets) no local time exists; an
+    // invalid wall clock would read as the epoch.
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() - 2 * msPerDay;
+    if (!wallClock.isValid() || std::abs(wallClock.toMSecsSinceEpoch()) > limit)
+        return {};
+    const qint64 wall = wallClock.toMSecsSinceEpoch();
     const qint64 offsetBefore = offsetMsAt(wall - msPerDay);
     const qint64 offsetAfter = offsetMsAt(wall + msPerDay);
 

@@ -281,6 +281,20 @@ private slots:
         QCOMPARE(remainingFiles(folder), QStringList{QStringLiteral("kept.gz")});
     }
 
+    void reinstatedFoldersAreWrittenAgain()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        BackupFileWriter writer(dir.path());
+        writer.removeBackups(folder, false);
+        writer.reinstateBackups(folder + QStringLiteral("/"));
+        const auto outcome =
+            writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), now, 7 * day)
+                .result();
+        QCOMPARE(outcome.written, 1);
+        QCOMPARE(remainingFiles(folder).size(), 1);
+    }
+
     void removingBackupsDeletesTheFolder()
     {
         QTemporaryDir dir;

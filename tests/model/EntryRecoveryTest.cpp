@@ -93,12 +93,18 @@ private slots:
         QTest::newRow("no start, no duration") << ""
                                                << "" << qint64(-1) << ""
                                                << "-+0 Site Build";
+        QTest::newRow("no start, a duration") << ""
+                                              << "" << qint64(900) << ""
+                                              << "-+900 Site Build";
         QTest::newRow("equal but for notes") << "notes"
                                              << "09:00" << qint64(3600) << ""
                                              << "duplicate";
         QTest::newRow("same day, other task") << "task"
                                               << "09:00" << qint64(3600) << ""
                                               << "09:00+3600 Site Build";
+        QTest::newRow("same day, other length") << "length"
+                                                << "09:00" << qint64(3600) << ""
+                                                << "09:00+3600 Site Build";
         QTest::newRow("same day, running with the same start") << "running"
                                                                << "09:00" << qint64(3600) << ""
                                                                << "09:00+3600 Site Build";
@@ -130,7 +136,8 @@ private slots:
             const QDateTime begin = onDay(QStringLiteral("09:00"));
             auto entry = existing == QLatin1String("running")
                              ? StoredEntry::initRunning(QUuid::createUuid(), day, begin)
-                             : StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600),
+                             : StoredEntry::init(QUuid::createUuid(), day, begin,
+                                                 begin.addSecs(existing == QLatin1String("length") ? 1800 : 3600),
                                                  QStringLiteral("other notes"), false);
             entry->setProject(s.site);
             entry->setTask(existing == QLatin1String("task") ? s.test : s.build);

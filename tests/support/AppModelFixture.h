@@ -2,6 +2,7 @@
 
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
+#include "RecordingSampleData.h"
 #include "RecordingServices.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
@@ -15,16 +16,27 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <functional>
 #include <memory>
 
 // A model on an in-memory store (or the store options given) with empty preferences, recording
-// services and a fake sync provider. Fix the clock (FixedClock) before building one.
+// services and generated data, and a fake sync provider. Fix the clock (FixedClock) before building one.
 struct AppModelFixture {
     explicit AppModelFixture(AppModel::Options options = {LaunchEnvironment{}},
                              StoreCoordinator::Options store = {true, std::nullopt, 0})
-        : model(std::make_unique<StoreCoordinator>(store), prefs, std::move(options))
+        : AppModelFixture([store] { return std::make_unique<StoreCoordinator>(store); }, std::move(options))
     {
-        model.setServices(services.all());
+    }
+    // `makeStore` runs once the fixture's settings suites are in place. The model's own start-up
+    // steps then run on the store (its registry and caches), and the services and the sync model bind.
+    AppModelFixture(const std::function<std::unique_ptr<StoreCoordinator>()> &makeStore, AppModel::Options options)
+        : model(makeStore(), prefs, std::move(options))
+    {
+        model.copyRegistry();
+        model.reloadCaches();
+        AppModelServices bound = services.all();
+        bound.sampleData = &sampleData;
+        model.setServices(bound);
         model.setSync(&sync);
     }
 
@@ -65,6 +77,7 @@ struct AppModelFixture {
     EphemeralDefaults defaults;
     Preferences prefs{LaunchEnvironment{}};
     RecordingServices services;
+    RecordingSampleData sampleData;
     FakeSyncProviderOwner sync;
     AppModel model;
 };

@@ -61,12 +61,15 @@ public:
     void dismissInitialImport() override { calls << QStringLiteral("dismissInitialImport"); }
 };
 
-// A sync model that holds one fake provider.
+// A sync model that holds one fake provider and records each reload, with whether the store was a
+// stand-in then.
 class FakeSyncProviderOwner final : public SyncProviderOwner
 {
 public:
     explicit FakeSyncProviderOwner(SyncProviderKind kind = SyncProviderKind::local) : fake(kind) {}
     SyncProvider &provider() const override { return fake; }
+    void reloadProvider(bool storeIsStandIn) override { reloads << storeIsStandIn; }
 
     mutable FakeSyncProvider fake;
+    QList<bool> reloads;
 };

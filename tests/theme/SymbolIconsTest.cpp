@@ -16,7 +16,7 @@ private slots:
         QTest::addColumn<bool>("solid");
         QTest::newRow("plus.circle.fill")
             << QStringLiteral("plus.circle.fill") << QStringLiteral("circle-plus") << false;
-        QTest::newRow("bolt.fill") << QStringLiteral("bolt.fill") << QStringLiteral("zap") << false;
+        QTest::newRow("bolt.fill") << QStringLiteral("bolt.fill") << QStringLiteral("zap") << true;
         QTest::newRow("trash") << QStringLiteral("trash") << QStringLiteral("trash-2") << false;
         QTest::newRow("circle.fill is solid") << QStringLiteral("circle.fill") << QStringLiteral("circle") << true;
         QTest::newRow("sync") << QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90")

@@ -4,6 +4,7 @@
 #include "time/LocalDateTime.h"
 
 #include <QTest>
+#include <limits>
 
 // Instants are given in UTC; the zone decides the local day.
 class DayKeyTest : public QObject
@@ -115,6 +116,15 @@ private slots:
         QFETCH(QDateTime, expected);
         TimeZoneGuard guard(zone);
         QCOMPARE(resolveLocalDateTime(date, time), expected);
+    }
+
+    void resolverGivesNothingBeyondTheLastInstant()
+    {
+        TimeZoneGuard guard("Europe/Berlin");
+        const QDate lastDay = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max(), Qt::UTC).date();
+        QVERIFY(resolveLocalDateTime(lastDay.addDays(-30), QTime(12, 0)).isValid());
+        QVERIFY(!resolveLocalDateTime(lastDay.addDays(14), QTime(12, 0)).isValid());
+        QVERIFY(!resolveLocalDateTime(lastDay, QTime(0, 0)).isValid());
     }
 
     void addLocalDaysKeepsTheClockTime()

@@ -1,5 +1,6 @@
 #include "FocusRing.h"
 
+#include "text/ColorHelpers.h"
 #include "theme/KeyboardFocusVisibility.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@ void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius
     const double radius = std::clamp(cornerRadius - inset, 0.0, std::min(inside.width(), inside.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor ring = color;
-    ring.setAlphaF(float(ring.alphaF() * opacity));
-    QPen pen(ring, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(withOpacity(color, opacity), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inside, radius, radius);

@@ -71,6 +71,10 @@ void applyThemeRoot(QWidget *root, const Theme &theme, ThemeRootForm form)
     root->setPalette(themePalette(theme, form));
     root->setFont(themeRootFont(theme));
     root->setAutoFillBackground(form == ThemeRootForm::full);
+    QEvent changed(themeChangeEvent());
+    QCoreApplication::sendEvent(root, &changed);
+    for (QWidget *widget : root->findChildren<QWidget *>())
+        QCoreApplication::sendEvent(widget, &changed);
     root->update();
 }
 
@@ -79,6 +83,12 @@ void bindThemeRoot(QWidget *root, const ThemeManager &manager, ThemeRootForm for
     applyThemeRoot(root, manager.theme(), form);
     QObject::connect(&manager, &ThemeManager::themeChanged, root,
                      [root, form](const Theme &theme) { applyThemeRoot(root, theme, form); });
+}
+
+QEvent::Type themeChangeEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 Theme themeOf(const QWidget *widget)

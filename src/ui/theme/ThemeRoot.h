@@ -2,6 +2,7 @@
 
 #include "theme/Theme.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QPalette>
 #include <optional>
@@ -20,6 +21,9 @@ void applyThemeRoot(QWidget *root, const Theme &theme, ThemeRootForm form = Them
 void bindThemeRoot(QWidget *root, const ThemeManager &manager, ThemeRootForm form = ThemeRootForm::full);
 // The theme of the nearest root at or above `widget`; the default theme outside every root.
 Theme themeOf(const QWidget *widget);
+// Sent to a root that has just been handed a theme and to every widget under it, for widgets that
+// keep fonts or colours of their own: a theme can change without changing the root's palette or font.
+QEvent::Type themeChangeEvent();
 
 // The QFont of a text style in the theme of the widget's root (Theme::font made concrete).
 QFont themeFont(const QWidget *widget, TextStyle style, std::optional<FontWeight> weight = std::nullopt,

@@ -1,0 +1,74 @@
+// The week strip over the demo week of 10 March 2025 (today Wednesday the 12th): plain, and on the
+// accent with deficit dots and a running timer.
+
+#include "ScreenshotRegistry.h"
+#include "ScreenshotSceneChanges.h"
+#include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/week/WeekStripView.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace {
+
+std::unique_ptr<QWidget> strip(ScreenshotScene &scene, bool accent, double weeklyGoalHours)
+{
+    Preferences &prefs = scene.prefs;
+    AppModel &model = scene.model;
+    auto view = std::make_unique<WeekStripView>(model);
+    auto *changes = new ScreenshotSceneChanges(*view);
+    changes->onTeardown([&prefs, goal = prefs.goalSettings(), header = prefs.accentHeader(),
+                         stripAccent = prefs.accentWeekStrip(), dots = prefs.showDeficitDots()] {
+        prefs.setGoalMode(goal.mode);
+        prefs.setWeeklyGoalHours(goal.weeklyGoalHours);
+        prefs.setWorkDaysPerWeek(goal.workDaysPerWeek);
+        prefs.setAccentHeader(header);
+        prefs.setAccentWeekStrip(stripAccent);
+        prefs.setShowDeficitDots(dots);
+    });
+    prefs.setGoalMode(GoalMode::daily);
+    prefs.setWeeklyGoalHours(weeklyGoalHours);
+    prefs.setWorkDaysPerWeek(5);
+    prefs.setAccentHeader(accent);
+    prefs.setAccentWeekStrip(true);
+    prefs.setShowDeficitDots(true);
+    scene.theme.accentHeader = accent;
+    model.selectToday();
+    view->resize(560, view->sizeHint().height());
+    // The offscreen pointer may rest on a button when the window appears: it leaves them all.
+    scene.interact = [strip = view.get()] {
+        for (auto *button : strip->findChildren<ThemedButton *>()) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+        }
+    };
+    return view;
+}
+
+} // namespace
+
+TICKWELL_SCREENSHOT(week_strip, plain)
+{
+    return strip(scene, false, 40);
+}
+
+// A goal the demo days fall short of, and a timer running since 13:45.
+TICKWELL_SCREENSHOT(week_strip, accent)
+{
+    auto view = strip(scene, true, 50);
+    AppModel &model = scene.model;
+    const QDateTime start = AppClock::now().addSecs(-45 * 60);
+    auto running = StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start);
+    model.store().context().insert(running);
+    model.save();
+    auto *changes = new ScreenshotSceneChanges(*view);
+    changes->onTeardown([&model, running] { (void)model.deleteEntry(running); });
+    return view;
+}

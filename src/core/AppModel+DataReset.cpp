@@ -1,0 +1,147 @@
+// Profiles filled with generated data, and clearing and erasing data wholesale.
+#include "AppModel.h"
+
+#include "ProfileSettingsMirror.h"
+#include "SampleDataSeeding.h"
+#include "StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
+#include "model/StoredProfileSettings.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/Log.h"
+#include "sync/SyncProvider.h"
+#include "time/AppClock.h"
+
+#include <QDir>
+
+namespace {
+
+// The settings a new stress-test profile starts with.
+constexpr double stressTestWeeklyGoalHours = 38.0;
+constexpr int stressTestWorkDaysPerWeek = 5;
+
+} // namespace
+
+void AppModel::createDemoProfile()
+{
+    createGeneratedProfile(QStringLiteral("profile.demo_name"), QStringLiteral("Creating sample data failed: %1"),
+                           [this](const QUuid &) {
+                               m_services.sampleData->insertSampleData(context(), AppClock::now());
+                               context().save();
+                           });
+}
+
+void AppModel::createStressTestProfile()
+{
+    createGeneratedProfile(QStringLiteral("profile.stress_test_name"),
+                           QStringLiteral("Creating stress-test data failed: %1"), [this](const QUuid &id) {
+                               const auto settings =
+                                   ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(id);
+                               settings->setGoalModeRaw(rawValue(GoalMode::daily));
+                               settings->setWeeklyGoalHours(stressTestWeeklyGoalHours);
+                               settings->setWorkDaysPerWeek(stressTestWorkDaysPerWeek);
+                               context().insert(settings);
+                               storeSelectedDate(m_services.sampleData->seedStressTestData(context(), AppClock::now()));
+                           });
+}
+
+void AppModel::createGeneratedProfile(const QString &nameKey, const QString &failureLog,
+                                      std::function<void(const QUuid &)> fill)
+{
+    const QString base = localizedText(nameKey);
+    const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
+    scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
+        auto credentials = m_store->switchToProfile(id);
+        // Filled before the wait, so the model's rebuild shows the data. Never another profile's
+        // store (this one may have been removed meanwhile).
+        if (m_store->registry().activeID == id) {
+            m_prefs.markProfileOnboarded(id);
+            fillGeneratedProfile(id, base, failureLog, fill);
+        }
+        co_await std::move(credentials);
+    });
+}
+
+void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
+                                    const std::function<void(const QUuid &)> &fill)
+{
+    if (!m_services.sampleData)
+        return;
+    try {
+        fill(id);
+    } catch (const AppError &error) {
+        // An empty profile without a word would look like lost data.
+        qCCritical(Log::store).noquote() << failureLog.arg(error.logDescription());
+        context().rollback();
+        setErrorMessage(localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));
+    }
+}
+
+QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
+{
+    const QUuid id = m_activeProfileID;
+    const StoreProfile *profile = m_store->registry().profile(id);
+    const std::optional<QUuid> storeFileBefore = profile ? std::optional(profile->storeFileName()) : std::nullopt;
+    auto credentials = m_store->resetActiveProfile();
+    // The store is replaced by a new file, or the reset refused, before the call returns; the settings
+    // follow at once, so the switch's rebuild sees them. Only the keychain's part is awaited.
+    profile = m_store->registry().profile(id);
+    if (!profile || !storeFileBefore || profile->storeFileName() == *storeFileBefore) {
+        setErrorMessage(localizedText(QStringLiteral("store.error.reset")));
+        co_return;
+    }
+    m_prefs.inactivityReminder().removeSaved(id);
+    if (offerOnboarding)
+        m_prefs.unmarkProfileOnboarded(id);
+    co_await std::move(credentials);
+}
+
+bool AppModel::clearLocalData()
+{
+    try {
+        deleteAllStoreData(context());
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Clearing local data failed: %1").arg(error.logDescription());
+        setErrorMessage(localizedText(QStringLiteral("store.error.clear"), {error.localizedDescription()}));
+        return false;
+    }
+    return true;
+}
+
+bool AppModel::resetLocalData()
+{
+    // A sync connection must not go on over data that is still there.
+    if (!clearLocalData())
+        return false;
+    PendingState pending = m_pending;
+    pending.idle.reset();
+    setPending(pending);
+    if (caches().runningEntry())
+        caches().setRunningEntry(nullptr);
+    reloadFromStore();
+    return true;
+}
+
+QCoro::Task<> AppModel::eraseAllData()
+{
+    m_erased = true;
+    if (SyncProvider *provider = syncProvider())
+        provider->stop();
+    // Files and settings go before the call returns; the keychain items are awaited after the rest.
+    auto credentials = m_store->eraseAllProfiles();
+    if (const auto &folder = m_store->appDataDirectory())
+        QDir(*folder).removeRecursively();
+    // The live suites, sealed: whatever still runs until the quit writes nothing back. An in-memory
+    // session has a suite of its own; the user's settings beside it belong to the real profiles.
+    appDefaults().eraseAndSeal();
+    if (!m_store->isInMemory())
+        standardDefaults().eraseAndSeal();
+    const QPointer<AppModel> model(this);
+    co_await std::move(credentials);
+    if (model)
+        emit quitRequested();
+}

@@ -1,0 +1,79 @@
+// The model's own steps of the start-up; the application's composition runs them in order between
+// the services it builds.
+#include "AppModel.h"
+
+#include "ProfileSettingsMirror.h"
+#include "ReminderStarting.h"
+#include "SampleDataSeeding.h"
+#include "StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredProfileSettings.h"
+#include "time/AppClock.h"
+
+#include <QPointer>
+
+void AppModel::copyRegistry()
+{
+    const StoreRegistry &registry = m_store->registry();
+    setProfiles(registry.profiles);
+    setActiveProfileID(registry.activeProfile().id);
+}
+
+void AppModel::reloadCaches()
+{
+    StoreCaches &cached = caches();
+    cached.reloadProjects();
+    cached.reloadClients();
+    cached.reloadFavorites();
+    cached.reloadWeeks();
+    runningEntryDidChange();
+    cached.reloadToday();
+}
+
+void AppModel::installPreferenceCallbacks()
+{
+    const QPointer<AppModel> model(this);
+    m_prefs.inactivityReminder().setOnEnabledChange([model](bool enabled) {
+        if (model && model->m_services.reminderStarting)
+            model->m_services.reminderStarting->start(enabled);
+    });
+    m_prefs.inactivityReminder().setOnScheduleChange([model] {
+        if (model)
+            model->rescheduleReminders();
+    });
+    m_prefs.setOnSideEffect([model](Preferences::SideEffect effect) {
+        if (model)
+            model->handlePreferenceSideEffect(effect);
+    });
+    m_prefs.setOnPerProfileChange([model] {
+        if (model)
+            model->saveProfileSettings();
+    });
+}
+
+void AppModel::applyActiveProfileSettings()
+{
+    if (const auto record = activeProfileSettings())
+        ProfileSettingsMirror::apply(m_prefs, *record);
+}
+
+void AppModel::adoptStoreOpenError()
+{
+    if (const auto &error = m_store->openError()) {
+        PendingState pending = m_pending;
+        pending.storeRecovery = StoreRecovery{*error};
+        setPending(pending);
+    }
+}
+
+bool AppModel::storeIsStandIn() const
+{
+    return m_store->openError().has_value();
+}
+
+void AppModel::seedSampleDataIfEmpty()
+{
+    if (!m_store->isInMemory() || isRunningUnitTests(m_options.launch) || !m_services.sampleData)
+        return;
+    m_services.sampleData->seedIfNoProjects(context(), AppClock::now());
+}

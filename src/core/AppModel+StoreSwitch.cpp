@@ -1,0 +1,166 @@
+// Replacing the open store: the one switch sequence, switching to and creating profiles, and the
+// per-profile settings kept in each profile's store.
+#include "AppModel.h"
+
+#include "ActiveProfileSettings.h"
+#include "ProfileSettingsMirror.h"
+#include "WindowManaging.h"
+#include "calendar/GoalMath.h"
+#include "model/DayOffMigration.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredProfileSettings.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+#include "sync/SyncProvider.h"
+#include "sync/SyncProviderOwner.h"
+
+#include <QThread>
+
+void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body)
+{
+    // Queued events run in the order they were posted, so requests of one turn keep their order.
+    QMetaObject::invokeMethod(
+        this,
+        [this, closeWindows, body = std::move(body)]() mutable {
+            m_queuedSwitches.push_back({closeWindows, std::move(body)});
+            if (!m_runningSwitches)
+                runStoreSwitches();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppModel::runStoreSwitches()
+{
+    // A switch that waits for the keychain holds back the next one, so each runs as a whole.
+    const QPointer<AppModel> model(this);
+    m_runningSwitches = true;
+    while (!m_queuedSwitches.empty()) {
+        QueuedStoreSwitch next = std::move(m_queuedSwitches.front());
+        m_queuedSwitches.pop_front();
+        try {
+            co_await performStoreSwitch(std::move(next.body), next.closeWindows);
+        } catch (...) {
+            // A fault the switch does not report itself must not block every later switch.
+            if (model)
+                m_runningSwitches = false;
+            throw;
+        }
+        if (!model)
+            co_return;
+    }
+    m_runningSwitches = false;
+}
+
+QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindows)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_erased)
+        co_return;
+    if (SyncProvider *provider = syncProvider())
+        provider->stop();
+    // The body changes the store before its first wait; only the keychain's part is left then.
+    std::optional<QCoro::Task<>> keychain;
+    try {
+        keychain = body();
+    } catch (const AppError &error) {
+        reportStoreSwitchFailure(error);
+    }
+
+    // The model follows the open store at once, so nothing meanwhile reads the old one's records.
+    PendingState pending = m_pending;
+    pending.idle.reset();
+    const auto &openError = m_store->openError();
+    pending.storeRecovery = openError ? std::optional(StoreRecovery{*openError}) : std::nullopt;
+    setPending(pending);
+
+    copyRegistry();
+    reloadCaches();
+    applyActiveProfileSettings();
+    convertDayOffAmounts();
+    setDataVersion(m_dataVersion + 1);
+
+    // The provider reads its tokens: it comes back only once they are loaded.
+    const QPointer<AppModel> model(this);
+    if (keychain) {
+        try {
+            co_await std::move(*keychain);
+        } catch (const AppError &error) {
+            if (model)
+                reportStoreSwitchFailure(error);
+        }
+    }
+    // Everything was erased meanwhile: nothing is rebuilt over it.
+    if (!model || m_erased)
+        co_return;
+    if (m_sync)
+        m_sync->reloadProvider(storeIsStandIn());
+    applyWorkFromHomePreferences();
+    startClock();
+    setStoreGeneration(m_storeGeneration + 1);
+    if (closeWindows && m_services.windows) {
+        m_services.windows->close(AppWindow::projects);
+        m_services.windows->close(AppWindow::stats);
+    }
+}
+
+void AppModel::reportStoreSwitchFailure(const AppError &error)
+{
+    // The rest of the sequence still runs, so the model matches whatever store is open.
+    qCCritical(Log::store).noquote() << QStringLiteral("Store switch failed: %1").arg(error.logDescription());
+    setErrorMessage(error.localizedDescription());
+}
+
+void AppModel::switchProfile(const QUuid &id)
+{
+    if (id == m_activeProfileID || m_deletingProfileIDs.contains(id))
+        return;
+    scheduleStoreSwitch(false, [this, id]() -> QCoro::Task<> {
+        // The profile may have entered removal since the request.
+        if (!m_deletingProfileIDs.contains(id) && m_store->registry().profile(id))
+            co_await m_store->switchToProfile(id);
+    });
+}
+
+StoreProfile AppModel::createProfile(const QString &name)
+{
+    const StoreProfile profile = registerLocalProfile(name.trimmed());
+    scheduleStoreSwitch(false, [this, id = profile.id]() -> QCoro::Task<> {
+        if (m_deletingProfileIDs.contains(id))
+            co_return;
+        auto credentials = m_store->switchToProfile(id);
+        m_prefs.unmarkProfileOnboarded(id);
+        co_await std::move(credentials);
+    });
+    return profile;
+}
+
+std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *failure)
+{
+    return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
+}
+
+void AppModel::saveProfileSettings()
+{
+    QString failure;
+    const auto record = activeProfileSettings(&failure);
+    if (!record) {
+        // Writing a fresh record beside one that could not be read would lose the profile's settings.
+        setErrorMessage(localizedText(QStringLiteral("store.error.save"), {failure}));
+        return;
+    }
+    try {
+        // Days off without an amount keep the goal that was in force before this change.
+        DayOffMigration::fillMissingSecondsOff(
+            context(), GoalMath::dailyGoalSeconds(record->weeklyGoalHours(), record->workDaysPerWeek()));
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *record);
+        context().save();
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());
+        reportSaveFailure(QString(), error.localizedDescription());
+        return;
+    }
+    rescheduleReminders();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "prefs/HotKeyCombo.h"
+
+#include <functional>
+#include <optional>
+
+// How a hot-key registration ended.
+enum class HotKeyRegistration {
+    registered,
+    // Another application holds the combination (or the system refuses it).
+    inUse,
+    // This desktop offers no global grab (Wayland); the hot-key settings say so.
+    unsupported,
+};
+
+// The one global hot key of quick entry as the model registers it.
+class HotKeyRegistering
+{
+public:
+    virtual ~HotKeyRegistering() = default;
+    // Replaces any earlier registration. No combination leaves the key unregistered and counts as
+    // registered. `onPress` runs on the main thread.
+    virtual HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo,
+                                              std::function<void()> onPress) = 0;
+
+protected:
+    HotKeyRegistering() = default;
+    HotKeyRegistering(const HotKeyRegistering &) = default;
+    HotKeyRegistering &operator=(const HotKeyRegistering &) = default;
+};

@@ -1,0 +1,63 @@
+#include "CalendarDayCell.h"
+
+#include "CalendarPickerAccessibility.h"
+#include "FocusRing.h"
+#include "ThemeRoot.h"
+#include "theme/CalendarPickerLabels.h"
+#include "theme/CalendarPickerLook.h"
+#include "theme/CalendarPickerModel.h"
+#include "theme/KeyboardFocusVisibility.h"
+
+#include <QPainter>
+
+CalendarDayCell::CalendarDayCell(const CalendarPickerModel &model, const QDateTime &day, QWidget *parent)
+    : ThemedButton(ThemedButtonStyle::plain(CalendarPickerLook::cellCornerRadius), parent),
+      m_model(model),
+      m_day(day),
+      m_number(model.labels().dayNumber(day))
+{
+    CalendarPickerAccessibility::install();
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(CalendarPickerLabels::dayIdentifier(day));
+    setAccessibleName(model.labels().spokenDate(day));
+}
+
+CalendarDayMarks CalendarDayCell::marks() const
+{
+    return m_model.dayMarks(m_day);
+}
+
+void CalendarDayCell::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
+{
+    const CalendarDayMarks marks = this->marks();
+    const CalendarPickerLook pickerLook(themeOf(this));
+    const CalendarPickerLook::DayCell look = pickerLook.dayCell(marks);
+    const QRectF cell(rect());
+    const double radius = CalendarPickerLook::cellCornerRadius;
+
+    if (look.fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.fill);
+        painter.drawRoundedRect(cell, radius, radius);
+    }
+    painter.setFont(themeFont(this, TextStyle::body, look.semiboldNumber ? FontWeight::semibold : FontWeight::regular));
+    painter.setPen(look.number);
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, m_number);
+    if (look.todayDot.isValid()) {
+        const double side = CalendarPickerLook::todayDotSide;
+        const QRectF dot(cell.center().x() - side / 2, cell.bottom() - CalendarPickerLook::todayDotLift - side, side,
+                         side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.todayDot);
+        painter.drawEllipse(dot);
+    }
+    if (look.cursorBorder.isValid()) {
+        const double inset = CalendarPickerLook::cursorBorderWidth / 2;
+        painter.setPen(
+            QPen(look.cursorBorder, CalendarPickerLook::cursorBorderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    }
+    if (marks.focusRing && KeyboardFocusVisibility::shared().isVisible())
+        FocusRing::paint(painter, cell, radius, look.focusRing);
+}

@@ -1,0 +1,102 @@
+#include "CalendarPickerAccessibility.h"
+
+#include "CalendarDayCell.h"
+#include "CalendarDayGrid.h"
+#include "CalendarMonthCell.h"
+#include "platform/LocalizedText.h"
+
+#include <QAccessibleWidget>
+
+namespace {
+
+// A button that can be selected, pressed by screen readers; the value is the cell's to give.
+class SelectableCellAccessible : public QAccessibleWidget
+{
+public:
+    explicit SelectableCellAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && widget()->isEnabled())
+            static_cast<QAbstractButton *>(widget())->click();
+    }
+
+protected:
+    virtual bool isSelected() const = 0;
+};
+
+class DayCellAccessible : public SelectableCellAccessible
+{
+public:
+    explicit DayCellAccessible(CalendarDayCell *cell) : SelectableCellAccessible(cell) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return cell()->marks().today ? localizedText(QStringLiteral("common.today")) : QString();
+        return SelectableCellAccessible::text(kind);
+    }
+
+protected:
+    bool isSelected() const override { return cell()->marks().selected; }
+
+private:
+    CalendarDayCell *cell() const { return static_cast<CalendarDayCell *>(widget()); }
+};
+
+class MonthCellAccessible : public SelectableCellAccessible
+{
+public:
+    explicit MonthCellAccessible(CalendarMonthCell *cell) : SelectableCellAccessible(cell) {}
+
+protected:
+    bool isSelected() const override { return static_cast<CalendarMonthCell *>(widget())->isSelectedMonth(); }
+};
+
+class DayGridAccessible : public QAccessibleWidget
+{
+public:
+    explicit DayGridAccessible(CalendarDayGrid *grid) : QAccessibleWidget(grid, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<CalendarDayGrid *>(widget())->spokenValue();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *calendarPickerInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("CalendarDayCell"))
+        return new DayCellAccessible(static_cast<CalendarDayCell *>(object));
+    if (className == QLatin1String("CalendarMonthCell"))
+        return new MonthCellAccessible(static_cast<CalendarMonthCell *>(object));
+    if (className == QLatin1String("CalendarDayGrid"))
+        return new DayGridAccessible(static_cast<CalendarDayGrid *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void CalendarPickerAccessibility::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(calendarPickerInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

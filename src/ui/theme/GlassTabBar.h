@@ -1,0 +1,56 @@
+#pragma once
+
+#include "theme/GlassTabBarItem.h"
+
+#include <QList>
+#include <QRectF>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class GlassTabButton;
+class WindowDragRegion;
+
+// A centred row of tabs for the top of a window (theme/GlassTabBarRules): a symbol above a title,
+// the selected tab in the readable accent on a rounded indicator that slides to a newly selected
+// tab (eased, never under reduced motion, nor when the transition generation changed). A click or
+// Space or Return on a focused tab selects it; dragging the bar outside the tabs moves the window.
+// Accessible as a page-tab list whose tabs are named by their titles and say which is selected.
+class GlassTabBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GlassTabBar(QWidget *parent = nullptr);
+
+    const QList<GlassTabBarItem> &tabs() const { return m_tabs; }
+    void setTabs(const QList<GlassTabBarItem> &tabs);
+    QString selection() const { return m_selection; }
+    void setSelection(const QString &id);
+    int transitionGeneration() const { return m_generation; }
+    // A new generation makes the next selection change jump instead of slide.
+    void setTransitionGeneration(int generation);
+
+    // Where the indicator is drawn now (mid-slide while it moves); empty without one.
+    QRectF indicatorRect() const;
+
+signals:
+    void selectionChanged(const QString &id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class GlassTabButton;
+
+    void showSelection(bool mayAnimate);
+    QRectF targetRect() const;
+
+    QList<GlassTabBarItem> m_tabs;
+    QList<GlassTabButton *> m_buttons;
+    QString m_selection;
+    int m_generation = 0;
+    bool m_generationChanged = false;
+    WindowDragRegion *m_dragRegion;
+    QVariantAnimation m_slide;
+};

@@ -1,0 +1,210 @@
+#include "SettingsTimePicker.h"
+
+#include "ThemeFonts.h"
+#include "ThemeRoot.h"
+#include "ThemedLabel.h"
+#include "theme/SemanticColors.h"
+#include "theme/SettingsTimeValue.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+namespace {
+
+constexpr int rowSpacing = 12;
+constexpr double fieldFontSize = 13;
+constexpr int stepperWidth = 13;
+constexpr int stepperHeight = 22;
+constexpr double stepperRadius = 4;
+constexpr double chevronHalfWidth = 2.5;
+constexpr double chevronHeight = 2;
+
+} // namespace
+
+// Two arrows stacked in a small rounded capsule: the upper half adds a minute, the lower half takes
+// one away. Accessible as a spin box whose value is the shown time, with increase and decrease.
+class SettingsTimeStepper : public QWidget
+{
+public:
+    explicit SettingsTimeStepper(SettingsTimePicker &picker) : m_picker(picker)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(stepperWidth, stepperHeight);
+        setCursor(Qt::ArrowCursor);
+    }
+
+    void step(int direction) { m_picker.stepBy(direction * SettingsTimeValue::stepMinutes); }
+    QString value() const { return SettingsTimeValue::shortText(m_picker.selection(), QLocale()); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        step(event->position().y() < height() / 2.0 ? 1 : -1);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const Theme theme = themeOf(this);
+        const ColorScheme scheme = theme.scheme();
+        const SemanticColors &colors = SemanticColors::of(scheme);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1 : 0.5);
+        const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(theme.fieldBorder(scheme), 1));
+        painter.setBrush(theme.fieldBackground(scheme));
+        painter.drawRoundedRect(capsule, stepperRadius, stepperRadius);
+        painter.setPen(QPen(colors.secondaryLabel, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        const double x = capsule.center().x();
+        for (const int direction : {1, -1}) {
+            const double tip = capsule.center().y() - direction * (capsule.height() / 4 + chevronHeight / 2);
+            QPainterPath chevron;
+            chevron.moveTo(x - chevronHalfWidth, tip + direction * chevronHeight);
+            chevron.lineTo(x, tip);
+            chevron.lineTo(x + chevronHalfWidth, tip + direction * chevronHeight);
+            painter.drawPath(chevron);
+        }
+    }
+
+private:
+    SettingsTimePicker &m_picker;
+};
+
+namespace {
+
+class StepperAccessible : public QAccessibleWidget
+{
+public:
+    explicit StepperAccessible(SettingsTimeStepper *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return stepper()->value();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (!stepper()->isEnabled())
+            return;
+        if (name == increaseAction())
+            stepper()->step(1);
+        else if (name == decreaseAction())
+            stepper()->step(-1);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    SettingsTimeStepper *stepper() const { return static_cast<SettingsTimeStepper *>(widget()); }
+};
+
+QAccessibleInterface *stepperAccessible(const QString &, QObject *object)
+{
+    if (auto *stepper = dynamic_cast<SettingsTimeStepper *>(object))
+        return new StepperAccessible(stepper);
+    return nullptr;
+}
+
+} // namespace
+
+SettingsTimePicker::SettingsTimePicker(const QString &title, const QString &identifier, QWidget *parent)
+    : QWidget(parent),
+      m_title(new ThemedLabel(title, TextStyle::body)),
+      m_field(new QTimeEdit),
+      m_stepper(new SettingsTimeStepper(*this))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(stepperAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
+    m_field->setObjectName(identifier);
+    m_field->setAccessibleName(title);
+    m_field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_field->setFrame(false);
+    m_field->setDisplayFormat(SettingsTimeValue::displayFormat(QLocale()));
+    m_field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_stepper->setObjectName(identifier + QStringLiteral(".stepper"));
+    m_stepper->setAccessibleName(title);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowSpacing);
+    layout->addWidget(m_title);
+    layout->addStretch();
+    layout->addWidget(m_field);
+    layout->addWidget(m_stepper);
+
+    connect(m_field, &QTimeEdit::timeChanged, this, [this](QTime time) {
+        if (const auto typed = SettingsTimeValue::withTime(m_selection, time))
+            select(*typed);
+    });
+    applyTheme();
+}
+
+void SettingsTimePicker::setSelection(const QDateTime &selection)
+{
+    m_selection = selection.toUTC();
+    showSelection();
+}
+
+void SettingsTimePicker::stepBy(int minutes)
+{
+    if (const auto stepped = SettingsTimeValue::stepped(m_selection, minutes)) {
+        select(*stepped);
+        showSelection();
+    }
+}
+
+void SettingsTimePicker::select(const QDateTime &selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    emit selectionChanged(m_selection);
+    QAccessibleValueChangeEvent changed(m_stepper, SettingsTimeValue::shortText(m_selection, QLocale()));
+    QAccessible::updateAccessibility(&changed);
+}
+
+void SettingsTimePicker::showSelection()
+{
+    const QTime local = m_selection.toLocalTime().time();
+    const QTime shown = m_field->time();
+    if (shown.hour() == local.hour() && shown.minute() == local.minute())
+        return;
+    const QSignalBlocker blocker(m_field);
+    m_field->setTime(QTime(local.hour(), local.minute()));
+}
+
+bool SettingsTimePicker::event(QEvent *event)
+{
+    if (event->type() == themeChangeEvent())
+        applyTheme();
+    return QWidget::event(event);
+}
+
+void SettingsTimePicker::applyTheme()
+{
+    const Theme theme = themeOf(this);
+    m_field->setFont(ThemeFonts::toQFont(theme.controlFont(true, true, true, fieldFontSize, FontWeight::regular)));
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    QPalette palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, colors.secondaryLabel);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colors.tertiaryLabel);
+    // Drawn without a background of its own.
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_field->setPalette(palette);
+}

@@ -1,0 +1,76 @@
+#include "ThemedLabel.h"
+
+#include "ThemeRoot.h"
+#include "theme/SemanticColors.h"
+
+#include <QEvent>
+
+QColor textLevelColor(const QWidget *widget, TextLevel level)
+{
+    const SemanticColors &colors = SemanticColors::of(themeOf(widget).scheme());
+    switch (level) {
+    case TextLevel::primary:
+        return colors.label;
+    case TextLevel::secondary:
+        return colors.secondaryLabel;
+    case TextLevel::tertiary:
+        return colors.tertiaryLabel;
+    }
+    return colors.label;
+}
+
+ThemedLabel::ThemedLabel(TextStyle style, TextLevel level, QWidget *parent)
+    : ThemedLabel(QString(), style, level, parent)
+{
+}
+
+ThemedLabel::ThemedLabel(const QString &text, TextStyle style, TextLevel level, QWidget *parent)
+    : QLabel(text, parent), m_style(style), m_level(level)
+{
+    applyTheme();
+}
+
+void ThemedLabel::setWeight(std::optional<FontWeight> weight)
+{
+    m_weight = weight;
+    applyTheme();
+}
+
+void ThemedLabel::setItalic(bool italic)
+{
+    m_italic = italic;
+    applyTheme();
+}
+
+void ThemedLabel::setTracking(double tracking)
+{
+    m_tracking = tracking;
+    applyTheme();
+}
+
+void ThemedLabel::setLevel(TextLevel level)
+{
+    m_level = level;
+    applyTheme();
+}
+
+bool ThemedLabel::event(QEvent *event)
+{
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::ParentChange)
+        applyTheme();
+    return QLabel::event(event);
+}
+
+void ThemedLabel::applyTheme()
+{
+    QFont font = themeFont(this, m_style, m_weight);
+    font.setItalic(m_italic);
+    if (m_tracking != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, m_tracking);
+    setFont(font);
+    // The primary level keeps the inherited foreground.
+    QPalette palette;
+    if (m_level != TextLevel::primary)
+        palette.setColor(QPalette::WindowText, textLevelColor(this, m_level));
+    setPalette(palette);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "week/WeekStripModel.h"
+
+#include <QList>
+#include <QWidget>
+
+class AppModel;
+class QHBoxLayout;
+class WeekStripDayButton;
+class WeekStripWeekButton;
+
+// The row of day buttons at the top of the day view: the visible days of the selected week between
+// a previous-week and a next-week button, on the accent when the strip is accented. A day button
+// selects its day; everything shown follows the model (WeekStripModel).
+class WeekStripView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WeekStripView(AppModel &app, QWidget *parent = nullptr);
+
+    WeekStripModel &model() { return m_model; }
+
+public slots:
+    // The main window has been shown: the first time, the visible day nearest to today takes focus.
+    void mainWindowDidShow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+    // Previous week, the days, next week.
+    void updateTabOrder();
+
+    WeekStripModel m_model;
+    QHBoxLayout *m_layout;
+    WeekStripWeekButton *m_previous;
+    WeekStripWeekButton *m_next;
+    QList<WeekStripDayButton *> m_days;
+};

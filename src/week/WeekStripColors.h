@@ -1,0 +1,34 @@
+#pragma once
+
+#include "theme/Theme.h"
+
+#include <QColor>
+
+// The colours of the week strip, named by what they are drawn from so the widget resolves them
+// with the theme. On an accent strip everything is drawn on the accent; on a plain one on the
+// window. A day that is both today and selected is drawn as selected.
+struct WeekStripColors {
+    struct Color {
+        enum class Source { accent, onAccent, primary, secondary };
+        Source source = Source::primary;
+        double opacity = 1;
+        bool operator==(const Color &) const = default;
+    };
+
+    Color weekday;
+    Color dayNumber;
+    // The day number's circle where glass is drawn, and where it is not.
+    Color circleTint;
+    Color circleFallbackTint;
+    Color total;
+    // The focus rings of the day circles and the week buttons.
+    Color focusRing;
+
+    static WeekStripColors of(bool accentStrip, bool selected, bool today);
+    // The chevrons of the week buttons.
+    static Color chevron(bool accentStrip);
+    // Primary and secondary are the scheme's text colours.
+    static QColor resolve(const Color &color, const Theme &theme, ColorScheme scheme);
+
+    bool operator==(const WeekStripColors &) const = default;
+};

@@ -1,0 +1,278 @@
+#include "AwaitTask.h"
+#include "EphemeralDefaults.h"
+#include "FakeSyncProvider.h"
+#include "FixedClock.h"
+#include "RecordingServices.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "app/AppComposition.h"
+#include "core/AppModel.h"
+#include "core/StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredClient.h"
+#include "model/StoredProject.h"
+#include "platform/SettableColorSchemeSource.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
+#include "text/UuidText.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+// Hands out the recording services step by step, writing each step to the shared log.
+class RecordingFactory final : public AppServiceFactory
+{
+public:
+    RecordingFactory(RecordingServices &recorded, FakeSyncProviderOwner &sync) : m_recorded(recorded), m_sync(sync) {}
+
+    void makeInitialServices(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("initial"));
+        services.pulse = &m_recorded;
+        services.hotKey = &m_recorded.hotKey;
+        services.quickPanel = &m_recorded.panel;
+        services.environment = &m_recorded.environment;
+    }
+    void makeClock(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("clock"));
+        services.clock = &m_recorded;
+    }
+    void makeIdleMonitor(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("idle"));
+        services.idleMonitor = &m_recorded;
+        services.idleDetection = &m_recorded.idle;
+    }
+    void makeActivationPolicy(AppModel &, AppModelServices &services, bool menuBarOnly, bool inert) override
+    {
+        step(QStringLiteral("activationPolicy"));
+        m_recorded.activationPolicy.flag = menuBarOnly;
+        m_recorded.activationPolicy.inert = inert;
+        services.activationPolicy = &m_recorded.activationPolicy;
+    }
+    void makeWorkFromHome(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("workFromHome"));
+        services.workFromHomeApplying = &m_recorded.workFromHome;
+    }
+    void makeNudges(AppModel &, AppModelServices &) override { step(QStringLiteral("nudges")); }
+    void makeInactivityReminders(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("reminders"));
+        services.inactivityReminder = &m_recorded;
+        services.reminderStarting = &m_recorded.reminders;
+    }
+    SyncProviderOwner *makeSyncModel(AppModel &, const HarvestAPI &) override
+    {
+        step(QStringLiteral("sync"));
+        return &m_sync;
+    }
+    void makeConnectivity(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("connectivity"));
+        services.connectivity = &m_recorded.connectivity;
+    }
+    void makeBackupService(AppModel &model, AppModelServices &services) override
+    {
+        step(QStringLiteral("backups"));
+        AppServiceFactory::makeBackupService(model, services);
+    }
+    void makeWindowManager(AppModel &, AppModelServices &services) override
+    {
+        step(QStringLiteral("windows"));
+        services.windows = &m_recorded.windows;
+    }
+
+private:
+    void step(const QString &name) { m_recorded.log << QStringLiteral("make.") + name; }
+
+    RecordingServices &m_recorded;
+    FakeSyncProviderOwner &m_sync;
+};
+
+enum class Launch { normal, inMemory, testRunner };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Launch)
+
+namespace {
+
+LaunchEnvironment launchOf(Launch launch)
+{
+    QProcessEnvironment environment;
+    QStringList arguments{QStringLiteral("tickwell")};
+    if (launch == Launch::inMemory)
+        arguments << QStringLiteral("--in-memory-api");
+    if (launch == Launch::testRunner)
+        environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+    return {arguments, environment};
+}
+
+// A temporary home, empty settings with a stored hot key and idle detection on, and recording
+// services; `start` builds the composition.
+struct Scene {
+    Scene()
+    {
+        defaults.app.setValue(QStringLiteral("idleDetectionEnabled"), true);
+        defaults.app.setValue(QStringLiteral("quickEntryHotKey"),
+                              QByteArray(R"({"keyCode":28,"modifiers":4352,"display":"Ctrl+Alt+T"})"));
+    }
+
+    AppComposition &start(Launch launch, std::unique_ptr<StoreCoordinator> store = nullptr)
+    {
+        composition = awaitTask(AppComposition::start(AppComposition::Options{
+            launchOf(launch), std::move(store), std::make_unique<RecordingFactory>(recorded, sync), &desktop}));
+        return *composition;
+    }
+    AppModel &model() { return composition->model(); }
+
+    FixedClock clock{noon};
+    TemporaryHome home;
+    EphemeralDefaults defaults;
+    RecordingServices recorded;
+    FakeSyncProviderOwner sync;
+    SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
+    std::unique_ptr<AppComposition> composition;
+};
+
+} // namespace
+
+// The start-up order, what each launch environment runs, and a store that will not open.
+class AppCompositionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsTheServicesInTheStartUpOrder()
+    {
+        Scene s;
+        s.start(Launch::normal);
+        const QStringList lifecycle = s.recorded.log.filter(QRegularExpression(
+            QStringLiteral("^(make\\.|clock\\.start|idle\\.enable|environment\\.start|hotKey\\.register|"
+                           "connectivity\\.start)")));
+        QCOMPARE(lifecycle, (QStringList{
+                                QStringLiteral("make.initial"),
+                                QStringLiteral("make.clock"),
+                                QStringLiteral("clock.start"),
+                                QStringLiteral("make.idle"),
+                                QStringLiteral("idle.enable"),
+                                QStringLiteral("environment.start"),
+                                QStringLiteral("make.activationPolicy"),
+                                QStringLiteral("make.workFromHome"),
+                                QStringLiteral("make.nudges"),
+                                QStringLiteral("make.reminders"),
+                                QStringLiteral("hotKey.register"),
+                                QStringLiteral("make.sync"),
+                                QStringLiteral("make.connectivity"),
+                                QStringLiteral("connectivity.start"),
+                                QStringLiteral("make.backups"),
+                                QStringLiteral("make.windows"),
+                            }));
+        // The reminders hear of the loaded profile only once their callbacks are installed.
+        QVERIFY(s.recorded.log.indexOf(QStringLiteral("reminders.start"))
+                > s.recorded.log.indexOf(QStringLiteral("make.reminders")));
+        QCOMPARE(s.sync.reloads, QList<bool>{false});
+        QCOMPARE(s.recorded.activationPolicy.inert, false);
+    }
+
+    void launchEnvironments_data()
+    {
+        QTest::addColumn<Launch>("launch");
+        QTest::addColumn<bool>("seeded");
+        QTest::addColumn<bool>("reachesOutside");
+
+        QTest::newRow("normal") << Launch::normal << false << true;
+        QTest::newRow("in memory") << Launch::inMemory << true << true;
+        QTest::newRow("test runner") << Launch::testRunner << false << false;
+    }
+
+    void launchEnvironments()
+    {
+        QFETCH(Launch, launch);
+        QFETCH(bool, seeded);
+        QFETCH(bool, reachesOutside);
+        Scene s;
+        s.start(launch);
+
+        QCOMPARE(s.model().store().isInMemory(), launch != Launch::normal);
+        QCOMPARE(s.model().caches().projects().empty(), !seeded);
+        QCOMPARE(s.recorded.idle.enabled, reachesOutside);
+        QCOMPARE(s.recorded.log.contains(QStringLiteral("environment.start")), reachesOutside);
+        QCOMPARE(bool(s.recorded.environment.onReduceMotionChange), reachesOutside);
+        QCOMPARE(s.recorded.log.contains(QStringLiteral("connectivity.start")), reachesOutside);
+        QCOMPARE(s.recorded.hotKey.registrations.size(), reachesOutside ? 1 : 0);
+        QCOMPARE(s.recorded.activationPolicy.inert, !reachesOutside);
+        // Every environment gets its reactions and its settings.
+        QVERIFY(bool(s.recorded.connectivity.onCameOnline));
+        QCOMPARE(s.model().profiles(), s.model().store().registry().profiles);
+    }
+
+    void seedsAnInMemoryStoreOnlyOnce()
+    {
+        Scene s;
+        s.start(Launch::inMemory);
+        const qint64 seededProjects = s.model().store().context().fetchCount<StoredProject>();
+        QVERIFY(seededProjects > 0);
+        s.model().seedSampleDataIfEmpty();
+        QCOMPARE(s.model().store().context().fetchCount<StoredProject>(), seededProjects);
+    }
+
+    void desktopChangesReachTheModel()
+    {
+        Scene s;
+        s.recorded.environment.desktopReducesMotion = true;
+        s.start(Launch::normal);
+        QVERIFY(s.model().systemReducesMotion());
+        s.desktop.setScheme(ColorSchemeSource::Scheme::dark);
+        QCOMPARE(s.model().systemAppearanceTick(), 1);
+        s.recorded.environment.onReduceMotionChange(false);
+        QVERIFY(!s.model().systemReducesMotion());
+    }
+
+    void callbacksOutliveTheModelHarmlessly()
+    {
+        Scene s;
+        s.start(Launch::normal);
+        auto cameOnline = s.recorded.connectivity.onCameOnline;
+        auto pressed = s.recorded.hotKey.onPress;
+        s.composition.reset();
+        cameOnline();
+        pressed();
+        QCOMPARE(s.recorded.panel.shows, 0);
+    }
+
+    // A profile whose store file cannot be opened still gives a working model, on an empty stand-in
+    // that no remote provider may pull into.
+    void unopenableStoreGivesAWorkingStandIn()
+    {
+        Scene s;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::harvest, noon, std::nullopt}}, id}.write();
+        const QString stores = s.home.appData() + QStringLiteral("/Stores");
+        QDir().mkpath(stores);
+        QFile file(stores + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+        file.close();
+
+        StoreCoordinator::Options options;
+        options.dataDirectory = s.home.appData();
+        s.start(Launch::normal, std::make_unique<StoreCoordinator>(options));
+
+        QVERIFY(s.model().pending().storeRecovery);
+        QVERIFY(!s.model().pending().storeRecovery->message.isEmpty());
+        QCOMPARE(s.sync.reloads, QList<bool>{true});
+        QCOMPARE(s.model().activeProfileID(), id);
+        QVERIFY(s.model().addClient(QStringLiteral("Acme"), std::nullopt));
+        QCOMPARE(s.model().caches().clients().size(), size_t(1));
+    }
+};
+
+TICKWELL_TEST(AppCompositionTest)
+#include "AppCompositionTest.moc"

@@ -1,0 +1,226 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "model/StoredClient.h"
+#include "model/StoredProfileSettings.h"
+#include "platform/LocalizedText.h"
+#include "platform/SettingsFileDefaults.h"
+#include "prefs/Log.h"
+#include "prefs/MainWindowLayout.h"
+#include "text/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+void runQueuedSwitches()
+{
+    QCoreApplication::processEvents();
+}
+
+void addClient(StoreContext &context, const QString &name)
+{
+    context.insert(StoredClient::init(name, std::nullopt, QUuid::createUuid()));
+    context.save();
+}
+
+// An idle question about the running entry.
+AppModel::PendingState pendingIdle(const std::shared_ptr<StoredEntry> &running)
+{
+    AppModel::PendingState pending;
+    pending.idle = IdleEvent{QUuid::createUuid(), running, noon.addSecs(-1800), noon, IdleEvent::Reason::idle};
+    return pending;
+}
+
+// The settings suites as files in a temporary home, for the guard's lifetime.
+class SettingsFiles
+{
+public:
+    explicit SettingsFiles(const QString &folder) : suite(folder + QStringLiteral("/settings.json"), Log::io())
+    {
+        setDefaultsOverride(&suite, &suite);
+    }
+    ~SettingsFiles() { setDefaultsOverride(nullptr, nullptr); }
+    SettingsFiles(const SettingsFiles &) = delete;
+    SettingsFiles &operator=(const SettingsFiles &) = delete;
+
+    SettingsFileDefaults suite;
+};
+
+} // namespace
+
+// Clearing the active profile, deleting the local data and erasing everything.
+class AppModelDataResetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clearingTheProfileKeepsItsNameWithNothingElse()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.installPreferenceCallbacks();
+        f.model.applyActiveProfileSettings();
+        f.prefs.setWeeklyGoalHours(20);
+        addClient(f.context(), QStringLiteral("Acme"));
+        const StoreProfile before = f.model.profiles().first();
+        f.prefs.markProfileOnboarded(before.id);
+
+        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), before.id);
+        QCOMPARE(f.model.profiles().first().name, before.name);
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
+        QVERIFY(f.model.caches().clients().empty());
+        QCOMPARE(f.prefs.weeklyGoalHours(), 38.0);
+        QVERIFY(!f.prefs.onboardedProfileIDs().contains(uuidUpper(before.id)));
+        QCOMPARE(f.services.log.filter(QStringLiteral("windows.close")),
+                 (QStringList{QStringLiteral("windows.close.projects"), QStringLiteral("windows.close.stats")}));
+    }
+
+    // The new, empty store file cannot be made: nothing is removed and the user is told.
+    void refusedClearingKeepsTheData()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        // The open store keeps working from its moved folder; a file in the folder's place stops new stores.
+        QVERIFY(QDir().rename(home.storesFolder(), home.storesFolder() + QStringLiteral(".moved")));
+        QFile blocker(home.storesFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
+        runQueuedSwitches();
+        QCOMPARE(f.model.pending().errorMessage, std::optional(localizedText(QStringLiteral("store.error.reset"))));
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
+        QCOMPARE(f.model.caches().clients().size(), size_t(1));
+    }
+
+    void clearingLocalDataKeepsTheSettingsRecord()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        QVERIFY(f.model.activeProfileSettings());
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.entry(noon.addSecs(-7200), 3600);
+        f.commit();
+        QVERIFY(f.model.clearLocalData());
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
+        QCOMPARE(f.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(f.context().fetchCount<StoredProfileSettings>(), 1);
+    }
+
+    void resetOfLocalDataStartsAfresh()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        const auto running = f.running(noon.addSecs(-3600));
+        f.commit();
+        f.model.runningEntryDidChange();
+        f.model.setPending(pendingIdle(running));
+
+        QVERIFY(f.model.resetLocalData());
+        QVERIFY(!f.model.caches().runningEntry());
+        QVERIFY(!f.model.pending().idle);
+        QCOMPARE(f.model.dataVersion(), 1);
+    }
+
+    // A sync connection must not go on over data that could not be cleared.
+    void failedClearStopsTheReset()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        addClient(f.context(), QStringLiteral("Acme"));
+        const auto running = f.running(noon.addSecs(-3600));
+        f.commit();
+        f.model.runningEntryDidChange();
+        f.model.setPending(pendingIdle(running));
+        QVERIFY(QSqlQuery(f.model.store().container().database())
+                    .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"StoredClient\" "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Clearing local data failed")));
+        QVERIFY(!f.model.resetLocalData());
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY(f.model.pending().errorMessage->startsWith(
+            localizedText(QStringLiteral("store.error.clear"), {QString()})));
+        QCOMPARE(f.model.caches().runningEntry(), running);
+        QVERIFY(f.model.pending().idle);
+        QCOMPARE(f.model.dataVersion(), 0);
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
+        QCOMPARE(f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // After erasing, the next start is a first launch: nothing of the old data or settings is left,
+    // and nothing still running writes any of it back.
+    void erasingLeavesNothingBehind()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        SettingsFiles settings(home.configHome());
+        Preferences prefs{LaunchEnvironment{}};
+        AppModel model(home.makeStore(), prefs, AppModel::Options{LaunchEnvironment{}});
+        model.copyRegistry();
+        model.reloadCaches();
+        prefs.setIdleDetectionEnabled(false);
+        addClient(model.store().context(), QStringLiteral("Acme"));
+        QDir().mkpath(home.appData() + QStringLiteral("/Backups/") + uuidUpper(model.activeProfileID()));
+        QCoreApplication::processEvents(); // the settings file is written
+        QVERIFY(QFile::exists(settings.suite.filePath()));
+        QSignalSpy quit(&model, &AppModel::quitRequested);
+
+        awaitTask(model.eraseAllData());
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(model.hasErasedAllData());
+        QVERIFY(!QFileInfo::exists(home.appData()));
+        QVERIFY(!QFile::exists(settings.suite.filePath()));
+        QVERIFY(model.store().container().isInMemory());
+
+        // What still runs until the quit: window frames, reminder settings, the launch records, a switch.
+        MainWindowLayout(settings.suite).setFrame(MainWindowViewMode::day, QRectF(10, 10, 600, 400));
+        prefs.inactivityReminder().load(model.activeProfileID());
+        prefs.inactivityReminder().setEnabled(true);
+        appDefaults().setValue(QStringLiteral("lastLaunchedVersion"), QStringLiteral("2.0"));
+        standardDefaults().setValue(QStringLiteral("lastUpdateCheckAt"), 1.0);
+        model.createProfile(QStringLiteral("Again"));
+        runQueuedSwitches();
+        QVERIFY(!QFileInfo::exists(home.appData()));
+        QVERIFY(!QFile::exists(settings.suite.filePath()));
+        QVERIFY(settings.suite.keys().isEmpty());
+
+        SettingsFileDefaults reopened(settings.suite.filePath(), Log::io());
+        QVERIFY(reopened.keys().isEmpty());
+    }
+
+    // An in-memory session erases its own settings, not those of the real profiles beside it.
+    void erasingAnInMemorySessionKeepsTheRealProfilesSettings()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        const QString realConnection = QStringLiteral("sync.baseURL.") + uuidUpper(QUuid::createUuid());
+        f.defaults.standard.setValue(realConnection, QStringLiteral("https://sync.example.com"));
+        f.prefs.setIdleDetectionEnabled(false);
+        QSignalSpy quit(&f.model, &AppModel::quitRequested);
+        awaitTask(f.model.eraseAllData());
+        QCOMPARE(quit.count(), 1);
+        QVERIFY(f.defaults.app.keys().isEmpty());
+        QVERIFY(f.defaults.standard.contains(realConnection));
+        f.prefs.setIdleDetectionEnabled(true);
+        QVERIFY(f.defaults.app.keys().isEmpty());
+    }
+};
+
+TICKWELL_TEST(AppModelDataResetTest)
+#include "AppModelDataResetTest.moc"

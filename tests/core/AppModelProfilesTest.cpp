@@ -1,0 +1,322 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "backup/BackupService.h"
+#include "model/StoredProfileSettings.h"
+#include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+#include "text/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+void runQueuedSwitches()
+{
+    QCoreApplication::processEvents();
+}
+
+QStringList profileNames(const AppModel &model)
+{
+    QStringList names;
+    for (const StoreProfile &profile : model.store().registry().profiles)
+        names << profile.name;
+    return names;
+}
+
+// A profile store in a file, a second profile "Work" with its store file and a backup, and the
+// backup service with its one writer bound to the model.
+struct FileScene {
+    FileScene()
+    {
+        AppModelServices bound = f.services.all();
+        bound.backups = &backups;
+        bound.backupFolders = &backups;
+        f.model.setServices(bound);
+        work = StoreProfile{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, noon, std::nullopt};
+        StoreRegistry &registry = f.model.store().registry();
+        registry.profiles.append(work);
+        registry.write();
+        f.model.copyRegistry();
+        StoreContainer(tevraSchemaV3(), storeFile());
+        QDir().mkpath(backupFolder());
+        QFile backup(backupFolder() + QStringLiteral("/old.gz"));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write("backup");
+    }
+
+    QString storeFile() const { return *f.model.store().storeURL(work); }
+    QString backupFolder() const { return *backups.backupFolder(work.id); }
+    // Whether the writer still writes automatic backups into the folder.
+    bool writerWritesInto(const QString &folder)
+    {
+        return backups.fileWriter()
+                   .writeAutomaticBackups({{folder, {}}}, QStringLiteral("Tickwell"), noon, std::nullopt)
+                   .result()
+                   .written
+               == 1;
+    }
+
+    FixedClock clock{noon};
+    TemporaryHome home;
+    AppModelFixture f{[this] { return home.makeStore(); }, {LaunchEnvironment{}}};
+    BackupService backups{f.model};
+    StoreProfile work;
+};
+
+enum class Refusal { active, unknown, onlyProfile, alreadyRemoving };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Refusal)
+
+// Renaming and removing profiles, and the demonstration and stress-test profiles.
+class AppModelProfilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void renameTrimsAndIgnoresAnEmptyName()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        const QUuid id = f.model.activeProfileID();
+        f.model.renameProfile(id, QStringLiteral("  Consulting\n"));
+        QCOMPARE(f.model.profiles().first().name, QStringLiteral("Consulting"));
+        f.model.renameProfile(id, QStringLiteral(" \t"));
+        QCOMPARE(f.model.profiles().first().name, QStringLiteral("Consulting"));
+        QCOMPARE(StoreRegistry::load()->profiles.first().name, QStringLiteral("Consulting"));
+    }
+
+    // Reconnecting a profile under its own name keeps the name; another profile's name is not taken.
+    void syncRenameKeepsTheProfilesOwnName()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.renameProfile(f.model.activeProfileID(), QStringLiteral("Acme"));
+        f.model.updateProfileInRegistry(QStringLiteral("Acme"));
+        QCOMPARE(f.model.profiles().first().name, QStringLiteral("Acme"));
+        f.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Beta"), SyncProviderKind::harvest);
+        f.model.updateProfileInRegistry(QStringLiteral("Beta"));
+        QCOMPARE(f.model.profiles().first().name, QStringLiteral("Beta 2"));
+    }
+
+    void removalRefusals_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("active profile") << Refusal::active;
+        QTest::newRow("unknown id") << Refusal::unknown;
+        QTest::newRow("only profile") << Refusal::onlyProfile;
+        QTest::newRow("already being removed") << Refusal::alreadyRemoving;
+    }
+
+    void removalRefusals()
+    {
+        QFETCH(Refusal, refusal);
+        FileScene s;
+        QUuid id = s.work.id;
+        switch (refusal) {
+        case Refusal::active:
+            id = s.f.model.activeProfileID();
+            break;
+        case Refusal::unknown:
+            id = QUuid::createUuid();
+            break;
+        case Refusal::onlyProfile:
+            s.f.model.store().registry().profiles.removeFirst();
+            break;
+        case Refusal::alreadyRemoving:
+            s.f.model.setDeletingProfileIDs({id});
+            break;
+        }
+        const auto registry = s.f.model.store().registry();
+        const auto deleting = s.f.model.deletingProfileIDs();
+        QCOMPARE(awaitTask(s.f.model.deleteProfile(id, true)), false);
+        QCOMPARE(s.f.model.store().registry(), registry);
+        QCOMPARE(s.f.model.deletingProfileIDs(), deleting);
+        QVERIFY(QFile::exists(s.storeFile()));
+        QVERIFY(QFile::exists(s.backupFolder() + QStringLiteral("/old.gz")));
+    }
+
+    void removalTakesTheStoreAndTheBackups()
+    {
+        FileScene s;
+        s.f.prefs.markProfileOnboarded(s.work.id);
+        s.f.prefs.inactivityReminder().load(s.work.id);
+        s.f.prefs.inactivityReminder().setEnabled(true);
+        QVERIFY(s.f.defaults.app.contains(InactivityReminderPreferences::storageKey(s.work.id)));
+
+        QVERIFY(awaitTask(s.f.model.deleteProfile(s.work.id, true)));
+        QCOMPARE(profileNames(s.f.model).size(), 1);
+        QCOMPARE(s.f.model.profiles(), s.f.model.store().registry().profiles);
+        QCOMPARE(StoreRegistry::load()->profiles.size(), 1);
+        QVERIFY(!QFile::exists(s.storeFile()));
+        QVERIFY(!QFileInfo::exists(s.backupFolder()));
+        QVERIFY(!s.f.prefs.onboardedProfileIDs().contains(uuidUpper(s.work.id)));
+        QVERIFY(!s.f.defaults.app.contains(InactivityReminderPreferences::storageKey(s.work.id)));
+        QVERIFY(s.f.model.deletingProfileIDs().isEmpty());
+        QVERIFY(!s.writerWritesInto(s.backupFolder()));
+    }
+
+    void keptBackupsGetNoMoreAutomaticBackups()
+    {
+        FileScene s;
+        QVERIFY(awaitTask(s.f.model.deleteProfile(s.work.id, false)));
+        QVERIFY(QFile::exists(s.backupFolder() + QStringLiteral("/old.gz")));
+        QVERIFY(!s.writerWritesInto(s.backupFolder()));
+    }
+
+    // A store file that cannot be removed (a folder in its place: permissions do not stop root)
+    // leaves the profile registered and switchable, with its backups in use.
+    void failedRemovalKeepsTheProfileAndItsBackups()
+    {
+        FileScene s;
+        QVERIFY(QFile::remove(s.storeFile()));
+        QVERIFY(QDir().mkpath(s.storeFile() + QStringLiteral("/inside")));
+
+        const AppError error = awaitError<AppError>(s.f.model.deleteProfile(s.work.id, true));
+        QCOMPARE(error.key(), QStringLiteral("profiles.error.delete_failed"));
+        QVERIFY(s.f.model.store().registry().profile(s.work.id));
+        QVERIFY(s.f.model.deletingProfileIDs().isEmpty());
+        QVERIFY(QFile::exists(s.backupFolder() + QStringLiteral("/old.gz")));
+        QVERIFY(s.writerWritesInto(s.backupFolder()));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        s.f.model.switchProfile(s.work.id);
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.activeProfileID(), s.work.id);
+    }
+
+    void secondRemovalIsRefusedAndNoSwitchReachesTheProfile()
+    {
+        FileScene s;
+        auto first = s.f.model.deleteProfile(s.work.id, false);
+        QCOMPARE(s.f.model.deletingProfileIDs(), QSet<QUuid>{s.work.id});
+        QCOMPARE(awaitTask(s.f.model.deleteProfile(s.work.id, true)), false);
+        s.f.model.switchProfile(s.work.id);
+        QVERIFY(awaitTask(std::move(first)));
+        runQueuedSwitches();
+        QVERIFY(s.f.model.activeProfileID() != s.work.id);
+        QCOMPARE(s.f.model.dataVersion(), 0);
+        QVERIFY(QFile::exists(s.backupFolder() + QStringLiteral("/old.gz")));
+    }
+
+    void inMemoryRemovalSkipsTheBackups()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        BackupService backups(f.model);
+        AppModelServices bound = f.services.all();
+        bound.backups = &backups;
+        bound.backupFolders = &backups;
+        f.model.setServices(bound);
+        f.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local);
+        QVERIFY(awaitTask(f.model.deleteProfile(f.model.profiles().last().id, true)));
+        QCOMPARE(f.model.profiles().size(), 1);
+    }
+
+    void generatedProfileNamesAreUnique_data()
+    {
+        QTest::addColumn<QString>("userProfile");
+        QTest::addColumn<QStringList>("demos");
+        QTest::newRow("two demos") << QString() << QStringList{QStringLiteral("Demo"), QStringLiteral("Demo 2")};
+        QTest::newRow("a user's Demo 2") << QStringLiteral("Demo 2")
+                                         << QStringList{QStringLiteral("Demo"), QStringLiteral("Demo 3")};
+    }
+
+    // Names count as taken from the moment a profile is registered, before its switch has run.
+    void generatedProfileNamesAreUnique()
+    {
+        QFETCH(QString, userProfile);
+        QFETCH(QStringList, demos);
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.renameProfile(f.model.activeProfileID(), QStringLiteral("Personal"));
+        if (!userProfile.isEmpty())
+            f.model.createProfile(userProfile);
+        f.model.createDemoProfile();
+        f.model.createDemoProfile();
+        QCOMPARE(profileNames(f.model).mid(userProfile.isEmpty() ? 1 : 2), demos);
+        runQueuedSwitches();
+        QCOMPARE(f.model.storeGeneration(), userProfile.isEmpty() ? 2 : 3);
+    }
+
+    void demoProfileIsOnboardedAndFilled()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.createDemoProfile();
+        const QUuid demo = f.model.store().registry().profiles.last().id;
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), demo);
+        QVERIFY(f.model.prefs().onboardedProfileIDs().contains(uuidUpper(demo)));
+        QCOMPARE(f.model.caches().projects().size(), size_t(1));
+        QVERIFY(!f.context().hasChanges());
+    }
+
+    // A demo whose data cannot be saved says so instead of leaving an empty profile without a word.
+    void failedDemoSaveIsRolledBackAndShown()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.sampleData.refuseSaving = true;
+        f.model.renameProfile(f.model.activeProfileID(), QStringLiteral("Personal"));
+        f.model.createDemoProfile();
+        const QUuid demo = f.model.store().registry().profiles.last().id;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Creating sample data failed")));
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), demo);
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY(f.model.pending().errorMessage->startsWith(
+            localizedText(QStringLiteral("store.error.save_named"), {QStringLiteral("Demo"), QString()})));
+        QVERIFY(f.model.caches().projects().empty());
+        QVERIFY(!f.context().hasChanges());
+    }
+
+    void stressTestProfileHasItsGoalAndSelectsTheGeneratedDay()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.sampleData.stressTestDay = QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toUTC();
+        f.model.createStressTestProfile();
+        const StoreProfile profile = f.model.store().registry().profiles.last();
+        QCOMPARE(profile.name, localizedText(QStringLiteral("profile.stress_test_name")));
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), profile.id);
+        QVERIFY(f.model.prefs().onboardedProfileIDs().contains(uuidUpper(profile.id)));
+        QCOMPARE(f.prefs.goalMode(), GoalMode::daily);
+        QCOMPARE(f.prefs.weeklyGoalHours(), 38.0);
+        QCOMPARE(f.prefs.workDaysPerWeek(), 5);
+        QCOMPARE(f.model.selectedDate(), f.sampleData.stressTestDay);
+    }
+
+    void failedStressTestDataIsShownWithTheBaseName()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.addSyncProfile(QUuid::createUuid(), localizedText(QStringLiteral("profile.stress_test_name")),
+                               SyncProviderKind::local);
+        f.sampleData.stressTestError = QStringLiteral("disk full");
+        const QDateTime selected = f.model.selectedDate();
+        f.model.createStressTestProfile();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Creating stress-test data failed")));
+        runQueuedSwitches();
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(
+                     QStringLiteral("store.error.save_named"),
+                     {localizedText(QStringLiteral("profile.stress_test_name")), QStringLiteral("disk full")})));
+        QCOMPARE(f.model.selectedDate(), selected);
+        QVERIFY(f.model.caches().projects().empty());
+        QVERIFY(!f.context().hasChanges());
+    }
+};
+
+TICKWELL_TEST(AppModelProfilesTest)
+#include "AppModelProfilesTest.moc"

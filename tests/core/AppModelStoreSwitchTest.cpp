@@ -1,0 +1,331 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FakeKeychain.h"
+#include "FixedClock.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "core/ProfileSettingsMirror.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredProfileSettings.h"
+#include "platform/LocalizedText.h"
+#include "text/UuidText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+StoreProfile localProfile(const QString &name)
+{
+    return StoreProfile{QUuid::createUuid(), name, SyncProviderKind::local, noon, std::nullopt};
+}
+
+// Runs the switches queued so far.
+void runQueuedSwitches()
+{
+    QCoreApplication::processEvents();
+}
+
+// A model on an in-memory store with a second profile, "Work", registered.
+struct Scene {
+    Scene()
+    {
+        work = localProfile(QStringLiteral("Work"));
+        f.model.store().registry().profiles.append(work);
+        f.model.copyRegistry();
+    }
+
+    FixedClock clock{noon};
+    AppModelFixture f;
+    StoreProfile work;
+};
+
+} // namespace
+
+// The switch sequence and the per-profile settings it loads and saves.
+class AppModelStoreSwitchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void switchRunsOnALaterTurn()
+    {
+        Scene s;
+        const QUuid first = s.f.model.activeProfileID();
+        AppModel::PendingState pending;
+        pending.idle = IdleEvent{QUuid::createUuid(), nullptr, noon.addSecs(-3600), noon, IdleEvent::Reason::idle};
+        s.f.model.setPending(pending);
+        QSignalSpy generation(&s.f.model, &AppModel::storeGenerationChanged);
+
+        s.f.model.switchProfile(s.work.id);
+        QCOMPARE(s.f.model.activeProfileID(), first);
+        QCOMPARE(s.f.model.dataVersion(), 0);
+        QCOMPARE(s.f.provider().count(QStringLiteral("stop")), 0);
+
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.activeProfileID(), s.work.id);
+        QCOMPARE(s.f.model.store().registry().activeID, s.work.id);
+        QCOMPARE(s.f.model.dataVersion(), 1);
+        QCOMPARE(s.f.model.storeGeneration(), 1);
+        QCOMPARE(generation.count(), 1);
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(s.f.services.log.contains(QStringLiteral("clock.start")));
+        QCOMPARE(s.f.services.workFromHome.applies, 1);
+        // A plain switch leaves the windows open.
+        QVERIFY(s.f.services.log.filter(QStringLiteral("windows.close")).isEmpty());
+    }
+
+    // The provider is stopped before the store changes and rebuilt after.
+    void providerStopsBeforeTheBodyAndReloadsAfter()
+    {
+        Scene s;
+        int stopsSeenByBody = -1;
+        qsizetype reloadsSeenByBody = -1;
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
+            stopsSeenByBody = s.f.provider().count(QStringLiteral("stop"));
+            reloadsSeenByBody = s.f.sync.reloads.size();
+            co_return;
+        });
+        runQueuedSwitches();
+        QCOMPARE(stopsSeenByBody, 1);
+        QCOMPARE(reloadsSeenByBody, 1); // the one of binding
+        QCOMPARE(s.f.sync.reloads, (QList<bool>{false, false}));
+    }
+
+    void requestsOfOneTurnRunInOrderEachWhole()
+    {
+        Scene s;
+        QStringList seen;
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
+            seen << QStringLiteral("first %1").arg(s.f.model.dataVersion());
+            co_return;
+        });
+        s.f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> {
+            seen << QStringLiteral("second %1").arg(s.f.model.dataVersion());
+            co_return;
+        });
+        QVERIFY(seen.isEmpty());
+        runQueuedSwitches();
+        QCOMPARE(seen, (QStringList{QStringLiteral("first 0"), QStringLiteral("second 1")}));
+        QCOMPARE(s.f.model.storeGeneration(), 2);
+        QCOMPARE(s.f.services.log.filter(QStringLiteral("windows.close")),
+                 (QStringList{QStringLiteral("windows.close.projects"), QStringLiteral("windows.close.stats")}));
+    }
+
+    // The keychain answers late: the model follows the new store at once, the provider comes back
+    // only with the tokens, and the next request waits until the switch is whole.
+    void switchWaitingForTheKeychainHoldsBackTheProviderAndTheNextSwitch()
+    {
+        FakeKeychain keychain;
+        Scene s;
+        keychain.holdJobs = true;
+        int generationSeenByNext = -1;
+        s.f.model.switchProfile(s.work.id);
+        s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
+            generationSeenByNext = s.f.model.storeGeneration();
+            co_return;
+        });
+        runQueuedSwitches();
+        QVERIFY(keychain.pendingJobs() > 0);
+        QCOMPARE(s.f.model.activeProfileID(), s.work.id);
+        QCOMPARE(s.f.model.dataVersion(), 1);
+        QCOMPARE(s.f.sync.reloads.size(), 1); // the one of binding
+        QCOMPARE(s.f.model.storeGeneration(), 0);
+        QCOMPARE(generationSeenByNext, -1);
+
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        QTRY_COMPARE(s.f.model.storeGeneration(), 2);
+        QCOMPARE(generationSeenByNext, 1);
+        QCOMPARE(s.f.sync.reloads.size(), 3);
+    }
+
+    // Everything erased while a switch waits for the keychain: the switch rebuilds nothing more.
+    void eraseDuringAKeychainWaitEndsTheSwitch()
+    {
+        FakeKeychain keychain;
+        Scene s;
+        keychain.holdJobs = true;
+        s.f.model.switchProfile(s.work.id);
+        runQueuedSwitches();
+        QVERIFY(keychain.pendingJobs() > 0);
+        auto erasing = s.f.model.eraseAllData();
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        awaitTask(std::move(erasing));
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(s.f.model.storeGeneration(), 0);
+        QCOMPARE(s.f.sync.reloads.size(), 1); // the one of binding
+    }
+
+    void switchToTheActiveOrADeletingProfileDoesNothing()
+    {
+        Scene s;
+        s.f.model.switchProfile(s.f.model.activeProfileID());
+        s.f.model.setDeletingProfileIDs({s.work.id});
+        s.f.model.switchProfile(s.work.id);
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.dataVersion(), 0);
+        QCOMPARE(s.f.model.storeGeneration(), 0);
+        QCOMPARE(s.f.provider().count(QStringLiteral("stop")), 0);
+    }
+
+    void profileEnteringRemovalIsNotSwitchedTo()
+    {
+        Scene s;
+        const QUuid first = s.f.model.activeProfileID();
+        s.f.model.switchProfile(s.work.id);
+        s.f.model.setDeletingProfileIDs({s.work.id});
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.activeProfileID(), first);
+        // The rest of the sequence still ran.
+        QCOMPARE(s.f.model.dataVersion(), 1);
+        QCOMPARE(s.f.model.storeGeneration(), 1);
+    }
+
+    // A store that failed to open is a stand-in until a switch lands on one that opens.
+    void recoveryStateFollowsTheOpenStore()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile broken = localProfile(QStringLiteral("Broken"));
+        const StoreProfile good = localProfile(QStringLiteral("Good"));
+        QDir().mkpath(home.storesFolder());
+        QFile file(home.storesFolder() + QLatin1Char('/') + uuidUpper(broken.id) + QStringLiteral(".store"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+        file.close();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        AppModelFixture f(
+            [&] {
+                StoreRegistry{{broken, good}, broken.id}.write();
+                return home.makeStore();
+            },
+            {LaunchEnvironment{}});
+        f.model.adoptStoreOpenError();
+        QVERIFY(f.model.pending().storeRecovery);
+        QCOMPARE(f.sync.reloads, QList<bool>{true});
+
+        f.model.switchProfile(good.id);
+        runQueuedSwitches();
+        QVERIFY(!f.model.pending().storeRecovery);
+        QCOMPARE(f.sync.reloads, (QList<bool>{true, false}));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        f.model.switchProfile(broken.id);
+        runQueuedSwitches();
+        QVERIFY(f.model.pending().storeRecovery);
+        QCOMPARE(f.sync.reloads.last(), true);
+    }
+
+    void createdProfileIsRegisteredBeforeTheSwitch()
+    {
+        Scene s;
+        const StoreProfile created = s.f.model.createProfile(QStringLiteral("  Side project \n"));
+        QCOMPARE(created.name, QStringLiteral("Side project"));
+        QCOMPARE(created.kind, SyncProviderKind::local);
+        QCOMPARE(StoreRegistry::load()->profiles.last(), created);
+        QVERIFY(s.f.model.activeProfileID() != created.id);
+
+        s.f.prefs.markProfileOnboarded(created.id);
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.activeProfileID(), created.id);
+        QCOMPARE(s.f.model.profiles().last(), created);
+        QVERIFY(!s.f.prefs.onboardedProfileIDs().contains(uuidUpper(created.id)));
+        QVERIFY(s.f.services.log.filter(QStringLiteral("windows.close")).isEmpty());
+    }
+
+    void switchLoadsEachProfilesSettings()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        f.model.installPreferenceCallbacks();
+        f.model.applyActiveProfileSettings();
+        f.prefs.setWeeklyGoalHours(20);
+        const QUuid first = f.model.activeProfileID();
+        f.model.createProfile(QStringLiteral("Work"));
+        runQueuedSwitches();
+        QCOMPARE(f.prefs.weeklyGoalHours(), 38.0);
+        f.model.switchProfile(first);
+        runQueuedSwitches();
+        QCOMPARE(f.prefs.weeklyGoalHours(), 20.0);
+        QCOMPARE(f.model.storeGeneration(), 2);
+    }
+
+    // Days off without an amount keep the goal in force before the change.
+    void changingTheGoalFillsDaysOffWithTheOldGoal_data()
+    {
+        QTest::addColumn<int>("workDays");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("40 h over 5 days") << 5 << qint64(28800);
+        QTest::newRow("no work days") << 0 << qint64(0);
+    }
+
+    void changingTheGoalFillsDaysOffWithTheOldGoal()
+    {
+        QFETCH(int, workDays);
+        QFETCH(qint64, expected);
+        Scene s;
+        const auto record = s.f.model.activeProfileSettings();
+        record->setWeeklyGoalHours(40);
+        record->setWorkDaysPerWeek(workDays);
+        const auto dayOff = StoredDayOff::init(QUuid::createUuid(), QStringLiteral("2026-03-09"), std::nullopt);
+        s.f.context().insert(dayOff);
+        s.f.commit();
+        s.f.model.installPreferenceCallbacks();
+        s.f.model.applyActiveProfileSettings();
+        const int reschedules = s.f.services.reschedules;
+
+        s.f.prefs.setWeeklyGoalHours(30);
+        QCOMPARE(dayOff->secondsOff(), std::optional(expected));
+        QCOMPARE(record->weeklyGoalHours(), 30.0);
+        QVERIFY(!s.f.context().hasChanges());
+        QVERIFY(s.f.services.reschedules > reschedules);
+        QVERIFY(!s.f.model.pending().errorMessage);
+    }
+
+    void failedSettingsSaveIsShownAndRolledBack()
+    {
+        Scene s;
+        const auto record = s.f.model.activeProfileSettings();
+        s.f.model.installPreferenceCallbacks();
+        s.f.model.applyActiveProfileSettings();
+        QVERIFY(QSqlQuery(s.f.model.store().container().database())
+                    .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"StoredProfileSettings\" "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Saving the profile's settings failed")));
+        s.f.prefs.setWeeklyGoalHours(30);
+        QVERIFY(s.f.model.pending().errorMessage);
+        QVERIFY(s.f.model.pending().errorMessage->startsWith(
+            localizedText(QStringLiteral("store.error.save"), {QString()})));
+        QCOMPARE(record->weeklyGoalHours(), 38.0);
+        QVERIFY(!s.f.context().hasChanges());
+    }
+
+    // A settings record that cannot be read is not replaced by a second one.
+    void unreadableSettingsWriteNothing()
+    {
+        Scene s;
+        s.f.model.installPreferenceCallbacks();
+        QVERIFY(QSqlQuery(s.f.model.store().container().database())
+                    .exec(QStringLiteral("DROP TABLE \"StoredProfileSettings\"")));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Fetching the profile's settings failed")));
+        s.f.prefs.setWeeklyGoalHours(30);
+        QVERIFY(s.f.model.pending().errorMessage);
+        QVERIFY(s.f.model.pending().errorMessage->startsWith(
+            localizedText(QStringLiteral("store.error.save"), {QString()})));
+        QVERIFY(!s.f.context().hasChanges());
+    }
+};
+
+TICKWELL_TEST(AppModelStoreSwitchTest)
+#include "AppModelStoreSwitchTest.moc"

@@ -1,0 +1,141 @@
+#include "TestRegistry.h"
+#include "ui/theme/GlassTabBar.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/WindowDragRegion.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<GlassTabBarItem> settingsTabs{
+    {QStringLiteral("general"), QStringLiteral("General"), QStringLiteral("gearshape")},
+    {QStringLiteral("goal"), QStringLiteral("Goal"), QStringLiteral("target")},
+    {QStringLiteral("data"), QStringLiteral("Data"), QStringLiteral("externaldrive")},
+};
+
+// A shown window with the bar over the settings tabs, "general" selected.
+struct TabWindow {
+    explicit TabWindow(const QList<GlassTabBarItem> &tabs = settingsTabs)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(bar);
+        layout->addStretch();
+        bar->setTabs(tabs);
+        bar->setSelection(QStringLiteral("general"));
+        applyThemeRoot(&window, Theme::defaultTheme());
+        window.resize(480, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    QAbstractButton *tab(const QString &title) const
+    {
+        for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+            if (button->text() == title)
+                return button;
+        }
+        return nullptr;
+    }
+
+    QWidget window;
+    GlassTabBar *bar = new GlassTabBar;
+};
+
+} // namespace
+
+class GlassTabBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickSelectsAndFocuses()
+    {
+        TabWindow view;
+        QSignalSpy selections(view.bar, &GlassTabBar::selectionChanged);
+        QAbstractButton *goal = view.tab(QStringLiteral("Goal"));
+        QTest::mouseClick(goal, Qt::LeftButton);
+        QCOMPARE(view.bar->selection(), QStringLiteral("goal"));
+        QCOMPARE(selections.size(), 1);
+        QVERIFY(goal->hasFocus());
+        // The indicator ends behind the selected tab.
+        QTRY_COMPARE(view.bar->indicatorRect(), QRectF(goal->geometry()));
+    }
+
+    void keysActivateTheFocusedTab_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+    }
+    void keysActivateTheFocusedTab()
+    {
+        QFETCH(int, key);
+        TabWindow view;
+        QAbstractButton *data = view.tab(QStringLiteral("Data"));
+        data->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(data, Qt::Key(key));
+        QCOMPARE(view.bar->selection(), QStringLiteral("data"));
+    }
+
+    void noIndicatorWithoutTheSelectedTab_data()
+    {
+        QTest::addColumn<QList<GlassTabBarItem>>("tabs");
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("no tabs") << QList<GlassTabBarItem>() << QStringLiteral("general");
+        QTest::newRow("a selection of no tab") << settingsTabs << QStringLiteral("stats");
+    }
+    void noIndicatorWithoutTheSelectedTab()
+    {
+        QFETCH(QList<GlassTabBarItem>, tabs);
+        QFETCH(QString, selection);
+        TabWindow view(tabs);
+        view.bar->setSelection(selection);
+        QVERIFY(view.bar->indicatorRect().isEmpty());
+    }
+
+    void longTitleWidensItsTab()
+    {
+        QList<GlassTabBarItem> tabs = settingsTabs;
+        tabs[1].title = QStringLiteral("Goals, reminders and working hours");
+        TabWindow view(tabs);
+        QAbstractButton *general = view.tab(QStringLiteral("General"));
+        QAbstractButton *goal = view.tab(tabs[1].title);
+        QVERIFY(goal->width() > general->width());
+        QVERIFY(goal->width() >= goal->fontMetrics().horizontalAdvance(tabs[1].title));
+        QVERIFY(general->width() >= 48);
+    }
+
+    void pressesOutsideTheTabsDragTheWindow()
+    {
+        TabWindow view;
+        const QPoint beside(2, view.bar->height() / 2);
+        QVERIFY(qobject_cast<WindowDragRegion *>(view.bar->childAt(beside)));
+        QAbstractButton *general = view.tab(QStringLiteral("General"));
+        QCOMPARE(view.bar->childAt(general->geometry().center()), general);
+    }
+
+    void accessibleAsPageTabs()
+    {
+        TabWindow view;
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(view.bar);
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        QAccessibleInterface *general = QAccessible::queryAccessibleInterface(view.tab(QStringLiteral("General")));
+        QAccessibleInterface *data = QAccessible::queryAccessibleInterface(view.tab(QStringLiteral("Data")));
+        QCOMPARE(general->role(), QAccessible::PageTab);
+        QCOMPARE(general->text(QAccessible::Name), QStringLiteral("General"));
+        QVERIFY(general->state().selected);
+        QVERIFY(!data->state().selected);
+        data->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(view.bar->selection(), QStringLiteral("data"));
+        QVERIFY(data->state().selected);
+        QVERIFY(!general->state().selected);
+    }
+};
+
+TICKWELL_TEST(GlassTabBarTest)
+#include "GlassTabBarTest.moc"

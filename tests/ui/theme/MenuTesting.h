@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/theme/ThemedMenu.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+// Reaching and driving the menu that a view has just popped up, offscreen.
+namespace MenuTesting {
+
+inline QMenu *openMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+inline ThemedMenu *openThemedMenu()
+{
+    return qobject_cast<ThemedMenu *>(QApplication::activePopupWidget());
+}
+
+inline QAction *actionTitled(const QMenu &menu, const QString &title)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+// The rows drawn with the accent highlight now.
+inline QStringList highlightedRows(const ThemedMenu &menu)
+{
+    QStringList rows;
+    for (QAction *action : menu.actions()) {
+        if (menu.rowLook(action).background == ThemedMenuRowLook::Background::accent)
+            rows.append(action->text());
+    }
+    return rows;
+}
+
+// A pointer move over the menu, as the window system delivers it.
+inline void movePointer(QMenu &menu, const QPoint &position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, menu.mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&menu, &move);
+}
+
+inline void closeOpenMenus()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+} // namespace MenuTesting

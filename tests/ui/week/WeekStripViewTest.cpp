@@ -1,0 +1,158 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "platform/LocalizedText.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/week/WeekStripDayButton.h"
+#include "ui/week/WeekStripView.h"
+#include "ui/week/WeekStripWeekButton.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QDateTime local(int day, int hour = 0)
+{
+    return QDateTime(QDate(2024, 12, day), QTime(hour, 0), Qt::LocalTime).toUTC();
+}
+
+// The strip, shown in a window, over Berlin's week of Monday 9 December 2024 with today Wednesday
+// the 11th (the weekend hidden).
+struct StripWindow {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock{local(11, 14)};
+    AppModelFixture f;
+    QWidget window;
+    WeekStripView *strip = new WeekStripView(f.model, &window);
+
+    StripWindow()
+    {
+        applyThemeRoot(&window, Theme::defaultTheme());
+        window.resize(520, 80);
+        strip->resize(520, 80);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    template <typename T = WeekStripDayButton>
+    T *find(const QString &name) const
+    {
+        return strip->findChild<T *>(name);
+    }
+    WeekStripDayButton *day(int dayOfMonth) const
+    {
+        return find(QStringLiteral("week.day.2024-12-%1").arg(dayOfMonth, 2, 10, QLatin1Char('0')));
+    }
+    QList<WeekStripDayButton *> visibleDays() const
+    {
+        QList<WeekStripDayButton *> result;
+        for (auto *button : strip->findChildren<WeekStripDayButton *>()) {
+            if (button->isVisible())
+                result.append(button);
+        }
+        return result;
+    }
+    static bool isSelectedForAccessibility(QWidget *widget)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->state().selected;
+    }
+};
+
+} // namespace
+
+// The strip's wiring: its controls under their identifiers, clicks, keys and the first focus.
+class WeekStripViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsCarryTheirIdentifiersAndLabels()
+    {
+        StripWindow w;
+        auto *previous = w.find<WeekStripWeekButton>(QStringLiteral("week.previousWeek"));
+        auto *next = w.find<WeekStripWeekButton>(QStringLiteral("week.nextWeek"));
+        QVERIFY(previous && next);
+        QCOMPARE(previous->accessibleName(), localizedText(QStringLiteral("commands.previous_week")));
+        QCOMPARE(next->toolTip(), localizedText(QStringLiteral("commands.next_week")));
+        QCOMPARE(w.visibleDays().size(), qsizetype(5));
+        for (int day = 9; day <= 13; ++day) {
+            QVERIFY2(w.day(day), qPrintable(QString::number(day)));
+            QCOMPARE(w.day(day)->accessibleName(), w.day(day)->day().accessibilityLabel);
+        }
+        // The week buttons are as tall as the day buttons, never below 58.
+        QCOMPARE(previous->height(), w.day(9)->height());
+        QVERIFY(previous->height() >= 58);
+    }
+
+    void clickingADaySelectsIt()
+    {
+        StripWindow w;
+        QVERIFY(StripWindow::isSelectedForAccessibility(w.day(11)));
+        QTest::mouseClick(w.day(12), Qt::LeftButton, {}, w.day(12)->rect().center());
+        QCOMPARE(w.f.model.selectedDate(), local(12));
+        QVERIFY(StripWindow::isSelectedForAccessibility(w.day(12)));
+        QVERIFY(!StripWindow::isSelectedForAccessibility(w.day(11)));
+    }
+
+    void theChevronsStepAWeek()
+    {
+        StripWindow w;
+        QTest::mouseClick(w.find<WeekStripWeekButton>(QStringLiteral("week.nextWeek")), Qt::LeftButton);
+        QCOMPARE(w.f.model.selectedDate(), local(18));
+        QCOMPARE(w.visibleDays().size(), qsizetype(5));
+        QVERIFY(w.find(QStringLiteral("week.day.2024-12-16")));
+        QVERIFY(!w.day(11) || !w.day(11)->isVisible());
+        QTest::mouseClick(w.find<WeekStripWeekButton>(QStringLiteral("week.previousWeek")), Qt::LeftButton);
+        QTest::mouseClick(w.find<WeekStripWeekButton>(QStringLiteral("week.previousWeek")), Qt::LeftButton);
+        QCOMPARE(w.f.model.selectedDate(), local(4));
+    }
+
+    void theKeyboardWalksPreviousDaysNextAndPressesWithSpace()
+    {
+        StripWindow w;
+        auto *previous = w.find<WeekStripWeekButton>(QStringLiteral("week.previousWeek"));
+        previous->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.day(9));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.day(10));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(w.f.model.selectedDate(), local(10));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.find<WeekStripWeekButton>(QStringLiteral("week.nextWeek")));
+    }
+
+    void theMainWindowShowingFocusesTheNearestDayOnce()
+    {
+        StripWindow w;
+        w.f.model.selectDay(local(18)); // the week after today
+        w.strip->mainWindowDidShow();
+        auto *first = w.find(QStringLiteral("week.day.2024-12-16"));
+        QCOMPARE(QApplication::focusWidget(), first);
+
+        auto *next = w.find<WeekStripWeekButton>(QStringLiteral("week.nextWeek"));
+        next->setFocus(Qt::TabFocusReason);
+        w.strip->mainWindowDidShow();
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    void totalsFollowTheMinute()
+    {
+        StripWindow w;
+        w.f.running(local(11, 13));
+        w.f.commit();
+        w.f.model.reloadFromStore();
+        QCOMPARE(w.day(11)->day().totalText, QStringLiteral("1:00"));
+        w.f.model.setNow(local(11, 14).addSecs(1800));
+        QCOMPARE(w.day(11)->day().totalText, QStringLiteral("1:30"));
+        QCOMPARE(w.day(11)->accessibleName(), w.day(11)->day().accessibilityLabel);
+    }
+};
+
+TICKWELL_TEST(WeekStripViewTest)
+#include "WeekStripViewTest.moc"
