@@ -161,6 +161,19 @@ void StoreContext::sortRecords(const RecordDescriptor &type, const std::vector<S
     });
 }
 
+bool StoreContext::allStoredRowsDeleted(const RecordDescriptor &type)
+{
+    TypeState &state = typeState(type);
+    if (state.deletedStored == 0)
+        return false;
+    if (!state.storedRows) {
+        StatementUse query = m_container.prepared(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name));
+        execOrThrow(*query, "Count", type.name);
+        state.storedRows = query->next() ? query->value(0).toLongLong() : -1;
+    }
+    return *state.storedRows == state.deletedStored;
+}
+
 std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDescriptor &type,
                                                                 const FetchDescriptor &descriptor)
 {
@@ -194,7 +207,9 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
 
     std::vector<std::shared_ptr<Record>> records;
     std::vector<PendingTarget> targets;
-    {
+    // With every stored row deleted, each one the query found would be skipped: a wipe's delete rules
+    // ask after records deleted before, tasks for the entries of a task.
+    if (!pending || !allStoredRowsDeleted(type)) {
         StatementUse query = m_container.prepared(sql);
         bindAll(*query, bindings);
         execOrThrow(*query, "Fetch", type.name);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -114,6 +115,9 @@ private:
         // Keys of stored records with pending changes or deletes.
         QSet<QByteArray> touched;
         qsizetype inserted = 0;
+        // Stored records with pending deletes, and the table's row count while there are any.
+        qsizetype deletedStored = 0;
+        std::optional<qint64> storedRows;
         // "SELECT rowid, <columns> FROM <table>", built on the first fetch.
         QString selectSql;
         bool hasPending() const { return inserted > 0 || !touched.isEmpty(); }
@@ -142,6 +146,7 @@ private:
     void resolveTargets(std::vector<PendingTarget> &targets);
     std::vector<std::shared_ptr<Record>> loadByIds(const RecordDescriptor &type, const std::vector<QVariant> &ids);
     QString selectSql(const RecordDescriptor &type);
+    bool allStoredRowsDeleted(const RecordDescriptor &type);
     void sortRecords(const RecordDescriptor &type, const std::vector<SortDescriptor> &sortBy,
                      std::vector<std::shared_ptr<Record>> &records) const;
 
