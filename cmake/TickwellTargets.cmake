@@ -60,8 +60,10 @@ endfunction()
 
 # One test executable per folder of tests/. Every class registered with TICKWELL_TEST(Name)
 # becomes its own CTest entry "<folder>/<Name>", so failures name their class and run in parallel.
+# XVFB runs each entry on a virtual X server of its own through Qt's X11 platform (key grabs,
+# XScreenSaver) instead of the offscreen one.
 function(tickwell_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "" "LIBS;LABELS" ${ARGN})
   # Not recursive: a nested folder (tests/sync/harvest) is a test folder of its own.
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -78,10 +80,17 @@ function(tickwell_test_folder folder)
       list(APPEND classes ${name})
     endforeach()
   endforeach()
+  set(launcher)
+  set(session "QT_QPA_PLATFORM=offscreen")
+  if(ARG_XVFB)
+    set(launcher xvfb-run -a -s "-screen 0 1280x800x24")
+    # An X11 session, also when the tests start from a Wayland one.
+    set(session "QT_QPA_PLATFORM=xcb;XDG_SESSION_TYPE=x11;WAYLAND_DISPLAY=")
+  endif()
   foreach(name IN LISTS classes)
-    add_test(NAME "${folder}/${name}" COMMAND ${target} ${name})
+    add_test(NAME "${folder}/${name}" COMMAND ${launcher} $<TARGET_FILE:${target}> ${name})
     set_tests_properties("${folder}/${name}" PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TICKWELL_TEST_RUNNER=1;QT_LOGGING_RULES=*.debug=false"
+      ENVIRONMENT "${session};TICKWELL_TEST_RUNNER=1;QT_LOGGING_RULES=*.debug=false"
       LABELS "${folder};${ARG_LABELS}"
       TIMEOUT 300)
   endforeach()

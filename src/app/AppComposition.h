@@ -28,7 +28,7 @@ public:
         LaunchEnvironment launch = LaunchEnvironment::current();
         // The store to use; none opens the profiles' stores (in memory with the in-memory switch).
         std::unique_ptr<StoreCoordinator> store;
-        // None builds only the services that exist on every desktop (the backups).
+        // None builds the application's own services.
         std::unique_ptr<AppServiceFactory> services;
         // The desktop's light or dark choice the model follows (not owned; outside the test runner);
         // none follows the palette.

@@ -2,10 +2,20 @@
 
 #include "backup/BackupService.h"
 #include "core/AppModelServices.h"
+#include "services/ActivationPolicyController.h"
+#include "services/InactivityReminderService.h"
+#include "services/LoginItemService.h"
+#include "services/NudgeService.h"
+#include "services/WorkFromHomeService.h"
 
-AppServiceFactory::AppServiceFactory() = default;
+AppServiceFactory::AppServiceFactory(std::optional<DesktopAdapters::Buses> buses) : m_buses(std::move(buses)) {}
 
 AppServiceFactory::~AppServiceFactory() = default;
+
+void AppServiceFactory::makeInitialServices(AppModel &model, AppModelServices & /*services*/)
+{
+    m_loginItem = std::make_unique<LoginItemService>(desktop(model).makeLoginItem());
+}
 
 void AppServiceFactory::makeBackupService(AppModel &model, AppModelServices &services)
 {

@@ -1,4 +1,5 @@
 #include "AppComposition.h"
+#include "DesktopServiceFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TimeZoneFollower.h"
@@ -33,6 +34,10 @@ int main(int argc, char *argv[])
     PortalColorSchemeSource colorScheme;
     AppComposition::Options options;
     options.colorScheme = &colorScheme;
+    DesktopServiceFactory::Options desktop;
+    desktop.desktop = &colorScheme;
+    desktop.timeZone = &timeZoneFollower;
+    options.services = std::make_unique<DesktopServiceFactory>(std::move(desktop));
     // No window exists yet, so nothing else runs while the start-up waits for the keychain.
     const std::unique_ptr<AppComposition> composition = QCoro::waitFor(AppComposition::start(std::move(options)));
     QObject::connect(&composition->model(), &AppModel::quitRequested, &app, &QCoreApplication::quit,

@@ -29,13 +29,20 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle)
         return;
+    // Only the part of the period the entry ran is its time away: answering "break" ends the entry
+    // at the start, which must not lie before the entry began.
+    QDateTime awayFrom = start;
+    if (const auto startedAt = running->startedAt(); startedAt && awayFrom < *startedAt)
+        awayFrom = *startedAt;
+    if (awayFrom >= end)
+        return;
     // The threshold's raw value is in minutes; an overnight run is always worth asking about.
     const double thresholdSeconds = rawValue(m_prefs.idleThreshold()) * 60.0;
-    if (reason != IdleEvent::Reason::overnight && start.msecsTo(end) / 1000.0 < thresholdSeconds)
+    if (reason != IdleEvent::Reason::overnight && awayFrom.msecsTo(end) / 1000.0 < thresholdSeconds)
         return;
 
     PendingState pending = m_pending;
-    pending.idle = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    pending.idle = IdleEvent{QUuid::createUuid(), running, awayFrom, end, reason};
     setPending(pending);
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();

@@ -2,6 +2,9 @@
 // and asks to close only when the model carried it out.
 #include "EntryEditorModel.h"
 
+#include "EntryEditorHost.h"
+#include "ProjectTaskPickerModel.h"
+
 #include "SmartTimeFieldReading.h"
 #include "core/AppModel.h"
 #include "core/Outcome.h"
@@ -13,6 +16,15 @@
 #include "prefs/Preferences.h"
 #include "time/AppClock.h"
 #include "time/DateFormatter.h"
+
+#include <QTimer>
+
+namespace {
+
+// Long enough for the editor's window to be gone before the panel takes the focus.
+constexpr auto quickEntryDelay = std::chrono::milliseconds(150);
+
+} // namespace
 
 bool EntryEditorModel::refuse(const QString &text)
 {
@@ -168,4 +180,20 @@ void EntryEditorModel::discard()
     if (m_onDiscard)
         m_onDiscard();
     emit closeRequested();
+}
+
+void EntryEditorModel::openQuickEntry()
+{
+    EntryEditorHost *host = m_host;
+    emit closeRequested();
+    if (host)
+        QTimer::singleShot(quickEntryDelay, &m_app, [host] { host->toggleQuickEntry(); });
+}
+
+void EntryEditorModel::openProjectsWindow()
+{
+    m_picker->closeProjectList();
+    m_picker->closeTaskList();
+    if (m_host)
+        m_host->openProjectsWindow();
 }

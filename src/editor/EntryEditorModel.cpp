@@ -254,6 +254,13 @@ QString EntryEditorModel::title() const
                                  : localizedText(QStringLiteral("entry.editor.new_title"));
 }
 
+int EntryEditorModel::width() const
+{
+    constexpr int wide = 500;
+    constexpr int compact = 380;
+    return m_presentation == Presentation::timelinePopover && !m_showsTimeOptions ? compact : wide;
+}
+
 bool EntryEditorModel::showsQuickEntryButton() const
 {
     return m_presentation == Presentation::sheet && !m_target.isExisting() && m_app.prefs().showQuickEntryHint();

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppModel;
+class EntryEditorHost;
 class Outcome;
 class ProjectTaskPickerModel;
 class StoredEntry;
@@ -38,6 +39,10 @@ public:
     EntryEditorModel(AppModel &app, EditTarget target, Presentation presentation, std::function<void()> onSave = {},
                      std::function<void()> onDiscard = {}, QObject *parent = nullptr);
     ~EntryEditorModel() override;
+
+    // The shell's side of the quick-entry button and the manage links; none opens nothing. It must
+    // outlive the model's AppModel (the quick-entry toggle runs after the editor is gone).
+    void setHost(EntryEditorHost *host) { m_host = host; }
 
     const EditTarget &target() const { return m_target; }
     Presentation presentation() const { return m_presentation; }
@@ -118,6 +123,8 @@ public:
 
     // ---- Layout ----
     QString title() const;
+    // 500 in the sheet; in the popover 380, or 500 while the time options show.
+    int width() const;
     bool showsQuickEntryButton() const;
     bool showsTimeOptionsSection() const;
     bool showsOptionsButton() const { return m_presentation == Presentation::timelinePopover; }
@@ -146,6 +153,11 @@ public:
     bool performDelete();
     void cancel();
     void discard();
+    // The quick-entry button: asks to close at once and toggles quick entry a moment later, once
+    // the editor is gone.
+    void openQuickEntry();
+    // A manage link: closes both lists and opens the project and client manager.
+    void openProjectsWindow();
 
 signals:
     void changed();
@@ -199,6 +211,7 @@ private:
     Presentation m_presentation;
     std::function<void()> m_onSave;
     std::function<void()> m_onDiscard;
+    EntryEditorHost *m_host = nullptr;
     ProjectTaskPickerModel *m_picker = nullptr;
 
     bool m_showsTimeOptions = false;

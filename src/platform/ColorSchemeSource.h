@@ -2,7 +2,8 @@
 
 #include <QObject>
 
-// The desktop's light or dark choice. Implementations: the XDG settings portal, a settable one.
+// The desktop's light or dark choice, and whether it asks for less motion. Implementations: the XDG
+// settings portal, a settable one.
 class ColorSchemeSource : public QObject
 {
     Q_OBJECT
@@ -20,10 +21,13 @@ public:
     bool isDark() const;
     // A dark window background is what the desktop's dark appearance looks like to Qt 6.4.
     static bool paletteIsDark();
+    // The desktop turned its animations off.
+    virtual bool reducesMotion() const = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The answer of `isDark` may have changed.
     void schemeChanged();
+    void reducesMotionChanged(bool reduces);
 };

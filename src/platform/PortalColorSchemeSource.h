@@ -4,12 +4,14 @@
 
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QSet>
 
 class QDBusPendingCallWatcher;
 
-// `color-scheme` of `org.freedesktop.appearance` from the XDG desktop portal's Settings: read
+// The XDG desktop portal's Settings: `color-scheme` of `org.freedesktop.appearance`, and for reduce
+// motion GNOME's `enable-animations` (off) and KDE's `AnimationDurationFactor` (0). Each is read
 // once without blocking (ReadOne, else the older Read), then followed through SettingChanged.
-// Until an answer arrives, and without a portal, it states no preference.
+// Until an answer arrives, and without a portal, it states no preference and full motion.
 class PortalColorSchemeSource : public ColorSchemeSource
 {
     Q_OBJECT
@@ -21,7 +23,8 @@ public:
                                      int timeoutMs = defaultTimeoutMs, QObject *parent = nullptr);
 
     Scheme scheme() const override { return m_scheme; }
-    // The first read has been answered, or has failed.
+    bool reducesMotion() const override { return m_gnomeAnimationsOff || m_kdeAnimationsOff; }
+    // The first read of the colour scheme has been answered, or has failed.
     bool hasSettled() const { return m_settled; }
 
 signals:
@@ -31,15 +34,21 @@ private slots:
     void onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value);
 
 private:
-    void read(const QString &method);
-    void readFinished(QDBusPendingCallWatcher *watcher, const QString &method);
+    void read(const QString &nameSpace, const QString &key, const QString &method);
+    void readFinished(QDBusPendingCallWatcher *watcher, const QString &nameSpace, const QString &key,
+                      const QString &method);
+    // False for a setting this source does not follow.
+    bool apply(const QString &nameSpace, const QString &key, const QVariant &value);
     void setScheme(Scheme scheme);
+    void setAnimationsOff(bool &flag, bool off);
     void settle();
 
     QDBusConnection m_bus;
     int m_timeoutMs;
     Scheme m_scheme = Scheme::noPreference;
+    bool m_gnomeAnimationsOff = false;
+    bool m_kdeAnimationsOff = false;
     bool m_settled = false;
-    // A change signal arrived: it is newer than any pending read.
-    bool m_changed = false;
+    // Settings a change signal arrived for: it is newer than any pending read.
+    QSet<QString> m_changed;
 };

@@ -14,6 +14,7 @@ public:
     }
 
     Scheme scheme() const override { return m_scheme; }
+    bool reducesMotion() const override { return m_reducesMotion; }
     // Notifies only on a real change.
     void setScheme(Scheme scheme)
     {
@@ -23,6 +24,15 @@ public:
         emit schemeChanged();
     }
 
+    void setReducesMotion(bool reduces)
+    {
+        if (reduces == m_reducesMotion)
+            return;
+        m_reducesMotion = reduces;
+        emit reducesMotionChanged(reduces);
+    }
+
 private:
     Scheme m_scheme;
+    bool m_reducesMotion = false;
 };

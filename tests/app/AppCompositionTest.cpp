@@ -1,3 +1,4 @@
+#include "AppLaunch.h"
 #include "AwaitTask.h"
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
@@ -94,25 +95,6 @@ private:
     RecordingServices &m_recorded;
     FakeSyncProviderOwner &m_sync;
 };
-
-enum class Launch { normal, inMemory, testRunner };
-
-} // namespace
-
-Q_DECLARE_METATYPE(Launch)
-
-namespace {
-
-LaunchEnvironment launchOf(Launch launch)
-{
-    QProcessEnvironment environment;
-    QStringList arguments{QStringLiteral("tickwell")};
-    if (launch == Launch::inMemory)
-        arguments << QStringLiteral("--in-memory-api");
-    if (launch == Launch::testRunner)
-        environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
-    return {arguments, environment};
-}
 
 // A temporary home, empty settings with a stored hot key and idle detection on, and recording
 // services; `start` builds the composition.

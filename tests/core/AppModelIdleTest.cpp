@@ -83,6 +83,41 @@ private slots:
         }
     }
 
+    void awayTimeBeforeTheEntryStartedIsNotAskedAbout_data()
+    {
+        QTest::addColumn<IdleThreshold>("threshold");
+        QTest::addColumn<int>("fromMinute");
+        QTest::addColumn<int>("toMinute");
+        // Minutes from the entry's start at 09:00; -1 for no question.
+        QTest::addColumn<int>("askedFromMinute");
+        const auto standard = IdleThreshold::fifteenMinutes;
+        QTest::newRow("stretch across the start, long enough after it") << standard << -10 << 20 << 0;
+        QTest::newRow("stretch across the start, too short after it") << standard << -20 << 10 << -1;
+        QTest::newRow("short threshold, from the start") << IdleThreshold::fiveMinutes << -20 << 10 << 0;
+        QTest::newRow("wholly before the start") << standard << -60 << -20 << -1;
+        QTest::newRow("after the start, unchanged") << standard << 30 << 50 << 30;
+    }
+
+    void awayTimeBeforeTheEntryStartedIsNotAskedAbout()
+    {
+        QFETCH(IdleThreshold, threshold);
+        QFETCH(int, fromMinute);
+        QFETCH(int, toMinute);
+        QFETCH(int, askedFromMinute);
+        IdleScene s;
+        s.f.prefs.setIdleThreshold(threshold);
+        const QDateTime entryStart = local(10, 9);
+        s.f.model.presentIdleEvent(entryStart.addSecs(fromMinute * 60), entryStart.addSecs(toMinute * 60),
+                                   IdleEvent::Reason::idle);
+        QCOMPARE(s.f.model.pending().idle.has_value(), askedFromMinute >= 0);
+        if (askedFromMinute < 0)
+            return;
+        QCOMPARE(s.f.model.pending().idle->idleStart, entryStart.addSecs(askedFromMinute * 60));
+        // The "break" answer then ends the entry no earlier than it began.
+        QVERIFY(s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle));
+        QCOMPARE(s.timer->durationSeconds(), qint64(askedFromMinute * 60));
+    }
+
     void onlyOneQuestionAndOnlyWhileRunning()
     {
         IdleScene s;

@@ -9,11 +9,15 @@ const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString interface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
+const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+const QString enableAnimationsKey = QStringLiteral("enable-animations");
+const QString kdeGlobals = QStringLiteral("org.kde.kdeglobals.KDE");
+const QString animationDurationFactorKey = QStringLiteral("AnimationDurationFactor");
 
 } // namespace
 
 FakeSettingsPortal::FakeSettingsPortal(const QDBusConnection &bus, Behaviour behaviour)
-    : m_bus(bus), m_behaviour(behaviour)
+    : m_bus(bus), m_behaviour(std::move(behaviour))
 {
     m_registered = m_bus.registerObject(path, this, QDBusConnection::ExportAllSlots) && m_bus.registerService(service);
 }
@@ -24,39 +28,44 @@ FakeSettingsPortal::~FakeSettingsPortal()
     m_bus.unregisterObject(path);
 }
 
-bool FakeSettingsPortal::answerable(const QString &nameSpace, const QString &key)
+std::optional<QVariant> FakeSettingsPortal::answer(const QString &nameSpace, const QString &key)
 {
-    ++m_readCalls;
+    if (nameSpace == appearance && key == colorSchemeKey)
+        ++m_readCalls;
     if (!m_behaviour.answers) {
         setDelayedReply(true);
-        return false;
+        return std::nullopt;
     }
-    if (nameSpace != appearance || key != colorSchemeKey) {
+    std::optional<QVariant> value;
+    if (nameSpace == appearance && key == colorSchemeKey)
+        value = m_behaviour.colorScheme;
+    else if (nameSpace == gnomeInterface && key == enableAnimationsKey && m_behaviour.enableAnimations)
+        value = *m_behaviour.enableAnimations;
+    else if (nameSpace == kdeGlobals && key == animationDurationFactorKey && m_behaviour.animationDurationFactor)
+        value = *m_behaviour.animationDurationFactor;
+    if (!value)
         sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                        QStringLiteral("Requested setting not found"));
-        return false;
-    }
-    return true;
+    return value;
 }
 
 QDBusVariant FakeSettingsPortal::ReadOne(const QString &nameSpace, const QString &key)
 {
     if (!m_behaviour.hasReadOne) {
-        ++m_readCalls;
+        if (nameSpace == appearance && key == colorSchemeKey)
+            ++m_readCalls;
         sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ReadOne"));
         return {};
     }
-    if (!answerable(nameSpace, key))
-        return {};
-    return QDBusVariant(m_behaviour.colorScheme);
+    const auto value = answer(nameSpace, key);
+    return value ? QDBusVariant(*value) : QDBusVariant();
 }
 
 QDBusVariant FakeSettingsPortal::Read(const QString &nameSpace, const QString &key)
 {
-    if (!answerable(nameSpace, key))
-        return {};
+    const auto value = answer(nameSpace, key);
     // Older portals wrap the value in a second variant.
-    return QDBusVariant(QVariant::fromValue(QDBusVariant(m_behaviour.colorScheme)));
+    return value ? QDBusVariant(QVariant::fromValue(QDBusVariant(*value))) : QDBusVariant();
 }
 
 void FakeSettingsPortal::changeColorScheme(uint value)
@@ -65,9 +74,21 @@ void FakeSettingsPortal::changeColorScheme(uint value)
     announce(appearance, colorSchemeKey, value);
 }
 
+void FakeSettingsPortal::changeEnableAnimations(bool enabled)
+{
+    m_behaviour.enableAnimations = enabled;
+    announce(gnomeInterface, enableAnimationsKey, enabled);
+}
+
+void FakeSettingsPortal::changeAnimationDurationFactor(const QString &factor)
+{
+    m_behaviour.animationDurationFactor = factor;
+    announce(kdeGlobals, animationDurationFactorKey, factor);
+}
+
 void FakeSettingsPortal::changeOtherSetting()
 {
-    announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
+    announce(gnomeInterface, QStringLiteral("gtk-theme"), QStringLiteral("Adwaita"));
 }
 
 void FakeSettingsPortal::announce(const QString &nameSpace, const QString &key, const QVariant &value)

@@ -4,10 +4,12 @@
 #include <QDBusContext>
 #include <QDBusVariant>
 #include <QObject>
+#include <optional>
 
 // The XDG desktop portal's Settings interface on a test bus, answering `color-scheme` of
-// `org.freedesktop.appearance`. It can behave as an older portal (no ReadOne; Read wraps the
-// value in a second variant) or as one that never answers.
+// `org.freedesktop.appearance` and, when given, GNOME's `enable-animations` and KDE's
+// `AnimationDurationFactor` (as text, the way KDE's portal hands it over). It can behave as an
+// older portal (no ReadOne; Read wraps the value in a second variant) or as one that never answers.
 class FakeSettingsPortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -18,15 +20,20 @@ public:
         uint colorScheme = 0;
         bool hasReadOne = true;
         bool answers = true;
+        std::optional<bool> enableAnimations = std::nullopt;
+        std::optional<QString> animationDurationFactor = std::nullopt;
     };
 
     FakeSettingsPortal(const QDBusConnection &bus, Behaviour behaviour);
     ~FakeSettingsPortal() override;
 
     bool isRegistered() const { return m_registered; }
+    // Reads of `color-scheme`, whichever method.
     int readCalls() const { return m_readCalls; }
-    // Stores the value and announces it with SettingChanged.
+    // Each stores the value and announces it with SettingChanged.
     void changeColorScheme(uint value);
+    void changeEnableAnimations(bool enabled);
+    void changeAnimationDurationFactor(const QString &factor);
     // Announces a change of a key the source does not follow.
     void changeOtherSetting();
 
@@ -35,7 +42,8 @@ public slots:
     QDBusVariant Read(const QString &nameSpace, const QString &key);
 
 private:
-    bool answerable(const QString &nameSpace, const QString &key);
+    // The stored value; none after an error reply (or a delayed one) was sent.
+    std::optional<QVariant> answer(const QString &nameSpace, const QString &key);
     void announce(const QString &nameSpace, const QString &key, const QVariant &value);
 
     QDBusConnection m_bus;

@@ -1,0 +1,92 @@
+#include "DesktopServiceFactory.h"
+
+#include "core/AppModel.h"
+#include "core/AppModelServices.h"
+#include "platform/ColorSchemeSource.h"
+#include "platform/DesktopSession.h"
+#include "platform/LogindSleepWakeSource.h"
+#include "platform/NetworkInformationConnectivitySource.h"
+#include "platform/SessionIdleTimeSource.h"
+#include "platform/SystemSuspendClock.h"
+#include "platform/TimeZoneFollower.h"
+#include "platform/X11HotKeyRegistrar.h"
+#include "platform/XScreenSaverIdleTimeSource.h"
+#include "services/ClockController.h"
+#include "services/ConnectivityMonitor.h"
+#include "services/GlobalHotKey.h"
+#include "services/IdleMonitor.h"
+#include "services/MenuBarPulse.h"
+#include "services/SystemEnvironmentMonitor.h"
+
+#include <QTimer>
+
+DesktopServiceFactory::DesktopServiceFactory(Options options)
+    : AppServiceFactory(options.buses),
+      m_sessionBus(options.buses ? options.buses->session : QDBusConnection::sessionBus()),
+      m_systemBus(options.buses ? options.buses->system : QDBusConnection::systemBus()),
+      m_desktop(options.desktop),
+      m_timeZone(options.timeZone),
+      m_connectivitySource(std::move(options.connectivity))
+{
+}
+
+DesktopServiceFactory::~DesktopServiceFactory() = default;
+
+void DesktopServiceFactory::makeInitialServices(AppModel &model, AppModelServices &services)
+{
+    AppServiceFactory::makeInitialServices(model, services);
+    m_pulse = std::make_unique<MenuBarPulse>();
+    services.pulse = m_pulse.get();
+
+    m_hotKeyRegistrar = std::make_unique<X11HotKeyRegistrar>();
+    m_hotKey = std::make_unique<GlobalHotKey>(*m_hotKeyRegistrar);
+    services.hotKey = m_hotKey.get();
+
+    if (m_desktop) {
+        m_environment = std::make_unique<SystemEnvironmentMonitor>(*m_desktop, model.launch());
+        services.environment = m_environment.get();
+    }
+}
+
+void DesktopServiceFactory::makeClock(AppModel &model, AppModelServices &services)
+{
+    m_clock = std::make_unique<ClockController>(model);
+    services.clock = m_clock.get();
+    // The timer stands still while the machine sleeps: a wake, like a new time zone, may have
+    // brought a new day.
+    QObject::connect(&sleepWake(), &SleepWakeSource::woke, m_clock.get(), &ClockController::tickNow);
+    if (m_timeZone)
+        QObject::connect(m_timeZone, &TimeZoneFollower::timeZoneChanged, m_clock.get(), &ClockController::tickNow);
+}
+
+void DesktopServiceFactory::makeIdleMonitor(AppModel &model, AppModelServices &services)
+{
+    // XScreenSaver sees only X11 clients' input, so a Wayland session is asked itself.
+    if (DesktopSession::isX11())
+        m_idleTime = std::make_unique<XScreenSaverIdleTimeSource>();
+    else
+        m_idleTime = std::make_unique<SessionIdleTimeSource>(m_sessionBus);
+    m_suspendClock = std::make_unique<SystemSuspendClock>();
+    m_idleMonitor = std::make_unique<IdleMonitor>(model, *m_idleTime, sleepWake(), *m_suspendClock);
+    services.idleMonitor = m_idleMonitor.get();
+    services.idleDetection = m_idleMonitor.get();
+    if (m_clock)
+        m_clock->setIdleMonitor(m_idleMonitor.get());
+    // Once launching is complete: a timer left running since an earlier day is asked about.
+    QTimer::singleShot(0, m_idleMonitor.get(), &IdleMonitor::checkOvernightTimer);
+}
+
+void DesktopServiceFactory::makeConnectivity(AppModel &model, AppModelServices &services)
+{
+    if (!m_connectivitySource)
+        m_connectivitySource = std::make_unique<NetworkInformationConnectivitySource>();
+    m_connectivity = std::make_unique<ConnectivityMonitor>(*m_connectivitySource, model.launch());
+    services.connectivity = m_connectivity.get();
+}
+
+SleepWakeSource &DesktopServiceFactory::sleepWake()
+{
+    if (!m_sleepWake)
+        m_sleepWake = std::make_unique<LogindSleepWakeSource>(m_systemBus);
+    return *m_sleepWake;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+// System-wide key combinations, each under an id the caller chooses. The key code is the X11
+// keycode; the modifiers are the stored bits (Super 0x100, Shift 0x200, Alt 0x800, Ctrl 0x1000).
+// Implementations: key grabs on the X11 root window, a recording one.
+class HotKeyRegistrar : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Result {
+        registered,
+        // Another application holds the combination, or the system refuses it.
+        inUse,
+        // This desktop offers no global grab (Wayland, or no X11 display).
+        unsupported,
+    };
+    Q_ENUM(Result)
+
+    using QObject::QObject;
+
+    // Replaces what `id` held. All or nothing: a refused combination leaves nothing grabbed.
+    virtual Result registerKey(quint32 id, quint32 keyCode, quint32 modifiers) = 0;
+    virtual void unregisterKey(quint32 id) = 0;
+    // While paused no combination is grabbed, so a key recorder sees the keys; resuming grabs
+    // them again.
+    virtual void setPaused(bool paused) = 0;
+
+signals:
+    // One press of a registered combination, on the main thread; holding the keys down does not
+    // repeat it.
+    void pressed(quint32 id);
+};

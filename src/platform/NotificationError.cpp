@@ -1,0 +1,3 @@
+#include "NotificationError.h"
+
+NotificationError::NotificationError(const QString &description) : AppError({}, {}, description) {}

@@ -1,0 +1,205 @@
+#include "IdleMonitor.h"
+
+#include "core/AppModel.h"
+#include "core/StoreCaches.h"
+#include "model/StoredEntry.h"
+#include "platform/IdleTimeSource.h"
+#include "platform/SleepWakeSource.h"
+#include "platform/SuspendClock.h"
+#include "prefs/Preferences.h"
+#include "time/AppClock.h"
+#include "time/LocalCalendar.h"
+
+#include <cmath>
+
+namespace {
+
+// Less than this is not a sleep worth looking at (and no threshold is this short).
+constexpr double shortestSleepSeconds = 1.0;
+
+QDateTime secondsBefore(const QDateTime &instant, double seconds)
+{
+    return instant.addMSecs(-qint64(std::llround(seconds * 1000.0)));
+}
+
+} // namespace
+
+IdleMonitor::IdleMonitor(AppModel &model, IdleTimeSource &idleTime, SleepWakeSource &sleepWake,
+                         const SuspendClock &suspend, QObject *parent)
+    : QObject(parent),
+      m_model(&model),
+      m_idleTime(idleTime),
+      m_sleepWake(sleepWake),
+      m_suspend(suspend),
+      m_ledger(suspend)
+{
+    m_timer.setInterval(pollIntervalMs);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+    connect(&m_idleTime, &IdleTimeSource::availabilityChanged, this, &IdleMonitor::refresh);
+}
+
+void IdleMonitor::enable()
+{
+    if (m_enabled)
+        return;
+    m_enabled = true;
+    // Sleeps before detection was on are not asked about.
+    m_ledger.note();
+    m_handledSuspended = m_ledger.notedSeconds();
+    m_sleepConnection = connect(&m_sleepWake, &SleepWakeSource::aboutToSleep, this, &IdleMonitor::handleWillSleep);
+    m_wakeConnection = connect(&m_sleepWake, &SleepWakeSource::woke, this, &IdleMonitor::handleDidWake);
+    m_sleepWake.setDelaysSleep(true);
+    refresh();
+}
+
+void IdleMonitor::stop()
+{
+    m_enabled = false;
+    stopPolling();
+    disconnect(m_sleepConnection);
+    disconnect(m_wakeConnection);
+    m_sleepWake.setDelaysSleep(false);
+    m_sleepStart.reset();
+}
+
+void IdleMonitor::refresh()
+{
+    const bool canTell = m_idleOverride || m_idleTime.isAvailable();
+    if (m_enabled && canTell && hasRunningEntry()) {
+        if (!m_timer.isActive())
+            m_timer.start();
+        return;
+    }
+    stopPolling();
+}
+
+bool IdleMonitor::isAvailable() const
+{
+    return m_idleTime.isAvailable();
+}
+
+void IdleMonitor::stopPolling()
+{
+    m_timer.stop();
+    m_idleStart.reset();
+}
+
+bool IdleMonitor::hasRunningEntry() const
+{
+    return m_model && m_model->caches().runningEntry();
+}
+
+double IdleMonitor::thresholdSeconds() const
+{
+    // The threshold's raw value is in minutes.
+    return rawValue(m_model->prefs().idleThreshold()) * 60.0;
+}
+
+QCoro::Task<std::optional<double>> IdleMonitor::systemIdleSeconds()
+{
+    if (m_idleOverride)
+        co_return m_idleOverride;
+    const QPointer<IdleMonitor> self(this);
+    const std::optional<double> counted = co_await m_idleTime.idleSeconds();
+    if (!self || !counted)
+        co_return std::nullopt;
+    m_ledger.note();
+    const double lastInput = m_suspend.awakeSeconds() - *counted;
+    co_return *counted + m_ledger.suspendedSince(lastInput);
+}
+
+QCoro::Task<> IdleMonitor::poll()
+{
+    if (!hasRunningEntry()) {
+        m_idleStart.reset();
+        co_return;
+    }
+    heartbeat();
+    // A reading over D-Bus may still be on its way; the next tick asks again.
+    if (m_pollRunning)
+        co_return;
+    m_pollRunning = true;
+    const QPointer<IdleMonitor> self(this);
+    const std::optional<double> idle = co_await systemIdleSeconds();
+    if (!self)
+        co_return;
+    m_pollRunning = false;
+    // Stopped, or the entry ended, while the reading was on its way.
+    if (!idle || !m_timer.isActive() || !hasRunningEntry())
+        co_return;
+
+    const QDateTime now = AppClock::now();
+    QDateTime lastInput = secondsBefore(now, *idle);
+    if (m_lastWake && lastInput < *m_lastWake)
+        lastInput = *m_lastWake;
+    if (lastInput.msecsTo(now) / 1000.0 >= thresholdSeconds()) {
+        if (!m_idleStart)
+            m_idleStart = lastInput;
+        co_return;
+    }
+    if (!m_idleStart)
+        co_return;
+    const QDateTime start = *m_idleStart;
+    m_idleStart.reset();
+    m_model->presentIdleEvent(start, lastInput, IdleEvent::Reason::idle);
+}
+
+void IdleMonitor::heartbeat()
+{
+    m_ledger.note();
+    const double grown = m_ledger.notedSeconds() - m_handledSuspended;
+    if (!m_enabled) {
+        m_handledSuspended = m_ledger.notedSeconds();
+        return;
+    }
+    if (grown >= shortestSleepSeconds)
+        reportWake(grown);
+}
+
+void IdleMonitor::handleWillSleep()
+{
+    m_sleepStart = AppClock::now();
+    m_ledger.note();
+}
+
+void IdleMonitor::handleDidWake()
+{
+    m_ledger.note();
+    const double grown = m_ledger.notedSeconds() - m_handledSuspended;
+    // The heartbeat got there first and reported this sleep already.
+    if (!m_sleepStart && grown < shortestSleepSeconds) {
+        m_idleStart.reset();
+        return;
+    }
+    reportWake(grown);
+}
+
+void IdleMonitor::reportWake(double grownSeconds)
+{
+    m_handledSuspended = m_ledger.notedSeconds();
+    // An idle stretch that began before the sleep is not reported on its own.
+    m_idleStart.reset();
+    const QDateTime now = AppClock::now();
+    m_lastWake = now;
+    const QDateTime start = m_sleepStart ? *m_sleepStart : secondsBefore(now, grownSeconds);
+    m_sleepStart.reset();
+    if (hasRunningEntry())
+        m_model->presentIdleEvent(start, now, IdleEvent::Reason::sleep);
+}
+
+void IdleMonitor::checkOvernightTimer()
+{
+    if (!m_model)
+        return;
+    const auto running = m_model->caches().runningEntry();
+    if (!running || !running->startedAt())
+        return;
+    const QDateTime now = AppClock::now();
+    const QDate startDay = LocalCalendar::localDate(*running->startedAt());
+    if (!startDay.isValid() || startDay >= LocalCalendar::localDate(now))
+        return;
+    const QDateTime boundary = LocalCalendar::startOfDay(startDay.addDays(1));
+    if (boundary.isValid())
+        m_model->presentIdleEvent(boundary, now, IdleEvent::Reason::overnight);
+}

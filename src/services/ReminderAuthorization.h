@@ -1,0 +1,4 @@
+#pragma once
+
+// The notification permission as the inactivity reminder sees it.
+enum class ReminderAuthorization { notDetermined, denied, authorized };

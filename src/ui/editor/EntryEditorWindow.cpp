@@ -1,0 +1,101 @@
+#include "EntryEditorWindow.h"
+
+#include "ui/theme/ThemeRoot.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int anchorGap = 8;
+
+} // namespace
+
+EntryEditorWindow::EntryEditorWindow(AppModel &app, EntryEditorHost &host, EditTarget target,
+                                     EntryEditView::Presentation presentation, QWidget *parent,
+                                     std::function<void()> onSave, std::function<void()> onDiscard)
+    : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    const bool popover = presentation == EntryEditView::Presentation::timelinePopover;
+    if (popover)
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    else
+        setWindowModality(Qt::WindowModal);
+    applyThemeRoot(this, parent ? themeOf(parent) : Theme::defaultTheme());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The popover hugs its content; the sheet may grow taller.
+    layout->setSizeConstraint(popover ? QLayout::SetFixedSize : QLayout::SetMinimumSize);
+    m_view =
+        new EntryEditView(app, host, std::move(target), presentation, std::move(onSave), std::move(onDiscard), this);
+    layout->addWidget(m_view);
+    setWindowTitle(m_view->model().title());
+    connect(m_view, &EntryEditView::closeRequested, this, &QDialog::accept);
+    if (popover) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &EntryEditorWindow::focusWindowDidChange);
+    }
+}
+
+void EntryEditorWindow::reject()
+{
+    // Escape, or the window manager's close: the editor cancels, and asks to close.
+    if (isVisible())
+        m_view->model().cancel();
+    else
+        QDialog::reject();
+}
+
+void EntryEditorWindow::placeBeside(const QRect &anchor)
+{
+    m_placed = true;
+    adjustSize();
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), size());
+    QPoint position(anchor.right() + anchorGap, anchor.top());
+    if (position.x() + width() > area.right())
+        position.setX(anchor.left() - anchorGap - width());
+    position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - width())));
+    position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    move(position);
+}
+
+void EntryEditorWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_placed || !parentWidget())
+        return;
+    m_placed = true;
+    adjustSize();
+    const QRect parentFrame = parentWidget()->window()->frameGeometry();
+    move(parentFrame.center() - QPoint(width() / 2, height() / 2));
+}
+
+bool EntryEditorWindow::isOwnWindow(QWindow *window) const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() != window)
+            continue;
+        for (const QWidget *w = widget; w; w = w->parentWidget()) {
+            if (w == this)
+                return true;
+        }
+    }
+    return false;
+}
+
+void EntryEditorWindow::focusWindowDidChange(QWindow *window)
+{
+    if (!isVisible())
+        return;
+    // Only a focus that leaves: the window that opened the popover may still be taking it.
+    if (isOwnWindow(window)) {
+        m_hadFocus = true;
+        return;
+    }
+    // No focus window means another application took it.
+    if (m_hadFocus)
+        m_view->model().cancel();
+}

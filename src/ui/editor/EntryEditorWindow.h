@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EntryEditView.h"
+
+#include <QDialog>
+
+// The window around an EntryEditView, deleted when it closes:
+// - sheet: a window-modal dialog centred on its parent window (the main window or the day panel);
+// - timeline popover: a frameless tool window as tall as its content, placed by its host beside a
+//   timeline block (`placeBeside`). It closes on Escape and when another window takes the focus,
+//   but not for its own lists, calendar or delete confirmation.
+// It closes only when the editor asks (a successful save or delete, cancel, discard).
+class EntryEditorWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `parent` is the window the editor belongs to; the editor's arguments are EntryEditView's.
+    EntryEditorWindow(AppModel &app, EntryEditorHost &host, EditTarget target, EntryEditView::Presentation presentation,
+                      QWidget *parent, std::function<void()> onSave = {}, std::function<void()> onDiscard = {});
+
+    EntryEditView &view() const { return *m_view; }
+    // Beside the anchor (global coordinates): to its right when the screen has room, else to its
+    // left, top-aligned with it and kept on the screen.
+    void placeBeside(const QRect &anchor);
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // A window of our own (a list, the calendar, the confirmation) or none of ours.
+    bool isOwnWindow(QWindow *window) const;
+    void focusWindowDidChange(QWindow *window);
+
+    EntryEditView *m_view;
+    bool m_placed = false;
+    bool m_hadFocus = false;
+};

@@ -1,0 +1,79 @@
+#include "PickerListView.h"
+
+#include "PickerListModel.h"
+#include "PickerRowDelegate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PickerListView::PickerListView(PickerListModel &model, QWidget *parent) : QListView(parent), m_model(model)
+{
+    setModel(&m_model);
+    setItemDelegate(new PickerRowDelegate(this));
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+}
+
+void PickerListView::scrollToItem(const QUuid &id)
+{
+    const int row = m_model.rowOf(id);
+    if (row >= 0)
+        scrollTo(m_model.index(row), EnsureVisible);
+}
+
+void PickerListView::centreOnItem(const QUuid &id)
+{
+    const int row = m_model.rowOf(id);
+    if (row >= 0)
+        scrollTo(m_model.index(row), PositionAtCenter);
+}
+
+int PickerListView::pinnedHeaderRow() const
+{
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    if (!top.isValid())
+        return -1;
+    const int header = m_model.headerAbove(top.row());
+    // A header exactly at the top is drawn by the list itself.
+    if (header < 0 || (header == top.row() && visualRect(top).top() >= 0))
+        return -1;
+    return header;
+}
+
+QRect PickerListView::pinnedHeaderRect(int headerRow) const
+{
+    const int height = PickerRowDelegate::headerHeight(this);
+    int y = 0;
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    const int next = m_model.headerAfter(top.isValid() ? top.row() : headerRow);
+    if (next >= 0)
+        y = std::min(0, visualRect(m_model.index(next)).top() - height);
+    return {0, y, viewport()->width(), height};
+}
+
+void PickerListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    const int header = pinnedHeaderRow();
+    if (header < 0)
+        return;
+    QPainter painter(viewport());
+    PickerRowDelegate::paintHeader(&painter, pinnedHeaderRect(header), m_model.rows()[size_t(header)].title, this);
+}
+
+void PickerListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int header = pinnedHeaderRow();
+    if (event->button() != Qt::LeftButton || (header >= 0 && pinnedHeaderRect(header).contains(pos)))
+        return;
+    const QModelIndex index = indexAt(pos);
+    if (index.isValid() && !index.data(PickerListModel::IsHeaderRole).toBool())
+        emit itemClicked(index.data(PickerListModel::IdRole).toUuid());
+}

@@ -1,0 +1,165 @@
+#include "AwaitTask.h"
+#include "EphemeralDefaults.h"
+#include "FakeLogind.h"
+#include "FakeSettingsPortal.h"
+#include "FixedClock.h"
+#include "PrivateSessionBus.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "app/AppComposition.h"
+#include "app/DesktopServiceFactory.h"
+#include "core/AppModel.h"
+#include "core/AppModelServices.h"
+#include "core/StoreCaches.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "platform/PortalColorSchemeSource.h"
+#include "platform/SettableConnectivitySource.h"
+#include "platform/store/StoreContext.h"
+#include "services/ClockController.h"
+#include "services/ConnectivityMonitor.h"
+#include "services/GlobalHotKey.h"
+#include "services/IdleMonitor.h"
+#include "services/MenuBarPulse.h"
+#include "services/SystemEnvironmentMonitor.h"
+#include "time/DayKey.h"
+
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QDateTime berlin(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+// The desktop services built by the composition on a private bus that carries a fake logind and a
+// fake settings portal (dark, animations on), with a settable network and an in-memory store.
+struct Scene {
+    explicit Scene(bool testRunner)
+    {
+        defaults.app.setValue(QStringLiteral("idleDetectionEnabled"), true);
+        if (testRunner)
+            launch.environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+    }
+
+    // A store with a timer running since `startedAt` (none: no timer).
+    void start(std::optional<QDateTime> runningSince = std::nullopt)
+    {
+        auto store = std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0});
+        if (runningSince) {
+            store->context().insert(
+                StoredEntry::initRunning(QUuid::createUuid(), dayKey(*runningSince), *runningSince));
+            store->context().save();
+        }
+        auto network = std::make_unique<SettableConnectivitySource>();
+        connectivitySource = network.get();
+        auto factory = std::make_unique<DesktopServiceFactory>(DesktopServiceFactory::Options{
+            DesktopAdapters::Buses{bus.connect(QStringLiteral("session")), bus.connect(QStringLiteral("system"))},
+            &desktop, nullptr, std::move(network)});
+        services = factory.get();
+        composition = awaitTask(
+            AppComposition::start(AppComposition::Options{launch, std::move(store), std::move(factory), &desktop}));
+    }
+    AppModel &model() { return composition->model(); }
+
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock{berlin(10, 9)};
+    TemporaryHome home;
+    EphemeralDefaults defaults;
+    LaunchEnvironment launch{{QStringLiteral("tickwell")}, {}};
+    PrivateSessionBus bus;
+    FakeLogind logind{bus.connect(QStringLiteral("logind"))};
+    FakeSettingsPortal portal{bus.connect(QStringLiteral("portal")), {1, true, true, true, std::nullopt}};
+    PortalColorSchemeSource desktop{bus.connect(QStringLiteral("desktop"))};
+    SettableConnectivitySource *connectivitySource = nullptr;
+    DesktopServiceFactory *services = nullptr;
+    std::unique_ptr<AppComposition> composition;
+};
+
+} // namespace
+
+// The real background services as the start-up builds and binds them.
+class DesktopServiceFactoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        PrivateSessionBus bus;
+        QVERIFY2(bus.isRunning(), qPrintable(bus.error()));
+    }
+
+    void everyRoleIsBound()
+    {
+        Scene s(false);
+        s.start();
+        const AppModelServices &bound = s.model().services();
+        QCOMPARE(bound.pulse, s.services->pulse());
+        QCOMPARE(bound.hotKey, s.services->hotKey());
+        QCOMPARE(bound.environment, s.services->environment());
+        QCOMPARE(bound.clock, s.services->clock());
+        QCOMPARE(bound.idleMonitor, s.services->idleMonitor());
+        QCOMPARE(bound.idleDetection, s.services->idleMonitor());
+        QCOMPARE(bound.connectivity, s.services->connectivity());
+        QVERIFY(s.services->clock()->isRunning());
+    }
+
+    void aNormalLaunchFollowsTheDesktop()
+    {
+        Scene s(false);
+        s.start();
+        // Idle detection holds logind's delay lock; the network is watched.
+        QVERIFY(s.services->idleMonitor()->isEnabled());
+        QTRY_COMPARE(s.logind.heldLocks(), 1);
+        QCOMPARE(s.connectivitySource->starts(), 1);
+        s.connectivitySource->report(ConnectivitySource::Reachability::online);
+        QCOMPARE(s.services->connectivity()->status(), ConnectivityMonitor::Status::online);
+
+        QTRY_VERIFY(s.desktop.hasSettled());
+        QVERIFY(s.model().systemIsDark());
+        const int tick = s.model().systemAppearanceTick();
+        s.portal.changeColorScheme(2);
+        QTRY_VERIFY(!s.model().systemIsDark());
+        QCOMPARE(s.model().systemAppearanceTick(), tick + 1);
+        s.portal.changeEnableAnimations(false);
+        QTRY_VERIFY(s.model().systemReducesMotion());
+    }
+
+    void theTestRunnerReachesNothingOutside()
+    {
+        Scene s(true);
+        s.start();
+        QVERIFY(!s.services->idleMonitor()->isEnabled());
+        QCOMPARE(s.connectivitySource->starts(), 0);
+        QCOMPARE(s.services->connectivity()->status(), ConnectivityMonitor::Status::unknown);
+        QVERIFY(!s.services->hotKey()->isRegistered());
+        QTest::qWait(100);
+        QVERIFY(s.logind.inhibitCalls().isEmpty());
+    }
+
+    void aWakeTicksTheClockAtOnce()
+    {
+        Scene s(true);
+        s.start();
+        s.clock.set(berlin(11, 7, 30));
+        s.logind.announcePrepareForSleep(false);
+        QTRY_COMPARE(s.services->clock()->loadedDay(), berlin(11, 0));
+        QCOMPARE(s.model().selectedDate(), berlin(11, 0));
+    }
+
+    void aTimerLeftRunningIsAskedAboutOnceLaunched()
+    {
+        Scene s(true);
+        s.start(berlin(9, 22));
+        QTRY_VERIFY(s.model().pending().idle);
+        QCOMPARE(s.model().pending().idle->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(s.model().pending().idle->idleStart, berlin(10, 0));
+    }
+};
+
+TICKWELL_TEST(DesktopServiceFactoryTest)
+#include "DesktopServiceFactoryTest.moc"

@@ -1,0 +1,334 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "platform/ManualSleepWakeSource.h"
+#include "platform/SettableIdleTimeSource.h"
+#include "platform/SettableSuspendClock.h"
+#include "services/IdleMonitor.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(IdleEvent::Reason)
+
+namespace {
+
+QDateTime berlin(int day, int hour, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
+}
+
+// A timer running since 09:00 on 10 March in Berlin, a 15-minute threshold and an enabled monitor
+// on settable sources.
+struct IdleScene {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock fixed{berlin(10, 9, 30)};
+    AppModelFixture f;
+    SettableIdleTimeSource idleTime;
+    ManualSleepWakeSource sleepWake;
+    SettableSuspendClock suspend;
+    IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+    std::shared_ptr<StoredEntry> timer;
+
+    explicit IdleScene(bool running = true)
+    {
+        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        if (running)
+            timer = f.running(berlin(10, 9));
+        f.commit();
+        f.model.runningEntryDidChange();
+        monitor.enable();
+    }
+
+    // A poll at `when` with the session reporting `idle` seconds.
+    void pollAt(const QDateTime &when, double idle)
+    {
+        fixed.set(when);
+        idleTime.setIdleSeconds(idle);
+        awaitTask(monitor.poll());
+    }
+    // Awake time passes with the wall clock.
+    void passAwake(const QDateTime &to)
+    {
+        suspend.advanceAwake(AppClock::now().secsTo(to));
+        fixed.set(to);
+    }
+    // The machine sleeps until `to`: wall time passes, awake time does not.
+    void sleepUntil(const QDateTime &to)
+    {
+        suspend.suspend(AppClock::now().secsTo(to));
+        fixed.set(to);
+    }
+    const std::optional<IdleEvent> &question() const { return f.model.pending().idle; }
+};
+
+} // namespace
+
+// Idle stretches, sleeps and the overnight check becoming the idle-return question.
+class IdleMonitorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idleStretchIsReportedAtTheNextPoll()
+    {
+        IdleScene s;
+        QVERIFY(s.monitor.isPolling());
+        s.pollAt(berlin(10, 10, 14, 59), 899);
+        QVERIFY(!s.monitor.idleStart());
+        s.pollAt(berlin(10, 10, 15, 3), 903);
+        QCOMPARE(s.monitor.idleStart(), std::optional(berlin(10, 10)));
+        s.pollAt(berlin(10, 10, 30), 1800);
+        QCOMPARE(s.monitor.idleStart(), std::optional(berlin(10, 10)));
+        QVERIFY(!s.question());
+
+        // A keystroke at 10:40:00, seen by the poll five seconds later.
+        s.pollAt(berlin(10, 10, 40, 5), 5);
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->reason, IdleEvent::Reason::idle);
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 10, 40));
+        QCOMPARE(s.question()->entry, s.timer);
+        QVERIFY(!s.monitor.idleStart());
+    }
+
+    void inputJustBeforeTheThresholdAsksNothing()
+    {
+        IdleScene s;
+        s.pollAt(berlin(10, 10, 14, 59), 899);
+        s.pollAt(berlin(10, 10, 15, 4), 2);
+        QVERIFY(!s.question());
+    }
+
+    void stretchEndsSilentlyWhenTheEntryStopsOrDetectionIsOff_data()
+    {
+        QTest::addColumn<bool>("stopEntry");
+        QTest::newRow("entry stopped") << true;
+        QTest::newRow("detection switched off") << false;
+    }
+
+    void stretchEndsSilentlyWhenTheEntryStopsOrDetectionIsOff()
+    {
+        QFETCH(bool, stopEntry);
+        IdleScene s;
+        s.pollAt(berlin(10, 10, 20), 1200);
+        QVERIFY(s.monitor.idleStart());
+        if (stopEntry) {
+            QVERIFY(s.f.model.stopEntry(s.timer));
+            s.monitor.refresh();
+        } else {
+            s.monitor.stop();
+            QVERIFY(!s.sleepWake.delaysSleep());
+        }
+        QVERIFY(!s.monitor.isPolling());
+        QVERIFY(!s.monitor.idleStart());
+        s.pollAt(berlin(10, 10, 40), 3);
+        QVERIFY(!s.question());
+    }
+
+    void pollsOnlyWhileEnabledRunningAndTheSessionCanTell()
+    {
+        IdleScene s(false);
+        QVERIFY(!s.monitor.isPolling());
+        QVERIFY(s.sleepWake.delaysSleep());
+        s.f.running(berlin(10, 9, 30));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        QVERIFY(s.monitor.isPolling());
+
+        s.idleTime.setAvailable(false);
+        QVERIFY(!s.monitor.isPolling());
+        QVERIFY(!s.monitor.isAvailable());
+        s.idleTime.setAvailable(true);
+        QVERIFY(s.monitor.isPolling());
+
+        s.monitor.stop();
+        QVERIFY(!s.monitor.isPolling());
+        s.monitor.refresh();
+        QVERIFY(!s.monitor.isPolling());
+    }
+
+    void sleepIsAskedAboutAtWake_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("an hour") << 60 << true;
+        // Handed over, and shorter than the threshold.
+        QTest::newRow("five minutes") << 5 << false;
+    }
+
+    void sleepIsAskedAboutAtWake()
+    {
+        QFETCH(int, minutes);
+        QFETCH(bool, asked);
+        IdleScene s;
+        s.passAwake(berlin(10, 12));
+        s.sleepWake.announceSleep();
+        QCOMPARE(s.monitor.sleepStart(), std::optional(berlin(10, 12)));
+        s.sleepUntil(berlin(10, 12).addSecs(minutes * 60));
+        s.sleepWake.announceWake();
+
+        QCOMPARE(s.question().has_value(), asked);
+        if (asked) {
+            QCOMPARE(s.question()->reason, IdleEvent::Reason::sleep);
+            QCOMPARE(s.question()->idleStart, berlin(10, 12));
+            QCOMPARE(s.question()->idleEnd, berlin(10, 13));
+        }
+        QVERIFY(!s.monitor.sleepStart());
+    }
+
+    void sleepWithoutRunningEntryAsksNothing()
+    {
+        IdleScene s(false);
+        s.sleepWake.announceSleep();
+        s.sleepUntil(berlin(10, 13));
+        s.sleepWake.announceWake();
+        QVERIFY(!s.question());
+        QVERIFY(!s.monitor.sleepStart());
+    }
+
+    void wakeDropsTheOpenIdleStretch()
+    {
+        IdleScene s;
+        s.pollAt(berlin(10, 11, 20), 1200);
+        QVERIFY(s.monitor.idleStart());
+        s.sleepWake.announceSleep();
+        s.sleepUntil(berlin(10, 12, 30));
+        s.sleepWake.announceWake();
+        QVERIFY(!s.monitor.idleStart());
+        QCOMPARE(s.question()->idleStart, berlin(10, 11, 20));
+        s.f.model.dismissIdleEvent();
+
+        // The session's idle time still counts from before the sleep: the time before the wake
+        // belongs to the sleep, so no stretch opens until the threshold has passed since the wake.
+        s.pollAt(berlin(10, 12, 31), 4260);
+        QVERIFY(!s.monitor.idleStart());
+        s.pollAt(berlin(10, 12, 46), 5160);
+        QCOMPARE(s.monitor.idleStart(), std::optional(berlin(10, 12, 30)));
+    }
+
+    void heartbeatReportsAnUnannouncedSleepOnce()
+    {
+        IdleScene s;
+        s.passAwake(berlin(10, 12));
+        s.monitor.heartbeat();
+        s.sleepUntil(berlin(10, 13));
+        s.monitor.heartbeat();
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->reason, IdleEvent::Reason::sleep);
+        QCOMPARE(s.question()->idleStart, berlin(10, 12));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 13));
+
+        s.f.model.dismissIdleEvent();
+        s.passAwake(berlin(10, 13, 1));
+        s.monitor.heartbeat();
+        s.sleepWake.announceWake();
+        QVERIFY(!s.question());
+    }
+
+    void announcedSleepIsReportedOnceWhicheverComesFirst_data()
+    {
+        QTest::addColumn<bool>("heartbeatFirst");
+        QTest::newRow("wake signal first") << false;
+        QTest::newRow("heartbeat first") << true;
+    }
+
+    void announcedSleepIsReportedOnceWhicheverComesFirst()
+    {
+        QFETCH(bool, heartbeatFirst);
+        IdleScene s;
+        s.passAwake(berlin(10, 12));
+        s.sleepWake.announceSleep();
+        s.sleepUntil(berlin(10, 13));
+        if (heartbeatFirst)
+            s.monitor.heartbeat();
+        else
+            s.sleepWake.announceWake();
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->idleStart, berlin(10, 12));
+        s.f.model.dismissIdleEvent();
+
+        if (heartbeatFirst)
+            s.sleepWake.announceWake();
+        else
+            s.monitor.heartbeat();
+        QVERIFY(!s.question());
+    }
+
+    void sleepsWhileDetectionIsOffAreNotReportedLater()
+    {
+        IdleScene s;
+        s.monitor.stop();
+        s.sleepUntil(berlin(10, 13));
+        s.monitor.heartbeat();
+        s.monitor.enable();
+        s.monitor.heartbeat();
+        QVERIFY(!s.question());
+    }
+
+    void idleTimeIncludesTheSuspendedTimeAfterTheLastInput()
+    {
+        // Last input 23:59:50, asleep 23:59:55 to 08:00:00, read at 08:00:25 while the session
+        // reports 30 s (it did not count while suspended).
+        IdleScene s;
+        s.passAwake(berlin(10, 23, 59, 50));
+        s.passAwake(berlin(10, 23, 59, 55));
+        s.sleepUntil(berlin(11, 8));
+        s.passAwake(berlin(11, 8, 0, 25));
+        s.idleTime.setIdleSeconds(30);
+        QCOMPARE(awaitTask(s.monitor.systemIdleSeconds()), std::optional(8 * 3600.0 + 35));
+
+        // Input after the wake: the sleep is before it and no longer counts.
+        s.passAwake(berlin(11, 8, 1));
+        s.idleTime.setIdleSeconds(2);
+        QCOMPARE(awaitTask(s.monitor.systemIdleSeconds()), std::optional(2.0));
+    }
+
+    void overrideReplacesTheSessionsIdleTime()
+    {
+        IdleScene s;
+        s.idleTime.setAvailable(false);
+        s.monitor.setSystemIdleOverride(1200);
+        QCOMPARE(awaitTask(s.monitor.systemIdleSeconds()), std::optional(1200.0));
+        s.monitor.refresh();
+        QVERIFY(s.monitor.isPolling());
+    }
+
+    void overnightCheck_data()
+    {
+        // Days of March in Berlin: the start of the running entry, the start of the question (0: none).
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::addColumn<int>("asksFromDay");
+        QTest::newRow("since yesterday 22:00") << 9 << 22 << 10;
+        QTest::newRow("since three days ago") << 7 << 15 << 8;
+        QTest::newRow("since today 06:00") << 10 << 6 << 0;
+    }
+
+    void overnightCheck()
+    {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
+        QFETCH(int, asksFromDay);
+        IdleScene s(false);
+        // Detection off does not matter to the launch check.
+        s.monitor.stop();
+        s.f.running(berlin(startDay, startHour));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.fixed.set(berlin(10, 8));
+        s.monitor.checkOvernightTimer();
+
+        QCOMPARE(s.question().has_value(), asksFromDay != 0);
+        if (asksFromDay) {
+            QCOMPARE(s.question()->reason, IdleEvent::Reason::overnight);
+            QCOMPARE(s.question()->idleStart, berlin(asksFromDay, 0));
+            QCOMPARE(s.question()->idleEnd, berlin(10, 8));
+        }
+    }
+};
+
+TICKWELL_TEST(IdleMonitorTest)
+#include "IdleMonitorTest.moc"
