@@ -1,6 +1,7 @@
 #include "StoreContext.h"
 
 #include "RecordDescriptor.h"
+#include "RowReader.h"
 #include "SqlText.h"
 #include "StoreContainer.h"
 #include "StoreError.h"
@@ -42,11 +43,11 @@ QString StoreContext::selectSql(const RecordDescriptor &type)
     return sql;
 }
 
-std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, QSqlQuery &query,
+std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, const RowReader &row,
                                                   std::vector<PendingTarget> &targets)
 {
     TypeState &state = typeState(type);
-    const QVariant id = query.value(1);
+    const QVariant id = row.value(1);
     // One probe of the identity map finds the loaded record or the slot for the new one.
     std::weak_ptr<Record> &slot = state.live[SqlValue::identityKey(id)];
     if (auto existing = slot.lock())
@@ -56,7 +57,7 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     for (size_t i = 0; i < type.columns.size(); ++i) {
         const auto &column = type.columns[i];
         const int position = int(i) + 1;
-        const QVariant value = query.isNull(position) ? QVariant() : query.value(position);
+        const QVariant value = row.value(position);
         if (column.isRelationship()) {
             if (value.isValid())
                 targets.push_back({record, int(i), value});
@@ -66,7 +67,7 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     }
     record->m_context = this;
     record->m_state = Record::State::persisted;
-    record->m_rowId = query.value(0).toLongLong();
+    record->m_rowId = row.value(0).toLongLong();
 
     slot = record;
     if (state.live.size() > state.purgeAt) {
@@ -124,13 +125,12 @@ std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescrip
     for (size_t start = 0; start < ids.size(); start += sliceSize) {
         const size_t end = std::min(ids.size(), start + sliceSize);
         const std::vector<QVariant> slice(ids.begin() + qsizetype(start), ids.begin() + qsizetype(end));
-        StatementUse query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
-                                                  + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'));
-        bindAll(*query, slice);
-        execOrThrow(*query, "Loading", type.name);
-        while (query->next())
-            records.push_back(materialize(type, *query, targets));
-        query->finish();
+        RowReader rows = m_container.readRows(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
+                                                  + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'),
+                                              QStringLiteral("Loading of ") + type.name);
+        rows.bind(slice);
+        while (rows.next())
+            records.push_back(materialize(type, rows, targets));
     }
     resolveTargets(targets);
     return records;
@@ -210,15 +210,13 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
     // With every stored row deleted, each one the query found would be skipped: a wipe's delete rules
     // ask after records deleted before, tasks for the entries of a task.
     if (!pending || !allStoredRowsDeleted(type)) {
-        StatementUse query = m_container.prepared(sql);
-        bindAll(*query, bindings);
-        execOrThrow(*query, "Fetch", type.name);
-        while (query->next()) {
-            if (pending && state.touched.contains(SqlValue::identityKey(query->value(1))))
+        RowReader rows = m_container.readRows(sql, QStringLiteral("Fetch of ") + type.name);
+        rows.bind(bindings);
+        while (rows.next()) {
+            if (pending && state.touched.contains(SqlValue::identityKey(rows.value(1))))
                 continue;
-            records.push_back(materialize(type, *query, targets));
+            records.push_back(materialize(type, rows, targets));
         }
-        query->finish();
     }
     resolveTargets(targets);
     if (!pending)

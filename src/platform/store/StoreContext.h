@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
+class RowReader;
 class StoreContainer;
 
 // The unit of work over one store. It keeps one object per stored record (identity map), tracks
@@ -141,7 +141,7 @@ private:
     void clearPendingChanges();
     void restoreSnapshot(Record *record, const Snapshot &snapshot);
 
-    std::shared_ptr<Record> materialize(const RecordDescriptor &type, QSqlQuery &query,
+    std::shared_ptr<Record> materialize(const RecordDescriptor &type, const RowReader &row,
                                         std::vector<PendingTarget> &targets);
     void resolveTargets(std::vector<PendingTarget> &targets);
     std::vector<std::shared_ptr<Record>> loadByIds(const RecordDescriptor &type, const std::vector<QVariant> &ids);
