@@ -150,8 +150,11 @@ private:
     void sortRecords(const RecordDescriptor &type, const std::vector<SortDescriptor> &sortBy,
                      std::vector<std::shared_ptr<Record>> &records) const;
 
-    void rejectDuplicateInserts();
-    void writeChanges(std::vector<std::pair<Record *, qint64>> &newRowIds);
+    // The pending inserts and deletes of a save with their identity keys, worked out once per save.
+    struct SavePlan;
+    void rejectDuplicateInserts(const SavePlan &plan);
+    // Fills `newRowIds` with (index into the plan's inserts, row id).
+    void writeChanges(const SavePlan &plan, std::vector<std::pair<size_t, qint64>> &newRowIds);
 
     StoreContainer &m_container;
     bool m_readOnly;
