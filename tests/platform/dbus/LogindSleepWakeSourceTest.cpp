@@ -22,7 +22,8 @@ private slots:
 
         source.setDelaysSleep(true);
         QTRY_COMPARE(logind.heldLocks(), 1);
-        QVERIFY(source.holdsLock());
+        // The lock's descriptor reaches the client in the reply, after the fake has counted it.
+        QTRY_VERIFY(source.holdsLock());
         QCOMPARE(logind.inhibitCalls().size(), 1);
         QCOMPARE(logind.inhibitCalls().first().at(0), QStringLiteral("sleep"));
         QCOMPARE(logind.inhibitCalls().first().at(3), QStringLiteral("delay"));
