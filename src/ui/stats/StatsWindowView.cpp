@@ -94,6 +94,7 @@ StatsWindowView::StatsWindowView(AppModel &model, QWidget *parent)
     connect(m_next, &ThemedButton::clicked, this, [this] { m_stats.shiftWeek(1); });
     connect(m_jump, &ThemedButton::clicked, this, [this] { m_stats.jumpToToday(); });
     connect(m_sidebar, &StatsSidebarList::selectionRequested, &m_stats, &StatsView::select);
+    m_sidebar->installEventFilter(this);
     connect(&m_stats, &StatsView::changed, this, &StatsWindowView::refresh);
     m_detail->setReduceMotion(m_model.systemReducesMotion());
     connect(&m_model, &AppModel::systemReducesMotionChanged, this,
@@ -182,13 +183,25 @@ void StatsWindowView::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
         return m_stats.shiftWeek(event->key() == Qt::Key_Left ? -1 : 1);
-    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
-        QScrollBar *bar = m_detailScroll->verticalScrollBar();
-        bar->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
-                                                          : QAbstractSlider::SliderPageStepAdd);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!scrollsDetail(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool StatsWindowView::scrollsDetail(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::NoModifier || (event->key() != Qt::Key_PageUp && event->key() != Qt::Key_PageDown))
+        return false;
+    m_detailScroll->verticalScrollBar()->triggerAction(
+        event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+    return true;
+}
+
+bool StatsWindowView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The sidebar's own scroll area would take the page keys first.
+    if (watched == m_sidebar && event->type() == QEvent::KeyPress && scrollsDetail(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatsWindowView::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppModel;
+class QKeyEvent;
 class QScrollArea;
 class QSplitter;
 class StatsDetailView;
@@ -39,6 +40,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -49,6 +51,8 @@ private:
     QWidget *makeWeekHeader();
     void refresh();
     void applyFonts();
+    // PageUp and PageDown: one page of the detail.
+    bool scrollsDetail(QKeyEvent *event);
 
     AppModel &m_model;
     StatsView m_stats;

@@ -38,7 +38,7 @@ struct StatsWindow {
     QString title() const { return view->detail()->title()->text(); }
 };
 
-// The chart with the week's figures: today's bar of 10 hours against a goal of 7.
+// The chart with the week's figures: today's bar of 9.5 hours against a goal of 7.
 WeekChart sampleChart()
 {
     WeekChart chart;
@@ -47,7 +47,7 @@ WeekChart sampleChart()
     for (int index = 0; index < 7; ++index) {
         WeekChart::Day day;
         day.label = QStringLiteral("D%1").arg(index);
-        day.hours = index == 2 ? 10 : 4;
+        day.hours = index == 2 ? 9.5 : 4; // tops off the grid lines
         day.isToday = index == 2;
         day.goalSeconds = 7 * 3600; // off the grid lines
         day.goalText = QStringLiteral("7:00");
@@ -152,10 +152,12 @@ private slots:
         auto *view = qobject_cast<StatsWindowView *>(window->content());
         QVERIFY(view);
         const QDateTime selected = s.f.model.selectedDate();
-        QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+        // Keys go where the desktop sends them: to the focused control.
+        QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(dayKey(view->stats().shownWeek().monday), QStringLiteral("2025-03-03"));
-        QTest::keyClick(window, Qt::Key_Right, Qt::AltModifier);
-        QTest::keyClick(window, Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
         QCOMPARE(dayKey(view->stats().shownWeek().monday), QStringLiteral("2025-03-17"));
         QCOMPARE(s.f.model.selectedDate(), selected);
         QCOMPARE(s.f.model.caches().retainedWeeks(), QSet<Week>{Week(StatsScene::march(17))});
