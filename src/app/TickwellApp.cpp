@@ -108,6 +108,8 @@ void TickwellApp::start()
         m_lifecycle->didFinishLaunching();
         // A link or quick entry this start was given, as if handed over.
         m_lifecycle->handleRequest(InstanceRequest::fromArguments(m_launch.arguments.mid(1), bundleURLSchemes()));
+        if (m_channel)
+            m_channel->deliverMessages();
     });
 }
 
