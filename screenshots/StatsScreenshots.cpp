@@ -12,6 +12,10 @@
 #include "time/DayKey.h"
 #include "ui/stats/StatsWindowView.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace {
 
 QDateTime berlin(int day, int hour = 0, int minute = 0)
@@ -112,6 +116,11 @@ TICKWELL_SCREENSHOT(stats, day_overnight)
     auto *changes = new ScreenshotSceneChanges(*view);
     addEntry(scene, *changes, berlin(11, 22, 30), berlin(12, 1));
     view->stats().select(StatsView::Selection::ofDay(berlin(11)));
+    // The evening is at the foot of the page.
+    scene.interact = [scroll = view->detailScroll()] {
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
     return view;
 }
 

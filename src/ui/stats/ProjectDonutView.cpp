@@ -117,8 +117,9 @@ void ProjectDonutView::paintEvent(QPaintEvent *)
     if (!m_donut)
         return;
 
-    // Sectors: the shape shrunk by the corner radius, then stroked with round joins as wide
-    // as twice the radius, which rounds its corners and keeps its outline.
+    // Sectors: the shape shrunk by the corner radius and widened again by a round-joined stroke
+    // of twice the radius, which rounds its corners and keeps its outline; filled once, so
+    // translucent colours stay even.
     const QRectF chart = chartRect();
     const double radius = ProjectDonut::sectorCornerRadius;
     const QList<ProjectDonut::Sector> sectors = m_donut->sectors();
@@ -138,9 +139,10 @@ void ProjectDonutView::paintEvent(QPaintEvent *)
             painter.fillPath(sectorPath(chart, sector), slice.color);
             continue;
         }
-        painter.setPen(QPen(slice.color, 2 * radius, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(slice.color);
-        painter.drawPath(shrunk);
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * radius);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        painter.fillPath(stroker.createStroke(shrunk).united(shrunk), slice.color);
     }
 
     // The tracked total in the hole.
