@@ -181,25 +181,29 @@ bool StatsWindowView::event(QEvent *event)
 
 void StatsWindowView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
-        return m_stats.shiftWeek(event->key() == Qt::Key_Left ? -1 : 1);
-    if (!scrollsDetail(event))
+    if (!handlesWindowKey(event))
         QWidget::keyPressEvent(event);
 }
 
-bool StatsWindowView::scrollsDetail(QKeyEvent *event)
+bool StatsWindowView::handlesWindowKey(QKeyEvent *event)
 {
-    if (event->modifiers() != Qt::NoModifier || (event->key() != Qt::Key_PageUp && event->key() != Qt::Key_PageDown))
+    const int key = event->key();
+    if (event->modifiers() == Qt::AltModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        m_stats.shiftWeek(key == Qt::Key_Left ? -1 : 1);
+        return true;
+    }
+    if (event->modifiers() != Qt::NoModifier || (key != Qt::Key_PageUp && key != Qt::Key_PageDown))
         return false;
-    m_detailScroll->verticalScrollBar()->triggerAction(
-        event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+    m_detailScroll->verticalScrollBar()->triggerAction(key == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                             : QAbstractSlider::SliderPageStepAdd);
     return true;
 }
 
 bool StatsWindowView::eventFilter(QObject *watched, QEvent *event)
 {
-    // The sidebar's own scroll area would take the page keys first.
-    if (watched == m_sidebar && event->type() == QEvent::KeyPress && scrollsDetail(static_cast<QKeyEvent *>(event)))
+    // The sidebar's own scroll area would take the arrow and page keys first.
+    if (watched == m_sidebar && event->type() == QEvent::KeyPress &&
+        handlesWindowKey(static_cast<QKeyEvent *>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

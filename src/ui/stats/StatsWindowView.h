@@ -51,8 +51,8 @@ private:
     QWidget *makeWeekHeader();
     void refresh();
     void applyFonts();
-    // PageUp and PageDown: one page of the detail.
-    bool scrollsDetail(QKeyEvent *event);
+    // Alt+Left and Alt+Right step the week, PageUp and PageDown scroll the detail.
+    bool handlesWindowKey(QKeyEvent *event);
 
     AppModel &m_model;
     StatsView m_stats;
