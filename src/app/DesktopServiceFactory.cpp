@@ -17,6 +17,9 @@
 #include "services/IdleMonitor.h"
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
+#include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/theme/ThemeManager.h"
 
 #include <QTimer>
 
@@ -82,6 +85,15 @@ void DesktopServiceFactory::makeConnectivity(AppModel &model, AppModelServices &
         m_connectivitySource = std::make_unique<NetworkInformationConnectivitySource>();
     m_connectivity = std::make_unique<ConnectivityMonitor>(*m_connectivitySource, model.launch());
     services.connectivity = m_connectivity.get();
+}
+
+void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices &services)
+{
+    AppServiceFactory::makeWindowManager(model, services);
+    m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
+    m_windows = std::make_unique<WindowManager>(model, *m_themes);
+    services.windows = m_windows.get();
+    m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }
 
 SleepWakeSource &DesktopServiceFactory::sleepWake()

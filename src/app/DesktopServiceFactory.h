@@ -15,16 +15,20 @@ class HotKeyRegistrar;
 class IdleMonitor;
 class IdleTimeSource;
 class MenuBarPulse;
+class ShellEntryEditorHost;
 class SleepWakeSource;
 class SuspendClock;
 class SystemEnvironmentMonitor;
+class ThemeManager;
 class TimeZoneFollower;
+class WindowManager;
 
 // The services that follow the desktop session: the tray dot's pulse, the quick-entry hot key (an
 // X11 key grab), the desktop's appearance and reduce-motion settings, the minute clock (ticking at
 // once after a wake and a change of time zone), idle and sleep detection, and connectivity, each on
-// its platform stand-in. D-Bus services use the buses given, so tests run them on a private bus.
-// Owns what it builds; the model outlives it. Main thread only.
+// its platform stand-in; last, the live theme and the window manager. D-Bus services use the
+// buses given, so tests run them on a private bus. Owns what it builds; the model outlives it.
+// Main thread only.
 class DesktopServiceFactory : public AppServiceFactory
 {
 public:
@@ -48,6 +52,7 @@ public:
     void makeClock(AppModel &model, AppModelServices &services) override;
     void makeIdleMonitor(AppModel &model, AppModelServices &services) override;
     void makeConnectivity(AppModel &model, AppModelServices &services) override;
+    void makeWindowManager(AppModel &model, AppModelServices &services) override;
 
     MenuBarPulse *pulse() const { return m_pulse.get(); }
     GlobalHotKey *hotKey() const { return m_hotKey.get(); }
@@ -55,6 +60,11 @@ public:
     ClockController *clock() const { return m_clock.get(); }
     IdleMonitor *idleMonitor() const { return m_idleMonitor.get(); }
     ConnectivityMonitor *connectivity() const { return m_connectivity.get(); }
+    // These exist once the start-up has run. Every entry editor the windows and panels open is
+    // hosted by `editorHost()`.
+    ThemeManager &themes() const { return *m_themes; }
+    WindowManager &windows() const { return *m_windows; }
+    ShellEntryEditorHost &editorHost() const { return *m_editorHost; }
 
 private:
     SleepWakeSource &sleepWake();
@@ -75,4 +85,8 @@ private:
     std::unique_ptr<IdleMonitor> m_idleMonitor;
     std::unique_ptr<ClockController> m_clock;
     std::unique_ptr<ConnectivityMonitor> m_connectivity;
+    // The windows go before the theme they are bound to.
+    std::unique_ptr<ThemeManager> m_themes;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<ShellEntryEditorHost> m_editorHost;
 };

@@ -1,7 +1,6 @@
 #include "MainWindowPlaceholder.h"
 
 #include "platform/LocalizedText.h"
-#include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 
 #include <QLabel>
@@ -9,7 +8,6 @@
 
 MainWindowPlaceholder::MainWindowPlaceholder(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("%1 %2").arg(appDisplayName(), appVersionDescription()));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(usesInMemoryAPI() ? localizedText(QStringLiteral("app.placeholder.in_memory"))
                                                : localizedText(QStringLiteral("app.placeholder.message")),
@@ -17,5 +15,4 @@ MainWindowPlaceholder::MainWindowPlaceholder(QWidget *parent) : QWidget(parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     layout->addWidget(label);
-    resize(640, 420);
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The plain main window shown until the application shell replaces it.
+// The main window's content until the day view takes its place.
 class MainWindowPlaceholder : public QWidget
 {
     Q_OBJECT

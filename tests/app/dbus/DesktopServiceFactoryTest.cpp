@@ -24,6 +24,8 @@
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
 #include "time/DayKey.h"
+#include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/shell/WindowManager.h"
 
 #include <QTest>
 #include <QUuid>
@@ -105,7 +107,17 @@ private slots:
         QCOMPARE(bound.idleMonitor, s.services->idleMonitor());
         QCOMPARE(bound.idleDetection, s.services->idleMonitor());
         QCOMPARE(bound.connectivity, s.services->connectivity());
+        QCOMPARE(bound.windows, &s.services->windows());
         QVERIFY(s.services->clock()->isRunning());
+    }
+
+    // The editors' host reaches the window manager the start-up built.
+    void entryEditorsOpenTheProjectsWindow()
+    {
+        Scene s(true);
+        s.start();
+        s.services->editorHost().openProjectsWindow();
+        QVERIFY(s.services->windows().isVisible(AppWindow::projects));
     }
 
     void aNormalLaunchFollowsTheDesktop()

@@ -1,0 +1,138 @@
+#include "TickwellApp.h"
+
+#include "AppComposition.h"
+#include "DesktopServiceFactory.h"
+#include "core/AppModel.h"
+#include "platform/PortalColorSchemeSource.h"
+#include "platform/TerminationSignals.h"
+#include "platform/TimeZoneFollower.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/BundleURLSchemes.h"
+#include "prefs/Log.h"
+#include "prefs/MainWindowViewMode.h"
+#include "shell/AppLifecycle.h"
+#include "shell/InstanceChannel.h"
+#include "ui/shell/AppMenus.h"
+#include "ui/shell/ShellAlerts.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/theme/ThemeFonts.h"
+#include "ui/theme/ThemeManager.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QTimer>
+
+int TickwellApp::run(const LaunchEnvironment &launch)
+{
+    TickwellApp app(launch);
+    if (const auto exitStatus = app.enforceSingleInstance())
+        return *exitStatus;
+    if (const auto mode = launchMainWindowViewMode(launch.arguments))
+        appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
+    app.start();
+    return QApplication::exec();
+}
+
+TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch)) {}
+
+TickwellApp::~TickwellApp()
+{
+    // The menus and the lifecycle refer to the model, which the composition owns.
+    delete m_menus;
+    m_lifecycle.reset();
+    m_composition.reset();
+}
+
+std::optional<int> TickwellApp::enforceSingleInstance()
+{
+    if (usesInMemoryAPI(m_launch) || isRunningUnitTests(m_launch))
+        return std::nullopt;
+    const QString identifier = BundleInfo::main().identifier.value_or(QString());
+    if (identifier.isEmpty())
+        return std::nullopt;
+    m_channel = std::make_unique<InstanceChannel>(InstanceChannel::defaultFolder(), identifier);
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QStringList arguments = m_launch.arguments.mid(1);
+    switch (m_channel->claim({executable, arguments})) {
+    case InstanceChannel::Claim::running:
+        return std::nullopt;
+    case InstanceChannel::Claim::unanswered:
+        qCWarning(Log::io) << "Another instance holds the lock but does not answer";
+        return 1;
+    case InstanceChannel::Claim::handedOver:
+        break;
+    }
+    // A launcher starting the same program again only brings the running one forward; another
+    // copy of the application says why it does not start.
+    const bool forwarded = InstanceRequest::fromArguments(arguments, bundleURLSchemes()).asksForAnything();
+    if (!forwarded && m_channel->runningExecutable() != executable)
+        ShellAlerts::showAlreadyRunning();
+    return 0;
+}
+
+void TickwellApp::start()
+{
+    m_colorScheme = std::make_unique<PortalColorSchemeSource>();
+    m_timeZone = std::make_unique<TimeZoneFollower>();
+    AppComposition::Options options;
+    options.launch = m_launch;
+    options.colorScheme = m_colorScheme.get();
+    DesktopServiceFactory::Options desktop;
+    desktop.desktop = m_colorScheme.get();
+    desktop.timeZone = m_timeZone.get();
+    auto services = std::make_unique<DesktopServiceFactory>(std::move(desktop));
+    m_services = services.get();
+    options.services = std::move(services);
+    // No window exists yet, so nothing else runs while the start-up waits for the keychain.
+    m_composition = QCoro::waitFor(AppComposition::start(std::move(options)));
+    // The theme's family before the first window; the other one registers when first used.
+    ThemeFonts::registerFamily(fontFamily(m_services->themes().theme().fontChoice));
+
+    AppModel &model = m_composition->model();
+    AppLifecycle::Hooks hooks;
+    hooks.servicesDidBecomeActive = [services = m_services] { return services->applicationDidBecomeActive(); };
+    hooks.servicesWillTerminate = [services = m_services](std::chrono::milliseconds limit) {
+        return services->applicationWillTerminate(limit);
+    };
+    m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
+    wireMenus();
+    wireQuit();
+    if (m_channel)
+        connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
+    connect(qApp, &QGuiApplication::applicationStateChanged, m_lifecycle.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_lifecycle->didBecomeActive();
+    });
+    QTimer::singleShot(0, m_lifecycle.get(), [this] {
+        m_lifecycle->didFinishLaunching();
+        // A link or quick entry this start was given, as if handed over.
+        m_lifecycle->handleRequest(InstanceRequest::fromArguments(m_launch.arguments.mid(1), bundleURLSchemes()));
+    });
+}
+
+void TickwellApp::wireMenus()
+{
+    WindowManager &windows = m_services->windows();
+    MenuCommandRunner::Hooks hooks;
+    hooks.confirmEraseAll = [&windows] {
+        return ShellAlerts::confirmEraseAll(windows.existingWindow(AppWindow::main));
+    };
+    hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
+    hooks.quit = [this] { m_lifecycle->requestQuit(); };
+    m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
+}
+
+void TickwellApp::wireQuit()
+{
+    AppModel &model = m_composition->model();
+    m_signals = new TerminationSignals(this);
+    connect(m_signals, &TerminationSignals::terminationRequested, m_lifecycle.get(), &AppLifecycle::requestQuit);
+    connect(qApp, &QGuiApplication::commitDataRequest, m_lifecycle.get(), [this] { m_lifecycle->requestQuit(); });
+    connect(&model, &AppModel::quitRequested, m_lifecycle.get(), &AppLifecycle::requestQuit, Qt::QueuedConnection);
+    connect(m_lifecycle.get(), &AppLifecycle::readyToQuit, this, [this] {
+        if (!m_composition->model().hasErasedAllData())
+            m_services->windows().saveFrames();
+        QCoreApplication::quit();
+    });
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "prefs/LaunchSwitches.h"
+
+#include <QObject>
+#include <memory>
+
+class AppComposition;
+class AppLifecycle;
+class AppMenus;
+class DesktopServiceFactory;
+class InstanceChannel;
+class PortalColorSchemeSource;
+class TerminationSignals;
+class TimeZoneFollower;
+
+// The application object: decides whether this process may run (one instance per user), builds
+// the model, the windows and the menus, runs the launch sequence and owns the one way to quit.
+class TickwellApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs the application in the QApplication already made; returns the exit status.
+    static int run(const LaunchEnvironment &launch = LaunchEnvironment::current());
+
+    ~TickwellApp() override;
+
+private:
+    explicit TickwellApp(LaunchEnvironment launch);
+
+    // Hands this start over to a running instance. None when this process is to run on; else its
+    // exit status.
+    std::optional<int> enforceSingleInstance();
+    void start();
+    void wireMenus();
+    void wireQuit();
+
+    LaunchEnvironment m_launch;
+    std::unique_ptr<InstanceChannel> m_channel;
+    // Both outlive the model and the services that follow them.
+    std::unique_ptr<PortalColorSchemeSource> m_colorScheme;
+    std::unique_ptr<TimeZoneFollower> m_timeZone;
+    DesktopServiceFactory *m_services = nullptr;
+    std::unique_ptr<AppComposition> m_composition;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
+    AppMenus *m_menus = nullptr;
+    TerminationSignals *m_signals = nullptr;
+};

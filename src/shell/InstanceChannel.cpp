@@ -1,0 +1,138 @@
+#include "InstanceChannel.h"
+
+#include "prefs/Log.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// A client that connects and then sends nothing is dropped after this.
+constexpr int stalledClientMilliseconds = 5000;
+constexpr unsigned long retryPauseMilliseconds = 25;
+
+QString lockPath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
+} // namespace
+
+InstanceChannel::InstanceChannel(const QString &folder, const QString &name, QObject *parent)
+    : QObject(parent),
+      m_socketPath(QDir(folder).filePath(name + QStringLiteral(".socket"))),
+      m_lock(lockPath(folder, name))
+{
+    // Only a dead holder makes a lock stale, never its age: the instance may run for weeks.
+    m_lock.setStaleLockTime(0);
+}
+
+InstanceChannel::~InstanceChannel()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString InstanceChannel::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+InstanceChannel::Claim InstanceChannel::claim(const InstanceMessage &message)
+{
+    const QDeadlineTimer deadline(handOverWindow);
+    QDir().mkpath(QFileInfo(m_socketPath).absolutePath());
+    while (true) {
+        if (m_lock.tryLock(0))
+            return listen() ? Claim::running : Claim::unanswered;
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
+        if (socket.waitForConnected(int(std::min<qint64>(remaining.count(), 200)))
+            && handOver(socket, message, std::chrono::milliseconds(deadline.remainingTime())))
+            return Claim::handedOver;
+        if (deadline.hasExpired())
+            return Claim::unanswered;
+        QThread::msleep(retryPauseMilliseconds);
+    }
+}
+
+bool InstanceChannel::listen()
+{
+    // The lock is ours, so a socket file left here belongs to a dead instance.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        qCWarning(Log::io).noquote()
+            << QStringLiteral("Instance channel: cannot listen on %1: %2").arg(m_socketPath, m_server->errorString());
+        // Still the one instance: later starts find the lock and give up after the hand-over window.
+        return true;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnection);
+    return true;
+}
+
+bool InstanceChannel::handOver(QLocalSocket &socket, const InstanceMessage &message,
+                               std::chrono::milliseconds remaining)
+{
+    const QDeadlineTimer deadline(remaining);
+    socket.write(message.toFrame());
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    InstanceFrameReader reader;
+    while (reader.state() == InstanceFrameReader::State::incomplete) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) || deadline.hasExpired())
+            return false;
+        reader.append(socket.readAll());
+    }
+    if (reader.state() != InstanceFrameReader::State::complete)
+        return false;
+    m_runningExecutable = QString::fromUtf8(reader.payload());
+    return true;
+}
+
+void InstanceChannel::acceptConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(stalledClientMilliseconds, socket, [socket] { socket->abort(); });
+        auto reader = std::make_shared<InstanceFrameReader>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] { readFrom(socket, reader); });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket, reader);
+    }
+}
+
+void InstanceChannel::readFrom(QLocalSocket *socket, const std::shared_ptr<InstanceFrameReader> &reader)
+{
+    if (reader->state() != InstanceFrameReader::State::incomplete)
+        return;
+    switch (reader->append(socket->readAll())) {
+    case InstanceFrameReader::State::incomplete:
+        return;
+    case InstanceFrameReader::State::oversized:
+        qCWarning(Log::io) << "Instance channel: dropped a message over the size limit";
+        socket->abort();
+        return;
+    case InstanceFrameReader::State::complete:
+        break;
+    }
+    const auto message = InstanceMessage::fromPayload(reader->payload());
+    if (!message) {
+        qCWarning(Log::io) << "Instance channel: dropped a malformed message";
+        socket->abort();
+        return;
+    }
+    socket->write(InstanceFrameReader::frame(QCoreApplication::applicationFilePath().toUtf8()));
+    socket->flush();
+    socket->disconnectFromServer();
+    emit messageReceived(*message);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "InstanceMessage.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running instance per user. The first start takes a lock file in the user's runtime folder
+// (creating it is atomic, so of two starts at the same moment exactly one wins; a lock left by a
+// dead process is taken over) and listens on a local socket beside it, open to the user only.
+// A later start connects, hands over its message and waits for the answer naming the running
+// executable. Main thread only.
+class InstanceChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Claim {
+        // This process is the instance; messages arrive through `messageReceived`.
+        running,
+        // Another instance took the message; `runningExecutable` names it.
+        handedOver,
+        // Another instance holds the lock but did not answer in time.
+        unanswered,
+    };
+
+    // How long a later start keeps trying while the first one is still starting.
+    static constexpr std::chrono::milliseconds handOverWindow{2000};
+
+    // The lock "<name>.lock" and the socket "<name>.socket" in `folder`.
+    InstanceChannel(const QString &folder, const QString &name, QObject *parent = nullptr);
+    ~InstanceChannel() override;
+
+    // The user's runtime folder.
+    static QString defaultFolder();
+
+    // Blocks for at most `handOverWindow` (nothing else runs yet while a start decides).
+    Claim claim(const InstanceMessage &message);
+    QString runningExecutable() const { return m_runningExecutable; }
+    QString socketPath() const { return m_socketPath; }
+
+signals:
+    void messageReceived(const InstanceMessage &message);
+
+private:
+    bool listen();
+    // Sends the message over a connected socket and reads the answer; false when it does not come.
+    bool handOver(QLocalSocket &socket, const InstanceMessage &message, std::chrono::milliseconds remaining);
+    void acceptConnection();
+    void readFrom(QLocalSocket *socket, const std::shared_ptr<InstanceFrameReader> &reader);
+
+    QString m_socketPath;
+    QLockFile m_lock;
+    QLocalServer *m_server = nullptr;
+    QString m_runningExecutable;
+};

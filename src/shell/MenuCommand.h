@@ -1,0 +1,31 @@
+#pragma once
+
+// Every command of the application's menus.
+enum class MenuCommand {
+    settings,
+    checkForUpdates,
+    about,
+    quit,
+    newEntry,
+    quickEntry,
+    dayView,
+    weekView,
+    monthView,
+    today,
+    previous,
+    next,
+    help,
+    whatsNew,
+    recovery,
+    simulateIdle,
+    simulateSleepReturn,
+    resetAppearance,
+    resetTheming,
+    resetGeneral,
+    resetGoal,
+    resetWorkFromHomeNetworks,
+    reopenOnboarding,
+    createDemoProfile,
+    createStressTestProfile,
+    eraseAll,
+};

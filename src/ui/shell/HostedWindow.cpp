@@ -1,0 +1,55 @@
+#include "HostedWindow.h"
+
+#include "shell/AppWindowSpec.h"
+
+#include <QHideEvent>
+#include <QVBoxLayout>
+
+HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *parent)
+    : QWidget(parent, AppWindowSpec::of(window).isUtility ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window),
+      m_window(window),
+      m_factory(std::move(factory)),
+      m_layout(new QVBoxLayout(this))
+{
+    const AppWindowSpec &spec = AppWindowSpec::of(window);
+    setObjectName(spec.identifier);
+    setWindowTitle(appWindowTitle(window));
+    setAccessibleName(windowTitle());
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    // The utility window stays when the application is left.
+    setAttribute(Qt::WA_MacAlwaysShowToolWindow, spec.isUtility);
+    rebuildContent();
+}
+
+void HostedWindow::setContentFactory(ContentFactory factory)
+{
+    m_factory = std::move(factory);
+    rebuildContent();
+}
+
+void HostedWindow::rebuildContent()
+{
+    QWidget *next = m_factory ? m_factory() : new QWidget;
+    next->setParent(this);
+    if (m_content) {
+        m_layout->replaceWidget(m_content, next);
+        m_content->deleteLater();
+    } else {
+        m_layout->addWidget(next);
+    }
+    m_content = next;
+    m_content->show();
+}
+
+void HostedWindow::setMenuBar(QWidget *menuBar)
+{
+    m_layout->setMenuBar(menuBar);
+}
+
+void HostedWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        emit hidden();
+}

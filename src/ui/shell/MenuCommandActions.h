@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/MenuBarContent.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+// One QAction per menu command, kept for the life of the application, so a shortcut works from
+// every window the actions are added to. `apply` brings titles, shortcuts, checks and enabled
+// states up to date and rebuilds the menu bars from the content.
+class MenuCommandActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MenuCommandActions(QObject *parent = nullptr);
+
+    void apply(const QList<MenuSection> &content);
+    // A menu bar that follows every later `apply`.
+    QMenuBar *makeMenuBar(QWidget *parent);
+    // Makes the shortcuts work while `window` is the active one.
+    void addShortcutsTo(QWidget *window);
+    QAction *action(MenuCommand command) const { return m_actions.value(command); }
+
+signals:
+    void triggered(MenuCommand command);
+
+private:
+    QAction *actionFor(MenuCommand command);
+    void fill(QMenuBar *bar) const;
+
+    QHash<MenuCommand, QAction *> m_actions;
+    QList<MenuSection> m_content;
+    QList<QMenuBar *> m_bars;
+};

@@ -1,0 +1,83 @@
+#include "ShellAlerts.h"
+
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ShellAlerts {
+
+namespace {
+
+const char *eraseButtonName = "eraseButton";
+constexpr int alertMinimumWidth = 380;
+
+// QMessageBox sizes itself to its title, so a long explanation would wrap into a narrow column.
+void widen(QMessageBox &alert)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(alert.layout()))
+        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeAlreadyRunning()
+{
+    const QStringList name{appDisplayName()};
+    const QString title = localizedText(QStringLiteral("app.already_running.title"), name);
+    auto alert = std::make_unique<QMessageBox>(QMessageBox::Warning, title, title);
+    alert->setObjectName(QStringLiteral("alreadyRunningAlert"));
+    alert->setInformativeText(localizedText(QStringLiteral("app.already_running.message"), name));
+    alert->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
+    widen(*alert);
+    return alert;
+}
+
+void showAlreadyRunning()
+{
+    makeAlreadyRunning()->exec();
+}
+
+std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
+{
+    const bool first = step == EraseStep::first;
+    const QString title =
+        localizedText(first ? QStringLiteral("erase_all.first.title") : QStringLiteral("erase_all.second.title"));
+    auto alert = std::make_unique<QMessageBox>(QMessageBox::Critical, title, title, QMessageBox::NoButton, parent);
+    alert->setObjectName(first ? QStringLiteral("eraseAllFirstAlert") : QStringLiteral("eraseAllSecondAlert"));
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setInformativeText(
+        localizedText(first ? QStringLiteral("erase_all.first.message") : QStringLiteral("erase_all.second.message"),
+                      {appDisplayName()}));
+    QPushButton *cancel = alert->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
+    QPushButton *erase =
+        alert->addButton(localizedText(QStringLiteral("erase_all.action")), QMessageBox::DestructiveRole);
+    erase->setObjectName(QString::fromLatin1(eraseButtonName));
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    widen(*alert);
+    return alert;
+}
+
+bool confirmEraseAll(QWidget *parent)
+{
+    for (const EraseStep step : {EraseStep::first, EraseStep::second}) {
+        const auto alert = makeEraseAlert(step, parent);
+        alert->exec();
+        if (!alert->clickedButton() || alert->clickedButton()->objectName() != QLatin1String(eraseButtonName))
+            return false;
+    }
+    return true;
+}
+
+void showAbout(QWidget *parent)
+{
+    QMessageBox::about(parent, localizedText(QStringLiteral("menu.about"), {appDisplayName()}),
+                       QStringLiteral("<b>%1</b><br>%2")
+                           .arg(appDisplayName().toHtmlEscaped(), appVersionDescription().toHtmlEscaped()));
+}
+
+} // namespace ShellAlerts

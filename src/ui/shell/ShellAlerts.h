@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+// The shell's modal alerts. The `make…` functions build an alert without showing it.
+namespace ShellAlerts {
+
+// Another copy of the application already runs.
+std::unique_ptr<QMessageBox> makeAlreadyRunning();
+void showAlreadyRunning();
+
+enum class EraseStep { first, second };
+// A critical alert with Cancel as its default button, so Return cancels.
+std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent);
+// Both erase alerts in turn; true only when the erase button was chosen in both. A cancelled
+// first alert ends it without the second.
+bool confirmEraseAll(QWidget *parent);
+
+void showAbout(QWidget *parent);
+
+} // namespace ShellAlerts

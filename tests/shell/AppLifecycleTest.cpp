@@ -1,0 +1,274 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "RecordingShellWindows.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "prefs/BundleInfo.h"
+#include "shell/AppLifecycle.h"
+#include "shell/WhatsNewAtLaunch.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+LaunchEnvironment launchWith(const QStringList &arguments, bool testRunner = false)
+{
+    QProcessEnvironment environment;
+    if (testRunner)
+        environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+    return {QStringList{QStringLiteral("tickwell")} + arguments, environment};
+}
+
+// The services as the shell sees them: becoming active logs, and quitting waits `quitMilliseconds`
+// (a negative value never ends) and says whether it kept to the limit it was given.
+struct ShellServices {
+    explicit ShellServices(QStringList &sharedLog) : log(sharedLog) {}
+    QStringList &log;
+    int quitMilliseconds = 0;
+    std::optional<std::chrono::milliseconds> limitGiven;
+
+    void bind(AppLifecycle::Hooks &hooks)
+    {
+        hooks.servicesDidBecomeActive = [this]() -> QCoro::Task<> {
+            log << QStringLiteral("services.active");
+            co_return;
+        };
+        hooks.servicesWillTerminate = [this](std::chrono::milliseconds limit) -> QCoro::Task<bool> {
+            log << QStringLiteral("services.quit");
+            limitGiven = limit;
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(quitMilliseconds < 0 ? 3'600'000 : quitMilliseconds);
+            co_await qCoro(timer).waitForTimeout();
+            log << QStringLiteral("services.quitDone");
+            co_return true;
+        };
+    }
+};
+
+struct Scene {
+    explicit Scene(const LaunchEnvironment &launch = launchWith({})) : fixture(AppModel::Options{launch}) {}
+
+    AppLifecycle &make(AppLifecycle::Hooks hooks = {})
+    {
+        lifecycle = std::make_unique<AppLifecycle>(fixture.model, windows, std::move(hooks));
+        return *lifecycle;
+    }
+    QStringList &log() { return fixture.services.log; }
+
+    FixedClock clock{noon};
+    // Erasing removes the data folder.
+    TemporaryHome home;
+    AppModelFixture fixture;
+    RecordingShellWindows windows{fixture.services.log};
+    std::unique_ptr<AppLifecycle> lifecycle;
+};
+
+AppLifecycle::Hooks recordingHooks(QStringList &log)
+{
+    AppLifecycle::Hooks hooks;
+    hooks.makeStatusItem = [&log] { log << QStringLiteral("statusItem"); };
+    hooks.checkForUpdatesIfDue = [&log]() -> QCoro::Task<> {
+        log << QStringLiteral("updateCheck");
+        co_return;
+    };
+    return hooks;
+}
+
+} // namespace
+
+// The launch sequence, becoming active, hand-over requests and quitting.
+class AppLifecycleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void launchRunsItsStepsInOrderOnce()
+    {
+        Scene s;
+        s.fixture.prefs.setAutomaticUpdateChecks(true);
+        AppLifecycle &lifecycle = s.make(recordingHooks(s.log()));
+        s.log().clear();
+        lifecycle.didFinishLaunching();
+        lifecycle.didFinishLaunching();
+        QCOMPARE(s.log(), (QStringList{QStringLiteral("statusItem"), QStringLiteral("updateCheck"),
+                                       QStringLiteral("windows.open.main")}));
+        QCOMPARE(s.fixture.provider().calls.count(QStringLiteral("start")), 1);
+        QVERIFY(lifecycle.didBootstrap());
+    }
+
+    void launchWithoutUpdateChecksOrInTheTrayOnly()
+    {
+        Scene s;
+        s.fixture.prefs.setAutomaticUpdateChecks(false);
+        s.fixture.prefs.setMenuBarOnly(true);
+        AppLifecycle &lifecycle = s.make(recordingHooks(s.log()));
+        s.log().clear();
+        lifecycle.didFinishLaunching();
+        QCOMPARE(s.log(), QStringList{QStringLiteral("statusItem")});
+        // Without any tray host the main window is the only way in.
+        lifecycle.trayHostUnavailable();
+        QVERIFY(s.windows.isVisible(AppWindow::main));
+    }
+
+    void launchDoesNothingUnderTheTestRunner()
+    {
+        Scene s(launchWith({}, true));
+        AppLifecycle &lifecycle = s.make(recordingHooks(s.log()));
+        s.log().clear();
+        lifecycle.didFinishLaunching();
+        QVERIFY(s.log().isEmpty());
+        QVERIFY(!lifecycle.didBootstrap());
+    }
+
+    void launchOpensWhatsNewForANewerVersion()
+    {
+        const auto version = appShortVersion();
+        if (!version)
+            QSKIP("this build has no version");
+        Scene s;
+        s.fixture.prefs.setHasOnboarded(true);
+        s.fixture.defaults.app.setValue(WhatsNewAtLaunch::lastLaunchedVersionKey, QStringLiteral("0.0.1"));
+        AppLifecycle &lifecycle = s.make();
+        lifecycle.didFinishLaunching();
+        // Only when the shipped change log has the version's notes.
+        const bool hasNotes = ReleaseNotes::load().section(*version).has_value();
+        QCOMPARE(s.windows.whatsNew, hasNotes ? QList{std::optional(*version)} : QList<std::optional<QString>>{});
+        QCOMPARE(s.fixture.defaults.app.stringValue(WhatsNewAtLaunch::lastLaunchedVersionKey), version);
+    }
+
+    void becomingActiveReachesTheServicesOutsideMemory()
+    {
+        Scene s;
+        ShellServices services(s.log());
+        AppLifecycle::Hooks hooks;
+        services.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        s.log().clear();
+        lifecycle.didBecomeActive();
+        lifecycle.didBecomeActive();
+        QCOMPARE(s.log(), (QStringList{QStringLiteral("services.active"), QStringLiteral("services.active")}));
+
+        Scene inMemory(launchWith({QStringLiteral("--in-memory-api")}));
+        ShellServices quiet(inMemory.log());
+        AppLifecycle::Hooks quietHooks;
+        quiet.bind(quietHooks);
+        inMemory.make(std::move(quietHooks));
+        inMemory.log().clear();
+        inMemory.lifecycle->didBecomeActive();
+        QVERIFY(inMemory.log().isEmpty());
+    }
+
+    void quitWaitsForTheServices()
+    {
+        Scene s;
+        ShellServices services(s.log());
+        services.quitMilliseconds = 50;
+        AppLifecycle::Hooks hooks;
+        services.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        lifecycle.requestQuit();
+        lifecycle.requestQuit();
+        QVERIFY(ready.isEmpty());
+        QTRY_COMPARE(ready.size(), 1);
+        QVERIFY(s.log().contains(QStringLiteral("services.quitDone")));
+        QCOMPARE(s.log().count(QStringLiteral("services.quit")), 1);
+        QCOMPARE(services.limitGiven, std::optional(AppLifecycle::quitGrace));
+        QTest::qWait(50);
+        QCOMPARE(ready.size(), 1);
+    }
+
+    void quitGivesUpOnHungServices()
+    {
+        Scene s;
+        ShellServices hung(s.log());
+        hung.quitMilliseconds = -1;
+        AppLifecycle::Hooks hooks;
+        hung.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        QElapsedTimer timer;
+        timer.start();
+        lifecycle.requestQuit();
+        QVERIFY(ready.wait(3000));
+        // Coarse timers may fire up to 5 % early.
+        QVERIFY(timer.elapsed() >= AppLifecycle::quitGrace.count() * 9 / 10);
+        QVERIFY(timer.elapsed() < 2500);
+    }
+
+    void quitIsImmediateInMemoryAndAfterErasing_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("in memory") << true;
+        QTest::newRow("after erasing") << false;
+    }
+
+    void quitIsImmediateInMemoryAndAfterErasing()
+    {
+        QFETCH(bool, inMemory);
+        Scene s(launchWith(inMemory ? QStringList{QStringLiteral("--in-memory-api")} : QStringList{}));
+        ShellServices hung(s.log());
+        hung.quitMilliseconds = -1;
+        AppLifecycle::Hooks hooks;
+        hung.bind(hooks);
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        if (!inMemory)
+            awaitTask(s.fixture.model.eraseAllData());
+        QCOMPARE(s.fixture.model.hasErasedAllData(), !inMemory);
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        lifecycle.requestQuit();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 200);
+        QVERIFY(!s.log().contains(QStringLiteral("services.quit")));
+    }
+
+    void handedOverMessages()
+    {
+        Scene s;
+        QList<QUrl> paired;
+        AppLifecycle::Hooks hooks;
+        hooks.pairServer = [&paired](QUrl link) -> QCoro::Task<bool> {
+            paired << link;
+            co_return link.host() == QLatin1String("good");
+        };
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        s.log().clear();
+        LogCapture log;
+
+        lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {QStringLiteral("tickwell://bad/pair")}});
+        QCOMPARE(paired.size(), 1);
+        QVERIFY(!s.windows.isVisible(AppWindow::settings));
+        lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {QStringLiteral("tickwell://good/pair")}});
+        QTRY_VERIFY(s.windows.isVisible(AppWindow::settings));
+
+        lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {QStringLiteral("--quick-entry")}});
+        QCOMPARE(s.fixture.services.panel.shows, 1);
+
+        // Unknown arguments are logged and do nothing but bring the window forward.
+        lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {QStringLiteral("https://elsewhere/x")}});
+        QVERIFY(log.contains(QStringLiteral("https://elsewhere/x")));
+        QCOMPARE(paired.size(), 2);
+        QVERIFY(s.windows.isVisible(AppWindow::main));
+    }
+
+    void linkWithoutSyncModelIsIgnored()
+    {
+        Scene s;
+        AppLifecycle &lifecycle = s.make();
+        LogCapture log;
+        lifecycle.handleRequest(
+            InstanceRequest::fromArguments({QStringLiteral("tickwell://host/pair")}, {QStringLiteral("tickwell")}));
+        QVERIFY(log.contains(QStringLiteral("pairing link")));
+        QVERIFY(s.windows.visible.isEmpty());
+    }
+};
+
+TICKWELL_TEST(AppLifecycleTest)
+#include "AppLifecycleTest.moc"

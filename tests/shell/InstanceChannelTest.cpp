@@ -1,0 +1,177 @@
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "shell/InstanceChannel.h"
+#include "shell/InstanceRequest.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+#include <QtEndian>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString name = QStringLiteral("com.example.instance");
+
+struct HandOverResult {
+    InstanceChannel::Claim claim;
+    QString runningExecutable;
+};
+
+// A later start runs on another thread: it blocks while the running instance answers in the event loop.
+QFuture<HandOverResult> startLater(const QString &folder, const InstanceMessage &message)
+{
+    return QtConcurrent::run([folder, message] {
+        InstanceChannel later(folder, name);
+        const auto claim = later.claim(message);
+        return HandOverResult{claim, later.runningExecutable()};
+    });
+}
+
+// Sends raw bytes, then waits until the running instance has dealt with them.
+void sendRaw(const QString &socketPath, const QByteArray &bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    QTRY_COMPARE(socket.state(), QLocalSocket::ConnectedState);
+    socket.write(bytes);
+    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+}
+
+} // namespace
+
+class InstanceChannelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laterStartHandsOverItsMessage()
+    {
+        QTemporaryDir folder;
+        InstanceChannel running(folder.path(), name);
+        QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
+        QSignalSpy received(&running, &InstanceChannel::messageReceived);
+
+        const InstanceMessage message{QStringLiteral("/opt/other/tickwell"),
+                                      {QStringLiteral("tickwell://pair?token=x"), QStringLiteral("--quick-entry")}};
+        auto later = startLater(folder.path(), message);
+        QTRY_VERIFY(later.isFinished());
+        QCOMPARE(later.result().claim, InstanceChannel::Claim::handedOver);
+        QCOMPARE(later.result().runningExecutable, QCoreApplication::applicationFilePath());
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).value<InstanceMessage>(), message);
+    }
+
+    void nobodyAnsweringEndsWithinTheWindow()
+    {
+        QTemporaryDir folder;
+        QLockFile held(folder.filePath(name + QStringLiteral(".lock")));
+        QVERIFY(held.tryLock(0));
+        QElapsedTimer timer;
+        timer.start();
+        InstanceChannel later(folder.path(), name);
+        QCOMPARE(later.claim({}), InstanceChannel::Claim::unanswered);
+        QVERIFY(timer.elapsed() < InstanceChannel::handOverWindow.count() + 500);
+    }
+
+    void staleLockOfADeadProcessIsTakenOver()
+    {
+        QTemporaryDir folder;
+        // A child takes the lock and dies without releasing it.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(folder.filePath(name + QStringLiteral(".lock")));
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(folder.filePath(name + QStringLiteral(".lock"))));
+        // The socket file of the dead instance is still there.
+        QFile(folder.filePath(name + QStringLiteral(".socket"))).open(QIODevice::WriteOnly);
+
+        InstanceChannel running(folder.path(), name);
+        QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
+        QSignalSpy received(&running, &InstanceChannel::messageReceived);
+        auto later = startLater(folder.path(), {QStringLiteral("/bin/tickwell"), {}});
+        QTRY_VERIFY(later.isFinished());
+        QCOMPARE(later.result().claim, InstanceChannel::Claim::handedOver);
+        QCOMPARE(received.size(), 1);
+    }
+
+    void badMessagesAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("not JSON") << InstanceFrameReader::frame("tickwell://x") << "malformed";
+        QTest::newRow("arguments not texts")
+            << InstanceFrameReader::frame(R"({"executable":"/a","arguments":[1]})") << "malformed";
+        QTest::newRow("no executable") << InstanceFrameReader::frame(R"({"arguments":[]})") << "malformed";
+        QByteArray oversized(4, '\0');
+        qToBigEndian(quint32(InstanceMessage::maximumFrameBytes + 1), oversized.data());
+        QTest::newRow("over the limit") << oversized + QByteArray(1024, 'x') << "size limit";
+    }
+
+    void badMessagesAreDropped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, logged);
+        QTemporaryDir folder;
+        InstanceChannel running(folder.path(), name);
+        QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
+        QSignalSpy received(&running, &InstanceChannel::messageReceived);
+        LogCapture log;
+        sendRaw(running.socketPath(), bytes);
+        QVERIFY(received.isEmpty());
+        QVERIFY2(log.contains(logged), qPrintable(log.allText()));
+    }
+
+    void framesArriveInPieces()
+    {
+        const QByteArray frame = InstanceMessage{QStringLiteral("/a"), {QStringLiteral("--quick-entry")}}.toFrame();
+        InstanceFrameReader reader;
+        for (qsizetype i = 0; i < frame.size() - 1; ++i)
+            QCOMPARE(reader.append(frame.mid(i, 1)), InstanceFrameReader::State::incomplete);
+        QCOMPARE(reader.append(frame.right(1) + "trailing"), InstanceFrameReader::State::complete);
+        QCOMPARE(InstanceMessage::fromPayload(reader.payload())->arguments,
+                 QStringList{QStringLiteral("--quick-entry")});
+    }
+
+    void requestKeepsOnlyWhatItKnows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("quickEntry");
+        QTest::addColumn<QStringList>("rejected");
+
+        QTest::newRow("nothing") << QStringList{} << 0 << false << QStringList{};
+        QTest::newRow("own link") << QStringList{"tickwell://pair?host=a&token=b"} << 1 << false << QStringList{};
+        QTest::newRow("scheme in capitals") << QStringList{"TICKWELL://pair"} << 1 << false << QStringList{};
+        QTest::newRow("quick entry") << QStringList{"--quick-entry"} << 0 << true << QStringList{};
+        QTest::newRow("other scheme") << QStringList{"https://evil.example/pair"} << 0 << false
+                                      << QStringList{"https://evil.example/pair"};
+        QTest::newRow("file path") << QStringList{"/etc/passwd"} << 0 << false << QStringList{"/etc/passwd"};
+        QTest::newRow("other switch") << QStringList{"--in-memory-api", "--quick-entry"} << 0 << true
+                                      << QStringList{"--in-memory-api"};
+    }
+
+    void requestKeepsOnlyWhatItKnows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, links);
+        QFETCH(bool, quickEntry);
+        QFETCH(QStringList, rejected);
+        const auto request = InstanceRequest::fromArguments(arguments, {QStringLiteral("tickwell")});
+        QCOMPARE(request.links.size(), links);
+        QCOMPARE(request.quickEntry, quickEntry);
+        QCOMPARE(request.rejected, rejected);
+        QCOMPARE(request.asksForAnything(), links > 0 || quickEntry);
+    }
+};
+
+TICKWELL_TEST(InstanceChannelTest)
+#include "InstanceChannelTest.moc"
