@@ -16,7 +16,9 @@
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "sync/server/TevraServerSyncProvider.h"
+#include "text/UuidText.h"
 
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSet>
 #include <chrono>
@@ -107,6 +109,19 @@ struct ServerSyncScene {
             StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, start.addSecs(3600), notes);
         record->setProject(owner);
         return insert(record);
+    }
+
+    // Records of another device in the full wire form, so `differences` compares every field.
+    static QJsonObject remoteEntry(const QString &notes, const QUuid &id = QUuid::createUuid())
+    {
+        return {{"id", uuidUpper(id)},       {"projectId", QJsonValue::Null}, {"taskId", QJsonValue::Null},
+                {"spentDate", "2025-03-03"}, {"startedAt", QJsonValue::Null}, {"endedAt", QJsonValue::Null},
+                {"isRunning", false},        {"seconds", 600},                {"notes", notes},
+                {"fromHome", false}};
+    }
+    static QJsonObject remoteClient(const QString &name, const QUuid &id = QUuid::createUuid())
+    {
+        return {{"id", uuidUpper(id)}, {"name", name}, {"code", QJsonValue::Null}};
     }
 
     std::shared_ptr<StoredTevraSyncRecord> row(const Record &record) const
