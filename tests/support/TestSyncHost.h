@@ -2,16 +2,16 @@
 
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
-#include "platform/AppError.h"
 #include "model/TevraSchema.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/LaunchSwitches.h"
 #include "sync/SyncHost.h"
 
-#include <QUuid>
 #include <QCoroTimer>
 #include <QList>
 #include <QTimer>
+#include <QUuid>
 #include <chrono>
 #include <memory>
 #include <optional>
