@@ -68,18 +68,19 @@ struct ServerSyncScene {
 
     // What the model's save does: bookkeeping of the inserted and changed records, the save, then
     // the debounce request.
-    void save()
+    void save() { saveLikeTheModel(context(), *provider); }
+    static void saveLikeTheModel(StoreContext &context, TevraServerSyncProvider &provider)
     {
         QSet<SyncRecordReference> references;
-        for (const auto &records : {context().insertedRecords(), context().changedRecords()}) {
+        for (const auto &records : {context.insertedRecords(), context.changedRecords()}) {
             for (const auto &record : records) {
                 if (const auto reference = SyncRecordReference::of(*record); reference && !record->isDeleted())
                     references.insert(*reference);
             }
         }
-        provider->recordChange(references);
-        context().save();
-        provider->scheduleSync();
+        provider.recordChange(references);
+        context.save();
+        provider.scheduleSync();
     }
     void remove(const std::shared_ptr<Record> &record)
     {
