@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "TestSyncHost.h"
 #include "TimeZoneGuard.h"
+#include "model/EntryRecovery.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -339,6 +340,14 @@ private slots:
         s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 4))}}});
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), dirty ? 1 : 0);
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        if (dirty) {
+            // The recovery window brings the edited entry back.
+            EntryRecovery::restore(archived.front(), s.context(), clockNow);
+            s.context().save();
+            const auto entries = s.context().fetch<StoredEntry>();
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries.front()->notes(), std::optional<QString>(QStringLiteral("edited here")));
+        }
     }
 
     void entryTiming_data()
