@@ -43,12 +43,7 @@ struct PullScene {
     PullScene() : host(folder.filePath(QStringLiteral("profile.store")))
     {
         server.pageSize = 500;
-        const SyncConfig config{host.profileID};
-        config.setBaseURL(server.baseURL());
-        config.setCanEditClients(true);
-        config.setCanEditProjects(true);
-        config.setCanEditTasks(true);
-        awaitTask(config.setToken(server.token));
+        server.pairProfile(host.profileID);
         provider =
             std::make_shared<TevraServerSyncProvider>(host, TevraServerSyncProvider::Options{.session = &session});
     }

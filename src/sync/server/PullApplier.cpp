@@ -38,15 +38,6 @@ void appendIDs(QList<std::optional<QString>> &texts, const QList<DTO> &records)
         texts.append(record.id);
 }
 
-template <typename T>
-QHash<QUuid, std::shared_ptr<T>> fetchMap(StoreContext &context, const QList<QUuid> &ids)
-{
-    QHash<QUuid, std::shared_ptr<T>> map;
-    for (auto &record : fetchByIDs<T>(context, ids))
-        map.insert(record->id(), record);
-    return map;
-}
-
 std::optional<QDateTime> parsedDate(const std::optional<QString> &text)
 {
     return text ? parseServerDate(*text) : std::nullopt;
@@ -101,14 +92,13 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
         taskTexts.append(entry.taskId);
     }
 
-    m_tables.clients = fetchMap<StoredClient>(context, pulledUUIDs(clientTexts));
-    m_tables.projects = fetchMap<StoredProject>(context, pulledUUIDs(projectTexts));
-    m_tables.tasks = fetchMap<StoredTask>(context, pulledUUIDs(taskTexts));
-    m_tables.entries = fetchMap<StoredEntry>(context, pulledUUIDs(entryTexts));
-    m_tables.breaks = fetchMap<StoredBreak>(context, pulledUUIDs(breakTexts));
-    m_tables.daysOff = fetchMap<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
-    for (auto &row : fetchByIDs<StoredTevraSyncRecord>(context, keys))
-        m_tables.tevraRecords.insert(row->id(), row);
+    m_tables.clients = fetchMapByIDs<StoredClient>(context, pulledUUIDs(clientTexts));
+    m_tables.projects = fetchMapByIDs<StoredProject>(context, pulledUUIDs(projectTexts));
+    m_tables.tasks = fetchMapByIDs<StoredTask>(context, pulledUUIDs(taskTexts));
+    m_tables.entries = fetchMapByIDs<StoredEntry>(context, pulledUUIDs(entryTexts));
+    m_tables.breaks = fetchMapByIDs<StoredBreak>(context, pulledUUIDs(breakTexts));
+    m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
+    m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
 }
 
 void PullApplier::apply(const ChangesResponse &batch)

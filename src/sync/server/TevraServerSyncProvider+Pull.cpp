@@ -52,24 +52,19 @@ void TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, con
 {
     // No wait from here to the commit: edits saved while the pages loaded are in the tables.
     StoreContext &ctx = context();
+    bool applied = false;
     try {
         PullApplier(ctx, profileID, batch).apply(batch);
-    } catch (const AppError &error) {
-        // Rows that could not be read would look absent: nothing of the batch is applied.
-        qCCritical(Log::sync).noquote()
-            << QStringLiteral("Reading the store for a pull failed; nothing applied: %1").arg(error.logDescription());
-        ctx.rollback();
-        m_host.reloadFromStore();
-        throw;
-    }
-    try {
+        applied = true;
         if (pullPersistOverride)
             pullPersistOverride();
         else
             ctx.save();
     } catch (const AppError &error) {
-        qCCritical(Log::sync).noquote()
-            << QStringLiteral("Applying a pull failed to save; rolling the batch back: %1").arg(error.logDescription());
+        // Rows that could not be read would look absent: then nothing of the batch is applied either.
+        const QString message = applied ? QStringLiteral("Applying a pull failed to save; rolling the batch back: %1")
+                                        : QStringLiteral("Reading the store for a pull failed; nothing applied: %1");
+        qCCritical(Log::sync).noquote() << message.arg(error.logDescription());
         ctx.rollback();
         m_host.reloadFromStore();
         throw;

@@ -45,16 +45,7 @@ struct ServerSyncScene {
         return {.session = session, .debounceDelay = debounce, .intervalMinute = 60ms, .requestTimeout = 400ms};
     }
 
-    void pair()
-    {
-        const SyncConfig config{host.profileID};
-        config.setBaseURL(server.baseURL());
-        // As connecting stores them from the identity.
-        config.setCanEditClients(true);
-        config.setCanEditProjects(true);
-        config.setCanEditTasks(true);
-        awaitTask(config.setToken(server.token));
-    }
+    void pair() { server.pairProfile(host.profileID); }
     void makeProvider(std::chrono::milliseconds debounce = 10min)
     {
         provider = std::make_shared<TevraServerSyncProvider>(host, fastOptions(&session, debounce));

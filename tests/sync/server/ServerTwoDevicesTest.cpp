@@ -12,12 +12,7 @@ namespace {
 struct SecondDevice {
     explicit SecondDevice(ServerSyncScene &scene)
     {
-        const SyncConfig config{host.profileID};
-        config.setBaseURL(scene.server.baseURL());
-        config.setCanEditClients(true);
-        config.setCanEditProjects(true);
-        config.setCanEditTasks(true);
-        awaitTask(config.setToken(scene.server.token));
+        scene.server.pairProfile(host.profileID);
         provider = std::make_shared<TevraServerSyncProvider>(host, ServerSyncScene::fastOptions(&scene.session));
     }
     StoreContext &context() const { return host.context(); }
