@@ -46,4 +46,5 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     AppMenus *m_menus = nullptr;
     TerminationSignals *m_signals = nullptr;
+    bool m_terminationPending = false;
 };

@@ -99,8 +99,9 @@ public:
     // ---- What sync providers read of the model (SyncHost) ----
     StoreCoordinator &storeCoordinator() const override { return *m_store; }
     const LaunchEnvironment &launchEnvironment() const override { return m_options.launch; }
-    // The store generation plus every store replacement begun and every clear.
-    qint64 storeEpoch() const override { return m_storeGeneration + m_storeReplacements; }
+    // Every store replacement begun and every clear. Unlike the store generation, it changes
+    // the moment a switch begins, before the new provider is built, so that provider stays bound.
+    qint64 storeEpoch() const override { return m_storeReplacements; }
 
     // ---- Services (not owned; absent until built) ----
     const AppModelServices &services() const { return m_services; }
@@ -413,6 +414,8 @@ public:
     // ---- Breaks (AppModel+Breaks.cpp) ----
     Outcome addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind, const std::optional<QString> &note);
     Outcome deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord);
+    // Saves only when the kind changes; a deleted break is refused.
+    Outcome setBreakKind(const std::shared_ptr<StoredBreak> &breakRecord, BreakKind kind);
 
     // ---- Clients (AppModel+Clients.cpp) ----
     // Names are unique without regard to case and trimmed; a change of case alone is a rename.
