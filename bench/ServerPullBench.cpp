@@ -93,7 +93,8 @@ struct PullScene {
             fields.insert(kind == QLatin1String("entry") ? QStringLiteral("notes") : QStringLiteral("name"), text);
             server.serverUpsert(kind, fields);
         }
-        SyncConfig{host.profileID}.setCursor(QString::fromLatin1(QStringLiteral("rev:%1").arg(before).toUtf8().toBase64()));
+        SyncConfig{host.profileID}.setCursor(
+            QString::fromLatin1(QStringLiteral("rev:%1").arg(before).toUtf8().toBase64()));
     }
 
     QTemporaryDir folder;

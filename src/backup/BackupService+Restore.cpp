@@ -145,8 +145,7 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
         path = co_await m_fileWriter.writeSafetyBackup(profileFolder, std::move(document), appDisplayName(),
                                                        AppClock::now(), label);
     } catch (const AppError &error) {
-        qCCritical(Log::io).noquote()
-            << QStringLiteral("%1 failed: %2").arg(what, error.logDescription());
+        qCCritical(Log::io).noquote() << QStringLiteral("%1 failed: %2").arg(what, error.logDescription());
         throw failed;
     }
     if (!path) {
@@ -154,8 +153,7 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
             << QStringLiteral("%1 failed: the profile's backup folder is being removed").arg(what);
         throw failed;
     }
-    qCInfo(Log::io).noquote()
-        << QStringLiteral("%1 written: %2").arg(what, QFileInfo(*path).fileName());
+    qCInfo(Log::io).noquote() << QStringLiteral("%1 written: %2").arg(what, QFileInfo(*path).fileName());
     co_return QFileInfo(*path).path();
 }
 

@@ -134,8 +134,8 @@ QCoro::Task<> AppModel::writeSafetyCopy(SafetyCopyReason reason)
         co_return;
     if (!m_services.backups)
         throw AppError::internal(QStringLiteral("No backup service writes the safety copy"));
-    co_await m_services.backups->writeSafetyCopy(reason == SafetyCopyReason::disconnect ? QStringLiteral("pre-disconnect")
-                                                                                         : QStringLiteral("pre-fresh-start"));
+    co_await m_services.backups->writeSafetyCopy(
+        reason == SafetyCopyReason::disconnect ? QStringLiteral("pre-disconnect") : QStringLiteral("pre-fresh-start"));
 }
 
 QCoro::Task<> AppModel::eraseAllData()

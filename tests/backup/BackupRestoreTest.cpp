@@ -350,7 +350,8 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Pre-disconnect safety backup written: ") + copies.first()));
         QFile file(QDir(s.safetyFolder()).filePath(copies.first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const BackupIO::Backup copy = BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll(), qsizetype(64) << 20));
+        const BackupIO::Backup copy =
+            BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll(), qsizetype(64) << 20));
         QCOMPARE(copy.entries.size(), 3);
     }
 

@@ -1,7 +1,6 @@
 #include "FakeSyncServer.h"
 
 #include "AwaitTask.h"
-#include "model/SyncConfig.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -9,6 +8,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/SyncConfig.h"
 #include "platform/store/StoreContext.h"
 
 #include <QDateTime>
