@@ -1,4 +1,4 @@
-// Matching pulled entries to local records, applying timed ones and keeping hours-only mirrors.
+// Matching pulled entries to local records, applying timed ones and reading hours-only mirrors.
 #include "HarvestCatalogueIndex.h"
 #include "HarvestPullReconciler.h"
 #include "HarvestReconciliationDates.h"
@@ -7,7 +7,6 @@
 
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
-#include "platform/store/StoreContext.h"
 #include "text/UuidText.h"
 
 namespace {
@@ -117,28 +116,4 @@ StoredHarvestDurationEntry::RemoteFields HarvestPullReconciler::mirrorFields(con
     fields.isRunning = entry.isRunning;
     fields.remoteUpdatedAt = HarvestReconciliationDates::timestamp(entry.updatedAt);
     return fields;
-}
-
-void HarvestPullReconciler::retireLinkedEntry(const QDateTime &updatedAt, const LinkPointer &link)
-{
-    if (!link)
-        return;
-    Pass &pass = *m_pass;
-    if (link->isDirty() || link->isDeletionPending()) {
-        // Unpushed local work stays a local entry, no longer tied to the remote one.
-        pass.linksByRemoteID.remove(*link->remoteID());
-        pass.linksByLocalID.remove(link->localID());
-        m_context.deleteRecord(link);
-        return;
-    }
-    // Looked up first: a failed read ends the pass with the link as it was.
-    if (const auto local = localEntry(link->localID())) {
-        m_context.deleteRecord(local);
-        pass.entriesByID.remove(link->localID());
-    }
-    link->setRemoteUpdatedAt(updatedAt);
-    link->setIsDirty(false);
-    link->setIsDeletionPending(false);
-    link->setIsRemoteLocked(true);
-    link->setRemoteLockReason(HarvestRemoteLockState::durationOnlyReason());
 }

@@ -22,16 +22,6 @@ namespace {
 constexpr int sliceSize = 100;
 constexpr qsizetype idSliceSize = 500;
 
-template <typename T>
-std::vector<QVariant> variants(const QList<T> &values)
-{
-    std::vector<QVariant> list;
-    list.reserve(values.size());
-    for (const auto &value : values)
-        list.push_back(QVariant::fromValue(value));
-    return list;
-}
-
 } // namespace
 
 struct HarvestPullReconciler::Pass {
@@ -111,9 +101,8 @@ HarvestPullReconciler::run(std::optional<QList<HarvestProjectAssignment>> assign
             FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connectionID, HarvestRecordKind::entry)));
         indexLinks(pass.prefetchedLinks);
         co_await pause();
-        pass.prefetchedMirrors =
-            m_context.fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == connectionID));
-        indexMirrors(pass.prefetchedMirrors);
+        indexMirrors(
+            m_context.fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == connectionID)));
         co_await pause();
     } else {
         preloadIncremental(entries);
@@ -184,9 +173,8 @@ void HarvestPullReconciler::preloadIncremental(const QList<HarvestTimeEntry> &en
     indexLinks(pass.prefetchedLinks);
 
     for (qsizetype at = 0; at < remoteIDs.size(); at += idSliceSize) {
-        const auto slice = variants(remoteIDs.mid(at, idSliceSize));
-        indexMirrors(m_context.fetch<StoredHarvestDurationEntry>(
-            FetchDescriptor(field("connectionID") == pass.connectionID && Predicate::in("remoteID", slice))));
+        indexMirrors(m_context.fetch<StoredHarvestDurationEntry>(FetchDescriptor(
+            field("connectionID") == pass.connectionID && field("remoteID").in(remoteIDs.mid(at, idSliceSize)))));
     }
 
     // The local entries the loop may need, in slices rather than one fetch per entry.
@@ -195,8 +183,8 @@ void HarvestPullReconciler::preloadIncremental(const QList<HarvestTimeEntry> &en
         wanted.insert(link->localID());
     const QList<QUuid> wantedIDs(wanted.begin(), wanted.end());
     for (qsizetype at = 0; at < wantedIDs.size(); at += idSliceSize) {
-        const auto slice = variants(wantedIDs.mid(at, idSliceSize));
-        for (auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(Predicate::in("id", slice))))
+        const auto slice = wantedIDs.mid(at, idSliceSize);
+        for (auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("id").in(slice))))
             pass.entriesByID.insert(entry->id(), entry);
     }
     pass.preloadedLocalIDs = wanted;
@@ -340,6 +328,30 @@ HarvestPullReconciler::EntryPointer HarvestPullReconciler::ensureLocalEntry(Entr
     pass.entriesByID.insert(id, local);
     ++pass.result.created;
     return local;
+}
+
+void HarvestPullReconciler::retireLinkedEntry(const QDateTime &updatedAt, const LinkPointer &link)
+{
+    if (!link)
+        return;
+    Pass &pass = *m_pass;
+    if (link->isDirty() || link->isDeletionPending()) {
+        // Unpushed local work stays a local entry, no longer tied to the remote one.
+        pass.linksByRemoteID.remove(*link->remoteID());
+        pass.linksByLocalID.remove(link->localID());
+        m_context.deleteRecord(link);
+        return;
+    }
+    // Looked up first: a failed read ends the pass with the link as it was.
+    if (const auto local = localEntry(link->localID())) {
+        m_context.deleteRecord(local);
+        pass.entriesByID.remove(link->localID());
+    }
+    link->setRemoteUpdatedAt(updatedAt);
+    link->setIsDirty(false);
+    link->setIsDeletionPending(false);
+    link->setIsRemoteLocked(true);
+    link->setRemoteLockReason(HarvestRemoteLockState::durationOnlyReason());
 }
 
 void HarvestPullReconciler::sweepRemovals(const QSet<QUuid> &protectedLocalIDs, const QSet<qint64> &protectedRemoteIDs)

@@ -65,7 +65,8 @@ private slots:
         fullPull(s, provider, harvest);
 
         const QTimeZone berlin("Europe/Berlin");
-        QCOMPARE(harvest.differencesFrom(s.context(), s.profile(), berlin), QStringList());
+        const QStringList differences = harvest.differencesFrom(s.context(), s.profile(), berlin);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 5);
         const auto mirrors = s.context().fetch<StoredHarvestDurationEntry>();
         QCOMPARE(mirrors.size(), size_t(1));

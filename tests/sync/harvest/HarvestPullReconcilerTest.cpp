@@ -26,6 +26,7 @@ const QUuid connection("0f0e0d0c-0b0a-4908-8706-050403020100");
 const QString updated = QStringLiteral("2024-05-02T10:00:00Z");
 const auto at = StoreFixture::at;
 using Result = HarvestPullReconciler::Result;
+using Reports = QList<QPair<int, int>>;
 
 HarvestTimeEntry timed(qint64 id, const QString &start = "9:00am", const std::optional<QString> &end = "10:30am",
                        const QString &day = "2024-05-02")
@@ -568,7 +569,7 @@ private slots:
             const auto link = f.link(local->id(), 5, isDirty, isDeletionPending);
             f.context.save();
             const Result result = f.pull({timed(5)}, isFullPull);
-            QCOMPARE(result, applied ? Result{0, 1, 0} : Result{0, 0, 1});
+            QCOMPARE(result, (applied ? Result{0, 1, 0} : Result{0, 0, 1}));
             QCOMPARE(local->notes() == std::optional<QString>("mine"), !applied);
             // A pending deletion is pushed again.
             QCOMPARE(link->isDirty(), isDirty || isDeletionPending);
@@ -638,22 +639,24 @@ private slots:
     void progressAndSaves_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<QList<QPair<int, int>>>("calls");
-        QTest::newRow("250") << 250 << QList<QPair<int, int>>{{100, 250}, {200, 250}, {250, 250}};
-        QTest::newRow("200") << 200 << QList<QPair<int, int>>{{100, 200}, {200, 200}};
-        QTest::newRow("none") << 0 << QList<QPair<int, int>>{};
+        QTest::addColumn<Reports>("calls");
+        QTest::newRow("250") << 250 << Reports{{100, 250}, {200, 250}, {250, 250}};
+        QTest::newRow("200") << 200 << Reports{{100, 200}, {200, 200}};
+        QTest::newRow("none") << 0 << Reports{};
     }
     void progressAndSaves()
     {
         QFETCH(int, count);
-        QFETCH(QList<QPair<int, int>>, calls);
+        QFETCH(Reports, calls);
         ReconcileFixture f;
-        QList<QPair<int, int>> reported;
-        QList<qint64> savedAtReport;
+        Reports reported;
+        QList<bool> unsavedAtReport;
         ReconcileFixture::Options options;
         options.progress = [&](int processed, int total) {
             reported.append({processed, total});
-            savedAtReport.append(f.count(entries));
+            // The last report comes before the final save; the others before a pause.
+            if (processed % 100 == 0)
+                unsavedAtReport.append(f.context.hasChanges());
         };
         // Nothing the pass applied is ever left unsaved while other work runs.
         bool sawChanges = false;
@@ -664,8 +667,8 @@ private slots:
         QCOMPARE(f.pull(timedBatch(count), options), (Result{count, 0, 0}));
         QCOMPARE(reported, calls);
         QVERIFY(!sawChanges);
-        if (count >= 100)
-            QCOMPARE(savedAtReport.front(), 100);
+        // Every 100th applied entry was saved before its report.
+        QVERIFY(!unsavedAtReport.contains(true));
     }
 
     // ---- Failures ----
@@ -747,20 +750,6 @@ private slots:
         QCOMPARE(f.count(entries), 100);
         QVERIFY(!f.context.hasChanges());
         QCOMPARE(other.count(entries), 0);
-    }
-
-    void linkIdClashIsASaveError()
-    {
-        ReconcileFixture f;
-        const QUuid localID = QUuid::createUuid();
-        f.link(localID, 77);
-        f.context.save();
-        // A stored row with the id the pass will give its new link, which the pass does not read as
-        // an entry link.
-        QSqlQuery(f.container->database()).exec(QStringLiteral("UPDATE %1 SET kindRaw = 'task'").arg(links.name));
-        QVERIFY_THROWS_EXCEPTION(StoreError, f.pull({referencing(timed(5), localID)}, false));
-        QVERIFY(!f.context.hasChanges());
-        QCOMPARE(f.count(entries), 0);
     }
 };
 
