@@ -93,13 +93,11 @@ HarvestPullReconciler::run(std::optional<QList<HarvestProjectAssignment>> assign
             pass.referencesByLocalID[*localID].insert(entry.id);
     }
     if (isFullPull) {
-        pass.entriesByID.reserve(qsizetype(m_context.fetchCount<StoredEntry>()));
-        for (auto &entry : m_context.fetch<StoredEntry>())
-            pass.entriesByID.insert(entry->id(), entry);
-        co_await pause();
         pass.prefetchedLinks = m_context.fetch<StoredHarvestRecordLink>(
             FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connectionID, HarvestRecordKind::entry)));
         indexLinks(pass.prefetchedLinks);
+        co_await pause();
+        preloadEntries();
         co_await pause();
         indexMirrors(
             m_context.fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == connectionID)));
@@ -171,14 +169,22 @@ void HarvestPullReconciler::preloadIncremental(const QList<HarvestTimeEntry> &en
                                                      {referencedIDs.begin(), referencedIDs.end()});
     }
     indexLinks(pass.prefetchedLinks);
-
     for (qsizetype at = 0; at < remoteIDs.size(); at += idSliceSize) {
         indexMirrors(m_context.fetch<StoredHarvestDurationEntry>(FetchDescriptor(
             field("connectionID") == pass.connectionID && field("remoteID").in(remoteIDs.mid(at, idSliceSize)))));
     }
 
-    // The local entries the loop may need, in slices rather than one fetch per entry.
-    QSet<QUuid> wanted(referencedIDs.begin(), referencedIDs.end());
+    preloadEntries();
+}
+
+void HarvestPullReconciler::preloadEntries()
+{
+    Pass &pass = *m_pass;
+    // The only local entries a pass can look up: those of its links and those the pulled entries
+    // reference. Reading just these answers as reading the whole store would, at a fraction of it.
+    QSet<QUuid> wanted;
+    for (auto it = pass.referencesByLocalID.cbegin(); it != pass.referencesByLocalID.cend(); ++it)
+        wanted.insert(it.key());
     for (const auto &link : pass.prefetchedLinks)
         wanted.insert(link->localID());
     const QList<QUuid> wantedIDs(wanted.begin(), wanted.end());
@@ -187,7 +193,7 @@ void HarvestPullReconciler::preloadIncremental(const QList<HarvestTimeEntry> &en
         for (auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("id").in(slice))))
             pass.entriesByID.insert(entry->id(), entry);
     }
-    pass.preloadedLocalIDs = wanted;
+    pass.preloadedLocalIDs = std::move(wanted);
 }
 
 void HarvestPullReconciler::indexLinks(const std::vector<LinkPointer> &links)
@@ -377,7 +383,7 @@ HarvestPullReconciler::EntryPointer HarvestPullReconciler::localEntry(const QUui
     Pass &pass = *m_pass;
     if (const auto found = pass.entriesByID.value(id); found && !found->isDeleted())
         return found;
-    if (pass.isFullPull || pass.preloadedLocalIDs.contains(id))
+    if (pass.preloadedLocalIDs.contains(id))
         return nullptr;
     // A failed read ends the pass: taken for "no entry" it would make a second one.
     const auto found = m_context.fetch<StoredEntry>(FetchDescriptor(field("id") == id, {}, 1));

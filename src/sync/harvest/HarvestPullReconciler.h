@@ -88,8 +88,9 @@ private:
                             QUuid connectionID, QString timeZoneIdentifier, bool isFullPull,
                             QSet<QUuid> protectedLocalIDs, QSet<qint64> protectedRemoteIDs, Progress progress);
     void applyAssignments(const QList<HarvestProjectAssignment> &assignments);
-    void preloadFull();
     void preloadIncremental(const QList<HarvestTimeEntry> &entries);
+    // The local entries of the preloaded links and of the referenced ids, in slices of ids.
+    void preloadEntries();
     void indexLinks(const std::vector<LinkPointer> &links);
     void indexMirrors(const std::vector<MirrorPointer> &mirrors);
     // One pulled entry; true when it was applied (skipped and rejected entries give false).
@@ -106,6 +107,7 @@ private:
     void retireLinkedEntry(const QDateTime &updatedAt, const LinkPointer &link);
     void sweepRemovals(const QSet<QUuid> &protectedLocalIDs, const QSet<qint64> &protectedRemoteIDs);
     // The local entry by id: from the preload, else from the store unless the preload covered it.
+    // A failed read ends the pass: taken for "no entry" it would make a second one.
     EntryPointer localEntry(const QUuid &id);
     void logInvalidDates(qint64 remoteID);
 

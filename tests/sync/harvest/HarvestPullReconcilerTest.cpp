@@ -466,7 +466,7 @@ private slots:
         HarvestPullReconciler reconciler(f.context);
         const quint64 before = f.context.fetchesMade();
         awaitTask(reconciler.reconcile(std::nullopt, {timed(5)}, connection, "Europe/Berlin", true, {}, {}));
-        // Catalogue (4), entries (count and rows), links and mirrors; nothing per entry.
+        // The catalogue, the links, their entries and the mirrors; nothing per entry.
         const quint64 made = f.context.fetchesMade() - before;
         QVERIFY2(made <= 8, QByteArray::number(made));
         // The link's entry was gone: it is made again under the link's local id.
