@@ -226,7 +226,6 @@ private slots:
     {
         ServerSyncScene s;
         fillStore(s);
-        const qint64 before = dataCount(s.context());
         const QUuid first = s.host.profileID;
         SyncConfig{first}.setCursor(QStringLiteral("kept"));
         s.host.safetyCopyDelay = 50ms;
