@@ -14,9 +14,9 @@
 namespace {
 
 // A scripted page without records: "more:c1" asks for more with the cursor c1, "last:c1" ends the feed.
-FakeHttpServer::Reply page(const QString &spec)
+FakeHttpServer::Reply page(const QString &description)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = description.split(QLatin1Char(':'));
     QJsonObject body{{"clients", QJsonArray()}, {"projects", QJsonArray()},
                      {"tasks", QJsonArray()},   {"entries", QJsonArray()},
                      {"breaks", QJsonArray()},  {"daysOff", QJsonArray()},
@@ -78,8 +78,8 @@ private slots:
         ServerSyncScene s;
         const SyncConfig config{s.host.profileID};
         config.setCursor(stored.isEmpty() ? std::nullopt : std::optional(stored));
-        for (const QString &spec : pages)
-            s.server.scriptNext(changes, page(spec));
+        for (const QString &description : pages)
+            s.server.scriptNext(changes, page(description));
 
         s.sync(false);
 
