@@ -123,9 +123,11 @@ QCoro::Task<> HarvestSyncProvider::pushLocalEntries(HarvestAPI api, std::shared_
         const PushingEntry pushing(m_pushingEntryIDs, link->localID());
         if (!pushing.acquired())
             continue;
+        // Named, not a temporary: g++ 12 destroys a temporary argument of a co_await twice.
+        const PushStep step{link, api, state, token, profileID, &catalogue};
         std::exception_ptr failure;
         try {
-            co_await pushEntry(PushStep{link, api, state, token, profileID, &catalogue});
+            co_await pushEntry(step);
         } catch (...) {
             failure = std::current_exception();
         }
