@@ -3,6 +3,7 @@
 #include "FakeHarvestServer.h"
 #include "HarvestProviderScene.h"
 #include "sync/harvest/HarvestCatalogueIndex.h"
+#include "sync/harvest/HarvestPullReconciler.h"
 #include "sync/harvest/HarvestTimeEntry.h"
 
 #include <QJsonDocument>
