@@ -33,12 +33,15 @@ public:
     virtual ~HarvestDuplicateRepairing() = default;
 
     // `duplicates` holds two or more entries referencing `localID`; the survivor, if any.
-    virtual QCoro::Task<std::optional<HarvestTimeEntry>>
-    repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID, HarvestAPI api,
-                     std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID) = 0;
-    virtual QCoro::Task<HarvestRepairResumption>
-    resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state,
-                          QString token, QUuid profileID, bool isFullPassRequested, QSet<QUuid> keptLocalIDs) = 0;
+    virtual QCoro::Task<std::optional<HarvestTimeEntry>> repairDuplicates(QList<HarvestTimeEntry> duplicates,
+                                                                          QUuid localID, HarvestAPI api,
+                                                                          std::shared_ptr<StoredHarvestSyncState> state,
+                                                                          QString token, QUuid profileID) = 0;
+    virtual QCoro::Task<HarvestRepairResumption> resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI api,
+                                                                       std::shared_ptr<StoredHarvestSyncState> state,
+                                                                       QString token, QUuid profileID,
+                                                                       bool isFullPassRequested,
+                                                                       QSet<QUuid> keptLocalIDs) = 0;
 };
 
 // Stands in until duplicates are repaired: creates nothing, keeps nothing back, defers nothing.

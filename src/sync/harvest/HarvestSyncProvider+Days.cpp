@@ -47,13 +47,13 @@ void HarvestSyncProvider::queuePendingDay(const QString &day)
 
 QCoro::Task<> HarvestSyncProvider::reconcileEntries(QList<HarvestTimeEntry> entries, QUuid profileID)
 {
-    HarvestPullReconciler reconciler(context(), nullptr, [this, profileID] { return isBoundToProfile(profileID); });
+    HarvestPullReconciler reconciler(context(), nullptr, [this, profileID] { return isStillBound(profileID); });
     co_await reconciler.reconcile(std::nullopt, std::move(entries), profileID, harvestZone().id(), false, {}, {});
 }
 
-QCoro::Task<HarvestVerifiedListing> HarvestSyncProvider::verifyMissingEntries(
-    QList<HarvestTimeEntry> pulled, HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
-    QUuid profileID)
+QCoro::Task<HarvestVerifiedListing>
+HarvestSyncProvider::verifyMissingEntries(QList<HarvestTimeEntry> pulled, HarvestAPI api,
+                                          std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
     const auto links = context().fetch<StoredHarvestRecordLink>(
         FetchDescriptor(StoredHarvestRecordLink::kindPredicate(profileID, HarvestRecordKind::entry)));
@@ -89,7 +89,7 @@ QCoro::Task<HarvestVerifiedListing> HarvestSyncProvider::verifyMissingEntries(
         }
         if (failure && !isNotFound(failure))
             std::rethrow_exception(failure);
-        if (!isBoundToProfile(profileID))
+        if (!isStillBound(profileID))
             throw CancellationError();
         if (failure)
             continue;
@@ -109,10 +109,9 @@ QCoro::Task<> HarvestSyncProvider::verifyRange(const std::pair<QString, QString>
                                                const QList<HarvestTimeEntry> &listing, const QSet<QUuid> &keptLocalIDs,
                                                const HarvestAPI &api,
                                                const std::shared_ptr<StoredHarvestSyncState> &state,
-                                               const QString &token, const QUuid &profileID,
-                                               const QDateTime &startTime)
+                                               const QString &token, const QUuid &profileID, const QDateTime &startTime)
 {
-    if (!isBoundToProfile(profileID))
+    if (!isStillBound(profileID))
         throw CancellationError();
     QHash<QUuid, std::shared_ptr<StoredEntry>> entriesByID;
     std::vector<QUuid> localIDs;
@@ -139,7 +138,7 @@ QCoro::Task<> HarvestSyncProvider::verifyRange(const std::pair<QString, QString>
         }
         if (failure && !isNotFound(failure))
             std::rethrow_exception(failure);
-        if (!isBoundToProfile(profileID))
+        if (!isStillBound(profileID))
             throw CancellationError();
         if (failure) {
             StoredRecoverableEntry::archiveRemoteDeletion(entriesByID.value(link->localID()), *link, context(),
@@ -177,8 +176,7 @@ QCoro::Task<bool> HarvestSyncProvider::pullPendingDays(HarvestAPI api, std::shar
                                                        QSet<QUuid> keepLocalIDs)
 {
     const QDateTime startTime = now();
-    const auto queued =
-        context().fetch<StoredHarvestPendingDay>(FetchDescriptor(field("connectionID") == profileID));
+    const auto queued = context().fetch<StoredHarvestPendingDay>(FetchDescriptor(field("connectionID") == profileID));
     QHash<QString, QUuid> snapshot;
     QStringList days;
     for (const auto &day : queued) {
@@ -199,11 +197,11 @@ QCoro::Task<bool> HarvestSyncProvider::pullPendingDays(HarvestAPI api, std::shar
     for (const auto &range : pullRanges(days, window)) {
         const auto listing =
             co_await listTimeEntries(api, state->accountID(), state->userID(), token, rangeQuery(range));
-        if (!isBoundToProfile(profileID))
+        if (!isStillBound(profileID))
             throw CancellationError();
         const auto resumption =
             co_await duplicateRepair().resumeDeferredRepairs(listing, api, state, token, profileID, false, keep);
-        if (!isBoundToProfile(profileID))
+        if (!isStillBound(profileID))
             throw CancellationError();
         keep.unite(resumption.keptLocalIDs);
         if (!resumption.cursorsAllowed)

@@ -216,9 +216,9 @@ std::optional<HarvestPendingChanges> HarvestSyncProvider::readablePendingChanges
     try {
         return pendingChanges(link);
     } catch (const JsonDecodingError &error) {
-        qCWarning(Log::sync).noquote()
-            << QStringLiteral("Pending Harvest changes of %1 do not read, sending the whole entry: %2")
-                   .arg(link.id(), error.logDescription());
+        qCWarning(Log::sync).noquote() << QStringLiteral(
+                                              "Pending Harvest changes of %1 do not read, sending the whole entry: %2")
+                                              .arg(link.id(), error.logDescription());
         link.setPendingChangesData(std::nullopt);
         return std::nullopt;
     }

@@ -130,7 +130,10 @@ public:
                                                                 TimeEntriesPageSeen onPage = {});
     // The duplicate repair the push and the pulls hand duplicates to.
     HarvestDuplicateRepairing &duplicateRepair() const { return *m_duplicateRepair; }
-    void setDuplicateRepair(std::shared_ptr<HarvestDuplicateRepairing> repair) { m_duplicateRepair = std::move(repair); }
+    void setDuplicateRepair(std::shared_ptr<HarvestDuplicateRepairing> repair)
+    {
+        m_duplicateRepair = std::move(repair);
+    }
 
     // ---- Entries (HarvestSyncProvider+Entries.cpp) ----
     // None when missing or unreadable (logged).
@@ -219,8 +222,10 @@ private:
     // The Harvest user's zone, else the system's.
     QTimeZone harvestZone() const;
 
-    // HarvestSyncProvider+Push.cpp
+    // Bound and not stopped: what every step of a push or pull checks after a wait.
     bool isStillBound(const QUuid &profileID) const { return !m_stopped && isBoundToProfile(profileID); }
+
+    // HarvestSyncProvider+Push.cpp
     struct PushStep;
     QCoro::Task<> pushEntry(PushStep step);
     QCoro::Task<> pushDeletion(PushStep step);

@@ -46,9 +46,9 @@ private slots:
                                  << std::optional(berlin(10, 9)) << std::optional<qint64>();
         QTest::newRow("hours only") << std::optional<QString>() << std::optional<QString>() << stopped(1.5)
                                     << std::optional<QDateTime>() << std::optional<qint64>(5400);
-        QTest::newRow("stopped without end") << std::optional<QString>("9:00am") << std::optional<QString>()
-                                             << stopped(2) << std::optional(berlin(10, 9))
-                                             << std::optional<qint64>(7200);
+        QTest::newRow("stopped without end")
+            << std::optional<QString>("9:00am") << std::optional<QString>() << stopped(2)
+            << std::optional(berlin(10, 9)) << std::optional<qint64>(7200);
         QTest::newRow("no hours") << std::optional<QString>() << std::optional<QString>() << stopped(0)
                                   << std::optional<QDateTime>() << std::optional<qint64>(0);
         QTest::newRow("negative hours") << std::optional<QString>() << std::optional<QString>() << stopped(-2)
@@ -72,15 +72,15 @@ private slots:
         const auto archives = s.context().fetch<StoredRecoverableEntry>();
         QCOMPARE(archives.size(), size_t(1));
         const auto &archive = *archives.front();
-        const QUuid identity = HarvestDuplicateIdentity().groupIdentity({entry}, s.profile(),
-                                                                        QTimeZone("Europe/Berlin"));
+        const QUuid identity =
+            HarvestDuplicateIdentity().groupIdentity({entry}, s.profile(), QTimeZone("Europe/Berlin"));
         QCOMPARE(archive.originalLocalID(), identity);
         QCOMPARE(archive.originalRemoteID(), std::optional<QString>("555"));
         QCOMPARE(archive.reason(), std::optional(EntryRecoveryReason::duplicateRepair));
         QCOMPARE(archive.archivedAt(), AppClock::now());
-        QCOMPARE(archive.id(), StoredRecoverableEntry::makeID(s.profile(), SyncProviderKind::harvest, identity,
-                                                              QStringLiteral("555"),
-                                                              EntryRecoveryReason::duplicateRepair));
+        QCOMPARE(archive.id(),
+                 StoredRecoverableEntry::makeID(s.profile(), SyncProviderKind::harvest, identity, QStringLiteral("555"),
+                                                EntryRecoveryReason::duplicateRepair));
         const auto contents = archive.contents();
         QCOMPARE(contents.spentDate, QStringLiteral("2025-03-10"));
         QCOMPARE(contents.startedAt, startedAt);
@@ -114,8 +114,7 @@ private slots:
         HarvestPushScene s;
         s.harvest.addAssignment(11, QStringLiteral("Intranet"), 31, QStringLiteral("Support"), 501,
                                 QStringLiteral("Globex"));
-        QJsonObject remote =
-            s.harvest.entry(11, 31, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am"));
+        QJsonObject remote = s.harvest.entry(11, 31, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am"));
         remote.insert("id", 556);
         remote.insert("created_at", "yesterday");
         s.p().archiveRemoteEntry(s.wire(remote), s.profile());

@@ -73,17 +73,17 @@ private slots:
         QTest::addColumn<Ranges>("listed");
         QTest::addColumn<bool>("stamped");
         const std::pair<QString, QString> window{"2025-02-25", "2025-03-10"};
-        QTest::newRow("nothing due: no request") << std::optional<qint64>(3600) << false << QStringList() << Ranges()
-                                                  << false;
-        QTest::newRow("first pull: the window") << std::optional<qint64>() << false << QStringList() << Ranges{window}
-                                                 << true;
-        QTest::newRow("86399 s ago: not due") << std::optional<qint64>(86399) << false << QStringList() << Ranges()
-                                               << false;
-        QTest::newRow("86400 s ago: due") << std::optional<qint64>(86400) << false << QStringList() << Ranges{window}
-                                           << true;
+        QTest::newRow("nothing due: no request")
+            << std::optional<qint64>(3600) << false << QStringList() << Ranges() << false;
+        QTest::newRow("first pull: the window")
+            << std::optional<qint64>() << false << QStringList() << Ranges{window} << true;
+        QTest::newRow("86399 s ago: not due")
+            << std::optional<qint64>(86399) << false << QStringList() << Ranges() << false;
+        QTest::newRow("86400 s ago: due")
+            << std::optional<qint64>(86400) << false << QStringList() << Ranges{window} << true;
         QTest::newRow("full pass: queued days only, stamped")
-            << std::optional<qint64>() << true << QStringList{"2025-03-09"}
-            << Ranges{{"2025-03-09", "2025-03-09"}} << true;
+            << std::optional<qint64>() << true << QStringList{"2025-03-09"} << Ranges{{"2025-03-09", "2025-03-09"}}
+            << true;
         QTest::newRow("queued days inside and outside the window")
             << std::optional<qint64>() << false << QStringList{"2025-03-10", "2025-01-05", "2025-03-01"}
             << Ranges{{"2025-01-05", "2025-01-05"}, window} << true;
@@ -126,7 +126,7 @@ private slots:
         HarvestPushScene s;
         windowReadAgo(s, 3600);
         const qint64 remoteID = s.harvest.addEntry(s.harvest.entry(10, 20, "2025-01-05", QStringLiteral("9:00am"),
-                                                                  QStringLiteral("10:00am"), QStringLiteral("Old")));
+                                                                   QStringLiteral("10:00am"), QStringLiteral("Old")));
         queue(s, {"2025-01-05"});
         s.pullDays();
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(1));
@@ -170,10 +170,9 @@ private slots:
                 s.harvest.failNext("GET", "/v2/time_entries", FakeHarvestServer::serverError());
                 return;
             }
-            const QUrl first = s.api.makeURL("time_entries", {{"from", "2025-01-06"},
-                                                              {"per_page", "2000"},
-                                                              {"to", "2025-01-06"},
-                                                              {"user_id", "7001"}});
+            const QUrl first = s.api.makeURL(
+                "time_entries",
+                {{"from", "2025-01-06"}, {"per_page", "2000"}, {"to", "2025-01-06"}, {"user_id", "7001"}});
             const QJsonObject page{{"time_entries", QJsonArray()},
                                    {"links", QJsonObject{{"next", QString::fromUtf8(first.toEncoded())}}}};
             s.harvest.failNext("GET", "/v2/time_entries",
@@ -231,8 +230,9 @@ private slots:
         };
         QCOMPARE(reasonOf(deleted), std::optional(EntryRecoveryReason::remoteDeletion));
         QCOMPARE(reasonOf(deletedDirty), std::optional(EntryRecoveryReason::remoteDeletionWithLocalChanges));
-        QCOMPARE(s.context().fetch<StoredRecoverableEntry>(FetchDescriptor(field("originalRemoteID")
-                                                                           == QString::number(deletedDirty)))
+        QCOMPARE(s.context()
+                     .fetch<StoredRecoverableEntry>(
+                         FetchDescriptor(field("originalRemoteID") == QString::number(deletedDirty)))
                      .front()
                      ->contents()
                      .notes,

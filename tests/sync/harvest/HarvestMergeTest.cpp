@@ -46,28 +46,27 @@ private slots:
         // Berlin is UTC+1 on these days.
         QTest::newRow("approved without reason")
             << "9:00am" << ten << Change([](QJsonObject &e) { e.insert("approval_status", "approved"); })
-            << Expected{true, localizedText("sync.harvest.lock.approval_status", {"approved"}), utc(10, 8, 0),
-                        utc(10, 9, 0), 3600, QStringLiteral("Plan")};
+            << Expected{true,          localizedText("sync.harvest.lock.approval_status", {"approved"}),
+                        utc(10, 8, 0), utc(10, 9, 0),
+                        3600,          QStringLiteral("Plan")};
         QTest::newRow("reason of an unlocked entry is kept")
             << "9:00am" << ten << Change([](QJsonObject &e) { e.insert("locked_reason", "Budget reached"); })
-            << Expected{false, QStringLiteral("Budget reached"), utc(10, 8, 0), utc(10, 9, 0), 3600,
-                        QStringLiteral("Plan")};
-        QTest::newRow("invoiced, not billed")
-            << "9:00am" << ten << Change([](QJsonObject &e) {
-                   e.insert("invoice", QJsonObject{{"id", 5}, {"number", "2025-7"}});
-               })
-            << Expected{true, localizedText("sync.harvest.lock.billed"), utc(10, 8, 0), utc(10, 9, 0), 3600,
-                        QStringLiteral("Plan")};
+            << Expected{
+                   false, QStringLiteral("Budget reached"), utc(10, 8, 0), utc(10, 9, 0), 3600, QStringLiteral("Plan")};
+        QTest::newRow("invoiced, not billed") << "9:00am" << ten << Change([](QJsonObject &e) {
+            e.insert("invoice", QJsonObject{{"id", 5}, {"number", "2025-7"}});
+        }) << Expected{true,          localizedText("sync.harvest.lock.billed"),
+                       utc(10, 8, 0), utc(10, 9, 0),
+                       3600,          QStringLiteral("Plan")};
         QTest::newRow("open entry unlocks")
             << "9:00am" << ten << Change(none)
             << Expected{false, std::nullopt, utc(10, 8, 0), utc(10, 9, 0), 3600, QStringLiteral("Plan")};
-        QTest::newRow("across midnight")
-            << "11:00pm" << std::optional<QString>("1:00am") << Change(none)
-            << Expected{false, std::nullopt, utc(10, 22, 0), utc(11, 0, 0), 7200, QStringLiteral("Plan")};
+        QTest::newRow("across midnight") << "11:00pm" << std::optional<QString>("1:00am") << Change(none)
+                                         << Expected{false,         std::nullopt, utc(10, 22, 0),
+                                                     utc(11, 0, 0), 7200,         QStringLiteral("Plan")};
         QTest::newRow("running from the timer start")
-            << "8:15am" << std::optional<QString>() << Change([](QJsonObject &e) {
-                   e.insert("timer_started_at", "2025-03-10T08:15:30Z");
-               })
+            << "8:15am" << std::optional<QString>()
+            << Change([](QJsonObject &e) { e.insert("timer_started_at", "2025-03-10T08:15:30Z"); })
             << Expected{false, std::nullopt, utc(10, 8, 15, 30), std::nullopt, std::nullopt, QStringLiteral("Plan")};
         QTest::newRow("empty notes are none")
             << "9:00am" << ten << Change([](QJsonObject &e) { e.insert("notes", ""); })
@@ -139,8 +138,8 @@ private slots:
         const auto entry = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &remoteID);
         auto link = s.entryLink(entry->id());
         link->setIsDirty(dirty);
-        s.harvest.editEntry(remoteID, {{"started_time", QJsonValue::Null}, {"ended_time", QJsonValue::Null},
-                                       {"hours", 2.5}});
+        s.harvest.editEntry(remoteID,
+                            {{"started_time", QJsonValue::Null}, {"ended_time", QJsonValue::Null}, {"hours", 2.5}});
 
         // Twice: the second updates the one record.
         s.p().recordDurationEntry(s.wire(remoteID), "2025-03-10", link);

@@ -74,8 +74,8 @@ private slots:
         const auto kept = s.owner.current();
         auto &provider = static_cast<HarvestSyncProvider &>(*kept);
         FakeHarvestServer defaults;
-        awaitTask(provider.pushLocalEntries(s.api, provider.syncState(), defaults.token, s.f.model.activeProfileID(),
-                                            {}));
+        awaitTask(
+            provider.pushLocalEntries(s.api, provider.syncState(), defaults.token, s.f.model.activeProfileID(), {}));
         std::printf("pushed\n");
         std::fflush(stdout);
     }
@@ -182,8 +182,8 @@ private slots:
         QVERIFY(s.harvest.requestsMatching("PATCH", "/v2/time_entries/" + QString::number(approvedID)).isEmpty());
 
         // The approval withdrawn: the next push sends the edit.
-        s.harvest.editEntry(approvedID,
-                            {{"approval_status", "unsubmitted"}, {"is_locked", false}, {"locked_reason", QJsonValue()}});
+        s.harvest.editEntry(
+            approvedID, {{"approval_status", "unsubmitted"}, {"is_locked", false}, {"locked_reason", QJsonValue()}});
         s.push();
         QCOMPARE(s.harvest.entryWithID(approvedID)->value("notes").toString(), QStringLiteral("Plan, reviewed"));
         QVERIFY(!s.entryLink(approved->id())->isDirty() && !s.entryLink(approved->id())->isRemoteLocked());
@@ -290,8 +290,8 @@ private slots:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         const QTimeZone berlin("Europe/Berlin");
-        QTest::newRow("over the spring-forward night")
-            << QDateTime(QDate(2025, 3, 30), QTime(1, 30), berlin) << QDateTime(QDate(2025, 3, 30), QTime(3, 30), berlin);
+        QTest::newRow("over the spring-forward night") << QDateTime(QDate(2025, 3, 30), QTime(1, 30), berlin)
+                                                       << QDateTime(QDate(2025, 3, 30), QTime(3, 30), berlin);
         QTest::newRow("across midnight") << QDateTime(QDate(2025, 3, 29), QTime(23, 0), berlin)
                                          << QDateTime(QDate(2025, 3, 30), QTime(1, 0), berlin);
     }

@@ -55,8 +55,7 @@ struct HarvestPushScene : HarvestProviderScene {
                                           const std::optional<QString> &notes = std::nullopt)
     {
         const auto before = context().fetch<StoredEntry>();
-        if (!f.model.addEntry(project, task, notes, at(10, 0), at(10, hour, minute), at(10, endHour, endMinute),
-                              false))
+        if (!f.model.addEntry(project, task, notes, at(10, 0), at(10, hour, minute), at(10, endHour, endMinute), false))
             return nullptr;
         for (const auto &entry : context().fetch<StoredEntry>()) {
             if (std::find(before.begin(), before.end(), entry) == before.end())

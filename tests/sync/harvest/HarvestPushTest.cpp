@@ -97,11 +97,10 @@ private slots:
         QCOMPARE(body.value("ended_time").toString(), QStringLiteral("10:30am"));
         QCOMPARE(body.value("notes"), QJsonValue(QString()));
         QCOMPARE(body.value("spent_date").toString(), QStringLiteral("2025-03-10"));
-        QCOMPARE(body.value("external_reference").toObject(),
-                 QJsonObject({{"id", uuidLower(entry->id())},
-                              {"group_id", "tevra-time-entry"},
-                              {"account_id", uuidLower(s.profile())},
-                              {"permalink", "https://tickwell.app/"}}));
+        QCOMPARE(body.value("external_reference").toObject(), QJsonObject({{"id", uuidLower(entry->id())},
+                                                                           {"group_id", "tevra-time-entry"},
+                                                                           {"account_id", uuidLower(s.profile())},
+                                                                           {"permalink", "https://tickwell.app/"}}));
         const auto link = s.entryLink(entry->id());
         QVERIFY(link->remoteID() && !link->isDirty() && !link->pendingChangesData());
         QCOMPARE(s.harvest.entries().size(), 1);
@@ -126,11 +125,10 @@ private slots:
         s.push();
 
         const qint64 remoteID = s.harvest.entries().front().value("id").toInteger();
-        QCOMPARE(s.requestLog(before),
-                 QStringList({"GET /v2/time_entries?external_reference_id=" + uuidLower(entry->id())
-                                  + "&per_page=2000&user_id=7001",
-                              "GET /v2/time_entries/" + QString::number(remoteID),
-                              "PATCH /v2/time_entries/" + QString::number(remoteID)}));
+        QCOMPARE(s.requestLog(before), QStringList({"GET /v2/time_entries?external_reference_id="
+                                                        + uuidLower(entry->id()) + "&per_page=2000&user_id=7001",
+                                                    "GET /v2/time_entries/" + QString::number(remoteID),
+                                                    "PATCH /v2/time_entries/" + QString::number(remoteID)}));
         QCOMPARE(s.harvest.entries().size(), 1);
         QCOMPARE(s.harvest.entries().front().value("notes").toString(), QStringLiteral("Plan the launch"));
         QCOMPARE(s.entryLink(entry->id())->remoteID(), std::optional(remoteID));
@@ -145,8 +143,8 @@ private slots:
         const auto entry = s.addEntry(9, 0, 10, 0);
         QList<qint64> ids;
         for (int i = 0; i < 2; ++i) {
-            QJsonObject remote = s.harvest.entry(10, 20, "2025-03-10", QStringLiteral("9:00am"),
-                                                 QStringLiteral("10:00am"));
+            QJsonObject remote =
+                s.harvest.entry(10, 20, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am"));
             remote.insert("external_reference", reference(uuidLower(entry->id()), uuidLower(s.profile())));
             ids << s.harvest.addEntry(remote);
         }
@@ -172,12 +170,11 @@ private slots:
         QFETCH(bool, otherAccount);
         HarvestPushScene s;
         const auto entry = s.addEntry(9, 0, 10, 0);
-        QJsonObject remote =
-            s.harvest.entry(10, 20, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am"));
+        QJsonObject remote = s.harvest.entry(10, 20, "2025-03-10", QStringLiteral("9:00am"), QStringLiteral("10:00am"));
         // The fake filters by the reference text, so the non-UUID one must still carry the entry's id.
-        remote.insert("external_reference",
-                      otherAccount ? reference(uuidLower(entry->id()), uuidLower(QUuid::createUuid()))
-                                   : reference(uuidLower(entry->id()) + "-x", uuidLower(s.profile())));
+        remote.insert("external_reference", otherAccount
+                                                ? reference(uuidLower(entry->id()), uuidLower(QUuid::createUuid()))
+                                                : reference(uuidLower(entry->id()) + "-x", uuidLower(s.profile())));
         s.harvest.addEntry(remote);
 
         s.push();
@@ -214,9 +211,8 @@ private slots:
 
         s.push();
 
-        QCOMPARE(s.requestLog(),
-                 QStringList({"GET /v2/time_entries/" + QString::number(remoteID),
-                              "PATCH /v2/time_entries/" + QString::number(remoteID)}));
+        QCOMPARE(s.requestLog(), QStringList({"GET /v2/time_entries/" + QString::number(remoteID),
+                                              "PATCH /v2/time_entries/" + QString::number(remoteID)}));
         QStringList sent = s.bodyOf(s.harvest.requestsMatching("PATCH", "/v2/time_entries/*").front()).keys();
         sent.sort();
         QCOMPARE(sent, keys);
@@ -461,11 +457,12 @@ private slots:
     void catalogueLinksAndMissingEntries()
     {
         HarvestPushScene s;
-        auto projectLink = s.context()
-                               .fetch<StoredHarvestRecordLink>(FetchDescriptor(
-                                   field("id") == StoredHarvestRecordLink::makeID(s.profile(), HarvestRecordKind::project,
-                                                                                  s.project->id())))
-                               .front();
+        auto projectLink =
+            s.context()
+                .fetch<StoredHarvestRecordLink>(FetchDescriptor(
+                    field("id")
+                    == StoredHarvestRecordLink::makeID(s.profile(), HarvestRecordKind::project, s.project->id())))
+                .front();
         projectLink->setIsDirty(true);
         auto orphan = s.link(HarvestRecordKind::entry, QUuid::createUuid(), 77);
         orphan->setIsDirty(true);
