@@ -1,7 +1,11 @@
 #include "HarvestPushScene.h"
 #include "TestRegistry.h"
 #include "model/StoredHarvestDurationEntry.h"
+#include "model/StoredRecoverableEntry.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+
+#include <QSqlQuery>
 
 #include <QTest>
 
@@ -158,6 +162,28 @@ private slots:
         }
         QVERIFY(stored && !stored->isDirty() && stored->isRemoteLocked());
         QCOMPARE(stored->remoteLockReason(), std::optional(localizedText("sync.harvest.lock.duration_only")));
+    }
+
+    // A failed read is no "none": it must not insert a second record under the same key.
+    void failedLookupsFailTheStep_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("hours-only record") << "StoredHarvestDurationEntry";
+        QTest::newRow("archive") << "StoredRecoverableEntry";
+    }
+    void failedLookupsFailTheStep()
+    {
+        QFETCH(QString, table);
+        HarvestPushScene s;
+        qint64 remoteID = 0;
+        const auto entry = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &remoteID);
+        QSqlQuery(s.context().container().database()).exec(QStringLiteral("DROP TABLE ") + table);
+        if (table == "StoredRecoverableEntry")
+            QVERIFY_THROWS_EXCEPTION(AppError, s.p().archiveRemoteEntry(s.wire(remoteID), s.profile()));
+        else
+            QVERIFY_THROWS_EXCEPTION(
+                AppError, s.p().recordDurationEntry(s.wire(remoteID), "2025-03-10", s.entryLink(entry->id())));
+        QVERIFY(!entry->isDeleted());
     }
 };
 
