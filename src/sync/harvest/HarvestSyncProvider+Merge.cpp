@@ -121,6 +121,7 @@ void HarvestSyncProvider::mergeRemoteEntry(const HarvestTimeEntry &remote, const
         try {
             local = timeEntryWrite(*entry, false);
         } catch (const AppError &) {
+            // Nothing to compare with: the entry stays as the user left it and goes whole next time.
         }
     }
     if (!local) {
