@@ -8,6 +8,7 @@
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
+class AppTray;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -45,5 +46,6 @@ private:
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     AppMenus *m_menus = nullptr;
+    std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
 };
