@@ -9,6 +9,7 @@
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
 #include "sync/harvest/HarvestAPI.h"
+#include "sync/server/TevraServerSyncProvider.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -127,6 +128,8 @@ void AppComposition::makeHarvestAndSync()
 {
     m_network = std::make_unique<QNetworkAccessManager>();
     m_harvest = std::make_unique<HarvestAPI>(m_network.get());
+    m_syncProviders[SyncProviderKind::tevraServer] =
+        TevraServerSyncProvider::factory({.session = m_network.get()});
     if (SyncProviderOwner *sync = m_factory->makeSyncModel(*m_model, *m_harvest))
         m_model->setSync(sync);
 }

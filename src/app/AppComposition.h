@@ -5,6 +5,7 @@
 #include "core/AppModelServices.h"
 #include "model/StoreCoordinator.h"
 #include "prefs/LaunchSwitches.h"
+#include "sync/SyncProviderFactory.h"
 
 #include <QCoroTask>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     QuoteFileService &quotes() const { return *m_quotes; }
     const HarvestAPI &harvestAPI() const { return *m_harvest; }
     AppServiceFactory &services() const { return *m_factory; }
+    // One factory per remote provider kind, for the sync model.
+    const SyncProviderFactories &syncProviderFactories() const { return m_syncProviders; }
 
 private:
     explicit AppComposition(Options options);
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<QuoteFileService> m_quotes;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<HarvestAPI> m_harvest;
+    SyncProviderFactories m_syncProviders;
     SampleDataSeeder m_sampleData;
     AppModelServices m_services;
     std::unique_ptr<AppModel> m_model;

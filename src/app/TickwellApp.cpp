@@ -35,7 +35,19 @@ int TickwellApp::run(const LaunchEnvironment &launch)
     return QApplication::exec();
 }
 
-TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch)) {}
+TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch))
+{
+    // Caught from the first moment: a session ending while this start is still deciding or the
+    // model is still starting quits in order once it has started, instead of killing the process
+    // halfway through.
+    m_signals = new TerminationSignals(this);
+    connect(m_signals, &TerminationSignals::terminationRequested, this, [this] {
+        if (m_lifecycle)
+            m_lifecycle->requestQuit();
+        else
+            m_terminationPending = true;
+    });
+}
 
 TickwellApp::~TickwellApp()
 {
@@ -115,6 +127,10 @@ void TickwellApp::start()
         m_lifecycle->didFinishLaunching();
         // A link or quick entry this start was given, as if handed over.
         m_lifecycle->handleRequest(InstanceRequest::fromArguments(m_launch.arguments.mid(1), bundleURLSchemes()));
+        if (m_channel)
+            m_channel->deliverMessages();
+        if (m_terminationPending)
+            m_lifecycle->requestQuit();
     });
 }
 
@@ -133,8 +149,6 @@ void TickwellApp::wireMenus()
 void TickwellApp::wireQuit()
 {
     AppModel &model = m_composition->model();
-    m_signals = new TerminationSignals(this);
-    connect(m_signals, &TerminationSignals::terminationRequested, m_lifecycle.get(), &AppLifecycle::requestQuit);
     connect(qApp, &QGuiApplication::commitDataRequest, m_lifecycle.get(), [this] { m_lifecycle->requestQuit(); });
     connect(&model, &AppModel::quitRequested, m_lifecycle.get(), &AppLifecycle::requestQuit, Qt::QueuedConnection);
     connect(m_lifecycle.get(), &AppLifecycle::readyToQuit, this, [this] {

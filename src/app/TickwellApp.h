@@ -48,4 +48,5 @@ private:
     AppMenus *m_menus = nullptr;
     std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
+    bool m_terminationPending = false;
 };

@@ -28,3 +28,14 @@ Outcome AppModel::deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord)
     return deleteAndSave(
         breakRecord, [&] { return std::vector{reference}; }, &AppModel::save);
 }
+
+Outcome AppModel::setBreakKind(const std::shared_ptr<StoredBreak> &breakRecord, BreakKind kind)
+{
+    if (!breakRecord || breakRecord->isDeleted())
+        return Outcome::refused(textKey("store.refusal.record_missing"));
+    // An unknown stored kind reads as regular: choosing regular then keeps the stored text.
+    if (breakRecord->kind() == kind)
+        return Outcome::done();
+    breakRecord->setKind(kind);
+    return Outcome::ofSave(save());
+}

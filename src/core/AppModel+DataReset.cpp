@@ -101,6 +101,7 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
 
 bool AppModel::clearLocalData()
 {
+    ++m_storeReplacements;
     try {
         deleteAllStoreData(context());
     } catch (const AppError &error) {

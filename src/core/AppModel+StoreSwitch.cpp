@@ -62,6 +62,7 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
         provider->stop();
     // The body changes the store before its first wait; only the keychain's part is left then.
     std::optional<QCoro::Task<>> keychain;
+    ++m_storeReplacements;
     try {
         keychain = body();
     } catch (const AppError &error) {

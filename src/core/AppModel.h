@@ -96,6 +96,12 @@ public:
     StoreCoordinator &store() const { return *m_store; }
     Preferences &prefs() const { return m_prefs; }
     const LaunchEnvironment &launch() const { return m_options.launch; }
+    // ---- What sync providers read of the model (SyncHost) ----
+    StoreCoordinator &storeCoordinator() const override { return *m_store; }
+    const LaunchEnvironment &launchEnvironment() const override { return m_options.launch; }
+    // Every store replacement begun and every clear. Unlike the store generation, it changes
+    // the moment a switch begins, before the new provider is built, so that provider stays bound.
+    qint64 storeEpoch() const override { return m_storeReplacements; }
 
     // ---- Services (not owned; absent until built) ----
     const AppModelServices &services() const { return m_services; }
@@ -242,7 +248,7 @@ public:
     bool clearLocalData();
     // Clears the store, drops the idle question and the cached running entry, then reloads. Stops
     // at a failed clear and gives false, keeping what it could not clear.
-    bool resetLocalData();
+    bool resetLocalData() override;
     // Removes every profile, the data folder and every setting, then, once the keychain items are
     // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
     // store switch runs and the settings suites ignore writes, so the next start is a first launch.
@@ -287,7 +293,7 @@ public:
     std::vector<std::shared_ptr<StoredTask>> recentTasksInProject(const StoredProject &project, int limit);
     std::optional<std::pair<QUuid, std::optional<QUuid>>> lastUsedProjectAndTask();
     // Rebuilds everything derived from the store after it changed outside the model.
-    void reloadFromStore();
+    void reloadFromStore() override;
 
     // ---- Favourites (AppModel+Favorites.cpp) ----
     bool isFavorite(const std::optional<QUuid> &taskID);
@@ -405,6 +411,8 @@ public:
     // ---- Breaks (AppModel+Breaks.cpp) ----
     Outcome addBreak(const QDateTime &start, const QDateTime &end, BreakKind kind, const std::optional<QString> &note);
     Outcome deleteBreak(const std::shared_ptr<StoredBreak> &breakRecord);
+    // Saves only when the kind changes; a deleted break is refused.
+    Outcome setBreakKind(const std::shared_ptr<StoredBreak> &breakRecord, BreakKind kind);
 
     // ---- Clients (AppModel+Clients.cpp) ----
     // Names are unique without regard to case and trimmed; a change of case alone is a rename.
@@ -455,7 +463,7 @@ public:
 
     // ---- Sync queries (AppModel+SyncQueries.cpp) ----
     int syncIntervalMinutes() const override;
-    bool usesTevraServerSync() const;
+    bool usesTevraServerSync() const override;
     bool usesHarvestSync() const;
     bool isSyncProviderEnabled(SyncProviderKind kind) const;
     bool usesRemoteSync() const;
@@ -549,6 +557,9 @@ private:
     QUuid m_activeProfileID = QUuid::createUuid();
     QSet<QUuid> m_deletingProfileIDs;
     int m_storeGeneration = 0;
+    // Raised before a switch replaces the store and at every clear, so a sync pass that resumes
+    // before the switch ends already sees a different epoch.
+    qint64 m_storeReplacements = 0;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
     SettingsState m_settingsState;

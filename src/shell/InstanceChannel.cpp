@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -134,5 +135,16 @@ void InstanceChannel::readFrom(QLocalSocket *socket, const std::shared_ptr<Insta
     socket->write(InstanceFrameReader::frame(QCoreApplication::applicationFilePath().toUtf8()));
     socket->flush();
     socket->disconnectFromServer();
-    emit messageReceived(*message);
+    if (m_delivering)
+        emit messageReceived(*message);
+    else
+        m_heldMessages.push_back(*message);
+}
+
+void InstanceChannel::deliverMessages()
+{
+    m_delivering = true;
+    const auto held = std::exchange(m_heldMessages, {});
+    for (const InstanceMessage &message : held)
+        emit messageReceived(message);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -45,6 +46,10 @@ public:
     QString runningExecutable() const { return m_runningExecutable; }
     QString socketPath() const { return m_socketPath; }
 
+    // Messages are held until the application is ready for them: a later start is answered as
+    // soon as its message arrives, even while this one is still starting, and may not lose it.
+    void deliverMessages();
+
 signals:
     void messageReceived(const InstanceMessage &message);
 
@@ -59,4 +64,6 @@ private:
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     QString m_runningExecutable;
+    bool m_delivering = false;
+    std::vector<InstanceMessage> m_heldMessages;
 };

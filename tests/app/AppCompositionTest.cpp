@@ -15,6 +15,7 @@
 #include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "sync/SyncProvider.h"
 #include "text/UuidText.h"
 
 #include <QFile>
@@ -215,6 +216,18 @@ private slots:
         QCOMPARE(s.model().systemAppearanceTick(), 1);
         s.recorded.environment.onReduceMotionChange(false);
         QVERIFY(!s.model().systemReducesMotion());
+    }
+
+    // The own server's provider factory is registered with the model as its host.
+    void registersTheOwnServerProviderFactory()
+    {
+        Scene s;
+        AppComposition &composition = s.start(Launch::normal);
+        const auto &factories = composition.syncProviderFactories();
+        QVERIFY(factories.contains(SyncProviderKind::tevraServer));
+        const std::shared_ptr<SyncProvider> provider = factories.at(SyncProviderKind::tevraServer)(s.model());
+        QCOMPARE(provider->kind(), SyncProviderKind::tevraServer);
+        QVERIFY(!provider->isConnected());
     }
 
     void callbacksOutliveTheModelHarmlessly()

@@ -91,6 +91,15 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("received 0 link(s)")), qPrintable(log));
     }
 
+    void endingTheSessionDuringStartUpQuitsInOrder()
+    {
+        AppHome home;
+        auto running = home.start();
+        // The lock is taken before the model starts: the signal arrives while it is starting.
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QCOMPARE(terminate(*running), 0);
+    }
+
     void twoStartsAtOnceLeaveExactlyOne()
     {
         AppHome home;

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(BreakKind)
+
 namespace {
 
 const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
@@ -138,6 +140,55 @@ private slots:
         // A break already gone is refused and reported to nobody.
         QCOMPARE(f.model.deleteBreak(stored), Outcome::refused(QStringLiteral("store.refusal.record_missing")));
         QCOMPARE(f.provider().recordedDeletions.size(), 1);
+    }
+
+    void kindChangesOnlyWhenDifferent_data()
+    {
+        QTest::addColumn<QString>("storedRaw");
+        QTest::addColumn<BreakKind>("chosen");
+        QTest::addColumn<int>("saves");
+        QTest::addColumn<QString>("rawAfter");
+        QTest::newRow("another kind") << QStringLiteral("break") << BreakKind::lunch << 1 << QStringLiteral("lunch");
+        QTest::newRow("the same kind") << QStringLiteral("lunch") << BreakKind::lunch << 0 << QStringLiteral("lunch");
+        // An unknown stored kind reads as regular, so regular is no change and the text stays.
+        QTest::newRow("unknown read as regular")
+            << QStringLiteral("siesta") << BreakKind::regular << 0 << QStringLiteral("siesta");
+    }
+
+    void kindChangesOnlyWhenDifferent()
+    {
+        QFETCH(QString, storedRaw);
+        QFETCH(BreakKind, chosen);
+        QFETCH(int, saves);
+        QFETCH(QString, rawAfter);
+        FixedClock clock(noon);
+        AppModelFixture f;
+        QVERIFY(f.model.addBreak(noon.addSecs(-600), noon, BreakKind::regular, std::nullopt));
+        const auto stored = storedBreaks(f).front();
+        stored->setKindRaw(storedRaw);
+        f.commit();
+        int commits = 0;
+        f.model.commitPersistOverride = [&] {
+            ++commits;
+            f.context().save();
+        };
+
+        QVERIFY(f.model.setBreakKind(stored, chosen));
+        QCOMPARE(commits, saves);
+        QCOMPARE(stored->kindRaw(), rawAfter);
+        QVERIFY(!f.context().hasChanges());
+    }
+
+    void kindOfADeletedBreakIsRefused()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        QVERIFY(f.model.addBreak(noon.addSecs(-600), noon, BreakKind::regular, std::nullopt));
+        const auto stored = storedBreaks(f).front();
+        QVERIFY(f.model.deleteBreak(stored));
+        QCOMPARE(f.model.setBreakKind(stored, BreakKind::travel),
+                 Outcome::refused(QStringLiteral("store.refusal.record_missing")));
+        QVERIFY(storedBreaks(f).empty());
     }
 
     void deletesWithoutSyncModel()

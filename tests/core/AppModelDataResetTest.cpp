@@ -116,7 +116,11 @@ private slots:
         addClient(f.context(), QStringLiteral("Acme"));
         f.entry(noon.addSecs(-7200), 3600);
         f.commit();
+        const qint64 epoch = f.model.storeEpoch();
         QVERIFY(f.model.clearLocalData());
+        // A sync pass begun on the cleared data must not write its results into the empty store.
+        QCOMPARE(f.model.storeEpoch(), epoch + 1);
+        QCOMPARE(f.model.storeGeneration(), 0);
         QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
         QCOMPARE(f.context().fetchCount<StoredEntry>(), 0);
         QCOMPARE(f.context().fetchCount<StoredProfileSettings>(), 1);

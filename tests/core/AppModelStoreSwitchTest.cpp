@@ -86,13 +86,19 @@ private slots:
         Scene s;
         int stopsSeenByBody = -1;
         qsizetype reloadsSeenByBody = -1;
+        const qint64 epochBefore = s.f.model.storeEpoch();
+        qint64 epochSeenByBody = -1;
         s.f.model.scheduleStoreSwitch(false, [&]() -> QCoro::Task<> {
             stopsSeenByBody = s.f.provider().count(QStringLiteral("stop"));
             reloadsSeenByBody = s.f.sync.reloads.size();
+            epochSeenByBody = s.f.model.storeEpoch();
             co_return;
         });
         runQueuedSwitches();
         QCOMPARE(stopsSeenByBody, 1);
+        // A pass that resumes while the store is being replaced already sees another epoch.
+        QVERIFY(epochSeenByBody > epochBefore);
+        QVERIFY(s.f.model.storeEpoch() > epochSeenByBody);
         QCOMPARE(reloadsSeenByBody, 1); // the one of binding
         QCOMPARE(s.f.sync.reloads, (QList<bool>{false, false}));
     }

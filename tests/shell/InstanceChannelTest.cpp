@@ -54,6 +54,7 @@ private slots:
         InstanceChannel running(folder.path(), name);
         QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
         QSignalSpy received(&running, &InstanceChannel::messageReceived);
+        running.deliverMessages();
 
         const InstanceMessage message{QStringLiteral("/opt/other/tickwell"),
                                       {QStringLiteral("tickwell://pair?token=x"), QStringLiteral("--quick-entry")}};
@@ -63,6 +64,28 @@ private slots:
         QCOMPARE(later.result().runningExecutable, QCoreApplication::applicationFilePath());
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(0).value<InstanceMessage>(), message);
+    }
+
+    void messagesDuringStartUpWaitForTheApplication()
+    {
+        QTemporaryDir folder;
+        InstanceChannel running(folder.path(), name);
+        QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
+        QSignalSpy received(&running, &InstanceChannel::messageReceived);
+
+        const InstanceMessage first{QStringLiteral("/bin/tickwell"), {QStringLiteral("tickwell://pair?token=x")}};
+        const InstanceMessage second{QStringLiteral("/bin/tickwell"), {QStringLiteral("--quick-entry")}};
+        for (const InstanceMessage &message : {first, second}) {
+            auto later = startLater(folder.path(), message);
+            QTRY_VERIFY(later.isFinished());
+            QCOMPARE(later.result().claim, InstanceChannel::Claim::handedOver);
+        }
+        QVERIFY(received.isEmpty());
+
+        running.deliverMessages();
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.at(0).at(0).value<InstanceMessage>(), first);
+        QCOMPARE(received.at(1).at(0).value<InstanceMessage>(), second);
     }
 
     void nobodyAnsweringEndsWithinTheWindow()
@@ -96,6 +119,7 @@ private slots:
         InstanceChannel running(folder.path(), name);
         QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
         QSignalSpy received(&running, &InstanceChannel::messageReceived);
+        running.deliverMessages();
         auto later = startLater(folder.path(), {QStringLiteral("/bin/tickwell"), {}});
         QTRY_VERIFY(later.isFinished());
         QCOMPARE(later.result().claim, InstanceChannel::Claim::handedOver);
@@ -124,6 +148,7 @@ private slots:
         InstanceChannel running(folder.path(), name);
         QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
         QSignalSpy received(&running, &InstanceChannel::messageReceived);
+        running.deliverMessages();
         LogCapture log;
         sendRaw(running.socketPath(), bytes);
         QVERIFY(received.isEmpty());

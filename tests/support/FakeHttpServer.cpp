@@ -261,7 +261,7 @@ FakeHttpServer::Reply FakeHttpServer::replyFor(const Request &request)
 {
     auto it = m_routes.find(routeKey(request.method, request.path));
     if (it == m_routes.end())
-        return m_fallback;
+        return m_fallbackHandler ? m_fallbackHandler(request) : m_fallback;
     if (it->handler)
         return it->handler(request);
     if (it->replies.isEmpty())

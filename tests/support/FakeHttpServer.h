@@ -87,6 +87,8 @@ public:
     void onRequest(const QByteArray &method, const QString &path, Handler handler);
     // The reply for requests that match no route (404 with an empty body unless changed).
     void setFallback(const Reply &reply);
+    // Decides the reply for requests that match no route, in place of the fallback reply.
+    void setFallbackHandler(Handler handler) { m_fallbackHandler = std::move(handler); }
 
     const QList<Request> &requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
@@ -118,6 +120,7 @@ private:
     QTcpServer *m_server = nullptr;
     QHash<QByteArray, Route> m_routes;
     Reply m_fallback = Reply::empty(404);
+    Handler m_fallbackHandler;
     QList<Request> m_requests;
     QHash<QTcpSocket *, Connection> m_connections;
 };

@@ -32,9 +32,16 @@ QCoro::Task<CredentialStore::Answer> FakeKeychain::readItem(QString service, QSt
 
 QCoro::Task<int> FakeKeychain::deleteItem(QString service, QString account)
 {
+    if (refusesDeletionWith)
+        return answer(*refusesDeletionWith);
     items.remove({service, account});
+    return answer(0);
+}
+
+QCoro::Task<int> FakeKeychain::answer(int status)
+{
     co_await Answering{*this};
-    co_return 0;
+    co_return status;
 }
 
 QCoro::Task<int> FakeKeychain::addItem(QString value, QString service, QString account)

@@ -40,6 +40,8 @@ public:
     bool locked = false;
     // Stores this instead of the value handed to it, as a keychain that mangles what it is given.
     std::optional<QString> storesInstead;
+    // Deletions answer with this status and remove nothing, as a keychain that refuses them.
+    std::optional<int> refusesDeletionWith;
     QMap<Key, QString> items;
     int reads = 0;
 
@@ -56,6 +58,7 @@ private:
         void await_resume() const noexcept {}
     };
     void deliver(std::coroutine_handle<> job);
+    QCoro::Task<int> answer(int status);
 
     QList<std::coroutine_handle<>> m_held;
 };

@@ -9,21 +9,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QVariantAnimation>
 #include <QWindow>
 
 DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_model(model),
-      m_themes(themes),
-      m_factory(std::move(factory))
+    : DayViewPanelWindow(parent), m_model(model), m_themes(themes), m_factory(std::move(factory))
 {
-    setObjectName(QStringLiteral("statusItem.dayViewPanel"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(localizedText(QStringLiteral("commands.day_view")));
     setAccessibleName(windowTitle());
-    setAttribute(Qt::WA_TranslucentBackground);
     bindThemeRoot(this, themes);
     resize(int(DayViewPanelGeometry::maximumWidth), int(DayViewPanelGeometry::maximumHeight));
 
@@ -77,8 +72,8 @@ std::optional<DayViewPanelGeometry> DayViewPanel::place() const
     if (m_itemRect)
         item = QRectF(*m_itemRect);
     const DayViewPanelGeometry geometry = dayViewPanelFrame(item, QRectF(screen->availableGeometry()));
-    if (geometry.frame.width() <= 0
-        || DayViewPanelOutline::contentHeight(geometry.frame.height(), bool(geometry.pointerOffset)) <= 0)
+    const double strip = geometry.pointerOffset ? DayViewPanelOutline::pointerHeight : 0;
+    if (geometry.frame.width() <= 0 || geometry.frame.height() <= strip)
         return std::nullopt;
     return geometry;
 }
@@ -88,14 +83,13 @@ void DayViewPanel::applyGeometry(const DayViewPanelGeometry &geometry)
     m_geometry = geometry;
     m_restingOrigin = geometry.frame.topLeft().toPoint();
     resize(geometry.frame.size().toSize());
+    setPointerX(geometry.pointerOffset);
     if (m_content) {
-        const int top = geometry.pointerOffset ? int(DayViewPanelOutline::pointerHeight) : 0;
-        m_content->setGeometry(0, top, width(), height() - top);
-        const QPainterPath body =
-            DayViewPanelOutline::outline(QRectF(QPointF(0, 0), QSizeF(m_content->size())), std::nullopt);
+        // The content's own background keeps within the body's rounded corners.
+        m_content->setGeometry(bodyRect());
+        const QPainterPath body = DayViewPanelOutline::body(QRectF(QPointF(0, 0), QSizeF(m_content->size())));
         m_content->setMask(QRegion(body.toFillPolygon().toPolygon()));
     }
-    update();
 }
 
 void DayViewPanel::buildContent()
@@ -236,22 +230,6 @@ void DayViewPanel::screensChanged()
     applyGeometry(*geometry);
     move(m_restingOrigin);
     setWindowOpacity(1);
-}
-
-void DayViewPanel::paintEvent(QPaintEvent *)
-{
-    const Theme theme = themeOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme.windowBackground());
-    const QRectF bounds(rect());
-    painter.drawPath(DayViewPanelOutline::outline(bounds, m_geometry.pointerOffset));
-    if (m_geometry.pointerOffset) {
-        painter.setBrush(theme.headerBackground(theme.scheme()));
-        painter.drawPath(DayViewPanelOutline::pointer(QRectF(0, 0, bounds.width(), DayViewPanelOutline::pointerHeight),
-                                                      *m_geometry.pointerOffset));
-    }
 }
 
 bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)

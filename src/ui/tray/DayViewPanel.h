@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DayViewPanelWindow.h"
 #include "tray/DayViewPanelGeometry.h"
 
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ class ThemeManager;
 // application's windows becomes active (not one the panel opened itself) and when no screen can
 // hold it. The content is made on showing and released once the fade-out ends; a new store
 // rebuilds it. `AppModel::isDayViewPopoverVisible` follows. Main thread only.
-class DayViewPanel : public QWidget
+class DayViewPanel : public DayViewPanelWindow
 {
     Q_OBJECT
 
@@ -50,7 +51,6 @@ public:
     QWidget *content() const { return m_content; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,0 +1,109 @@
+#include "IdleQuestion.h"
+
+#include "core/AppModel.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "platform/LocalizedText.h"
+#include "time/DateFormatter.h"
+#include "time/LocalCalendar.h"
+#include "time/TimeTexts.h"
+
+#include <algorithm>
+
+IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable)
+    : m_event(std::move(event)), m_entryEditable(entryEditable)
+{
+}
+
+IdleQuestion::IdleQuestion(AppModel &app, IdleEvent event)
+    : IdleQuestion(event, !event.entry || app.isEntryEditable(*event.entry))
+{
+}
+
+QString IdleQuestion::durationText() const
+{
+    const double seconds = std::max(0.0, double(m_event.idleStart.msecsTo(m_event.idleEnd)) / 1000.0);
+    return formatHours(seconds / 3600);
+}
+
+QString IdleQuestion::contextText() const
+{
+    const DateFormatter &clock = shortTimeFormatter();
+    switch (m_event.reason) {
+    case IdleEvent::Reason::idle:
+        return localizedText(QStringLiteral("idle.context.away"),
+                             {clock.format(m_event.idleStart), clock.format(m_event.idleEnd)});
+    case IdleEvent::Reason::sleep:
+        return localizedText(QStringLiteral("idle.context.slept"), {clock.format(m_event.idleStart)});
+    case IdleEvent::Reason::overnight: {
+        const QDateTime started =
+            m_event.entry && m_event.entry->startedAt() ? *m_event.entry->startedAt() : m_event.idleStart;
+        return localizedText(QStringLiteral("idle.context.overnight"),
+                             {weekdayShortFormatter().format(started), clock.format(started)});
+    }
+    }
+    return {};
+}
+
+std::optional<QString> IdleQuestion::projectAndTaskText() const
+{
+    const auto project = m_event.entry ? m_event.entry->project() : nullptr;
+    if (!project)
+        return std::nullopt;
+    if (const auto task = m_event.entry->task())
+        return localizedText(QStringLiteral("entry.project_and_task"), {project->name(), task->name()});
+    return project->name();
+}
+
+QList<IdleQuestion::Choice> IdleQuestion::choices() const
+{
+    const qint64 away = m_event.idleStart.secsTo(m_event.idleEnd);
+    bool keeps = false;
+    switch (m_event.reason) {
+    case IdleEvent::Reason::idle:
+        keeps = true;
+        break;
+    case IdleEvent::Reason::sleep:
+        keeps = away <= longestKeptSleepSeconds;
+        break;
+    case IdleEvent::Reason::overnight:
+        keeps = false;
+        break;
+    }
+    const bool sameDay = LocalCalendar::localDate(m_event.idleStart) == LocalCalendar::localDate(m_event.idleEnd);
+    const QStringList since{shortTimeFormatter().format(m_event.idleStart)};
+
+    QList<Choice> list;
+    // Without a way to change the entry, keeping is the one answer that can succeed.
+    if (keeps || !m_entryEditable) {
+        list << Choice{Answer::keep, localizedText(QStringLiteral("idle.action.count_as_work")),
+                       localizedText(QStringLiteral("idle.action.count_as_work.detail"), since),
+                       QStringLiteral("clock.arrow.circlepath"), QStringLiteral("idle.stillWorking")};
+    }
+    if (!m_entryEditable)
+        return list;
+    if (sameDay) {
+        list << Choice{Answer::asBreak, localizedText(QStringLiteral("idle.action.break")),
+                       localizedText(QStringLiteral("idle.action.break.detail"), since),
+                       QStringLiteral("cup.and.saucer.fill"), QStringLiteral("idle.break")};
+    }
+    list << Choice{Answer::discard, localizedText(QStringLiteral("idle.action.discard")),
+                   localizedText(QStringLiteral("idle.action.discard.detail"), since), QStringLiteral("stop.fill"),
+                   QStringLiteral("idle.untracked")};
+    return list;
+}
+
+Outcome IdleQuestion::answer(AppModel &app, const IdleEvent &event, Answer answer)
+{
+    switch (answer) {
+    case Answer::keep:
+        app.dismissIdleEvent();
+        return Outcome::done();
+    case Answer::asBreak:
+        return app.resolveIdleAsBreak(event);
+    case Answer::discard:
+        return app.discardIdleTime(event);
+    }
+    return Outcome::done();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/IdleEvent.h"
+#include "core/Outcome.h"
+
+#include <QList>
+#include <QString>
+
+class AppModel;
+
+// The question asked after an away period of the running entry, without its dialog: the texts,
+// which answers are offered and what each does. The dialog never stops an entry itself.
+class IdleQuestion
+{
+public:
+    enum class Answer { keep, asBreak, discard };
+
+    struct Choice {
+        Answer answer;
+        QString title;
+        QString detail;
+        QString symbol;
+        // The button's object name ("idle.stillWorking", "idle.break", "idle.untracked").
+        QString identifier;
+    };
+
+    // A sleep up to this long may still be kept as work.
+    static constexpr qint64 longestKeptSleepSeconds = 7200;
+
+    // `entryEditable`: whether the sync provider lets the entry change. A protected entry can
+    // only be kept, whatever the reason (the model refuses the other answers for it).
+    IdleQuestion(IdleEvent event, bool entryEditable);
+    IdleQuestion(AppModel &app, IdleEvent event);
+
+    const IdleEvent &event() const { return m_event; }
+    // The time away as hours and minutes; 0:00 when the end lies before the start.
+    QString durationText() const;
+    QString contextText() const;
+    // The project, or project and task; none without a project.
+    std::optional<QString> projectAndTaskText() const;
+    QList<Choice> choices() const;
+
+    // Carries out the answer through the model. A refusal leaves the question pending.
+    static Outcome answer(AppModel &app, const IdleEvent &event, Answer answer);
+
+private:
+    IdleEvent m_event;
+    bool m_entryEditable;
+};

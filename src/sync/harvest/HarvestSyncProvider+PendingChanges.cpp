@@ -1,0 +1,83 @@
+// Which field groups of a linked entry wait for the push, and the update built from them.
+#include "HarvestSyncError.h"
+#include "HarvestSyncProvider.h"
+
+#include "model/StoredEntry.h"
+#include "model/StoredHarvestRecordLink.h"
+#include "net/JsonDecodingError.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+
+std::optional<HarvestPendingChanges> HarvestSyncProvider::pendingChanges(const StoredHarvestRecordLink &link) const
+{
+    const auto data = link.pendingChangesData();
+    if (!data)
+        return std::nullopt;
+    return HarvestPendingChanges::decode(*data);
+}
+
+HarvestTimeEntryWrite HarvestSyncProvider::pendingPatch(const StoredEntry &entry, const StoredHarvestRecordLink &link,
+                                                        const HarvestTimeEntry &remote) const
+{
+    const HarvestTimeEntryWrite local = timeEntryWrite(entry, false);
+    const auto changes = pendingChanges(link);
+    if (!changes)
+        return local;
+    HarvestTimeEntryWrite remoteWrite;
+    remoteWrite.projectId = remote.project.id;
+    remoteWrite.taskId = remote.task.id;
+    remoteWrite.spentDate = remote.spentDate;
+    remoteWrite.startedTime = remote.startedTime;
+    remoteWrite.endedTime = remote.endedTime;
+    remoteWrite.notes = remote.notes.value_or(QString());
+    return changes->merged(local, remoteWrite);
+}
+
+bool HarvestSyncProvider::recordPendingChanges(const StoredEntry &entry, StoredHarvestRecordLink &link,
+                                               StoreContext &snapshot)
+{
+    // The whole entry is due already: only its day is listed again.
+    if (!link.remoteID() || (link.isDirty() && !link.pendingChangesData())) {
+        queuePendingDay(entry.spentDate());
+        return true;
+    }
+    const auto wholeEntryDue = [&] {
+        link.setPendingChangesData(std::nullopt);
+        queuePendingDay(entry.spentDate());
+        return true;
+    };
+
+    const auto saved = snapshot.fetch<StoredEntry>(FetchDescriptor(field("id") == entry.id(), {}, 1));
+    if (saved.empty())
+        return wholeEntryDue();
+    HarvestTimeEntryWrite before;
+    HarvestTimeEntryWrite after;
+    try {
+        before = timeEntryWrite(*saved.front(), false);
+        after = timeEntryWrite(entry, false);
+    } catch (const HarvestSyncError &) {
+        // The push meets the same refusal and reports it.
+        return wholeEntryDue();
+    }
+    HarvestPendingChanges changes;
+    try {
+        changes = pendingChanges(link).value_or(HarvestPendingChanges());
+    } catch (const JsonDecodingError &error) {
+        // Damaged data must not fail this save and every later one: the whole entry goes instead.
+        qCWarning(Log::sync).noquote() << QStringLiteral(
+                                              "Pending Harvest changes of %1 do not read, sending the "
+                                              "whole entry: %2")
+                                              .arg(link.id(), error.logDescription());
+        return wholeEntryDue();
+    }
+
+    changes.record(before, after);
+    if (changes.isEmpty()) {
+        link.setPendingChangesData(std::nullopt);
+        return false;
+    }
+    queuePendingDay(entry.spentDate());
+    queuePendingDay(saved.front()->spentDate());
+    link.setPendingChangesData(changes.encoded());
+    return true;
+}

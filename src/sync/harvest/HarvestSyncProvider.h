@@ -1,0 +1,193 @@
+#pragma once
+
+#include "HarvestAPI.h"
+#include "HarvestPendingChanges.h"
+#include "HarvestTimeEntriesPage.h"
+#include "model/HarvestRecordKind.h"
+#include "sync/SyncHost.h"
+#include "sync/SyncProvider.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class StoreContext;
+class StoredEntry;
+class StoredHarvestRecordLink;
+class StoredHarvestSyncState;
+
+// The sync back end of a Harvest profile. It takes over the connection the sync settings handed
+// over, shows the account and connection state, and records every local change and deletion of a
+// time entry, field group by field group, for the next push. The host is the application model,
+// which outlives the provider; every record lives in the host's current store. Main thread only.
+//
+// Nothing is recorded while the profile has no stored connection or its account tracks durations.
+// A step that waited checks `isBoundToProfile` before it writes: a switch of profile or store, or a
+// clearing of the data, ends it.
+class HarvestSyncProvider final : public SyncProvider
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using Factory = std::function<std::shared_ptr<SyncProvider>(SyncHost &)>;
+
+    // Takes over a handed-over connection and sets the status at once.
+    HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, QObject *parent = nullptr);
+    // The factory the sync model builds Harvest providers with: this client, the application clock.
+    static Factory factory(HarvestAPI api);
+
+    // ---- SyncProvider ----
+    SyncProviderKind kind() const override { return SyncProviderKind::harvest; }
+    ProfileCapabilities capabilities() const override;
+    SyncSupport syncSupport() const override;
+    // A stored account and a token in the profile's credential cache.
+    bool isConnected() const override;
+    bool isSyncing() const override { return m_isSyncing; }
+    QString status() const override { return m_status; }
+    std::optional<QString> lastError() const override { return m_lastError; }
+    bool hasOfflineError() const override { return m_hasOfflineError; }
+    std::optional<QDateTime> lastSyncedAt() const override { return m_lastSyncedAt; }
+    std::optional<SyncInitialImport> initialImport() const override { return m_initialImport; }
+
+    // Passes and their scheduling are not part of this provider yet: these do nothing.
+    void start() override {}
+    void syncNow() override {}
+    void sync() override {}
+    void scheduleSync() override {}
+    void restartIntervalTimer() override {}
+    void retryInitialImport() override {}
+
+    // Throws the store's error, or what the pending-changes recording throws; the host's save fails.
+    void recordChange(const QSet<SyncRecordReference> &references) override;
+    // Throws the store's error; the host then deletes nothing.
+    void recordDeletion(const SyncRecordReference &reference) override;
+    bool canEdit(const SyncRecordReference &reference) const override;
+    bool canUse(const SyncRecordReference &reference) const override;
+    void stop() override;
+    // Deletes the token; the status follows once the keychain answered. The stored connection,
+    // links and local records stay.
+    void disconnect() override;
+    void dismissInitialImport() override;
+
+    // ---- Observed values beyond the contract ----
+    std::optional<qint64> accountID() const { return m_accountID; }
+    std::optional<QString> accountName() const { return m_accountName; }
+    std::optional<QString> userName() const { return m_userName; }
+    // A mirrored duration-only Harvest entry, or a local entry without a start.
+    bool hasDurationEntries() const;
+
+    // ---- Shared with the passes, the push and the duplicate repair ----
+    SyncHost &host() const { return m_host; }
+    const HarvestAPI &api() const { return m_api; }
+    QDateTime now() const { return m_now(); }
+    bool isStopped() const { return m_stopped; }
+    // "<data folder>/Logs", none without a data folder.
+    const std::optional<QString> &repairLogDirectory() const { return m_repairLogDirectory; }
+    // Raised at every recorded change or deletion of the entry; 0 for one never recorded.
+    int localEditVersion(const QUuid &entryID) const { return m_localEditVersions.value(entryID); }
+    QSet<QUuid> &pushingEntryIDs() { return m_pushingEntryIDs; }
+    std::optional<bool> &requestedFullReconciliation() { return m_requestedFullReconciliation; }
+    std::optional<QDateTime> &lastCatalogueRefreshAt() { return m_lastCatalogueRefreshAt; }
+
+    // The stored connection of the active profile; none when there is none or it cannot be read
+    // (logged).
+    std::shared_ptr<StoredHarvestSyncState> syncState() const;
+    // The link of a local record of the active profile; none when there is none or it cannot be
+    // read (logged).
+    std::shared_ptr<StoredHarvestRecordLink> recordLink(HarvestRecordKind kind, const QUuid &localID) const;
+    // Whether the host still shows this profile and the store this provider was built for, with
+    // its data not cleared since.
+    bool isBoundToProfile(const QUuid &profileID) const;
+    // One page of a time-entry listing; request errors pass through, a body that does not decode is
+    // logged and thrown.
+    QCoro::Task<HarvestTimeEntriesPage> fetchTimeEntriesPage(QUrl url, QByteArray method, QString token,
+                                                             std::optional<qint64> accountID,
+                                                             std::optional<QByteArray> body) const;
+
+    // ---- Entries (HarvestSyncProvider+Entries.cpp) ----
+    // None when missing or unreadable (logged).
+    std::shared_ptr<StoredEntry> storedEntry(const QUuid &id) const;
+    // Both the project and the task linked to active Harvest records.
+    bool hasActiveRemoteAssignment(const StoredEntry &entry) const;
+    // The body of a create or update. Throws HarvestSyncError for an entry Harvest cannot take, and
+    // the store's error when a link cannot be read.
+    HarvestTimeEntryWrite timeEntryWrite(const StoredEntry &entry, bool includeExternalReference) const;
+    // The remote entry's day key, once its day, update time and clock times all read; throws
+    // HarvestSyncError otherwise.
+    QString remoteEntryTimes(const HarvestTimeEntry &remote) const;
+    HarvestExternalReference externalReference(const QUuid &entryID) const;
+    // Whole seconds, halves away from zero; 0 for hours that are not positive, not finite or too
+    // large for the result.
+    static qint64 secondsFromHours(double hours);
+
+    // ---- Pending days (HarvestSyncProvider+Days.cpp) ----
+    // Queues the day (as given) for listing again, without saving. Throws the store's error.
+    void queuePendingDay(const QString &day);
+
+    // ---- Pending changes (HarvestSyncProvider+PendingChanges.cpp) ----
+    // None without data; throws JsonDecodingError for data that does not decode.
+    std::optional<HarvestPendingChanges> pendingChanges(const StoredHarvestRecordLink &link) const;
+    // The write of an update: the marked groups from the entry, the rest as Harvest has them.
+    HarvestTimeEntryWrite pendingPatch(const StoredEntry &entry, const StoredHarvestRecordLink &link,
+                                       const HarvestTimeEntry &remote) const;
+    // Updates the link's pending changes after an edit of the entry and answers whether the link is
+    // due for a push. `snapshot` sees the store as last saved. Throws the store's error.
+    bool recordPendingChanges(const StoredEntry &entry, StoredHarvestRecordLink &link, StoreContext &snapshot);
+
+private:
+    StoreContext &context() const;
+    QUuid profileID() const { return m_host.activeProfileID(); }
+    // Lookups that throw the store's error, for the steps that must not take a failed read for
+    // "nothing there".
+    std::shared_ptr<StoredHarvestSyncState> fetchSyncState() const;
+    std::shared_ptr<StoredHarvestRecordLink> fetchRecordLink(HarvestRecordKind kind, const QUuid &localID) const;
+    std::shared_ptr<StoredEntry> fetchEntry(const QUuid &id) const;
+    static bool isTimestampsMode(const std::shared_ptr<StoredHarvestSyncState> &state);
+    // The Harvest user's zone, else the system's.
+    QTimeZone harvestZone() const;
+
+    // HarvestSyncProvider+Recording.cpp
+    void recordEntryChange(const QUuid &entryID, std::unique_ptr<StoreContext> &snapshot);
+
+    void loadConnection();
+    void refreshStatus();
+    QCoro::Task<> deleteToken();
+
+    // Stores the value and tells observers, only when it changed.
+    template <typename T>
+    void update(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit stateChanged();
+    }
+
+    SyncHost &m_host;
+    HarvestAPI m_api;
+    Clock m_now;
+    std::optional<QString> m_repairLogDirectory;
+    const qint64 m_boundEpoch;
+    QHash<QUuid, int> m_localEditVersions;
+    QSet<QUuid> m_pushingEntryIDs;
+    std::optional<bool> m_requestedFullReconciliation;
+    std::optional<QDateTime> m_lastCatalogueRefreshAt;
+    bool m_stopped = false;
+
+    bool m_isSyncing = false;
+    QString m_status;
+    std::optional<QString> m_lastError;
+    bool m_hasOfflineError = false;
+    std::optional<QDateTime> m_lastSyncedAt;
+    std::optional<SyncInitialImport> m_initialImport;
+    std::optional<qint64> m_accountID;
+    std::optional<QString> m_accountName;
+    std::optional<QString> m_userName;
+};

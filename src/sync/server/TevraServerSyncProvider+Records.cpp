@@ -1,0 +1,64 @@
+// The bookkeeping rows of local edits: one per profile, kind and record.
+#include "ServerLocalRecords.h"
+#include "TevraServerSyncProvider.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredTevraSyncRecord.h"
+#include "platform/AppError.h"
+#include "sync/SyncHost.h"
+
+QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> TevraServerSyncProvider::rowsByID(const QStringList &keys) const
+{
+    QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> rows;
+    for (auto &row : fetchByIDs<StoredTevraSyncRecord>(context(), keys))
+        rows.insert(row->id(), row);
+    return rows;
+}
+
+std::shared_ptr<StoredTevraSyncRecord> TevraServerSyncProvider::syncRecord(const SyncRecordReference &reference) const
+{
+    const QString key = StoredTevraSyncRecord::makeID(m_host.activeProfileID(), reference.kind, reference.localID);
+    try {
+        return rowsByID({key}).value(key);
+    } catch (const AppError &) {
+        return nullptr;
+    }
+}
+
+void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &references)
+{
+    if (references.isEmpty())
+        return;
+    const QUuid profileID = m_host.activeProfileID();
+    QStringList keys;
+    keys.reserve(references.size());
+    for (const SyncRecordReference &reference : references)
+        keys.append(StoredTevraSyncRecord::makeID(profileID, reference.kind, reference.localID));
+    // A lookup that fails throws: a new row under an existing key would fail the save later, and
+    // one skipped would leave the change unsent.
+    const auto rows = rowsByID(keys);
+
+    StoreContext &ctx = context();
+    qsizetype position = 0;
+    for (const SyncRecordReference &reference : references) {
+        const auto row = rows.value(keys.at(position++));
+        if (!row)
+            ctx.insert(StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false));
+        else if (!row->isDeletionPending())
+            row->setIsDirty(true);
+    }
+}
+
+void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &reference)
+{
+    const QString key = StoredTevraSyncRecord::makeID(m_host.activeProfileID(), reference.kind, reference.localID);
+    // Throws when unreadable: a deletion the server never hears of would come back at the next pull.
+    const auto row = rowsByID({key}).value(key);
+    if (!row)
+        return;
+    if (row->serverRev() != 0) {
+        row->setIsDirty(true);
+        row->setIsDeletionPending(true);
+    } else {
+        context().deleteRecord(row);
+    }
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "MeResponse.h"
+#include "SyncAPI.h"
+#include "sync/SyncProvider.h"
+#include "sync/SyncProviderFactory.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Record;
+class StoreContext;
+class StoredTevraSyncRecord;
+class SyncHost;
+class QNetworkAccessManager;
+struct PushResponse;
+
+// The provider of a profile that syncs with the own server. A run refreshes the identity, pushes
+// the dirty bookkeeping rows in one request, then pulls. Local edits mark bookkeeping rows
+// (`recordChange`, `recordDeletion`); runs come from `start`, a debounce after edits, an interval
+// timer and `syncNow`.
+//
+// A run belongs to the store it started on: it records the profile, the host's store epoch and
+// the provider's stop count, checks them after every wait and before every write, and ends
+// quietly once one differs. It never keeps a context or a record across a wait. A task that runs
+// a pass holds the provider when a shared pointer owns it; every wait is also followed by a check
+// that the provider still exists. Main thread only.
+class TevraServerSyncProvider final : public SyncProvider, public std::enable_shared_from_this<TevraServerSyncProvider>
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Not owned; none gives the provider a session of its own.
+        QNetworkAccessManager *session = nullptr;
+        std::chrono::milliseconds debounceDelay{2500};
+        // The length of one minute of the sync interval.
+        std::chrono::milliseconds intervalMinute{60000};
+        std::chrono::milliseconds requestTimeout = SafeNetworkRequest::defaultTimeout;
+    };
+
+    // A verified connection that waits for the user's keep or start-fresh choice.
+    struct PendingConnect {
+        QUrl baseURL;
+        QString token;
+        MeResponse identity;
+        std::optional<QString> orgName;
+        std::optional<QString> role;
+        bool allowKeep = true;
+        bool operator==(const PendingConnect &) const = default;
+    };
+
+    // The longest interval a timer takes.
+    static constexpr int maximumIntervalMinutes = 24 * 60;
+
+    TevraServerSyncProvider(SyncHost &host, Options options, QObject *parent = nullptr);
+    ~TevraServerSyncProvider() override;
+
+    static SyncProviderFactory factory(Options options);
+
+    // ---- SyncProvider ----
+    SyncProviderKind kind() const override { return SyncProviderKind::tevraServer; }
+    ProfileCapabilities capabilities() const override;
+    SyncSupport syncSupport() const override;
+    bool isConnected() const override { return m_isPaired; }
+    bool isSyncing() const override { return m_isSyncing; }
+    QString status() const override { return m_status; }
+    std::optional<QString> lastError() const override { return m_lastError; }
+    bool hasOfflineError() const override { return false; }
+    std::optional<QDateTime> lastSyncedAt() const override { return m_lastSyncedAt; }
+    std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
+    void start() override;
+    void syncNow() override;
+    void sync() override { syncNow(); }
+    // Throws the store's error when the rows cannot be read, so the save is refused.
+    void recordChange(const QSet<SyncRecordReference> &references) override;
+    // Throws the store's error when the row cannot be read, so the deletion is refused.
+    void recordDeletion(const SyncRecordReference &reference) override;
+    bool canEdit(const SyncRecordReference &) const override { return true; }
+    bool canUse(const SyncRecordReference &) const override { return true; }
+    void scheduleSync() override;
+    void restartIntervalTimer() override { scheduleIntervalTimer(); }
+    void stop() override;
+    void disconnect() override;
+    void retryInitialImport() override { syncNow(); }
+    void dismissInitialImport() override {}
+
+    // ---- Observed state ----
+    bool isPaired() const { return m_isPaired; }
+    const std::optional<QString> &orgName() const { return m_orgName; }
+    const std::optional<QString> &role() const { return m_role; }
+    const std::optional<QString> &userName() const { return m_userName; }
+    bool canEditClients() const { return m_canEditClients; }
+    bool canEditProjects() const { return m_canEditProjects; }
+    bool canEditTasks() const { return m_canEditTasks; }
+    const std::optional<PendingConnect> &pendingConnect() const { return m_pendingConnect; }
+    void setPendingConnect(const std::optional<PendingConnect> &pending);
+    // Counts `scheduleSync` calls; an applied push result keeps its row dirty when it moved.
+    qint64 localEditGeneration() const { return m_localEditGeneration; }
+    // When set, the pull commits its batch through it instead of saving the store.
+    std::function<void()> pullPersistOverride;
+
+    // ---- Configuration ----
+    // The identity and rights of the active profile's configuration; the status when not paired.
+    void reloadFromConfig();
+    // Writes the identity into the active profile's configuration; callers reload afterwards.
+    void storeIdentity(const MeResponse &identity);
+    // The active profile's stored address and cached token; none when either is missing.
+    std::optional<SyncAPI> makeAPI() const;
+    // The profile's device id, made and stored on first use.
+    QString deviceId() const;
+    std::optional<QString> storedBaseURLString() const;
+
+    // ---- Runs ----
+    // One run; never fails towards its caller.
+    QCoro::Task<> performSync(bool push, bool refreshIdentity);
+    void scheduleIntervalTimer();
+    // The interval timer's period; none without a timer.
+    std::optional<std::chrono::milliseconds> intervalTimerPeriod() const;
+    bool hasPendingDebounce() const { return m_debounce.isActive(); }
+
+    // The active profile's bookkeeping row of the record; none when absent or unreadable.
+    std::shared_ptr<StoredTevraSyncRecord> syncRecord(const SyncRecordReference &reference) const;
+
+private:
+    // What a pass belongs to.
+    struct PassScope {
+        QUuid profileID;
+        qint64 storeEpoch = 0;
+        quint64 stopCount = 0;
+    };
+    // One sent mutation, by its client mutation id.
+    struct SentMutation {
+        QString rowID;
+        SyncRecordKind kind = SyncRecordKind::entry;
+        QUuid localID;
+        bool isDeletion = false;
+    };
+    struct PushPlan {
+        QList<SyncMutation> mutations;
+        QHash<QString, SentMutation> index;
+    };
+
+    PassScope currentScope() const;
+    // The provider is not stopped since, and the host still has the pass's profile and store.
+    bool isCurrent(const PassScope &scope) const;
+    StoreContext &context() const;
+    bool canEditKind(SyncRecordKind kind) const;
+    bool schedulingAllowed() const;
+    void startDetachedRun(bool push, bool refreshIdentity);
+    void endRunQuietly() { setIsSyncing(false); }
+
+    QCoro::Task<> refreshIdentity(SyncAPI api, PassScope scope);
+    // The seam of the pull: the changes feed is applied by its own unit.
+    QCoro::Task<> pull(SyncAPI api, PassScope scope);
+
+    // ---- Push (TevraServerSyncProvider+Push.cpp) ----
+    QCoro::Task<> push(SyncAPI api, PassScope scope);
+    PushPlan collectPush(const QUuid &profileID);
+    void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
+
+    // ---- Records (TevraServerSyncProvider+Records.cpp) ----
+    // The rows under these keys, by key. Throws the store's error.
+    QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> rowsByID(const QStringList &keys) const;
+
+    void setIsPaired(bool paired);
+    void setOrgName(const std::optional<QString> &name);
+    void setRole(const std::optional<QString> &role);
+    void setUserName(const std::optional<QString> &name);
+    void setCanEditClients(bool allowed);
+    void setCanEditProjects(bool allowed);
+    void setCanEditTasks(bool allowed);
+    void setIsSyncing(bool syncing);
+    void setStatus(const QString &status);
+    void setLastError(const std::optional<QString> &error);
+    void setLastSyncedAt(const std::optional<QDateTime> &instant);
+    template <typename T>
+    void assign(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit stateChanged();
+    }
+
+    SyncHost &m_host;
+    Options m_options;
+    std::unique_ptr<QNetworkAccessManager> m_ownSession;
+
+    bool m_isPaired = false;
+    std::optional<QString> m_orgName;
+    std::optional<QString> m_role;
+    std::optional<QString> m_userName;
+    bool m_canEditClients = true;
+    bool m_canEditProjects = true;
+    bool m_canEditTasks = true;
+    bool m_isSyncing = false;
+    QString m_status;
+    std::optional<QString> m_lastError;
+    std::optional<QDateTime> m_lastSyncedAt;
+    std::optional<PendingConnect> m_pendingConnect;
+    QTimer m_debounce;
+    QTimer m_intervalTimer;
+    qint64 m_localEditGeneration = 0;
+    // Raised by `stop`: passes begun before it end at their next check.
+    quint64 m_stopCount = 0;
+    bool m_stopped = false;
+};

@@ -1,0 +1,193 @@
+#include "IdleQuestionDialog.h"
+
+#include "core/AppModel.h"
+#include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
+#include "theme/SemanticColors.h"
+#include "ui/theme/SymbolIconPainter.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedLabel.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int padding = 20;
+constexpr int spacing = 16;
+constexpr double choiceRadius = 10;
+constexpr double choiceInset = 10;
+constexpr double iconWidth = 22;
+constexpr double iconSpacing = 10;
+
+// One answer: a symbol in the accent, the title and a wrapping detail line, on a faint rounded card.
+class IdleChoiceButton : public ThemedButton
+{
+public:
+    IdleChoiceButton(const IdleQuestion::Choice &choice, QWidget *parent)
+        : ThemedButton(ThemedButtonStyle::plain(choiceRadius), parent), m_choice(choice)
+    {
+        setObjectName(choice.identifier);
+        setAccessibleName(choice.title);
+        setAccessibleDescription(choice.detail);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return {IdleQuestionDialog::fixedWidth - 2 * padding, heightFor(width())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightFor(width); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const SemanticColors &colors = SemanticColors::of(themeOf(this).scheme());
+            const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            painter.setBrush(withOpacity(colors.secondaryLabel, 0.08));
+            painter.setPen(QPen(colors.quaternaryLabel, 1));
+            painter.drawRoundedRect(card, choiceRadius, choiceRadius);
+        }
+        ThemedButton::paintEvent(event);
+    }
+
+    void paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &) override
+    {
+        const Theme theme = themeOf(this);
+        const SemanticColors &colors = SemanticColors::of(theme.scheme());
+        const QRectF inner = QRectF(rect()).adjusted(choiceInset, choiceInset, -choiceInset, -choiceInset);
+        SymbolIconPainter::paint(painter,
+                                 QRectF(inner.left(), inner.center().y() - iconWidth / 2, iconWidth, iconWidth),
+                                 m_choice.symbol, theme.accent);
+        const double left = inner.left() + iconWidth + iconSpacing;
+        const QFont title = themeFont(this, TextStyle::callout, FontWeight::semibold);
+        const QFont detail = themeFont(this, TextStyle::caption);
+        const double titleHeight = QFontMetricsF(title).height();
+        const double textWidth = inner.right() - 8 - left;
+        const double detailHeight = detailHeightFor(textWidth);
+        double y = inner.center().y() - (titleHeight + 1 + detailHeight) / 2;
+        painter.setFont(title);
+        painter.setPen(colors.label);
+        painter.drawText(QRectF(left, y, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_choice.title);
+        y += titleHeight + 1;
+        painter.setFont(detail);
+        painter.setPen(colors.secondaryLabel);
+        painter.drawText(QRectF(left, y, textWidth, detailHeight), Qt::AlignLeft | Qt::TextWordWrap, m_choice.detail);
+    }
+
+private:
+    double detailHeightFor(double textWidth) const
+    {
+        return QFontMetricsF(themeFont(this, TextStyle::caption))
+            .boundingRect(QRectF(0, 0, std::max(1.0, textWidth), 1e6), Qt::TextWordWrap, m_choice.detail)
+            .height();
+    }
+
+    int heightFor(int width) const
+    {
+        const double textWidth = width - 2 * choiceInset - iconWidth - iconSpacing - 8;
+        const double text = QFontMetricsF(themeFont(this, TextStyle::callout, FontWeight::semibold)).height() + 1
+                            + detailHeightFor(textWidth);
+        return int(std::ceil(std::max(text, iconWidth) + 2 * choiceInset));
+    }
+
+    IdleQuestion::Choice m_choice;
+};
+
+ThemedLabel *centredLabel(const QString &text, TextStyle style, TextLevel level, QWidget *parent)
+{
+    auto *label = new ThemedLabel(text, style, level, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QWidget *parent)
+    : QDialog(parent), m_app(app), m_question(app, event), m_refusal(nullptr)
+{
+    setObjectName(QStringLiteral("idle.question"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(fixedWidth);
+    setAccessibleName(localizedText(QStringLiteral("idle.question.timer_kept_running")));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(2);
+    auto *duration = new QLabel(m_question.durationText(), this);
+    duration->setObjectName(QStringLiteral("idle.duration"));
+    duration->setAlignment(Qt::AlignHCenter);
+    QFont big = themeFont(this, TextStyle::body, FontWeight::bold, true);
+    big.setPixelSize(40);
+    duration->setFont(big);
+    heading->addWidget(duration);
+    auto *context = centredLabel(m_question.contextText(), TextStyle::callout, TextLevel::secondary, this);
+    context->setObjectName(QStringLiteral("idle.context"));
+    heading->addWidget(context);
+    layout->addLayout(heading);
+
+    auto *ask = centredLabel(localizedText(QStringLiteral("idle.question.timer_kept_running")), TextStyle::headline,
+                             TextLevel::primary, this);
+    layout->addWidget(ask);
+    if (const auto entry = m_question.projectAndTaskText()) {
+        auto *line = centredLabel(*entry, TextStyle::callout, TextLevel::secondary, this);
+        line->setObjectName(QStringLiteral("idle.entry"));
+        layout->addWidget(line);
+    }
+    auto *choices = new QVBoxLayout;
+    choices->setSpacing(8);
+    for (const IdleQuestion::Choice &choice : m_question.choices()) {
+        auto *button = new IdleChoiceButton(choice, this);
+        connect(button, &QAbstractButton::clicked, this, [this, answer = choice.answer] { this->answer(answer); });
+        choices->addWidget(button);
+    }
+    layout->addLayout(choices);
+    m_refusal = centredLabel(QString(), TextStyle::callout, TextLevel::primary, this);
+    m_refusal->setObjectName(QStringLiteral("idle.refusal"));
+    m_refusal->setVisible(false);
+    layout->addWidget(m_refusal);
+}
+
+QString IdleQuestionDialog::refusalText() const
+{
+    return m_refusal->isVisible() ? m_refusal->text() : QString();
+}
+
+void IdleQuestionDialog::answer(IdleQuestion::Answer answer)
+{
+    const Outcome outcome = IdleQuestion::answer(m_app, m_question.event(), answer);
+    if (outcome) {
+        accept();
+        return;
+    }
+    m_refusal->setText(outcome.reasonText());
+    m_refusal->setVisible(true);
+    fitHeight();
+}
+
+void IdleQuestionDialog::showEvent(QShowEvent *event)
+{
+    fitHeight();
+    QDialog::showEvent(event);
+}
+
+void IdleQuestionDialog::fitHeight()
+{
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(fixedWidth));
+}
+
+void IdleQuestionDialog::reject()
+{
+    // Closed without an answer: the time stays on the timer.
+    m_app.dismissIdleEvent();
+    QDialog::reject();
+}

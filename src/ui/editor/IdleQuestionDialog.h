@@ -1,0 +1,40 @@
+#pragma once
+
+#include "editor/IdleQuestion.h"
+
+#include <QDialog>
+
+class AppModel;
+class QLabel;
+
+// The idle question as a window-modal dialog 420 wide: the time away, since when, the running
+// entry, and one button per offered answer. An answer goes through the model; a refusal keeps
+// the dialog open with its reason. Closing it any other way (Escape, the window's close) keeps
+// the time as work.
+class IdleQuestionDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fixedWidth = 420;
+
+    IdleQuestionDialog(AppModel &app, const IdleEvent &event, QWidget *parent = nullptr);
+
+    const IdleQuestion &question() const { return m_question; }
+    // The refusal shown after an answer the model turned down; empty otherwise.
+    QString refusalText() const;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void answer(IdleQuestion::Answer answer);
+    // As tall as the content at the fixed width, in the fonts of the theme it was shown with.
+    void fitHeight();
+
+    AppModel &m_app;
+    IdleQuestion m_question;
+    QLabel *m_refusal;
+};

@@ -1,0 +1,135 @@
+#include "DayScene.h"
+#include "TestRegistry.h"
+#include "editor/IdleQuestion.h"
+#include "platform/LocalizedText.h"
+#include "time/DateFormatter.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(IdleEvent::Reason)
+
+namespace {
+
+using Answer = IdleQuestion::Answer;
+
+QList<Answer> answersOf(const IdleQuestion &question)
+{
+    QList<Answer> answers;
+    for (const auto &choice : question.choices())
+        answers << choice.answer;
+    return answers;
+}
+
+} // namespace
+
+// Which answers the idle question offers, and what each does to the store.
+class IdleQuestionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choices_data()
+    {
+        // The instants are made in Berlin, where the test body judges their days.
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QList<Answer>>("expected");
+        const QList<Answer> all{Answer::keep, Answer::asBreak, Answer::discard};
+        QTest::newRow("idle") << IdleEvent::Reason::idle << DayScene::at(12) << DayScene::at(13) << true << all;
+        QTest::newRow("sleep of 7,200 s")
+            << IdleEvent::Reason::sleep << DayScene::at(11) << DayScene::at(13) << true << all;
+        QTest::newRow("sleep of 7,201 s") << IdleEvent::Reason::sleep << DayScene::at(11) << DayScene::at(13, 0, 1)
+                                          << true << QList<Answer>{Answer::asBreak, Answer::discard};
+        QTest::newRow("sleep ending before it starts")
+            << IdleEvent::Reason::sleep << DayScene::at(13) << DayScene::at(12) << true << all;
+        QTest::newRow("overnight across days") << IdleEvent::Reason::overnight << DayScene::at(23, 0, 0, 9)
+                                               << DayScene::at(8) << true << QList<Answer>{Answer::discard};
+        QTest::newRow("overnight within a day") << IdleEvent::Reason::overnight << DayScene::at(1) << DayScene::at(8)
+                                                << true << QList<Answer>{Answer::asBreak, Answer::discard};
+        QTest::newRow("idle across midnight")
+            << IdleEvent::Reason::idle << DayScene::at(23, 30, 0, 9) << DayScene::at(0, 30) << true
+            << QList<Answer>{Answer::keep, Answer::discard};
+        QTest::newRow("protected entry, overnight") << IdleEvent::Reason::overnight << DayScene::at(23, 0, 0, 9)
+                                                    << DayScene::at(8) << false << QList<Answer>{Answer::keep};
+        QTest::newRow("protected entry, idle")
+            << IdleEvent::Reason::idle << DayScene::at(12) << DayScene::at(13) << false << QList<Answer>{Answer::keep};
+    }
+
+    void choices()
+    {
+        QFETCH(IdleEvent::Reason, reason);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(bool, editable);
+        QFETCH(QList<Answer>, expected);
+        DayScene scene;
+        const IdleQuestion question(IdleEvent{QUuid::createUuid(), nullptr, start, end, reason}, editable);
+        QCOMPARE(answersOf(question), expected);
+    }
+
+    void texts()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(8, 15, 0, 9));
+        IdleQuestion overnight(IdleEvent{QUuid::createUuid(), entry, DayScene::at(23, 0, 0, 9), DayScene::at(8),
+                                         IdleEvent::Reason::overnight},
+                               true);
+        QCOMPARE(overnight.durationText(), QStringLiteral("9:00"));
+        QCOMPARE(overnight.contextText(),
+                 localizedText(QStringLiteral("idle.context.overnight"),
+                               {weekdayShortFormatter().format(DayScene::at(8, 15, 0, 9)), QStringLiteral("08:15")}));
+        QCOMPARE(overnight.projectAndTaskText(),
+                 std::optional(localizedText(QStringLiteral("entry.project_and_task"),
+                                             {QStringLiteral("Acme"), QStringLiteral("Build")})));
+        IdleQuestion backwards(
+            IdleEvent{QUuid::createUuid(), nullptr, DayScene::at(13), DayScene::at(12), IdleEvent::Reason::idle}, true);
+        QCOMPARE(backwards.durationText(), QStringLiteral("0:00"));
+        QCOMPARE(backwards.projectAndTaskText(), std::optional<QString>());
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("stillRuns");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("keep") << Answer::keep << true << 0;
+        QTest::newRow("break") << Answer::asBreak << false << 1;
+        QTest::newRow("discard") << Answer::discard << false << 0;
+    }
+
+    void answers()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, stillRuns);
+        QFETCH(int, breaks);
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        const IdleEvent event = *scene.model().pending().idle;
+        QVERIFY(IdleQuestion::answer(scene.model(), event, answer));
+        QVERIFY(!scene.model().pending().idle);
+        QCOMPARE(entry->isRunning(), stillRuns);
+        if (!stillRuns)
+            QCOMPARE(entry->endedAt(), std::optional(DayScene::at(12)));
+        QCOMPARE(int(scene.f.context().fetch<StoredBreak>().size()), breaks);
+    }
+
+    void refusedAnswerKeepsTheQuestion()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        scene.f.provider().notEditable.insert(SyncRecordReference{SyncRecordKind::entry, entry->id()});
+        const IdleEvent event = *scene.model().pending().idle;
+        QVERIFY(!IdleQuestion::answer(scene.model(), event, Answer::discard));
+        QVERIFY(scene.model().pending().idle);
+        QVERIFY(entry->isRunning());
+        QCOMPARE(answersOf(IdleQuestion(scene.model(), event)), QList<Answer>{Answer::keep});
+    }
+};
+
+TICKWELL_TEST(IdleQuestionTest)
+#include "IdleQuestionTest.moc"

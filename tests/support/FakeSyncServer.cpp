@@ -1,0 +1,375 @@
+#include "FakeSyncServer.h"
+
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraSyncRecord.h"
+#include "platform/store/StoreContext.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QStringList endpoints = {QStringLiteral("v1/me"), QStringLiteral("v1/sync/changes"),
+                               QStringLiteral("v1/sync/push")};
+const QList<QPair<QString, QString>> feedArrays = {
+    {QStringLiteral("client"), QStringLiteral("clients")}, {QStringLiteral("project"), QStringLiteral("projects")},
+    {QStringLiteral("task"), QStringLiteral("tasks")},     {QStringLiteral("entry"), QStringLiteral("entries")},
+    {QStringLiteral("break"), QStringLiteral("breaks")},   {QStringLiteral("dayOff"), QStringLiteral("daysOff")}};
+
+FakeHttpServer::Reply jsonReply(int status, const QJsonObject &body)
+{
+    return FakeHttpServer::Reply::json(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+}
+
+// The fake's own reading of local records, independent of the client's push code.
+QJsonValue idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+template <typename T>
+QJsonValue idOrNull(const std::shared_ptr<T> &record)
+{
+    return record ? idText(record->id()) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue textOrNull(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue instantOrNull(const std::optional<QDateTime> &instant)
+{
+    return instant ? QJsonValue(instant->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'")))
+                   : QJsonValue(QJsonValue::Null);
+}
+
+QMap<QString, QJsonObject> localData(StoreContext &context, const QString &kind)
+{
+    QMap<QString, QJsonObject> records;
+    const auto put = [&records](const QJsonObject &fields) { records.insert(fields.value("id").toString(), fields); };
+    if (kind == QLatin1String("client")) {
+        for (const auto &client : context.fetch<StoredClient>())
+            put({{"id", idText(client->id())}, {"name", client->name()}, {"code", textOrNull(client->code())}});
+    } else if (kind == QLatin1String("project")) {
+        for (const auto &project : context.fetch<StoredProject>())
+            put({{"id", idText(project->id())},
+                 {"clientId", idOrNull(project->client())},
+                 {"name", project->name()},
+                 {"code", textOrNull(project->code())},
+                 {"colorHex", textOrNull(project->colorHex())},
+                 {"isActive", project->isActive()}});
+    } else if (kind == QLatin1String("task")) {
+        for (const auto &task : context.fetch<StoredTask>())
+            put({{"id", idText(task->id())}, {"projectId", idOrNull(task->project())}, {"name", task->name()}});
+    } else if (kind == QLatin1String("entry")) {
+        for (const auto &entry : context.fetch<StoredEntry>()) {
+            const bool running = entry->startedAt() && !entry->durationSeconds();
+            const std::optional<QDateTime> end =
+                entry->startedAt() && entry->durationSeconds()
+                    ? std::optional(entry->startedAt()->addSecs(*entry->durationSeconds()))
+                    : std::nullopt;
+            put({{"id", idText(entry->id())},
+                 {"projectId", idOrNull(entry->project())},
+                 {"taskId", idOrNull(entry->task())},
+                 {"spentDate", entry->spentDate()},
+                 {"startedAt", instantOrNull(entry->startedAt())},
+                 {"endedAt", instantOrNull(end)},
+                 {"isRunning", running},
+                 {"seconds", entry->durationSeconds().value_or(0)},
+                 {"notes", textOrNull(entry->notes())},
+                 {"fromHome", entry->fromHome()}});
+        }
+    } else if (kind == QLatin1String("break")) {
+        for (const auto &item : context.fetch<StoredBreak>())
+            put({{"id", idText(item->id())},
+                 {"spentDate", item->spentDate()},
+                 {"startedAt", instantOrNull(item->startedAt())},
+                 {"endedAt", instantOrNull(item->endedAt())},
+                 {"notes", textOrNull(item->notes())},
+                 {"kind", item->kindRaw()}});
+    } else if (kind == QLatin1String("dayOff")) {
+        for (const auto &dayOff : context.fetch<StoredDayOff>()) {
+            const auto seconds = dayOff->secondsOff();
+            put({{"id", idText(dayOff->id())},
+                 {"date", dayOff->date()},
+                 {"secondsOff", seconds ? QJsonValue(*seconds) : QJsonValue(QJsonValue::Null)}});
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+FakeSyncServer::FakeSyncServer(QObject *parent) : QObject(parent)
+{
+    for (const QString &endpoint : endpoints) {
+        const QByteArray method = endpoint == QLatin1String("v1/sync/push") ? "POST" : "GET";
+        m_http.onRequest(
+            method, QStringLiteral("/api/") + endpoint,
+            [this, endpoint](const FakeHttpServer::Request &request) { return handle(endpoint, request); });
+    }
+}
+
+QList<FakeHttpServer::Request> FakeSyncServer::requestsTo(const QString &endpoint) const
+{
+    return m_http.requestsTo(QStringLiteral("/api/") + endpoint);
+}
+
+// ---- Faults ----
+
+void FakeSyncServer::scriptNext(const QString &endpoint, const FakeHttpServer::Reply &reply, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_scripted[endpoint].append({reply, false});
+}
+
+void FakeSyncServer::delayNext(const QString &endpoint, int delayMs, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_scripted[endpoint].append({FakeHttpServer::Reply::empty(200).withDelay(delayMs), true});
+}
+
+void FakeSyncServer::overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result)
+{
+    m_overrides.insert(clientMutationId, result);
+}
+
+// ---- Requests ----
+
+FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const FakeHttpServer::Request &request)
+{
+    std::optional<Scripted> scripted;
+    if (auto queued = m_scripted.find(endpoint); queued != m_scripted.end() && !queued->isEmpty())
+        scripted = queued->takeFirst();
+    if (scripted && !scripted->delayOnly)
+        return scripted->reply;
+
+    FakeHttpServer::Reply reply;
+    if (request.header("Authorization") != "Bearer " + token.toUtf8())
+        reply = jsonReply(401, {{"error", "unauthorized"}});
+    else if (endpoint == QLatin1String("v1/me"))
+        reply = me();
+    else if (endpoint == QLatin1String("v1/sync/changes"))
+        reply = changes(request);
+    else
+        reply = push(request);
+    return scripted ? reply.withDelay(scripted->reply.delayMs) : reply;
+}
+
+FakeHttpServer::Reply FakeSyncServer::me() const
+{
+    return jsonReply(
+        200, {{"user", QJsonObject{{"id", 42}, {"name", userName}, {"email", "fay@example.test"}}},
+              {"organization", QJsonObject{{"id", "org-1"}, {"name", orgName}}},
+              {"role", role},
+              {"permissions",
+               QJsonObject{{"editClients", editClients}, {"editProjects", editProjects}, {"editTasks", editTasks}}}});
+}
+
+FakeHttpServer::Reply FakeSyncServer::changes(const FakeHttpServer::Request &request) const
+{
+    qint64 since = 0;
+    const QString cursor = request.query.queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded);
+    if (!cursor.isEmpty()) {
+        bool ok = false;
+        since = QString::fromUtf8(QByteArray::fromBase64(cursor.toUtf8())).mid(4).toLongLong(&ok);
+        if (!ok)
+            return jsonReply(400, {{"error", "bad cursor"}});
+    }
+    struct Change {
+        qint64 rev;
+        QString kind;
+        QJsonObject body;
+    };
+    QList<Change> above;
+    for (auto kind = m_records.cbegin(); kind != m_records.cend(); ++kind) {
+        for (const ServerRecord &stored : *kind) {
+            if (stored.rev <= since)
+                continue;
+            QJsonObject body = stored.fields;
+            body.insert("rev", stored.rev);
+            body.insert("updatedAt", stored.updatedAt);
+            if (stored.deleted)
+                body.insert("deletedAt", stored.updatedAt);
+            above.append({stored.rev, kind.key(), body});
+        }
+    }
+    std::sort(above.begin(), above.end(), [](const Change &a, const Change &b) { return a.rev < b.rev; });
+    const qsizetype count = std::min<qsizetype>(above.size(), std::max(pageSize, 1));
+    QHash<QString, QJsonArray> arrays;
+    qint64 last = since;
+    for (qsizetype i = 0; i < count; ++i) {
+        arrays[above.at(i).kind].append(above.at(i).body);
+        last = above.at(i).rev;
+    }
+    QJsonObject page;
+    for (const auto &[kind, key] : feedArrays)
+        page.insert(key, arrays.value(kind));
+    const QString next = QString::fromLatin1(QStringLiteral("rev:%1").arg(last).toUtf8().toBase64());
+    page.insert("cursor", repeatCursor && !cursor.isEmpty() ? cursor : next);
+    page.insert("hasMore", count < above.size());
+    return jsonReply(200, page);
+}
+
+FakeHttpServer::Reply FakeSyncServer::push(const FakeHttpServer::Request &request)
+{
+    QJsonParseError error{};
+    const QJsonObject body = QJsonDocument::fromJson(request.body, &error).object();
+    if (error.error != QJsonParseError::NoError || !body.value("deviceId").isString()
+        || !body.value("mutations").isArray())
+        return jsonReply(400, {{"error", "bad push body"}});
+    const QString deviceId = body.value("deviceId").toString();
+    QJsonArray results;
+    for (const QJsonValue &value : body.value("mutations").toArray()) {
+        const QJsonObject mutation = value.toObject();
+        const QString clientMutationId = mutation.value("clientMutationId").toString();
+        if (auto overridden = m_overrides.find(clientMutationId); overridden != m_overrides.end()) {
+            const std::optional<QJsonObject> result = *overridden;
+            m_overrides.erase(overridden);
+            if (result) {
+                QJsonObject answer = *result;
+                if (!answer.contains("clientMutationId"))
+                    answer.insert("clientMutationId", clientMutationId);
+                results.append(answer);
+            }
+            continue;
+        }
+        results.append(apply(deviceId, mutation));
+    }
+    if (m_applyThenHang > 0) {
+        --m_applyThenHang;
+        return FakeHttpServer::Reply::hang();
+    }
+    return jsonReply(200, {{"results", results}});
+}
+
+QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mutation)
+{
+    const QString clientMutationId = mutation.value("clientMutationId").toString();
+    const QString kind = mutation.value("type").toString();
+    const bool isDeletion = mutation.value("op").toString() == QLatin1String("delete");
+    const QString id =
+        isDeletion ? mutation.value("id").toString() : mutation.value("data").toObject().value("id").toString();
+    const auto rejected = [&](const QString &message) {
+        return QJsonObject{{"clientMutationId", clientMutationId}, {"status", "rejected"}, {"message", message}};
+    };
+    const bool knownKind =
+        std::any_of(feedArrays.begin(), feedArrays.end(), [&kind](const auto &pair) { return pair.first == kind; });
+    if (!knownKind || id.isEmpty() || (!isDeletion && !mutation.value("data").isObject()))
+        return rejected(QStringLiteral("malformed mutation"));
+
+    const QString replayKey = deviceId + QLatin1Char('|') + kind + QLatin1Char('|') + id;
+    if (replay) {
+        if (const auto last = m_lastApplied.constFind(replayKey);
+            last != m_lastApplied.cend() && last->mutation == mutation)
+            return last->result;
+    }
+    const auto stored = record(kind, id);
+    const qint64 current = stored ? stored->rev : 0;
+    if (mutation.value("baseRev").toInteger(0) != current)
+        return rejected(QStringLiteral("conflict"));
+
+    const QJsonObject fields = isDeletion && stored ? stored->fields : mutation.value("data").toObject();
+    const qint64 rev = store(kind, id, isDeletion ? (stored ? fields : QJsonObject{{"id", id}}) : fields, isDeletion);
+    const QJsonObject result{{"clientMutationId", clientMutationId},
+                             {"status", "applied"},
+                             {"id", id},
+                             {"rev", rev},
+                             {"updatedAt", m_records[kind][id].updatedAt}};
+    m_lastApplied.insert(replayKey, {mutation, result});
+    return result;
+}
+
+qint64 FakeSyncServer::store(const QString &kind, const QString &id, const QJsonObject &fields, bool deleted)
+{
+    ServerRecord &stored = m_records[kind][id];
+    stored.fields = fields;
+    stored.rev = ++m_revision;
+    stored.deleted = deleted;
+    stored.updatedAt = nowText();
+    return stored.rev;
+}
+
+// ---- Other devices and state ----
+
+qint64 FakeSyncServer::serverUpsert(const QString &kind, QJsonObject fields)
+{
+    const QString id = fields.value("id").toString();
+    Q_ASSERT(!id.isEmpty());
+    return store(kind, id, fields, false);
+}
+
+qint64 FakeSyncServer::serverDelete(const QString &kind, const QString &id)
+{
+    const auto stored = record(kind, id);
+    return store(kind, id, stored ? stored->fields : QJsonObject{{"id", id}}, true);
+}
+
+std::optional<FakeSyncServer::ServerRecord> FakeSyncServer::record(const QString &kind, const QString &id) const
+{
+    const auto records = m_records.constFind(kind);
+    if (records == m_records.cend())
+        return std::nullopt;
+    const auto found = records->constFind(id);
+    return found == records->cend() ? std::nullopt : std::optional(*found);
+}
+
+int FakeSyncServer::recordCount(const QString &kind) const
+{
+    int count = 0;
+    for (const ServerRecord &stored : m_records.value(kind))
+        count += stored.deleted ? 0 : 1;
+    return count;
+}
+
+QStringList FakeSyncServer::differences(StoreContext &context) const
+{
+    QStringList found;
+    for (const auto &[kind, array] : feedArrays) {
+        const QMap<QString, QJsonObject> local = localData(context, kind);
+        QMap<QString, QJsonObject> remote;
+        for (auto stored = m_records.value(kind).cbegin(); stored != m_records.value(kind).cend(); ++stored) {
+            if (!stored->deleted)
+                remote.insert(stored.key(), stored->fields);
+        }
+        for (auto it = local.cbegin(); it != local.cend(); ++it) {
+            if (!remote.contains(it.key())) {
+                found << QStringLiteral("%1 %2: missing on the server").arg(kind, it.key());
+                continue;
+            }
+            const QJsonObject &server = remote.value(it.key());
+            for (auto field = it->begin(); field != it->end(); ++field) {
+                if (server.value(field.key()) != field.value())
+                    found << QStringLiteral("%1 %2: %3 is %4 locally, %5 on the server")
+                                 .arg(kind, it.key(), field.key(),
+                                      QString::fromUtf8(
+                                          QJsonDocument(QJsonArray{field.value()}).toJson(QJsonDocument::Compact)),
+                                      QString::fromUtf8(QJsonDocument(QJsonArray{server.value(field.key())})
+                                                            .toJson(QJsonDocument::Compact)));
+            }
+        }
+        for (auto it = remote.cbegin(); it != remote.cend(); ++it) {
+            if (!local.contains(it.key()))
+                found << QStringLiteral("%1 %2: missing locally").arg(kind, it.key());
+        }
+    }
+    return found;
+}
+
+QStringList FakeSyncServer::dirtyRows(StoreContext &context)
+{
+    QStringList rows;
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>(FetchDescriptor(field("isDirty") == true)))
+        rows << row->kindRaw() + QLatin1Char(':') + row->localID().toString(QUuid::WithoutBraces);
+    rows.sort();
+    return rows;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class StoreContext;
+
+// A stateful own sync server on FakeHttpServer: "v1/me", "v1/sync/changes" and "v1/sync/push" in
+// the client's wire format, reached through the production request path over loopback.
+//
+// What the protocol leaves open, this fake fixes:
+// - One revision counter for the whole server. An upsert or deletion whose `baseRev` (absent = 0)
+//   equals the record's revision (0 when the server never had it; a tombstone keeps its revision)
+//   is applied with the next revision and an `updatedAt`; anything else is rejected with the
+//   message "conflict".
+// - Replay (on by default): a device that sends again exactly the mutation it last had applied to
+//   a record gets the earlier result again, as a server that deduplicates retries would answer.
+// - The feed lists live and deleted records above the cursor's revision in revision order, in
+//   pages of `pageSize`; the cursor is opaque text.
+// - Requests without the bearer token answer 401.
+//
+//     FakeSyncServer server;
+//     SyncConfig{profile}.setBaseURL(server.baseURL());
+//     … run the provider …
+//     QCOMPARE(server.differences(context), QStringList());
+class FakeSyncServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct ServerRecord {
+        QJsonObject fields; // the record's data as pushed (the "id" included)
+        qint64 rev = 0;
+        bool deleted = false;
+        QString updatedAt;
+    };
+
+    explicit FakeSyncServer(QObject *parent = nullptr);
+
+    QUrl baseURL() const { return m_http.url(QStringLiteral("/api")); }
+    FakeHttpServer &http() { return m_http; }
+    // The requests to an endpoint path such as "v1/sync/push".
+    QList<FakeHttpServer::Request> requestsTo(const QString &endpoint) const;
+
+    QString token = QStringLiteral("fake-server-token");
+    bool replay = true;
+    int pageSize = 100;
+    // The feed answers every page with the cursor it was asked for.
+    bool repeatCursor = false;
+    QString orgName = QStringLiteral("Fake Org");
+    QString role = QStringLiteral("member");
+    QString userName = QStringLiteral("Fay Ker");
+    bool editClients = true;
+    bool editProjects = true;
+    bool editTasks = true;
+
+    // ---- Other devices ----
+    // `fields` must hold "id". Returns the new revision.
+    qint64 serverUpsert(const QString &kind, QJsonObject fields);
+    qint64 serverDelete(const QString &kind, const QString &id);
+
+    // ---- Faults, each consumed by the requests it answers ----
+    // The next `count` requests to the endpoint get this reply instead of the real answer (a status
+    // with body and headers, malformed JSON, a hang, a dropped connection).
+    void scriptNext(const QString &endpoint, const FakeHttpServer::Reply &reply, int count = 1);
+    // The next `count` requests to the endpoint get their real answer after `delayMs`.
+    void delayNext(const QString &endpoint, int delayMs, int count = 1);
+    // The next push is applied and then never answered.
+    void applyThenHangNext() { ++m_applyThenHang; }
+    // The next push answers this result for the mutation instead of applying it; none leaves the
+    // mutation without a result. "clientMutationId" is filled in unless the object has one.
+    void overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result);
+
+    // ---- State ----
+    std::optional<ServerRecord> record(const QString &kind, const QString &id) const;
+    int recordCount(const QString &kind) const;
+    qint64 revision() const { return m_revision; }
+
+    // ---- End of a test ----
+    // Every difference between the server's live records and the context's saved and unsaved
+    // records of the six kinds, in the push's data form computed here; empty when they agree.
+    QStringList differences(StoreContext &context) const;
+    // "kind:<id>" of every dirty bookkeeping row.
+    static QStringList dirtyRows(StoreContext &context);
+
+private:
+    struct Applied {
+        QJsonObject mutation;
+        QJsonObject result;
+    };
+    struct Scripted {
+        FakeHttpServer::Reply reply;
+        bool delayOnly = false;
+    };
+
+    FakeHttpServer::Reply handle(const QString &endpoint, const FakeHttpServer::Request &request);
+    FakeHttpServer::Reply me() const;
+    FakeHttpServer::Reply changes(const FakeHttpServer::Request &request) const;
+    FakeHttpServer::Reply push(const FakeHttpServer::Request &request);
+    QJsonObject apply(const QString &deviceId, const QJsonObject &mutation);
+    qint64 store(const QString &kind, const QString &id, const QJsonObject &fields, bool deleted);
+
+    FakeHttpServer m_http;
+    QMap<QString, QMap<QString, ServerRecord>> m_records; // kind → id → record
+    qint64 m_revision = 0;
+    QHash<QString, Applied> m_lastApplied; // "device|kind|id"
+    QHash<QString, QList<Scripted>> m_scripted;
+    QHash<QString, std::optional<QJsonObject>> m_overrides;
+    int m_applyThenHang = 0;
+};

@@ -1,0 +1,361 @@
+#include "LogCapture.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "text/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QJsonArray sentMutations(const FakeSyncServer &server, qsizetype push = 0)
+{
+    return QJsonDocument::fromJson(server.requestsTo("v1/sync/push").at(push).body)
+        .object()
+        .value("mutations")
+        .toArray();
+}
+
+QJsonObject mutationFor(const QJsonArray &mutations, const QString &clientMutationId)
+{
+    for (const QJsonValue &value : mutations) {
+        if (value.toObject().value("clientMutationId").toString() == clientMutationId)
+            return value.toObject();
+    }
+    return {};
+}
+
+QString upsertId(const char *kind, const QUuid &id)
+{
+    return QString::fromLatin1(kind) + QLatin1Char(':') + uuidUpper(id);
+}
+
+// A bookkeeping row written straight into the store, as an earlier sync would have left it.
+std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind kind, const QUuid &id, qint64 rev,
+                                              bool deletion = false)
+{
+    auto row = StoredTevraSyncRecord::init(s.host.profileID, kind, id, rev, true, deletion);
+    s.context().insert(row);
+    return row;
+}
+
+void breakTable(ServerSyncScene &s, const QString &table)
+{
+    QVERIFY(QSqlQuery(s.host.store->container().database()).exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+}
+
+} // namespace
+
+class ServerPushTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noDirtyRowsSendsNothing()
+    {
+        ServerSyncScene s;
+        s.sync();
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+    }
+
+    void mutationsCarryTheWireForm()
+    {
+        ServerSyncScene s;
+        const auto client = s.client(QStringLiteral("Acme"));
+        const auto project = s.project(QStringLiteral("Site"));
+        const auto task = s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Build"), project));
+        const QDateTime start(QDate(2025, 3, 1), QTime(8, 15), Qt::UTC);
+        const auto running = s.insert(StoredEntry::initRunning(QUuid::createUuid(), "2025-03-01", start));
+        const auto hours = s.insert(StoredEntry::initDuration(QUuid::createUuid(), "2025-03-01", 5400));
+        const auto wholeDay = s.insert(StoredDayOff::init(QUuid::createUuid(), "2025-03-02", std::nullopt));
+        const auto partDay = s.insert(StoredDayOff::init(QUuid::createUuid(), "2025-03-04", 14400));
+        const auto lunch = s.insert(StoredBreak::init(QUuid::createUuid(), "2025-03-01", start, start.addSecs(1800),
+                                                      std::nullopt, BreakKind::lunch));
+        s.save();
+        const QUuid gone = QUuid::createUuid();
+        putRow(s, SyncRecordKind::entry, gone, 12, true);
+        s.context().save();
+        s.sync();
+
+        const QJsonArray mutations = sentMutations(s.server);
+        QCOMPARE(mutations.size(), 9);
+        const QJsonObject clientMutation = mutationFor(mutations, upsertId("client", client->id()));
+        QCOMPARE(clientMutation.value("type").toString(), "client");
+        QCOMPARE(clientMutation.value("op").toString(), "upsert");
+        QVERIFY(!clientMutation.contains("baseRev"));
+        QVERIFY(!clientMutation.contains("id"));
+        QCOMPARE(clientMutation.value("data").toObject(),
+                 (QJsonObject{{"id", uuidUpper(client->id())}, {"name", "Acme"}, {"code", QJsonValue::Null}}));
+
+        const QJsonObject deletion = mutationFor(mutations, QStringLiteral("delete:entry:") + uuidUpper(gone));
+        QCOMPARE(deletion.value("op").toString(), "delete");
+        QCOMPARE(deletion.value("baseRev").toInteger(), 12);
+        QCOMPARE(deletion.value("id").toString(), uuidUpper(gone));
+        QVERIFY(!deletion.contains("data"));
+
+        const QJsonObject runningData =
+            mutationFor(mutations, upsertId("entry", running->id())).value("data").toObject();
+        QCOMPARE(runningData.value("isRunning"), QJsonValue(true));
+        QCOMPARE(runningData.value("seconds"), QJsonValue(0));
+        QCOMPARE(runningData.value("endedAt"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(runningData.value("startedAt").toString(), "2025-03-01T08:15:00Z");
+        const QJsonObject hoursData = mutationFor(mutations, upsertId("entry", hours->id())).value("data").toObject();
+        QCOMPARE(hoursData.value("startedAt"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(hoursData.value("endedAt"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(hoursData.value("isRunning"), QJsonValue(false));
+        QCOMPARE(hoursData.value("seconds"), QJsonValue(5400));
+        QCOMPARE(mutationFor(mutations, upsertId("project", project->id())).value("data").toObject().value("clientId"),
+                 QJsonValue(QJsonValue::Null));
+        QCOMPARE(mutationFor(mutations, upsertId("task", task->id())).value("data").toObject().value("projectId"),
+                 QJsonValue(uuidUpper(project->id())));
+        QCOMPARE(
+            mutationFor(mutations, upsertId("dayOff", wholeDay->id())).value("data").toObject().value("secondsOff"),
+            QJsonValue(QJsonValue::Null));
+        QCOMPARE(mutationFor(mutations, upsertId("dayOff", partDay->id())).value("data").toObject().value("secondsOff"),
+                 QJsonValue(14400));
+        QCOMPARE(mutationFor(mutations, upsertId("break", lunch->id())).value("data").toObject().value("kind"),
+                 QJsonValue("lunch"));
+        QCOMPARE(QJsonDocument::fromJson(s.server.requestsTo("v1/sync/push").at(0).body).object().value("deviceId"),
+                 QJsonValue(s.provider->deviceId()));
+    }
+
+    void upsertsParentsFirstDeletionsChildrenFirst()
+    {
+        ServerSyncScene s;
+        const auto client = s.client(QStringLiteral("C"));
+        const auto project = s.project(QStringLiteral("P"), client);
+        s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("T"), project));
+        s.entry(QStringLiteral("E"), project);
+        s.insert(StoredDayOff::init(QUuid::createUuid(), "2025-03-02", std::nullopt));
+        s.save();
+        for (const SyncRecordKind kind : {SyncRecordKind::client, SyncRecordKind::entry, SyncRecordKind::project})
+            putRow(s, kind, QUuid::createUuid(), 3, true);
+        s.context().save();
+        s.sync();
+
+        QStringList order;
+        for (const QJsonValue &value : sentMutations(s.server))
+            order << value.toObject().value("op").toString() + QLatin1Char(' ')
+                         + value.toObject().value("type").toString();
+        QCOMPARE(order, QStringList({"upsert client", "upsert project", "upsert task", "upsert entry", "upsert dayOff",
+                                     "delete entry", "delete project", "delete client"}));
+    }
+
+    void rightsHoldRowsBack()
+    {
+        ServerSyncScene s;
+        const SyncConfig config{s.host.profileID};
+        config.setCanEditClients(true);
+        config.setCanEditProjects(false);
+        config.setCanEditTasks(true);
+        s.provider->reloadFromConfig();
+        const auto project = s.project(QStringLiteral("P"));
+        const auto entry = s.entry(QStringLiteral("E"));
+        s.save();
+        putRow(s, SyncRecordKind::project, QUuid::createUuid(), 4, true);
+        s.context().save();
+        s.sync();
+
+        const QJsonArray mutations = sentMutations(s.server);
+        QCOMPARE(mutations.size(), 1);
+        QCOMPARE(mutations.at(0).toObject().value("type").toString(), "entry");
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 2); // both project rows wait
+        QVERIFY(s.row(*project)->isDirty());
+        QVERIFY(!s.row(*entry)->isDirty());
+    }
+
+    void rowsWithoutASendableRecordAreDropped()
+    {
+        ServerSyncScene s;
+        const auto unknown = putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0);
+        unknown->setKindRaw(QStringLiteral("invoice"));
+        putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0); // its entry is gone
+        s.context().save();
+        s.sync();
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        QVERIFY(!s.context().hasChanges());
+    }
+
+    void failedReadsFailThePush_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the bookkeeping rows") << "StoredTevraSyncRecord";
+        QTest::newRow("a row's local record") << "StoredEntry";
+    }
+    void failedReadsFailThePush()
+    {
+        QFETCH(QString, table);
+        ServerSyncScene s;
+        s.entry(QStringLiteral("E"));
+        s.save();
+        breakTable(s, table);
+        s.sync();
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(s.provider->lastError().has_value());
+        if (table == QLatin1String("StoredEntry")) // the row stays for the next push
+            QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1);
+    }
+
+    void resultsMoveTheRows_data()
+    {
+        QTest::addColumn<QJsonObject>("result"); // none: no result
+        QTest::addColumn<bool>("editDuringRequest");
+        QTest::addColumn<qint64>("startRev");
+        QTest::addColumn<bool>("dirty");
+        QTest::addColumn<qint64>("rev");
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<QString>("lastError");
+        const QString stamp = QStringLiteral("2025-03-05T10:00:00Z");
+        QTest::newRow("applied") << QJsonObject{{"status", "applied"}, {"rev", 5}, {"updatedAt", stamp}} << false
+                                 << qint64(0) << false << qint64(5) << true << "";
+        QTest::newRow("applied, fractional time")
+            << QJsonObject{{"status", "applied"}, {"rev", 5}, {"updatedAt", "2025-03-05T10:00:00.250Z"}} << false
+            << qint64(0) << false << qint64(5) << true << "";
+        QTest::newRow("applied during an edit") << QJsonObject{{"status", "applied"}, {"rev", 5}, {"updatedAt", stamp}}
+                                                << true << qint64(0) << true << qint64(5) << false << "";
+        QTest::newRow("applied without rev keeps a known rev")
+            << QJsonObject{{"status", "applied"}} << false << qint64(3) << false << qint64(3) << false << "";
+        QTest::newRow("applied without rev is never 0")
+            << QJsonObject{{"status", "applied"}} << false << qint64(0) << false << qint64(1) << false << "";
+        QTest::newRow("rejected with a message")
+            << QJsonObject{{"status", "rejected"}, {"message", "Locked"}} << false << qint64(2) << true << qint64(2)
+            << false << "The sync server rejected some changes: Locked";
+        QTest::newRow("rejected without a message")
+            << QJsonObject{{"status", "rejected"}} << false << qint64(2) << true << qint64(2) << false << "";
+        QTest::newRow("unknown status stays pending")
+            << QJsonObject{{"status", "conflict"}} << false << qint64(2) << true << qint64(2) << false
+            << "The sync server rejected some changes: conflict";
+        QTest::newRow("unknown status with a message")
+            << QJsonObject{{"status", "error"}, {"message", "Disk full"}} << false << qint64(2) << true << qint64(2)
+            << false << "The sync server rejected some changes: Disk full";
+        QTest::newRow("no result") << QJsonObject() << false << qint64(2) << true << qint64(2) << false << "";
+        QTest::newRow("id in another case") << QJsonObject{{"status", "applied"}, {"rev", 9}, {"caseFlip", true}}
+                                            << false << qint64(2) << true << qint64(2) << false << "";
+    }
+    void resultsMoveTheRows()
+    {
+        QFETCH(QJsonObject, result);
+        QFETCH(bool, editDuringRequest);
+        QFETCH(qint64, startRev);
+        ServerSyncScene s;
+        const auto entry = s.entry(QStringLiteral("E"));
+        s.context().save();
+        putRow(s, SyncRecordKind::entry, entry->id(), startRev);
+        s.context().save();
+        const QDateTime before = entry->updatedAt();
+        const QString clientMutationId = upsertId("entry", entry->id());
+        if (result.isEmpty()) {
+            s.server.overrideResult(clientMutationId, std::nullopt);
+        } else if (result.take("caseFlip").toBool()) {
+            result.insert("clientMutationId", clientMutationId.toLower());
+            s.server.overrideResult(clientMutationId, result);
+        } else {
+            s.server.overrideResult(clientMutationId, result);
+        }
+        LogCapture log;
+        if (editDuringRequest) {
+            s.server.delayNext("v1/sync/push", 80);
+            auto run = s.provider->performSync(true, false);
+            QVERIFY(s.server.http().waitForRequests(1));
+            s.provider->scheduleSync(); // a local edit's generation step
+            awaitTask(std::move(run));
+        } else {
+            s.sync();
+        }
+
+        const auto row = s.row(*entry);
+        QVERIFY(row);
+        QTEST(row->isDirty(), "dirty");
+        QTEST(row->serverRev(), "rev");
+        QFETCH(bool, stamped);
+        const QDateTime serverTime = QDateTime::fromString(result.value("updatedAt").toString(), Qt::ISODateWithMs);
+        QCOMPARE(entry->updatedAt(), stamped ? serverTime : before);
+        QTEST(s.provider->lastError().value_or(QString()), "lastError");
+        QVERIFY(!s.context().hasChanges());
+        if (result.value("status").toString() == QLatin1String("conflict"))
+            QVERIFY(log.contains(QStringLiteral("unknown status \"conflict\"")));
+    }
+
+    void deletionResults_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rowLeft");
+        QTest::newRow("applied removes the row") << "applied" << false;
+        QTest::newRow("rejected keeps it pending") << "rejected" << true;
+        QTest::newRow("unknown status keeps it pending") << "skipped" << true;
+    }
+    void deletionResults()
+    {
+        QFETCH(QString, status);
+        ServerSyncScene s;
+        const QUuid id = QUuid::createUuid();
+        putRow(s, SyncRecordKind::entry, id, 12, true);
+        s.context().save();
+        s.server.overrideResult(QStringLiteral("delete:entry:") + uuidUpper(id), QJsonObject{{"status", status}});
+        s.sync();
+        const auto row = s.provider->syncRecord({SyncRecordKind::entry, id});
+        QTEST(bool(row), "rowLeft");
+        if (row) {
+            QVERIFY(row->isDirty());
+            QVERIFY(row->isDeletionPending());
+        }
+    }
+
+    void rejectionsJoinInResultOrder()
+    {
+        ServerSyncScene s;
+        const auto first = s.entry(QStringLiteral("one"));
+        const auto second = s.entry(QStringLiteral("two"));
+        s.save();
+        s.server.overrideResult(upsertId("entry", first->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
+        s.server.overrideResult(upsertId("entry", second->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "Too old"}});
+        s.sync();
+        // The fake answers in the order of the mutations it was sent.
+        const QJsonArray sent = QJsonDocument::fromJson(s.server.requestsTo("v1/sync/push").first().body)
+                                    .object()
+                                    .value("mutations")
+                                    .toArray();
+        const bool firstAnsweredFirst =
+            sent.first().toObject().value("clientMutationId").toString() == upsertId("entry", first->id());
+        QCOMPARE(s.provider->lastError(), std::optional(QStringLiteral("The sync server rejected some changes: ")
+                                                        + (firstAnsweredFirst ? QStringLiteral("Locked; Too old")
+                                                                              : QStringLiteral("Too old; Locked"))));
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 2);
+        // A rejection does not fail the run.
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+    }
+
+    void anEntryDeletedWhileItsUpsertIsOutStaysDue()
+    {
+        ServerSyncScene s;
+        const auto entry = s.entry(QStringLiteral("E"));
+        s.save();
+        s.sync(); // known to the server now
+        entry->setNotes(QStringLiteral("changed"));
+        s.save();
+        s.server.delayNext("v1/sync/push", 80);
+        auto run = s.provider->performSync(true, false);
+        QVERIFY(s.server.http().waitForRequests(2));
+        s.remove(entry);
+        awaitTask(std::move(run));
+        const auto row = s.provider->syncRecord({SyncRecordKind::entry, entry->id()});
+        QVERIFY(row && row->isDirty() && row->isDeletionPending());
+        s.sync();
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.server.recordCount("entry"), 0);
+    }
+};
+
+TICKWELL_TEST(ServerPushTest)
+#include "ServerPushTest.moc"

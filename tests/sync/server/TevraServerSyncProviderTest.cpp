@@ -1,0 +1,377 @@
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "time/AppClock.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+LaunchEnvironment launchWith(const QStringList &arguments)
+{
+    return {QStringList{QStringLiteral("tickwell")} + arguments, QProcessEnvironment()};
+}
+
+QString connectedTo(const QString &name)
+{
+    return localizedText(QStringLiteral("sync.status.connected_to"), {name});
+}
+
+} // namespace
+
+class TevraServerSyncProviderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reloadsFromConfiguration_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("usesServer");
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<bool>("expectPaired");
+        QTest::addColumn<QString>("expectUser");
+        QTest::addColumn<bool>("expectEditProjects");
+        QTest::addColumn<QString>("expectStatus");
+        const QString notConnected = localizedText(QStringLiteral("sync.status.not_connected"));
+        QTest::newRow("paired: the stored identity")
+            << QStringList() << true << true << true << "Stored User" << false << notConnected;
+        QTest::newRow("not paired: every right")
+            << QStringList() << true << false << false << "Stored User" << true << notConnected;
+        QTest::newRow("server sync off") << QStringList() << false << true << false << "" << true << notConnected;
+        QTest::newRow("in memory") << QStringList{"--in-memory-api"} << true << true << false << "" << true
+                                   << notConnected;
+        QTest::newRow("read-only simulation") << QStringList{"--in-memory-api", "--simulate-readonly"} << true << true
+                                              << true << "Test User" << false << connectedTo("Acme");
+    }
+    void reloadsFromConfiguration()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, usesServer);
+        QFETCH(bool, paired);
+        QFETCH(bool, expectPaired);
+        ServerSyncScene s(paired);
+        const SyncConfig config{s.host.profileID};
+        config.setUserName(QStringLiteral("Stored User"));
+        config.setCanEditClients(true);
+        config.setCanEditProjects(false);
+        s.host.launch = launchWith(arguments);
+        s.host.usesServer = usesServer;
+
+        s.provider->reloadFromConfig();
+        QCOMPARE(s.provider->isPaired(), expectPaired);
+        QTEST(s.provider->userName().value_or(QString()), "expectUser");
+        QTEST(s.provider->canEditProjects(), "expectEditProjects");
+        QTEST(s.provider->status(), "expectStatus");
+        // No run starts where the profile has no usable connection.
+        s.provider->start();
+        if (expectPaired && arguments.isEmpty()) {
+            QTRY_COMPARE(s.server.requestsTo("v1/me").size(), 1);
+        } else {
+            QTest::qWait(20);
+            QCOMPARE(s.server.http().requests().size(), 0);
+        }
+        s.provider->stop();
+    }
+
+    void settersNotifyOnlyOnRealChanges()
+    {
+        ServerSyncScene s;
+        QSignalSpy changes(s.provider.get(), &SyncProvider::stateChanged);
+        s.provider->reloadFromConfig();
+        QCOMPARE(changes.size(), 0);
+        SyncConfig{s.host.profileID}.setOrgName(QStringLiteral("Org"));
+        s.provider->reloadFromConfig();
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void successfulRunStatus_data()
+    {
+        QTest::addColumn<std::optional<QString>>("storedOrg");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("with an organisation") << std::optional<QString>("Acme Ltd") << connectedTo("Acme Ltd");
+        QTest::newRow("without one") << std::optional<QString>() << connectedTo("Tickwell Sync");
+    }
+    void successfulRunStatus()
+    {
+        QFETCH(std::optional<QString>, storedOrg);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC));
+        ServerSyncScene s;
+        SyncConfig{s.host.profileID}.setOrgName(storedOrg);
+        s.provider->reloadFromConfig();
+        s.entry(QStringLiteral("one"));
+        s.save();
+
+        s.sync();
+        QTEST(s.provider->status(), "status");
+        QCOMPARE(s.provider->lastSyncedAt(), std::optional(AppClock::now()));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.host.reloads, 1);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    void failedRunKeepsTheConnection()
+    {
+        ServerSyncScene s;
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(401, R"({"error":"expired"})"));
+
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(s.provider->lastError()->contains(QStringLiteral("401")));
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.host.reloads, 0);
+        QCOMPARE(s.provider->lastSyncedAt(), std::nullopt);
+        QCOMPARE(SyncConfig{s.host.profileID}.token(), std::optional(s.server.token));
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1);
+    }
+
+    void identityRefreshUpdatesNamesAndRights()
+    {
+        ServerSyncScene s;
+        s.server.orgName = QStringLiteral("New Org");
+        s.server.editProjects = false;
+        s.sync(true, true);
+        QCOMPARE(s.provider->orgName(), std::optional<QString>("New Org"));
+        QVERIFY(!s.provider->canEditProjects());
+        QVERIFY(s.provider->canEditTasks());
+        QCOMPARE(SyncConfig{s.host.profileID}.orgName(), std::optional<QString>("New Org"));
+        QCOMPARE(s.provider->status(), connectedTo("New Org"));
+    }
+
+    void failedIdentityRefreshIsOnlyLogged()
+    {
+        ServerSyncScene s;
+        SyncConfig{s.host.profileID}.setOrgName(QStringLiteral("Cached Org"));
+        s.provider->reloadFromConfig();
+        s.server.scriptNext("v1/me", FakeHttpServer::Reply::json(500, "{}"));
+        LogCapture log;
+        s.sync(true, true);
+        QVERIFY(log.contains(QStringLiteral("Identity refresh failed, keeping the cached one:")));
+        QCOMPARE(s.provider->status(), connectedTo("Cached Org"));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+    }
+
+    void identityArrivingAfterASwitchIsDropped()
+    {
+        ServerSyncScene s;
+        s.server.orgName = QStringLiteral("Late Org");
+        s.server.delayNext("v1/me", 150);
+        auto run = s.provider->performSync(true, true);
+        QVERIFY(s.server.http().waitForRequests(1));
+        const QUuid first = s.host.profileID;
+        s.host.switchProfile(QUuid::createUuid());
+        awaitTask(std::move(run));
+        QCOMPARE(SyncConfig{first}.orgName(), std::nullopt);
+        QCOMPARE(SyncConfig{s.host.profileID}.orgName(), std::nullopt);
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
+    }
+
+    void runGuards()
+    {
+        ServerSyncScene s;
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.server.delayNext("v1/sync/push", 150);
+        auto run = s.provider->performSync(true, false);
+        QVERIFY(s.provider->isSyncing());
+        s.provider->syncNow(); // dropped: a run is in progress
+        awaitTask(std::move(run));
+        QTest::qWait(50);
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+
+        s.provider->setPendingConnect(TevraServerSyncProvider::PendingConnect{});
+        s.entry(QStringLiteral("two"));
+        s.save();
+        s.sync();
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+
+        ServerSyncScene unpaired(false);
+        unpaired.sync();
+        QCOMPARE(unpaired.server.http().requests().size(), 0);
+        QCOMPARE(unpaired.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+    }
+
+    void debounceGivesOneRunAfterTheLastEdit()
+    {
+        ServerSyncScene s;
+        s.makeProvider(40ms);
+        s.entry(QStringLiteral("one"));
+        s.save(); // the first scheduleSync
+        s.provider->scheduleSync();
+        s.provider->scheduleSync();
+        QCOMPARE(s.provider->localEditGeneration(), 3);
+        QVERIFY(s.provider->hasPendingDebounce());
+        QVERIFY(s.server.http().waitForRequests(1));
+        QTest::qWait(150);
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+        QCOMPARE(s.server.requestsTo("v1/me").size(), 0); // no identity refresh on the debounce
+    }
+
+    void stopPreventsTheDebouncedRun()
+    {
+        ServerSyncScene s;
+        s.makeProvider(40ms);
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.provider->stop();
+        QVERIFY(!s.provider->hasPendingDebounce());
+        QTest::qWait(150);
+        QCOMPARE(s.server.http().requests().size(), 0);
+    }
+
+    void guardedScheduleStillCounts_data()
+    {
+        QTest::addColumn<int>("guard");
+        QTest::newRow("not paired") << 0;
+        QTest::newRow("in memory") << 1;
+        QTest::newRow("server sync off") << 2;
+        QTest::newRow("pending connect") << 3;
+    }
+    void guardedScheduleStillCounts()
+    {
+        QFETCH(int, guard);
+        ServerSyncScene s(guard != 0);
+        if (guard == 1)
+            s.host.launch = launchWith({QStringLiteral("--in-memory-api")});
+        if (guard == 2)
+            s.host.usesServer = false;
+        if (guard == 3)
+            s.provider->setPendingConnect(TevraServerSyncProvider::PendingConnect{});
+        s.provider->scheduleSync();
+        QCOMPARE(s.provider->localEditGeneration(), 1);
+        QVERIFY(!s.provider->hasPendingDebounce());
+    }
+
+    void intervalTimer_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<std::optional<qint64>>("periodMs");
+        QTest::newRow("0: none") << 0 << std::optional<qint64>();
+        QTest::newRow("negative: none") << -5 << std::optional<qint64>();
+        QTest::newRow("15 minutes") << 15 << std::optional<qint64>(900'000);
+        QTest::newRow("above a day counts as a day") << 100'000 << std::optional<qint64>(86'400'000);
+    }
+    void intervalTimer()
+    {
+        QFETCH(int, minutes);
+        QFETCH(std::optional<qint64>, periodMs);
+        ServerSyncScene s;
+        s.host.intervalMinutes = minutes;
+        TevraServerSyncProvider provider(s.host, {.session = &s.session});
+        provider.restartIntervalTimer();
+        const auto period = provider.intervalTimerPeriod();
+        QCOMPARE(period ? std::optional(period->count()) : std::nullopt, periodMs);
+        provider.stop();
+        QCOMPARE(provider.intervalTimerPeriod(), std::nullopt);
+    }
+
+    void intervalTimerRunsWithoutIdentityRefresh()
+    {
+        ServerSyncScene s;
+        s.host.intervalMinutes = 1; // 60 ms in the scene
+        const auto entry = s.entry(QStringLiteral("one"));
+        s.provider->recordChange({*SyncRecordReference::of(*entry)});
+        s.context().save();
+        s.provider->restartIntervalTimer();
+        QVERIFY(s.server.http().waitForRequests(1));
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+        QCOMPARE(s.server.requestsTo("v1/me").size(), 0);
+        s.provider->stop();
+    }
+
+    void startSyncsAtOnceThenOnTheInterval()
+    {
+        ServerSyncScene s;
+        s.provider->start();
+        QVERIFY(s.server.http().waitForRequests(1));
+        QCOMPARE(s.server.requestsTo("v1/me").size(), 1);
+        QVERIFY(s.provider->intervalTimerPeriod().has_value());
+        s.provider->stop();
+    }
+
+    void deviceIdIsKeptPerProfile()
+    {
+        ServerSyncScene s;
+        const QString first = s.provider->deviceId();
+        QCOMPARE(s.provider->deviceId(), first);
+        QCOMPARE(first.size(), 36);
+        s.host.profileID = QUuid::createUuid();
+        QVERIFY(s.provider->deviceId() != first);
+    }
+
+    void providerDestroyedWhileARequestIsOut()
+    {
+        ServerSyncScene s;
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.server.delayNext("v1/sync/push", 100);
+        auto owned = std::make_unique<TevraServerSyncProvider>(s.host, ServerSyncScene::fastOptions(&s.session));
+        auto run = owned->performSync(true, true);
+        QVERIFY(s.server.http().waitForRequests(1));
+        owned.reset();
+        awaitTask(std::move(run)); // ends at its check, touching nothing (asan)
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1);
+    }
+
+    void aSharedProviderLivesUntilItsRunEnds()
+    {
+        ServerSyncScene s;
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.server.delayNext("v1/sync/push", 100);
+        QPointer<TevraServerSyncProvider> watched(s.provider.get());
+        auto run = s.provider->performSync(true, false);
+        s.provider.reset();
+        QVERIFY(watched);
+        awaitTask(std::move(run));
+        QVERIFY(!watched);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A stop, or a reset of the same profile's store, while the push is out: its results are not written.
+    void interruptedRunEndsQuietly_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("stop") << false;
+        QTest::newRow("reset of the same profile") << true;
+    }
+    void interruptedRunEndsQuietly()
+    {
+        QFETCH(bool, reset);
+        ServerSyncScene s;
+        s.entry(QStringLiteral("one"));
+        s.save();
+        s.server.delayNext("v1/sync/push", 100);
+        auto run = s.provider->performSync(true, false);
+        QVERIFY(s.server.http().waitForRequests(1));
+        if (reset)
+            QVERIFY(s.host.resetLocalData());
+        else
+            s.provider->stop();
+        awaitTask(std::move(run));
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.syncing")));
+        QCOMPARE(s.provider->lastSyncedAt(), std::nullopt);
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.host.reloads, 0);
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1); // results not applied
+
+        // Started again, the repeat is answered and the rows settle.
+        s.provider->start();
+        QTRY_VERIFY(s.server.requestsTo("v1/sync/push").size() == 2 && !s.provider->isSyncing());
+        s.provider->stop();
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+};
+
+TICKWELL_TEST(TevraServerSyncProviderTest)
+#include "TevraServerSyncProviderTest.moc"

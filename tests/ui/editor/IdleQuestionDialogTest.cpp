@@ -1,0 +1,91 @@
+#include "DayScene.h"
+#include "TestRegistry.h"
+#include "ui/editor/IdleQuestionDialog.h"
+#include "ui/theme/ThemedButton.h"
+
+#include <QTest>
+
+// The idle question's dialog wired to the model.
+class IdleQuestionDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answerClosesTheDialog()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        QCOMPARE(dialog.width(), IdleQuestionDialog::fixedWidth);
+        dialog.show();
+        auto *discard = dialog.findChild<ThemedButton *>(QStringLiteral("idle.untracked"));
+        QVERIFY(discard);
+        QVERIFY(dialog.findChild<ThemedButton *>(QStringLiteral("idle.stillWorking")));
+        QVERIFY(dialog.findChild<ThemedButton *>(QStringLiteral("idle.break")));
+        discard->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!entry->isRunning());
+        QVERIFY(!scene.model().pending().idle);
+    }
+
+    void refusedAnswerKeepsTheDialogWithItsReason()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        // The provider protects the entry only after the question was built.
+        scene.f.provider().notEditable.insert(SyncRecordReference{SyncRecordKind::entry, entry->id()});
+        dialog.findChild<ThemedButton *>(QStringLiteral("idle.break"))->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.refusalText().isEmpty());
+        QVERIFY(entry->isRunning());
+        QVERIFY(scene.model().pending().idle);
+        // The reason fits in below the choices.
+        const auto *refusal = dialog.findChild<QWidget *>(QStringLiteral("idle.refusal"));
+        QCOMPARE(refusal->geometry().bottom() + 1 + 20, dialog.height());
+    }
+
+    void dialogIsAsTallAsItsContent_data()
+    {
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::newRow("idle: three choices") << IdleEvent::Reason::idle;
+        QTest::newRow("overnight: one choice") << IdleEvent::Reason::overnight;
+    }
+
+    void dialogIsAsTallAsItsContent()
+    {
+        QFETCH(IdleEvent::Reason, reason);
+        DayScene scene;
+        scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), reason);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        // No slack between the parts: the last choice ends one inset above the bottom edge.
+        const auto *discard = dialog.findChild<QWidget *>(QStringLiteral("idle.untracked"));
+        QCOMPARE(discard->geometry().bottom() + 1 + 20, dialog.height());
+        const auto *context = dialog.findChild<QWidget *>(QStringLiteral("idle.context"));
+        const auto *duration = dialog.findChild<QWidget *>(QStringLiteral("idle.duration"));
+        QCOMPARE(duration->y(), 20);
+        QCOMPARE(context->y(), duration->geometry().bottom() + 1 + 2);
+    }
+
+    void escapeKeepsTheTime()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(entry->isRunning());
+        QVERIFY(!scene.model().pending().idle);
+    }
+};
+
+TICKWELL_TEST(IdleQuestionDialogTest)
+#include "IdleQuestionDialogTest.moc"
