@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/tray/DayViewPanel.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
 
 class AppMenus;
 class AppModel;
-class DayViewPanel;
 class DesktopServiceFactory;
 class MenuBarController;
 class QuickEntryPanel;
@@ -31,6 +32,8 @@ public:
     ~AppTray() override;
 
     void start();
+    // The day panel's content (the day view in its panel form); an empty panel until it is set.
+    void setDayPanelContent(DayViewPanel::ContentFactory factory) { m_dayPanel->setContentFactory(std::move(factory)); }
 
     MenuBarController *controller() const { return m_controller.get(); }
     DayViewPanel *dayPanel() const { return m_dayPanel.get(); }

@@ -1,41 +1,13 @@
 #include "X11ActiveWindow.h"
 
-#include "DesktopSession.h"
-
-#include <QGuiApplication>
-#include <qguiapplication_platform.h>
+#include "X11Connection.h"
 
 #include <cstdlib>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace {
 
-struct Connection {
-    xcb_connection_t *connection = nullptr;
-    xcb_window_t root = 0;
-};
-
-std::optional<Connection> connection()
-{
-    const auto *x11 = DesktopSession::isX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *xcb = x11 ? x11->connection() : nullptr;
-    if (!xcb)
-        return std::nullopt;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
-    if (!screen)
-        return std::nullopt;
-    return Connection{xcb, screen->root};
-}
-
-xcb_atom_t activeWindowAtom(xcb_connection_t *xcb)
-{
-    static constexpr char name[] = "_NET_ACTIVE_WINDOW";
-    const auto cookie = xcb_intern_atom(xcb, 0, sizeof name - 1, name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(xcb, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+constexpr auto activeWindowName = "_NET_ACTIVE_WINDOW";
 
 } // namespace
 
@@ -43,10 +15,10 @@ namespace X11ActiveWindow {
 
 std::optional<quint32> current()
 {
-    const auto x11 = connection();
+    const auto x11 = X11Connection::current();
     if (!x11)
         return std::nullopt;
-    const xcb_atom_t atom = activeWindowAtom(x11->connection);
+    const xcb_atom_t atom = x11->atom(activeWindowName);
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
     const auto cookie = xcb_get_property(x11->connection, 0, x11->root, atom, XCB_ATOM_WINDOW, 0, 1);
@@ -62,14 +34,14 @@ std::optional<quint32> current()
 
 void activate(quint32 window)
 {
-    const auto x11 = connection();
+    const auto x11 = X11Connection::current();
     if (!x11)
         return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = activeWindowAtom(x11->connection);
+    message.type = x11->atom(activeWindowName);
     message.data.data32[0] = 2; // from a pager: window managers honour it without focus-stealing checks
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(x11->connection, 0, x11->root,

@@ -2,6 +2,7 @@
 
 #include "QuickEntryOverlay.h"
 #include "core/AppModel.h"
+#include "platform/DesktopCompositor.h"
 #include "platform/X11ActiveWindow.h"
 #include "shell/ShellWindowing.h"
 #include "ui/theme/ThemeRoot.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -78,6 +80,7 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
     m_window->setObjectName(QStringLiteral("quickEntry.panel"));
     m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_window->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->installEventFilter(this);
     bindThemeRoot(m_window, m_themes, ThemeRootForm::reduced);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +146,18 @@ void QuickEntryPanel::close(bool restoreFocus)
     }
     if (previous != 0)
         X11ActiveWindow::activate(previous);
+}
+
+bool QuickEntryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without a compositor the translucent corners would show black: the window is cut to the panel.
+    if (watched == m_window && event->type() == QEvent::Resize && !DesktopCompositor::isRunning()) {
+        QPainterPath panel;
+        panel.addRoundedRect(QRectF(m_window->rect()), QuickEntryOverlay::cornerRadius,
+                             QuickEntryOverlay::cornerRadius);
+        m_window->setMask(QRegion(panel.toFillPolygon().toPolygon()));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool QuickEntryPanel::ownsWindow(const QWindow *window) const

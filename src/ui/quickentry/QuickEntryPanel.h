@@ -61,6 +61,9 @@ public:
     // Follows the content's height, keeping the top edge where it is.
     void resizeToContentHeight(double height);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void place();
     void followFocus(QWindow *window);

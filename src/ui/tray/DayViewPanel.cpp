@@ -1,6 +1,7 @@
 #include "DayViewPanel.h"
 
 #include "core/AppModel.h"
+#include "platform/DesktopCompositor.h"
 #include "platform/LocalizedText.h"
 #include "tray/DayViewPanelOutline.h"
 #include "ui/theme/ThemeManager.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVariantAnimation>
@@ -34,19 +36,28 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
         connect(screen, &QScreen::availableGeometryChanged, this, &DayViewPanel::screensChanged);
     });
-    connect(&model, &AppModel::storeGenerationChanged, this, [this] {
-        if (!m_content)
-            return;
-        releaseContent();
-        if (isShown())
-            buildContent();
-    });
+    connect(&model, &AppModel::storeGenerationChanged, this, &DayViewPanel::rebuildContent);
 }
 
 DayViewPanel::~DayViewPanel()
 {
     if (isShown())
         m_model.setIsDayViewPopoverVisible(false);
+}
+
+void DayViewPanel::setContentFactory(ContentFactory factory)
+{
+    m_factory = std::move(factory);
+    rebuildContent();
+}
+
+void DayViewPanel::rebuildContent()
+{
+    if (!m_content)
+        return;
+    releaseContent();
+    if (isShown())
+        buildContent();
 }
 
 bool DayViewPanel::isShown() const
@@ -138,6 +149,7 @@ void DayViewPanel::hidePanel()
         return;
     if (closeAttachedQuickEntry)
         closeAttachedQuickEntry();
+    closeOpenDialogs();
     m_model.setIsDayViewPopoverVisible(false);
     qApp->removeEventFilter(this);
     animateTo(m_restingOrigin - QPoint(0, slideDistance()), 0, hideDurationMs);
@@ -153,18 +165,25 @@ void DayViewPanel::hideForFocusLoss()
 
 int DayViewPanel::slideDistance() const
 {
-    return m_themes.reducesMotion() || simulatesReduceMotion(m_model.launch()) ? 0 : slide;
+    const bool still = m_themes.reducesMotion() || simulatesReduceMotion(m_model.launch());
+    return still || !DesktopCompositor::isRunning() ? 0 : slide;
 }
 
 void DayViewPanel::animateTo(const QPoint &origin, double opacity, int durationMs)
 {
     // A step of a cancelled transition never moves the window: the animation goes with it.
     delete m_transition;
-    m_transition = new QVariantAnimation(this);
+    m_transition = nullptr;
     m_transitionStart = pos();
     m_transitionTarget = origin;
     m_opacityStart = windowOpacity();
     m_opacityTarget = opacity;
+    // Without a compositor a fade does not show: the panel appears and goes at once.
+    if (!DesktopCompositor::isRunning()) {
+        finishTransition();
+        return;
+    }
+    m_transition = new QVariantAnimation(this);
     m_transition->setDuration(durationMs);
     m_transition->setEasingCurve(QEasingCurve::OutCubic);
     m_transition->setStartValue(0.0);
@@ -180,7 +199,8 @@ void DayViewPanel::animateTo(const QPoint &origin, double opacity, int durationM
 
 void DayViewPanel::finishTransition()
 {
-    m_transition->deleteLater();
+    if (m_transition)
+        m_transition->deleteLater();
     m_transition = nullptr;
     move(m_transitionTarget);
     setWindowOpacity(m_opacityTarget);
@@ -201,12 +221,25 @@ bool DayViewPanel::ownsWindow(const QWindow *window) const
     return false;
 }
 
-bool DayViewPanel::hasOpenDialog() const
+QList<QWidget *> DayViewPanel::openDialogs() const
 {
+    QList<QWidget *> dialogs;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget != this && widget->isVisible() && widget->windowHandle() && ownsWindow(widget->windowHandle()))
-            return true;
-    return false;
+            dialogs << widget;
+    return dialogs;
+}
+
+void DayViewPanel::closeOpenDialogs()
+{
+    // A dialog left open would stay on the screen without the panel it belongs to; closing it
+    // answers it as Escape would.
+    for (QWidget *widget : openDialogs()) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
 }
 
 void DayViewPanel::followFocus(QWindow *window)
@@ -238,7 +271,7 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isShown()
         && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if ((widget == this || isAncestorOf(widget)) && !hasOpenDialog()) {
+        if ((widget == this || isAncestorOf(widget)) && openDialogs().isEmpty()) {
             hidePanel();
             return true;
         }

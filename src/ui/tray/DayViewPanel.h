@@ -16,17 +16,19 @@ class ThemeManager;
 
 // The day panel beside the tray icon: a frameless, always-on-top tool window cut to a speech
 // bubble whose pointer aims at the icon, placed by `dayViewPanelFrame`. It fades in over 0.16 s
-// with a 4 px slide and out over 0.11 s (no slide when motion is reduced), and hides on Escape
-// (unless a dialog it opened is up), when the application deactivates, when another of the
-// application's windows becomes active (not one the panel opened itself) and when no screen can
-// hold it. The content is made on showing and released once the fade-out ends; a new store
-// rebuilds it. `AppModel::isDayViewPopoverVisible` follows. Main thread only.
+// with a 4 px slide and out over 0.11 s (no slide when motion is reduced; without a compositor it
+// appears and goes at once), and hides on Escape (unless a dialog it opened is up), when the
+// application deactivates, when another of the application's windows becomes active (not one the
+// panel opened itself) and when no screen can hold it. Hiding closes the dialogs it opened. The
+// content comes from the factory the application sets; it is made on showing and released once
+// the fade-out ends, and a new store rebuilds it. `AppModel::isDayViewPopoverVisible` follows.
+// Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
     Q_OBJECT
 
 public:
-    // The day view in its panel form; a plain widget until the day list provides it.
+    // The day view in its panel form; an empty widget while none is set.
     using ContentFactory = std::function<QWidget *(AppModel &model)>;
 
     static constexpr int showDurationMs = 160;
@@ -43,6 +45,8 @@ public:
     void showFor(const std::optional<QRect> &itemRect);
     void hidePanel();
     bool isShown() const;
+    // Takes effect at once: shown content is made again from the new factory.
+    void setContentFactory(ContentFactory factory);
     bool justHidForFocusLoss() const;
     // Closes quick entry when it is attached to the panel (set by the application).
     std::function<void()> closeAttachedQuickEntry;
@@ -58,10 +62,13 @@ private:
     void applyGeometry(const DayViewPanelGeometry &geometry);
     void buildContent();
     void releaseContent();
+    void rebuildContent();
     void animateTo(const QPoint &origin, double opacity, int durationMs);
     void finishTransition();
     bool ownsWindow(const QWindow *window) const;
-    bool hasOpenDialog() const;
+    // Windows the panel opened (dialogs, editors) that are showing.
+    QList<QWidget *> openDialogs() const;
+    void closeOpenDialogs();
     int slideDistance() const;
     void followFocus(QWindow *window);
     void hideForFocusLoss();

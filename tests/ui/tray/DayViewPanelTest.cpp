@@ -77,6 +77,37 @@ private slots:
         delete dialog;
     }
 
+    void hidingClosesTheDialogsItOpened()
+    {
+        PanelScene scene;
+        scene.showShown();
+        QDialog dialog(scene.panel.content());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget unrelated;
+        unrelated.show();
+        scene.panel.hidePanel();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(unrelated.isVisible());
+    }
+
+    void newFactoryRemakesShownContent()
+    {
+        PanelScene scene;
+        scene.showShown();
+        QPointer<QWidget> first = scene.panel.content();
+        scene.panel.setContentFactory([](AppModel &) {
+            auto *content = new QWidget;
+            content->setAccessibleName(QStringLiteral("day view"));
+            return content;
+        });
+        QTRY_VERIFY(!first);
+        QVERIFY(scene.panel.content());
+        QCOMPARE(scene.panel.content()->accessibleName(), QStringLiteral("day view"));
+        QCOMPARE(scene.panel.content()->geometry(), scene.panel.bodyRect());
+    }
+
     void anotherWindowBecomingActiveHides()
     {
         PanelScene scene;
