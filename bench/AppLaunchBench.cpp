@@ -16,6 +16,7 @@
 #include "platform/SettingsFileDefaults.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/Log.h"
+#include "prefs/Preferences.h"
 #include "text/UuidText.h"
 
 #include <QCoreApplication>
@@ -40,12 +41,12 @@ constexpr auto desktopMarker = "TICKWELL_BENCH_DESKTOP";
 FakeStatusNotifierWatcher *watcher = nullptr;
 
 // The application's folders for one kind of start: settings (onboarded, no release notes, the
-// window or not) and a copy of the benchmark profile, its running entry replaced by one started
-// at `runningSince` or removed.
+// window or not, the day's automatic backup made or due) and a copy of the benchmark profile, its
+// running entry replaced by one started at `runningSince` or removed.
 class LaunchHome
 {
 public:
-    LaunchHome(bool menuBarOnly, std::optional<QDateTime> runningSince)
+    explicit LaunchHome(bool menuBarOnly, std::optional<QDateTime> runningSince = {}, bool backupDue = false)
     {
         for (const QString &folder : {data(), config(), runtime()})
             QDir().mkpath(folder);
@@ -59,9 +60,12 @@ public:
 
         SettingsFileDefaults settings(config() + QStringLiteral("/com.marovane.tick-well/settings.json"), Log::io());
         setDefaultsOverride(&settings, &settings);
-        settings.setValue(QStringLiteral("hasOnboarded"), true);
-        settings.setValue(QStringLiteral("showReleaseNotesAfterUpdates"), false);
-        settings.setValue(QStringLiteral("menuBarOnly"), menuBarOnly);
+        Preferences prefs{LaunchEnvironment{}};
+        prefs.setHasOnboarded(true);
+        prefs.setShowReleaseNotesAfterUpdates(false);
+        prefs.setMenuBarOnly(menuBarOnly);
+        if (!backupDue)
+            prefs.setLastAutomaticBackupAt(QDateTime::currentDateTimeUtc());
         StoreRegistry{{{id, QStringLiteral("Benchmark"), SyncProviderKind::local,
                         QDateTime(firstDay, QTime(8, 0), Qt::UTC), std::nullopt}},
                       id}
@@ -223,9 +227,10 @@ QString bareWindow()
 }
 
 // Ten warm launches of the application with its main window and of the bare window, alternating.
+// The day's automatic backup is made (the usual launch) or, with `backupDue`, still to make.
 void firstPaint(benchmark::State &state)
 {
-    LaunchHome home(false, std::nullopt);
+    LaunchHome home(false, std::nullopt, state.range(0) != 0);
     const auto env = home.environment();
     // Warm: the binaries, fonts and the store in the page cache.
     Launched(tickwell(), env).firstPaintMs();
@@ -247,12 +252,18 @@ void firstPaint(benchmark::State &state)
     state.counters["bareMedianMs"] = median(bare);
     state.counters["ratio"] = median(app) / median(bare);
 }
-BENCHMARK(firstPaint)->Iterations(launches)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(firstPaint)
+    ->ArgName("backupDue")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(launches)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Launches with the tray only, until the icon reaches the watcher.
 void menuBarOnlyStart(benchmark::State &state)
 {
-    LaunchHome home(true, std::nullopt);
+    LaunchHome home(true);
     const auto env = home.environment();
     {
         Launched warm(tickwell(), env);
@@ -277,7 +288,7 @@ BENCHMARK(menuBarOnlyStart)->Iterations(launches)->UseManualTime()->Unit(benchma
 void residentMemory(benchmark::State &state)
 {
     const bool menuBarOnly = state.range(0) != 0;
-    LaunchHome home(menuBarOnly, std::nullopt);
+    LaunchHome home(menuBarOnly);
     for (auto _ : state) {
         const qsizetype before = watcher->items().size();
         Launched launched(tickwell(), home.environment());
@@ -293,7 +304,7 @@ BENCHMARK(residentMemory)->ArgName("menuBarOnly")->Arg(0)->Arg(1)->Iterations(1)
 // 5 s to settle.
 void idleWakeUps(benchmark::State &state)
 {
-    LaunchHome home(false, std::nullopt);
+    LaunchHome home(false);
     for (auto _ : state) {
         Launched launched(tickwell(), home.environment());
         launched.firstPaintMs();

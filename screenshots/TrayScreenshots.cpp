@@ -7,10 +7,10 @@
 #include "core/StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
-#include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Record.h"
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
 #include "tray/MenuBarRing.h"
@@ -135,26 +135,25 @@ TICKWELL_SCREENSHOT(tray, menu_running_favorites)
     auto stage = trayMenu(scene, localizedText(QStringLiteral("menu_bar.favorites")));
     auto *changes = new ScreenshotSceneChanges(*stage);
     AppModel &model = scene.model;
-    StoreContext &context = model.store().context();
-    std::vector<std::shared_ptr<Record>> records;
-    const auto &projects = model.caches().projects();
-    for (const auto &project : projects) {
+    QList<QPair<QUuid, QUuid>> favorites;
+    for (const auto &project : model.caches().projects()) {
         const auto tasks = project->tasks();
-        if (!tasks.empty() && records.size() < 3)
-            records.push_back(StoredFavorite::init(QUuid::createUuid(), tasks.front()));
+        if (!tasks.empty() && favorites.size() < 3)
+            favorites.append({project->id(), tasks.front()->id()});
     }
+    for (const auto &[project, task] : favorites)
+        model.toggleFavorite(project, task);
     auto running = StoredEntry::initRunning(QUuid::createUuid(), dayKey(model.now()), model.now().addSecs(-95 * 60));
-    if (!projects.empty())
-        running->setProject(projects.back());
-    records.push_back(running);
-    for (const auto &record : records)
-        context.insert(record);
+    if (!model.caches().projects().empty())
+        running->setProject(model.caches().projects().back());
+    model.store().context().insert(running);
     (void)model.save();
-    changes->onTeardown([&model, records] {
-        for (const auto &record : records)
-            if (!record->isDeleted())
-                model.store().context().deleteRecord(record);
+    changes->onTeardown([&model, running, favorites] {
+        if (!running->isDeleted())
+            model.store().context().deleteRecord(running);
         (void)model.save();
+        for (const auto &[project, task] : favorites)
+            model.toggleFavorite(project, task);
     });
     return stage;
 }
