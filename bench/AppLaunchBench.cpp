@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -181,13 +182,14 @@ public:
 
     double residentMB() const { return double(statusValue("VmRSS")) / 1024.0; }
 
-    qint64 voluntaryContextSwitches() const
+    // Voluntary context switches per thread id.
+    QHash<QString, qint64> voluntaryContextSwitches() const
     {
-        qint64 sum = 0;
+        QHash<QString, qint64> switches;
         const QDir tasks(QStringLiteral("/proc/%1/task").arg(m_process.processId()));
         for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            sum += statusValue("voluntary_ctxt_switches", task);
-        return sum;
+            switches.insert(task, statusValue("voluntary_ctxt_switches", task));
+        return switches;
     }
 
     // User and system CPU time of the process so far, in seconds.
@@ -309,9 +311,15 @@ void idleWakeUps(benchmark::State &state)
         Launched launched(tickwell(), home.environment());
         launched.firstPaintMs();
         launched.waitUntil(5000);
-        const qint64 before = launched.voluntaryContextSwitches();
+        const auto before = launched.voluntaryContextSwitches();
         launched.waitUntil(5000 + 180 * 1000);
-        state.counters["contextSwitches"] = double(launched.voluntaryContextSwitches() - before);
+        // Threads that ended meanwhile are not counted; threads that started count in full.
+        qint64 switches = 0;
+        const auto after = launched.voluntaryContextSwitches();
+        for (auto thread = after.begin(); thread != after.end(); ++thread)
+            switches += thread.value() - before.value(thread.key(), 0);
+        state.counters["contextSwitches"] = double(switches);
+        state.counters["threads"] = double(after.size());
         state.counters["running"] = launched.isRunning() ? 1 : 0;
     }
 }
