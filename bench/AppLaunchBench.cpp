@@ -180,7 +180,7 @@ public:
         return 0;
     }
 
-    double residentMB() const { return double(statusValue("VmRSS")) / 1024.0; }
+    double residentMB(const char *kind = "VmRSS") const { return double(statusValue(kind)) / 1024.0; }
 
     // Voluntary context switches per thread id.
     QHash<QString, qint64> voluntaryContextSwitches() const
@@ -297,6 +297,8 @@ void residentMemory(benchmark::State &state)
         const bool registered = launched.trayRegisteredMs(before).has_value();
         launched.waitUntil(2000);
         state.counters["rssMB"] = launched.residentMB();
+        // Most of the resident set is pages of shared libraries; this is the process's own memory.
+        state.counters["anonymousMB"] = launched.residentMB("RssAnon");
         state.counters["trayRegistered"] = registered ? 1 : 0;
     }
 }
