@@ -19,6 +19,10 @@
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeManager.h"
 
+#ifdef TICKWELL_UPDATE_CHECK
+#include "UpdateChecking.h"
+#endif
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QTimer>
@@ -53,6 +57,7 @@ TickwellApp::~TickwellApp()
     // The menus and the lifecycle refer to the model, which the composition owns.
     delete m_menus;
     m_lifecycle.reset();
+    m_updates.reset();
     m_composition.reset();
 }
 
@@ -107,6 +112,10 @@ void TickwellApp::start()
     hooks.servicesWillTerminate = [services = m_services](std::chrono::milliseconds limit) {
         return services->applicationWillTerminate(limit);
     };
+#ifdef TICKWELL_UPDATE_CHECK
+    m_updates = std::make_unique<UpdateChecking>(m_launch);
+    hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDue(); };
+#endif
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
     wireQuit();
@@ -136,6 +145,10 @@ void TickwellApp::wireMenus()
     };
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
+#ifdef TICKWELL_UPDATE_CHECK
+    // Its presence shows "Check for Updates…" in every menu.
+    hooks.checkForUpdates = [updates = m_updates.get()] { updates->check(true); };
+#endif
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "updater/SelfUpdaterPresenter.h"
+
+#include <memory>
+
+class ProgressWindowController;
+
+// The updater application's windows: the progress window and its critical error alert.
+class UpdaterWindows final : public SelfUpdaterPresenter
+{
+public:
+    explicit UpdaterWindows(QString appName);
+    ~UpdaterWindows() override;
+
+    void showProgress(ProgressWindowState &state) override;
+    void closeProgress() override;
+    QCoro::Task<> showError(QString message) override;
+
+    ProgressWindowController *progress() const { return m_progress.get(); }
+
+private:
+    QString m_appName;
+    std::unique_ptr<ProgressWindowController> m_progress;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+
+class ConnectivitySource;
+
+// Fetches one file with curl into a destination, reporting progress. curl writes "<destination>.part"
+// (with the response headers beside it), which takes the destination's place only after a complete
+// 2xx answer, so a failed download leaves the destination untouched. Only https is followed, also
+// on redirects (http as well for a loopback address, which tests use). Fails with DownloadError.
+class FileDownloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        std::chrono::seconds stallTimeout{30};
+        std::chrono::seconds hardTimeout{900};
+        QString curl = QStringLiteral("curl");
+        // Without a network the download waits for one, within the hard time-out. Not owned.
+        ConnectivitySource *connectivity = nullptr;
+    };
+
+    // Progress reports come at most this often.
+    static constexpr std::chrono::milliseconds progressInterval{33};
+
+    explicit FileDownloader(Options options, QObject *parent = nullptr);
+
+    QCoro::Task<> download(QUrl source, QString destination);
+
+signals:
+    // Bytes received so far and the size the last response announced (−1 without one).
+    void progress(qint64 written, qint64 total);
+
+private:
+    QCoro::Task<> waitForNetwork();
+    void reportProgress(const QString &partFile, const QString &headerFile);
+
+    Options m_options;
+    qint64 m_lastWritten = -2;
+    qint64 m_lastTotal = -2;
+};
