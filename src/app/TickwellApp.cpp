@@ -113,7 +113,7 @@ void TickwellApp::start()
         return services->applicationWillTerminate(limit);
     };
 #ifdef TICKWELL_UPDATE_CHECK
-    m_updates = std::make_unique<UpdateChecking>(m_launch);
+    m_updates = std::make_unique<UpdateChecking>(m_launch, m_services->themes());
     hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDue(); };
 #endif
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));

@@ -4,6 +4,8 @@
 #include "prefs/BundleInfo.h"
 #include "shell/UpdateCheckSchedule.h"
 #include "time/AppClock.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/updater/UpdateCheckDialogs.h"
 #include "updater/InstalledBundle.h"
 #include "updater/SelfUpdaterLaunch.h"
@@ -33,10 +35,11 @@ void applyApplicationTexts()
 
 } // namespace
 
-UpdateChecking::UpdateChecking(LaunchEnvironment launch)
+UpdateChecking::UpdateChecking(LaunchEnvironment launch, const ThemeManager &themes)
     : m_launch(std::move(launch)),
       m_network(std::make_unique<QNetworkAccessManager>()),
-      m_dialogs(std::make_unique<UpdateCheckDialogs>())
+      m_dialogs(std::make_unique<UpdateCheckDialogs>(
+          [&themes](QWidget &dialog) { applyThemeRoot(&dialog, themes.theme(), ThemeRootForm::full); }))
 {
 }
 
@@ -58,7 +61,8 @@ QCoro::Task<> UpdateChecking::check(bool interactive)
     setup.caskUrl = *cask;
     setup.isInteractive = interactive;
     setup.bundleName = bundle.name.value_or(appDisplayName());
-    setup.current = AppVersion::parse(bundle.shortVersion.value_or(QString()) + QLatin1Char('_') + bundle.version.value_or(QString()))
+    setup.current = AppVersion::parse(bundle.shortVersion.value_or(QString()) + QLatin1Char('_')
+                                      + bundle.version.value_or(QString()))
                         .value_or(AppVersion(QString()));
     setup.website = appWebsiteURL();
     setup.installFolder = InstallFolder::ofExecutable(QCoreApplication::applicationFilePath());

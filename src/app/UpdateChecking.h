@@ -6,6 +6,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class ThemeManager;
 class UpdateCheckDialogs;
 
 // The application's side of the update check: the menus' checks and the launch check when due,
@@ -14,7 +15,8 @@ class UpdateCheckDialogs;
 class UpdateChecking
 {
 public:
-    explicit UpdateChecking(LaunchEnvironment launch);
+    // The dialogs wear the theme `themes` resolves when they open.
+    UpdateChecking(LaunchEnvironment launch, const ThemeManager &themes);
     ~UpdateChecking();
 
     QCoro::Task<> check(bool interactive);

@@ -63,7 +63,8 @@ QCoro::Task<QString> ArchiveUnpacker::unpack(QString archive, QString staging, E
         UpdaterLog::text(QStringLiteral("The archive holds names outside one top folder; refusing it."));
         co_return QString();
     }
-    const QStringList unpackArguments{QStringLiteral("-q"), QStringLiteral("-o"), archive, QStringLiteral("-d"), staging};
+    const QStringList unpackArguments{QStringLiteral("-q"), QStringLiteral("-o"), archive, QStringLiteral("-d"),
+                                      staging};
     const ProgramRun unzip = co_await ProgramRun::run(unzipTool, unpackArguments, toolTimeout);
     if (!unzip.succeeded()) {
         UpdaterLog::text(QStringLiteral("The archive could not be unpacked: ") + unzip.failureText());
@@ -76,7 +77,8 @@ QCoro::Task<QString> ArchiveUnpacker::unpack(QString archive, QString staging, E
     const QString folder = QDir(staging).filePath(*top);
     UpdaterLog::text(QStringLiteral("Finished extracting: ") + folder);
     if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink() || !isCompleteRelease(folder, expected)) {
-        UpdaterLog::text(QStringLiteral("The archive does not hold a complete release of version ") + expected.shortVersion);
+        UpdaterLog::text(QStringLiteral("The archive does not hold a complete release of version ")
+                         + expected.shortVersion);
         co_return QString();
     }
     co_return folder;

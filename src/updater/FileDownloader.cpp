@@ -44,9 +44,7 @@ bool isLoopbackHttp(const QUrl &url)
 
 } // namespace
 
-FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
-{
-}
+FileDownloader::FileDownloader(Options options, QObject *parent) : QObject(parent), m_options(std::move(options)) {}
 
 QCoro::Task<> FileDownloader::waitForNetwork()
 {
@@ -90,13 +88,17 @@ QCoro::Task<> FileDownloader::download(QUrl source, QString destination)
     QFile::remove(headers);
     const QString protocols = isLoopbackHttp(source) ? QStringLiteral("=http,https") : QStringLiteral("=https");
     const qint64 maxTime = std::max<qint64>(1, deadline.remainingTime() / 1000);
-    const QStringList arguments{
-        QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--fail"),
-        QStringLiteral("--location"), QStringLiteral("--proto"), protocols, QStringLiteral("--proto-redir"),
-        protocols, QStringLiteral("--max-time"), QString::number(maxTime), QStringLiteral("--speed-limit"),
-        QStringLiteral("1"), QStringLiteral("--speed-time"), QString::number(m_options.stallTimeout.count()),
-        QStringLiteral("--dump-header"), headers, QStringLiteral("--write-out"), QStringLiteral("%{http_code}"),
-        QStringLiteral("--output"), part, QStringLiteral("--url"), source.toString(QUrl::FullyEncoded)};
+    const QStringList arguments{QStringLiteral("--silent"),      QStringLiteral("--show-error"),
+                                QStringLiteral("--fail"),        QStringLiteral("--location"),
+                                QStringLiteral("--proto"),       protocols,
+                                QStringLiteral("--proto-redir"), QStringLiteral("=https"),
+                                QStringLiteral("--max-time"),    QString::number(maxTime),
+                                QStringLiteral("--speed-limit"), QStringLiteral("1"),
+                                QStringLiteral("--speed-time"),  QString::number(m_options.stallTimeout.count()),
+                                QStringLiteral("--dump-header"), headers,
+                                QStringLiteral("--write-out"),   QStringLiteral("%{http_code}"),
+                                QStringLiteral("--output"),      part,
+                                QStringLiteral("--url"),         source.toString(QUrl::FullyEncoded)};
 
     QProcess curl;
     curl.setStandardInputFile(QProcess::nullDevice());
@@ -132,7 +134,8 @@ QCoro::Task<> FileDownloader::download(QUrl source, QString destination)
             throw DownloadError(DownloadError::Kind::fileSystem, message);
         default:
             throw DownloadError(DownloadError::Kind::transport,
-                                message.isEmpty() ? QStringLiteral("curl ended with status %1").arg(curl.exitCode()) : message);
+                                message.isEmpty() ? QStringLiteral("curl ended with status %1").arg(curl.exitCode())
+                                                  : message);
         }
     }
     // An empty body leaves no file behind curl; it is still a (empty) download.

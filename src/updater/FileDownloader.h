@@ -11,8 +11,9 @@ class ConnectivitySource;
 
 // Fetches one file with curl into a destination, reporting progress. curl writes "<destination>.part"
 // (with the response headers beside it), which takes the destination's place only after a complete
-// 2xx answer, so a failed download leaves the destination untouched. Only https is followed, also
-// on redirects (http as well for a loopback address, which tests use). Fails with DownloadError.
+// 2xx answer, so a failed download leaves the destination untouched. Only https is fetched (http as
+// well from a loopback address, which tests use) and redirects lead to https only. Fails with
+// DownloadError.
 class FileDownloader : public QObject
 {
     Q_OBJECT

@@ -13,7 +13,8 @@ bool FolderSwap::Operations::exchange(const QString &a, const QString &b, bool &
 {
     unsupported = false;
     if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
-                    RENAME_EXCHANGE) == 0)
+                    RENAME_EXCHANGE)
+        == 0)
         return true;
     unsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
     return false;

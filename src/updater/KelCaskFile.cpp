@@ -30,7 +30,8 @@ std::optional<KelCaskFile> KelCaskFile::parse(const QString &text)
     }
     for (const QString &key : requiredKeys) {
         if (!cask.properties.contains(key)) {
-            UpdaterLog::text(QStringLiteral("Property '%1' expected on CaskFile, assuming CaskFile is invalid").arg(key));
+            UpdaterLog::text(
+                QStringLiteral("Property '%1' expected on CaskFile, assuming CaskFile is invalid").arg(key));
             return std::nullopt;
         }
     }

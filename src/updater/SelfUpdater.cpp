@@ -118,7 +118,8 @@ QCoro::Task<int> SelfUpdater::fail(QString message)
 
 QCoro::Task<bool> SelfUpdater::downloadAndVerify(QUrl url, QString expectedDigest, ProgressWindowState &state)
 {
-    const QStringList stale = QDir(m_config.updaterPath).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden);
+    const QStringList stale =
+        QDir(m_config.updaterPath).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden);
     for (const QString &name : stale)
         QFile::remove(QDir(m_config.updaterPath).filePath(name));
     FileDownloader downloader(m_config.download);
@@ -140,7 +141,8 @@ QCoro::Task<bool> SelfUpdater::downloadAndVerify(QUrl url, QString expectedDiges
         co_await fail(SelfUpdaterTranslations::checksumMismatch);
         co_return false;
     }
-    UpdaterLog::text(QStringLiteral("Comparing checksums...\nExpected SHA256: %1\nActual SHA256: %2").arg(expectedDigest, actual));
+    UpdaterLog::text(
+        QStringLiteral("Comparing checksums...\nExpected SHA256: %1\nActual SHA256: %2").arg(expectedDigest, actual));
     if (!isDigest(expectedDigest) || expectedDigest.compare(actual, Qt::CaseInsensitive) != 0) {
         UpdaterLog::text(QStringLiteral("The checksums failed to match. Cancelling!"));
         co_await fail(SelfUpdaterTranslations::checksumMismatch);
@@ -153,7 +155,9 @@ bool SelfUpdater::install(const QString &newFolder)
 {
     FolderSwap::Operations operations;
     const ArchiveUnpacker::Expected expected{m_config.identifier, m_config.offeredVersion};
-    FolderSwap swap(operations, [&expected](const QString &folder) { return ArchiveUnpacker::isCompleteRelease(folder, expected); });
+    FolderSwap swap(operations, [&expected](const QString &folder) {
+        return ArchiveUnpacker::isCompleteRelease(folder, expected);
+    });
     UpdaterLog::text(QStringLiteral("Replacing %1...").arg(m_config.installFolder));
     return swap.replace(m_config.installFolder, newFolder) == FolderSwap::Outcome::installed;
 }
@@ -191,18 +195,22 @@ QCoro::Task<int> SelfUpdater::run()
     state.setCurrentStepIndex(1);
     const QFileInfo installed(m_config.installFolder);
     // Beside the install folder, so the swap is a rename on one file system.
-    QTemporaryDir staging(QDir(installed.absolutePath()).filePath(QLatin1Char('.') + installed.fileName() + QStringLiteral(".staging-XXXXXX")));
+    QTemporaryDir staging(QDir(installed.absolutePath())
+                              .filePath(QLatin1Char('.') + installed.fileName() + QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid()) {
         UpdaterLog::text(QStringLiteral("No staging folder could be made beside ") + m_config.installFolder);
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, installed.absolutePath()));
+        co_return co_await fail(
+            fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, installed.absolutePath()));
     }
-    const QString newFolder = co_await ArchiveUnpacker::unpack(archivePath(), staging.path(),
-                                                                {m_config.identifier, m_config.offeredVersion});
+    const QString newFolder =
+        co_await ArchiveUnpacker::unpack(archivePath(), staging.path(), {m_config.identifier, m_config.offeredVersion});
     if (newFolder.isEmpty())
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, m_config.selfUpdaterPath));
+        co_return co_await fail(
+            fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, m_config.selfUpdaterPath));
 
     state.setCurrentStepIndex(2);
-    if (!co_await LaunchControl::quitApplications(m_config.installFolder, m_config.quitTimeout, m_config.quitPollInterval)) {
+    if (!co_await LaunchControl::quitApplications(m_config.installFolder, m_config.quitTimeout,
+                                                  m_config.quitPollInterval)) {
         UpdaterLog::text(QStringLiteral("The running application did not quit."));
         co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::appCouldNotQuit, m_config.appName));
     }

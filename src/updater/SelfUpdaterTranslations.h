@@ -23,7 +23,8 @@ struct SelfUpdaterTranslations {
     static inline QString downloadFailed = QStringLiteral(
         "The update could not be downloaded.\n\n%@\n\nPlease check your internet connection and try again.");
     static inline QString downloadTimedOut = QStringLiteral("The download timed out.");
-    static inline QString unexpectedServerResponse = QStringLiteral("The server returned an unexpected response (status %@).");
+    static inline QString unexpectedServerResponse =
+        QStringLiteral("The server returned an unexpected response (status %@).");
     static inline QString downloadNotSaved = QStringLiteral("The downloaded file could not be saved: %@");
     static inline QString updaterDirectoryMissing = QStringLiteral(
         "The updater directory is missing. The automatic updater will quit. Make sure that `%@` is writeable.");
@@ -33,6 +34,6 @@ struct SelfUpdaterTranslations {
     static inline QString appCouldNotQuit = QStringLiteral(
         "%@ could not be quit before installing the update. Please quit the app manually and try again.");
     // The new copy could not take the installed one's place; the installed copy stays as it was.
-    static inline QString installFailed = QStringLiteral(
-        "The update could not be installed, so %@ was left as it was. Please try again later.");
+    static inline QString installFailed =
+        QStringLiteral("The update could not be installed, so %@ was left as it was. Please try again later.");
 };

@@ -12,7 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url)
+QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url,
+                                                      std::chrono::milliseconds timeout)
 {
     QString text;
     if (url.isLocalFile()) {
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *net
         text = QString::fromUtf8(file.read(1024 * 1024));
     } else {
         try {
-            const SafeNetworkRequest request(network, std::chrono::duration_cast<std::chrono::milliseconds>(UpdateCheck::caskTimeout));
+            const SafeNetworkRequest request(network, timeout);
             HttpRequest get;
             get.method = "GET";
             get.url = url;
@@ -40,7 +41,8 @@ QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *net
     co_return KelCaskFile::parse(text);
 }
 
-UpdateCheck::UpdateCheck(Setup setup, UpdateCheckPresenter &presenter) : m_setup(std::move(setup)), m_presenter(presenter)
+UpdateCheck::UpdateCheck(Setup setup, UpdateCheckPresenter &presenter)
+    : m_setup(std::move(setup)), m_presenter(presenter)
 {
 }
 
@@ -52,7 +54,7 @@ UpdateCheck &UpdateCheck::withReleaseNotesUrlCallback(std::function<std::optiona
 
 QCoro::Task<> UpdateCheck::perform()
 {
-    const auto cask = co_await fetchCaskFile(m_setup.network, m_setup.caskUrl);
+    const auto cask = co_await fetchCaskFile(m_setup.network, m_setup.caskUrl, m_setup.caskTimeout);
     if (!cask) {
         UpdaterLog::text(QStringLiteral("The contents of the CaskFile at '%1' could not be retrieved.")
                              .arg(m_setup.caskUrl.toString(QUrl::RemoveUserInfo)));
@@ -65,7 +67,8 @@ QCoro::Task<> UpdateCheck::perform()
         co_await showCheckFailed();
         co_return;
     }
-    UpdaterLog::text(QStringLiteral("The latest version read from '%1' is: %2.").arg(m_setup.caskUrl.fileName(), latest->logText()));
+    UpdaterLog::text(
+        QStringLiteral("The latest version read from '%1' is: %2.").arg(m_setup.caskUrl.fileName(), latest->logText()));
     UpdaterLog::text(QStringLiteral("The current version is %1.").arg(m_setup.current.logText()));
     if (m_setup.current < *latest)
         co_await showUpdateAvailable(*cask, *latest);
@@ -78,7 +81,8 @@ QCoro::Task<> UpdateCheck::showUpToDate()
     UpdaterLog::text(QStringLiteral("Application is up-to-date!"));
     if (m_setup.isInteractive)
         co_await m_presenter.showMessage(fillingPlaceholder(UpdateCheckTranslations::appIsUpToDate, m_setup.bundleName),
-                                         UpdateCheckTranslations::appIsUpToDateDescription, UpdateCheckTranslations::buttonOK);
+                                         UpdateCheckTranslations::appIsUpToDateDescription,
+                                         UpdateCheckTranslations::buttonOK);
 }
 
 QCoro::Task<> UpdateCheck::showCheckFailed()
@@ -117,8 +121,9 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
         co_return;
     }
     const QString failure = SelfUpdaterLaunch::launch({m_setup.updaterProgram, m_setup.updaterFolder,
-                                                       ReleaseManifest{cask.url(), cask.sha256()}, m_setup.installFolder,
-                                                       latest.version(), m_setup.bundleName});
+                                                       ReleaseManifest{cask.url(), cask.sha256()},
+                                                       m_setup.installFolder, latest.version(), m_setup.bundleName});
     if (!failure.isEmpty())
-        co_await m_presenter.showMessage(UpdateCheckTranslations::updaterNotStarted, failure, UpdateCheckTranslations::buttonOK);
+        co_await m_presenter.showMessage(UpdateCheckTranslations::updaterNotStarted, failure,
+                                         UpdateCheckTranslations::buttonOK);
 }

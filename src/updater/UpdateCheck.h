@@ -33,9 +33,8 @@ public:
         QString updaterProgram;
         QString updaterFolder;
         QNetworkAccessManager *network = nullptr;
+        std::chrono::milliseconds caskTimeout{10'000};
     };
-
-    static constexpr std::chrono::seconds caskTimeout{10};
 
     explicit UpdateCheck(Setup setup, UpdateCheckPresenter &presenter);
 
@@ -55,4 +54,5 @@ private:
 };
 
 // The cask file at `url` (https, http to loopback, or a file); none after a logged reason.
-QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url);
+QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url,
+                                                      std::chrono::milliseconds timeout);

@@ -110,7 +110,8 @@ void ProgressWindow::refresh()
     m_waiting->setVisible(m_state.isWaitingForSize(m_texts.byteProgressStep));
 }
 
-ProgressWindowController::ProgressWindowController(ProgressWindowState &state, ProgressWindow::Texts texts, QObject *parent)
+ProgressWindowController::ProgressWindowController(ProgressWindowState &state, ProgressWindow::Texts texts,
+                                                   QObject *parent)
     : QObject(parent), m_state(state), m_texts(std::move(texts))
 {
     m_reveal.setSingleShot(true);

@@ -28,14 +28,20 @@ void UpdaterWindows::closeProgress()
         m_progress->close();
 }
 
-QCoro::Task<> UpdaterWindows::showError(QString message)
+QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QString &message)
 {
-    const QString title = fillingPlaceholder(SelfUpdaterTranslations::updateFailedTitle, m_appName);
-    QPointer<QMessageBox> alert = new QMessageBox(QMessageBox::Critical, title, title);
+    const QString title = fillingPlaceholder(SelfUpdaterTranslations::updateFailedTitle, appName);
+    auto *alert = new QMessageBox(QMessageBox::Critical, title, title);
     alert->setObjectName(QStringLiteral("updaterErrorAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setInformativeText(message);
     alert->addButton(SelfUpdaterTranslations::buttonOK, QMessageBox::AcceptRole);
+    return alert;
+}
+
+QCoro::Task<> UpdaterWindows::showError(QString message)
+{
+    QPointer<QMessageBox> alert = makeErrorAlert(m_appName, message);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::ApplicationModal);
     alert->open();
     WindowPlacement::placeCentredRaised(*alert);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ProgressWindowController;
+class QMessageBox;
 
 // The updater application's windows: the progress window and its critical error alert.
 class UpdaterWindows final : public SelfUpdaterPresenter
@@ -18,6 +19,8 @@ public:
     QCoro::Task<> showError(QString message) override;
 
     ProgressWindowController *progress() const { return m_progress.get(); }
+    // The critical alert "<app> could not be updated." with `message` and one OK button.
+    static QMessageBox *makeErrorAlert(const QString &appName, const QString &message);
 
 private:
     QString m_appName;
