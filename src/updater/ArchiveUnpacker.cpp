@@ -48,7 +48,7 @@ bool ArchiveUnpacker::isCompleteRelease(const QString &folder, const Expected &e
     return executable.isFile() && !executable.isSymLink() && executable.isExecutable();
 }
 
-QCoro::Task<QString> ArchiveUnpacker::unpack(QString archive, QString staging, Expected expected)
+QCoro::Task<QString> ArchiveUnpacker::unpack(const QString &archive, const QString &staging, const Expected &expected)
 {
     const QString unzipTool = QStringLiteral("unzip");
     const QStringList listArguments{QStringLiteral("-Z1"), archive};

@@ -18,7 +18,7 @@ public:
     static constexpr std::chrono::seconds toolTimeout{300};
 
     // The unpacked release folder inside `staging`, or an empty text after a failure (logged).
-    static QCoro::Task<QString> unpack(QString archive, QString staging, Expected expected);
+    static QCoro::Task<QString> unpack(const QString &archive, const QString &staging, const Expected &expected);
 
     // Whether every symbolic link under `root` points inside it.
     static bool linksStayInside(const QString &root);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -73,7 +74,7 @@ void FileDownloader::reportProgress(const QString &partFile, const QString &head
     emit progress(written, total);
 }
 
-QCoro::Task<> FileDownloader::download(QUrl source, QString destination)
+QCoro::Task<> FileDownloader::download(const QUrl &source, const QString &destination)
 {
     const QFileInfo target(destination);
     if (!QFileInfo(target.absolutePath()).isDir())
@@ -100,11 +101,15 @@ QCoro::Task<> FileDownloader::download(QUrl source, QString destination)
                                 QStringLiteral("--output"),      part,
                                 QStringLiteral("--url"),         source.toString(QUrl::FullyEncoded)};
 
+    // A program that cannot start is caught here: awaiting its start would wait for good.
+    const QString program = QStandardPaths::findExecutable(m_options.curl);
     QProcess curl;
     curl.setStandardInputFile(QProcess::nullDevice());
-    if (!co_await qCoro(curl).start(m_options.curl, arguments))
+    if (program.isEmpty())
+        throw DownloadError(DownloadError::Kind::transport, QStringLiteral("%1 was not found.").arg(m_options.curl));
+    if (!co_await qCoro(curl).start(program, arguments))
         throw DownloadError(DownloadError::Kind::transport,
-                            QStringLiteral("%1 could not be started: %2").arg(m_options.curl, curl.errorString()));
+                            QStringLiteral("%1 could not be started: %2").arg(program, curl.errorString()));
     m_lastWritten = m_lastTotal = -2;
     QTimer poll;
     poll.setInterval(progressInterval);

@@ -32,7 +32,8 @@ public:
 
     explicit FileDownloader(Options options, QObject *parent = nullptr);
 
-    QCoro::Task<> download(QUrl source, QString destination);
+    // The caller keeps both arguments alive until the task ends.
+    QCoro::Task<> download(const QUrl &source, const QString &destination);
 
 signals:
     // Bytes received so far and the size the last response announced (−1 without one).

@@ -1,9 +1,10 @@
 #include "LaunchControl.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <csignal>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ QList<pid_t> runningApplications(const QString &installFolder)
     return found;
 }
 
-QCoro::Task<bool> quitApplications(QString installFolder, std::chrono::milliseconds timeout,
+QCoro::Task<bool> quitApplications(const QString &installFolder, std::chrono::milliseconds timeout,
                                    std::chrono::milliseconds pollInterval)
 {
     for (const pid_t pid : runningApplications(installFolder))
@@ -46,7 +47,10 @@ QCoro::Task<bool> quitApplications(QString installFolder, std::chrono::milliseco
     while (!deadline.hasExpired()) {
         if (runningApplications(installFolder).isEmpty())
             co_return true;
-        co_await QCoro::sleepFor(interval);
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(interval);
+        co_await qCoro(&pause, &QTimer::timeout);
     }
     co_return runningApplications(installFolder).isEmpty();
 }

@@ -13,7 +13,7 @@ namespace LaunchControl {
 QList<pid_t> runningApplications(const QString &installFolder);
 // Sends SIGTERM to each, then waits until none is left or `timeout` has passed, checking every
 // `pollInterval` (at least 50 ms). True when none is left.
-QCoro::Task<bool> quitApplications(QString installFolder, std::chrono::milliseconds timeout,
+QCoro::Task<bool> quitApplications(const QString &installFolder, std::chrono::milliseconds timeout,
                                    std::chrono::milliseconds pollInterval);
 
 } // namespace LaunchControl

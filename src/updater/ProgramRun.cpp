@@ -2,6 +2,7 @@
 
 #include <QCoroProcess>
 #include <QProcess>
+#include <QStandardPaths>
 
 QString ProgramRun::failureText() const
 {
@@ -15,12 +16,19 @@ QString ProgramRun::failureText() const
     return message.isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : message;
 }
 
-QCoro::Task<ProgramRun> ProgramRun::run(QString program, QStringList arguments, std::chrono::milliseconds timeout)
+QCoro::Task<ProgramRun> ProgramRun::run(const QString &program, const QStringList &arguments,
+                                        std::chrono::milliseconds timeout)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     ProgramRun result;
-    result.started = co_await qCoro(process).start(program, arguments);
+    // A program that cannot start is caught here: awaiting its start would wait for good.
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) {
+        result.startError = QStringLiteral("%1 was not found").arg(program);
+        co_return result;
+    }
+    result.started = co_await qCoro(process).start(found, arguments);
     if (!result.started) {
         result.startError = process.errorString();
         co_return result;

@@ -21,5 +21,6 @@ struct ProgramRun {
     // What went wrong, for the log: the tool's own message where it gave one.
     QString failureText() const;
 
-    static QCoro::Task<ProgramRun> run(QString program, QStringList arguments, std::chrono::milliseconds timeout);
+    static QCoro::Task<ProgramRun> run(const QString &program, const QStringList &arguments,
+                                       std::chrono::milliseconds timeout);
 };

@@ -40,10 +40,12 @@ QString describe(const DownloadError &error)
 
 } // namespace
 
-SelfUpdater::SelfUpdater(Configuration configuration, SelfUpdaterPresenter &presenter)
-    : m_config(std::move(configuration)), m_presenter(presenter)
+SelfUpdater::SelfUpdater(const Configuration &configuration, SelfUpdaterPresenter &presenter)
+    : m_config(configuration), m_presenter(presenter)
 {
 }
+
+SelfUpdater::~SelfUpdater() = default;
 
 std::optional<QUrl> SelfUpdater::validatedDownloadURL(const QString &text)
 {
@@ -109,46 +111,37 @@ std::optional<ReleaseManifest> SelfUpdater::readManifest() const
     return manifest;
 }
 
-QCoro::Task<int> SelfUpdater::fail(QString message)
-{
-    m_presenter.closeProgress();
-    co_await m_presenter.showError(message);
-    co_return 1;
-}
-
-QCoro::Task<bool> SelfUpdater::downloadAndVerify(QUrl url, QString expectedDigest, ProgressWindowState &state)
+QCoro::Task<std::optional<QString>> SelfUpdater::downloadAndVerify(const QUrl &url, const QString &expectedDigest)
 {
     const QStringList stale =
         QDir(m_config.updaterPath).entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::Hidden);
     for (const QString &name : stale)
         QFile::remove(QDir(m_config.updaterPath).filePath(name));
     FileDownloader downloader(m_config.download);
-    QObject::connect(&downloader, &FileDownloader::progress, &state, &ProgressWindowState::setBytes);
+    QObject::connect(&downloader, &FileDownloader::progress, m_progress.get(), &ProgressWindowState::setBytes);
+    const QString archive = archivePath();
     std::optional<QString> reason;
     try {
-        co_await downloader.download(url, archivePath());
+        co_await downloader.download(url, archive);
     } catch (const DownloadError &error) {
         reason = describe(error);
     }
     if (reason) {
         UpdaterLog::text(QStringLiteral("The update could not be downloaded: ") + *reason);
-        co_await fail(fillingPlaceholder(SelfUpdaterTranslations::downloadFailed, *reason));
-        co_return false;
+        co_return fillingPlaceholder(SelfUpdaterTranslations::downloadFailed, *reason);
     }
-    const QString actual = sha256OfFile(archivePath());
+    const QString actual = sha256OfFile(archive);
     if (actual.isEmpty()) {
         UpdaterLog::text(QStringLiteral("The update checksum could not be calculated."));
-        co_await fail(SelfUpdaterTranslations::checksumMismatch);
-        co_return false;
+        co_return QString(SelfUpdaterTranslations::checksumMismatch); // a copy: GCC 12 would move from it
     }
     UpdaterLog::text(
         QStringLiteral("Comparing checksums...\nExpected SHA256: %1\nActual SHA256: %2").arg(expectedDigest, actual));
     if (!isDigest(expectedDigest) || expectedDigest.compare(actual, Qt::CaseInsensitive) != 0) {
         UpdaterLog::text(QStringLiteral("The checksums failed to match. Cancelling!"));
-        co_await fail(SelfUpdaterTranslations::checksumMismatch);
-        co_return false;
+        co_return QString(SelfUpdaterTranslations::checksumMismatch); // a copy: GCC 12 would move from it
     }
-    co_return true;
+    co_return std::nullopt;
 }
 
 bool SelfUpdater::install(const QString &newFolder)
@@ -174,48 +167,61 @@ void SelfUpdater::cleanUp() const
 
 QCoro::Task<int> SelfUpdater::run()
 {
+    const std::optional<QString> failure = co_await update();
+    if (!failure)
+        co_return 0;
+    m_presenter.closeProgress();
+    co_await m_presenter.showError(*failure);
+    co_return 1;
+}
+
+// Every argument of an awaited call below is a named object: GCC 12 can destroy temporaries of an
+// awaited expression twice.
+QCoro::Task<std::optional<QString>> SelfUpdater::update()
+{
     logBanner();
     FolderSwap::Operations operations;
     FolderSwap(operations, {}).repairInterrupted(m_config.installFolder);
 
     const auto manifest = readManifest();
     if (!manifest)
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::manifestNotFound, m_config.appName));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::manifestNotFound, m_config.appName);
     const auto url = validatedDownloadURL(manifest->url);
     if (!url)
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::invalidDownloadUrl, m_config.appName));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::invalidDownloadUrl, m_config.appName);
 
-    ProgressWindowState state({SelfUpdaterTranslations::downloadingUpdate, SelfUpdaterTranslations::extractingUpdate,
-                               fillingPlaceholder(SelfUpdaterTranslations::restartingApp, m_config.appName)},
-                              0);
-    m_presenter.showProgress(state);
-    if (!co_await downloadAndVerify(*url, manifest->sha256, state))
-        co_return 1;
+    m_progress = std::make_unique<ProgressWindowState>(
+        QStringList{SelfUpdaterTranslations::downloadingUpdate, SelfUpdaterTranslations::extractingUpdate,
+                    fillingPlaceholder(SelfUpdaterTranslations::restartingApp, m_config.appName)},
+        0);
+    m_presenter.showProgress(*m_progress);
+    if (auto failure = co_await downloadAndVerify(*url, manifest->sha256))
+        co_return failure;
 
-    state.setCurrentStepIndex(1);
+    m_progress->setCurrentStepIndex(1);
     const QFileInfo installed(m_config.installFolder);
     // Beside the install folder, so the swap is a rename on one file system.
     QTemporaryDir staging(QDir(installed.absolutePath())
                               .filePath(QLatin1Char('.') + installed.fileName() + QStringLiteral(".staging-XXXXXX")));
     if (!staging.isValid()) {
         UpdaterLog::text(QStringLiteral("No staging folder could be made beside ") + m_config.installFolder);
-        co_return co_await fail(
-            fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, installed.absolutePath()));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, installed.absolutePath());
     }
-    const QString newFolder =
-        co_await ArchiveUnpacker::unpack(archivePath(), staging.path(), {m_config.identifier, m_config.offeredVersion});
+    const QString archive = archivePath();
+    const QString stagingPath = staging.path();
+    const ArchiveUnpacker::Expected expected{m_config.identifier, m_config.offeredVersion};
+    const QString newFolder = co_await ArchiveUnpacker::unpack(archive, stagingPath, expected);
     if (newFolder.isEmpty())
-        co_return co_await fail(
-            fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, m_config.selfUpdaterPath));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::extractionFailed, m_config.selfUpdaterPath);
 
-    state.setCurrentStepIndex(2);
+    m_progress->setCurrentStepIndex(2);
     if (!co_await LaunchControl::quitApplications(m_config.installFolder, m_config.quitTimeout,
                                                   m_config.quitPollInterval)) {
         UpdaterLog::text(QStringLiteral("The running application did not quit."));
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::appCouldNotQuit, m_config.appName));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::appCouldNotQuit, m_config.appName);
     }
     if (!install(newFolder))
-        co_return co_await fail(fillingPlaceholder(SelfUpdaterTranslations::installFailed, m_config.appName));
+        co_return fillingPlaceholder(SelfUpdaterTranslations::installFailed, m_config.appName);
     cleanUp();
     UpdaterLog::text(QStringLiteral("Installed version %1 in %2").arg(m_config.offeredVersion, m_config.installFolder));
 
@@ -223,5 +229,5 @@ QCoro::Task<int> SelfUpdater::run()
     if (!QProcess::startDetached(program, {}, m_config.installFolder))
         UpdaterLog::text(QStringLiteral("The installed application could not be started: ") + program);
     m_presenter.closeProgress();
-    co_return 0;
+    co_return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class ConnectivitySource;
@@ -39,7 +40,8 @@ public:
     static inline const QString manifestName = QStringLiteral("update.json");
     static inline const QString successMarkerName = QStringLiteral("upgrade.success");
 
-    SelfUpdater(Configuration configuration, SelfUpdaterPresenter &presenter);
+    SelfUpdater(const Configuration &configuration, SelfUpdaterPresenter &presenter);
+    ~SelfUpdater();
 
     // 0 after an installation, 1 after a failure (reported to the user).
     QCoro::Task<int> run();
@@ -53,15 +55,16 @@ public:
     static QString sha256OfFile(const QString &path);
 
 private:
+    // The steps; each failure is the message the user is shown.
+    QCoro::Task<std::optional<QString>> update();
     void logBanner() const;
     std::optional<ReleaseManifest> readManifest() const;
-    QCoro::Task<bool> downloadAndVerify(QUrl url, QString expectedDigest, ProgressWindowState &state);
-    QCoro::Task<QString> unpack(QString staging);
+    QCoro::Task<std::optional<QString>> downloadAndVerify(const QUrl &url, const QString &expectedDigest);
     bool install(const QString &newFolder);
     void cleanUp() const;
-    QCoro::Task<int> fail(QString message);
     QString archivePath() const;
 
     Configuration m_config;
     SelfUpdaterPresenter &m_presenter;
+    std::unique_ptr<ProgressWindowState> m_progress;
 };

@@ -15,5 +15,5 @@ public:
     virtual void showProgress(ProgressWindowState &state) = 0;
     virtual void closeProgress() = 0;
     // The error alert: "<app> could not be updated." with `message`; returns once dismissed.
-    virtual QCoro::Task<> showError(QString message) = 0;
+    virtual QCoro::Task<> showError(const QString &message) = 0;
 };

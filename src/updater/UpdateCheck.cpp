@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url,
+QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, const QUrl &url,
                                                       std::chrono::milliseconds timeout)
 {
     QString text;
@@ -76,13 +76,16 @@ QCoro::Task<> UpdateCheck::perform()
         co_await showUpToDate();
 }
 
+// Every argument of an awaited call here is a named object: GCC 12 can destroy temporaries of an
+// awaited expression twice.
 QCoro::Task<> UpdateCheck::showUpToDate()
 {
     UpdaterLog::text(QStringLiteral("Application is up-to-date!"));
-    if (m_setup.isInteractive)
-        co_await m_presenter.showMessage(fillingPlaceholder(UpdateCheckTranslations::appIsUpToDate, m_setup.bundleName),
-                                         UpdateCheckTranslations::appIsUpToDateDescription,
-                                         UpdateCheckTranslations::buttonOK);
+    if (!m_setup.isInteractive)
+        co_return;
+    const QString message = fillingPlaceholder(UpdateCheckTranslations::appIsUpToDate, m_setup.bundleName);
+    co_await m_presenter.showMessage(message, UpdateCheckTranslations::appIsUpToDateDescription,
+                                     UpdateCheckTranslations::buttonOK);
 }
 
 QCoro::Task<> UpdateCheck::showCheckFailed()
@@ -94,7 +97,7 @@ QCoro::Task<> UpdateCheck::showCheckFailed()
                                          UpdateCheckTranslations::buttonOK);
 }
 
-QCoro::Task<> UpdateCheck::showUpdateAvailable(KelCaskFile cask, AppVersion latest)
+QCoro::Task<> UpdateCheck::showUpdateAvailable(const KelCaskFile &cask, const AppVersion &latest)
 {
     UpdaterLog::text(QStringLiteral("A newer version is available!"));
     UpdateCheckPresenter::Offer offer;

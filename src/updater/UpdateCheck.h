@@ -45,7 +45,7 @@ public:
 private:
     QCoro::Task<> showUpToDate();
     QCoro::Task<> showCheckFailed();
-    QCoro::Task<> showUpdateAvailable(KelCaskFile cask, AppVersion latest);
+    QCoro::Task<> showUpdateAvailable(const KelCaskFile &cask, const AppVersion &latest);
     QCoro::Task<> install(const KelCaskFile &cask, const AppVersion &latest);
 
     Setup m_setup;
@@ -54,5 +54,5 @@ private:
 };
 
 // The cask file at `url` (https, http to loopback, or a file); none after a logged reason.
-QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, QUrl url,
+QCoro::Task<std::optional<KelCaskFile>> fetchCaskFile(QNetworkAccessManager *network, const QUrl &url,
                                                       std::chrono::milliseconds timeout);

@@ -27,8 +27,8 @@ public:
     virtual ~UpdateCheckPresenter() = default;
 
     // An information box with one button.
-    virtual QCoro::Task<> showMessage(QString message, QString informative, QString button) = 0;
-    virtual QCoro::Task<Answer> showOffer(Offer offer) = 0;
+    virtual QCoro::Task<> showMessage(const QString &message, const QString &informative, const QString &button) = 0;
+    virtual QCoro::Task<Answer> showOffer(const Offer &offer) = 0;
     virtual void openURL(const QUrl &url) = 0;
     // A second request while a check runs brings its window forward.
     virtual void raise() = 0;

@@ -139,7 +139,7 @@ private slots:
 
     void failures_data()
     {
-        QTest::addColumn<QString>("case");
+        QTest::addColumn<QString>("situation");
         QTest::addColumn<int>("kind");
         QTest::newRow("missing folder") << "missing folder" << int(DownloadError::Kind::fileSystem);
         QTest::newRow("redirect to http") << "redirect" << int(DownloadError::Kind::transport);
@@ -148,7 +148,7 @@ private slots:
     }
     void failures()
     {
-        QFETCH(QString, case);
+        QFETCH(QString, situation);
         QFETCH(int, kind);
         FakeHttpServer server;
         server.on("GET", QStringLiteral("/moved.zip"),
@@ -159,13 +159,13 @@ private slots:
         FileDownloader::Options options = quickOptions();
         QString destination = folder.filePath(QStringLiteral("update.zip"));
         QUrl source = server.url(QStringLiteral("/a.zip"));
-        if (case == QLatin1String("missing folder"))
+        if (situation == QLatin1String("missing folder"))
             destination = folder.filePath(QStringLiteral("missing/update.zip"));
-        if (case == QLatin1String("redirect"))
+        if (situation == QLatin1String("redirect"))
             source = server.url(QStringLiteral("/moved.zip"));
-        if (case == QLatin1String("no curl"))
+        if (situation == QLatin1String("no curl"))
             options.curl = folder.filePath(QStringLiteral("no-such-curl"));
-        if (case == QLatin1String("drop"))
+        if (situation == QLatin1String("drop"))
             source = server.url(QStringLiteral("/drop.zip"));
         FileDownloader downloader(options);
         const auto error = awaitError<DownloadError>(downloader.download(source, destination));

@@ -197,7 +197,8 @@ private slots:
     void manifestBytes()
     {
         const ReleaseManifest manifest{QStringLiteral("https://example.com/a \"b\".zip"), QStringLiteral("ABC")};
-        QCOMPARE(manifest.encoded(), QByteArray(R"({ "url": "https://example.com/a \"b\".zip", "sha256": "ABC" })"));
+        QCOMPARE(manifest.encoded(),
+                 QByteArray("{ \"url\": \"https://example.com/a \\\"b\\\".zip\", \"sha256\": \"ABC\" }"));
         const auto decoded = ReleaseManifest::decode(manifest.encoded());
         QVERIFY(decoded);
         QCOMPARE(decoded->url, manifest.url);
@@ -208,11 +209,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("decodes");
-        QTest::newRow("extra member") << QByteArray(R"({"sha256": "a", "url": "u", "x": 1})") << true;
-        QTest::newRow("number digest") << QByteArray(R"({"url": "u", "sha256": 5})") << false;
-        QTest::newRow("missing url") << QByteArray(R"({"sha256": "a"})") << false;
+        QTest::newRow("extra member") << QByteArray("{\"sha256\": \"a\", \"url\": \"u\", \"x\": 1}") << true;
+        QTest::newRow("number digest") << QByteArray("{\"url\": \"u\", \"sha256\": 5}") << false;
+        QTest::newRow("missing url") << QByteArray("{\"sha256\": \"a\"}") << false;
         QTest::newRow("not JSON") << QByteArray("url=u") << false;
-        QTest::newRow("array") << QByteArray(R"(["u", "a"])") << false;
+        QTest::newRow("array") << QByteArray("[\"u\", \"a\"]") << false;
     }
     void manifestDecoding()
     {

@@ -28,12 +28,12 @@ QByteArray caskFor(const QString &version)
 class RecordingCheckWindows final : public UpdateCheckPresenter
 {
 public:
-    QCoro::Task<> showMessage(QString message, QString, QString) override
+    QCoro::Task<> showMessage(const QString &message, const QString &, const QString &) override
     {
         windows << QStringLiteral("message: ") + message;
         co_return;
     }
-    QCoro::Task<Answer> showOffer(Offer offer) override
+    QCoro::Task<Answer> showOffer(const Offer &offer) override
     {
         windows << QStringLiteral("offer: ") + offer.subtitle;
         urgency = offer.urgency;
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(failure, QString());
         QFile manifest(updaterFolder + QStringLiteral("/update.json"));
         QVERIFY(manifest.open(QIODevice::ReadOnly));
-        QCOMPARE(manifest.readAll(), QByteArray(R"({ "url": "https://example.com/t.zip", "sha256": "ABC" })"));
+        QCOMPARE(manifest.readAll(), QByteArray("{ \"url\": \"https://example.com/t.zip\", \"sha256\": \"ABC\" }"));
         QVERIFY(QFileInfo(updaterFolder + QStringLiteral("/tickwell-updater")).isExecutable());
         QVERIFY(!QFileInfo::exists(updaterFolder + QStringLiteral("/tickwell-updater.new")));
         QTRY_VERIFY(QFileInfo(updaterFolder + QStringLiteral("/updater.log")).size() > 0);

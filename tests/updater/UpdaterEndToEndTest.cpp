@@ -55,8 +55,10 @@ private slots:
         // The event loop keeps the fake server answering while the updater works.
         QTRY_VERIFY_WITH_TIMEOUT(updaterRun.state() == QProcess::NotRunning, 60000);
         const QByteArray log = updaterRun.readAll();
-        QVERIFY2(updaterRun.exitCode() == 0, log.constData());
-        QVERIFY(running.waitForFinished(5000)); // the old copy was asked to quit
+        QVERIFY2(updaterRun.exitStatus() == QProcess::NormalExit && updaterRun.exitCode() == 0,
+                 "exit " + QByteArray::number(updaterRun.exitCode()) + " "
+                     + QByteArray::number(int(updaterRun.exitStatus())) + "\n" + log.right(300));
+        QTRY_COMPARE(running.state(), QProcess::NotRunning); // the old copy was asked to quit
 
         QCOMPARE(InstalledBundle::read(install)->shortVersion, QStringLiteral("2.0.0"));
         QTRY_VERIFY(QFile::exists(install + QStringLiteral("/ran"))); // the new copy runs

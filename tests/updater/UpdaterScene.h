@@ -92,7 +92,7 @@ class RecordingUpdaterWindows final : public SelfUpdaterPresenter
 public:
     void showProgress(ProgressWindowState &) override { ++shows; }
     void closeProgress() override { ++closes; }
-    QCoro::Task<> showError(QString message) override
+    QCoro::Task<> showError(const QString &message) override
     {
         errors << message;
         co_return;

@@ -28,10 +28,11 @@ QString shownPath(const QString &path)
     return path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path;
 }
 
-QCoro::Task<> runUpdater(SelfUpdater::Configuration configuration, int &exitStatus)
+// By reference: the configuration lives in main() until the event loop ends.
+QCoro::Task<> runUpdater(const SelfUpdater::Configuration &configuration, int &exitStatus)
 {
     UpdaterWindows windows(configuration.appName);
-    SelfUpdater updater(std::move(configuration), windows);
+    SelfUpdater updater(configuration, windows);
     exitStatus = co_await updater.run();
     QCoreApplication::exit(exitStatus);
 }

@@ -1,6 +1,7 @@
 #include "KelAlert.h"
 
 #include "WindowPlacement.h"
+#include "platform/LocalizedText.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -109,7 +110,7 @@ KelAlert &KelAlert::withTertiary(bool condition, const QString &text, std::optio
         return *this;
     if (text.isEmpty()) {
         m_tertiary->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-        m_tertiary->setAccessibleName(tr("Help"));
+        m_tertiary->setAccessibleName(localizedText(QStringLiteral("commands.help_menu")));
     } else {
         m_tertiary->setAccessibleName(text);
     }

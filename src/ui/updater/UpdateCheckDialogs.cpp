@@ -39,7 +39,7 @@ KelAlert *UpdateCheckDialogs::makeOfferAlert(const Offer &offer, std::function<v
     return alert;
 }
 
-QCoro::Task<> UpdateCheckDialogs::showMessage(QString message, QString informative, QString button)
+QCoro::Task<> UpdateCheckDialogs::showMessage(const QString &message, const QString &informative, const QString &button)
 {
     QPointer<QMessageBox> box = makeMessage(message, informative, button);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -52,7 +52,7 @@ QCoro::Task<> UpdateCheckDialogs::showMessage(QString message, QString informati
     co_await qCoro(box.data(), &QDialog::finished);
 }
 
-QCoro::Task<UpdateCheckPresenter::Answer> UpdateCheckDialogs::showOffer(Offer offer)
+QCoro::Task<UpdateCheckPresenter::Answer> UpdateCheckDialogs::showOffer(const Offer &offer)
 {
     auto answer = std::make_shared<Answer>(Answer::dismiss);
     QPointer<KelAlert> alert = makeOfferAlert(offer, [answer](Answer given) { *answer = given; });

@@ -19,8 +19,8 @@ public:
 
     explicit UpdateCheckDialogs(Decorate decorate = {});
 
-    QCoro::Task<> showMessage(QString message, QString informative, QString button) override;
-    QCoro::Task<Answer> showOffer(Offer offer) override;
+    QCoro::Task<> showMessage(const QString &message, const QString &informative, const QString &button) override;
+    QCoro::Task<Answer> showOffer(const Offer &offer) override;
     void openURL(const QUrl &url) override;
     void raise() override;
 

@@ -38,7 +38,7 @@ QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QStrin
     return alert;
 }
 
-QCoro::Task<> UpdaterWindows::showError(QString message)
+QCoro::Task<> UpdaterWindows::showError(const QString &message)
 {
     QPointer<QMessageBox> alert = makeErrorAlert(m_appName, message);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,7 +16,7 @@ public:
 
     void showProgress(ProgressWindowState &state) override;
     void closeProgress() override;
-    QCoro::Task<> showError(QString message) override;
+    QCoro::Task<> showError(const QString &message) override;
 
     ProgressWindowController *progress() const { return m_progress.get(); }
     // The critical alert "<app> could not be updated." with `message` and one OK button.
