@@ -43,15 +43,19 @@ QString ProgressWindowState::percentText() const
     return QStringLiteral("%1%").arg(std::lround(fractionCompleted() * 100));
 }
 
+QString ProgressWindowState::byteCount(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
 QString ProgressWindowState::bytesText(const QString &format) const
 {
-    const QLocale locale;
     QString text = format;
     for (const qint64 count : {m_bytesWritten, m_totalBytes}) {
         const qsizetype at = text.indexOf(QStringLiteral("%@"));
         if (at < 0)
             break;
-        text.replace(at, 2, locale.formattedDataSize(count));
+        text.replace(at, 2, byteCount(count));
     }
     return text;
 }

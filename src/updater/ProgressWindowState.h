@@ -27,6 +27,8 @@ public:
     double fractionCompleted() const;
     // The fraction as a whole percent, halves rounded away from zero ("13%" for 0.125).
     QString percentText() const;
+    // A byte count as file sizes are shown: decimal units ("2.5 MB").
+    static QString byteCount(qint64 bytes);
     // `format`'s two "%@" filled in order with the formatted byte counts.
     QString bytesText(const QString &format) const;
     // Whether byte progress is shown: during `byteStep` and with a known total.

@@ -61,9 +61,9 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("progressWaiting"))->isVisibleTo(&window), waiting);
         if (percent != QLatin1String("-")) {
             QCOMPARE(window.findChild<QLabel *>(QStringLiteral("progressPercent"))->text(), percent);
-            QCOMPARE(state.bytesText(QStringLiteral("%@ of %@")), QLocale().formattedDataSize(written)
+            QCOMPARE(state.bytesText(QStringLiteral("%@ of %@")), ProgressWindowState::byteCount(written)
                                                                       + QStringLiteral(" of ")
-                                                                      + QLocale().formattedDataSize(total));
+                                                                      + ProgressWindowState::byteCount(total));
         }
     }
 

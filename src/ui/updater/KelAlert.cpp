@@ -44,9 +44,8 @@ KelAlert::KelAlert(QWidget *parent) : QDialog(parent)
     m_title->setFont(titleFont);
     m_subtitle = makeLabel(QStringLiteral("kelAlertSubtitle"), this);
     m_description = makeLabel(QStringLiteral("kelAlertDescription"), this);
-    QPalette secondary = m_description->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    m_description->setPalette(secondary);
+    // A role, not a colour: it follows the palette the dialog gets later (light or dark).
+    m_description->setForegroundRole(QPalette::PlaceholderText);
 
     m_primary = new QPushButton(this);
     m_primary->setObjectName(QStringLiteral("kelAlertPrimary"));

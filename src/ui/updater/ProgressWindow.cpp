@@ -22,9 +22,8 @@ QLabel *secondaryLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
+    // A role, not a colour: it follows the palette the window gets later (light or dark).
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 

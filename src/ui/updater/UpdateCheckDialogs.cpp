@@ -15,6 +15,7 @@ QMessageBox *UpdateCheckDialogs::makeMessage(const QString &message, const QStri
     box->setObjectName(QStringLiteral("updateCheckMessage"));
     box->setInformativeText(informative);
     box->addButton(button, QMessageBox::AcceptRole);
+    WindowPlacement::widen(*box);
     return box;
 }
 

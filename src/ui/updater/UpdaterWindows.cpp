@@ -35,6 +35,7 @@ QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QStrin
     alert->setObjectName(QStringLiteral("updaterErrorAlert"));
     alert->setInformativeText(message);
     alert->addButton(SelfUpdaterTranslations::buttonOK, QMessageBox::AcceptRole);
+    WindowPlacement::widen(*alert);
     return alert;
 }
 
