@@ -17,8 +17,8 @@ HeaderValues headerValues(MainWindowViewMode mode, const QDateTime &selectedDate
         values.titleIdentifier = QStringLiteral("header.dayTitle");
         return values;
     case MainWindowViewMode::week:
-        values.title = localizedText(QStringLiteral("stats.week_of"),
-                                     {dayMonthFormatter().format(Week(selectedDate).monday)});
+        values.title =
+            localizedText(QStringLiteral("stats.week_of"), {dayMonthFormatter().format(Week(selectedDate).monday)});
         values.titleIdentifier = QStringLiteral("header.weekTitle");
         values.previousTooltip = localizedText(QStringLiteral("commands.previous_week"));
         values.previousIdentifier = QStringLiteral("week.previousWeek");

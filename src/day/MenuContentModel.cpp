@@ -5,9 +5,9 @@
 #include "core/StoreCaches.h"
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
+#include "prefs/SyncProviderKind.h"
 #include "quotes/QuoteFileService.h"
 #include "quotes/QuoteOfTheDay.h"
-#include "prefs/SyncProviderKind.h"
 #include "sync/SyncProvider.h"
 #include "time/AppClock.h"
 
@@ -37,8 +37,12 @@ double listTextFactor(ListTextSize size)
 
 MenuContentModel::MenuContentModel(AppModel &app, ContentPresentation presentation, ContentEnvironment environment,
                                    QObject *parent)
-    : QObject(parent), m_app(app), m_presentation(presentation), m_env(std::move(environment)),
-      m_actions(presentation, bool(m_env.openAttachedQuickEntry)), m_monthData(monthOfNow())
+    : QObject(parent),
+      m_app(app),
+      m_presentation(presentation),
+      m_env(std::move(environment)),
+      m_actions(presentation, bool(m_env.openAttachedQuickEntry)),
+      m_monthData(monthOfNow())
 {
     ViewModeSwitch::Hooks hooks{
         [this](MainWindowViewMode from, MainWindowViewMode to) { applyViewMode(from, to); },
@@ -75,8 +79,8 @@ MenuContentModel::MenuContentModel(AppModel &app, ContentPresentation presentati
     for (auto signal : {&Preferences::summaryModeChanged, &Preferences::goalModeChanged,
                         &Preferences::weeklyGoalHoursChanged, &Preferences::workDaysPerWeekChanged})
         connect(&prefs, signal, this, &MenuContentModel::recomputeSummary);
-    for (auto signal : {&StoreCaches::todayEntriesChanged, &StoreCaches::runningEntryChanged,
-                        &StoreCaches::weeksChanged})
+    for (auto signal :
+         {&StoreCaches::todayEntriesChanged, &StoreCaches::runningEntryChanged, &StoreCaches::weeksChanged})
         connect(&m_app.caches(), signal, this, &MenuContentModel::recomputeSummary);
     connect(&m_app.caches(), &StoreCaches::projectsChanged, this, &MenuContentModel::contentChanged);
     recomputeSummary();

@@ -103,9 +103,9 @@ SummaryCardValues summaryCardValues(const SummaryInputs &inputs)
     values.showsGoalIcon = inputs.hasGoal;
     values.iconColor = iconColor(inputs);
     values.canCycle = inputs.hasGoal && inputs.week == WeekPosition::current;
-    values.tooltip = localizedText(values.canCycle      ? QStringLiteral("summary.cycle.help")
-                                   : inputs.hasGoal     ? QStringLiteral("summary.week_goal.help")
-                                                        : QStringLiteral("summary.week.help"));
+    values.tooltip = localizedText(values.canCycle  ? QStringLiteral("summary.cycle.help")
+                                   : inputs.hasGoal ? QStringLiteral("summary.week_goal.help")
+                                                    : QStringLiteral("summary.week.help"));
     return values;
 }
 

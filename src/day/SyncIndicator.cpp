@@ -33,8 +33,7 @@ StateLook look(SyncIndicatorState state)
     case SyncIndicatorState::upToDate:
         break;
     }
-    return {"sync.status.up_to_date", circle, SyncSymbolStyle::primary, "checkmark.circle",
-            SyncSymbolStyle::secondary};
+    return {"sync.status.up_to_date", circle, SyncSymbolStyle::primary, "checkmark.circle", SyncSymbolStyle::secondary};
 }
 
 std::optional<QString> errorText(const SyncIndicatorInputs &in)
@@ -81,8 +80,8 @@ SyncIndicatorValues syncIndicatorValues(const SyncIndicatorInputs &inputs)
         values.errorText = errorText(inputs);
     values.showsSyncNow = inputs.connected;
     values.syncNowEnabled = inputs.connected && !inputs.syncing;
-    values.settingsButtonTitle = localizedText(inputs.connected ? QStringLiteral("sync.action.settings")
-                                                                : QStringLiteral("sync.action.set_up"));
+    values.settingsButtonTitle =
+        localizedText(inputs.connected ? QStringLiteral("sync.action.settings") : QStringLiteral("sync.action.set_up"));
     values.accessibilityText = localizedText(QStringLiteral("sync.indicator.accessibility"), {values.statusText});
     return values;
 }
@@ -90,6 +89,7 @@ SyncIndicatorValues syncIndicatorValues(const SyncIndicatorInputs &inputs)
 QString syncPopupSubtitle(const SyncIndicatorInputs &inputs, const QDateTime &now)
 {
     if (syncIndicatorState(inputs) == SyncIndicatorState::upToDate && inputs.lastSyncedAt)
-        return localizedText(QStringLiteral("sync.last_synced_relative"), {relativeTimeText(*inputs.lastSyncedAt, now)});
+        return localizedText(QStringLiteral("sync.last_synced_relative"),
+                             {relativeTimeText(*inputs.lastSyncedAt, now)});
     return syncIndicatorValues(inputs).statusText;
 }

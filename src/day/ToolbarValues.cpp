@@ -65,7 +65,8 @@ MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now)
     for (const double seconds : totals)
         total += seconds;
     const bool current = data.month.contains(now);
-    const QString key = current ? QStringLiteral("summary.total_this_month") : QStringLiteral("summary.total_that_month");
+    const QString key =
+        current ? QStringLiteral("summary.total_this_month") : QStringLiteral("summary.total_that_month");
     return {localizedText(key).toUpper(), formatHours(std::max(0.0, total) / 3600)};
 }
 
@@ -85,6 +86,7 @@ QList<MoreMenuItem> moreMenuItems(bool offersUpdateCheck)
         items.append({Effect::checkForUpdates, localizedText(QStringLiteral("commands.check_for_updates")),
                       QStringLiteral("arrow.down.circle")});
     items.append(MoreMenuItem{});
-    items.append({Effect::quit, localizedText(QStringLiteral("menu.quit"), {appDisplayName()}), QStringLiteral("power")});
+    items.append(
+        {Effect::quit, localizedText(QStringLiteral("menu.quit"), {appDisplayName()}), QStringLiteral("power")});
     return items;
 }

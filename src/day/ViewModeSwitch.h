@@ -58,7 +58,8 @@ public:
 
     // The target or else the next mode in the cycle, written to the preference (with focus to be
     // restored) unless a switch runs or it is already active. False when ignored.
-    bool requestViewMode(const std::optional<MainWindowViewMode> &mode, const std::function<void(MainWindowViewMode)> &write);
+    bool requestViewMode(const std::optional<MainWindowViewMode> &mode,
+                         const std::function<void(MainWindowViewMode)> &write);
     void switchViewMode(MainWindowViewMode mode);
 
 signals:
