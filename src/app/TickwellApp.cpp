@@ -11,8 +11,11 @@
 #include "prefs/BundleURLSchemes.h"
 #include "prefs/Log.h"
 #include "prefs/MainWindowViewMode.h"
+#include "services/ConnectivityMonitor.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -109,6 +112,7 @@ void TickwellApp::start()
     };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
+    registerMainWindowContent();
     wireQuit();
     if (m_channel)
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
@@ -137,6 +141,32 @@ void TickwellApp::wireMenus()
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
+}
+
+void TickwellApp::registerMainWindowContent()
+{
+    WindowManager &windows = m_services->windows();
+    windows.setContentFactory(AppWindow::main, [this, &windows](AppModel &model) -> QWidget * {
+        ContentViewServices services;
+        ContentEnvironment &env = services.environment;
+        env.animateMainWindowFrame = [&windows](MainWindowViewMode from, MainWindowViewMode to) {
+            windows.animateMainWindowFrame(to, from);
+        };
+        if (ConnectivityMonitor *monitor = m_services->connectivity())
+            env.connectivity = [monitor] {
+                const auto status = monitor->status();
+                return status == ConnectivityMonitor::Status::offline  ? ConnectivityStatus::offline
+                       : status == ConnectivityMonitor::Status::online ? ConnectivityStatus::online
+                                                                       : ConnectivityStatus::unknown;
+            };
+        env.quotes = &m_composition->quotes();
+        services.editorHost = &m_services->editorHost();
+        services.quit = [this] { m_lifecycle->requestQuit(); };
+        services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
+        auto *view = new MenuContentView(model, ContentPresentation::mainWindow, std::move(services));
+        connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
+        return view;
+    });
 }
 
 void TickwellApp::wireQuit()

@@ -34,6 +34,8 @@ private:
     std::optional<int> enforceSingleInstance();
     void start();
     void wireMenus();
+    // The main window's content: the day, week and month views.
+    void registerMainWindowContent();
     void wireQuit();
 
     LaunchEnvironment m_launch;

@@ -17,8 +17,11 @@ constexpr int iconSide = 28;
 } // namespace
 
 ContentBottomBar::ContentBottomBar(std::function<SyncIndicatorInputs()> syncInputs, QWidget *parent)
-    : QWidget(parent), m_summary(new SummaryCardView(this)), m_add(new AddEntryButton(this)),
-      m_nextMode(new ThemedButton(ThemedButtonStyle::plain(8), this)), m_picker(new MainWindowModePicker(this)),
+    : QWidget(parent),
+      m_summary(new SummaryCardView(this)),
+      m_add(new AddEntryButton(this)),
+      m_nextMode(new ThemedButton(ThemedButtonStyle::plain(8), this)),
+      m_picker(new MainWindowModePicker(this)),
       m_sync(new SyncStatusControl(std::move(syncInputs), this)),
       m_more(new ThemedMenuButton(QString(), ThemedButtonStyle::plain(8), this))
 {
@@ -88,6 +91,5 @@ void ContentBottomBar::resizeEvent(QResizeEvent *event)
 void ContentBottomBar::placeSummary()
 {
     const QSize hint = m_summary->sizeHint();
-    m_summary->setGeometry((width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(),
-                           hint.height());
+    m_summary->setGeometry((width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
 }

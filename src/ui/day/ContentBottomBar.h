@@ -46,7 +46,6 @@ public:
     void placeSummary();
 
 private:
-
     SummaryCardView *m_summary;
     AddEntryButton *m_add;
     ThemedButton *m_nextMode;

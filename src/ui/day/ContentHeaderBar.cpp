@@ -25,8 +25,11 @@ ThemedButton *iconButton(const QString &symbol, QWidget *parent)
 } // namespace
 
 ContentHeaderBar::ContentHeaderBar(ContentPresentation presentation, QWidget *parent)
-    : QWidget(parent), m_presentation(presentation), m_previous(iconButton(QStringLiteral("chevron.left"), this)),
-      m_next(iconButton(QStringLiteral("chevron.right"), this)), m_info(iconButton(QStringLiteral("info.circle"), this))
+    : QWidget(parent),
+      m_presentation(presentation),
+      m_previous(iconButton(QStringLiteral("chevron.left"), this)),
+      m_next(iconButton(QStringLiteral("chevron.right"), this)),
+      m_info(iconButton(QStringLiteral("info.circle"), this))
 {
     setObjectName(QStringLiteral("header"));
     setFixedHeight(height);

@@ -55,8 +55,8 @@ void MainWindowModePicker::setSelection(MainWindowViewMode mode)
         button->setCheckable(true);
         button->setChecked(selected);
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, selected ? theme.readableAccent(theme.scheme())
-                                                        : SemanticColors::of(theme.scheme()).label);
+        palette.setColor(QPalette::ButtonText,
+                         selected ? theme.readableAccent(theme.scheme()) : SemanticColors::of(theme.scheme()).label);
         button->setPalette(palette);
     }
     update();
@@ -114,7 +114,8 @@ void MainWindowModePicker::paintEvent(QPaintEvent *)
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGlassSurface(painter, QRectF(rect()), controlRadius, GlassSurface::resolve(theme, theme.scheme(), std::nullopt));
+    paintGlassSurface(painter, QRectF(rect()), controlRadius,
+                      GlassSurface::resolve(theme, theme.scheme(), std::nullopt));
     painter.setPen(Qt::NoPen);
     const QWidget *selected = m_segments[int(m_selection)];
     painter.setBrush(withOpacity(theme.accent, selectedFillOpacity));

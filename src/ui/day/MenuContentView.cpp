@@ -77,12 +77,19 @@ protected:
 
 MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation, ContentViewServices services,
                                  QWidget *parent)
-    : QWidget(parent), m_app(app), m_presentation(presentation), m_services(std::move(services)),
+    : QWidget(parent),
+      m_app(app),
+      m_presentation(presentation),
+      m_services(std::move(services)),
       m_model(std::make_unique<MenuContentModel>(app, presentation, m_services.environment)),
-      m_header(new ContentHeaderBar(presentation, this)), m_modes(new QStackedWidget(this)),
-      m_dayPage(new QWidget(m_modes)), m_banner(new OfflineBanner(this)), m_bannerDivider(divider(this)),
+      m_header(new ContentHeaderBar(presentation, this)),
+      m_modes(new QStackedWidget(this)),
+      m_dayPage(new QWidget(m_modes)),
+      m_banner(new OfflineBanner(this)),
+      m_bannerDivider(divider(this)),
       m_bottom(new ContentBottomBar([this] { return m_model->syncInputs(); }, this)),
-      m_cover(new ModeTransitionCover(this)), m_details(new SummaryDetailsPopup(this))
+      m_cover(new ModeTransitionCover(this)),
+      m_details(new SummaryDetailsPopup(this))
 {
     setObjectName(presentation == ContentPresentation::mainWindow ? QStringLiteral("main.content")
                                                                   : QStringLiteral("dayPanel.content"));
@@ -113,12 +120,10 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     layout->addWidget(m_bottom);
 
     MenuContentModel &model = *m_model;
-    connect(m_header, &ContentHeaderBar::previousRequested, this, [this] {
-        m_model->isMonthMode() ? m_app.shiftDisplayedMonth(-1) : m_app.shiftSelectedDay(-7);
-    });
-    connect(m_header, &ContentHeaderBar::nextRequested, this, [this] {
-        m_model->isMonthMode() ? m_app.shiftDisplayedMonth(1) : m_app.shiftSelectedDay(7);
-    });
+    connect(m_header, &ContentHeaderBar::previousRequested, this,
+            [this] { m_model->isMonthMode() ? m_app.shiftDisplayedMonth(-1) : m_app.shiftSelectedDay(-7); });
+    connect(m_header, &ContentHeaderBar::nextRequested, this,
+            [this] { m_model->isMonthMode() ? m_app.shiftDisplayedMonth(1) : m_app.shiftSelectedDay(7); });
     connect(m_header, &ContentHeaderBar::summaryRequested, this, &MenuContentView::toggleSummaryDetails);
     connect(m_bottom, &ContentBottomBar::addEntryRequested, &model, &MenuContentModel::toggleNewEntry);
     connect(m_bottom, &ContentBottomBar::viewModeRequested, &model,
@@ -143,7 +148,8 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     connect(&modeSwitch, &ViewModeSwitch::transitioningChanged, m_cover, &ModeTransitionCover::setTransitioning);
     connect(&modeSwitch, &ViewModeSwitch::focusRestoreRequested, m_bottom, &ContentBottomBar::focusViewModeControl);
 
-    for (auto signal : {&AppModel::selectedDateChanged, &AppModel::displayedMonthChanged, &AppModel::dataVersionChanged})
+    for (auto signal :
+         {&AppModel::selectedDateChanged, &AppModel::displayedMonthChanged, &AppModel::dataVersionChanged})
         connect(&m_app, signal, this, &MenuContentView::refresh);
     connect(&m_app, &AppModel::pendingChanged, this, &MenuContentView::presentNextDialog);
     connect(&m_app.prefs(), &Preferences::alwaysPreferQuickEntryChanged, this, &MenuContentView::refresh);
@@ -182,11 +188,11 @@ void MenuContentView::buildDayPage(QWidget *page)
     hostLayout->addWidget(m_dayBody);
     layout->addWidget(m_dayBodyHost, 1);
 
-    m_dayList = new DayListView(m_app,
-                                m_presentation == ContentPresentation::mainWindow
-                                    ? DayListView::Presentation::mainWindow
-                                    : DayListView::Presentation::dayPanel,
-                                m_dayBody);
+    m_dayList =
+        new DayListView(m_app,
+                        m_presentation == ContentPresentation::mainWindow ? DayListView::Presentation::mainWindow
+                                                                          : DayListView::Presentation::dayPanel,
+                        m_dayBody);
     m_emptyProjects = new ThemedEmptyState({}, m_dayBody);
     m_emptyProjects->setObjectName(QStringLiteral("emptyProjects"));
     m_emptyDay = new EmptyDayQuoteView(m_dayBody);
@@ -427,12 +433,14 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
+    box->setWindowTitle(
+        localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
     box->setText(box->windowTitle());
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
-    box->setInformativeText(error ? pending.errorMessage.value_or(QString())
-                                  : localizedText(QStringLiteral("store.recovery.message.temporary"),
-                                                  {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
+    box->setInformativeText(error
+                                ? pending.errorMessage.value_or(QString())
+                                : localizedText(QStringLiteral("store.recovery.message.temporary"),
+                                                {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     connect(box, &QDialog::finished, this, [this, error] {
         AppModel::PendingState next = m_app.pending();

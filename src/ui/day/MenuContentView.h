@@ -5,6 +5,7 @@
 #include "editor/EditTarget.h"
 #include "theme/ThemedMenuItem.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>

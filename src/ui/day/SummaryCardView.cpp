@@ -62,8 +62,8 @@ QSize SummaryCardView::sizeHint() const
     const QFontMetrics caption(captionFont());
     const QFontMetrics value(valueFont());
     const int icon = m_values.showsGoalIcon ? value.height() + iconSpacing : 0;
-    const int width = std::max(caption.horizontalAdvance(m_values.caption),
-                               icon + value.horizontalAdvance(m_values.value));
+    const int width =
+        std::max(caption.horizontalAdvance(m_values.caption), icon + value.horizontalAdvance(m_values.value));
     return {width + 2 * horizontalInset, caption.height() + lineSpacing + value.height() + 2 * verticalInset};
 }
 
@@ -89,8 +89,8 @@ void SummaryCardView::paintFace(QPainter &painter, const QRectF &rect, const The
     y += captionMetrics.height() + lineSpacing;
 
     const double iconSide = m_values.showsGoalIcon ? valueMetrics.height() * 0.8 : 0;
-    const double lineWidth = (m_values.showsGoalIcon ? iconSide + iconSpacing : 0) +
-                             valueMetrics.horizontalAdvance(m_values.value);
+    const double lineWidth =
+        (m_values.showsGoalIcon ? iconSide + iconSpacing : 0) + valueMetrics.horizontalAdvance(m_values.value);
     double x = rect.center().x() - lineWidth / 2;
     if (m_values.showsGoalIcon) {
         const QRectF icon(x, y + (valueMetrics.height() - iconSide) / 2, iconSide, iconSide);
@@ -99,7 +99,6 @@ void SummaryCardView::paintFace(QPainter &painter, const QRectF &rect, const The
         x += iconSide + iconSpacing;
     }
     painter.setFont(value);
-    painter.drawText(QRectF(x, y, lineWidth, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_values.value);
+    painter.drawText(QRectF(x, y, lineWidth, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_values.value);
     painter.restore();
 }

@@ -34,8 +34,8 @@ SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::
     for (int i = 0; i < 4; ++i) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
-        cell->addWidget(new ThemedLabel(localizedText(QString::fromLatin1(keys[i])), TextStyle::subheadline,
-                                        TextLevel::secondary));
+        cell->addWidget(
+            new ThemedLabel(localizedText(QString::fromLatin1(keys[i])), TextStyle::subheadline, TextLevel::secondary));
         auto *value = new ThemedLabel(TextStyle::title);
         value->setWeight(FontWeight::bold);
         value->setObjectName(QString::fromLatin1(keys[i]));

@@ -15,7 +15,8 @@ constexpr int turnStepMs = 33;
 } // namespace
 
 SyncStatusControl::SyncStatusControl(std::function<SyncIndicatorInputs()> inputs, QWidget *parent)
-    : ThemedButton(ThemedButtonStyle::plain(8), parent), m_inputs(std::move(inputs)),
+    : ThemedButton(ThemedButtonStyle::plain(8), parent),
+      m_inputs(std::move(inputs)),
       m_popup(new SyncStatusPopup(m_inputs, this))
 {
     setObjectName(QStringLiteral("toolbar.sync"));

@@ -28,8 +28,13 @@ QFrame *divider(QWidget *parent)
 } // namespace
 
 SyncStatusPopup::SyncStatusPopup(std::function<SyncIndicatorInputs()> inputs, QWidget *parent)
-    : QWidget(parent, Qt::Popup), m_inputs(std::move(inputs)), m_symbol(new SymbolView(QString(), 24)),
-      m_name(new QLabel), m_subtitle(new QLabel), m_errorSection(new QWidget), m_error(new QLabel),
+    : QWidget(parent, Qt::Popup),
+      m_inputs(std::move(inputs)),
+      m_symbol(new SymbolView(QString(), 24)),
+      m_name(new QLabel),
+      m_subtitle(new QLabel),
+      m_errorSection(new QWidget),
+      m_error(new QLabel),
       m_syncNow(new ThemedButton(localizedText(QStringLiteral("sync.action.now")), ThemedButtonStyle::bordered())),
       m_settings(new ThemedButton(ThemedButtonStyle::bordered()))
 {
