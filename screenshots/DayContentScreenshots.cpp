@@ -12,11 +12,22 @@
 #include "time/DayKey.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/day/ModeTransitionCover.h"
+#include "ui/month/MonthContentView.h"
 #include "ui/tray/DayViewPanelWindow.h"
+#include "ui/week/WeekStripView.h"
 
 #include <QVBoxLayout>
 
 namespace {
+
+ContentViewServices partsOnly()
+{
+    ContentViewServices services;
+    services.environment.timings = ViewModeTimings::zero();
+    services.weekStrip = [](AppModel &app, QWidget *parent) { return new WeekStripView(app, parent); };
+    services.monthContent = [](AppModel &app, QWidget *parent) { return new MonthContentView(app, parent); };
+    return services;
+}
 
 QDateTime berlin(int hour, int minute = 0, int day = 12)
 {
@@ -33,9 +44,7 @@ std::unique_ptr<QWidget> content(ScreenshotScene &scene, ContentPresentation pre
     scene.model.selectDay(berlin(0));
     if (change)
         change(scene, *changes);
-    ContentViewServices services;
-    services.environment.timings = ViewModeTimings::zero();
-    auto *view = new MenuContentView(scene.model, presentation, services, root.get());
+    auto *view = new MenuContentView(scene.model, presentation, partsOnly(), root.get());
     auto *layout = new QVBoxLayout(root.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -84,8 +93,7 @@ TICKWELL_SCREENSHOT(day_content, day_panel)
     auto window = std::make_unique<DayViewPanelWindow>();
     window->resize(380, 640);
     scene.model.selectDay(berlin(0));
-    ContentViewServices services;
-    auto *view = new MenuContentView(scene.model, ContentPresentation::dayPanel, services, window.get());
+    auto *view = new MenuContentView(scene.model, ContentPresentation::dayPanel, partsOnly(), window.get());
     view->setGeometry(window->bodyRect());
     view->model().contentDidShow();
     window->move(200, 200);

@@ -15,12 +15,14 @@
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
 #include "ui/day/MenuContentView.h"
-#include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/month/MonthContentView.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
+#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/week/WeekStripView.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -163,6 +165,8 @@ void TickwellApp::registerMainWindowContent()
         services.editorHost = &m_services->editorHost();
         services.quit = [this] { m_lifecycle->requestQuit(); };
         services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
+        services.weekStrip = [](AppModel &app, QWidget *parent) { return new WeekStripView(app, parent); };
+        services.monthContent = [](AppModel &app, QWidget *parent) { return new MonthContentView(app, parent); };
         auto *view = new MenuContentView(model, ContentPresentation::mainWindow, std::move(services));
         connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
         return view;

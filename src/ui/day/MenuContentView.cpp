@@ -17,7 +17,6 @@
 #include "text/ColorHelpers.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/IdleQuestionDialog.h"
-#include "ui/month/MonthContentView.h"
 #include "ui/theme/EmptyDayQuoteView.h"
 #include "ui/theme/FutureDayBackground.h"
 #include "ui/theme/ThemeRoot.h"
@@ -25,7 +24,6 @@
 #include "ui/theme/ThemedContextMenu.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/week/WeekStripView.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -96,17 +94,17 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     buildDayPage(m_dayPage);
     m_modes->addWidget(m_dayPage);
     if (presentation == ContentPresentation::mainWindow) {
-        m_weekPage = m_services.weekContent ? m_services.weekContent(app, m_modes) : nullptr;
-        if (!m_weekPage) {
-            // The week view fills this slot once it exists.
-            auto *placeholder = new QLabel(m_modes);
-            placeholder->setObjectName(QStringLiteral("main.weekView"));
-            placeholder->setAlignment(Qt::AlignCenter);
-            m_weekPage = placeholder;
-        }
-        m_modes->addWidget(m_weekPage);
-        m_monthPage = new MonthContentView(app, m_modes);
-        m_modes->addWidget(m_monthPage);
+        const auto part = [this, &app](const ContentViewServices::PartFactory &make, const char *name) {
+            QWidget *widget = make ? make(app, m_modes) : nullptr;
+            if (!widget) {
+                widget = new QWidget(m_modes);
+                widget->setObjectName(QString::fromLatin1(name));
+            }
+            m_modes->addWidget(widget);
+            return widget;
+        };
+        m_weekPage = part(m_services.weekContent, "main.weekView");
+        m_monthPage = part(m_services.monthContent, "main.monthView");
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -176,8 +174,10 @@ void MenuContentView::buildDayPage(QWidget *page)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new WeekStripView(m_app, page));
-    layout->addWidget(divider(page));
+    if (m_services.weekStrip) {
+        layout->addWidget(m_services.weekStrip(m_app, page));
+        layout->addWidget(divider(page));
+    }
 
     m_dayBodyHost = new QWidget(page);
     m_dayBodyHost->setObjectName(QStringLiteral("dayBody"));

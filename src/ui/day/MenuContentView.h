@@ -19,7 +19,6 @@ class EmptyDayQuoteView;
 class EntryEditorHost;
 class FutureDayBackground;
 class ModeTransitionCover;
-class MonthContentView;
 class QDialog;
 class QLabel;
 class QStackedWidget;
@@ -33,8 +32,12 @@ struct ContentViewServices {
     // The application's one quit path.
     std::function<void()> quit;
     std::function<void()> checkForUpdates;
-    // The week view's body; a placeholder until it exists.
-    std::function<QWidget *(AppModel &, QWidget *parent)> weekContent;
+    // The week strip and the week and month bodies, made by their own views; an empty strip and
+    // a placeholder body without them.
+    using PartFactory = std::function<QWidget *(AppModel &, QWidget *parent)>;
+    PartFactory weekStrip;
+    PartFactory weekContent;
+    PartFactory monthContent;
     // Whether the main window shows, so the model's questions show in one window only.
     std::function<bool()> mainWindowVisible;
 };
@@ -101,7 +104,7 @@ private:
     ThemedEmptyState *m_emptyProjects = nullptr;
     EmptyDayQuoteView *m_emptyDay = nullptr;
     QWidget *m_weekPage = nullptr;
-    MonthContentView *m_monthPage = nullptr;
+    QWidget *m_monthPage = nullptr;
     QWidget *m_banner;
     QWidget *m_bannerDivider;
     ContentBottomBar *m_bottom;
