@@ -55,6 +55,7 @@ private:
 struct ProviderOwner final : SyncProviderOwner {
     explicit ProviderOwner(StoreContext &context) : provider_(context) {}
     SyncProvider &provider() const override { return provider_; }
+    void reloadProvider(bool) override {}
     mutable StoreReadingProvider provider_;
 };
 

@@ -140,6 +140,15 @@ auto documentsOf(const std::vector<std::shared_ptr<T>> &records, Map map)
 }
 
 template <typename T>
+const std::vector<std::shared_ptr<T>> &kept(const std::vector<std::shared_ptr<T>> &records,
+                                            std::vector<std::shared_ptr<Record>> *loaded)
+{
+    if (loaded)
+        loaded->insert(loaded->end(), records.begin(), records.end());
+    return records;
+}
+
+template <typename T>
 std::vector<std::shared_ptr<T>> fetchByName(StoreContext &context)
 {
     auto records = context.fetch<T>();
@@ -150,7 +159,8 @@ std::vector<std::shared_ptr<T>> fetchByName(StoreContext &context)
 
 } // namespace
 
-BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients)
+BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
+                            std::vector<std::shared_ptr<Record>> *loaded)
 {
     // Day keys sort in SQL on their index: for "yyyy-MM-dd" plain order is the chronological one.
     const auto byDayAndStart = FetchDescriptor(Predicate(), {ascending("spentDate"), ascending("startedAt")});
@@ -159,12 +169,12 @@ BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClien
     backup.exportedAt = AppClock::now();
     backup.appVersion = appVersionDescription();
     backup.includesProjectsAndClients = includesProjectsAndClients;
-    backup.entries = documentsOf(context.fetch<StoredEntry>(byDayAndStart), entryDocument);
+    backup.entries = documentsOf(kept(context.fetch<StoredEntry>(byDayAndStart), loaded), entryDocument);
     if (includesProjectsAndClients) {
         backup.clients = documentsOf(fetchByName<StoredClient>(context), clientDocument);
         backup.projects = documentsOf(fetchByName<StoredProject>(context), projectDocument);
     }
-    backup.breaks = documentsOf(context.fetch<StoredBreak>(byDayAndStart), breakDocument);
+    backup.breaks = documentsOf(kept(context.fetch<StoredBreak>(byDayAndStart), loaded), breakDocument);
     backup.daysOff =
         documentsOf(context.fetch<StoredDayOff>(FetchDescriptor(Predicate(), {ascending("date")})), dayOffDocument);
     QList<BackupIO::Favorite> favorites;

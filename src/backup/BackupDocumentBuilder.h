@@ -2,11 +2,17 @@
 
 #include "BackupIO.h"
 
+#include <memory>
+#include <vector>
+
+class Record;
 class StoreContext;
 
 // One profile's store as a backup document of the current version, stamped with AppClock now:
 // entries and breaks by day and start, days off by day, favourites by creation (those without a task
 // left out), and, when included, clients and projects by name with each project's tasks by name.
 // Reads the context's pending changes too. Throws the store's error when any fetch fails, so a store
-// that cannot be read never passes for an empty one. Main thread.
-BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients);
+// that cannot be read never passes for an empty one. Main thread. `loaded`, when given, receives the
+// records read, for a caller that reads them again next and would otherwise load them anew.
+BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
+                            std::vector<std::shared_ptr<Record>> *loaded = nullptr);

@@ -96,8 +96,10 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     const auto profileFolder = backupFolder(m_app.activeProfileID());
     // A store that cannot be read ends the restore here.
     std::optional<BackupIO::Backup> current;
+    // The wipe reads every entry and break again; kept loaded, they are found rather than rebuilt.
+    std::vector<std::shared_ptr<Record>> loaded;
     if (profileFolder)
-        current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
+        current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
     const BackupIO::Backup document = co_await reading;
     if (!self)
         throw serviceClosed();
@@ -111,6 +113,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
 
     try {
         replaceStoreData(document);
+        loaded.clear();
     } catch (const std::exception &error) {
         // An AppError's what() is its log description.
         qCCritical(Log::io).noquote()

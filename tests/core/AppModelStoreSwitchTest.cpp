@@ -98,7 +98,8 @@ private slots:
         QCOMPARE(stopsSeenByBody, 1);
         // A pass that resumes while the store is being replaced already sees another epoch.
         QVERIFY(epochSeenByBody > epochBefore);
-        QVERIFY(s.f.model.storeEpoch() > epochSeenByBody);
+        // The provider rebuilt after the body keeps that epoch: its passes are not taken for stale ones.
+        QCOMPARE(s.f.model.storeEpoch(), epochSeenByBody);
         QCOMPARE(reloadsSeenByBody, 1); // the one of binding
         QCOMPARE(s.f.sync.reloads, (QList<bool>{false, false}));
     }

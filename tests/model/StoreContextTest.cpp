@@ -187,6 +187,93 @@ private slots:
         QCOMPARE(idsOf(client->projects()), QSet<QUuid>{keptProject->id()});
     }
 
+    // A wipe deletes the entries before their projects: the project's delete rules must still reach
+    // what is left (an entry kept, an entry inserted since) and the whole of it must roll back.
+    void deletingAProjectAfterItsEntries_data()
+    {
+        QTest::addColumn<bool>("keepOneEntry");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("every entry deleted before") << false << false;
+        QTest::newRow("one entry kept") << true << false;
+        QTest::newRow("every entry deleted before, save fails") << false << true;
+        QTest::newRow("one entry kept, save fails") << true << true;
+    }
+    void deletingAProjectAfterItsEntries()
+    {
+        QFETCH(bool, keepOneEntry);
+        QFETCH(bool, saveFails);
+        StoreFixture f;
+        auto project = f.project(QStringLiteral("Site"));
+        auto task = f.task(QStringLiteral("Build"), project);
+        auto favorite = StoredFavorite::init(QUuid::createUuid(), task);
+        f.context.insert(favorite);
+        auto onTask = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T09:00:00Z", 60, project, task);
+        auto onProject = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T10:00:00Z", 60, project);
+        auto kept = f.entry(QStringLiteral("2024-03-04"), "2024-03-04T11:00:00Z", 60, project, task);
+        f.context.save();
+
+        f.context.deleteRecord(onTask);
+        f.context.deleteRecord(onProject);
+        if (!keepOneEntry)
+            f.context.deleteRecord(kept);
+        auto added = f.entry(QStringLiteral("2024-03-05"), "2024-03-05T09:00:00Z", 60, project, task);
+        f.context.deleteRecord(project);
+
+        QVERIFY(task->isDeleted());
+        QVERIFY(favorite->isDeleted());
+        QVERIFY(added->project() == nullptr && added->task() == nullptr);
+        QCOMPARE(kept->isDeleted(), !keepOneEntry);
+        if (keepOneEntry)
+            QVERIFY(kept->project() == nullptr && kept->task() == nullptr);
+        // Deleted records keep what they pointed to.
+        QCOMPARE(onTask->task().get(), task.get());
+        const qint64 entriesLeft = keepOneEntry ? 2 : 1;
+        QCOMPARE(f.context.fetchCount<StoredEntry>(), entriesLeft);
+        QCOMPARE(f.context.fetch<StoredEntry>().size(), size_t(entriesLeft));
+        QVERIFY(f.context.fetch<StoredEntry>(FetchDescriptor(field("project") == project->id())).empty());
+        QCOMPARE(f.context.fetchCount<StoredTask>(), qint64(0));
+
+        if (saveFails) {
+            QSqlQuery(f.container->database())
+                .exec(QStringLiteral(
+                    "CREATE TRIGGER refuse BEFORE DELETE ON \"StoredTask\" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            QVERIFY_THROWS_EXCEPTION(StoreError, f.context.save());
+            f.context.rollback();
+            for (const std::shared_ptr<Record> &record :
+                 std::initializer_list<std::shared_ptr<Record>>{project, task, favorite, onTask, onProject, kept})
+                QCOMPARE(record->state(), Record::State::persisted);
+            QCOMPARE(added->state(), Record::State::removed);
+            QCOMPARE(kept->project().get(), project.get());
+            QCOMPARE(kept->task().get(), task.get());
+            QCOMPARE(onProject->project().get(), project.get());
+            QCOMPARE(f.context.fetch<StoredEntry>(FetchDescriptor(field("task") == task->id())).size(), size_t(2));
+            QCOMPARE(f.context.fetchCount<StoredEntry>(), qint64(3));
+            QCOMPARE(idsOf(project->tasks()), QSet<QUuid>{task->id()});
+            return;
+        }
+        f.context.save();
+        auto readOnly = f.container->makeReadOnlyContext();
+        QCOMPARE(readOnly->fetchCount<StoredEntry>(), entriesLeft);
+        QCOMPARE(readOnly->fetchCount<StoredEntry>(FetchDescriptor(field("project").isNull())), entriesLeft);
+        QCOMPARE(readOnly->fetchCount<StoredTask>(), qint64(0));
+        QCOMPARE(readOnly->fetchCount<StoredFavorite>(), qint64(0));
+        QCOMPARE(readOnly->fetchCount<StoredProject>(), qint64(0));
+        // After the save the rows are counted again: as many entries deleted as were stored before
+        // is no longer all of them.
+        auto later = f.project(QStringLiteral("Later"));
+        auto laterEntry = f.entry(QStringLiteral("2024-03-06"), "2024-03-06T09:00:00Z", 60, later);
+        std::vector<std::shared_ptr<StoredEntry>> doomed{added};
+        for (int i = 0; i < 2; ++i)
+            doomed.push_back(f.entry(QStringLiteral("2024-03-07"), "2024-03-07T09:00:00Z", 60));
+        f.context.save();
+        for (const auto &entry : doomed)
+            f.context.deleteRecord(entry);
+        f.context.deleteRecord(later);
+        QVERIFY(!laterEntry->isDeleted());
+        QVERIFY(laterEntry->project() == nullptr);
+        QCOMPARE(f.context.changedRecords().size(), size_t(1));
+    }
+
     void deletingATaskKeepsItsEntriesOnTheProject()
     {
         StoreFixture f;

@@ -6,7 +6,9 @@
 #include "StoreError.h"
 
 #include <QAtomicInteger>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 using SqlText::quoted;
 
@@ -38,6 +40,10 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path)
     try {
         if (!m_database.open())
             throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+        const QVariant handle = m_database.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0
+            || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
+            throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
         configure();
         createSchema();
     } catch (...) {
@@ -53,6 +59,8 @@ StoreContainer::~StoreContainer()
 {
     m_mainContext.reset();
     m_statements.clear();
+    // Finalized before the connection closes, which refuses while statements are open.
+    m_readStatements.clear();
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -77,6 +85,27 @@ StatementUse StoreContainer::prepared(const QString &sql)
         throw StoreError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()));
     m_statements.insert(sql, query);
     return StatementUse(query);
+}
+
+RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
+{
+    auto found = m_readStatements.find(sql);
+    if (found == m_readStatements.end()) {
+        // As for prepared(): keep the cache bounded. A reader in use keeps its statement alive.
+        if (m_readStatements.size() > 256)
+            m_readStatements.clear();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        const int code = sqlite3_prepare_v3(m_sqlite, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                            &statement, nullptr);
+        if (code != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throw StoreError(
+                QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(sqlite3_errmsg(m_sqlite))));
+        }
+        found = m_readStatements.insert(sql, std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize));
+    }
+    return RowReader(*found, m_sqlite, operation);
 }
 
 void StoreContainer::exec(const QString &sql)

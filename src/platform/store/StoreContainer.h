@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowReader.h"
 #include "StoreSchema.h"
 
 #include <QHash>
@@ -57,6 +58,8 @@ public:
 
     // A prepared statement for `sql`, kept for reuse.
     StatementUse prepared(const QString &sql);
+    // The rows of the SELECT `sql`, its statement kept for reuse; `operation` names it in errors.
+    RowReader readRows(const QString &sql, const QString &operation);
 
 private:
     void configure();
@@ -68,5 +71,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_database;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    // The connection's own handle, for RowReader.
+    sqlite3 *m_sqlite = nullptr;
+    QHash<QString, std::shared_ptr<sqlite3_stmt>> m_readStatements;
     std::unique_ptr<StoreContext> m_mainContext;
 };

@@ -1,6 +1,7 @@
 #include "StoreContext.h"
 
 #include "RecordDescriptor.h"
+#include "RowReader.h"
 #include "SqlText.h"
 #include "StoreContainer.h"
 #include "StoreError.h"
@@ -42,11 +43,11 @@ QString StoreContext::selectSql(const RecordDescriptor &type)
     return sql;
 }
 
-std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, QSqlQuery &query,
+std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, const RowReader &row,
                                                   std::vector<PendingTarget> &targets)
 {
     TypeState &state = typeState(type);
-    const QVariant id = query.value(1);
+    const QVariant id = row.value(1);
     // One probe of the identity map finds the loaded record or the slot for the new one.
     std::weak_ptr<Record> &slot = state.live[SqlValue::identityKey(id)];
     if (auto existing = slot.lock())
@@ -56,7 +57,7 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     for (size_t i = 0; i < type.columns.size(); ++i) {
         const auto &column = type.columns[i];
         const int position = int(i) + 1;
-        const QVariant value = query.isNull(position) ? QVariant() : query.value(position);
+        const QVariant value = row.value(position);
         if (column.isRelationship()) {
             if (value.isValid())
                 targets.push_back({record, int(i), value});
@@ -66,7 +67,7 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     }
     record->m_context = this;
     record->m_state = Record::State::persisted;
-    record->m_rowId = query.value(0).toLongLong();
+    record->m_rowId = row.value(0).toLongLong();
 
     slot = record;
     if (state.live.size() > state.purgeAt) {
@@ -124,13 +125,12 @@ std::vector<std::shared_ptr<Record>> StoreContext::loadByIds(const RecordDescrip
     for (size_t start = 0; start < ids.size(); start += sliceSize) {
         const size_t end = std::min(ids.size(), start + sliceSize);
         const std::vector<QVariant> slice(ids.begin() + qsizetype(start), ids.begin() + qsizetype(end));
-        StatementUse query = m_container.prepared(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
-                                                  + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'));
-        bindAll(*query, slice);
-        execOrThrow(*query, "Loading", type.name);
-        while (query->next())
-            records.push_back(materialize(type, *query, targets));
-        query->finish();
+        RowReader rows = m_container.readRows(selectSql(type) + QStringLiteral(" WHERE \"id\" IN (")
+                                                  + SqlText::placeholders(qsizetype(slice.size())) + QLatin1Char(')'),
+                                              QStringLiteral("Loading of ") + type.name);
+        rows.bind(slice);
+        while (rows.next())
+            records.push_back(materialize(type, rows, targets));
     }
     resolveTargets(targets);
     return records;
@@ -159,6 +159,19 @@ void StoreContext::sortRecords(const RecordDescriptor &type, const std::vector<S
             return aStored;
         return aStored ? a->m_rowId < b->m_rowId : a->m_sequence < b->m_sequence;
     });
+}
+
+bool StoreContext::allStoredRowsDeleted(const RecordDescriptor &type)
+{
+    TypeState &state = typeState(type);
+    if (state.deletedStored == 0)
+        return false;
+    if (!state.storedRows) {
+        StatementUse query = m_container.prepared(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name));
+        execOrThrow(*query, "Count", type.name);
+        state.storedRows = query->next() ? query->value(0).toLongLong() : -1;
+    }
+    return *state.storedRows == state.deletedStored;
 }
 
 std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDescriptor &type,
@@ -194,16 +207,16 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
 
     std::vector<std::shared_ptr<Record>> records;
     std::vector<PendingTarget> targets;
-    {
-        StatementUse query = m_container.prepared(sql);
-        bindAll(*query, bindings);
-        execOrThrow(*query, "Fetch", type.name);
-        while (query->next()) {
-            if (pending && state.touched.contains(SqlValue::identityKey(query->value(1))))
+    // With every stored row deleted, each one the query found would be skipped: a wipe's delete rules
+    // ask after records deleted before, tasks for the entries of a task.
+    if (!pending || !allStoredRowsDeleted(type)) {
+        RowReader rows = m_container.readRows(sql, QStringLiteral("Fetch of ") + type.name);
+        rows.bind(bindings);
+        while (rows.next()) {
+            if (pending && state.touched.contains(SqlValue::identityKey(rows.value(1))))
                 continue;
-            records.push_back(materialize(type, *query, targets));
+            records.push_back(materialize(type, rows, targets));
         }
-        query->finish();
     }
     resolveTargets(targets);
     if (!pending)

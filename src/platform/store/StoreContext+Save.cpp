@@ -95,35 +95,61 @@ private:
 
 } // namespace
 
+struct StoreContext::SavePlan {
+    struct Keyed {
+        std::shared_ptr<Record> record;
+        QByteArray key;
+    };
+    std::vector<Keyed> inserted;
+    std::vector<Keyed> deleted;
+    // Per type: identity key → index in `deleted`.
+    QHash<const RecordDescriptor *, QHash<QByteArray, size_t>> deletedById;
+
+    explicit SavePlan(const RecordList &insertedList, const RecordList &deletedList)
+    {
+        // Working an id out of a record converts its value; a wipe and rebuild would do so several times
+        // per record without this.
+        auto keyed = [](const RecordList &list) {
+            std::vector<Keyed> records;
+            records.reserve(size_t(list.size()));
+            list.forEach([&](const std::shared_ptr<Record> &record) {
+                records.push_back({record, SqlValue::identityKey(record->idValue())});
+            });
+            return records;
+        };
+        inserted = keyed(insertedList);
+        deleted = keyed(deletedList);
+        for (size_t i = 0; i < deleted.size(); ++i)
+            deletedById[&deleted[i].record->descriptor()].insert(deleted[i].key, i);
+    }
+};
+
 // Inserts whose id is stored already (and is not being deleted in this save), or that repeat the
 // id of an earlier insert, are taken out of the context before anything is written.
-void StoreContext::rejectDuplicateInserts()
+void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
 {
-    QHash<const RecordDescriptor *, std::vector<std::shared_ptr<Record>>> byType;
-    m_inserted.forEach([&](const std::shared_ptr<Record> &record) { byType[&record->descriptor()].push_back(record); });
+    QHash<const RecordDescriptor *, std::vector<const SavePlan::Keyed *>> byType;
+    for (const auto &keyed : plan.inserted)
+        byType[&keyed.record->descriptor()].push_back(&keyed);
 
     std::vector<std::shared_ptr<Record>> rejected;
     const RecordDescriptor *firstType = nullptr;
     for (auto it = byType.cbegin(); it != byType.cend(); ++it) {
         const RecordDescriptor &type = *it.key();
-        QSet<QByteArray> deletedKeys;
-        m_deleted.forEach([&](const std::shared_ptr<Record> &record) {
-            if (&record->descriptor() == &type)
-                deletedKeys.insert(SqlValue::identityKey(record->idValue()));
-        });
+        const QHash<QByteArray, size_t> deletedKeys = plan.deletedById.value(&type);
 
         QSet<QByteArray> seen;
+        seen.reserve(qsizetype(it.value().size()));
         // An id deleted in this save is free whether or not it is stored, so only the others are looked up.
-        std::vector<std::shared_ptr<Record>> unchecked;
-        for (const auto &record : it.value()) {
-            const QByteArray key = SqlValue::identityKey(record->idValue());
-            if (seen.contains(key)) {
-                rejected.push_back(record);
+        std::vector<const SavePlan::Keyed *> unchecked;
+        for (const SavePlan::Keyed *keyed : it.value()) {
+            if (seen.contains(keyed->key)) {
+                rejected.push_back(keyed->record);
                 firstType = firstType ? firstType : &type;
             } else {
-                seen.insert(key);
-                if (!deletedKeys.contains(key))
-                    unchecked.push_back(record);
+                seen.insert(keyed->key);
+                if (!deletedKeys.contains(keyed->key))
+                    unchecked.push_back(keyed);
             }
         }
 
@@ -133,15 +159,15 @@ void StoreContext::rejectDuplicateInserts()
             StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
                                                           .arg(quoted(type.name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
-                query->bindValue(int(i - start), unchecked[size_t(i)]->idValue());
+                query->bindValue(int(i - start), unchecked[size_t(i)]->record->idValue());
             run(*query, "checking ids of", type.name);
             while (query->next())
                 stored.insert(SqlValue::identityKey(query->value(0)));
             query->finish();
         }
-        for (const auto &record : unchecked) {
-            if (stored.contains(SqlValue::identityKey(record->idValue()))) {
-                rejected.push_back(record);
+        for (const SavePlan::Keyed *keyed : unchecked) {
+            if (stored.contains(keyed->key)) {
+                rejected.push_back(keyed->record);
                 firstType = firstType ? firstType : &type;
             }
         }
@@ -162,35 +188,32 @@ void StoreContext::rejectDuplicateInserts()
     throw DuplicateRecordIdError(firstType->name, firstTypeCount);
 }
 
-void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRowIds)
+void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size_t, qint64>> &newRowIds)
 {
     // An insert that takes the id of a record deleted in this save (a restore replaces every record
     // with one of the same id) rewrites that record's row instead: deleting it and adding another
     // would update every index twice for what is mostly the same values.
-    QHash<const RecordDescriptor *, QHash<QByteArray, Record *>> deletedById;
-    m_deleted.forEach([&](const std::shared_ptr<Record> &record) {
-        deletedById[&record->descriptor()].insert(SqlValue::identityKey(record->idValue()), record.get());
-    });
-    QHash<Record *, Record *> replacements; // inserted → the deleted record whose row it takes
-    QSet<Record *> rowsKept;
-    if (!deletedById.isEmpty()) {
-        m_inserted.forEach([&](const std::shared_ptr<Record> &record) {
-            const auto sameType = deletedById.constFind(&record->descriptor());
-            if (sameType == deletedById.cend())
-                return;
-            if (Record *deleted = sameType->value(SqlValue::identityKey(record->idValue()))) {
-                replacements.insert(record.get(), deleted);
-                rowsKept.insert(deleted);
+    std::vector<Record *> replaced(plan.inserted.size()); // the deleted record whose row an insert takes
+    std::vector<bool> rowKept(plan.deleted.size());
+    if (!plan.deletedById.isEmpty()) {
+        for (size_t i = 0; i < plan.inserted.size(); ++i) {
+            const auto sameType = plan.deletedById.constFind(&plan.inserted[i].record->descriptor());
+            if (sameType == plan.deletedById.cend())
+                continue;
+            const auto deleted = sameType->constFind(plan.inserted[i].key);
+            if (deleted != sameType->cend()) {
+                replaced[i] = plan.deleted[*deleted].record.get();
+                rowKept[*deleted] = true;
             }
-        });
+        }
     }
 
     // Deletes go out in slices of rows per type: a wipe deletes every record of a store.
     QHash<const RecordDescriptor *, std::vector<qint64>> deletedRows;
-    m_deleted.forEach([&](const std::shared_ptr<Record> &record) {
-        if (!rowsKept.contains(record.get()))
-            deletedRows[&record->descriptor()].push_back(record->m_rowId);
-    });
+    for (size_t i = 0; i < plan.deleted.size(); ++i) {
+        if (!rowKept[i])
+            deletedRows[&plan.deleted[i].record->descriptor()].push_back(plan.deleted[i].record->m_rowId);
+    }
     for (auto it = deletedRows.cbegin(); it != deletedRows.cend(); ++it) {
         const std::vector<qint64> &rows = it.value();
         for (qsizetype start = 0; start < qsizetype(rows.size()); start += SqlText::idSliceSize) {
@@ -222,19 +245,20 @@ void StoreContext::writeChanges(std::vector<std::pair<Record *, qint64>> &newRow
     });
     SqlByType inserts;
     RowRewriter rewriter(m_container);
-    m_inserted.forEach([&](const std::shared_ptr<Record> &record) {
-        if (Record *deleted = replacements.value(record.get())) {
-            rewriter.rewrite(*record, deleted->m_rowId, m_snapshots.constFind(deleted)->values);
-            newRowIds.emplace_back(record.get(), deleted->m_rowId);
-            return;
+    for (size_t index = 0; index < plan.inserted.size(); ++index) {
+        const Record &record = *plan.inserted[index].record;
+        if (Record *deleted = replaced[index]) {
+            rewriter.rewrite(record, deleted->m_rowId, m_snapshots.constFind(deleted)->values);
+            newRowIds.emplace_back(index, deleted->m_rowId);
+            continue;
         }
-        const RecordDescriptor &type = record->descriptor();
+        const RecordDescriptor &type = record.descriptor();
         StatementUse query = m_container.prepared(sqlFor(inserts, type, insertSql));
         for (size_t i = 0; i < type.columns.size(); ++i)
-            query->bindValue(int(i), type.columns[i].read(*record));
+            query->bindValue(int(i), type.columns[i].read(record));
         run(*query, "inserting", type.name);
-        newRowIds.emplace_back(record.get(), query->lastInsertId().toLongLong());
-    });
+        newRowIds.emplace_back(index, query->lastInsertId().toLongLong());
+    }
 }
 
 void StoreContext::save()
@@ -242,15 +266,16 @@ void StoreContext::save()
     requireWritable("save");
     if (!hasChanges())
         return;
-    rejectDuplicateInserts();
+    const SavePlan plan(m_inserted, m_deleted);
+    rejectDuplicateInserts(plan);
 
     QSqlDatabase database = m_container.database();
     if (!database.transaction())
         throw StoreError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()));
-    std::vector<std::pair<Record *, qint64>> newRowIds;
-    newRowIds.reserve(size_t(m_inserted.size()));
+    std::vector<std::pair<size_t, qint64>> newRowIds;
+    newRowIds.reserve(plan.inserted.size());
     try {
-        writeChanges(newRowIds);
+        writeChanges(plan, newRowIds);
         if (!database.commit())
             throw StoreError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()));
     } catch (...) {
@@ -258,17 +283,17 @@ void StoreContext::save()
         throw;
     }
 
-    m_deleted.forEach([this](const std::shared_ptr<Record> &record) {
+    for (const auto &[record, key] : plan.deleted) {
         record->m_state = Record::State::removed;
         record->m_hasSnapshot = false;
         record->m_context = nullptr;
-        typeState(record->descriptor()).live.remove(SqlValue::identityKey(record->idValue()));
-    });
-    for (const auto &[record, rowId] : newRowIds) {
+        typeState(record->descriptor()).live.remove(key);
+    }
+    for (const auto &[index, rowId] : newRowIds) {
+        const auto &[record, key] = plan.inserted[index];
         record->m_rowId = rowId;
         record->m_state = Record::State::persisted;
-        typeState(record->descriptor())
-            .live.insert(SqlValue::identityKey(record->idValue()), record->shared_from_this());
+        typeState(record->descriptor()).live.insert(key, record);
     }
     m_changed.forEach([](const std::shared_ptr<Record> &record) { record->m_hasSnapshot = false; });
     clearPendingChanges();

@@ -126,7 +126,9 @@ void StoreContext::deleteRecord(const std::shared_ptr<Record> &record)
         takeSnapshot(record.get());
         m_changed.remove(record.get());
         m_deleted.add(record);
-        typeState(type).touched.insert(SqlValue::identityKey(record->idValue()));
+        TypeState &state = typeState(type);
+        state.touched.insert(SqlValue::identityKey(record->idValue()));
+        ++state.deletedStored;
         record->m_state = Record::State::deleted;
     }
     scheduleChangeSignal();
@@ -160,6 +162,8 @@ void StoreContext::clearPendingChanges()
     for (auto &state : m_types) {
         state.touched.clear();
         state.inserted = 0;
+        state.deletedStored = 0;
+        state.storedRows.reset();
     }
 }
 

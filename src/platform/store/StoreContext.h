@@ -7,9 +7,10 @@
 #include <QObject>
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class QSqlQuery;
+class RowReader;
 class StoreContainer;
 
 // The unit of work over one store. It keeps one object per stored record (identity map), tracks
@@ -114,6 +115,9 @@ private:
         // Keys of stored records with pending changes or deletes.
         QSet<QByteArray> touched;
         qsizetype inserted = 0;
+        // Stored records with pending deletes, and the table's row count while there are any.
+        qsizetype deletedStored = 0;
+        std::optional<qint64> storedRows;
         // "SELECT rowid, <columns> FROM <table>", built on the first fetch.
         QString selectSql;
         bool hasPending() const { return inserted > 0 || !touched.isEmpty(); }
@@ -137,16 +141,20 @@ private:
     void clearPendingChanges();
     void restoreSnapshot(Record *record, const Snapshot &snapshot);
 
-    std::shared_ptr<Record> materialize(const RecordDescriptor &type, QSqlQuery &query,
+    std::shared_ptr<Record> materialize(const RecordDescriptor &type, const RowReader &row,
                                         std::vector<PendingTarget> &targets);
     void resolveTargets(std::vector<PendingTarget> &targets);
     std::vector<std::shared_ptr<Record>> loadByIds(const RecordDescriptor &type, const std::vector<QVariant> &ids);
     QString selectSql(const RecordDescriptor &type);
+    bool allStoredRowsDeleted(const RecordDescriptor &type);
     void sortRecords(const RecordDescriptor &type, const std::vector<SortDescriptor> &sortBy,
                      std::vector<std::shared_ptr<Record>> &records) const;
 
-    void rejectDuplicateInserts();
-    void writeChanges(std::vector<std::pair<Record *, qint64>> &newRowIds);
+    // The pending inserts and deletes of a save with their identity keys, worked out once per save.
+    struct SavePlan;
+    void rejectDuplicateInserts(const SavePlan &plan);
+    // Fills `newRowIds` with (index into the plan's inserts, row id).
+    void writeChanges(const SavePlan &plan, std::vector<std::pair<size_t, qint64>> &newRowIds);
 
     StoreContainer &m_container;
     bool m_readOnly;

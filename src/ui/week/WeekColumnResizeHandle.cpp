@@ -1,0 +1,109 @@
+#include "WeekColumnResizeHandle.h"
+
+#include "AdjustableAccessibility.h"
+#include "WeekContentViewKeys.h"
+#include "platform/LocalizedText.h"
+#include "ui/theme/FocusRing.h"
+#include "ui/theme/ThemeRoot.h"
+#include "week/WeekGridGeometry.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWidget *parent)
+    : QWidget(parent), m_divider(divider), m_actions(std::move(actions))
+{
+    // Before anything names it: the first accessibility query fixes its interface.
+    makeAdjustable(this, [this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); });
+    setObjectName(QStringLiteral("week.resize.") + QString::number(divider));
+    setAccessibleName(localizedText(QStringLiteral("week.resize_columns")));
+    setToolTip(localizedText(QStringLiteral("week.resize_columns.help")));
+    setCursor(Qt::SplitHCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void WeekColumnResizeHandle::setWidths(double width, double minimumWidth)
+{
+    m_width = width;
+    m_minimumWidth = minimumWidth;
+}
+
+void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const Theme theme = themeOf(this);
+    if (m_hovering || m_initialWidth) {
+        QColor bar = theme.accent;
+        bar.setAlphaF(0.5f);
+        painter.fillRect(QRectF(width() / 2.0 - 2, 0, 4, height()), bar);
+    }
+    if (FocusRing::isShown(*this)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()));
+    }
+}
+
+void WeekColumnResizeHandle::enterEvent(QEnterEvent *)
+{
+    m_hovering = true;
+    update();
+}
+
+void WeekColumnResizeHandle::leaveEvent(QEvent *)
+{
+    m_hovering = false;
+    update();
+}
+
+void WeekColumnResizeHandle::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressX = event->globalPosition().x();
+}
+
+void WeekColumnResizeHandle::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressX)
+        return;
+    const double translation = event->globalPosition().x() - *m_pressX;
+    if (!m_initialWidth && std::abs(translation) < 1)
+        return;
+    if (!m_initialWidth)
+        m_initialWidth = m_width;
+    m_actions.resize(WeekGridGeometry::draggedColumnWidth(*m_initialWidth, translation, m_divider, m_minimumWidth));
+}
+
+void WeekColumnResizeHandle::mouseReleaseEvent(QMouseEvent *)
+{
+    m_pressX.reset();
+    if (m_initialWidth) {
+        m_initialWidth.reset();
+        m_actions.resizeEnded();
+        update();
+    }
+}
+
+void WeekColumnResizeHandle::mouseDoubleClickEvent(QMouseEvent *)
+{
+    m_actions.reset();
+}
+
+void WeekColumnResizeHandle::step(double delta)
+{
+    m_actions.resize(WeekGridGeometry::clampColumnWidth(m_width + delta, m_minimumWidth));
+    m_actions.resizeEnded();
+}
+
+void WeekColumnResizeHandle::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left)
+        step(-WeekGridGeometry::columnResizeStep);
+    else if (event->key() == Qt::Key_Right)
+        step(WeekGridGeometry::columnResizeStep);
+    else if (isActivationKey(*event))
+        m_actions.reset();
+    else
+        return QWidget::keyPressEvent(event);
+    event->accept();
+}

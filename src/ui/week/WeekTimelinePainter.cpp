@@ -1,0 +1,195 @@
+#include "WeekTimelinePainter.h"
+
+#include "platform/LocalizedText.h"
+#include "theme/SemanticColors.h"
+#include "ui/theme/FocusRing.h"
+#include "ui/theme/SymbolIconPainter.h"
+#include "ui/theme/ThemeFonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace WeekTimelinePainter {
+
+namespace {
+
+constexpr double cornerRadius = 5;
+const QColor warningOrange(255, 149, 0);
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+QFont fontOf(const Theme &theme, double size, FontWeight weight, bool tabular = false)
+{
+    return ThemeFonts::toQFont(theme.fontOfSize(size, weight, tabular));
+}
+
+// Draws one line elided to `width` at the top of `rect`; gives the line's height.
+double drawLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
+                Qt::Alignment alignment = Qt::AlignLeft)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QFontMetricsF metrics(font);
+    painter.drawText(rect, alignment | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    return metrics.height();
+}
+
+// Parallel 45° bands 6 points wide every 12, from one block height left of the block.
+QPainterPath breakStripes(const QSizeF &size)
+{
+    QPainterPath path;
+    const double w = size.width();
+    const double h = size.height();
+    for (double x = -h; x < w; x += 12) {
+        path.moveTo(x, h);
+        path.lineTo(x + 6, h);
+        path.lineTo(x + h + 6, 0);
+        path.lineTo(x + h, 0);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
+void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
+                bool focused)
+{
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    const bool running = block.kind == WeekTimelineBlockModel::Kind::runningEntry;
+    const QColor tint = block.isEntry() ? block.projectColor.value_or(theme.accent) : colors.secondaryLabel;
+    const QColor textColor = running ? theme.onAccent : colors.label;
+    painter.save();
+    painter.setClipPath(shape);
+    if (running)
+        painter.fillPath(shape, theme.accent);
+    else if (block.isEntry())
+        painter.fillPath(shape, withAlpha(tint, 0.12));
+    else {
+        painter.fillPath(shape, withAlpha(tint, 0.035));
+        painter.fillPath(breakStripes(rect.size()).translated(rect.topLeft()), withAlpha(tint, 0.075));
+    }
+    painter.setPen(QPen(withAlpha(tint, 0.12), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+
+    if (WeekTimelineBlockModel::showsText(rect.width(), rect.height())) {
+        const double padding = WeekTimelineBlockModel::horizontalPadding(rect.width());
+        QRectF line = rect.adjusted(padding, WeekTimelineBlockModel::topPadding(rect.height()), -padding, 0);
+        const QFont titleFont = fontOf(theme, 11, block.isEntry() ? FontWeight::semibold : FontWeight::regular);
+        const QFont durationFont = fontOf(theme, 11, FontWeight::semibold, true);
+        const double rowHeight = QFontMetricsF(titleFont).height();
+        double x = line.left();
+        if (block.isEntry()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(running ? theme.onAccent : tint);
+            painter.drawEllipse(QRectF(x, line.top() + rowHeight / 2 - 3, 6, 6));
+            x += 10;
+        }
+        if (block.hasOverlap()) {
+            SymbolIconPainter::paint(painter, QRectF(x, line.top() + rowHeight / 2 - 5, 10, 10),
+                                     QStringLiteral("exclamationmark.triangle.fill"),
+                                     running ? theme.onAccent : warningOrange);
+            x += 14;
+        }
+        const double durationWidth = QFontMetricsF(durationFont).horizontalAdvance(block.durationText);
+        drawLine(painter, QRectF(line.right() - durationWidth, line.top(), durationWidth, rowHeight),
+                 block.durationText, durationFont, textColor, Qt::AlignRight);
+        const double titleRoom = std::max(line.right() - durationWidth - 2 - x, 0.0);
+        const QString title =
+            block.showsClient(rect.width()) ? block.title + QStringLiteral("  ") + block.clientName : block.title;
+        drawLine(painter, QRectF(x, line.top(), titleRoom, rowHeight), title, titleFont, textColor);
+        line.setTop(line.top() + rowHeight + 2);
+        if (WeekTimelineBlockModel::showsSubtitle(rect.height())) {
+            const QFont font = fontOf(theme, 11, FontWeight::regular);
+            line.setTop(line.top() + drawLine(painter, line, block.subtitle, font, withAlpha(textColor, 0.65)) + 2);
+        }
+        if (WeekTimelineBlockModel::showsTimeRange(rect.height()))
+            drawLine(painter, line, block.timeRange, fontOf(theme, 10, FontWeight::regular, true),
+                     withAlpha(textColor, 0.6));
+    }
+    painter.restore();
+    if (focused)
+        FocusRing::paint(painter, rect, cornerRadius, theme.accent);
+}
+
+void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme, bool focused)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.fillPath(shape, withAlpha(theme.accent, 0.08));
+    QPen border(theme.accent, 1);
+    border.setDashPattern({4, 3});
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    const QColor text = theme.readableAccent(theme.scheme());
+    const double top = rect.height() >= 24 ? 5 : 0;
+    QRectF line = rect.adjusted(7, top, -7, 0);
+    const QFont titleFont = fontOf(theme, 11, FontWeight::semibold);
+    const double rowHeight = QFontMetricsF(titleFont).height();
+    SymbolIconPainter::paint(painter, QRectF(line.left(), line.top() + rowHeight / 2 - 5, 10, 10),
+                             QStringLiteral("line.3.horizontal"), text);
+    drawLine(painter, line.adjusted(14, 0, 0, 0), localizedText(QStringLiteral("week.timeline.placeholder")), titleFont,
+             text);
+    if (rect.height() >= 38)
+        drawLine(painter, line.adjusted(0, rowHeight + 2, 0, 0), timeRange,
+                 fontOf(theme, 11, FontWeight::regular, true), text);
+    if (focused)
+        FocusRing::paint(painter, rect, cornerRadius, theme.accent);
+}
+
+void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange, const QString &title,
+                const Theme &theme)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.fillPath(shape, withAlpha(theme.accent, 0.9));
+    QPen outline(withAlpha(theme.onAccent, 0.7), 1);
+    outline.setDashPattern({4, 3});
+    painter.setPen(outline);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    const QRectF content = rect.adjusted(5, 5, -5, -5);
+    const double height =
+        drawLine(painter, content, timeRange, fontOf(theme, 11, FontWeight::semibold), theme.onAccent);
+    if (!title.isEmpty())
+        drawLine(painter, content.adjusted(0, height + 2, 0, 0), title, fontOf(theme, 11, FontWeight::regular),
+                 theme.onAccent);
+}
+
+void paintHoverPreview(QPainter &painter, const QRectF &rect, const QString &startText, const Theme &theme)
+{
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 3, 3);
+    painter.fillPath(shape, withAlpha(colors.secondaryLabel, 0.04));
+    QPen dots(withAlpha(colors.secondaryLabel, 0.65), 1, Qt::CustomDashLine, Qt::RoundCap);
+    dots.setDashPattern({1, 3});
+    painter.setPen(dots);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const QFont font = fontOf(theme, 10, FontWeight::semibold);
+    const double rowHeight = QFontMetricsF(font).height();
+    const QRectF line(rect.left() + 5, rect.center().y() - rowHeight / 2, rect.width() - 10, rowHeight);
+    SymbolIconPainter::paint(painter, QRectF(line.left(), line.center().y() - 4.5, 9, 9), QStringLiteral("plus"),
+                             colors.secondaryLabel);
+    const double used = 13 + QFontMetricsF(font).horizontalAdvance(startText);
+    drawLine(painter, line.adjusted(13, 0, 0, 0), startText, font, colors.secondaryLabel);
+    QFont hint = fontOf(theme, 9, FontWeight::regular);
+    hint.setItalic(true);
+    drawLine(painter, line.adjusted(used + 4, 1, 0, 0), localizedText(QStringLiteral("week.timeline.hover_hint")), hint,
+             colors.secondaryLabel);
+}
+
+} // namespace WeekTimelinePainter

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "theme/Theme.h"
+#include "week/TimelineDraft.h"
+#include "week/WeekTimelineBlockModel.h"
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The drawing of the week timeline's blocks: entries and breaks, placeholders, the drag's draft
+// and the hover preview. One place for their shapes, fills and texts.
+namespace WeekTimelinePainter {
+
+void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
+                bool focused);
+// The dashed accent box of a reserved range with its title and, from 38 points, its times.
+void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme,
+                      bool focused);
+// The accent block of a drag in progress: its times and, above 40 points, the entry's title.
+void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange, const QString &title,
+                const Theme &theme);
+// The dotted box over empty time: "+ 09:00 drag to reserve".
+void paintHoverPreview(QPainter &painter, const QRectF &rect, const QString &startText, const Theme &theme);
+
+} // namespace WeekTimelinePainter

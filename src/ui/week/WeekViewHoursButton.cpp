@@ -1,0 +1,112 @@
+#include "WeekViewHoursButton.h"
+
+#include "core/AppModel.h"
+#include "platform/LocalizedText.h"
+#include "theme/SemanticColors.h"
+#include "ui/theme/SymbolIconPainter.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/WeekViewHoursEditor.h"
+#include "week/WeekContentModel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int popoverWidth = 300;
+
+QString title()
+{
+    return localizedText(QStringLiteral("settings.goal.week_view_hours"));
+}
+
+} // namespace
+
+WeekViewHoursButton::WeekViewHoursButton(WeekContentModel &model, QWidget *parent)
+    : ThemedButton(ThemedButtonStyle::plain(7), parent), m_model(model)
+{
+    setObjectName(QStringLiteral("header.weekHours"));
+    setSymbol(QStringLiteral("clock"));
+    setFixedSize(28, 28);
+    setAccessibleName(title());
+    connect(this, &QAbstractButton::clicked, this, &WeekViewHoursButton::togglePopover);
+    connect(&m_model, &WeekContentModel::changed, this, &WeekViewHoursButton::refresh);
+    refresh();
+}
+
+void WeekViewHoursButton::refresh()
+{
+    const int count = m_model.outsideHoursCount();
+    const QString warning = count > 0 ? WeekContentModel::outsideHoursText(count) : QString();
+    setToolTip(count > 0 ? title() + QStringLiteral(": ") + warning : title());
+    setAccessibleName(title());
+    setAccessibleDescription(warning);
+    refreshPopover();
+    update();
+}
+
+void WeekViewHoursButton::paintEvent(QPaintEvent *event)
+{
+    ThemedButton::paintEvent(event);
+    if (m_model.outsideHoursCount() < 1)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge(width() - 11, 0, 11, 11);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 204, 0));
+    painter.drawEllipse(badge);
+    SymbolIconPainter::paint(painter, badge.adjusted(1, 1, -1, -1), QStringLiteral("exclamationmark.circle.fill"),
+                             QColor(Qt::black));
+}
+
+void WeekViewHoursButton::togglePopover()
+{
+    if (m_popover) {
+        m_popover->close();
+        return;
+    }
+    auto *popover = new QFrame(this, Qt::Popup);
+    popover->setObjectName(QStringLiteral("week.hoursPopover"));
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFixedWidth(popoverWidth);
+    applyThemeRoot(popover, themeOf(this));
+    auto *layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    auto *heading = new QLabel(title(), popover);
+    heading->setFont(themeFont(popover, TextStyle::headline));
+    layout->addWidget(heading);
+    auto *warning = new QLabel(popover);
+    warning->setObjectName(QStringLiteral("week.timeline.outsideHours"));
+    warning->setWordWrap(true);
+    warning->setTextFormat(Qt::PlainText);
+    warning->setFont(themeFont(popover, TextStyle::subheadline));
+    layout->addWidget(warning);
+    layout->addWidget(new WeekViewHoursEditor(m_model.app().prefs(), popover));
+    auto *description = new QLabel(localizedText(QStringLiteral("settings.goal.week_view_hours.description")), popover);
+    description->setWordWrap(true);
+    description->setFont(themeFont(popover, TextStyle::caption));
+    QPalette palette = description->palette();
+    palette.setColor(QPalette::WindowText, SemanticColors::of(themeOf(popover).scheme()).secondaryLabel);
+    description->setPalette(palette);
+    layout->addWidget(description);
+    m_popover = popover;
+    refreshPopover();
+    popover->adjustSize();
+    popover->move(mapToGlobal(QPoint(width() / 2 - popoverWidth / 2, height() + 4)));
+    popover->show();
+}
+
+void WeekViewHoursButton::refreshPopover()
+{
+    if (!m_popover)
+        return;
+    auto *warning = m_popover->findChild<QLabel *>(QStringLiteral("week.timeline.outsideHours"));
+    const int count = m_model.outsideHoursCount();
+    warning->setText(count > 0 ? WeekContentModel::outsideHoursText(count) : QString());
+    warning->setVisible(count > 0);
+    m_popover->adjustSize();
+}
