@@ -10,7 +10,6 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
-#include "model/SyncConfig.h"
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "sync/server/TevraServerSyncProvider.h"
@@ -26,13 +25,7 @@ constexpr int projectCount = 20;
 struct PushScene {
     PushScene()
     {
-        const SyncConfig config{host.profileID};
-        config.setBaseURL(server.baseURL());
-        // As connecting stores them from the identity; without them projects and tasks are held back.
-        config.setCanEditClients(true);
-        config.setCanEditProjects(true);
-        config.setCanEditTasks(true);
-        awaitTask(config.setToken(server.token));
+        server.pairProfile(host.profileID);
         provider =
             std::make_shared<TevraServerSyncProvider>(host, TevraServerSyncProvider::Options{.session = &session});
     }

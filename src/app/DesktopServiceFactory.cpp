@@ -19,6 +19,7 @@
 #include "services/SystemEnvironmentMonitor.h"
 #include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
+#include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
 
 #include <QTimer>
@@ -92,6 +93,7 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     AppServiceFactory::makeWindowManager(model, services);
     m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
     m_windows = std::make_unique<WindowManager>(model, *m_themes);
+    m_windows->setContentFactory(AppWindow::stats, [](AppModel &owner) { return new StatsWindowView(owner); });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

@@ -152,17 +152,17 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
 }
 
 QFuture<std::optional<QString>> BackupFileWriter::writeSafetyBackup(QString profileFolder, BackupIO::Backup document,
-                                                                    QString displayName, QDateTime now)
+                                                                    QString displayName, QDateTime now, QString label)
 {
     return submit<std::optional<QString>>(
-        [this, profileFolder, document = std::move(document), displayName, now]() -> std::optional<QString> {
+        [this, profileFolder, document = std::move(document), displayName, now, label]() -> std::optional<QString> {
             const auto folder = insideDataFolder(profileFolder);
             if (!folder)
                 throw refused(profileFolder);
             if (isRetired(*folder))
                 return std::nullopt;
             const QString fileName =
-                automaticBackupFileName(displayName + QStringLiteral(" (pre-restore)"), now, BackupIO::currentVersion);
+                automaticBackupFileName(displayName + QStringLiteral(" (") + label + QLatin1Char(')'), now, BackupIO::currentVersion);
             return writeBackupFile(QDir(*folder).filePath(QStringLiteral("Safety")), fileName, document);
         });
 }

@@ -41,10 +41,11 @@ public:
     QFuture<AutomaticBackupOutcome> writeAutomaticBackups(QList<BackupJob> jobs, QString name, QDateTime date,
                                                           std::optional<qint64> maxAge);
 
-    // The pre-restore copy into "<profile folder>/Safety", never pruned. Gives the file's path, or none when
+    // A safety copy ("pre-restore", "pre-disconnect"…) into "<profile folder>/Safety", never pruned. Gives the file's path, or none when
     // the profile folder is retired. The future carries the error of a failed write or a refused folder.
     QFuture<std::optional<QString>> writeSafetyBackup(QString profileFolder, BackupIO::Backup document,
-                                                      QString displayName, QDateTime now);
+                                                      QString displayName, QDateTime now,
+                                                      QString label = QStringLiteral("pre-restore"));
 
     // Retires a deleted profile's folder so that no later job writes into it; with deleteFiles the folder
     // goes too (a folder that does not exist is no error). On any other failure, a refused folder

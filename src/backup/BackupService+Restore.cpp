@@ -56,11 +56,6 @@ private:
     bool m_saved = false;
 };
 
-AppError safetyCopyFailed(const QString &safetyFolder)
-{
-    return AppError(textKey("backup.error.safety_copy_failed"), {safetyFolder});
-}
-
 AppError serviceClosed()
 {
     return AppError::internal(QStringLiteral("The backup service closed during the restore"));
@@ -105,7 +100,8 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
         throw serviceClosed();
     std::optional<QString> safetyFolder;
     if (profileFolder)
-        safetyFolder = co_await writeSafetyBackup(*profileFolder, std::move(*current));
+        safetyFolder = co_await writeSafetyBackup(*profileFolder, std::move(*current), QStringLiteral("pre-restore"),
+                                                  textKey("backup.error.safety_copy_failed"));
     if (!self)
         throw serviceClosed();
     if (watch.changed(m_app) || !isRestoreAvailable())
@@ -130,24 +126,37 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     co_return countRestored();
 }
 
-QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, BackupIO::Backup document)
+QCoro::Task<> BackupService::writeSafetyCopy(QString label)
+{
+    const auto profileFolder = backupFolder(m_app.activeProfileID());
+    if (!profileFolder)
+        co_return;
+    // A store that cannot be read has no copy, and so nothing is wiped.
+    BackupIO::Backup current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
+    co_await writeSafetyBackup(*profileFolder, std::move(current), label,
+                               textKey("backup.error.safety_copy_before_wipe"));
+}
+
+QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
+                                                      QString failureKey)
 {
     const QString safetyFolder = QDir(profileFolder).filePath(QStringLiteral("Safety"));
+    const AppError failed(failureKey, {safetyFolder});
+    const QString what = label.left(1).toUpper() + label.mid(1) + QStringLiteral(" safety backup");
     std::optional<QString> path;
     try {
         path = co_await m_fileWriter.writeSafetyBackup(profileFolder, std::move(document), appDisplayName(),
-                                                       AppClock::now());
+                                                       AppClock::now(), label);
     } catch (const AppError &error) {
-        qCCritical(Log::io).noquote()
-            << QStringLiteral("Pre-restore safety backup failed: %1").arg(error.logDescription());
-        throw safetyCopyFailed(safetyFolder);
+        qCCritical(Log::io).noquote() << QStringLiteral("%1 failed: %2").arg(what, error.logDescription());
+        throw failed;
     }
     if (!path) {
-        qCCritical(Log::io) << "Pre-restore safety backup failed: the profile's backup folder is being removed";
-        throw safetyCopyFailed(safetyFolder);
+        qCCritical(Log::io).noquote()
+            << QStringLiteral("%1 failed: the profile's backup folder is being removed").arg(what);
+        throw failed;
     }
-    qCInfo(Log::io).noquote()
-        << QStringLiteral("Pre-restore safety backup written: %1").arg(QFileInfo(*path).fileName());
+    qCInfo(Log::io).noquote() << QStringLiteral("%1 written: %2").arg(what, QFileInfo(*path).fileName());
     co_return QFileInfo(*path).path();
 }
 

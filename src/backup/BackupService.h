@@ -47,6 +47,7 @@ public:
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    QCoro::Task<> writeSafetyCopy(QString label) override;
 
     BackupFileWriter &fileWriter() { return m_fileWriter; }
     // Replaces the store's save in a restore when set (tests). Throws to fail.
@@ -56,8 +57,9 @@ private:
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
-    // when the copy cannot be written.
-    QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document);
+    // the error of `failureKey` (with the folder) when the copy cannot be written.
+    QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
+                                           QString failureKey);
     // Wipes, rebuilds, fills in day-off amounts and commits in one save; on any failure everything is
     // rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);

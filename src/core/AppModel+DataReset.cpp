@@ -1,6 +1,7 @@
 // Profiles filled with generated data, and clearing and erasing data wholesale.
 #include "AppModel.h"
 
+#include "BackupServing.h"
 #include "ProfileSettingsMirror.h"
 #include "SampleDataSeeding.h"
 #include "StoreCaches.h"
@@ -125,6 +126,16 @@ bool AppModel::resetLocalData()
         caches().setRunningEntry(nullptr);
     reloadFromStore();
     return true;
+}
+
+QCoro::Task<> AppModel::writeSafetyCopy(SafetyCopyReason reason)
+{
+    if (m_store->isInMemory())
+        co_return;
+    if (!m_services.backups)
+        throw AppError::internal(QStringLiteral("No backup service writes the safety copy"));
+    co_await m_services.backups->writeSafetyCopy(
+        reason == SafetyCopyReason::disconnect ? QStringLiteral("pre-disconnect") : QStringLiteral("pre-fresh-start"));
 }
 
 QCoro::Task<> AppModel::eraseAllData()

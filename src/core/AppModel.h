@@ -249,6 +249,9 @@ public:
     // Clears the store, drops the idle question and the cached running entry, then reloads. Stops
     // at a failed clear and gives false, keeping what it could not clear.
     bool resetLocalData() override;
+    // The backup service's safety copy of the active store before a sync provider wipes it; nothing
+    // for an in-memory store. Throws when the copy cannot be written.
+    QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override;
     // Removes every profile, the data folder and every setting, then, once the keychain items are
     // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
     // store switch runs and the settings suites ignore writes, so the next start is a first launch.

@@ -53,6 +53,11 @@ public:
     // as it was. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
 
+    // Writes a copy of the active profile's data into "<its backup folder>/Safety", never pruned, its
+    // file name carrying `label` ("pre-disconnect"); nothing with in-memory stores. Throws an AppError
+    // naming the folder when the copy cannot be written.
+    virtual QCoro::Task<> writeSafetyCopy(QString label) = 0;
+
 signals:
     void restoringChanged();
 };

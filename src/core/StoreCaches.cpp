@@ -114,14 +114,24 @@ void StoreCaches::fetchWeekData(const Week &week)
     const QString endKey = dayKey(afterSunday.value_or(week.sunday().addDays(1)));
 
     WeekData data(week);
-    data.entries = fetchOrEmpty<StoredEntry>(
-        context,
-        FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
-    data.breaks = fetchOrEmpty<StoredBreak>(
-        context,
-        FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
-    data.daysOff = fetchOrEmpty<StoredDayOff>(
-        context, FetchDescriptor(field("date") >= startKey && field("date") < endKey, {ascending("date")}));
+    try {
+        data.entries = context.fetch<StoredEntry>(
+            FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+        data.breaks = context.fetch<StoredBreak>(
+            FetchDescriptor(field("spentDate") >= startKey && field("spentDate") < endKey, {ascending("startedAt")}));
+        data.daysOff = context.fetch<StoredDayOff>(
+            FetchDescriptor(field("date") >= startKey && field("date") < endKey, {ascending("date")}));
+    } catch (const AppError &error) {
+        // Logged once until the week reads again; its old data would pass for current.
+        if (!m_unreadableWeeks.contains(week))
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Week of %1 fetch failed: %2").arg(startKey, error.logDescription());
+        m_unreadableWeeks.insert(week);
+        m_weeks.remove(week);
+        emit weeksChanged();
+        return;
+    }
+    m_unreadableWeeks.remove(week);
     m_weeks.insert(week, std::move(data));
     emit weeksChanged();
 }
@@ -138,18 +148,19 @@ void StoreCaches::reloadWeeks()
     const bool wasSignalling = signalsBlocked();
     // One notification for the whole reload.
     blockSignals(true);
-    fetchWeekData(selected);
-    if (!(current == selected))
-        fetchWeekData(current);
+    QSet<Week> kept = m_retainedWeeks;
+    kept << selected << current;
+    for (const Week &week : std::as_const(kept))
+        fetchWeekData(week);
     blockSignals(wasSignalling);
 
     for (auto it = m_weeks.begin(); it != m_weeks.end();) {
-        const Week &week = it.key();
-        if (week == selected || week == current || m_retainedWeeks.contains(week))
+        if (kept.contains(it.key()))
             ++it;
         else
             it = m_weeks.erase(it);
     }
+    m_unreadableWeeks.intersect(kept);
     emit weeksChanged();
 }
 
@@ -166,6 +177,7 @@ void StoreCaches::releaseWeeks(const Week &week)
     emit retainedWeeksChanged();
     if (week == selectedWeek() || week == m_app.currentWeek())
         return;
+    m_unreadableWeeks.remove(week);
     if (m_weeks.remove(week) > 0)
         emit weeksChanged();
 }

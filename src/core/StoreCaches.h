@@ -17,7 +17,8 @@ class StoredProject;
 
 // The fetches views read instead of the store: active projects, clients, favourites, the running
 // entry, today's entries and the weeks in view (selected, current and retained). A failed fetch
-// gives an empty result; only the running-entry fetch logs. A reload that brings the same records
+// gives an empty result; only the running-entry fetch logs, and a week whose fetch failed is
+// remembered as unreadable (logged once) instead of passing for a week without records. A reload that brings the same records
 // in the same order notifies nobody (the weeks always notify). One per model, kept across profile
 // switches. Main thread only.
 class StoreCaches : public QObject
@@ -29,6 +30,8 @@ public:
 
     const QHash<Week, WeekData> &weeks() const { return m_weeks; }
     const QSet<Week> &retainedWeeks() const { return m_retainedWeeks; }
+    // The week's last fetch failed; it then has no data in `weeks` until a fetch succeeds.
+    bool isWeekUnreadable(const Week &week) const { return m_unreadableWeeks.contains(week); }
     const std::vector<std::shared_ptr<StoredProject>> &projects() const { return m_projects; }
     const std::vector<std::shared_ptr<StoredClient>> &clients() const { return m_clients; }
     const std::vector<std::shared_ptr<StoredFavorite>> &favorites() const { return m_favorites; }
@@ -48,7 +51,8 @@ public:
     void reloadToday();
     // Fetches one week (Monday to Sunday by day key) into `weeks`.
     void fetchWeekData(const Week &week);
-    // Fetches the selected and the current week and drops every week neither those nor retained.
+    // Fetches the selected, the current and the retained weeks (a save may have moved records
+    // into any of them) and drops every other week.
     void reloadWeeks();
     void retainWeek(const Week &week);
     // Drops the week's data unless it is the selected or the current week.
@@ -69,6 +73,7 @@ private:
     AppModel &m_app;
     QHash<Week, WeekData> m_weeks;
     QSet<Week> m_retainedWeeks;
+    QSet<Week> m_unreadableWeeks;
     std::vector<std::shared_ptr<StoredProject>> m_projects;
     std::vector<std::shared_ptr<StoredClient>> m_clients;
     std::vector<std::shared_ptr<StoredFavorite>> m_favorites;

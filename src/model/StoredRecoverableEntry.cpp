@@ -107,6 +107,14 @@ void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredE
     link.setPendingChangesData(std::nullopt);
 }
 
+void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID,
+                                                   StoreContext &context, const QDateTime &archivedAt)
+{
+    insertUnlessArchived(init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
+                              EntryRecoveryReason::remoteDeletionWithLocalChanges, archivedAt),
+                         context);
+}
+
 void StoredRecoverableEntry::purgeExpired(StoreContext &context, const QDateTime &now)
 {
     const auto expired = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("expiresAt") <= now));

@@ -46,6 +46,10 @@ public:
     // already pending here), then marks the link deletion-pending and clean.
     static void archiveRemoteDeletion(const std::shared_ptr<StoredEntry> &entry, StoredHarvestRecordLink &link,
                                       StoreContext &context, const QDateTime &archivedAt);
+    // Archives an entry with unpushed edits that the own server deleted, once per entry; the entry
+    // itself is left alone. Throws the store's fetch error, changing nothing.
+    static void archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
+                                      const QDateTime &archivedAt);
     // Deletes every record whose expiry is at or before `now`.
     static void purgeExpired(StoreContext &context, const QDateTime &now);
 

@@ -28,13 +28,13 @@ void WallClockTimer::fireAt(const QDateTime &instant)
     if (m_fd < 0)
         return;
     const qint64 ms = instant.toMSecsSinceEpoch();
-    itimerspec spec{};
-    spec.it_value.tv_sec = ms / 1000;
-    spec.it_value.tv_nsec = (ms % 1000) * 1000000;
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = ms / 1000;
+    expiry.it_value.tv_nsec = (ms % 1000) * 1000000;
     // An all-zero value would disarm the timer instead of firing it.
-    if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
-        spec.it_value.tv_nsec = 1;
-    m_active = timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    if (expiry.it_value.tv_sec <= 0 && expiry.it_value.tv_nsec <= 0)
+        expiry.it_value.tv_nsec = 1;
+    m_active = timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
 }
 
 void WallClockTimer::stop()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QUuid>
 
 class StoreCoordinator;
 struct LaunchEnvironment;
 
 // What sync back ends read of the application model that hosts them.
+// Why a provider asks for a copy of the active store before it wipes it.
+enum class SafetyCopyReason { disconnect, freshStart };
+
 class SyncHost
 {
 public:
@@ -27,6 +31,10 @@ public:
     virtual bool usesTevraServerSync() const = 0;
     // Deletes the active store's data (not its settings) and reloads; false when clearing failed.
     virtual bool resetLocalData() = 0;
+    // Writes a backup of the active store into its profile's safety folder, never pruned, before a
+    // provider wipes it; nothing for an in-memory store. Throws an AppError saying why when the copy
+    // cannot be written, and the caller then wipes nothing.
+    virtual QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) = 0;
 
 protected:
     SyncHost() = default;

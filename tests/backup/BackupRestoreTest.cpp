@@ -315,6 +315,46 @@ private slots:
         QVERIFY(!s.app.model.caches().runningEntry());
     }
 
+    void aCopyBeforeASyncWipe_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("written into the Safety folder") << false << false;
+        QTest::newRow("a Safety folder that cannot be written") << false << true;
+        QTest::newRow("in memory: no copy") << true << false;
+    }
+    void aCopyBeforeASyncWipe()
+    {
+        QFETCH(bool, inMemory);
+        QFETCH(bool, unwritable);
+        BackupServiceScene s(inMemory);
+        populate(s);
+        if (unwritable) {
+            QVERIFY(QDir().mkpath(s.profileFolder(s.activeID())));
+            QFile blocker(s.safetyFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            const AppError error = awaitError<AppError>(s.service.writeSafetyCopy(QStringLiteral("pre-disconnect")));
+            QCOMPARE(error.key(), QStringLiteral("backup.error.safety_copy_before_wipe"));
+            QVERIFY(error.localizedDescription().contains(s.safetyFolder()));
+            return;
+        }
+        LogCapture log;
+        awaitTask(s.service.writeSafetyCopy(QStringLiteral("pre-disconnect")));
+        if (inMemory) {
+            QVERIFY(!QDir(s.backups()).exists());
+            return;
+        }
+        const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().startsWith(appDisplayName() + QStringLiteral(" (pre-disconnect) Backup ")));
+        QVERIFY(log.contains(QStringLiteral("Pre-disconnect safety backup written: ") + copies.first()));
+        QFile file(QDir(s.safetyFolder()).filePath(copies.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const BackupIO::Backup copy =
+            BackupIO::decoder().decodeBackup(Gzip::decompress(file.readAll(), qsizetype(64) << 20));
+        QCOMPARE(copy.entries.size(), 3);
+    }
+
     void saveWhileTheCopyIsWrittenStopsTheRestore()
     {
         BackupServiceScene s;

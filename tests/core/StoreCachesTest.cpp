@@ -6,9 +6,11 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
+#include "platform/store/StoreContainer.h"
 #include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -108,7 +110,7 @@ private slots:
         QCOMPARE(caches.weeks().size(), 1);
     }
 
-    void retainedWeekKeepsItsDataThroughSavesUntilRetainedAgain()
+    void retainedWeekFollowsSaves()
     {
         FixedClock clock(tuesday);
         AppModelFixture f;
@@ -117,10 +119,31 @@ private slots:
         caches.retainWeek(retained);
         f.entry(retained.monday.addSecs(9 * 3600), 600);
         QVERIFY(f.model.save());
-        QVERIFY(caches.weeks().value(retained, WeekData(retained)).entries.empty());
-
-        caches.retainWeek(retained);
         QCOMPARE(caches.weeks().value(retained, WeekData(retained)).entries.size(), size_t(1));
+    }
+
+    void aWeekThatCannotBeReadIsUnreadableNotEmpty()
+    {
+        FixedClock clock(tuesday);
+        AppModelFixture f;
+        StoreCaches &caches = f.model.caches();
+        const Week current = f.model.currentWeek();
+        f.entry(current.monday.addSecs(9 * 3600), 600);
+        QVERIFY(f.model.save());
+        QVERIFY(!caches.isWeekUnreadable(current));
+        QSqlDatabase database = f.context().container().database();
+        QSqlQuery(database).exec(QStringLiteral("ALTER TABLE \"StoredEntry\" RENAME TO \"StoredEntryHidden\""));
+        LogCapture log;
+        caches.retainWeek(current);
+        caches.retainWeek(current);
+        QVERIFY(caches.isWeekUnreadable(current));
+        QVERIFY(!caches.weeks().contains(current));
+        // Logged once while it stays unreadable.
+        QCOMPARE(log.allText().count(QStringLiteral("fetch failed")), 1);
+        QSqlQuery(database).exec(QStringLiteral("ALTER TABLE \"StoredEntryHidden\" RENAME TO \"StoredEntry\""));
+        caches.retainWeek(current);
+        QVERIFY(!caches.isWeekUnreadable(current));
+        QCOMPARE(caches.weeks().value(current, WeekData(current)).entries.size(), size_t(1));
     }
 
     void weekHoldsMondayToSundayByDayKey()

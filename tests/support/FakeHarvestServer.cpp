@@ -38,7 +38,7 @@ std::optional<int> clockMinutes(const QJsonValue &value)
     if (!value.isString())
         return std::nullopt;
     static const QRegularExpression twelve(QStringLiteral("^(\\d{1,2}):(\\d{2})(am|pm)$"));
-    static const QRegularExpression twentyFour(QStringLiteral("^(\\d{2}):(\\d{2})$"));
+    static const QRegularExpression twentyFour(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
     const QString text = value.toString().trimmed().toLower();
     if (const auto match = twelve.match(text); match.hasMatch()) {
         const int hour = match.captured(1).toInt();

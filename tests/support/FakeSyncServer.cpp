@@ -1,5 +1,6 @@
 #include "FakeSyncServer.h"
 
+#include "AwaitTask.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -7,6 +8,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/SyncConfig.h"
 #include "platform/store/StoreContext.h"
 
 #include <QDateTime>
@@ -300,6 +302,16 @@ qint64 FakeSyncServer::store(const QString &kind, const QString &id, const QJson
 }
 
 // ---- Other devices and state ----
+
+void FakeSyncServer::pairProfile(const QUuid &profileID) const
+{
+    const SyncConfig config{profileID};
+    config.setBaseURL(baseURL());
+    config.setCanEditClients(true);
+    config.setCanEditProjects(true);
+    config.setCanEditTasks(true);
+    awaitTask(config.setToken(token));
+}
 
 qint64 FakeSyncServer::serverUpsert(const QString &kind, QJsonObject fields)
 {

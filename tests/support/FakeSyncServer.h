@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QUuid>
 #include <optional>
 
 class StoreContext;
@@ -62,6 +63,10 @@ public:
     bool editClients = true;
     bool editProjects = true;
     bool editTasks = true;
+
+    // Stores this server as the profile's connection (address, token, full edit rights), as
+    // connecting does. Returns once the token is in the credential cache.
+    void pairProfile(const QUuid &profileID) const;
 
     // ---- Other devices ----
     // `fields` must hold "id". Returns the new revision.

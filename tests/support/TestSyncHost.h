@@ -1,16 +1,24 @@
 #pragma once
 
 #include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
 #include "model/TevraSchema.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/LaunchSwitches.h"
 #include "sync/SyncHost.h"
 
+#include <QCoroTimer>
+#include <QList>
+#include <QTimer>
 #include <QUuid>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 // A sync host over a store of its own (in memory, or a file that can be dropped and reopened), with
-// the profile, interval and switches a test sets. Counts reloads and resets.
+// the profile, interval and switches a test sets. Counts reloads, resets (which clear the store) and
+// safety copies.
 class TestSyncHost final : public SyncHost
 {
 public:
@@ -27,7 +35,24 @@ public:
     {
         ++resets;
         ++epoch;
+        if (failReset)
+            return false;
+        deleteAllStoreData(context());
         return true;
+    }
+    // Counts the copies; takes `safetyCopyDelay`, then throws `safetyCopyError` when set.
+    QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override
+    {
+        safetyCopies.append(reason);
+        if (safetyCopyDelay.count() > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(safetyCopyDelay);
+            co_await timer;
+        }
+        if (safetyCopyError)
+            throw *safetyCopyError;
+        co_return;
     }
 
     StoreContext &context() const { return store->context(); }
@@ -52,5 +77,9 @@ public:
     qint64 epoch = 0;
     int reloads = 0;
     int resets = 0;
+    bool failReset = false;
+    QList<SafetyCopyReason> safetyCopies;
+    std::optional<AppError> safetyCopyError;
+    std::chrono::milliseconds safetyCopyDelay{0};
     std::unique_ptr<StoreCoordinator> store;
 };

@@ -23,10 +23,10 @@ std::optional<QTime> twelveHourTime(const QString &text)
     return QTime(hour % 12 + (pm ? 12 : 0), minute);
 }
 
-// "HH:mm": two hour digits 00–23, two minute digits.
+// "HH:mm": one or two hour digits 0–23 (Harvest writes "8:05" too), two minute digits.
 std::optional<QTime> twentyFourHourTime(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2}):(\\d{2})$"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -1,5 +1,6 @@
 // Turning local entries into Harvest writes, and checking the times of remote entries.
 #include "HarvestDates.h"
+#include "HarvestReconciliationDates.h"
 #include "HarvestSyncError.h"
 #include "HarvestSyncProvider.h"
 
@@ -12,7 +13,6 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
-#include "time/DayKey.h"
 
 #include <cmath>
 #include <limits>
@@ -100,21 +100,7 @@ HarvestTimeEntryWrite HarvestSyncProvider::timeEntryWrite(const StoredEntry &ent
 
 QString HarvestSyncProvider::remoteEntryTimes(const HarvestTimeEntry &remote) const
 {
-    using Case = HarvestSyncError::Case;
-    const auto date = localDateFromDayKey(remote.spentDate);
-    if (!date || dayKey(*date) != remote.spentDate)
-        throw HarvestSyncError(Case::invalidSpentDate);
-    const QString day = dayKey(*date);
-    if (!parseHarvestTimestamp(remote.updatedAt))
-        throw HarvestSyncError(Case::invalidUpdatedAt);
-    const QTimeZone zone = harvestZone();
-    if (remote.startedTime && !harvestDate(day, remote.startedTime, zone))
-        throw HarvestSyncError(Case::invalidTime);
-    if (remote.endedTime && !harvestDate(day, remote.endedTime, zone))
-        throw HarvestSyncError(Case::invalidTime);
-    if (remote.timerStartedAt && !parseHarvestTimestamp(remote.timerStartedAt))
-        throw HarvestSyncError(Case::invalidTime);
-    return day;
+    return HarvestReconciliationDates::validatedDay(remote, harvestZone());
 }
 
 HarvestExternalReference HarvestSyncProvider::externalReference(const QUuid &entryID) const

@@ -29,6 +29,16 @@ std::vector<std::shared_ptr<T>> fetchByIDs(StoreContext &context, const QList<Id
     return found;
 }
 
+// The records of type T whose `id` is among `ids`, by id. Throws the store's error.
+template <typename T, typename Id>
+QHash<Id, std::shared_ptr<T>> fetchMapByIDs(StoreContext &context, const QList<Id> &ids)
+{
+    QHash<Id, std::shared_ptr<T>> map;
+    for (auto &record : fetchByIDs<T>(context, ids))
+        map.insert(record->id(), record);
+    return map;
+}
+
 // The local records of one kind with these ids, by id. Throws the store's error.
 QHash<QUuid, std::shared_ptr<Record>> fetchLocalRecords(StoreContext &context, SyncRecordKind kind,
                                                         const QList<QUuid> &ids);

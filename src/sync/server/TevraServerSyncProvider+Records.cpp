@@ -8,10 +8,7 @@
 
 QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> TevraServerSyncProvider::rowsByID(const QStringList &keys) const
 {
-    QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> rows;
-    for (auto &row : fetchByIDs<StoredTevraSyncRecord>(context(), keys))
-        rows.insert(row->id(), row);
-    return rows;
+    return fetchMapByIDs<StoredTevraSyncRecord>(context(), keys);
 }
 
 std::shared_ptr<StoredTevraSyncRecord> TevraServerSyncProvider::syncRecord(const SyncRecordReference &reference) const

@@ -216,12 +216,6 @@ void TevraServerSyncProvider::stop()
     ++m_stopCount;
 }
 
-void TevraServerSyncProvider::disconnect()
-{
-    // Forgetting the connection belongs to the disconnect flow; here the provider only goes quiet.
-    stop();
-}
-
 void TevraServerSyncProvider::startDetachedRun(bool push, bool refreshIdentity)
 {
     // A task left unawaited runs on by itself; it checks the provider after each of its waits.

@@ -58,6 +58,8 @@ public:
         bool operator==(const PendingConnect &) const = default;
     };
 
+    // Requests one pull may send before a feed that still has more counts as stalled.
+    static constexpr int maximumPullRequests = 500;
     // The longest interval a timer takes.
     static constexpr int maximumIntervalMinutes = 24 * 60;
 
@@ -89,6 +91,7 @@ public:
     void scheduleSync() override;
     void restartIntervalTimer() override { scheduleIntervalTimer(); }
     void stop() override;
+    // Starts `disconnectFromServer`.
     void disconnect() override;
     void retryInitialImport() override { syncNow(); }
     void dismissInitialImport() override {}
@@ -127,6 +130,24 @@ public:
     std::optional<std::chrono::milliseconds> intervalTimerPeriod() const;
     bool hasPendingDebounce() const { return m_debounce.isActive(); }
 
+    // ---- First sync and disconnect (TevraServerSyncProvider+FirstSync.cpp) ----
+    // Readies the active store for a connection's first sync. Keep: every local row marked for
+    // upload, saved. Fresh: a safety copy when the store holds data, then the store emptied and the
+    // cursor removed. Throws the error when any step fails; nothing is wiped or marked then.
+    QCoro::Task<> prepareFirstSync(bool startFresh);
+    // Replaces every bookkeeping row with a dirty one at revision 0 per local row, saved. Throws the
+    // store's error after rolling back.
+    void markAllLocalRowsForUpload(const QUuid &profileID);
+    // The first run of the active profile (a push only when keeping, no identity refresh), then the
+    // interval timer, whatever the outcome.
+    QCoro::Task<> runFirstSync(bool startFresh);
+    // Stops the provider (and any pass that is out), writes a safety copy, empties the store and
+    // forgets the connection. When the copy cannot be written nothing is wiped and `lastError` says why.
+    QCoro::Task<> disconnectFromServer();
+    // The active profile's dirty bookkeeping rows, for the disconnect's confirmation. Throws the
+    // store's error.
+    qint64 unsyncedChangeCount() const;
+
     // The active profile's bookkeeping row of the record; none when absent or unreadable.
     std::shared_ptr<StoredTevraSyncRecord> syncRecord(const SyncRecordReference &reference) const;
 
@@ -159,8 +180,13 @@ private:
     void endRunQuietly() { setIsSyncing(false); }
 
     QCoro::Task<> refreshIdentity(SyncAPI api, PassScope scope);
-    // The seam of the pull: the changes feed is applied by its own unit.
+    // ---- Pull (TevraServerSyncProvider+Pull.cpp) ----
+    // Gathers every page of the feed from the scope profile's cursor, applies and commits the batch,
+    // then stores the last cursor. Ends without writing when the pass stops being current.
     QCoro::Task<> pull(SyncAPI api, PassScope scope);
+    // Applies the batch and commits it (through `pullPersistOverride` when set); on any failure the
+    // context is rolled back, the host reloaded and the error thrown.
+    void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
     QCoro::Task<> push(SyncAPI api, PassScope scope);

@@ -30,6 +30,10 @@ void HostedWindow::setContentFactory(ContentFactory factory)
 
 void HostedWindow::rebuildContent()
 {
+    // The old content's hide runs before the new one shows, so what it keeps (a retained week)
+    // is let go before the new content takes it.
+    if (m_content)
+        m_content->hide();
     QWidget *next = m_factory ? m_factory() : new QWidget;
     next->setParent(this);
     if (m_content) {

@@ -1,19 +1,40 @@
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-enum class Fault { http, hang, drop, malformed, partial, applyThenHangCrash, profileSwitch };
-enum class RunOutcome { failed, succeededWithRejections, endedQuietly, crashed };
+enum class Fault {
+    http,
+    hang,
+    drop,
+    malformed,
+    partial,
+    applyThenHangCrash,
+    profileSwitch,
+    repeatedCursor,
+    fiveHundredPages,
+    sameRecordsOnTwoPages,
+    commitFails,
+    disconnect,
+};
+enum class RunOutcome { failed, succeeded, succeededWithRejections, endedQuietly, crashed, disconnected };
 
 const QByteArray bodyMarker = "server-body-marker";
+const QString pushPath = QStringLiteral("v1/sync/push");
+const QString changesPath = QStringLiteral("v1/sync/changes");
+// Entries another device made before the failing run; with pages of 2 they fill pages 1 and 2.
+constexpr int remoteEntries = 4;
 const QString noteMarker = QStringLiteral("note-marker");
 
 } // namespace
@@ -22,6 +43,8 @@ Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(RunOutcome)
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
+// Runs push, then pull. Every row ends the same way once the fault clears: no lost local edit, no
+// doubled record, and a failed pull leaves the cursor as it was.
 class ServerPushFaultMatrixTest : public QObject
 {
     Q_OBJECT
@@ -30,44 +53,86 @@ private slots:
     void noEditIsLostAndNoRecordDoubled_data()
     {
         QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<int>("page");
         QTest::addColumn<FakeHttpServer::Reply>("reply");
         QTest::addColumn<RunOutcome>("outcome");
         QTest::addColumn<QString>("lastError");
+        QTest::addColumn<bool>("replay");
         const auto status = [](int code) {
             return FakeHttpServer::Reply::json(code, "{\"error\":\"" + bodyMarker + "\"}");
         };
         const FakeHttpServer::Reply none;
-        QTest::newRow("401") << Fault::http << status(401) << RunOutcome::failed << "401";
-        QTest::newRow("409") << Fault::http << status(409) << RunOutcome::failed << "409";
-        QTest::newRow("429 with Retry-After")
-            << Fault::http << status(429).withHeader("Retry-After", "30") << RunOutcome::failed << "429";
-        QTest::newRow("500") << Fault::http << status(500) << RunOutcome::failed << "500";
-        QTest::newRow("503") << Fault::http << status(503) << RunOutcome::failed << "503";
-        QTest::newRow("hang past the timeout")
-            << Fault::hang << FakeHttpServer::Reply::hang() << RunOutcome::failed << "";
-        QTest::newRow("dropped connection") << Fault::drop << FakeHttpServer::Reply::drop() << RunOutcome::failed << "";
-        QTest::newRow("malformed reply") << Fault::malformed << FakeHttpServer::Reply::json(200, "{\"results\": [")
-                                         << RunOutcome::failed << "";
-        QTest::newRow("partly accepted") << Fault::partial << none << RunOutcome::succeededWithRejections
-                                         << "The sync server rejected some changes:";
-        QTest::newRow("applied, then a hang and a crash")
-            << Fault::applyThenHangCrash << none << RunOutcome::crashed << "";
-        QTest::newRow("profile switch while the push is out")
-            << Fault::profileSwitch << none << RunOutcome::endedQuietly << "";
+        const QString stalled = localizedText(QStringLiteral("sync.error.pull_stalled"));
+        for (const bool replay : {true, false}) {
+            const QString suffix = replay ? QStringLiteral(", replay on") : QStringLiteral(", replay off");
+            const auto row = [&suffix, replay](const QString &name, Fault fault, const QString &endpoint, int page,
+                                               const FakeHttpServer::Reply &reply, RunOutcome outcome,
+                                               const QString &lastError) {
+                QTest::newRow(qPrintable(name + suffix))
+                    << fault << endpoint << page << reply << outcome << lastError << replay;
+            };
+            row("push 401", Fault::http, pushPath, 1, status(401), RunOutcome::failed, "401");
+            row("push 409", Fault::http, pushPath, 1, status(409), RunOutcome::failed, "409");
+            row("push 429 with Retry-After", Fault::http, pushPath, 1, status(429).withHeader("Retry-After", "30"),
+                RunOutcome::failed, "429");
+            row("push 500", Fault::http, pushPath, 1, status(500), RunOutcome::failed, "500");
+            row("push 503", Fault::http, pushPath, 1, status(503), RunOutcome::failed, "503");
+            row("push hang past the timeout", Fault::hang, pushPath, 1, FakeHttpServer::Reply::hang(),
+                RunOutcome::failed, "");
+            row("push dropped connection", Fault::drop, pushPath, 1, FakeHttpServer::Reply::drop(), RunOutcome::failed,
+                "");
+            row("push malformed reply", Fault::malformed, pushPath, 1,
+                FakeHttpServer::Reply::json(200, "{\"results\": ["), RunOutcome::failed, "");
+            row("push partly accepted", Fault::partial, pushPath, 1, none, RunOutcome::succeededWithRejections,
+                "The sync server rejected some changes:");
+            row("push applied, then a hang and a crash", Fault::applyThenHangCrash, pushPath, 1, none,
+                RunOutcome::crashed, "");
+            row("profile switch while the push is out", Fault::profileSwitch, pushPath, 1, none,
+                RunOutcome::endedQuietly, "");
+            for (const int page : {1, 3}) {
+                const QString on = QStringLiteral(" on page %1").arg(page);
+                row("feed 401" + on, Fault::http, changesPath, page, status(401), RunOutcome::failed, "401");
+                row("feed 409" + on, Fault::http, changesPath, page, status(409), RunOutcome::failed, "409");
+                row("feed 429 with Retry-After" + on, Fault::http, changesPath, page,
+                    status(429).withHeader("Retry-After", "30"), RunOutcome::failed, "429");
+                row("feed 500" + on, Fault::http, changesPath, page, status(500), RunOutcome::failed, "500");
+                row("feed hang" + on, Fault::hang, changesPath, page, FakeHttpServer::Reply::hang(), RunOutcome::failed,
+                    "");
+                row("feed dropped connection" + on, Fault::drop, changesPath, page, FakeHttpServer::Reply::drop(),
+                    RunOutcome::failed, "");
+                row("feed malformed JSON" + on, Fault::malformed, changesPath, page,
+                    FakeHttpServer::Reply::json(200, "{\"clients\": ["), RunOutcome::failed, "");
+            }
+            row("feed repeats its cursor", Fault::repeatedCursor, changesPath, 2, none, RunOutcome::failed, stalled);
+            row("the 500th page still asks for more", Fault::fiveHundredPages, changesPath, 1, none, RunOutcome::failed,
+                stalled);
+            row("the same break and day off on two pages", Fault::sameRecordsOnTwoPages, changesPath, 1, none,
+                RunOutcome::succeeded, "");
+            row("the commit fails", Fault::commitFails, changesPath, 1, none, RunOutcome::failed, "commit refused");
+            row("profile switch while a page is out", Fault::profileSwitch, changesPath, 1, none,
+                RunOutcome::endedQuietly, "");
+            row("disconnect during a pass", Fault::disconnect, changesPath, 1, none, RunOutcome::disconnected, "");
+        }
     }
     void noEditIsLostAndNoRecordDoubled()
     {
         QFETCH(Fault, fault);
+        QFETCH(QString, endpoint);
+        QFETCH(int, page);
         QFETCH(FakeHttpServer::Reply, reply);
         QFETCH(RunOutcome, outcome);
         QFETCH(QString, lastError);
+        QFETCH(bool, replay);
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("profile.store"));
         ServerSyncScene s(true, path);
         FakeSyncServer &server = s.server;
+        server.replay = replay;
         TestSyncHost &host = s.host;
         const QUuid profile = host.profileID;
+        const SyncConfig config{profile};
         const auto newEntry = [&s](const QString &notes, const std::shared_ptr<StoredProject> &project) {
             return s.entry(noteMarker + QLatin1Char(' ') + notes, project);
         };
@@ -80,10 +145,18 @@ private slots:
         auto deleted = newEntry(QStringLiteral("two"), project);
         auto changedDuring = newEntry(QStringLiteral("three"), project);
         s.save();
-        awaitTask(s.provider->performSync(true, false));
+        s.sync();
         QCOMPARE(server.differences(s.context()), QStringList());
+        const auto cursorBefore = config.cursor();
+        QVERIFY(cursorBefore.has_value());
 
-        // Edits before the failing run.
+        // Another device's work, and edits here before the failing run.
+        QList<QUuid> remote;
+        for (int i = 0; i < remoteEntries; ++i) {
+            remote.append(QUuid::createUuid());
+            server.serverUpsert(QStringLiteral("entry"),
+                                ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote.last()));
+        }
         changed->setNotes(noteMarker + QStringLiteral(" one, changed"));
         const auto added = newEntry(QStringLiteral("four"), project);
         s.save();
@@ -91,13 +164,19 @@ private slots:
         client->setName(QStringLiteral("Client, renamed"));
         s.save();
 
+        const bool onFeed = endpoint == changesPath;
+        if (onFeed)
+            server.pageSize = 2;
+        // Pages before the faulty one get their real answer.
+        if (onFeed && page > 1)
+            server.delayNext(changesPath, 0, page - 1);
         switch (fault) {
         case Fault::http:
         case Fault::hang:
         case Fault::drop:
         case Fault::malformed:
             // Qt sends a request again once when a reused connection closes without an answer.
-            server.scriptNext(QStringLiteral("v1/sync/push"), reply, fault == Fault::drop ? 2 : 1);
+            server.scriptNext(endpoint, reply, fault == Fault::drop ? 2 : 1);
             break;
         case Fault::partial:
             server.overrideResult(QStringLiteral("entry:") + uuidUpper(changed->id()),
@@ -110,16 +189,30 @@ private slots:
             server.applyThenHangNext();
             break;
         case Fault::profileSwitch:
-            server.delayNext(QStringLiteral("v1/sync/push"), 150);
+        case Fault::disconnect:
+            server.delayNext(endpoint, 150);
+            break;
+        case Fault::repeatedCursor:
+            server.repeatCursor = true;
+            break;
+        case Fault::fiveHundredPages:
+            server.pageSize = 1;
+            for (int i = 0; i < 500; ++i)
+                server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("bulk")));
+            break;
+        case Fault::sameRecordsOnTwoPages:
+            scriptSameRecordsTwice(server);
+            break;
+        case Fault::commitFails:
+            s.provider->pullPersistOverride = [] { throw AppError::internal(QStringLiteral("commit refused")); };
             break;
         }
 
-        const qsizetype pushesBefore = server.requestsTo(QStringLiteral("v1/sync/push")).size();
+        const qsizetype requestsBefore = server.requestsTo(endpoint).size();
         auto run = s.provider->performSync(true, false);
-        QVERIFY(server.http().waitForRequests(server.http().requests().size() + 1));
-        QVERIFY(server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushesBefore);
+        QTRY_VERIFY(server.requestsTo(endpoint).size() > requestsBefore);
 
-        // Edits while the push is out.
+        // Edits while the request is out.
         changedDuring->setNotes(noteMarker + QStringLiteral(" three, changed"));
         const auto addedDuring = newEntry(QStringLiteral("five"), project);
         s.save();
@@ -131,6 +224,7 @@ private slots:
         deleted.reset();
         changedDuring.reset();
 
+        std::optional<QCoro::Task<>> disconnecting;
         if (fault == Fault::applyThenHangCrash) {
             // Unsaved work is lost with the process; the store file is opened again by a new provider.
             newEntry(QStringLiteral("never saved"), nullptr);
@@ -139,15 +233,32 @@ private slots:
             s.makeProvider();
         } else if (fault == Fault::profileSwitch) {
             host.switchProfile(QUuid::createUuid());
+        } else if (fault == Fault::disconnect) {
+            disconnecting = s.provider->disconnectFromServer();
         }
         awaitTask(std::move(run));
+        if (disconnecting)
+            awaitTask(std::move(*disconnecting));
 
+        const auto remoteHere = [&s, &remote] {
+            int found = 0;
+            for (const QUuid &id : remote)
+                found += s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == id)) > 0 ? 1 : 0;
+            return found;
+        };
         switch (outcome) {
         case RunOutcome::failed:
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
             QVERIFY(s.provider->lastError().has_value());
             QVERIFY2(s.provider->lastError()->contains(lastError), qPrintable(*s.provider->lastError()));
-            QCOMPARE(host.reloads, 1); // the baseline's run only
+            // The baseline's run only; a failed commit reloads what it rolled back.
+            QCOMPARE(host.reloads, fault == Fault::commitFails ? 2 : 1);
+            // Nothing of a failed pull's pages is applied, and its cursor stays.
+            QCOMPARE(remoteHere(), 0);
+            QCOMPARE(config.cursor(), cursorBefore);
+            break;
+        case RunOutcome::succeeded:
+            QCOMPARE(s.provider->lastError(), std::nullopt);
             break;
         case RunOutcome::succeededWithRejections:
             QCOMPARE(s.provider->status(),
@@ -158,10 +269,21 @@ private slots:
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.syncing")));
             QCOMPARE(s.provider->lastError(), std::nullopt);
             QCOMPARE(host.context().fetchCount<StoredTevraSyncRecord>(), 0); // nothing reached the new profile
+            QCOMPARE(host.context().fetchCount<StoredEntry>(), 0);
+            QCOMPARE(config.cursor(), cursorBefore);
             break;
         case RunOutcome::crashed:
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
             break;
+        case RunOutcome::disconnected:
+            // The pass wrote nothing into the emptied profile; the copy holds what was there.
+            QCOMPARE(host.safetyCopies, QList<SafetyCopyReason>{SafetyCopyReason::disconnect});
+            QCOMPARE(host.context().fetchCount<StoredEntry>(), 0);
+            QCOMPARE(host.context().fetchCount<StoredTevraSyncRecord>(), 0);
+            QCOMPARE(config.cursor(), std::nullopt);
+            QVERIFY(!s.provider->isPaired());
+            QVERIFY(!s.provider->isSyncing());
+            return;
         }
         QVERIFY(!s.provider->isSyncing());
         QCOMPARE(SyncConfig{profile}.token(), std::optional(server.token));
@@ -171,24 +293,69 @@ private slots:
             host.profileID = profile;
             host.openStore(path);
         }
-        for (int clean = 0; clean < 2; ++clean) {
-            awaitTask(s.provider->performSync(true, false));
+        server.pageSize = 100;
+        server.repeatCursor = false;
+        s.provider->pullPersistOverride = nullptr;
+        // Without replay, a push the server applied but whose answer was lost comes back as a
+        // conflict; the pull then bases the row on the server's revision and the next push lands.
+        for (int clean = 0; clean < 3; ++clean) {
+            s.sync();
             QCOMPARE(s.provider->status(),
                      localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
         }
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(server.differences(s.context()), QStringList());
         QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
-        QCOMPARE(server.recordCount(QStringLiteral("entry")), 4);
+        const int bulk = fault == Fault::fiveHundredPages ? 500 : 0;
+        QCOMPARE(server.recordCount(QStringLiteral("entry")), 4 + remoteEntries + bulk);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 4 + remoteEntries + bulk);
         QCOMPARE(server.recordCount(QStringLiteral("client")), 1);
         QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(changedDuringID))->fields.value("notes").toString(),
                  noteMarker + QStringLiteral(" three, changed"));
         QVERIFY(server.record(QStringLiteral("entry"), uuidUpper(addedDuringID)).has_value());
+        QCOMPARE(remoteHere(), remoteEntries);
 
         // Nothing secret or bodily reached the log.
         QVERIFY(!log.contains(server.token));
         QVERIFY(!log.contains(QString::fromLatin1(bodyMarker)));
         QVERIFY(!log.contains(noteMarker));
+    }
+
+private:
+    // Pages 1 and 2 both carry the same break and day off (as the server holds them); page 3 on is
+    // the real feed from its start.
+    static void scriptSameRecordsTwice(FakeSyncServer &server)
+    {
+        const QString breakID = uuidUpper(QUuid::createUuid());
+        const QString dayOffID = uuidUpper(QUuid::createUuid());
+        server.serverUpsert(QStringLiteral("break"), {{"id", breakID},
+                                                      {"spentDate", "2025-03-03"},
+                                                      {"startedAt", "2025-03-03T12:00:00Z"},
+                                                      {"endedAt", "2025-03-03T12:30:00Z"},
+                                                      {"notes", QJsonValue::Null},
+                                                      {"kind", "lunch"}});
+        server.serverUpsert(QStringLiteral("dayOff"), {{"id", dayOffID}, {"date", "2025-03-04"}, {"secondsOff", 3600}});
+        const auto feedForm = [&server](const QString &kind, const QString &id) {
+            const auto stored = server.record(kind, id);
+            QJsonObject body = stored->fields;
+            body.insert("rev", stored->rev);
+            body.insert("updatedAt", stored->updatedAt);
+            return body;
+        };
+        const auto scripted = [&](const QString &cursor) {
+            const QJsonObject body{{"clients", QJsonArray()},
+                                   {"projects", QJsonArray()},
+                                   {"tasks", QJsonArray()},
+                                   {"entries", QJsonArray()},
+                                   {"breaks", QJsonArray{feedForm(QStringLiteral("break"), breakID)}},
+                                   {"daysOff", QJsonArray{feedForm(QStringLiteral("dayOff"), dayOffID)}},
+                                   {"cursor", cursor},
+                                   {"hasMore", true}};
+            return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        };
+        // The fake's cursors are "rev:<n>" in base64: page 3 reads the whole feed.
+        server.scriptNext(changesPath, scripted(QString::fromLatin1(QByteArray("page-1").toBase64())));
+        server.scriptNext(changesPath, scripted(QString::fromLatin1(QByteArray("rev:0").toBase64())));
     }
 };
 

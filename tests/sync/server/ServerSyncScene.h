@@ -16,7 +16,9 @@
 #include "model/SyncRecordReference.h"
 #include "platform/store/StoreContext.h"
 #include "sync/server/TevraServerSyncProvider.h"
+#include "text/UuidText.h"
 
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSet>
 #include <chrono>
@@ -43,16 +45,7 @@ struct ServerSyncScene {
         return {.session = session, .debounceDelay = debounce, .intervalMinute = 60ms, .requestTimeout = 400ms};
     }
 
-    void pair()
-    {
-        const SyncConfig config{host.profileID};
-        config.setBaseURL(server.baseURL());
-        // As connecting stores them from the identity.
-        config.setCanEditClients(true);
-        config.setCanEditProjects(true);
-        config.setCanEditTasks(true);
-        awaitTask(config.setToken(server.token));
-    }
+    void pair() { server.pairProfile(host.profileID); }
     void makeProvider(std::chrono::milliseconds debounce = 10min)
     {
         provider = std::make_shared<TevraServerSyncProvider>(host, fastOptions(&session, debounce));
@@ -66,18 +59,19 @@ struct ServerSyncScene {
 
     // What the model's save does: bookkeeping of the inserted and changed records, the save, then
     // the debounce request.
-    void save()
+    void save() { saveLikeTheModel(context(), *provider); }
+    static void saveLikeTheModel(StoreContext &context, TevraServerSyncProvider &provider)
     {
         QSet<SyncRecordReference> references;
-        for (const auto &records : {context().insertedRecords(), context().changedRecords()}) {
+        for (const auto &records : {context.insertedRecords(), context.changedRecords()}) {
             for (const auto &record : records) {
                 if (const auto reference = SyncRecordReference::of(*record); reference && !record->isDeleted())
                     references.insert(*reference);
             }
         }
-        provider->recordChange(references);
-        context().save();
-        provider->scheduleSync();
+        provider.recordChange(references);
+        context.save();
+        provider.scheduleSync();
     }
     void remove(const std::shared_ptr<Record> &record)
     {
@@ -107,6 +101,25 @@ struct ServerSyncScene {
             StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, start.addSecs(3600), notes);
         record->setProject(owner);
         return insert(record);
+    }
+
+    // Records of another device in the full wire form, so `differences` compares every field.
+    static QJsonObject remoteEntry(const QString &notes, const QUuid &id = QUuid::createUuid())
+    {
+        return {{"id", uuidUpper(id)},
+                {"projectId", QJsonValue::Null},
+                {"taskId", QJsonValue::Null},
+                {"spentDate", "2025-03-03"},
+                {"startedAt", QJsonValue::Null},
+                {"endedAt", QJsonValue::Null},
+                {"isRunning", false},
+                {"seconds", 600},
+                {"notes", notes},
+                {"fromHome", false}};
+    }
+    static QJsonObject remoteClient(const QString &name, const QUuid &id = QUuid::createUuid())
+    {
+        return {{"id", uuidUpper(id)}, {"name", name}, {"code", QJsonValue::Null}};
     }
 
     std::shared_ptr<StoredTevraSyncRecord> row(const Record &record) const

@@ -362,11 +362,15 @@ private slots:
         QCOMPARE(s.provider->lastSyncedAt(), std::nullopt);
         QVERIFY(!s.provider->isSyncing());
         QCOMPARE(s.host.reloads, 0);
-        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1); // results not applied
+        // Results not applied: the stopped pass leaves its row dirty, the reset one its store empty.
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), reset ? 0 : 1);
 
-        // Started again, the repeat is answered and the rows settle.
+        // Started again, the rows settle.
         s.provider->start();
-        QTRY_VERIFY(s.server.requestsTo("v1/sync/push").size() == 2 && !s.provider->isSyncing());
+        if (reset) // nothing left to push: the pass pulls the entry back
+            QTRY_VERIFY(s.provider->lastSyncedAt() && !s.provider->isSyncing());
+        else
+            QTRY_VERIFY(s.server.requestsTo("v1/sync/push").size() == 2 && !s.provider->isSyncing());
         s.provider->stop();
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));

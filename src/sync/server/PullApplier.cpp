@@ -1,0 +1,400 @@
+#include "PullApplier.h"
+
+#include "ServerDates.h"
+#include "ServerLocalRecords.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraSyncRecord.h"
+#include "prefs/Log.h"
+#include "text/UuidText.h"
+#include "time/AppClock.h"
+#include "time/DayKey.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// The UUIDs of the texts that read as one, each once.
+QList<QUuid> pulledUUIDs(const QList<std::optional<QString>> &texts)
+{
+    QSet<QUuid> ids;
+    for (const auto &text : texts) {
+        if (const auto id = text ? uuidFromText(*text) : std::nullopt)
+            ids.insert(*id);
+    }
+    return ids.values();
+}
+
+template <typename DTO>
+void appendIDs(QList<std::optional<QString>> &texts, const QList<DTO> &records)
+{
+    for (const DTO &record : records)
+        texts.append(record.id);
+}
+
+std::optional<QDateTime> parsedDate(const std::optional<QString> &text)
+{
+    return text ? parseServerDate(*text) : std::nullopt;
+}
+
+// Start and duration of a pulled entry from its running flag, seconds, start and end.
+void applyTiming(StoredEntry &entry, const EntryDTO &record)
+{
+    const auto start = parsedDate(record.startedAt);
+    if (record.isRunning && start) {
+        entry.setInterval(*start, std::nullopt);
+    } else if (!start) {
+        entry.setDurationOnly(record.seconds);
+    } else {
+        const QDateTime end = parsedDate(record.endedAt).value_or(start->addSecs(std::max<qint64>(0, record.seconds)));
+        entry.setInterval(*start, end);
+    }
+}
+
+} // namespace
+
+PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch)
+    : m_context(context), m_profileID(profileID), m_now(AppClock::now().toUTC())
+{
+    QList<std::optional<QString>> clientTexts, projectTexts, taskTexts, entryTexts, breakTexts, dayOffTexts;
+    appendIDs(clientTexts, batch.clients);
+    appendIDs(projectTexts, batch.projects);
+    appendIDs(taskTexts, batch.tasks);
+    appendIDs(entryTexts, batch.entries);
+    appendIDs(breakTexts, batch.breaks);
+    appendIDs(dayOffTexts, batch.daysOff);
+
+    // Bookkeeping rows are keyed by the records' own kind and id; references need none.
+    QStringList keys;
+    const auto addKeys = [&keys, &profileID](SyncRecordKind kind, const QList<std::optional<QString>> &texts) {
+        for (const QUuid &id : pulledUUIDs(texts))
+            keys.append(StoredTevraSyncRecord::makeID(profileID, kind, id));
+    };
+    addKeys(SyncRecordKind::client, clientTexts);
+    addKeys(SyncRecordKind::project, projectTexts);
+    addKeys(SyncRecordKind::task, taskTexts);
+    addKeys(SyncRecordKind::entry, entryTexts);
+    addKeys(SyncRecordKind::break_, breakTexts);
+    addKeys(SyncRecordKind::dayOff, dayOffTexts);
+
+    for (const ProjectDTO &project : batch.projects)
+        clientTexts.append(project.clientId);
+    for (const TaskDTO &task : batch.tasks)
+        projectTexts.append(task.projectId);
+    for (const EntryDTO &entry : batch.entries) {
+        projectTexts.append(entry.projectId);
+        taskTexts.append(entry.taskId);
+    }
+
+    m_tables.clients = fetchMapByIDs<StoredClient>(context, pulledUUIDs(clientTexts));
+    m_tables.projects = fetchMapByIDs<StoredProject>(context, pulledUUIDs(projectTexts));
+    m_tables.tasks = fetchMapByIDs<StoredTask>(context, pulledUUIDs(taskTexts));
+    m_tables.entries = fetchMapByIDs<StoredEntry>(context, pulledUUIDs(entryTexts));
+    m_tables.breaks = fetchMapByIDs<StoredBreak>(context, pulledUUIDs(breakTexts));
+    m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
+    m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
+}
+
+void PullApplier::apply(const ChangesResponse &batch)
+{
+    for (const ClientDTO &record : batch.clients)
+        applyClient(record);
+    for (const ProjectDTO &record : batch.projects)
+        applyProject(record);
+    for (const TaskDTO &record : batch.tasks)
+        applyTask(record);
+    for (const EntryDTO &record : batch.entries)
+        applyEntry(record);
+    for (const BreakDTO &record : batch.breaks)
+        applyBreak(record);
+    for (const DayOffDTO &record : batch.daysOff)
+        applyDayOff(record);
+}
+
+// ---- The frame every record goes through ----
+
+std::shared_ptr<StoredTevraSyncRecord> PullApplier::bookkeeping(SyncRecordKind kind, const QUuid &id)
+{
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    auto row = m_tables.tevraRecords.value(key);
+    if (!row) {
+        row = StoredTevraSyncRecord::init(m_profileID, kind, id, 0, false, false);
+        m_context.insert(row);
+        m_tables.tevraRecords.insert(key, row);
+    }
+    return row;
+}
+
+std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const FeedRecordCommon &record)
+{
+    const auto id = uuidFromText(record.id);
+    if (!id)
+        return std::nullopt;
+    const auto row = bookkeeping(kind, *id);
+    if (record.deletedAt) {
+        applyDeletion(kind, *id);
+        return std::nullopt;
+    }
+    // The local deletion goes out based on this revision; re-creating the row would undo it.
+    if (row->isDeletionPending()) {
+        row->setServerRev(record.rev);
+        return std::nullopt;
+    }
+    return Frame{*id, row};
+}
+
+bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, bool hadLocalRow)
+{
+    // Whatever the revision: a dirty row at 0 may be one the server already holds (a crash before
+    // the push's results were saved), and its edit must go out, not be overwritten.
+    if (!hadLocalRow || !row.isDirty())
+        return false;
+    row.setServerRev(rev);
+    return true;
+}
+
+void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const
+{
+    const QDateTime updated = parsedDate(record.updatedAt).value_or(m_now);
+    model.setUpdatedAt(updated);
+    if (const auto created = parsedDate(record.createdAt))
+        model.setCreatedAt(*created);
+    else if (model.createdAt() > updated)
+        model.setCreatedAt(updated);
+
+    row.setServerRev(record.rev);
+    row.setIsDirty(false);
+    row.setIsDeletionPending(false);
+}
+
+template <typename T>
+std::shared_ptr<T> PullApplier::resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text)
+{
+    const auto id = text ? uuidFromText(*text) : std::nullopt;
+    return id ? map.value(*id) : nullptr;
+}
+
+// ---- Deletions ----
+
+void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
+{
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    const auto row = m_tables.tevraRecords.take(key);
+    std::shared_ptr<Record> local;
+    switch (kind) {
+    case SyncRecordKind::client:
+        local = m_tables.clients.take(id);
+        break;
+    case SyncRecordKind::project:
+        if (const auto project = m_tables.projects.take(id)) {
+            deleteProjectTasks(*project);
+            local = project;
+        }
+        break;
+    case SyncRecordKind::task:
+        local = m_tables.tasks.take(id);
+        break;
+    case SyncRecordKind::entry:
+        if (const auto entry = m_tables.entries.take(id)) {
+            // The deletion wins, but unpushed edits stay recoverable.
+            if (row && row->isDirty())
+                StoredRecoverableEntry::archiveServerDeletion(*entry, m_profileID, m_context, m_now);
+            local = entry;
+        }
+        break;
+    case SyncRecordKind::break_:
+        local = m_tables.breaks.take(id);
+        break;
+    case SyncRecordKind::dayOff:
+        local = m_tables.daysOff.take(id);
+        break;
+    }
+    if (local)
+        m_context.deleteRecord(local);
+    if (row)
+        m_context.deleteRecord(row);
+}
+
+void PullApplier::deleteProjectTasks(const StoredProject &project)
+{
+    // The store's delete rule takes the tasks with the project; their bookkeeping goes here.
+    QStringList keys;
+    for (const auto &task : project.tasks()) {
+        m_tables.tasks.remove(task->id());
+        const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id());
+        m_tables.tevraRecords.remove(key);
+        keys.append(key);
+    }
+    for (auto &row : fetchByIDs<StoredTevraSyncRecord>(m_context, keys))
+        m_context.deleteRecord(row);
+}
+
+// ---- Kinds ----
+
+void PullApplier::applyClient(const ClientDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::client, record);
+    if (!frame)
+        return;
+    auto local = m_tables.clients.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local) {
+        local = StoredClient::init(record.name, record.code, frame->id);
+        m_context.insert(local);
+        m_tables.clients.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setName(record.name);
+    local->setCode(record.code);
+    finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyProject(const ProjectDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::project, record);
+    if (!frame)
+        return;
+    const auto client = resolve(m_tables.clients, record.clientId);
+    auto local = m_tables.projects.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local) {
+        local = StoredProject::init(frame->id, record.name, std::nullopt, nullptr, true, std::nullopt);
+        m_context.insert(local);
+        m_tables.projects.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setName(record.name);
+    local->setCode(record.code);
+    local->setColorHex(record.colorHex);
+    local->setIsActive(record.isActive);
+    local->setClient(client);
+    finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyTask(const TaskDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::task, record);
+    if (!frame)
+        return;
+    const auto project = resolve(m_tables.projects, record.projectId);
+    auto local = m_tables.tasks.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local && !project) {
+        qCCritical(Log::sync, "Skipping task %s: its project %s is not in the batch or the store",
+                   qUtf8Printable(record.id), qUtf8Printable(record.projectId.value_or(QStringLiteral("nil"))));
+        return;
+    }
+    if (!local) {
+        local = StoredTask::init(frame->id, record.name, project);
+        m_context.insert(local);
+        m_tables.tasks.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setName(record.name);
+    if (project)
+        local->setProject(project);
+    finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyEntry(const EntryDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::entry, record);
+    if (!frame)
+        return;
+    const auto day = normalizedDayString(record.spentDate);
+    if (!day) {
+        qCCritical(Log::sync, "Skipping entry %s with unparseable spentDate '%s'", qUtf8Printable(record.id),
+                   qUtf8Printable(record.spentDate));
+        return;
+    }
+    auto local = m_tables.entries.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local) {
+        local = StoredEntry::initDuration(frame->id, *day, 0);
+        applyTiming(*local, record);
+        m_context.insert(local);
+        m_tables.entries.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setSpentDate(*day);
+    local->setNotes(record.notes);
+    local->setFromHome(record.fromHome.value_or(false));
+    applyTiming(*local, record);
+    const auto project = resolve(m_tables.projects, record.projectId);
+    local->setProject(project);
+    local->setTask(resolve(m_tables.tasks, record.taskId));
+    if (const auto task = local->task(); task && (!project || task->project() != project)) {
+        qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
+                   qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
+        local->setTask(nullptr);
+    }
+    finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyBreak(const BreakDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::break_, record);
+    if (!frame)
+        return;
+    const auto day = normalizedDayString(record.spentDate);
+    if (!day) {
+        qCCritical(Log::sync, "Skipping break %s with unparseable spentDate '%s'", qUtf8Printable(record.id),
+                   qUtf8Printable(record.spentDate));
+        return;
+    }
+    const QDateTime start = parsedDate(record.startedAt).value_or(dateFromDayKey(*day).value_or(m_now));
+    const QDateTime end = parsedDate(record.endedAt).value_or(start);
+    auto local = m_tables.breaks.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local) {
+        local = StoredBreak::init(frame->id, *day, start, end, std::nullopt, BreakKind::regular);
+        m_context.insert(local);
+        // Entered like the other kinds, so the same break on a later page finds this row.
+        m_tables.breaks.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setSpentDate(*day);
+    local->setStartedAt(start);
+    local->setEndedAt(end);
+    local->setNotes(record.notes);
+    if (record.kind)
+        local->setKind(enumFromRaw<BreakKind>(*record.kind).value_or(BreakKind::regular));
+    finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyDayOff(const DayOffDTO &record)
+{
+    const auto frame = begin(SyncRecordKind::dayOff, record);
+    if (!frame)
+        return;
+    const auto day = normalizedDayString(record.date);
+    if (!day) {
+        qCCritical(Log::sync, "Skipping day off %s with unparseable date '%s'", qUtf8Printable(record.id),
+                   qUtf8Printable(record.date));
+        return;
+    }
+    auto local = m_tables.daysOff.value(frame->id);
+    const bool existed = local != nullptr;
+    if (!local) {
+        local = StoredDayOff::init(frame->id, *day, std::nullopt);
+        m_context.insert(local);
+        m_tables.daysOff.insert(frame->id, local);
+    }
+    if (keepLocalChanges(*frame->row, record.rev, existed))
+        return;
+    local->setDate(*day);
+    if (record.secondsOff)
+        local->setSecondsOff(std::max<qint64>(0, *record.secondsOff));
+    finish(*local, *frame->row, record);
+}

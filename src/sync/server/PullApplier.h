@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ChangesResponse.h"
+#include "model/SyncRecordKind.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+class HasTimestamps;
+class StoreContext;
+class StoredBreak;
+class StoredClient;
+class StoredDayOff;
+class StoredEntry;
+class StoredProject;
+class StoredTask;
+class StoredTevraSyncRecord;
+
+// Applies one gathered batch of the changes feed to a profile's store: it creates, updates and
+// deletes local rows, resolves references within the batch and the store, and moves each record's
+// bookkeeping row to the server's revision unless the local row holds unpushed changes, which win.
+// Nothing is saved: the pull commits the context. Main thread only; no suspension.
+//
+// The store is read up front, one sliced fetch per kind and one for the bookkeeping rows; a read
+// that fails throws before anything changes, since "absent" would create rows that exist already.
+class PullApplier
+{
+public:
+    // The local rows the batch names, plus those it creates; each under its own id.
+    struct PullTables {
+        QHash<QUuid, std::shared_ptr<StoredClient>> clients;
+        QHash<QUuid, std::shared_ptr<StoredProject>> projects;
+        QHash<QUuid, std::shared_ptr<StoredTask>> tasks;
+        QHash<QUuid, std::shared_ptr<StoredEntry>> entries;
+        QHash<QUuid, std::shared_ptr<StoredBreak>> breaks;
+        QHash<QUuid, std::shared_ptr<StoredDayOff>> daysOff;
+        QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> tevraRecords;
+    };
+
+    // Builds the tables of the batch. Throws the store's error.
+    PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch);
+
+    // Applies every record, kind by kind (clients, projects, tasks, entries, breaks, days off), each
+    // in feed order. Throws only when the store cannot be read.
+    void apply(const ChangesResponse &batch);
+
+    void applyClient(const ClientDTO &record);
+    void applyProject(const ProjectDTO &record);
+    void applyTask(const TaskDTO &record);
+    void applyEntry(const EntryDTO &record);
+    void applyBreak(const BreakDTO &record);
+    void applyDayOff(const DayOffDTO &record);
+
+    const PullTables &tables() const { return m_tables; }
+
+private:
+    struct Frame {
+        QUuid id;
+        std::shared_ptr<StoredTevraSyncRecord> row;
+    };
+
+    // The bookkeeping row of a record, created clean at revision 0 when the device has none.
+    std::shared_ptr<StoredTevraSyncRecord> bookkeeping(SyncRecordKind kind, const QUuid &id);
+    // Parses the id and settles the bookkeeping row; none when the record ends here (no valid id, a
+    // deletion, or a change of a record whose local deletion still waits to be pushed).
+    std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
+    // Unpushed local values win over a pulled change; the row learns the pulled revision.
+    static bool keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, bool hadLocalRow);
+    // The server's timestamps on the local row, and the row clean at the pulled revision.
+    void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const;
+    // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
+    void applyDeletion(SyncRecordKind kind, const QUuid &id);
+    void deleteProjectTasks(const StoredProject &project);
+    template <typename T>
+    static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
+
+    StoreContext &m_context;
+    QUuid m_profileID;
+    QDateTime m_now;
+    PullTables m_tables;
+};

@@ -1,0 +1,131 @@
+// The two ends of a connection: preparing the store and the first sync, and disconnecting.
+#include "TevraServerSyncProvider.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraSyncRecord.h"
+#include "model/SyncConfig.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+#include "sync/SyncHost.h"
+
+namespace {
+
+template <typename T>
+void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
+{
+    for (const auto &record : context.fetch<T>())
+        context.insert(StoredTevraSyncRecord::init(profileID, kind, record->id(), 0, true, false));
+}
+
+AppError profileChanged()
+{
+    return AppError(QStringLiteral("sync.error.profile_changed"), {});
+}
+
+} // namespace
+
+QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh)
+{
+    const PassScope scope = currentScope();
+    if (!startFresh) {
+        markAllLocalRowsForUpload(scope.profileID);
+        co_return;
+    }
+    if (storeHasData(context())) {
+        const QPointer<TevraServerSyncProvider> alive(this);
+        co_await m_host.writeSafetyCopy(SafetyCopyReason::freshStart);
+        // Never another profile's store, and never a store replaced meanwhile.
+        if (!alive || !isCurrent(scope))
+            throw profileChanged();
+    }
+    // Pulling into data that is still there would mix both.
+    if (!m_host.resetLocalData())
+        throw AppError(QStringLiteral("store.error.reset"), {});
+    SyncConfig{scope.profileID}.setCursor(std::nullopt);
+}
+
+void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
+{
+    StoreContext &ctx = context();
+    try {
+        // Rows of an earlier connection would carry revisions this server never gave.
+        for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
+            ctx.deleteRecord(row);
+        markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
+        markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
+        markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);
+        markForUpload<StoredEntry>(ctx, profileID, SyncRecordKind::entry);
+        markForUpload<StoredBreak>(ctx, profileID, SyncRecordKind::break_);
+        markForUpload<StoredDayOff>(ctx, profileID, SyncRecordKind::dayOff);
+        ctx.save();
+    } catch (const AppError &error) {
+        // A kind left unmarked would never sync, without a word.
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Marking the local data for upload failed: %1").arg(error.logDescription());
+        ctx.rollback();
+        throw;
+    }
+}
+
+QCoro::Task<> TevraServerSyncProvider::runFirstSync(bool startFresh)
+{
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    co_await performSync(!startFresh, false);
+    if (alive)
+        scheduleIntervalTimer();
+}
+
+void TevraServerSyncProvider::disconnect()
+{
+    // Unawaited, it runs on by itself; the settings follow the provider's state.
+    disconnectFromServer();
+}
+
+QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
+{
+    // Also ends a pass that is out: it writes no rows and no cursor into the disconnected profile.
+    stop();
+    const PassScope scope = currentScope();
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    try {
+        co_await m_host.writeSafetyCopy(SafetyCopyReason::disconnect);
+    } catch (const AppError &error) {
+        if (!alive)
+            co_return;
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Disconnecting stopped: no safety copy: %1").arg(error.logDescription());
+        setLastError(error.localizedDescription());
+        co_return;
+    }
+    if (!alive)
+        co_return;
+    if (!isCurrent(scope)) {
+        qCWarning(Log::sync) << "Disconnecting stopped: the active profile or its store changed";
+        setLastError(profileChanged().localizedDescription());
+        co_return;
+    }
+    m_host.resetLocalData();
+    // The keys go at once, the token when the keychain answers.
+    auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();
+    reloadFromConfig();
+    setLastError(std::nullopt);
+    setStatus(localizedText(QStringLiteral("sync.status.not_connected")));
+    co_await std::move(clearing);
+}
+
+qint64 TevraServerSyncProvider::unsyncedChangeCount() const
+{
+    return context().fetchCount<StoredTevraSyncRecord>(
+        FetchDescriptor(field("connectionID") == m_host.activeProfileID() && field("isDirty") == true));
+}

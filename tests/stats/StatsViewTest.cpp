@@ -1,0 +1,298 @@
+#include "StatsScene.h"
+#include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+#include "stats/StatsView.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// The retained weeks after each change the caches announce, Mondays as day keys.
+struct RetainSpy {
+    explicit RetainSpy(StoreCaches &caches)
+    {
+        QObject::connect(&caches, &StoreCaches::retainedWeeksChanged, &context, [this, &caches] {
+            QStringList mondays;
+            for (const Week &week : caches.retainedWeeks())
+                mondays << dayKey(week.monday);
+            mondays.sort();
+            steps << mondays.join(QLatin1Char(','));
+        });
+    }
+    QObject context;
+    QStringList steps;
+};
+
+QString monday(const StatsView &view)
+{
+    return dayKey(view.shownWeek().monday);
+}
+
+// Hides the entries table, so every fetch of entries fails.
+void breakEntryFetches(AppModelFixture &f)
+{
+    QSqlQuery(f.context().container().database())
+        .exec(QStringLiteral("ALTER TABLE \"StoredEntry\" RENAME TO \"StoredEntryHidden\""));
+}
+
+} // namespace
+
+// The window's state: which week it shows, what it keeps in the week cache and what each part reads.
+class StatsViewTest : public QObject
+{
+    Q_OBJECT
+
+    TimeZoneGuard zone{statsZone};
+
+private slots:
+    void followsTheMainWindowUntilAChevronIsPressed()
+    {
+        StatsScene s;
+        StatsView view(s.f.model);
+        QVERIFY(view.selection().isWeek());
+        QCOMPARE(monday(view), QStringLiteral("2025-03-10"));
+        s.f.model.storeSelectedDate(StatsScene::march(19));
+        QCOMPARE(monday(view), QStringLiteral("2025-03-17"));
+
+        view.shiftWeek(-1);
+        QCOMPARE(monday(view), QStringLiteral("2025-03-10"));
+        s.f.model.storeSelectedDate(StatsScene::march(26));
+        QCOMPARE(monday(view), QStringLiteral("2025-03-10"));
+        // No bound into the future.
+        for (int step = 0; step < 60; ++step)
+            view.shiftWeek(1);
+        QCOMPARE(monday(view), QStringLiteral("2026-05-04"));
+        QCOMPARE(view.sidebarRows().front().detail, QStringLiteral("0:00"));
+    }
+
+    void stepsSelectTheOverviewAndJumpSelectsToday()
+    {
+        StatsScene s;
+        StatsView view(s.f.model);
+        view.select(StatsView::Selection::ofDay(StatsScene::march(11)));
+        QCOMPARE(view.detailDay(), StatsScene::march(11));
+        view.shiftWeek(-3);
+        QVERIFY(view.selection().isWeek());
+        QVERIFY(!view.detailDay());
+        view.jumpToToday();
+        QCOMPARE(monday(view), QStringLiteral("2025-03-10"));
+        QCOMPARE(view.detailDay(), StatsScene::march(12));
+        const auto rows = view.sidebarRows();
+        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const auto &row) { return row.selected; }), 1);
+        QVERIFY(rows[3].selected);
+    }
+
+    void jumpToTodayOnAHiddenWeekdayShowsTheOverviewWithNoRowSelected()
+    {
+        StatsScene s;
+        s.f.prefs.setHiddenWeekdays({4}); // Wednesday
+        StatsView view(s.f.model);
+        view.shiftWeek(2);
+        view.jumpToToday();
+        QVERIFY(!view.selection().isWeek());
+        QVERIFY(!view.detailDay());
+        const auto rows = view.sidebarRows();
+        QCOMPARE(rows.size(), 7); // the overview and six days
+        QVERIFY(std::none_of(rows.begin(), rows.end(), [](const auto &row) { return row.selected; }));
+    }
+
+    void keepsTheShownWeekRetainedWhileOnScreen()
+    {
+        StatsScene s;
+        StoreCaches &caches = s.f.model.caches();
+        RetainSpy spy(caches);
+        {
+            StatsView view(s.f.model);
+            QVERIFY(spy.steps.isEmpty());
+            view.appeared();
+            QCOMPARE(spy.steps, QStringList{QStringLiteral("2025-03-10")});
+            view.shiftWeek(-1);
+            // Release of the old week, then retain of the new one.
+            QCOMPARE(spy.steps.mid(1), (QStringList{QString(), QStringLiteral("2025-03-03")}));
+            QVERIFY(caches.weeks().contains(Week(StatsScene::march(3))));
+            s.f.model.setDataVersion(s.f.model.dataVersion() + 1);
+            QCOMPARE(spy.steps.last(), QStringLiteral("2025-03-03"));
+            QCOMPARE(spy.steps.size(), 4);
+            view.disappeared();
+            QCOMPARE(spy.steps.last(), QString());
+            // Neither selected nor current: dropped.
+            QVERIFY(!caches.weeks().contains(Week(StatsScene::march(3))));
+            view.appeared();
+        }
+        // Destroyed while on screen: released, but the current week stays cached.
+        QCOMPARE(spy.steps.last(), QString());
+        QVERIFY(caches.weeks().contains(Week(StatsScene::march(10))));
+        QVERIFY(caches.retainedWeeks().isEmpty());
+    }
+
+    void offScreenStepsTouchNoCache()
+    {
+        StatsScene s;
+        RetainSpy spy(s.f.model.caches());
+        StatsView view(s.f.model);
+        view.shiftWeek(-2);
+        s.f.model.setDataVersion(s.f.model.dataVersion() + 1);
+        QVERIFY(spy.steps.isEmpty());
+    }
+
+    void aRetainedWeekFollowsLocalSaves()
+    {
+        StatsScene s;
+        auto project = s.f.project(QStringLiteral("Website"));
+        auto entry = s.f.entry(StatsScene::march(11, 9), 3600, project);
+        s.save();
+        StatsView view(s.f.model);
+        view.appeared();
+        view.shiftWeek(-1);
+        QCOMPARE(view.weekTrackedSeconds(), 0.0);
+        const int version = s.f.model.dataVersion();
+        // The editor moves the entry into the week this window shows.
+        const Outcome moved = s.f.model.updateEntry(entry, project, nullptr, std::nullopt, StatsScene::march(4),
+                                                    StatsScene::march(4, 9), StatsScene::march(4, 11), false);
+        QVERIFY2(moved.succeeded(), qPrintable(moved.reasonKey()));
+        QCOMPARE(s.f.model.dataVersion(), version);
+        QCOMPARE(view.weekTrackedSeconds(), 7200.0);
+    }
+
+    void aFailedWeekReadIsAnErrorNotAnEmptyWeek()
+    {
+        StatsScene s;
+        s.f.entry(StatsScene::march(11, 9), 3600);
+        s.save();
+        StatsView view(s.f.model);
+        view.appeared();
+        QVERIFY(!view.errorText());
+        breakEntryFetches(s.f);
+        s.f.model.setDataVersion(s.f.model.dataVersion() + 1);
+        QCOMPARE(view.errorText(), localizedText(QStringLiteral("stats.error.week_unreadable")));
+        for (const auto &row : view.sidebarRows())
+            QVERIFY2(!row.detail.contains(QStringLiteral("0:00")), qPrintable(row.title));
+        QVERIFY(s.f.model.caches().isWeekUnreadable(view.shownWeek()));
+    }
+
+    void changesOfOneTurnNotifyOnce()
+    {
+        StatsScene s;
+        StatsView view(s.f.model);
+        QSignalSpy changed(&view, &StatsView::changed);
+        s.f.model.setNow(StatsScene::march(12, 15));
+        s.f.prefs.setWeeklyGoalHours(30);
+        view.select(StatsView::Selection::ofDay(StatsScene::march(10)));
+        QCOMPARE(changed.count(), 0);
+        StatsScene::settle();
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void hiddenWeekdaysLeaveTheTotalAndRunningEntriesCountToNow()
+    {
+        StatsScene s;
+        s.f.entry(StatsScene::march(10, 9), 3600);
+        s.f.entry(StatsScene::march(15, 9), 1800); // Saturday
+        s.f.running(StatsScene::march(12, 13));
+        s.save();
+        StatsView view(s.f.model);
+        QCOMPARE(view.weekTrackedSeconds(), 3600.0 + 1800 + 3600);
+        s.f.prefs.setHiddenWeekdays({7});
+        QCOMPARE(view.weekTrackedSeconds(), 7200.0);
+        s.f.model.setNow(StatsScene::march(12, 14, 30));
+        QCOMPARE(view.weekTrackedSeconds(), 9000.0);
+        QCOMPARE(view.sidebarRows()[3].detail, QStringLiteral("1:30"));
+    }
+
+    void sidebarRows_data()
+    {
+        QTest::addColumn<QDateTime>("day");
+        QTest::addColumn<double>("dayOff");
+        QTest::addColumn<qint64>("tracked");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("day off, nothing tracked") << StatsScene::march(10) << 8.0 * 3600 << qint64(0)
+                                                  << localizedText(QStringLiteral("week.off"))
+                                                  << QStringLiteral("beach.umbrella");
+        QTest::newRow("partial day off, nothing tracked")
+            << StatsScene::march(10) << 3.0 * 3600 << qint64(0)
+            << localizedText(QStringLiteral("day_off.amount_short"), {QStringLiteral("3:00")})
+            << QStringLiteral("beach.umbrella");
+        QTest::newRow("day off with time") << StatsScene::march(10) << 4.0 * 3600 << qint64(5400)
+                                           << QStringLiteral("1:30") << QStringLiteral("beach.umbrella");
+        QTest::newRow("today") << StatsScene::march(12) << 0.0 << qint64(0) << QStringLiteral("0:00")
+                               << QStringLiteral("sun.max.fill");
+        QTest::newRow("any other day") << StatsScene::march(13) << 0.0 << qint64(600) << QStringLiteral("0:10")
+                                       << QStringLiteral("calendar");
+    }
+
+    void sidebarRows()
+    {
+        QFETCH(QDateTime, day);
+        QFETCH(double, dayOff);
+        QFETCH(qint64, tracked);
+        QFETCH(QString, detail);
+        QFETCH(QString, symbol);
+        StatsScene s;
+        if (dayOff > 0)
+            s.f.model.setDayOff(day, dayOff);
+        if (tracked > 0)
+            s.f.entry(day.addSecs(9 * 3600), tracked);
+        s.save();
+        StatsView view(s.f.model);
+        const auto rows = view.sidebarRows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.day == day; });
+        QVERIFY(row != rows.end());
+        QCOMPARE(row->detail, detail);
+        QCOMPARE(row->symbol, symbol);
+        QCOMPARE(row->title, QLocale().toString(day.toLocalTime(), QStringLiteral("ddd d")));
+        QVERIFY(rows.front().selected);
+        QCOMPARE(rows.front().symbol, QStringLiteral("chart.bar.fill"));
+    }
+
+    void weekGoalIsTheWeeklyGoalLessTheVisibleDaysOff()
+    {
+        StatsScene s;
+        s.f.model.setDayOff(StatsScene::march(11), 8 * 3600);
+        s.save();
+        StatsView view(s.f.model);
+        QCOMPARE(view.weekGoalText(), localizedText(QStringLiteral("stats.goal"), {QStringLiteral("32:00")}));
+        // Not scaled by the visible days.
+        s.f.prefs.setHiddenWeekdays({2});
+        QCOMPARE(view.weekGoalText(), localizedText(QStringLiteral("stats.goal"), {QStringLiteral("32:00")}));
+        s.f.prefs.setGoalMode(GoalMode::none);
+        QVERIFY(!view.weekGoalText());
+        QVERIFY(!view.dailyGoalHours());
+    }
+
+    void dayPageOrdersEntriesAndChoosesItsEmptyState()
+    {
+        StatsScene s;
+        auto late = s.f.entry(StatsScene::march(11, 15), 600);
+        auto early = s.f.entry(StatsScene::march(11, 8), 600);
+        auto durationOnly = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2025-03-11"), 900);
+        s.f.context().insert(durationOnly);
+        s.f.model.setDayOff(StatsScene::march(13), 8 * 3600);
+        s.save();
+        StatsView view(s.f.model);
+        view.select(StatsView::Selection::ofDay(StatsScene::march(11)));
+        const auto page = *view.dayPage();
+        QCOMPARE(page.entries.size(), size_t(3));
+        QCOMPARE(page.entries[0], early);
+        QCOMPARE(page.entries[1], late);
+        QCOMPARE(page.entries[2], durationOnly);
+        QVERIFY(!page.empty);
+        QCOMPARE(page.trackedText, localizedText(QStringLiteral("week.tracked"), {QStringLiteral("0:35")}));
+
+        view.select(StatsView::Selection::ofDay(StatsScene::march(10)));
+        QCOMPARE(view.dayPage()->empty->title, localizedText(QStringLiteral("stats.nothing_tracked")));
+        QCOMPARE(view.dayPage()->empty->symbol, QStringLiteral("calendar.day.timeline.left"));
+        view.select(StatsView::Selection::ofDay(StatsScene::march(13)));
+        const auto off = *view.dayPage();
+        QCOMPARE(off.empty->title, s.f.model.dayOffTitle(StatsScene::march(13)));
+        QCOMPARE(off.empty->message, s.f.model.dayOffAmountDescription(StatsScene::march(13)));
+        QCOMPARE(off.dayOffText, localizedText(QStringLiteral("week.off")));
+        QCOMPARE(off.donutTimeOffSeconds, 8.0 * 3600);
+    }
+};
+
+TICKWELL_TEST(StatsViewTest)
+#include "StatsViewTest.moc"

@@ -1,0 +1,464 @@
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "TestSyncHost.h"
+#include "TimeZoneGuard.h"
+#include "model/EntryRecovery.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraSyncRecord.h"
+#include "platform/store/Predicate.h"
+#include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
+#include "sync/server/PullApplier.h"
+#include "text/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+const QDateTime clockNow(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
+
+// A profile's store and the batches applied to it the way the pull applies them: tables, apply, save.
+struct ApplyScene {
+    ApplyScene() : clock(clockNow) {}
+
+    StoreContext &context() const { return host.context(); }
+    static ChangesResponse batch(QJsonObject arrays)
+    {
+        for (const char *key : {"clients", "projects", "tasks", "entries", "breaks", "daysOff"}) {
+            if (!arrays.contains(QLatin1String(key)))
+                arrays.insert(QLatin1String(key), QJsonArray());
+        }
+        arrays.insert("cursor", "c");
+        arrays.insert("hasMore", false);
+        return ChangesResponse::decode(QJsonDocument(arrays).toJson());
+    }
+    void apply(const QJsonObject &arrays)
+    {
+        const ChangesResponse pulled = batch(arrays);
+        PullApplier(context(), host.profileID, pulled).apply(pulled);
+        context().save();
+    }
+    template <typename T>
+    std::shared_ptr<T> local(const QUuid &id) const
+    {
+        const auto found = context().fetch<T>(FetchDescriptor(field("id") == id));
+        return found.empty() ? nullptr : found.front();
+    }
+    std::shared_ptr<StoredTevraSyncRecord> row(SyncRecordKind kind, const QUuid &id) const
+    {
+        const auto found = context().fetch<StoredTevraSyncRecord>(
+            FetchDescriptor(field("id") == StoredTevraSyncRecord::makeID(host.profileID, kind, id)));
+        return found.empty() ? nullptr : found.front();
+    }
+    void setRow(SyncRecordKind kind, const QUuid &id, qint64 rev, bool dirty, bool pending = false)
+    {
+        context().insert(StoredTevraSyncRecord::init(host.profileID, kind, id, rev, dirty, pending));
+        context().save();
+    }
+    template <typename T>
+    std::shared_ptr<T> insert(std::shared_ptr<T> record)
+    {
+        context().insert(record);
+        context().save();
+        return record;
+    }
+
+    FixedClock clock;
+    TimeZoneGuard zone{"Europe/Berlin"};
+    TestSyncHost host;
+};
+
+// Feed records with the fields the decoder requires, unless given.
+QJsonObject withDefaults(const QUuid &id, qint64 rev, QJsonObject fields, const QJsonObject &defaults)
+{
+    for (auto field = defaults.begin(); field != defaults.end(); ++field) {
+        if (!fields.contains(field.key()))
+            fields.insert(field.key(), field.value());
+    }
+    fields.insert("id", uuidUpper(id));
+    fields.insert("rev", rev);
+    return fields;
+}
+QJsonObject clientRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"name", "C"}});
+}
+QJsonObject projectRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"name", "P"}, {"isActive", true}});
+}
+QJsonObject taskRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"name", "T"}});
+}
+QJsonObject entryRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"spentDate", "2025-03-03"}, {"isRunning", false}, {"seconds", 0}});
+}
+QJsonObject breakRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"spentDate", "2025-03-03"}});
+}
+QJsonObject dayOffRecord(const QUuid &id, qint64 rev, const QJsonObject &fields = {})
+{
+    return withDefaults(id, rev, fields, {{"date", "2025-03-04"}});
+}
+QJsonObject deleted(QJsonObject record)
+{
+    record.insert("deletedAt", "2025-03-10T11:00:00Z");
+    return record;
+}
+QDateTime utc(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2025, 3, 3), QTime(hour, minute), Qt::UTC);
+}
+
+} // namespace
+
+class PullApplierTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordsThatCannotBeAppliedAreSkipped_data()
+    {
+        QTest::addColumn<QJsonObject>("arrays");
+        QTest::addColumn<QString>("logLine");
+        const QString id = QStringLiteral("7A1C0A9E-7E0B-4C3F-9C2B-1F6C2D9E0A11");
+        QTest::newRow("client id that is not a UUID")
+            << QJsonObject{{"clients", QJsonArray{QJsonObject{{"id", "x-1"}, {"rev", 1}, {"name", "C"}}}}} << QString();
+        QTest::newRow("entry day") << QJsonObject{{"entries", QJsonArray{QJsonObject{{"id", id},
+                                                                                     {"rev", 1},
+                                                                                     {"spentDate", "yesterday"},
+                                                                                     {"isRunning", false},
+                                                                                     {"seconds", 0}}}}}
+                                   << "Skipping entry " + id + " with unparseable spentDate 'yesterday'";
+        QTest::newRow("break day") << QJsonObject{{"breaks", QJsonArray{QJsonObject{
+                                                                 {"id", id}, {"rev", 1}, {"spentDate", "2025-13-01"}}}}}
+                                   << "Skipping break " + id + " with unparseable spentDate '2025-13-01'";
+        QTest::newRow("day-off date") << QJsonObject{{"daysOff", QJsonArray{QJsonObject{
+                                                                     {"id", id}, {"rev", 1}, {"date", "03/04/2025"}}}}}
+                                      << "Skipping day off " + id + " with unparseable date '03/04/2025'";
+        QTest::newRow("new task without a project")
+            << QJsonObject{{"tasks", QJsonArray{QJsonObject{{"id", id}, {"rev", 1}, {"name", "T"}}}}}
+            << "Skipping task " + id + ": its project nil is not in the batch or the store";
+    }
+    void recordsThatCannotBeAppliedAreSkipped()
+    {
+        QFETCH(QJsonObject, arrays);
+        QFETCH(QString, logLine);
+        ApplyScene s;
+        LogCapture log;
+        s.apply(arrays);
+        QCOMPARE(s.context().fetchCount<StoredClient>() + s.context().fetchCount<StoredTask>()
+                     + s.context().fetchCount<StoredEntry>() + s.context().fetchCount<StoredBreak>()
+                     + s.context().fetchCount<StoredDayOff>(),
+                 0);
+        if (logLine.isEmpty()) {
+            QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+            QCOMPARE(log.lines().size(), 0);
+        } else {
+            // A clean row at revision 0 that a valid form of the record finds later.
+            const auto rows = s.context().fetch<StoredTevraSyncRecord>();
+            QCOMPARE(rows.size(), size_t(1));
+            QCOMPARE(rows.front()->serverRev(), 0);
+            QVERIFY(!rows.front()->isDirty());
+            QVERIFY2(log.contains(logLine), qPrintable(log.allText()));
+        }
+    }
+
+    void upperCaseIDsFindRowsKeptUnderLowerCaseKeys()
+    {
+        ApplyScene s;
+        const auto client = s.insert(StoredClient::init(QStringLiteral("Old"), std::nullopt, QUuid::createUuid()));
+        s.setRow(SyncRecordKind::client, client->id(), 2, false);
+        s.apply({{"clients", QJsonArray{clientRecord(client->id(), 3, {{"name", "New"}})}}});
+        QCOMPARE(s.context().fetchCount<StoredClient>(), 1);
+        QCOMPARE(client->name(), QStringLiteral("New"));
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 1);
+        QCOMPARE(s.row(SyncRecordKind::client, client->id())->serverRev(), 3);
+    }
+
+    void conflictRule_data()
+    {
+        QTest::addColumn<qint64>("serverRev");
+        QTest::addColumn<bool>("dirty");
+        QTest::addColumn<qint64>("pulledRev");
+        QTest::addColumn<bool>("keepsLocal");
+        QTest::newRow("dirty at revision 3, pulled 5: local values stay") << qint64(3) << true << qint64(5) << true;
+        // A dirty row at 0 may be held by the server already (a crash before the push's results
+        // were saved): its edit still goes out.
+        QTest::newRow("dirty at revision 0: local values stay") << qint64(0) << true << qint64(5) << true;
+        QTest::newRow("clean: pulled values win") << qint64(4) << false << qint64(5) << false;
+        QTest::newRow("clean, older revision: still applied") << qint64(4) << false << qint64(2) << false;
+    }
+    void conflictRule()
+    {
+        QFETCH(qint64, serverRev);
+        QFETCH(bool, dirty);
+        QFETCH(qint64, pulledRev);
+        QFETCH(bool, keepsLocal);
+        ApplyScene s;
+        const auto client =
+            s.insert(StoredClient::init(QStringLiteral("Local"), QStringLiteral("L"), QUuid::createUuid()));
+        s.setRow(SyncRecordKind::client, client->id(), serverRev, dirty);
+        s.apply({{"clients", QJsonArray{clientRecord(client->id(), pulledRev, {{"name", "Pulled"}})}}});
+        const auto row = s.row(SyncRecordKind::client, client->id());
+        QCOMPARE(row->serverRev(), pulledRev);
+        QCOMPARE(row->isDirty(), keepsLocal);
+        QCOMPARE(client->name(), keepsLocal ? QStringLiteral("Local") : QStringLiteral("Pulled"));
+        QCOMPARE(client->code(), keepsLocal ? std::optional<QString>(QStringLiteral("L")) : std::nullopt);
+    }
+
+    void aChangeOfARecordDeletedHereKeepsTheDeletionPending()
+    {
+        ApplyScene s;
+        const QUuid id = QUuid::createUuid();
+        s.setRow(SyncRecordKind::entry, id, 4, true, true);
+        s.apply({{"entries", QJsonArray{entryRecord(id, 6, {{"notes", "edited elsewhere"}})}}});
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        const auto row = s.row(SyncRecordKind::entry, id);
+        QCOMPARE(row->serverRev(), 6);
+        QVERIFY(row->isDirty());
+        QVERIFY(row->isDeletionPending());
+    }
+
+    void referencesResolveWithinTheBatch()
+    {
+        ApplyScene s;
+        LogCapture log;
+        const QUuid client = QUuid::createUuid(), project = QUuid::createUuid(), other = QUuid::createUuid();
+        const QUuid task = QUuid::createUuid(), foreignTask = QUuid::createUuid();
+        const QUuid entry = QUuid::createUuid(), orphan = QUuid::createUuid();
+        s.apply({{"clients", QJsonArray{clientRecord(client, 1)}},
+                 {"projects", QJsonArray{projectRecord(project, 2, {{"clientId", uuidLower(client)}}),
+                                         projectRecord(other, 3, {{"clientId", uuidUpper(QUuid::createUuid())}})}},
+                 {"tasks", QJsonArray{taskRecord(task, 4, {{"projectId", uuidUpper(project)}}),
+                                      taskRecord(foreignTask, 5, {{"projectId", uuidUpper(other)}})}},
+                 {"entries",
+                  QJsonArray{entryRecord(entry, 6, {{"projectId", uuidUpper(project)}, {"taskId", uuidUpper(task)}}),
+                             entryRecord(orphan, 7,
+                                         {{"projectId", uuidUpper(project)}, {"taskId", uuidLower(foreignTask)}})}}});
+        QCOMPARE(s.local<StoredProject>(project)->client(), s.local<StoredClient>(client));
+        QCOMPARE(s.local<StoredProject>(other)->client(), nullptr);
+        QCOMPARE(s.local<StoredTask>(task)->project(), s.local<StoredProject>(project));
+        QCOMPARE(s.local<StoredEntry>(entry)->task(), s.local<StoredTask>(task));
+        QCOMPARE(s.local<StoredEntry>(orphan)->task(), nullptr);
+        QCOMPARE(s.local<StoredEntry>(orphan)->project(), s.local<StoredProject>(project));
+        QVERIFY(log.contains("Entry " + uuidUpper(orphan) + " names task " + uuidUpper(foreignTask)
+                             + " outside its project; dropping the task"));
+        QCOMPARE(log.lines().size(), 1);
+    }
+
+    void aTaskKeepsItsProjectOrIsSkippedAfterItsProjectsDeletion()
+    {
+        ApplyScene s;
+        LogCapture log;
+        const auto project =
+            s.insert(StoredProject::init(QUuid::createUuid(), "P", std::nullopt, nullptr, true, std::nullopt));
+        const auto kept = s.insert(StoredTask::init(QUuid::createUuid(), "Old", project));
+        const QUuid gone = QUuid::createUuid(), deletedProject = QUuid::createUuid();
+        s.apply({{"projects", QJsonArray{projectRecord(deletedProject, 1), deleted(projectRecord(deletedProject, 2))}},
+                 {"tasks", QJsonArray{taskRecord(kept->id(), 3, {{"name", "New"}}),
+                                      taskRecord(gone, 4, {{"projectId", uuidUpper(deletedProject)}})}}});
+        QCOMPARE(kept->name(), QStringLiteral("New"));
+        QCOMPARE(kept->project(), project);
+        QCOMPARE(s.local<StoredTask>(gone), nullptr);
+        QVERIFY(log.contains("Skipping task " + uuidUpper(gone) + ": its project " + uuidUpper(deletedProject)));
+    }
+
+    void deletingAProjectTakesItsTasksAndTheirBookkeeping()
+    {
+        ApplyScene s;
+        const auto project =
+            s.insert(StoredProject::init(QUuid::createUuid(), "P", std::nullopt, nullptr, true, std::nullopt));
+        const auto first = s.insert(StoredTask::init(QUuid::createUuid(), "A", project));
+        const auto second = s.insert(StoredTask::init(QUuid::createUuid(), "B", project));
+        auto entry = StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10));
+        entry->setProject(project);
+        entry->setTask(first);
+        s.insert(entry);
+        s.setRow(SyncRecordKind::project, project->id(), 1, false);
+        s.setRow(SyncRecordKind::task, first->id(), 2, false);
+        s.setRow(SyncRecordKind::task, second->id(), 3, true);
+        s.setRow(SyncRecordKind::entry, entry->id(), 4, false);
+        s.apply({{"projects", QJsonArray{deleted(projectRecord(project->id(), 5))}}});
+        QCOMPARE(s.context().fetchCount<StoredProject>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+        QCOMPARE(entry->project(), nullptr);
+        QCOMPARE(entry->task(), nullptr);
+        const auto rows = s.context().fetch<StoredTevraSyncRecord>();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows.front()->localID(), entry->id());
+    }
+
+    void aDeletionOfAnUnknownRecordLeavesNothing()
+    {
+        ApplyScene s;
+        s.apply({{"breaks", QJsonArray{deleted(breakRecord(QUuid::createUuid(), 3))}}});
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+    }
+
+    void serverDeletionsArchiveUnpushedEdits_data()
+    {
+        QTest::addColumn<bool>("dirty");
+        QTest::newRow("clean entry: deleted without a copy") << false;
+        QTest::newRow("entry with unpushed edits: archived") << true;
+    }
+    void serverDeletionsArchiveUnpushedEdits()
+    {
+        QFETCH(bool, dirty);
+        ApplyScene s;
+        const auto entry =
+            s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "edited here"));
+        s.setRow(SyncRecordKind::entry, entry->id(), 3, dirty);
+        s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 4))}}});
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        const auto archived = s.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(archived.size(), size_t(dirty ? 1 : 0));
+        if (dirty) {
+            QCOMPARE(archived.front()->reason(), EntryRecoveryReason::remoteDeletionWithLocalChanges);
+            QCOMPARE(archived.front()->providerRaw(), QStringLiteral("tevraServer"));
+            QCOMPARE(archived.front()->originalLocalID(), entry->id());
+            QCOMPARE(archived.front()->contents().notes, std::optional<QString>(QStringLiteral("edited here")));
+        }
+        // The same tombstone again (a retried pull) adds nothing.
+        s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 4))}}});
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), dirty ? 1 : 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        if (dirty) {
+            // The recovery window brings the edited entry back.
+            EntryRecovery::restore(archived.front(), s.context(), clockNow);
+            s.context().save();
+            const auto entries = s.context().fetch<StoredEntry>();
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries.front()->notes(), std::optional<QString>(QStringLiteral("edited here")));
+        }
+    }
+
+    void entryTiming_data()
+    {
+        QTest::addColumn<QJsonObject>("fields");
+        QTest::addColumn<std::optional<QDateTime>>("start");
+        QTest::addColumn<std::optional<qint64>>("duration");
+        using OptTime = std::optional<QDateTime>;
+        using OptSecs = std::optional<qint64>;
+        QTest::newRow("running with a start ignores end and seconds")
+            << QJsonObject{{"isRunning", true},
+                           {"startedAt", "2025-03-03T09:00:00Z"},
+                           {"endedAt", "2025-03-03T10:00:00Z"},
+                           {"seconds", 60}}
+            << OptTime(utc(9)) << OptSecs();
+        QTest::newRow("running without a start: duration only")
+            << QJsonObject{{"isRunning", true}, {"seconds", 900}} << OptTime() << OptSecs(900);
+        QTest::newRow("start and seconds, no end")
+            << QJsonObject{{"startedAt", "2025-03-03T09:00:00Z"}, {"seconds", 5400}} << OptTime(utc(9))
+            << OptSecs(5400);
+        QTest::newRow("end before the start")
+            << QJsonObject{{"startedAt", "2025-03-03T09:00:00Z"}, {"endedAt", "2025-03-03T08:00:00Z"}}
+            << OptTime(utc(9)) << OptSecs(0);
+        QTest::newRow("negative seconds without a start") << QJsonObject{{"seconds", -30}} << OptTime() << OptSecs(0);
+        QTest::newRow("unparseable start: duration only")
+            << QJsonObject{{"startedAt", "2025-03-03 09:00"}, {"seconds", 120}} << OptTime() << OptSecs(120);
+    }
+    void entryTiming()
+    {
+        QFETCH(QJsonObject, fields);
+        QFETCH(std::optional<QDateTime>, start);
+        QFETCH(std::optional<qint64>, duration);
+        ApplyScene s;
+        const QUuid id = QUuid::createUuid();
+        s.apply({{"entries", QJsonArray{entryRecord(id, 1, fields)}}});
+        const auto entry = s.local<StoredEntry>(id);
+        QCOMPARE(entry->startedAt(), start);
+        QCOMPARE(entry->durationSeconds(), duration);
+        QCOMPARE(entry->fromHome(), false);
+        QCOMPARE(entry->notes(), std::nullopt);
+    }
+
+    void breaksAndDaysOffTakeTheirDefaults()
+    {
+        ApplyScene s;
+        const QUuid plain = QUuid::createUuid(), napping = QUuid::createUuid();
+        const auto lunch = s.insert(
+            StoredBreak::init(QUuid::createUuid(), "2025-03-03", utc(11), utc(12), std::nullopt, BreakKind::lunch));
+        const auto half = s.insert(StoredDayOff::init(QUuid::createUuid(), "2025-03-05", 14400));
+        const QUuid negative = QUuid::createUuid();
+        s.apply({{"breaks", QJsonArray{breakRecord(plain, 1), breakRecord(napping, 2, {{"kind", "nap"}}),
+                                       breakRecord(lunch->id(), 3, {{"startedAt", "2025-03-03T11:30:00Z"}})}},
+                 {"daysOff", QJsonArray{dayOffRecord(half->id(), 4, {{"date", "2025-03-05"}}),
+                                        dayOffRecord(negative, 5, {{"secondsOff", -100}})}}});
+        const auto atMidnight = QDateTime(QDate(2025, 3, 3), QTime(0, 0), QTimeZone("Europe/Berlin")).toUTC();
+        QCOMPARE(s.local<StoredBreak>(plain)->startedAt(), atMidnight);
+        QCOMPARE(s.local<StoredBreak>(plain)->endedAt(), atMidnight);
+        QCOMPARE(s.local<StoredBreak>(plain)->kind(), BreakKind::regular);
+        QCOMPARE(s.local<StoredBreak>(napping)->kind(), BreakKind::regular);
+        QCOMPARE(lunch->kind(), BreakKind::lunch);
+        QCOMPARE(lunch->endedAt(), utc(11, 30));
+        QCOMPARE(half->secondsOff(), std::optional<qint64>(14400));
+        QCOMPARE(s.local<StoredDayOff>(negative)->secondsOff(), std::optional<qint64>(0));
+    }
+
+    void theSameBreakAndDayOffTwiceInABatchMakeOneRow()
+    {
+        ApplyScene s;
+        const QUuid pause = QUuid::createUuid(), off = QUuid::createUuid();
+        // Pages 1 and 2 of one pull, gathered.
+        s.apply({{"breaks", QJsonArray{breakRecord(pause, 1, {{"notes", "first"}}),
+                                       breakRecord(pause, 7, {{"notes", "second"}})}},
+                 {"daysOff", QJsonArray{dayOffRecord(off, 2, {{"secondsOff", 3600}}),
+                                        dayOffRecord(off, 8, {{"secondsOff", 7200}})}}});
+        QCOMPARE(s.context().fetchCount<StoredBreak>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredDayOff>(), 1);
+        QCOMPARE(s.local<StoredBreak>(pause)->notes(), std::optional<QString>(QStringLiteral("second")));
+        QCOMPARE(s.local<StoredDayOff>(off)->secondsOff(), std::optional<qint64>(7200));
+        QCOMPARE(s.row(SyncRecordKind::break_, pause)->serverRev(), 7);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 2);
+    }
+
+    void serverTimestamps()
+    {
+        ApplyScene s;
+        auto client = StoredClient::init("C", std::nullopt, QUuid::createUuid());
+        client->setCreatedAt(clockNow.addDays(2));
+        s.insert(client);
+        const QUuid stamped = QUuid::createUuid();
+        s.apply({{"clients", QJsonArray{clientRecord(client->id(), 1),
+                                        clientRecord(stamped, 2,
+                                                     {{"createdAt", "2025-01-01T08:00:00Z"},
+                                                      {"updatedAt", "2025-02-01T08:00:00.250Z"}})}}});
+        // No change date: now, and a later creation date is pulled back to it.
+        QCOMPARE(client->updatedAt(), clockNow);
+        QCOMPARE(client->createdAt(), clockNow);
+        const auto other = s.local<StoredClient>(stamped);
+        QCOMPARE(other->createdAt(), QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC));
+        QCOMPARE(other->updatedAt(), QDateTime(QDate(2025, 2, 1), QTime(8, 0, 0, 250), Qt::UTC));
+    }
+
+    void aStoreThatCannotBeReadAppliesNothing()
+    {
+        ApplyScene s;
+        QVERIFY(QSqlQuery(s.host.store->container().database()).exec(QStringLiteral("DROP TABLE \"StoredClient\"")));
+        const ChangesResponse pulled =
+            ApplyScene::batch({{"clients", QJsonArray{clientRecord(QUuid::createUuid(), 1)}}});
+        QVERIFY_THROWS_EXCEPTION(StoreError, PullApplier(s.context(), s.host.profileID, pulled));
+        QVERIFY(!s.context().hasChanges());
+    }
+};
+
+TICKWELL_TEST(PullApplierTest)
+#include "PullApplierTest.moc"

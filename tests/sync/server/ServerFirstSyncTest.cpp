@@ -1,0 +1,251 @@
+#include "LogCapture.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "platform/AppError.h"
+#include "platform/Defaults.h"
+#include "platform/LocalizedText.h"
+#include "prefs/AppDefaults.h"
+#include "text/UuidText.h"
+
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString push = QStringLiteral("v1/sync/push");
+const QString changes = QStringLiteral("v1/sync/changes");
+
+// 2 clients, 3 projects, 5 tasks, 10 entries and 1 break, saved without bookkeeping.
+void fillStore(ServerSyncScene &s)
+{
+    const auto first = s.client(QStringLiteral("A"));
+    s.client(QStringLiteral("B"));
+    std::vector<std::shared_ptr<StoredProject>> projects;
+    for (const char *name : {"P1", "P2", "P3"})
+        projects.push_back(s.project(QString::fromLatin1(name), first));
+    for (int i = 0; i < 5; ++i)
+        s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("T%1").arg(i), projects.at(i % 3)));
+    for (int i = 0; i < 10; ++i)
+        s.entry(QStringLiteral("E%1").arg(i), projects.at(i % 3));
+    const QDateTime noon(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+    s.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), noon, noon.addSecs(1800),
+                               std::nullopt, BreakKind::lunch));
+    s.context().save();
+}
+
+qint64 dataCount(StoreContext &context)
+{
+    return context.fetchCount<StoredClient>() + context.fetchCount<StoredProject>() + context.fetchCount<StoredTask>()
+           + context.fetchCount<StoredEntry>() + context.fetchCount<StoredBreak>() + context.fetchCount<StoredDayOff>();
+}
+
+} // namespace
+
+class ServerFirstSyncTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepingMarksEveryLocalRowForUpload()
+    {
+        ServerSyncScene s;
+        fillStore(s);
+        // A row of an earlier connection, and one of this profile under an old revision.
+        const auto stale = StoredTevraSyncRecord::init(QUuid::createUuid(), SyncRecordKind::entry, QUuid::createUuid(),
+                                                       9, false, false);
+        s.context().insert(stale);
+        s.context().save();
+
+        awaitTask(s.provider->prepareFirstSync(false));
+        const auto rows = s.context().fetch<StoredTevraSyncRecord>();
+        QCOMPARE(rows.size(), size_t(21));
+        QSet<QString> kinds;
+        for (const auto &row : rows) {
+            QVERIFY(row->isDirty());
+            QVERIFY(!row->isDeletionPending());
+            QCOMPARE(row->serverRev(), 0);
+            QCOMPARE(row->connectionID(), s.host.profileID);
+            QCOMPARE(row->id(), uuidLower(s.host.profileID) + QLatin1Char(':') + row->kindRaw() + QLatin1Char(':')
+                                    + uuidLower(row->localID()));
+            kinds.insert(row->kindRaw());
+        }
+        QCOMPARE(kinds, (QSet<QString>{"client", "project", "task", "entry", "break"}));
+        QCOMPARE(s.provider->unsyncedChangeCount(), 21);
+
+        awaitTask(s.provider->runFirstSync(false));
+        QCOMPARE(s.server.requestsTo(push).size(), 1);
+        QCOMPARE(s.server.requestsTo(QStringLiteral("v1/me")).size(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.provider->unsyncedChangeCount(), 0);
+        QVERIFY(s.provider->intervalTimerPeriod().has_value());
+    }
+
+    void startingFreshOnlyPulls()
+    {
+        ServerSyncScene s;
+        fillStore(s);
+        const SyncConfig config{s.host.profileID};
+        config.setCursor(QStringLiteral("old"));
+        s.server.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Remote")));
+
+        awaitTask(s.provider->prepareFirstSync(true));
+        QCOMPARE(s.host.safetyCopies, QList<SafetyCopyReason>{SafetyCopyReason::freshStart});
+        QCOMPARE(dataCount(s.context()), 0);
+        QCOMPARE(config.cursor(), std::nullopt);
+
+        awaitTask(s.provider->runFirstSync(true));
+        QCOMPARE(s.server.requestsTo(push).size(), 0);
+        QCOMPARE(s.server.requestsTo(changes).size(), 1);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.context().fetchCount<StoredClient>(), 1);
+    }
+
+    void anEmptyStoreStartsFreshWithoutACopy()
+    {
+        ServerSyncScene s;
+        awaitTask(s.provider->prepareFirstSync(true));
+        QCOMPARE(s.host.safetyCopies, QList<SafetyCopyReason>());
+        QCOMPARE(s.host.resets, 1);
+    }
+
+    void aFailedPreparationChangesNothing_data()
+    {
+        QTest::addColumn<bool>("startFresh");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("errorKey");
+        QTest::newRow("keep: a kind cannot be read") << false << "fetch"
+                                                     << "";
+        QTest::newRow("keep: the save fails") << false << "save"
+                                              << "";
+        QTest::newRow("fresh: no safety copy") << true << "copy"
+                                               << "backup.error.safety_copy_before_wipe";
+        QTest::newRow("fresh: the reset fails") << true << "reset"
+                                                << "store.error.reset";
+    }
+    void aFailedPreparationChangesNothing()
+    {
+        QFETCH(bool, startFresh);
+        QFETCH(QString, failure);
+        QFETCH(QString, errorKey);
+        ServerSyncScene s;
+        fillStore(s);
+        const SyncConfig config{s.host.profileID};
+        config.setCursor(QStringLiteral("kept"));
+        const qint64 before = dataCount(s.context());
+        if (failure == QLatin1String("fetch"))
+            QVERIFY(QSqlQuery(s.host.store->container().database()).exec(QStringLiteral("DROP TABLE \"StoredBreak\"")));
+        else if (failure == QLatin1String("save"))
+            s.context().insert(StoredClient::init(QStringLiteral("Twin"), std::nullopt,
+                                                  s.context().fetch<StoredClient>().front()->id()));
+        else if (failure == QLatin1String("copy"))
+            s.host.safetyCopyError = AppError(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"});
+        else
+            s.host.failReset = true;
+
+        LogCapture log;
+        std::optional<AppError> thrown;
+        try {
+            awaitTask(s.provider->prepareFirstSync(startFresh));
+        } catch (const AppError &error) {
+            thrown = error;
+        }
+        QVERIFY(thrown.has_value());
+        if (!errorKey.isEmpty())
+            QCOMPARE(thrown->key(), errorKey);
+        QVERIFY(!s.context().hasChanges());
+        if (failure != QLatin1String("fetch")) {
+            QCOMPARE(dataCount(s.context()), before);
+            QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        }
+        if (!startFresh)
+            QVERIFY(log.contains(QStringLiteral("Marking the local data for upload failed: ")));
+        QCOMPARE(config.cursor(), std::optional<QString>(QStringLiteral("kept")));
+    }
+
+    void disconnectingWipesAfterASafetyCopy()
+    {
+        ServerSyncScene s;
+        fillStore(s);
+        const QUuid profile = s.host.profileID;
+        const QString deviceKey = QStringLiteral("sync.deviceId.") + uuidUpper(profile);
+        const QString device = s.provider->deviceId();
+        const SyncConfig config{profile};
+        config.setCursor(QStringLiteral("c"));
+        config.setOrgName(QStringLiteral("Org"));
+        awaitTask(s.provider->disconnectFromServer());
+
+        QCOMPARE(s.host.safetyCopies, QList<SafetyCopyReason>{SafetyCopyReason::disconnect});
+        QCOMPARE(dataCount(s.context()), 0);
+        QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(s.keychain.items.size(), 0);
+        for (const char *prefix : {"sync.baseURL.", "sync.cursor.", "sync.org.name.", "sync.role.", "sync.user.name.",
+                                   "sync.perm.editClients.", "sync.perm.editProjects.", "sync.perm.editTasks."})
+            QVERIFY2(!standardDefaults().contains(QString::fromLatin1(prefix) + uuidUpper(profile)), prefix);
+        QCOMPARE(standardDefaults().stringValue(deviceKey), std::optional(device));
+        QVERIFY(!s.provider->isPaired());
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+    }
+
+    void withoutASafetyCopyNothingIsWiped()
+    {
+        ServerSyncScene s;
+        fillStore(s);
+        s.host.safetyCopyError = AppError(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"});
+        const qint64 before = dataCount(s.context());
+        awaitTask(s.provider->disconnectFromServer());
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(dataCount(s.context()), before);
+        QVERIFY(s.provider->isPaired());
+        QVERIFY(SyncConfig{s.host.profileID}.hasServerConnection());
+        QCOMPARE(s.provider->lastError(),
+                 std::optional(localizedText(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"})));
+    }
+
+    void aDisconnectEndsThePassThatIsOut()
+    {
+        ServerSyncScene s;
+        s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("pulled")));
+        s.server.delayNext(changes, 150);
+        auto run = s.provider->performSync(false, false);
+        QVERIFY(s.server.http().waitForRequests(1));
+        auto disconnecting = s.provider->disconnectFromServer();
+        awaitTask(std::move(run));
+        awaitTask(std::move(disconnecting));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        QCOMPARE(SyncConfig{s.host.profileID}.cursor(), std::nullopt);
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+    }
+
+    void aProfileSwitchBeforeTheWipeLeavesBothStores()
+    {
+        ServerSyncScene s;
+        fillStore(s);
+        const QUuid first = s.host.profileID;
+        SyncConfig{first}.setCursor(QStringLiteral("kept"));
+        s.host.safetyCopyDelay = 50ms;
+        auto preparing = s.provider->prepareFirstSync(true);
+        // The switch comes while the copy is written.
+        s.host.switchProfile(QUuid::createUuid());
+        s.entry(QStringLiteral("the other profile's"));
+        s.context().save();
+        QString refusal;
+        try {
+            awaitTask(std::move(preparing));
+        } catch (const AppError &error) {
+            refusal = error.key();
+        }
+        QCOMPARE(refusal, QStringLiteral("sync.error.profile_changed"));
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(dataCount(s.context()), 1);
+        QCOMPARE(SyncConfig{first}.cursor(), std::optional<QString>(QStringLiteral("kept")));
+    }
+};
+
+TICKWELL_TEST(ServerFirstSyncTest)
+#include "ServerFirstSyncTest.moc"

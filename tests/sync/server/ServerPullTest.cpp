@@ -1,0 +1,209 @@
+#include "LogCapture.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "text/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// A scripted page without records: "more:c1" asks for more with the cursor c1, "last:c1" ends the feed.
+FakeHttpServer::Reply page(const QString &description)
+{
+    const QStringList parts = description.split(QLatin1Char(':'));
+    QJsonObject body{{"clients", QJsonArray()}, {"projects", QJsonArray()},
+                     {"tasks", QJsonArray()},   {"entries", QJsonArray()},
+                     {"breaks", QJsonArray()},  {"daysOff", QJsonArray()},
+                     {"cursor", parts.at(1)},   {"hasMore", parts.at(0) == QLatin1String("more")}};
+    return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QString sinceOf(const FakeHttpServer::Request &request)
+{
+    return request.query.hasQueryItem(QStringLiteral("since"))
+               ? request.query.queryItemValue(QStringLiteral("since"), QUrl::FullyDecoded)
+               : QStringLiteral("-");
+}
+
+QJsonObject entryFields(const QString &notes)
+{
+    return ServerSyncScene::remoteEntry(notes);
+}
+
+const QString changes = QStringLiteral("v1/sync/changes");
+
+} // namespace
+
+class ServerPullTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagingAndTheStalledCursor_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("sentCursors");
+        QTest::addColumn<QString>("cursorAfter");
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("no stored cursor: no query")
+            << "" << QStringList{"last:c1"} << QStringList{"-"} << "c1" << false;
+        QTest::newRow("the stored cursor is sent")
+            << "c1" << QStringList{"last:c2"} << QStringList{"c1"} << "c2" << false;
+        QTest::newRow("the sent cursor repeated: stalled")
+            << "c1" << QStringList{"more:c1"} << QStringList{"c1"} << "c1" << true;
+        QTest::newRow("a first pull does not compare")
+            << "" << QStringList{"more:c1", "last:c2"} << QStringList{"-", "c1"} << "c2" << false;
+        QTest::newRow("c2 then c2: stalled on the second page")
+            << "" << QStringList{"more:c2", "more:c2"} << QStringList{"-", "c2"} << "" << true;
+        QTest::newRow("c2, c3, c2: only the sent cursor counts")
+            << "" << QStringList{"more:c2", "more:c3", "more:c2", "last:c4"} << QStringList{"-", "c2", "c3", "c2"}
+            << "c4" << false;
+        QTest::newRow("the last cursor is stored even when it repeats")
+            << "c1" << QStringList{"last:c1"} << QStringList{"c1"} << "c1" << false;
+    }
+    void pagingAndTheStalledCursor()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, sentCursors);
+        QFETCH(QString, cursorAfter);
+        QFETCH(bool, stalled);
+        ServerSyncScene s;
+        const SyncConfig config{s.host.profileID};
+        config.setCursor(stored.isEmpty() ? std::nullopt : std::optional(stored));
+        for (const QString &description : pages)
+            s.server.scriptNext(changes, page(description));
+
+        s.sync(false);
+
+        QStringList sent;
+        for (const auto &request : s.server.requestsTo(changes))
+            sent << sinceOf(request);
+        QCOMPARE(sent, sentCursors);
+        QCOMPARE(config.cursor().value_or(QString()), cursorAfter);
+        QCOMPARE(s.provider->lastError().has_value(), stalled);
+        if (stalled)
+            QCOMPARE(*s.provider->lastError(), localizedText(QStringLiteral("sync.error.pull_stalled")));
+    }
+
+    void theFiveHundredthPageEndsThePull_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("the 500th page is the last") << 500 << false;
+        QTest::newRow("the 500th page asks for more") << 501 << true;
+    }
+    void theFiveHundredthPageEndsThePull()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, stalled);
+        ServerSyncScene s;
+        s.server.pageSize = 1;
+        for (int i = 0; i < records; ++i)
+            s.server.serverUpsert(QStringLiteral("entry"), entryFields(QString::number(i)));
+        s.sync(false);
+        QCOMPARE(s.server.requestsTo(changes).size(), 500);
+        QCOMPARE(s.provider->lastError().has_value(), stalled);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), stalled ? 0 : 500);
+        QCOMPARE(SyncConfig{s.host.profileID}.cursor().has_value(), !stalled);
+    }
+
+    void aFailedCommitRollsBackAndKeepsTheCursor_data()
+    {
+        QTest::addColumn<bool>("throughTheHook");
+        QTest::newRow("the store's save") << false;
+        QTest::newRow("the commit hook") << true;
+    }
+    void aFailedCommitRollsBackAndKeepsTheCursor()
+    {
+        QFETCH(bool, throughTheHook);
+        ServerSyncScene s;
+        const SyncConfig config{s.host.profileID};
+        config.setCursor(QStringLiteral("cmV2OjA="));
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("pulled")));
+        const auto local = s.entry(QStringLiteral("local"));
+        s.context().save();
+        int hookCalls = 0;
+        if (throughTheHook) {
+            s.provider->pullPersistOverride = [&hookCalls] {
+                ++hookCalls;
+                throw AppError::internal(QStringLiteral("commit refused"));
+            };
+        } else {
+            // A row under an id the store already holds fails the save.
+            s.context().insert(StoredEntry::initDuration(local->id(), QStringLiteral("2025-03-03"), 60));
+        }
+        LogCapture log;
+        const int reloads = s.host.reloads;
+        s.sync(false);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(log.contains(QStringLiteral("Applying a pull failed to save; rolling the batch back: ")));
+        QCOMPARE(s.host.reloads, reloads + 1);
+        QCOMPARE(hookCalls, throughTheHook ? 1 : 0);
+        QVERIFY(!s.context().hasChanges());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        QCOMPARE(config.cursor(), std::optional<QString>(QStringLiteral("cmV2OjA=")));
+
+        // The next pull starts from the same cursor and applies the batch.
+        s.provider->pullPersistOverride = nullptr;
+        s.sync(false);
+        QCOMPARE(sinceOf(s.server.requestsTo(changes).last()), QStringLiteral("cmV2OjA="));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 2);
+        QVERIFY(config.cursor() != std::optional<QString>(QStringLiteral("cmV2OjA=")));
+    }
+
+    void aStoreThatCannotBeReadFailsThePull()
+    {
+        ServerSyncScene s;
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("pulled")));
+        QVERIFY(QSqlQuery(s.host.store->container().database())
+                    .exec(QStringLiteral("DROP TABLE \"StoredTevraSyncRecord\"")));
+        s.sync(false);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(!s.context().hasChanges());
+        QCOMPARE(SyncConfig{s.host.profileID}.cursor(), std::nullopt);
+    }
+
+    void aPageForAProfileNoLongerActiveIsDropped()
+    {
+        ServerSyncScene s;
+        const QUuid first = s.host.profileID;
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("pulled")));
+        s.server.delayNext(changes, 150);
+        auto run = s.provider->performSync(false, false);
+        QVERIFY(s.server.http().waitForRequests(1));
+        const QUuid second = QUuid::createUuid();
+        s.host.switchProfile(second);
+        awaitTask(std::move(run));
+        QVERIFY(!s.provider->isSyncing());
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+        QCOMPARE(SyncConfig{first}.cursor(), std::nullopt);
+        QCOMPARE(SyncConfig{second}.cursor(), std::nullopt);
+    }
+
+    void pulledChangesAreNotSentBack()
+    {
+        ServerSyncScene s;
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("from elsewhere")));
+        s.server.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("C")));
+        s.sync();
+        s.sync();
+        QCOMPARE(s.server.requestsTo(QStringLiteral("v1/sync/push")).size(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+    }
+};
+
+TICKWELL_TEST(ServerPullTest)
+#include "ServerPullTest.moc"
