@@ -1,6 +1,7 @@
 #include "TickwellApp.h"
 
 #include "AppComposition.h"
+#include "DayContentFactory.h"
 #include "DesktopServiceFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
@@ -11,18 +12,14 @@
 #include "prefs/BundleURLSchemes.h"
 #include "prefs/Log.h"
 #include "prefs/MainWindowViewMode.h"
-#include "services/ConnectivityMonitor.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
 #include "ui/day/MenuContentView.h"
-#include "ui/month/MonthContentView.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
-#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeManager.h"
-#include "ui/week/WeekStripView.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -147,29 +144,10 @@ void TickwellApp::wireMenus()
 
 void TickwellApp::registerMainWindowContent()
 {
-    WindowManager &windows = m_services->windows();
-    windows.setContentFactory(AppWindow::main, [this, &windows](AppModel &model) -> QWidget * {
-        ContentViewServices services;
-        ContentEnvironment &env = services.environment;
-        env.animateMainWindowFrame = [&windows](MainWindowViewMode from, MainWindowViewMode to) {
-            windows.animateMainWindowFrame(to, from);
-        };
-        if (ConnectivityMonitor *monitor = m_services->connectivity())
-            env.connectivity = [monitor] {
-                const auto status = monitor->status();
-                return status == ConnectivityMonitor::Status::offline  ? ConnectivityStatus::offline
-                       : status == ConnectivityMonitor::Status::online ? ConnectivityStatus::online
-                                                                       : ConnectivityStatus::unknown;
-            };
-        env.quotes = &m_composition->quotes();
-        services.editorHost = &m_services->editorHost();
-        services.quit = [this] { m_lifecycle->requestQuit(); };
-        services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
-        services.weekStrip = [](AppModel &app, QWidget *parent) { return new WeekStripView(app, parent); };
-        services.monthContent = [](AppModel &app, QWidget *parent) { return new MonthContentView(app, parent); };
-        auto *view = new MenuContentView(model, ContentPresentation::mainWindow, std::move(services));
-        connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
-        return view;
+    m_dayContent =
+        std::make_unique<DayContentFactory>(*m_composition, *m_services, [this] { m_lifecycle->requestQuit(); });
+    m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &) -> QWidget * {
+        return m_dayContent->make(ContentPresentation::mainWindow);
     });
 }
 

@@ -8,6 +8,7 @@
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
+class DayContentFactory;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -46,6 +47,7 @@ private:
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<DayContentFactory> m_dayContent;
     AppMenus *m_menus = nullptr;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;

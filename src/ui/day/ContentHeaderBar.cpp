@@ -13,6 +13,7 @@ namespace {
 constexpr int buttonSide = 28;
 constexpr int stepSpacing = 10;
 constexpr int trailingPadding = 8;
+constexpr int trailingSpacing = 8;
 constexpr int dragInset = 80;
 
 ThemedButton *iconButton(const QString &symbol, QWidget *parent)
@@ -51,8 +52,19 @@ void ContentHeaderBar::setValues(const HeaderValues &values)
     m_next->setToolTip(values.nextTooltip);
     m_next->setObjectName(values.nextIdentifier);
     setAccessibleName(values.title);
+    if (m_hours)
+        m_hours->setVisible(values.showsHoursButton);
     placeControls();
     update();
+}
+
+void ContentHeaderBar::setHoursButton(QWidget *button)
+{
+    m_hours = button;
+    button->setParent(this);
+    button->setVisible(m_values.showsHoursButton);
+    applyColors();
+    placeControls();
 }
 
 QRect ContentHeaderBar::dragRegion() const
@@ -67,6 +79,11 @@ void ContentHeaderBar::placeControls()
 {
     const int y = (height - buttonSide) / 2;
     m_info->move(width() - trailingPadding - buttonSide, y);
+    if (m_hours) {
+        const QSize size = m_hours->sizeHint().expandedTo(m_hours->minimumSize()).boundedTo(m_hours->maximumSize());
+        m_hours->setGeometry(m_info->x() - trailingSpacing - size.width(), (height - size.height()) / 2, size.width(),
+                             size.height());
+    }
     const int titleWidth = QFontMetrics(themeFont(this, TextStyle::headline)).horizontalAdvance(m_values.title);
     const int x = (width() - titleWidth) / 2;
     m_previous->move(x - stepSpacing - buttonSide, y);
@@ -76,7 +93,10 @@ void ContentHeaderBar::placeControls()
 void ContentHeaderBar::applyColors()
 {
     const QColor color = ContentColors::header(this);
-    for (ThemedButton *button : {m_previous, m_next, m_info}) {
+    for (QWidget *button : {static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_next),
+                            static_cast<QWidget *>(m_info), m_hours}) {
+        if (!button)
+            continue;
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, color);
         palette.setColor(QPalette::WindowText, color);

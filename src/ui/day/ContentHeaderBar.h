@@ -21,6 +21,9 @@ public:
     void setValues(const HeaderValues &values);
     const HeaderValues &values() const { return m_values; }
     ThemedButton *infoButton() const { return m_info; }
+    // The week view's hours button, shown beside the information button in week mode.
+    void setHoursButton(QWidget *button);
+    QWidget *hoursButton() const { return m_hours; }
     // The drag region in the bar's coordinates; empty in the day panel and below 460 wide.
     QRect dragRegion() const;
 
@@ -45,4 +48,5 @@ private:
     ThemedButton *m_previous;
     ThemedButton *m_next;
     ThemedButton *m_info;
+    QWidget *m_hours = nullptr;
 };

@@ -48,10 +48,15 @@ MainWindowModePicker::MainWindowModePicker(QWidget *parent) : QWidget(parent)
 void MainWindowModePicker::setSelection(MainWindowViewMode mode)
 {
     m_selection = mode;
+    applyColors();
+}
+
+void MainWindowModePicker::applyColors()
+{
     const Theme theme = themeOf(this);
     for (int i = 0; i < m_segments.size(); ++i) {
         auto *button = static_cast<ThemedButton *>(m_segments[i]);
-        const bool selected = i == int(mode);
+        const bool selected = i == int(m_selection);
         button->setCheckable(true);
         button->setChecked(selected);
         QPalette palette = button->palette();
@@ -78,6 +83,14 @@ void MainWindowModePicker::focusSegment(MainWindowViewMode mode)
 QWidget *MainWindowModePicker::segment(MainWindowViewMode mode) const
 {
     return m_segments[int(mode)];
+}
+
+bool MainWindowModePicker::event(QEvent *event)
+{
+    // The segments' symbol colours follow the theme the window wears now.
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::Polish)
+        applyColors();
+    return QWidget::event(event);
 }
 
 bool MainWindowModePicker::eventFilter(QObject *watched, QEvent *event)

@@ -27,9 +27,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyColors();
+
     QList<QWidget *> m_segments;
     MainWindowViewMode m_selection = MainWindowViewMode::day;
 };

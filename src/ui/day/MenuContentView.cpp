@@ -27,6 +27,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -94,8 +95,7 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     buildDayPage(m_dayPage);
     m_modes->addWidget(m_dayPage);
     if (presentation == ContentPresentation::mainWindow) {
-        const auto part = [this, &app](const ContentViewServices::PartFactory &make, const char *name) {
-            QWidget *widget = make ? make(app, m_modes) : nullptr;
+        const auto page = [this](QWidget *widget, const char *name) {
             if (!widget) {
                 widget = new QWidget(m_modes);
                 widget->setObjectName(QString::fromLatin1(name));
@@ -103,8 +103,14 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
             m_modes->addWidget(widget);
             return widget;
         };
-        m_weekPage = part(m_services.weekContent, "main.weekView");
-        m_monthPage = part(m_services.monthContent, "main.monthView");
+        ContentViewServices::WeekParts week;
+        if (m_services.weekContent)
+            week = m_services.weekContent(*m_model, m_modes);
+        m_weekPage = page(week.body, "main.weekView");
+        if (week.hoursButton)
+            m_header->setHoursButton(week.hoursButton);
+        m_monthPage =
+            page(m_services.monthContent ? m_services.monthContent(*m_model, m_modes) : nullptr, "main.monthView");
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -175,7 +181,7 @@ void MenuContentView::buildDayPage(QWidget *page)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (m_services.weekStrip) {
-        layout->addWidget(m_services.weekStrip(m_app, page));
+        layout->addWidget(m_services.weekStrip(*m_model, page));
         layout->addWidget(divider(page));
     }
 
@@ -378,6 +384,7 @@ ContentDialogDemand MenuContentView::dialogDemand() const
     const AppModel::PendingState &pending = m_app.pending();
     demand.editing = m_editing.has_value() && m_services.editorHost;
     demand.idleQuestion = pending.idle.has_value();
+    demand.onboarding = m_services.onboardingPending && m_services.onboardingPending();
     demand.error = pending.errorMessage.has_value();
     demand.storeRecovery = pending.storeRecovery.has_value();
     return demand;
@@ -420,8 +427,15 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         return dialog;
     }
-    case ContentDialog::onboarding:
-        return nullptr;
+    case ContentDialog::onboarding: {
+        QDialog *dialog = m_services.onboarding ? m_services.onboarding(owner) : nullptr;
+        if (dialog) {
+            // Only finishing the onboarding ends it: no close button, Escape does nothing.
+            dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+            dialog->installEventFilter(this);
+        }
+        return dialog;
+    }
     case ContentDialog::error:
     case ContentDialog::storeRecovery:
         break;
@@ -453,6 +467,14 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     return box;
 }
 
+bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
 bool MenuContentView::event(QEvent *event)
 {
     if (event->type() == themeChangeEvent())
@@ -475,5 +497,9 @@ void MenuContentView::showEvent(QShowEvent *event)
     m_cover->setGeometry(rect());
     if (QWindow *handle = window()->windowHandle())
         connect(handle, &QWindow::screenChanged, this, &MenuContentView::applySizeBounds, Qt::UniqueConnection);
-    presentNextDialog();
+    // The main window reports its showing through the window manager; the panel shows with each opening.
+    if (m_presentation == ContentPresentation::dayPanel && !event->spontaneous())
+        contentDidShow();
+    else
+        presentNextDialog();
 }

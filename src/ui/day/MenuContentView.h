@@ -32,12 +32,21 @@ struct ContentViewServices {
     // The application's one quit path.
     std::function<void()> quit;
     std::function<void()> checkForUpdates;
-    // The week strip and the week and month bodies, made by their own views; an empty strip and
-    // a placeholder body without them.
-    using PartFactory = std::function<QWidget *(AppModel &, QWidget *parent)>;
+    // The week strip and the week and month bodies, made by their own views and wired to the
+    // content's actions; an empty strip and a placeholder body without them.
+    using PartFactory = std::function<QWidget *(MenuContentModel &content, QWidget *parent)>;
+    // The week body and the hours button the header shows in week mode (may be none).
+    struct WeekParts {
+        QWidget *body = nullptr;
+        QWidget *hoursButton = nullptr;
+    };
     PartFactory weekStrip;
-    PartFactory weekContent;
+    std::function<WeekParts(MenuContentModel &content, QWidget *parent)> weekContent;
     PartFactory monthContent;
+    // The onboarding: whether it waits and its dialog, which cannot be dismissed. None is shown
+    // without them.
+    std::function<bool()> onboardingPending;
+    std::function<QDialog *(QWidget *owner)> onboarding;
     // Whether the main window shows, so the model's questions show in one window only.
     std::function<bool()> mainWindowVisible;
 };
@@ -75,6 +84,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "SummaryDetailsPopup.h"
 
+#include "PopoverFrame.h"
+#include "day/PopoverPlacement.h"
 #include "platform/LocalizedText.h"
 #include "time/TimeTexts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -7,9 +9,14 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int popoverGap = 4;
+} // namespace
 
 SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::Popup)
 {
@@ -57,12 +64,12 @@ void SummaryDetailsPopup::setDetails(const SummaryDetails &details)
 void SummaryDetailsPopup::showBelow(const QRect &anchor)
 {
     adjustSize();
-    move(anchor.center().x() - width / 2, anchor.bottom() + 4);
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    move(popoverPosition(anchor, size(), screen ? screen->availableGeometry() : QRect(), popoverGap));
     show();
 }
 
 void SummaryDetailsPopup::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    paintPopoverFrame(*this);
 }

@@ -2,13 +2,17 @@
 
 #include "ContentColors.h"
 #include "SyncStatusPopup.h"
+#include "day/PopoverPlacement.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 constexpr int side = 28;
+constexpr int popoverGap = 4;
 constexpr double symbolSide = 16;
 // One turn a second, in steps a frame apart.
 constexpr int turnStepMs = 33;
@@ -52,8 +56,9 @@ void SyncStatusControl::openPopup()
     }
     applyThemeRoot(m_popup, themeOf(this));
     m_popup->refresh();
-    const QPoint below = mapToGlobal(QPoint(width() / 2 - SyncStatusPopup::width / 2, height() + 4));
-    m_popup->move(below);
+    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    m_popup->move(popoverPosition(anchor, m_popup->size(), screen ? screen->availableGeometry() : QRect(), popoverGap));
     m_popup->show();
 }
 

@@ -1,6 +1,7 @@
 #include "SyncStatusPopup.h"
 
 #include "ContentColors.h"
+#include "PopoverFrame.h"
 #include "core/GoalStatusColors.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +75,8 @@ SyncStatusPopup::SyncStatusPopup(std::function<SyncIndicatorInputs()> inputs, QW
     errorLayout->addWidget(divider(m_errorSection));
     auto *errorRow = new QHBoxLayout;
     errorRow->setContentsMargins(14, 14, 14, 14);
-    errorRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14));
+    errorRow->setSpacing(8);
+    errorRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14), 0, Qt::AlignTop);
     errorRow->addWidget(m_error, 1);
     errorLayout->addLayout(errorRow);
 
@@ -132,6 +133,5 @@ void SyncStatusPopup::hideEvent(QHideEvent *event)
 
 void SyncStatusPopup::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    paintPopoverFrame(*this);
 }
