@@ -11,6 +11,8 @@
 #include "day/MenuContentModel.h"
 #include "model/StoreCoordinator.h"
 #include "prefs/Preferences.h"
+#include "time/AppClock.h"
+#include "ui/day/DayListView.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/week/WeekStripView.h"
 
@@ -38,7 +40,8 @@ struct ProfileDay {
         prefs.setGoalMode(GoalMode::weekly);
         prefs.setWeeklyGoalHours(40);
         prefs.setWorkDaysPerWeek(5);
-        model.selectDay(clock.now());
+        model.reloadFromStore();
+        model.selectDay(AppClock::now());
     }
 };
 
@@ -83,6 +86,7 @@ ContentViewServices services()
 void buildLayOutAndPaint(benchmark::State &state, AppModel &model)
 {
     QImage image(contentSize, QImage::Format_ARGB32_Premultiplied);
+    int rowsBuilt = 0;
     for (auto _ : state) {
         MenuContentView view(model, ContentPresentation::mainWindow, services());
         view.resize(contentSize);
@@ -90,7 +94,9 @@ void buildLayOutAndPaint(benchmark::State &state, AppModel &model)
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         view.render(&image);
         benchmark::DoNotOptimize(image.bits());
+        rowsBuilt = view.dayList()->rowsBuilt();
     }
+    state.counters["rowsBuilt"] = rowsBuilt;
 }
 
 void profileDayContent(benchmark::State &state)
