@@ -98,6 +98,8 @@ MenuContentView *fill(QWidget &root, ScreenshotScene &scene, ContentPresentation
     shown.selectDay(berlin(0));
     if (change)
         change(scene, *changes);
+    // The header wears the accent as the application would resolve it from the preferences.
+    scene.theme.accentHeader = scene.prefs.accentHeader();
     auto *view = new MenuContentView(shown, presentation, std::move(services), &root);
     auto *layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -202,6 +204,7 @@ TICKWELL_SCREENSHOT(day_content, day_panel)
     auto window = std::make_unique<DayViewPanelWindow>();
     window->resize(380, 640);
     scene.model.selectDay(berlin(0));
+    scene.theme.accentHeader = scene.prefs.accentHeader();
     auto *view = new MenuContentView(scene.model, ContentPresentation::dayPanel, partsOnly(), window.get());
     view->setGeometry(window->bodyRect());
     view->model().contentDidShow();
