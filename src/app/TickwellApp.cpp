@@ -2,6 +2,7 @@
 
 #include "AppComposition.h"
 #include "AppTray.h"
+#include "DayContentFactory.h"
 #include "DesktopServiceFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
@@ -14,6 +15,7 @@
 #include "prefs/MainWindowViewMode.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
+#include "ui/day/MenuContentView.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -125,6 +127,7 @@ void TickwellApp::start()
     tray.quit = [this] { m_lifecycle->requestQuit(); };
     tray.trayUnavailable = [this] { m_lifecycle->trayHostUnavailable(); };
     m_tray = std::make_unique<AppTray>(model, *m_services, *m_menus, std::move(tray));
+    registerDayContent();
     wireQuit();
     if (m_channel)
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
@@ -157,6 +160,20 @@ void TickwellApp::wireMenus()
     hooks.checkForUpdates = [updates = m_updates.get()] { updates->check(true); };
 #endif
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
+}
+
+void TickwellApp::registerDayContent()
+{
+    m_dayContent =
+        std::make_unique<DayContentFactory>(*m_composition, *m_services, [this] { m_lifecycle->requestQuit(); });
+    m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &) -> QWidget * {
+        return m_dayContent->make(ContentPresentation::mainWindow);
+    });
+    m_tray->setDayPanelContent([this](AppModel &) -> QWidget * {
+        return m_dayContent->make(ContentPresentation::dayPanel, [this](const std::optional<TaskRestartDraft> &draft) {
+            m_tray->quickEntryPanel().show(QString(), draft);
+        });
+    });
 }
 
 void TickwellApp::wireQuit()

@@ -9,6 +9,7 @@ class AppComposition;
 class AppLifecycle;
 class AppMenus;
 class AppTray;
+class DayContentFactory;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -36,6 +37,8 @@ private:
     std::optional<int> enforceSingleInstance();
     void start();
     void wireMenus();
+    // The day, week and month views of the main window and of the tray's day panel.
+    void registerDayContent();
     void wireQuit();
 
     LaunchEnvironment m_launch;
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     // Absent when the build has no update check.
     std::unique_ptr<UpdateChecking> m_updates;
+    std::unique_ptr<DayContentFactory> m_dayContent;
     AppMenus *m_menus = nullptr;
     std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;

@@ -21,6 +21,7 @@ public:
     ProfileCapabilities capabilitiesValue = ProfileCapabilities::allReadWrite();
     SyncSupport supportValue = SyncSupport::make(SyncFeatureSupport::localOnly);
     bool connected = false;
+    bool offlineError = false;
     std::optional<QDateTime> lastSyncedAtValue;
     // Records refused by `canEdit` and `canUse`.
     QSet<SyncRecordReference> notEditable;
@@ -42,7 +43,7 @@ public:
     bool isSyncing() const override { return false; }
     QString status() const override { return QStringLiteral("fake"); }
     std::optional<QString> lastError() const override { return std::nullopt; }
-    bool hasOfflineError() const override { return false; }
+    bool hasOfflineError() const override { return offlineError; }
     std::optional<QDateTime> lastSyncedAt() const override { return lastSyncedAtValue; }
     std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
 

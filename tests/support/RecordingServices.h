@@ -107,13 +107,16 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
         bool open = false;
         QList<bool> closes; // restoreFocus of each close
         int shows = 0;
+        // The text of each show, and the last draft.
+        QStringList texts;
+        std::optional<TaskRestartDraft> lastDraft;
         bool isOpen() const override { return open; }
         void show(const QString &text, const std::optional<TaskRestartDraft> &draft) override
         {
-            Q_UNUSED(text);
-            Q_UNUSED(draft);
             open = true;
             ++shows;
+            texts << text;
+            lastDraft = draft;
             log << QStringLiteral("panel.show");
         }
         void close(bool restoreFocus) override

@@ -46,6 +46,8 @@ public:
 
     // Moves the main window to the frame of the new view, remembering the old one's.
     void animateMainWindowFrame(MainWindowViewMode newMode, MainWindowViewMode oldMode);
+    // The main window's frames per mode and the week view's column widths.
+    MainWindowLayout &mainWindowLayout() const { return *m_mainWindowLayout; }
 
     // The window, made or not; none when never opened.
     HostedWindow *existingWindow(AppWindow window) const;

@@ -1,0 +1,76 @@
+#include "DayContentFactory.h"
+
+#include "AppComposition.h"
+#include "DesktopServiceFactory.h"
+#include "core/AppModel.h"
+#include "services/ConnectivityMonitor.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/month/MonthContentView.h"
+#include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/week/WeekContentView.h"
+#include "ui/week/WeekStripView.h"
+#include "ui/week/WeekViewHoursButton.h"
+
+namespace {
+
+ConnectivityStatus contentStatus(ConnectivityMonitor::Status status)
+{
+    switch (status) {
+    case ConnectivityMonitor::Status::offline:
+        return ConnectivityStatus::offline;
+    case ConnectivityMonitor::Status::online:
+        return ConnectivityStatus::online;
+    case ConnectivityMonitor::Status::unknown:
+        break;
+    }
+    return ConnectivityStatus::unknown;
+}
+
+} // namespace
+
+DayContentFactory::DayContentFactory(AppComposition &composition, DesktopServiceFactory &services,
+                                     std::function<void()> quit)
+    : m_composition(composition), m_services(services), m_quit(std::move(quit))
+{
+}
+
+MenuContentView *DayContentFactory::make(ContentPresentation presentation, AttachedQuickEntry openAttachedQuickEntry,
+                                         QWidget *parent) const
+{
+    WindowManager &windows = m_services.windows();
+    EntryEditorHost &editorHost = m_services.editorHost();
+    ContentViewServices services;
+    ContentEnvironment &env = services.environment;
+    env.openAttachedQuickEntry = std::move(openAttachedQuickEntry);
+    env.animateMainWindowFrame = [&windows](MainWindowViewMode from, MainWindowViewMode to) {
+        windows.animateMainWindowFrame(to, from);
+    };
+    if (ConnectivityMonitor *monitor = m_services.connectivity())
+        env.connectivity = [monitor] { return contentStatus(monitor->status()); };
+    env.quotes = &m_composition.quotes();
+    // The sync model's connect error, the update check and the onboarding join here with their issues.
+    services.editorHost = &editorHost;
+    services.quit = m_quit;
+    services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
+    services.weekStrip = [](MenuContentModel &content, QWidget *host) {
+        return new WeekStripView(content.app(), host);
+    };
+    services.weekContent = [&windows, &editorHost](MenuContentModel &content, QWidget *host) {
+        auto *week = new WeekContentView(content.app(), windows.mainWindowLayout(), editorHost, host);
+        QObject::connect(week, &WeekContentView::newEntryRequested, &content, &MenuContentModel::startNewEntry);
+        QObject::connect(week, &WeekContentView::editRequested, &content, &MenuContentModel::editRequested);
+        QObject::connect(week, &WeekContentView::restartRequested, &content, [&content, week](const QUuid &id) {
+            if (const auto entry = week->model().entryByID(id))
+                content.restartEntry(entry);
+        });
+        return ContentViewServices::WeekParts{week, new WeekViewHoursButton(week->model(), week)};
+    };
+    services.monthContent = [](MenuContentModel &content, QWidget *host) {
+        return new MonthContentView(content.app(), host);
+    };
+    auto *view = new MenuContentView(m_composition.model(), presentation, std::move(services), parent);
+    if (presentation == ContentPresentation::mainWindow)
+        QObject::connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
+    return view;
+}

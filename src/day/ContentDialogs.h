@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ContentPresentation.h"
+
+#include <optional>
+
+// The dialogs of the day content, in the order they are shown: one at a time, a later one waits.
+enum class ContentDialog { editor, idleQuestion, onboarding, error, storeRecovery };
+
+// What is pending for the content's dialogs.
+struct ContentDialogDemand {
+    bool editing = false;
+    bool idleQuestion = false;
+    bool onboarding = false;
+    bool error = false;
+    bool storeRecovery = false;
+};
+
+// The dialog to show next, when none is open. The model's questions and alerts are shown by one
+// content view only (`hostsModelDialogs`), so none is answered twice.
+std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand, bool hostsModelDialogs);
+// The main window's content while it is visible, else the day panel's.
+bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible);

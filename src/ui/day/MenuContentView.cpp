@@ -1,0 +1,505 @@
+#include "MenuContentView.h"
+
+#include "ContentBottomBar.h"
+#include "ContentHeaderBar.h"
+#include "DayListView.h"
+#include "ModeTransitionCover.h"
+#include "SummaryCardView.h"
+#include "SummaryDetailsPopup.h"
+#include "SyncStatusControl.h"
+#include "core/AppModel.h"
+#include "core/StoreCaches.h"
+#include "core/WindowManaging.h"
+#include "day/DayListModel.h"
+#include "platform/LocalizedText.h"
+#include "quotes/QuoteFileService.h"
+#include "sync/SyncProvider.h"
+#include "text/ColorHelpers.h"
+#include "ui/editor/EntryEditorWindow.h"
+#include "ui/editor/IdleQuestionDialog.h"
+#include "ui/theme/EmptyDayQuoteView.h"
+#include "ui/theme/FutureDayBackground.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedContextMenu.h"
+#include "ui/theme/ThemedEmptyState.h"
+#include "ui/theme/ThemedLabel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// The orange-tinted strip that says the changes wait for the network.
+class OfflineBanner : public QWidget
+{
+public:
+    explicit OfflineBanner(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("sync.offline.banner"));
+        setAccessibleName(localizedText(QStringLiteral("sync.offline.banner")));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(6);
+        auto *label = new ThemedLabel(localizedText(QStringLiteral("sync.offline.banner")), TextStyle::caption,
+                                      TextLevel::secondary, this);
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), withOpacity(QColor(255, 149, 0), 0.1));
+    }
+};
+
+} // namespace
+
+MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation, ContentViewServices services,
+                                 QWidget *parent)
+    : QWidget(parent),
+      m_app(app),
+      m_presentation(presentation),
+      m_services(std::move(services)),
+      m_model(std::make_unique<MenuContentModel>(app, presentation, m_services.environment)),
+      m_header(new ContentHeaderBar(presentation, this)),
+      m_modes(new QStackedWidget(this)),
+      m_dayPage(new QWidget(m_modes)),
+      m_banner(new OfflineBanner(this)),
+      m_bannerDivider(divider(this)),
+      m_bottom(new ContentBottomBar([this] { return m_model->syncInputs(); }, this)),
+      m_cover(new ModeTransitionCover(this)),
+      m_details(new SummaryDetailsPopup(this))
+{
+    setObjectName(presentation == ContentPresentation::mainWindow ? QStringLiteral("main.content")
+                                                                  : QStringLiteral("dayPanel.content"));
+    buildDayPage(m_dayPage);
+    m_modes->addWidget(m_dayPage);
+    if (presentation == ContentPresentation::mainWindow) {
+        const auto page = [this](QWidget *widget, const char *name) {
+            if (!widget) {
+                widget = new QWidget(m_modes);
+                widget->setObjectName(QString::fromLatin1(name));
+            }
+            m_modes->addWidget(widget);
+            return widget;
+        };
+        ContentViewServices::WeekParts week;
+        if (m_services.weekContent)
+            week = m_services.weekContent(*m_model, m_modes);
+        m_weekPage = page(week.body, "main.weekView");
+        if (week.hoursButton)
+            m_header->setHoursButton(week.hoursButton);
+        m_monthPage =
+            page(m_services.monthContent ? m_services.monthContent(*m_model, m_modes) : nullptr, "main.monthView");
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_modes, 1);
+    layout->addWidget(divider(this));
+    layout->addWidget(m_banner);
+    layout->addWidget(m_bannerDivider);
+    layout->addWidget(m_bottom);
+
+    MenuContentModel &model = *m_model;
+    connect(m_header, &ContentHeaderBar::previousRequested, this,
+            [this] { m_model->isMonthMode() ? m_app.shiftDisplayedMonth(-1) : m_app.shiftSelectedDay(-7); });
+    connect(m_header, &ContentHeaderBar::nextRequested, this,
+            [this] { m_model->isMonthMode() ? m_app.shiftDisplayedMonth(1) : m_app.shiftSelectedDay(7); });
+    connect(m_header, &ContentHeaderBar::summaryRequested, this, &MenuContentView::toggleSummaryDetails);
+    connect(m_bottom, &ContentBottomBar::addEntryRequested, &model, &MenuContentModel::toggleNewEntry);
+    connect(m_bottom, &ContentBottomBar::viewModeRequested, &model,
+            [this](std::optional<MainWindowViewMode> mode) { m_model->requestViewMode(mode); });
+    connect(m_bottom->summary(), &QAbstractButton::clicked, &model, &MenuContentModel::cycleSummaryMode);
+    connect(m_bottom->syncStatus(), &SyncStatusControl::syncNowRequested, this, [this] {
+        if (SyncProvider *provider = m_app.syncProvider())
+            provider->syncNow();
+    });
+    connect(m_bottom->syncStatus(), &SyncStatusControl::settingsRequested, this,
+            [this] { m_app.openSettings(SettingsTab::sync); });
+    m_bottom->setMoreMenu([this] { return moreMenuItems(); });
+
+    connect(&model, &MenuContentModel::editRequested, this, &MenuContentView::edit);
+    connect(&model, &MenuContentModel::restartedEntry, m_dayList, &DayListView::setRestartedEntryID);
+    connect(&model, &MenuContentModel::summaryChanged, this, &MenuContentView::refreshSummary);
+    connect(&model, &MenuContentModel::monthDataChanged, this, &MenuContentView::refreshSummary);
+    connect(&model, &MenuContentModel::contentChanged, this, &MenuContentView::refresh);
+    ViewModeSwitch &modeSwitch = model.viewModeSwitch();
+    connect(&modeSwitch, &ViewModeSwitch::coverAnimationRequested, m_cover, &ModeTransitionCover::animateOpacity);
+    connect(&modeSwitch, &ViewModeSwitch::blendAnimationRequested, m_cover, &ModeTransitionCover::animateBlend);
+    connect(&modeSwitch, &ViewModeSwitch::transitioningChanged, m_cover, &ModeTransitionCover::setTransitioning);
+    connect(&modeSwitch, &ViewModeSwitch::focusRestoreRequested, m_bottom, &ContentBottomBar::focusViewModeControl);
+
+    for (auto signal :
+         {&AppModel::selectedDateChanged, &AppModel::displayedMonthChanged, &AppModel::dataVersionChanged})
+        connect(&m_app, signal, this, &MenuContentView::refresh);
+    connect(&m_app, &AppModel::pendingChanged, this, &MenuContentView::presentNextDialog);
+    connect(&m_app.prefs(), &Preferences::alwaysPreferQuickEntryChanged, this, &MenuContentView::refresh);
+    connect(&m_app.prefs(), &Preferences::showDayInHeaderChanged, this, &MenuContentView::refresh);
+    connect(&m_app.prefs(), &Preferences::listTextSizeChanged, this, &MenuContentView::applyBodyTheme);
+    if (QuoteFileService *quotes = m_services.environment.quotes) {
+        connect(quotes, &QuoteFileService::supplementalQuotesChanged, this, &MenuContentView::refreshDayBody);
+        connect(quotes, &QuoteFileService::supplementalErrorChanged, this, &MenuContentView::refreshDayBody);
+    }
+    if (SyncProvider *provider = m_app.syncProvider())
+        connect(provider, &SyncProvider::stateChanged, this, &MenuContentView::refresh);
+    refresh();
+}
+
+MenuContentView::~MenuContentView()
+{
+    // Dialogs belong to the window; the ones shown for this content close with it.
+    if (m_dialog)
+        m_dialog->deleteLater();
+}
+
+void MenuContentView::buildDayPage(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_services.weekStrip) {
+        layout->addWidget(m_services.weekStrip(*m_model, page));
+        layout->addWidget(divider(page));
+    }
+
+    m_dayBodyHost = new QWidget(page);
+    m_dayBodyHost->setObjectName(QStringLiteral("dayBody"));
+    auto *hostLayout = new QVBoxLayout(m_dayBodyHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    m_future = new FutureDayBackground(m_dayBodyHost);
+    m_dayBody = new QStackedWidget(m_dayBodyHost);
+    hostLayout->addWidget(m_dayBody);
+    layout->addWidget(m_dayBodyHost, 1);
+
+    m_dayList =
+        new DayListView(m_app,
+                        m_presentation == ContentPresentation::mainWindow ? DayListView::Presentation::mainWindow
+                                                                          : DayListView::Presentation::dayPanel,
+                        m_dayBody);
+    m_emptyProjects = new ThemedEmptyState({}, m_dayBody);
+    m_emptyProjects->setObjectName(QStringLiteral("emptyProjects"));
+    m_emptyDay = new EmptyDayQuoteView(m_dayBody);
+    m_emptyDay->setObjectName(QStringLiteral("emptyDay"));
+    m_emptyDay->setHorizontalPadding(32);
+    m_dayBody->addWidget(m_dayList);
+    m_dayBody->addWidget(m_emptyProjects);
+    m_dayBody->addWidget(m_emptyDay);
+    connect(m_emptyDay, &EmptyDayQuoteView::openFileRequested, this, [this] {
+        if (QuoteFileService *quotes = m_services.environment.quotes)
+            quotes->openSupplementalFile();
+    });
+    attachThemedContextMenu(m_emptyDay, [this] { return m_dayList->model().trackingMenuItems(); });
+
+    DayListModel &list = m_dayList->model();
+    MenuContentModel *model = m_model.get();
+    connect(&list, &DayListModel::editRequested, this, &MenuContentView::edit);
+    connect(&list, &DayListModel::restartRequested, model, &MenuContentModel::restartEntry);
+    connect(&list, &DayListModel::logGapRequested, model, &MenuContentModel::logGap);
+    connect(&list, &DayListModel::newEntryRequested, model, &MenuContentModel::startNewEntry);
+    connect(&list, &DayListModel::rebuilt, this, &MenuContentView::refreshDayBody);
+}
+
+QList<ThemedMenuItem> MenuContentView::moreMenuItems()
+{
+    QList<ThemedMenuItem> items;
+    for (const MoreMenuItem &item : m_model->moreMenu()) {
+        ThemedMenuItem row;
+        if (item.effect == MoreMenuItem::Effect::separator) {
+            row.kind = ThemedMenuItem::Kind::separator;
+            items << row;
+            continue;
+        }
+        row.title = item.title;
+        row.systemImage = item.symbol;
+        switch (item.effect) {
+        case MoreMenuItem::Effect::openWindow:
+            row.handler = [this, window = item.window] {
+                if (WindowManaging *windows = m_app.services().windows)
+                    windows->open(window);
+            };
+            break;
+        case MoreMenuItem::Effect::checkForUpdates:
+            row.handler = m_services.checkForUpdates;
+            break;
+        case MoreMenuItem::Effect::quit:
+            row.handler = m_services.quit;
+            break;
+        case MoreMenuItem::Effect::separator:
+            break;
+        }
+        row.isEnabled = bool(row.handler);
+        items << row;
+    }
+    return items;
+}
+
+void MenuContentView::refresh()
+{
+    const MainWindowViewMode mode = m_model->activeViewMode();
+    m_header->setValues(m_model->header());
+    m_bottom->setToolbar(m_model->toolbar(), mode);
+    const bool banner = m_model->showsOfflineBanner();
+    m_banner->setVisible(banner);
+    m_bannerDivider->setVisible(banner);
+    if (mode == MainWindowViewMode::week && m_app.caches().projects().empty())
+        m_modes->setCurrentWidget(m_dayPage);
+    else
+        m_modes->setCurrentIndex(std::min(int(mode), m_modes->count() - 1));
+    m_cover->setDayStripUsesHeaderColor(m_app.prefs().accentHeader() && m_app.prefs().accentWeekStrip());
+    refreshDayBody();
+    refreshSummary();
+    applySizeBounds();
+}
+
+void MenuContentView::refreshDayBody()
+{
+    const DayBodyValues body = m_model->dayBody();
+    switch (body.kind) {
+    case DayBodyValues::Kind::emptyProjects: {
+        EmptyStateContent content;
+        content.title = localizedText(QStringLiteral("empty_projects.title"));
+        content.symbol = QStringLiteral("suitcase");
+        content.message = localizedText(body.emptyProjectsMessageKey);
+        content.actionTitle = localizedText(QStringLiteral("empty_projects.manage"));
+        content.action = [this] {
+            if (WindowManaging *windows = m_app.services().windows)
+                windows->open(AppWindow::projects);
+        };
+        if (body.offersSyncSetUp) {
+            content.secondaryActionTitle = localizedText(QStringLiteral("empty_projects.set_up_sync"));
+            content.secondaryAction = [this] { m_app.openSettings(SettingsTab::sync); };
+        }
+        m_emptyProjects->setContent(content);
+        m_dayBody->setCurrentWidget(m_emptyProjects);
+        break;
+    }
+    case DayBodyValues::Kind::emptyDay:
+        m_emptyDay->setContent(body.quote, body.quotesError);
+        m_dayBody->setCurrentWidget(m_emptyDay);
+        break;
+    case DayBodyValues::Kind::list:
+        m_dayBody->setCurrentWidget(m_dayList);
+        break;
+    }
+    const bool future = m_model->showsFutureDayBackground();
+    m_future->setVisible(future);
+    if (future) {
+        m_future->setGeometry(m_dayBodyHost->rect());
+        m_future->lower();
+    }
+}
+
+void MenuContentView::refreshSummary()
+{
+    SummaryCardView *card = m_bottom->summary();
+    if (m_model->isMonthMode()) {
+        const MonthTotalValues total = m_model->monthTotal();
+        card->setMonthTotal(total.caption, total.value);
+    } else {
+        card->setValues(m_model->summary(), m_app.goalStatusColor());
+    }
+    m_bottom->placeSummary();
+}
+
+void MenuContentView::toggleSummaryDetails()
+{
+    if (m_details->isVisible()) {
+        m_details->hide();
+        return;
+    }
+    applyThemeRoot(m_details, themeOf(this));
+    m_details->setDetails(m_model->summaryDetails());
+    QWidget *anchor = m_header->infoButton();
+    m_details->showBelow(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
+}
+
+void MenuContentView::applyBodyTheme()
+{
+    Theme theme = themeOf(this);
+    theme.fontScale *= m_model->listTextScale();
+    applyThemeRoot(m_dayBodyHost, theme);
+}
+
+void MenuContentView::applySizeBounds()
+{
+    const QScreen *screen = this->screen();
+    const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
+    const ContentSizeBounds bounds = m_model->sizeBounds(width);
+    setMinimumSize(int(bounds.minimumWidth), int(bounds.minimumHeight));
+    updateGeometry();
+}
+
+QSize MenuContentView::sizeHint() const
+{
+    const QScreen *screen = this->screen();
+    const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
+    const ContentSizeBounds bounds = m_model->sizeBounds(width);
+    return {int(bounds.idealWidth), int(bounds.idealHeight)};
+}
+
+void MenuContentView::contentDidShow()
+{
+    m_model->contentDidShow();
+    if (m_presentation == ContentPresentation::mainWindow)
+        m_dayList->mainWindowDidShow();
+    presentNextDialog();
+}
+
+void MenuContentView::edit(const EditTarget &target)
+{
+    if (m_dialog && m_dialogKind == ContentDialog::editor && m_editing && *m_editing == target)
+        return;
+    if (m_dialog && m_dialogKind == ContentDialog::editor)
+        m_dialog->close();
+    m_editing = target;
+    presentNextDialog();
+}
+
+ContentDialogDemand MenuContentView::dialogDemand() const
+{
+    ContentDialogDemand demand;
+    const AppModel::PendingState &pending = m_app.pending();
+    demand.editing = m_editing.has_value() && m_services.editorHost;
+    demand.idleQuestion = pending.idle.has_value();
+    demand.onboarding = m_services.onboardingPending && m_services.onboardingPending();
+    demand.error = pending.errorMessage.has_value();
+    demand.storeRecovery = pending.storeRecovery.has_value();
+    return demand;
+}
+
+void MenuContentView::presentNextDialog()
+{
+    if (m_dialog || !isVisible())
+        return;
+    const bool mainVisible = m_services.mainWindowVisible ? m_services.mainWindowVisible()
+                                                          : m_presentation == ContentPresentation::mainWindow;
+    const auto next = nextContentDialog(dialogDemand(), hostsModelDialogs(m_presentation, mainVisible));
+    if (!next)
+        return;
+    QDialog *dialog = makeDialog(*next);
+    if (!dialog)
+        return;
+    m_dialog = dialog;
+    m_dialogKind = next;
+    connect(dialog, &QDialog::finished, this, [this, kind = *next] {
+        if (kind == ContentDialog::editor)
+            m_editing.reset();
+        m_dialog = nullptr;
+        m_dialogKind.reset();
+        // A later dialog waits for this one's turn to end.
+        QMetaObject::invokeMethod(this, &MenuContentView::presentNextDialog, Qt::QueuedConnection);
+    });
+    dialog->open();
+}
+
+QDialog *MenuContentView::makeDialog(ContentDialog kind)
+{
+    QWidget *owner = window();
+    switch (kind) {
+    case ContentDialog::editor:
+        return new EntryEditorWindow(m_app, *m_services.editorHost, *m_editing, EntryEditView::Presentation::sheet,
+                                     owner);
+    case ContentDialog::idleQuestion: {
+        auto *dialog = new IdleQuestionDialog(m_app, *m_app.pending().idle, owner);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        return dialog;
+    }
+    case ContentDialog::onboarding: {
+        QDialog *dialog = m_services.onboarding ? m_services.onboarding(owner) : nullptr;
+        if (dialog) {
+            // Only finishing the onboarding ends it: no close button, Escape does nothing.
+            dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+            dialog->installEventFilter(this);
+        }
+        return dialog;
+    }
+    case ContentDialog::error:
+    case ContentDialog::storeRecovery:
+        break;
+    }
+    const AppModel::PendingState &pending = m_app.pending();
+    const bool error = kind == ContentDialog::error;
+    auto *box = new QMessageBox(owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(
+        localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
+    box->setText(box->windowTitle());
+    // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
+    box->setInformativeText(error
+                                ? pending.errorMessage.value_or(QString())
+                                : localizedText(QStringLiteral("store.recovery.message.temporary"),
+                                                {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
+    box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
+    connect(box, &QDialog::finished, this, [this, error] {
+        AppModel::PendingState next = m_app.pending();
+        if (error)
+            next.errorMessage.reset();
+        else
+            next.storeRecovery.reset();
+        m_app.setPending(next);
+    });
+    return box;
+}
+
+bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MenuContentView::event(QEvent *event)
+{
+    if (event->type() == themeChangeEvent())
+        applyBodyTheme();
+    return QWidget::event(event);
+}
+
+void MenuContentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_cover->setGeometry(rect());
+    if (m_future->isVisible())
+        m_future->setGeometry(m_dayBodyHost->rect());
+}
+
+void MenuContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyBodyTheme();
+    m_cover->setGeometry(rect());
+    if (QWindow *handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &MenuContentView::applySizeBounds, Qt::UniqueConnection);
+    // The main window reports its showing through the window manager; the panel shows with each opening.
+    if (m_presentation == ContentPresentation::dayPanel && !event->spontaneous())
+        contentDidShow();
+    else
+        presentNextDialog();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "day/ContentDialogs.h"
+#include "day/MenuContentModel.h"
+#include "editor/EditTarget.h"
+#include "theme/ThemedMenuItem.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ContentBottomBar;
+class ContentHeaderBar;
+class DayListView;
+class EmptyDayQuoteView;
+class EntryEditorHost;
+class FutureDayBackground;
+class ModeTransitionCover;
+class QDialog;
+class QLabel;
+class QStackedWidget;
+class SummaryDetailsPopup;
+class ThemedEmptyState;
+
+// What the content view asks of the application beyond the model; every part may be absent.
+struct ContentViewServices {
+    ContentEnvironment environment;
+    EntryEditorHost *editorHost = nullptr;
+    // The application's one quit path.
+    std::function<void()> quit;
+    std::function<void()> checkForUpdates;
+    // The week strip and the week and month bodies, made by their own views and wired to the
+    // content's actions; an empty strip and a placeholder body without them.
+    using PartFactory = std::function<QWidget *(MenuContentModel &content, QWidget *parent)>;
+    // The week body and the hours button the header shows in week mode (may be none).
+    struct WeekParts {
+        QWidget *body = nullptr;
+        QWidget *hoursButton = nullptr;
+    };
+    PartFactory weekStrip;
+    std::function<WeekParts(MenuContentModel &content, QWidget *parent)> weekContent;
+    PartFactory monthContent;
+    // The onboarding: whether it waits and its dialog, which cannot be dismissed. None is shown
+    // without them.
+    std::function<bool()> onboardingPending;
+    std::function<QDialog *(QWidget *owner)> onboarding;
+    // Whether the main window shows, so the model's questions show in one window only.
+    std::function<bool()> mainWindowVisible;
+};
+
+// The content of the main window and of the tray's day panel: the header, the day (week strip and
+// list or empty state), week or month content, the offline banner and the bottom bar, with the
+// mode-transition cover over everything. It shows the editor, the idle question and the alerts one
+// at a time. The logic lives in MenuContentModel.
+class MenuContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MenuContentView(AppModel &app, ContentPresentation presentation, ContentViewServices services,
+                    QWidget *parent = nullptr);
+    ~MenuContentView() override;
+
+    MenuContentModel &model() { return *m_model; }
+    ContentHeaderBar *header() const { return m_header; }
+    ContentBottomBar *bottomBar() const { return m_bottom; }
+    ModeTransitionCover *cover() const { return m_cover; }
+    DayListView *dayList() const { return m_dayList; }
+    QWidget *offlineBanner() const { return m_banner; }
+    // The dialog shown now; none when none is.
+    QDialog *currentDialog() const { return m_dialog; }
+    std::optional<ContentDialog> currentDialogKind() const { return m_dialogKind; }
+
+    // The window was shown (the main window's did-show, the panel's opening).
+    void contentDidShow();
+    // Opens the editor on the target (a new id gives a fresh editor).
+    void edit(const EditTarget &target);
+    void toggleSummaryDetails();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildDayPage(QWidget *page);
+    void refresh();
+    void refreshDayBody();
+    void refreshSummary();
+    void applyBodyTheme();
+    void applySizeBounds();
+    QList<ThemedMenuItem> moreMenuItems();
+    void presentNextDialog();
+    QDialog *makeDialog(ContentDialog kind);
+    ContentDialogDemand dialogDemand() const;
+
+    AppModel &m_app;
+    ContentPresentation m_presentation;
+    ContentViewServices m_services;
+    std::unique_ptr<MenuContentModel> m_model;
+    ContentHeaderBar *m_header;
+    QStackedWidget *m_modes;
+    QWidget *m_dayPage;
+    QWidget *m_dayBodyHost = nullptr;
+    QStackedWidget *m_dayBody = nullptr;
+    FutureDayBackground *m_future = nullptr;
+    DayListView *m_dayList = nullptr;
+    ThemedEmptyState *m_emptyProjects = nullptr;
+    EmptyDayQuoteView *m_emptyDay = nullptr;
+    QWidget *m_weekPage = nullptr;
+    QWidget *m_monthPage = nullptr;
+    QWidget *m_banner;
+    QWidget *m_bannerDivider;
+    ContentBottomBar *m_bottom;
+    ModeTransitionCover *m_cover;
+    SummaryDetailsPopup *m_details;
+    std::optional<EditTarget> m_editing;
+    QPointer<QDialog> m_dialog;
+    std::optional<ContentDialog> m_dialogKind;
+};

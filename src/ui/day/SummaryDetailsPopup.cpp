@@ -1,0 +1,75 @@
+#include "SummaryDetailsPopup.h"
+
+#include "PopoverFrame.h"
+#include "day/PopoverPlacement.h"
+#include "platform/LocalizedText.h"
+#include "time/TimeTexts.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedLabel.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int popoverGap = 4;
+} // namespace
+
+SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("summary.popover"));
+    setFixedWidth(width);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *title = new ThemedLabel(localizedText(QStringLiteral("summary.title")), TextStyle::headline);
+    title->setContentsMargins(16, 14, 16, 10);
+    layout->addWidget(title);
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    layout->addWidget(line);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(16);
+    const char *keys[] = {"summary.hours_today", "summary.hours_yesterday", "summary.hours_week",
+                          "summary.hours_month"};
+    for (int i = 0; i < 4; ++i) {
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(
+            new ThemedLabel(localizedText(QString::fromLatin1(keys[i])), TextStyle::subheadline, TextLevel::secondary));
+        auto *value = new ThemedLabel(TextStyle::title);
+        value->setWeight(FontWeight::bold);
+        value->setObjectName(QString::fromLatin1(keys[i]));
+        cell->addWidget(value);
+        m_values[i] = value;
+        grid->addLayout(cell, i / 2, i % 2);
+    }
+    layout->addLayout(grid);
+}
+
+void SummaryDetailsPopup::setDetails(const SummaryDetails &details)
+{
+    const double seconds[] = {details.today, details.yesterday, details.thisWeek, details.thisMonth};
+    for (int i = 0; i < 4; ++i)
+        m_values[i]->setText(formatHours(std::max(0.0, seconds[i]) / 3600));
+    adjustSize();
+}
+
+void SummaryDetailsPopup::showBelow(const QRect &anchor)
+{
+    adjustSize();
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    move(popoverPosition(anchor, size(), screen ? screen->availableGeometry() : QRect(), popoverGap));
+    show();
+}
+
+void SummaryDetailsPopup::paintEvent(QPaintEvent *)
+{
+    paintPopoverFrame(*this);
+}

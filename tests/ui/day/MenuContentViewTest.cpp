@@ -1,0 +1,440 @@
+#include "DayScene.h"
+#include "RecordingEntryEditorHost.h"
+#include "TestRegistry.h"
+#include "core/AppModel.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Preferences.h"
+#include "ui/day/AddEntryButton.h"
+#include "ui/day/ContentBottomBar.h"
+#include "ui/day/ContentHeaderBar.h"
+#include "ui/day/MainWindowModePicker.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/day/ModeTransitionCover.h"
+#include "ui/day/SyncStatusControl.h"
+#include "ui/day/SyncStatusPopup.h"
+#include "ui/editor/EntryEditorWindow.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedMenuButton.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ContentPresentation)
+
+namespace {
+
+// A content view in a shown window over the day scene, with zero-length transitions unless a
+// test asks for real ones, and with parts that record how they were built.
+struct ViewScene {
+    DayScene day;
+    RecordingEntryEditorHost editorHost;
+    int quits = 0;
+    int updateChecks = 0;
+    bool mainWindowVisible = true;
+    bool onboardingPending = false;
+    QWidget window;
+    MenuContentView *view = nullptr;
+
+    ContentViewServices services(bool realTimings = false)
+    {
+        ContentViewServices s;
+        if (!realTimings)
+            s.environment.timings = ViewModeTimings::zero();
+        s.editorHost = &editorHost;
+        s.quit = [this] { ++quits; };
+        s.mainWindowVisible = [this] { return mainWindowVisible; };
+        s.weekContent = [](MenuContentModel &, QWidget *parent) {
+            auto *body = new QWidget(parent);
+            body->setObjectName(QStringLiteral("test.weekBody"));
+            auto *hours = new QPushButton(QStringLiteral("h"), body);
+            hours->setObjectName(QStringLiteral("test.hours"));
+            return ContentViewServices::WeekParts{body, hours};
+        };
+        s.onboardingPending = [this] { return onboardingPending; };
+        s.onboarding = [](QWidget *owner) {
+            auto *dialog = new QDialog(owner);
+            dialog->setObjectName(QStringLiteral("test.onboarding"));
+            return dialog;
+        };
+        return s;
+    }
+
+    MenuContentView &show(ContentPresentation presentation = ContentPresentation::mainWindow)
+    {
+        return show(presentation, services());
+    }
+    MenuContentView &show(ContentPresentation presentation, ContentViewServices with)
+    {
+        view = new MenuContentView(day.model(), presentation, std::move(with), &window);
+        window.resize(presentation == ContentPresentation::mainWindow ? QSize(760, 600) : QSize(380, 560));
+        view->resize(window.size());
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        view->contentDidShow();
+        QApplication::processEvents();
+        return *view;
+    }
+
+    void setPending(const std::function<void(AppModel::PendingState &)> &change)
+    {
+        AppModel::PendingState pending = day.model().pending();
+        change(pending);
+        day.model().setPending(pending);
+        QApplication::processEvents();
+    }
+
+    // Remote sync, connected and synced a minute ago.
+    void connectRemote()
+    {
+        FakeSyncProvider &provider = day.f.provider();
+        provider.kindValue = SyncProviderKind::harvest;
+        provider.connected = true;
+        provider.lastSyncedAtValue = DayScene::at(13, 59);
+    }
+
+    QMessageBox *messageBox() const { return qobject_cast<QMessageBox *>(view->currentDialog()); }
+};
+
+// The visible widget named `name` under `root`, none when none shows.
+QWidget *visibleNamed(QWidget *root, const QString &name)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>(name)) {
+        if (widget->isVisibleTo(root))
+            return widget;
+    }
+    return nullptr;
+}
+
+QAction *action(QMenu *menu, const QString &title)
+{
+    for (QAction *candidate : menu->actions()) {
+        // Menus show a title's "&" doubled, so it is no mnemonic.
+        if (candidate->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == title)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void finish(QDialog *dialog)
+{
+    QVERIFY(dialog);
+    dialog->reject();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The day content's widgets wired to the real logic: the toolbar, the more menu, the sync popup,
+// the mode cover and the dialogs it shows one at a time.
+class MenuContentViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toolbarByPresentationAndMode_data()
+    {
+        QTest::addColumn<ContentPresentation>("presentation");
+        QTest::addColumn<MainWindowViewMode>("mode");
+        QTest::addColumn<bool>("addEntry");
+        QTest::addColumn<QString>("viewModeControl");
+        QTest::addColumn<bool>("hoursButton");
+
+        using P = ContentPresentation;
+        using M = MainWindowViewMode;
+        QTest::newRow("main, day") << P::mainWindow << M::day << true << "button" << false;
+        QTest::newRow("main, week") << P::mainWindow << M::week << false << "picker" << true;
+        QTest::newRow("main, month") << P::mainWindow << M::month << false << "picker" << false;
+        // The panel always shows the day, whatever the main window's preference.
+        QTest::newRow("panel, week preferred") << P::dayPanel << M::week << true << "" << false;
+    }
+
+    void toolbarByPresentationAndMode()
+    {
+        QFETCH(ContentPresentation, presentation);
+        QFETCH(MainWindowViewMode, mode);
+        QFETCH(bool, addEntry);
+        QFETCH(QString, viewModeControl);
+        QFETCH(bool, hoursButton);
+
+        ViewScene s;
+        s.day.prefs().setMainWindowViewMode(mode);
+        MenuContentView &view = s.show(presentation);
+        QCOMPARE(bool(visibleNamed(&view, QStringLiteral("toolbar.addEntry"))), addEntry);
+        QWidget *control = visibleNamed(&view, QStringLiteral("toolbar.viewMode"));
+        const QString form = !control                                        ? QString()
+                             : qobject_cast<MainWindowModePicker *>(control) ? QStringLiteral("picker")
+                                                                             : QStringLiteral("button");
+        QCOMPARE(form, viewModeControl);
+        QCOMPARE(bool(visibleNamed(&view, QStringLiteral("test.hours"))), hoursButton);
+        QVERIFY(visibleNamed(&view, QStringLiteral("toolbar.menu")));
+        // A local profile has no sync indicator.
+        QVERIFY(!visibleNamed(&view, QStringLiteral("toolbar.sync")));
+        if (presentation == ContentPresentation::mainWindow && mode == MainWindowViewMode::week)
+            QCOMPARE(visibleNamed(&view, QStringLiteral("test.weekBody")), view.findChild<QWidget *>("test.weekBody"));
+    }
+
+    void theNextModeButtonAndThePickerSwitch()
+    {
+        ViewScene s;
+        MenuContentView &view = s.show();
+        QTest::mouseClick(view.bottomBar()->nextModeButton(), Qt::LeftButton);
+        QTRY_COMPARE(view.model().activeViewMode(), MainWindowViewMode::week);
+        QTRY_VERIFY(!view.model().isTransitioning());
+        MainWindowModePicker *picker = view.bottomBar()->picker();
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->selection(), MainWindowViewMode::week);
+        QTest::mouseClick(picker->segment(MainWindowViewMode::month), Qt::LeftButton);
+        QTRY_COMPARE(view.model().activeViewMode(), MainWindowViewMode::month);
+        QCOMPARE(s.day.prefs().mainWindowViewMode(), MainWindowViewMode::month);
+    }
+
+    void spaceOnTheFocusedMoreButtonOpensItsMenu()
+    {
+        ViewScene s;
+        MenuContentView &view = s.show();
+        ThemedMenuButton *more = view.bottomBar()->moreButton();
+        more->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(more, Qt::Key_Space);
+        QMenu *menu = more->openMenu();
+        QVERIFY(menu);
+        QAction *projects = action(menu, localizedText(QStringLiteral("menu.clients_and_projects")));
+        QAction *quit = action(menu, localizedText(QStringLiteral("menu.quit"), {appDisplayName()}));
+        QVERIFY(projects && quit);
+        // The update item only where the application offers the check.
+        QVERIFY(!action(menu, localizedText(QStringLiteral("commands.check_for_updates"))));
+        // A row's handler runs once the menu has closed.
+        projects->trigger();
+        QTRY_VERIFY(s.day.f.services.log.contains(QStringLiteral("windows.open.projects")));
+        quit->trigger();
+        QTRY_COMPARE(s.quits, 1);
+        menu->close();
+    }
+
+    void theUpdateItemShowsWhereTheCheckIsOffered()
+    {
+        ViewScene s;
+        ContentViewServices services = s.services();
+        services.environment.offersUpdateCheck = true;
+        services.checkForUpdates = [&s] { ++s.updateChecks; };
+        MenuContentView &view = s.show(ContentPresentation::mainWindow, std::move(services));
+        ThemedMenuButton *more = view.bottomBar()->moreButton();
+        more->openFromKeyboard();
+        QMenu *menu = more->openMenu();
+        QVERIFY(menu);
+        QAction *update = action(menu, localizedText(QStringLiteral("commands.check_for_updates")));
+        QVERIFY(update);
+        update->trigger();
+        QTRY_COMPARE(s.updateChecks, 1);
+        menu->close();
+    }
+
+    void theSyncPopupsButtonsSyncAndOpenSettings()
+    {
+        ViewScene s;
+        s.connectRemote();
+        MenuContentView &view = s.show();
+        SyncStatusControl *control = view.bottomBar()->syncStatus();
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->values().state, SyncIndicatorState::upToDate);
+
+        QTest::mouseClick(control, Qt::LeftButton);
+        SyncStatusPopup *popup = control->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(popup->refreshesSubtitle());
+        auto *syncNow = popup->findChild<ThemedButton *>(QStringLiteral("sync.popover.syncNow"));
+        QVERIFY(syncNow && syncNow->isVisible() && syncNow->isEnabled());
+        QTest::mouseClick(syncNow, Qt::LeftButton);
+        QCOMPARE(s.day.f.provider().count(QStringLiteral("syncNow")), 1);
+        QVERIFY(!popup->isVisible());
+        QVERIFY(!popup->refreshesSubtitle());
+
+        QSignalSpy settings(&s.day.model(), &AppModel::settingsWindowRequested);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QTRY_VERIFY(popup->isVisible());
+        QTest::mouseClick(popup->findChild<ThemedButton *>(QStringLiteral("sync.popover.settings")), Qt::LeftButton);
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(s.day.model().settings().tab, SettingsTab::sync);
+    }
+
+    void theSyncIconTurnsOnlyWhileSyncingAndVisible()
+    {
+        SyncIndicatorInputs inputs;
+        inputs.connected = true;
+        inputs.syncing = true;
+        QWidget window;
+        auto *control = new SyncStatusControl([&inputs] { return inputs; }, &window);
+        QVERIFY(!control->isTurning()); // not shown yet
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(control->isTurning());
+        control->hide();
+        QVERIFY(!control->isTurning());
+        control->show();
+        QVERIFY(control->isTurning());
+        inputs.syncing = false;
+        control->refresh();
+        QVERIFY(!control->isTurning());
+        QCOMPARE(control->values().state, SyncIndicatorState::neverSynced);
+    }
+
+    void theOfflineBannerFollowsConnectivity()
+    {
+        ViewScene s;
+        s.connectRemote();
+        ConnectivityStatus status = ConnectivityStatus::online;
+        ContentViewServices services = s.services();
+        services.environment.connectivity = [&status] { return status; };
+        MenuContentView &view = s.show(ContentPresentation::mainWindow, std::move(services));
+        QVERIFY(!view.offlineBanner()->isVisible());
+        status = ConnectivityStatus::offline;
+        emit s.day.f.provider().stateChanged();
+        QVERIFY(view.offlineBanner()->isVisible());
+        QCOMPARE(view.bottomBar()->syncStatus()->values().state, SyncIndicatorState::offline);
+    }
+
+    void theCoverTakesClicksOnlyWhileTransitioning()
+    {
+        ViewScene s;
+        MenuContentView &view = s.show(ContentPresentation::mainWindow, s.services(true));
+        QWidget *add = view.bottomBar()->findChild<AddEntryButton *>();
+        const QPoint onAdd = add->mapTo(&view, add->rect().center());
+        QCOMPARE(view.childAt(onAdd), add);
+
+        view.model().requestViewMode(MainWindowViewMode::week);
+        QVERIFY(view.model().isTransitioning());
+        QCOMPARE(view.childAt(onAdd), view.cover());
+        QCOMPARE(view.childAt(QPoint(5, 5)), view.cover());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!view.model().isTransitioning(), 5000);
+        QVERIFY(view.cover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(view.childAt(onAdd) != view.cover());
+    }
+
+    void closingMidTransitionTouchesNothingFreed()
+    {
+        auto s = std::make_unique<ViewScene>();
+        MenuContentView &view = s->show(ContentPresentation::mainWindow, s->services(true));
+        view.model().requestViewMode(MainWindowViewMode::month);
+        QVERIFY(view.model().isTransitioning());
+        QTest::qWait(150); // into the fade, the cover's animations running
+        QVERIFY(view.model().isTransitioning());
+        delete s->view;
+        s->view = nullptr;
+        // The switch's waits and the cover's animations died with the view.
+        QTest::qWait(1500);
+        s->day.prefs().setMainWindowViewMode(MainWindowViewMode::week);
+        QTest::qWait(50);
+        s.reset();
+    }
+
+    void anErrorAndAStoreRecoveryShowOneAfterTheOther()
+    {
+        ViewScene s;
+        s.show();
+        // Shown as stored, neither read as markup nor as a text key.
+        const QString error = QStringLiteral("<b>disk</b> full: sync.status.failed");
+        s.setPending([&](AppModel::PendingState &p) {
+            p.errorMessage = error;
+            p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("<i>copy</i> kept")};
+        });
+        QMessageBox *first = s.messageBox();
+        QVERIFY(first);
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
+        QCOMPARE(first->textFormat(), Qt::PlainText);
+        QCOMPARE(first->informativeText(), error);
+        QVERIFY(first->isVisible());
+
+        finish(first);
+        QVERIFY(!s.day.model().pending().errorMessage);
+        QMessageBox *second = s.messageBox();
+        QVERIFY(second);
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::storeRecovery);
+        QVERIFY(second->informativeText().contains(QStringLiteral("<i>copy</i> kept")));
+        finish(second);
+        QVERIFY(!s.day.model().pending().storeRecovery);
+        QVERIFY(!s.view->currentDialog());
+    }
+
+    void theEditorComesFirstAndALaterAlertWaits()
+    {
+        ViewScene s;
+        s.show();
+        auto entry = s.day.entry(DayScene::at(9), 3600);
+        s.view->edit(EditTarget::existing(entry));
+        QApplication::processEvents();
+        QPointer<QDialog> editor = s.view->currentDialog();
+        QVERIFY(qobject_cast<EntryEditorWindow *>(editor.data()));
+        s.setPending([](AppModel::PendingState &p) { p.errorMessage = QStringLiteral("failed"); });
+        QCOMPARE(s.view->currentDialog(), editor.data());
+
+        // The same target keeps its editor; another one gets a fresh editor.
+        s.view->edit(EditTarget::existing(entry));
+        QCOMPARE(s.view->currentDialog(), editor.data());
+        auto other = s.day.entry(DayScene::at(11), 600);
+        s.view->edit(EditTarget::existing(other));
+        QApplication::processEvents();
+        QVERIFY(s.view->currentDialog());
+        QVERIFY(s.view->currentDialog() != editor.data());
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::editor);
+
+        finish(s.view->currentDialog());
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
+        finish(s.view->currentDialog());
+    }
+
+    void theModelsAlertsShowInOneWindowOnly_data()
+    {
+        QTest::addColumn<ContentPresentation>("presentation");
+        QTest::addColumn<bool>("mainWindowVisible");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("main window, visible") << ContentPresentation::mainWindow << true << true;
+        QTest::newRow("panel, main window visible") << ContentPresentation::dayPanel << true << false;
+        QTest::newRow("panel, main window hidden") << ContentPresentation::dayPanel << false << true;
+    }
+
+    void theModelsAlertsShowInOneWindowOnly()
+    {
+        QFETCH(ContentPresentation, presentation);
+        QFETCH(bool, mainWindowVisible);
+        QFETCH(bool, shows);
+        ViewScene s;
+        s.mainWindowVisible = mainWindowVisible;
+        s.show(presentation);
+        s.setPending([](AppModel::PendingState &p) { p.errorMessage = QStringLiteral("failed"); });
+        QCOMPARE(bool(s.messageBox()), shows);
+        if (shows)
+            finish(s.messageBox());
+    }
+
+    void onboardingIgnoresEscapeAndComesBeforeAnError()
+    {
+        ViewScene s;
+        s.onboardingPending = true;
+        s.show();
+        s.setPending([](AppModel::PendingState &p) { p.errorMessage = QStringLiteral("failed"); });
+        QDialog *onboarding = s.view->currentDialog();
+        QVERIFY(onboarding);
+        QCOMPARE(onboarding->objectName(), QStringLiteral("test.onboarding"));
+        QTest::keyClick(onboarding, Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY(onboarding->isVisible());
+        QCOMPARE(s.view->currentDialog(), onboarding);
+
+        s.onboardingPending = false;
+        onboarding->accept();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
+        finish(s.view->currentDialog());
+    }
+};
+
+TICKWELL_TEST(MenuContentViewTest)
+#include "MenuContentViewTest.moc"
