@@ -98,12 +98,12 @@ private:
 struct StoreContext::SavePlan {
     struct Keyed {
         std::shared_ptr<Record> record;
-        QByteArray key;
+        IdentityKey key;
     };
     std::vector<Keyed> inserted;
     std::vector<Keyed> deleted;
     // Per type: identity key → index in `deleted`.
-    QHash<const RecordDescriptor *, QHash<QByteArray, size_t>> deletedById;
+    QHash<const RecordDescriptor *, QHash<IdentityKey, size_t>> deletedById;
 
     explicit SavePlan(const RecordList &insertedList, const RecordList &deletedList)
     {
@@ -113,7 +113,7 @@ struct StoreContext::SavePlan {
             std::vector<Keyed> records;
             records.reserve(size_t(list.size()));
             list.forEach([&](const std::shared_ptr<Record> &record) {
-                records.push_back({record, SqlValue::identityKey(record->idValue())});
+                records.push_back({record, IdentityKey::of(record->idValue())});
             });
             return records;
         };
@@ -136,9 +136,9 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
     const RecordDescriptor *firstType = nullptr;
     for (auto it = byType.cbegin(); it != byType.cend(); ++it) {
         const RecordDescriptor &type = *it.key();
-        const QHash<QByteArray, size_t> deletedKeys = plan.deletedById.value(&type);
+        const QHash<IdentityKey, size_t> deletedKeys = plan.deletedById.value(&type);
 
-        QSet<QByteArray> seen;
+        QSet<IdentityKey> seen;
         seen.reserve(qsizetype(it.value().size()));
         // An id deleted in this save is free whether or not it is stored, so only the others are looked up.
         std::vector<const SavePlan::Keyed *> unchecked;
@@ -153,7 +153,7 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
             }
         }
 
-        QSet<QByteArray> stored;
+        QSet<IdentityKey> stored;
         for (qsizetype start = 0; start < qsizetype(unchecked.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(unchecked.size()), start + SqlText::idSliceSize);
             StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
@@ -162,7 +162,7 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
                 query->bindValue(int(i - start), unchecked[size_t(i)]->record->idValue());
             run(*query, "checking ids of", type.name);
             while (query->next())
-                stored.insert(SqlValue::identityKey(query->value(0)));
+                stored.insert(IdentityKey::of(query->value(0)));
             query->finish();
         }
         for (const SavePlan::Keyed *keyed : unchecked) {
