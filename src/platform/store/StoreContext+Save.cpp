@@ -21,14 +21,6 @@ QString insertSql(const RecordDescriptor &type)
         .arg(quoted(type.name), columns.join(u','), SqlText::placeholders(qsizetype(type.columns.size())));
 }
 
-QString updateSql(const RecordDescriptor &type)
-{
-    QStringList assignments;
-    for (size_t i = 1; i < type.columns.size(); ++i)
-        assignments.append(quoted(type.columns[i].name) + QStringLiteral("=?"));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoted(type.name), assignments.join(u','));
-}
-
 void run(QSqlQuery &query, const char *operation, const QString &type)
 {
     if (!query.exec()) {
@@ -46,19 +38,21 @@ bool keepsStoredValue(const QVariant &value, const QVariant &stored)
     return value.typeId() == stored.typeId() && value == stored;
 }
 
-// Writes records into rows of records they replace, setting only the columns whose values differ from
-// the stored ones (an unchanged column leaves its indexes alone) and skipping rows that keep them all.
+// Writes records into their rows, or into rows of records they replace, setting only the columns whose
+// values differ from the stored ones (an unchanged column leaves its indexes alone) and skipping rows
+// that keep them all.
 class RowRewriter
 {
 public:
     explicit RowRewriter(StoreContainer &container) : m_container(container) {}
 
-    void rewrite(const Record &record, qint64 rowId, const std::vector<QVariant> &stored)
+    // Columns before `firstColumn` are left as stored.
+    void rewrite(const Record &record, qint64 rowId, const std::vector<QVariant> &stored, size_t firstColumn = 0)
     {
         const RecordDescriptor &type = record.descriptor();
         std::vector<QVariant> values;
         QByteArray columnsSet(qsizetype(type.columns.size()), '0');
-        for (size_t i = 0; i < type.columns.size(); ++i) {
+        for (size_t i = firstColumn; i < type.columns.size(); ++i) {
             QVariant value = type.columns[i].read(record);
             if (keepsStoredValue(value, stored[i]))
                 continue;
@@ -234,17 +228,13 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
             sql = built.insert(&type, build(type));
         return *sql;
     };
-    SqlByType updates;
+    // A changed record writes only the columns that differ from its saved values (its id never changes),
+    // so a pull that changes notes leaves the table's indexes alone.
+    RowRewriter rewriter(m_container);
     m_changed.forEach([&](const std::shared_ptr<Record> &record) {
-        const RecordDescriptor &type = record->descriptor();
-        StatementUse query = m_container.prepared(sqlFor(updates, type, updateSql));
-        for (size_t i = 1; i < type.columns.size(); ++i)
-            query->bindValue(int(i - 1), type.columns[i].read(*record));
-        query->bindValue(int(type.columns.size() - 1), record->m_rowId);
-        run(*query, "updating", type.name);
+        rewriter.rewrite(*record, record->m_rowId, m_snapshots.constFind(record.get())->values, 1);
     });
     SqlByType inserts;
-    RowRewriter rewriter(m_container);
     for (size_t index = 0; index < plan.inserted.size(); ++index) {
         const Record &record = *plan.inserted[index].record;
         if (Record *deleted = replaced[index]) {
