@@ -453,6 +453,47 @@ private slots:
         QCOMPARE(pragma.value(0).toInt(), 1);
     }
 
+    // A save writes only the columns a change touched: every change lands, a change undone before the
+    // save writes nothing, and the columns left alone keep their values.
+    void changedFieldsSurviveReopeningAFileStore()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        const QUuid id = QUuid::createUuid();
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(1709542800123, Qt::UTC);
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            StoreContext &context = container.mainContext();
+            auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true,
+                                               std::nullopt);
+            auto entry = StoredEntry::init(id, QStringLiteral("2024-03-04"), start, start.addSecs(900),
+                                           QStringLiteral("draft"), true);
+            entry->setProject(project);
+            context.insert(entry);
+            context.save();
+
+            entry->setNotes(QStringLiteral(""));
+            entry->setProject(nullptr);
+            entry->setFromHome(false);
+            entry->setSpentDate(QStringLiteral("2024-03-05"));
+            entry->setSpentDate(QStringLiteral("2024-03-04"));
+            context.save();
+        }
+        StoreContainer container(tevraSchemaV3(), path);
+        auto entries = container.mainContext().fetch<StoredEntry>();
+        QCOMPARE(entries.size(), size_t(1));
+        const auto &entry = entries.front();
+        QCOMPARE(entry->id(), id);
+        QCOMPARE(entry->notes(), std::optional<QString>(QString()));
+        QVERIFY(!entry->project());
+        QVERIFY(!entry->fromHome());
+        QCOMPARE(entry->spentDate(), QStringLiteral("2024-03-04"));
+        QCOMPARE(entry->startedAt(), std::optional<QDateTime>(start));
+        QCOMPARE(entry->durationSeconds(), std::optional<qint64>(900));
+        QCOMPARE(container.mainContext().fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") == "2024-03-04")),
+                 qint64(1));
+    }
+
     void storeOfANewerVersionIsRefused()
     {
         QTemporaryDir folder;

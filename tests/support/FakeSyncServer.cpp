@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -187,38 +189,40 @@ FakeHttpServer::Reply FakeSyncServer::changes(const FakeHttpServer::Request &req
         if (!ok)
             return jsonReply(400, {{"error", "bad cursor"}});
     }
+    // Only the page's records get a body: a feed of thousands is asked for many pages.
     struct Change {
         qint64 rev;
-        QString kind;
-        QJsonObject body;
+        const QString *kind;
+        const ServerRecord *stored;
     };
-    QList<Change> above;
+    std::vector<Change> above;
     for (auto kind = m_records.cbegin(); kind != m_records.cend(); ++kind) {
         for (const ServerRecord &stored : *kind) {
-            if (stored.rev <= since)
-                continue;
-            QJsonObject body = stored.fields;
-            body.insert("rev", stored.rev);
-            body.insert("updatedAt", stored.updatedAt);
-            if (stored.deleted)
-                body.insert("deletedAt", stored.updatedAt);
-            above.append({stored.rev, kind.key(), body});
+            if (stored.rev > since)
+                above.push_back({stored.rev, &kind.key(), &stored});
         }
     }
-    std::sort(above.begin(), above.end(), [](const Change &a, const Change &b) { return a.rev < b.rev; });
-    const qsizetype count = std::min<qsizetype>(above.size(), std::max(pageSize, 1));
+    const auto count = qsizetype(std::min(above.size(), size_t(std::max(pageSize, 1))));
+    std::partial_sort(above.begin(), above.begin() + count, above.end(),
+                      [](const Change &a, const Change &b) { return a.rev < b.rev; });
     QHash<QString, QJsonArray> arrays;
     qint64 last = since;
     for (qsizetype i = 0; i < count; ++i) {
-        arrays[above.at(i).kind].append(above.at(i).body);
-        last = above.at(i).rev;
+        const ServerRecord &stored = *above[size_t(i)].stored;
+        QJsonObject body = stored.fields;
+        body.insert("rev", stored.rev);
+        body.insert("updatedAt", stored.updatedAt);
+        if (stored.deleted)
+            body.insert("deletedAt", stored.updatedAt);
+        arrays[*above[size_t(i)].kind].append(body);
+        last = stored.rev;
     }
     QJsonObject page;
     for (const auto &[kind, key] : feedArrays)
         page.insert(key, arrays.value(kind));
     const QString next = QString::fromLatin1(QStringLiteral("rev:%1").arg(last).toUtf8().toBase64());
     page.insert("cursor", repeatCursor && !cursor.isEmpty() ? cursor : next);
-    page.insert("hasMore", count < above.size());
+    page.insert("hasMore", count < qsizetype(above.size()));
     return jsonReply(200, page);
 }
 

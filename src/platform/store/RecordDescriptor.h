@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowReader.h"
 #include "SqlValue.h"
 
 #include <QHash>
@@ -27,6 +28,8 @@ struct ColumnDescriptor {
     std::function<QVariant(const Record &)> read;
     // Attributes: writes the column value into the member without change tracking (loading, rollback).
     std::function<void(Record &, const QVariant &)> write;
+    // Attributes: writes a loaded row's value into the member, as `write` with the row's value would.
+    std::function<void(Record &, const RowReader &, int)> load;
     // Relationships: the related type and raw access to the related record.
     const RecordDescriptor &(*target)() = nullptr;
     std::function<std::shared_ptr<Record>(const Record &)> readTarget;
@@ -68,6 +71,48 @@ public:
 private:
     QHash<QString, int> m_columnIndex;
 };
+
+template <typename T>
+struct IsOptional : std::false_type {
+};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {
+};
+
+// A member's value read straight from a row: ColumnTraits<V>::fromSql(row.value(column)) without the
+// QVariant for the kinds loading meets all the time, and through it for everything else.
+template <typename V>
+V columnFromRow(const RowReader &row, int column)
+{
+    using Kind = RowReader::Kind;
+    const Kind kind = row.kind(column);
+    if constexpr (IsOptional<V>::value) {
+        if (kind == Kind::null)
+            return std::nullopt;
+        // An empty blob reads as a null QByteArray, which counts as null.
+        if (kind != Kind::blob || !row.blob(column).isEmpty())
+            return columnFromRow<typename V::value_type>(row, column);
+    } else if constexpr (std::is_same_v<V, QUuid>) {
+        if (kind == Kind::blob)
+            return QUuid::fromRfc4122(row.blob(column));
+    } else if constexpr (std::is_same_v<V, QString>) {
+        if (kind == Kind::text)
+            return row.text(column);
+    } else if constexpr (std::is_same_v<V, QDateTime>) {
+        if (kind == Kind::integer)
+            return QDateTime::fromMSecsSinceEpoch(row.integer(column), Qt::UTC);
+    } else if constexpr (std::is_same_v<V, bool>) {
+        if (kind == Kind::integer)
+            return row.integer(column) != 0;
+    } else if constexpr (std::is_same_v<V, qint64> || std::is_same_v<V, int>) {
+        if (kind == Kind::integer)
+            return V(row.integer(column));
+    } else if constexpr (std::is_same_v<V, double>) {
+        if (kind == Kind::real)
+            return row.real(column);
+    }
+    return ColumnTraits<V>::fromSql(row.value(column));
+}
 
 // Passed only by the engine to the constructor that makes a blank record for loading.
 class RecordLoad
@@ -111,6 +156,9 @@ public:
         };
         column.write = [member](Record &record, const QVariant &value) {
             static_cast<T &>(record).*member = ColumnTraits<V>::fromSql(value);
+        };
+        column.load = [member](Record &record, const RowReader &row, int position) {
+            static_cast<T &>(record).*member = columnFromRow<V>(row, position);
         };
         m_descriptor.columns.push_back(std::move(column));
         return *this;

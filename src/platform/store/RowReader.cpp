@@ -80,21 +80,77 @@ bool RowReader::isNull(int column) const
 
 QVariant RowReader::value(int column) const
 {
+    switch (kind(column)) {
+    case Kind::null:
+        return {};
+    case Kind::integer:
+        return QVariant(qlonglong(integer(column)));
+    case Kind::real:
+        return QVariant(real(column));
+    case Kind::blob: {
+        const QByteArrayView bytes = blob(column);
+        return QVariant(QByteArray(bytes.data(), bytes.size()));
+    }
+    case Kind::text:
+        break;
+    }
+    return QVariant(text(column));
+}
+
+RowReader::Kind RowReader::kind(int column) const
+{
+    switch (sqlite3_column_type(m_statement.get(), column)) {
+    case SQLITE_NULL:
+        return Kind::null;
+    case SQLITE_INTEGER:
+        return Kind::integer;
+    case SQLITE_FLOAT:
+        return Kind::real;
+    case SQLITE_BLOB:
+        return Kind::blob;
+    default:
+        return Kind::text;
+    }
+}
+
+qint64 RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement.get(), column);
+}
+
+double RowReader::real(int column) const
+{
+    return sqlite3_column_double(m_statement.get(), column);
+}
+
+QString RowReader::text(int column) const
+{
+    sqlite3_stmt *statement = m_statement.get();
+    const void *text = sqlite3_column_text16(statement, column);
+    return QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(statement, column) / 2);
+}
+
+QByteArrayView RowReader::blob(int column) const
+{
+    sqlite3_stmt *statement = m_statement.get();
+    const void *bytes = sqlite3_column_blob(statement, column);
+    return QByteArrayView(static_cast<const char *>(bytes), sqlite3_column_bytes(statement, column));
+}
+
+IdentityKey RowReader::key(int column) const
+{
     sqlite3_stmt *statement = m_statement.get();
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_BLOB: {
-        const void *bytes = sqlite3_column_blob(statement, column);
-        return QVariant(QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(statement, column)));
+        const QByteArrayView bytes = blob(column);
+        return IdentityKey(bytes.data(), bytes.size());
     }
-    default: {
-        const void *text = sqlite3_column_text16(statement, column);
-        return QVariant(QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(statement, column) / 2));
+    case SQLITE_TEXT: {
+        // Text as UTF-8: the bytes QString::toUtf8 gives for the same text.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return IdentityKey(text, sqlite3_column_bytes(statement, column));
     }
+    default:
+        return IdentityKey::of(value(column));
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "IdentityKey.h"
+
 #include <QString>
+#include <QUuid>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -26,6 +29,17 @@ public:
     bool next();
     bool isNull(int column) const;
     QVariant value(int column) const;
+
+    // Typed reads for loading, without a QVariant in between. Each reads the column as value() would
+    // give it only when the column holds that kind.
+    enum class Kind { null, integer, real, text, blob };
+    Kind kind(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QByteArrayView blob(int column) const;
+    // The identity key of the column's value, as IdentityKey::of(value(column)) gives it.
+    IdentityKey key(int column) const;
 
 private:
     [[noreturn]] void fail(int code) const;

@@ -47,9 +47,8 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
                                                   std::vector<PendingTarget> &targets)
 {
     TypeState &state = typeState(type);
-    const QVariant id = row.value(1);
     // One probe of the identity map finds the loaded record or the slot for the new one.
-    std::weak_ptr<Record> &slot = state.live[SqlValue::identityKey(id)];
+    std::weak_ptr<Record> &slot = state.live[row.key(1)];
     if (auto existing = slot.lock())
         return existing;
 
@@ -57,17 +56,24 @@ std::shared_ptr<Record> StoreContext::materialize(const RecordDescriptor &type, 
     for (size_t i = 0; i < type.columns.size(); ++i) {
         const auto &column = type.columns[i];
         const int position = int(i) + 1;
-        const QVariant value = row.value(position);
         if (column.isRelationship()) {
-            if (value.isValid())
-                targets.push_back({record, int(i), value});
+            if (row.isNull(position))
+                continue;
+            // Most targets are loaded already (a fetch's rows share a few projects and tasks).
+            // Looked up without adding a type, which would move the states `state` and `slot` live in.
+            IdentityKey key = row.key(position);
+            const auto targetState = m_types.constFind(&column.target());
+            if (auto target = targetState != m_types.cend() ? targetState->live.value(key).lock() : nullptr)
+                column.writeTarget(*record, target);
+            else
+                targets.push_back({record, int(i), std::move(key), row.kind(position) != RowReader::Kind::blob});
         } else {
-            column.write(*record, value);
+            column.load(*record, row, position);
         }
     }
     record->m_context = this;
     record->m_state = Record::State::persisted;
-    record->m_rowId = row.value(0).toLongLong();
+    record->m_rowId = row.integer(0);
 
     slot = record;
     if (state.live.size() > state.purgeAt) {
@@ -83,23 +89,25 @@ void StoreContext::resolveTargets(std::vector<PendingTarget> &targets)
 {
     if (targets.empty())
         return;
-    auto liveTarget = [this](const PendingTarget &pending) {
-        const RecordDescriptor &target = pending.record->descriptor().columns[size_t(pending.column)].target();
-        return typeState(target).live.value(SqlValue::identityKey(pending.id)).lock();
+    auto targetType = [](const PendingTarget &pending) -> const RecordDescriptor & {
+        return pending.record->descriptor().columns[size_t(pending.column)].target();
+    };
+    auto liveTarget = [&](const PendingTarget &pending) {
+        return typeState(targetType(pending)).live.value(pending.id).lock();
     };
     std::vector<std::shared_ptr<Record>> resolved(targets.size());
     QHash<const RecordDescriptor *, std::vector<QVariant>> missing;
-    QHash<const RecordDescriptor *, QSet<QByteArray>> missingKeys;
+    QHash<const RecordDescriptor *, QSet<IdentityKey>> missingKeys;
     for (size_t i = 0; i < targets.size(); ++i) {
         const PendingTarget &pending = targets[i];
         resolved[i] = liveTarget(pending);
         if (resolved[i])
             continue;
-        const RecordDescriptor &target = pending.record->descriptor().columns[size_t(pending.column)].target();
-        const QByteArray key = SqlValue::identityKey(pending.id);
-        if (!missingKeys[&target].contains(key)) {
-            missingKeys[&target].insert(key);
-            missing[&target].push_back(pending.id);
+        const RecordDescriptor &target = targetType(pending);
+        if (!missingKeys[&target].contains(pending.id)) {
+            missingKeys[&target].insert(pending.id);
+            const QByteArray bytes(pending.id.data(), pending.id.size());
+            missing[&target].push_back(pending.textId ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
         }
     }
     // Keep what gets loaded alive until every pointer is set.
@@ -213,7 +221,7 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
         RowReader rows = m_container.readRows(sql, QStringLiteral("Fetch of ") + type.name);
         rows.bind(bindings);
         while (rows.next()) {
-            if (pending && state.touched.contains(SqlValue::identityKey(rows.value(1))))
+            if (pending && state.touched.contains(rows.key(1)))
                 continue;
             records.push_back(materialize(type, rows, targets));
         }

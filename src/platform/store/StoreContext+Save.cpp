@@ -21,14 +21,6 @@ QString insertSql(const RecordDescriptor &type)
         .arg(quoted(type.name), columns.join(u','), SqlText::placeholders(qsizetype(type.columns.size())));
 }
 
-QString updateSql(const RecordDescriptor &type)
-{
-    QStringList assignments;
-    for (size_t i = 1; i < type.columns.size(); ++i)
-        assignments.append(quoted(type.columns[i].name) + QStringLiteral("=?"));
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoted(type.name), assignments.join(u','));
-}
-
 void run(QSqlQuery &query, const char *operation, const QString &type)
 {
     if (!query.exec()) {
@@ -46,19 +38,21 @@ bool keepsStoredValue(const QVariant &value, const QVariant &stored)
     return value.typeId() == stored.typeId() && value == stored;
 }
 
-// Writes records into rows of records they replace, setting only the columns whose values differ from
-// the stored ones (an unchanged column leaves its indexes alone) and skipping rows that keep them all.
+// Writes records into their rows, or into rows of records they replace, setting only the columns whose
+// values differ from the stored ones (an unchanged column leaves its indexes alone) and skipping rows
+// that keep them all.
 class RowRewriter
 {
 public:
     explicit RowRewriter(StoreContainer &container) : m_container(container) {}
 
-    void rewrite(const Record &record, qint64 rowId, const std::vector<QVariant> &stored)
+    // Columns before `firstColumn` are left as stored.
+    void rewrite(const Record &record, qint64 rowId, const std::vector<QVariant> &stored, size_t firstColumn = 0)
     {
         const RecordDescriptor &type = record.descriptor();
         std::vector<QVariant> values;
         QByteArray columnsSet(qsizetype(type.columns.size()), '0');
-        for (size_t i = 0; i < type.columns.size(); ++i) {
+        for (size_t i = firstColumn; i < type.columns.size(); ++i) {
             QVariant value = type.columns[i].read(record);
             if (keepsStoredValue(value, stored[i]))
                 continue;
@@ -98,12 +92,12 @@ private:
 struct StoreContext::SavePlan {
     struct Keyed {
         std::shared_ptr<Record> record;
-        QByteArray key;
+        IdentityKey key;
     };
     std::vector<Keyed> inserted;
     std::vector<Keyed> deleted;
     // Per type: identity key → index in `deleted`.
-    QHash<const RecordDescriptor *, QHash<QByteArray, size_t>> deletedById;
+    QHash<const RecordDescriptor *, QHash<IdentityKey, size_t>> deletedById;
 
     explicit SavePlan(const RecordList &insertedList, const RecordList &deletedList)
     {
@@ -113,7 +107,7 @@ struct StoreContext::SavePlan {
             std::vector<Keyed> records;
             records.reserve(size_t(list.size()));
             list.forEach([&](const std::shared_ptr<Record> &record) {
-                records.push_back({record, SqlValue::identityKey(record->idValue())});
+                records.push_back({record, IdentityKey::of(record->idValue())});
             });
             return records;
         };
@@ -136,9 +130,9 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
     const RecordDescriptor *firstType = nullptr;
     for (auto it = byType.cbegin(); it != byType.cend(); ++it) {
         const RecordDescriptor &type = *it.key();
-        const QHash<QByteArray, size_t> deletedKeys = plan.deletedById.value(&type);
+        const QHash<IdentityKey, size_t> deletedKeys = plan.deletedById.value(&type);
 
-        QSet<QByteArray> seen;
+        QSet<IdentityKey> seen;
         seen.reserve(qsizetype(it.value().size()));
         // An id deleted in this save is free whether or not it is stored, so only the others are looked up.
         std::vector<const SavePlan::Keyed *> unchecked;
@@ -153,7 +147,7 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
             }
         }
 
-        QSet<QByteArray> stored;
+        QSet<IdentityKey> stored;
         for (qsizetype start = 0; start < qsizetype(unchecked.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(unchecked.size()), start + SqlText::idSliceSize);
             StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
@@ -162,7 +156,7 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
                 query->bindValue(int(i - start), unchecked[size_t(i)]->record->idValue());
             run(*query, "checking ids of", type.name);
             while (query->next())
-                stored.insert(SqlValue::identityKey(query->value(0)));
+                stored.insert(IdentityKey::of(query->value(0)));
             query->finish();
         }
         for (const SavePlan::Keyed *keyed : unchecked) {
@@ -234,17 +228,13 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
             sql = built.insert(&type, build(type));
         return *sql;
     };
-    SqlByType updates;
+    // A changed record writes only the columns that differ from its saved values (its id never changes),
+    // so a pull that changes notes leaves the table's indexes alone.
+    RowRewriter rewriter(m_container);
     m_changed.forEach([&](const std::shared_ptr<Record> &record) {
-        const RecordDescriptor &type = record->descriptor();
-        StatementUse query = m_container.prepared(sqlFor(updates, type, updateSql));
-        for (size_t i = 1; i < type.columns.size(); ++i)
-            query->bindValue(int(i - 1), type.columns[i].read(*record));
-        query->bindValue(int(type.columns.size() - 1), record->m_rowId);
-        run(*query, "updating", type.name);
+        rewriter.rewrite(*record, record->m_rowId, m_snapshots.constFind(record.get())->values, 1);
     });
     SqlByType inserts;
-    RowRewriter rewriter(m_container);
     for (size_t index = 0; index < plan.inserted.size(); ++index) {
         const Record &record = *plan.inserted[index].record;
         if (Record *deleted = replaced[index]) {

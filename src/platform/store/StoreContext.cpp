@@ -127,7 +127,7 @@ void StoreContext::deleteRecord(const std::shared_ptr<Record> &record)
         m_changed.remove(record.get());
         m_deleted.add(record);
         TypeState &state = typeState(type);
-        state.touched.insert(SqlValue::identityKey(record->idValue()));
+        state.touched.insert(IdentityKey::of(record->idValue()));
         ++state.deletedStored;
         record->m_state = Record::State::deleted;
     }
@@ -203,7 +203,7 @@ void StoreContext::recordWillChange(Record *record)
         return;
     takeSnapshot(record);
     m_changed.add(record->shared_from_this());
-    typeState(record->descriptor()).touched.insert(SqlValue::identityKey(record->idValue()));
+    typeState(record->descriptor()).touched.insert(IdentityKey::of(record->idValue()));
 }
 
 void StoreContext::recordDidChange()

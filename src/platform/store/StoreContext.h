@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FetchDescriptor.h"
+#include "IdentityKey.h"
 #include "Record.h"
 
 #include <QHash>
@@ -110,10 +111,10 @@ private:
     };
 
     struct TypeState {
-        QHash<QByteArray, std::weak_ptr<Record>> live;
+        QHash<IdentityKey, std::weak_ptr<Record>> live;
         qsizetype purgeAt = 1024;
         // Keys of stored records with pending changes or deletes.
-        QSet<QByteArray> touched;
+        QSet<IdentityKey> touched;
         qsizetype inserted = 0;
         // Stored records with pending deletes, and the table's row count while there are any.
         qsizetype deletedStored = 0;
@@ -126,7 +127,8 @@ private:
     struct PendingTarget {
         std::shared_ptr<Record> record;
         int column;
-        QVariant id;
+        IdentityKey id;
+        bool textId; // else a blob
     };
 
     StoreContext(StoreContainer &container, bool readOnly);
