@@ -125,9 +125,6 @@ void StoreContainer::configure()
             throw StoreError(QStringLiteral("Opening the store failed: write-ahead log unavailable"));
     }
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    // A pass that saves every hundred records would otherwise fold the log into the file, and wait for
-    // the disk twice, every few saves; a longer log folds each page it rewrites once.
-    exec(QStringLiteral("PRAGMA wal_autocheckpoint=4096"));
     // Large saves (a wipe, an import) touch every index; a bigger page cache keeps them in memory.
     exec(QStringLiteral("PRAGMA cache_size=-16384"));
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
