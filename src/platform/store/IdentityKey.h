@@ -47,7 +47,7 @@ public:
 
 private:
     static constexpr qsizetype inlineCapacity = 36;
-    char m_inline[inlineCapacity];
+    char m_inline[inlineCapacity] = {};
     qint32 m_size = 0;
     QByteArray m_heap;
 };
