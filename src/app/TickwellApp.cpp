@@ -13,6 +13,8 @@
 #include "prefs/MainWindowViewMode.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
+#include "sync/SyncModel.h"
+#include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -107,8 +109,11 @@ void TickwellApp::start()
     hooks.servicesWillTerminate = [services = m_services](std::chrono::milliseconds limit) {
         return services->applicationWillTerminate(limit);
     };
+    if (SyncModel *sync = m_services->syncModel())
+        hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
+    wireConnectConfirmation();
     wireQuit();
     if (m_channel)
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
@@ -137,6 +142,23 @@ void TickwellApp::wireMenus()
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
+}
+
+void TickwellApp::wireConnectConfirmation()
+{
+    SyncModel *sync = m_services->syncModel();
+    if (!sync)
+        return;
+    // Over the main window until the settings window asks the question on its own.
+    connect(sync, &SyncModel::pendingServerConnectionChanged, this, [this, sync] {
+        if (!sync->pendingServerConnection() || m_confirmation)
+            return;
+        WindowManager &windows = m_services->windows();
+        windows.open(AppWindow::main);
+        m_confirmation = new ConnectConfirmationDialog(*sync, windows.existingWindow(AppWindow::main));
+        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+        m_confirmation->show();
+    });
 }
 
 void TickwellApp::wireQuit()

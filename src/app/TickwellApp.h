@@ -3,11 +3,13 @@
 #include "prefs/LaunchSwitches.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
+class ConnectConfirmationDialog;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -34,6 +36,7 @@ private:
     std::optional<int> enforceSingleInstance();
     void start();
     void wireMenus();
+    void wireConnectConfirmation();
     void wireQuit();
 
     LaunchEnvironment m_launch;
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     AppMenus *m_menus = nullptr;
+    QPointer<ConnectConfirmationDialog> m_confirmation;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;
 };
