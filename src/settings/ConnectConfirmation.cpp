@@ -95,14 +95,18 @@ QString ConnectConfirmation::serverLineFor(const PendingServerConnection &pendin
 
 QList<ConnectConfirmation::Button> ConnectConfirmation::buttonsFor(const PendingServerConnection &pending)
 {
-        QList<Button> buttons;
+    QList<Button> buttons;
     if (onlyConfirms(pending)) {
         buttons.append({Answer::connect, localizedText(QStringLiteral("sync.tevra_server.confirm.connect"))});
     } else if (pending.allowKeep) {
-        buttons.append({Answer::keep, localizedText(QStringLiteral("sync.tevra_server.confirm.keep")), Role::normal, true});
-        buttons.append({Answer::startFresh, localizedText(QStringLiteral("sync.tevra_server.confirm.start_fresh_instead")), Role::destructive});
+        buttons.append(
+            {Answer::keep, localizedText(QStringLiteral("sync.tevra_server.confirm.keep")), Role::normal, true});
+        buttons.append({Answer::startFresh,
+                        localizedText(QStringLiteral("sync.tevra_server.confirm.start_fresh_instead")),
+                        Role::destructive});
     } else {
-        buttons.append({Answer::startFresh, localizedText(QStringLiteral("sync.tevra_server.confirm.start_fresh")), Role::destructive});
+        buttons.append({Answer::startFresh, localizedText(QStringLiteral("sync.tevra_server.confirm.start_fresh")),
+                        Role::destructive});
     }
     // Where no local data is kept, a stray Return must not connect.
     const bool cancelIsDefault = !buttons.first().isDefault;

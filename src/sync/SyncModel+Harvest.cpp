@@ -21,9 +21,8 @@ QList<HarvestTokenAccounts::Account> sortedByName(QList<HarvestTokenAccounts::Ac
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(accounts.begin(), accounts.end(), [&collator](const auto &a, const auto &b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [&collator](const auto &a, const auto &b) { return collator.compare(a.name, b.name) < 0; });
     return accounts;
 }
 
@@ -121,7 +120,8 @@ QCoro::Task<> SyncModel::finishHarvestConnection(bool inNewProfile)
         qCCritical(Log::sync) << "Storing the Harvest token failed with keychain status" << status;
         co_await config.setToken(std::nullopt);
         if (self)
-            failHarvestConnection(target, localizedText(QStringLiteral("sync.error.keychain"), {QString::number(status)}));
+            failHarvestConnection(target,
+                                  localizedText(QStringLiteral("sync.error.keychain"), {QString::number(status)}));
         co_return;
     }
     // The profile or its store changed while the keychain answered: connect nothing into either.

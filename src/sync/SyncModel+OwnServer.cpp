@@ -9,13 +9,13 @@
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
 
-
 bool SyncModel::refusedAsSyncDisabled(const char *what) const
 {
     if (!isSyncDisabledByLaunch(m_host.launchEnvironment()))
         return false;
     // The profile could never sync, so nothing about it changes.
-    qCInfo(Log::sync).noquote() << QStringLiteral("Ignored %1: sync is disabled for this launch").arg(QLatin1String(what));
+    qCInfo(Log::sync).noquote()
+        << QStringLiteral("Ignored %1: sync is disabled for this launch").arg(QLatin1String(what));
     return true;
 }
 

@@ -44,8 +44,8 @@ std::shared_ptr<SyncProvider> SyncModel::makeProvider(bool storeIsStandIn) const
         return std::make_shared<LocalSyncProvider>();
     const auto factory = m_factories.find(kind);
     if (factory == m_factories.end()) {
-        qCInfo(Log::sync).noquote() << QStringLiteral("No provider of kind %1 in this build; the profile stays local")
-                                           .arg(rawValue(kind));
+        qCInfo(Log::sync).noquote()
+            << QStringLiteral("No provider of kind %1 in this build; the profile stays local").arg(rawValue(kind));
         return std::make_shared<LocalSyncProvider>();
     }
     return factory->second(m_host);
@@ -148,9 +148,13 @@ void SyncModel::restoreLocalProviderIfUnconnected()
         m_restoreQueued = false;
         if (!unconnected())
             return;
+        // Why the connect failed stays in view after its provider is gone.
+        const auto failure = m_provider->lastError();
         m_provider->stop();
         install(std::make_shared<LocalSyncProvider>());
         setProviderGeneration(m_providerGeneration + 1);
+        if (failure)
+            setCoordinatorError(failure);
     });
 }
 

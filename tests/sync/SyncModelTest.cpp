@@ -128,7 +128,8 @@ private slots:
         QFETCH(bool, standIn);
         QFETCH(SyncProviderKind, installed);
         Scene s(profileKind.value_or(SyncProviderKind::local),
-                factoryPresent ? QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest} : QList<SyncProviderKind>{});
+                factoryPresent ? QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
+                               : QList<SyncProviderKind>{});
         if (!profileKind)
             s.host.profileList.first().id = QUuid::createUuid();
         s.host.standIn = standIn;
@@ -226,8 +227,8 @@ private slots:
         QTest::newRow("Harvest profile") << SyncProviderKind::harvest << false << true
                                          << "sync.error.local_profile_required";
         QTest::newRow("stand-in store") << SyncProviderKind::local << true << true << "sync.error.store_unavailable";
-        QTest::newRow("no own-server factory") << SyncProviderKind::local << false << false
-                                               << "sync.error.provider_unavailable";
+        QTest::newRow("no own-server factory")
+            << SyncProviderKind::local << false << false << "sync.error.provider_unavailable";
     }
     void ownServerEntryPointsRefuse()
     {
@@ -243,8 +244,8 @@ private slots:
         awaitTask(model.connectTevraServer(QUrl(QStringLiteral("https://sync.example")), QStringLiteral("t")));
         QCOMPARE(model.coordinatorError(), std::optional(localizedText(errorKey)));
         QCOMPARE(model.status().coordinatorError, model.coordinatorError());
-        QVERIFY(!awaitTask(model.pairTevraServer(
-            QUrl(QStringLiteral("tickwell://link?url=https%3A%2F%2Fsync.example&token=t")))));
+        QVERIFY(!awaitTask(
+            model.pairTevraServer(QUrl(QStringLiteral("tickwell://link?url=https%3A%2F%2Fsync.example&token=t")))));
         QCOMPARE(model.coordinatorError(), std::optional(localizedText(errorKey)));
         QCOMPARE(s.built.size(), builtBefore);
         QCOMPARE(model.providerGeneration(), 0);
@@ -258,8 +259,8 @@ private slots:
         s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
         SyncModel &model = s.make();
         awaitTask(model.connectTevraServer(QUrl(QStringLiteral("https://sync.example")), QStringLiteral("t")));
-        QVERIFY(!awaitTask(model.pairTevraServer(
-            QUrl(QStringLiteral("tickwell://link?url=https%3A%2F%2Fsync.example&token=t")))));
+        QVERIFY(!awaitTask(
+            model.pairTevraServer(QUrl(QStringLiteral("tickwell://link?url=https%3A%2F%2Fsync.example&token=t")))));
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
         awaitTask(model.connectHarvest());
         QCOMPARE(model.provider().kind(), SyncProviderKind::local);
@@ -367,8 +368,8 @@ private slots:
         awaitTask(model.connectHarvest());
         const HarvestConfig config{s.host.profileID};
         QCOMPARE(config.token(), std::optional(QStringLiteral("tok")));
-        QCOMPARE(config.load(), std::optional(HarvestConfig::Connection{101, QStringLiteral("Acme"), 7,
-                                                                      QStringLiteral("Hana Vest")}));
+        QCOMPARE(config.load(),
+                 std::optional(HarvestConfig::Connection{101, QStringLiteral("Acme"), 7, QStringLiteral("Hana Vest")}));
         QCOMPARE(s.host.resets, 1);
         QCOMPARE(s.host.renamedTo, std::optional(QStringLiteral("Acme (Harvest)")));
         QCOMPARE(s.host.kindSetTo, std::optional(SyncProviderKind::harvest));

@@ -1,7 +1,7 @@
 // Connecting a profile to the own server: verifying the token, the pending connection, pairing
 // links, and storing the connection before the first sync.
-#include "TevraServerSyncProvider.h"
 #include "SyncError.h"
+#include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
 #include "model/SyncConfig.h"
@@ -88,14 +88,10 @@ QCoro::Task<> TevraServerSyncProvider::connectFrom(QUrl baseURL, QString token, 
         co_return;
     }
     const auto &permissions = identity->permissions;
-    PendingConnect pending{baseURL,
-                           token,
-                           *identity,
-                           identity->organization.name,
-                           identity->role,
-                           permissions.editClients && permissions.editProjects && permissions.editTasks,
-                           fromLink,
-                           storeHasData(context())};
+    PendingConnect pending{baseURL,        token,
+                           *identity,      identity->organization.name,
+                           identity->role, permissions.editClients && permissions.editProjects && permissions.editTasks,
+                           fromLink,       storeHasData(context())};
     // A link someone else made is always confirmed, even for an empty store.
     if (!pending.storeHasData && !fromLink) {
         completeConnect(true, pending);
@@ -130,7 +126,8 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         co_return;
     if (keychainStatus != 0) {
         const SyncError error = SyncError::keychainWriteFailed(keychainStatus);
-        qCCritical(Log::sync).noquote() << QStringLiteral("Storing the pairing token failed: %1").arg(error.logDescription());
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Storing the pairing token failed: %1").arg(error.logDescription());
         setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {error.localizedDescription()}));
         setStatus(restingStatus());
         setStoring(false);
