@@ -4,10 +4,12 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "settings/ConnectConfirmation.h"
 #include "sync/SyncModel.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -223,6 +225,20 @@ private slots:
         ConnectConfirmation(*s.syncModel).dismiss();
         s.verifyNothingStored(profile);
         QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A store that cannot be counted is never taken for empty: the user is asked before anything is replaced.
+    void anUncountableStoreIsAsked()
+    {
+        ModelScene s;
+        QVERIFY(
+            QSqlQuery(s.f.model.store().container().database()).exec(QStringLiteral("DROP TABLE \"StoredDayOff\"")));
+        awaitTask(s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token));
+        const auto pending = s.syncModel->pendingServerConnection();
+        QVERIFY(pending.has_value());
+        QVERIFY(pending->storeHasData);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(s.profileKind(), SyncProviderKind::local);
     }
 
     // Whatever goes wrong while the token is verified, the profile stays local with nothing stored.
