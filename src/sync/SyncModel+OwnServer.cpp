@@ -23,7 +23,8 @@ std::optional<QString> SyncModel::ownServerRefusal() const
 {
     if (m_host.storeIsStandIn())
         return QStringLiteral("sync.error.store_unavailable");
-    if (m_provider->kind() == SyncProviderKind::harvest)
+    // Also a Harvest profile that has the local provider because this build cannot sync it.
+    if (m_provider->kind() == SyncProviderKind::harvest || activeProfileKind() == SyncProviderKind::harvest)
         return QStringLiteral("sync.error.local_profile_required");
     if (!m_factories.contains(SyncProviderKind::tevraServer))
         return QStringLiteral("sync.error.provider_unavailable");

@@ -8,6 +8,7 @@
 #include "model/StoredClient.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/LaunchSwitches.h"
 #include "sync/SyncModel.h"
 
@@ -45,6 +46,11 @@ public:
     QHash<QString, Reply> replies;
     mutable QStringList asked;
 };
+
+FakeTokenCheck::Reply answering(const HarvestTokenAccounts &accounts, int delayMs = 0)
+{
+    return {accounts, std::nullopt, delayMs};
+}
 
 HarvestTokenAccounts accountsNamed(const QStringList &names)
 {
@@ -98,6 +104,7 @@ QString text(const char *key)
 
 Q_DECLARE_METATYPE(SyncProviderKind)
 Q_DECLARE_METATYPE(std::optional<SyncProviderKind>)
+Q_DECLARE_METATYPE(QList<SyncProviderKind>)
 
 class SyncModelTest : public QObject
 {
@@ -156,7 +163,7 @@ private slots:
     void reloadFollowsItsOrder()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         SyncModel &model = s.make();
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
         s.host.standIn = true;
@@ -222,22 +229,24 @@ private slots:
     {
         QTest::addColumn<SyncProviderKind>("kind");
         QTest::addColumn<bool>("standIn");
-        QTest::addColumn<bool>("serverFactory");
+        QTest::addColumn<QList<SyncProviderKind>>("factories");
         QTest::addColumn<QString>("errorKey");
-        QTest::newRow("Harvest profile") << SyncProviderKind::harvest << false << true
-                                         << "sync.error.local_profile_required";
-        QTest::newRow("stand-in store") << SyncProviderKind::local << true << true << "sync.error.store_unavailable";
+        using K = SyncProviderKind;
+        const QList<K> both{K::tevraServer, K::harvest};
+        QTest::newRow("Harvest profile") << K::harvest << false << both << "sync.error.local_profile_required";
+        QTest::newRow("Harvest profile without a Harvest factory")
+            << K::harvest << false << QList{K::tevraServer} << "sync.error.local_profile_required";
+        QTest::newRow("stand-in store") << K::local << true << both << "sync.error.store_unavailable";
         QTest::newRow("no own-server factory")
-            << SyncProviderKind::local << false << false << "sync.error.provider_unavailable";
+            << K::local << false << QList{K::harvest} << "sync.error.provider_unavailable";
     }
     void ownServerEntryPointsRefuse()
     {
         QFETCH(SyncProviderKind, kind);
         QFETCH(bool, standIn);
-        QFETCH(bool, serverFactory);
+        QFETCH(QList<SyncProviderKind>, factories);
         QFETCH(QString, errorKey);
-        Scene s(kind, serverFactory ? QList{SyncProviderKind::tevraServer, SyncProviderKind::harvest}
-                                    : QList{SyncProviderKind::harvest});
+        Scene s(kind, factories);
         s.host.standIn = standIn;
         SyncModel &model = s.make();
         const qsizetype builtBefore = s.built.size();
@@ -256,7 +265,7 @@ private slots:
         Scene s(SyncProviderKind::local);
         s.host.launch.arguments = {QStringLiteral("tickwell"), QStringLiteral("--disable-sync")};
         QVERIFY(isSyncDisabledByLaunch(s.host.launch));
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         SyncModel &model = s.make();
         awaitTask(model.connectTevraServer(QUrl(QStringLiteral("https://sync.example")), QStringLiteral("t")));
         QVERIFY(!awaitTask(
@@ -275,9 +284,9 @@ private slots:
     void tokenCheckEdges()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {
-            accountsNamed({QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha")})};
-        s.check.replies[QStringLiteral("none")] = {{}, QStringLiteral("sync.harvest.error.no_accounts")};
+        s.check.replies[QStringLiteral("tok")] =
+            answering(accountsNamed({QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha")}));
+        s.check.replies[QStringLiteral("none")] = {{}, QStringLiteral("sync.harvest.error.no_accounts"), 0};
         SyncModel &model = s.make();
         QSignalSpy status(&model, &SyncModel::harvestConnectionStatusChanged);
 
@@ -319,8 +328,8 @@ private slots:
     void onlyTheLatestCheckApplies()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("old")] = {accountsNamed({QStringLiteral("Old")}), std::nullopt, 200};
-        s.check.replies[QStringLiteral("new")] = {accountsNamed({QStringLiteral("New")}), std::nullopt, 50};
+        s.check.replies[QStringLiteral("old")] = answering(accountsNamed({QStringLiteral("Old")}), 200);
+        s.check.replies[QStringLiteral("new")] = answering(accountsNamed({QStringLiteral("New")}), 50);
         SyncModel &model = s.make();
         auto older = model.checkHarvestToken(QStringLiteral("old"));
         auto newer = model.checkHarvestToken(QStringLiteral("new"));
@@ -348,7 +357,7 @@ private slots:
     void connectHarvestWithoutAFactoryWritesNothing()
     {
         Scene s(SyncProviderKind::local, {SyncProviderKind::tevraServer});
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         SyncModel &model = s.make();
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
         awaitTask(model.connectHarvest());
@@ -362,7 +371,7 @@ private slots:
     void connectHarvestInTheCurrentProfile()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         SyncModel &model = s.make();
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
         awaitTask(model.connectHarvest());
@@ -382,7 +391,7 @@ private slots:
     void connectHarvestWithDataOnlyAsks()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
         s.host.context().save();
         SyncModel &model = s.make();
@@ -413,7 +422,7 @@ private slots:
     void aRefusedKeychainLeavesNoConnection()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         s.keychain.refusesAdditionWith = -25299;
         SyncModel &model = s.make();
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
@@ -433,7 +442,7 @@ private slots:
     void aFailedClearLeavesTheProfileAsItWas()
     {
         Scene s(SyncProviderKind::local);
-        s.check.replies[QStringLiteral("tok")] = {accountsNamed({QStringLiteral("Acme")})};
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
         s.host.failReset = true;
         SyncModel &model = s.make();
         awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
