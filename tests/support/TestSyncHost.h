@@ -18,7 +18,7 @@
 
 // A sync host over a store of its own (in memory, or a file that can be dropped and reopened), with
 // the profile, interval and switches a test sets. Counts reloads, resets (which clear the store) and
-// safety copies. The profile operations only record what they were asked.
+// safety copies. The profile operations record what they were asked; a kind set also changes the list.
 class TestSyncHost final : public SyncHost
 {
 public:
@@ -59,7 +59,14 @@ public:
     const QList<StoreProfile> &profiles() const override { return profileList; }
     QString uniqueProfileName(const QString &base, const std::optional<QUuid> &) const override { return base; }
     void updateProfileInRegistry(const QString &name) override { renamedTo = name; }
-    void updateActiveProfile(SyncProviderKind kind) override { kindSetTo = kind; }
+    void updateActiveProfile(SyncProviderKind kind) override
+    {
+        kindSetTo = kind;
+        for (StoreProfile &profile : profileList) {
+            if (profile.id == profileID)
+                profile.kind = kind;
+        }
+    }
     void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind) override
     {
         profileList.append(StoreProfile{id, name, kind, {}, std::nullopt});

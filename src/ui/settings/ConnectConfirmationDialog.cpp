@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -69,13 +70,18 @@ ConnectConfirmationDialog::ConnectConfirmationDialog(SyncModel &sync, QWidget *p
     layout->addWidget(server);
     layout->addSpacing(spacing);
 
-    // Cancel first, the answers after it, the default at the trailing edge.
+    // Cancel leads unless it is the default; the default sits at the trailing edge.
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch(1);
     QList<ConnectConfirmation::Button> buttons = m_confirmation.buttons();
-    std::stable_partition(buttons.begin(), buttons.end(),
-                          [](const auto &button) { return button.role == ConnectConfirmation::Role::cancel; });
+    const auto rank = [](const ConnectConfirmation::Button &button) {
+        if (button.isDefault)
+            return 2;
+        return button.role == ConnectConfirmation::Role::cancel ? 0 : 1;
+    };
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [&rank](const auto &a, const auto &b) { return rank(a) < rank(b); });
     for (const ConnectConfirmation::Button &spec : buttons) {
         auto *button = new ThemedButton(spec.label, styleOf(spec), this);
         button->setObjectName(identifierOf(spec.answer));

@@ -15,7 +15,7 @@ class ConnectConfirmationDialog : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int fixedWidth = 440;
+    static constexpr int fixedWidth = 480;
 
     ConnectConfirmationDialog(SyncModel &sync, QWidget *parent = nullptr);
 

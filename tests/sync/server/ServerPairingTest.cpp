@@ -8,6 +8,7 @@
 #include "settings/ConnectConfirmation.h"
 #include "sync/SyncModel.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -37,6 +38,16 @@ struct PairingScene {
                                    TevraServerSyncProvider::factory(ServerSyncScene::fastOptions(&session))}},
             nullptr);
     }
+    // A first sync still out ends before the host it reads goes.
+    ~PairingScene()
+    {
+        const QPointer<SyncProvider> provider(&model->provider());
+        model.reset();
+        QTRY_VERIFY(!provider || !provider->isSyncing());
+    }
+    PairingScene(const PairingScene &) = delete;
+    PairingScene &operator=(const PairingScene &) = delete;
+
     QString link(const QString &token = QString()) const
     {
         return pairingLink(server.baseURL().toString(), token.isEmpty() ? server.token : token);
@@ -62,7 +73,13 @@ struct ModelScene {
             nullptr);
         f.model.setSync(syncModel.get());
     }
-    ~ModelScene() { f.model.setSync(nullptr); }
+    ~ModelScene()
+    {
+        const QPointer<SyncProvider> provider(&syncModel->provider());
+        f.model.setSync(nullptr);
+        syncModel.reset();
+        QTRY_VERIFY(!provider || !provider->isSyncing());
+    }
     ModelScene(const ModelScene &) = delete;
     ModelScene &operator=(const ModelScene &) = delete;
 

@@ -57,7 +57,8 @@ struct Scene {
     {
         f.model.switchProfile(profile);
         QTRY_COMPARE(f.model.activeProfileID(), profile);
-        QTRY_COMPARE(syncModel->providerGeneration(), ++generation);
+        ++generation;
+        QTRY_COMPARE(syncModel->providerGeneration(), generation);
     }
     std::shared_ptr<StoredEntry> entry(const QString &notes, const std::shared_ptr<StoredProject> &project)
     {
@@ -71,7 +72,7 @@ struct Scene {
     FakeKeychain keychain;
     FakeSyncServer server;
     QNetworkAccessManager session;
-    AppModelFixture f{LaunchEnvironment{}, StoreCoordinator::Options{false, folder.path(), 0}};
+    AppModelFixture f{AppModel::Options{LaunchEnvironment{}}, StoreCoordinator::Options{false, folder.path(), 0}};
     QUuid firstProfile;
     QUuid otherProfile;
     std::unique_ptr<SyncModel> syncModel;

@@ -9,6 +9,7 @@
 #include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/theme/ThemedButton.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -32,16 +33,27 @@ struct Scene {
         provider->setPendingConnect(TevraServerSyncProvider::PendingConnect{
             QUrl(QStringLiteral("http://127.0.0.1:1/api")), QStringLiteral("secret"), identity, QStringLiteral("Acme"),
             QStringLiteral("admin"), allowKeep, fromLink, storeHasData});
+        ownServer = provider;
         dialog = std::make_unique<ConnectConfirmationDialog>(*sync);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     }
+    // The first sync a completion started ends before the host it reads goes.
+    ~Scene()
+    {
+        dialog.reset();
+        QTRY_VERIFY(!ownServer || (!ownServer->isConnecting() && !ownServer->isSyncing()));
+    }
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
     bool stored() const { return SyncConfig{host.profileID}.token() == QStringLiteral("secret"); }
 
     EphemeralDefaults defaults;
     FakeKeychain keychain;
     TestSyncHost host;
     std::unique_ptr<SyncModel> sync;
+    QPointer<TevraServerSyncProvider> ownServer;
     std::unique_ptr<ConnectConfirmationDialog> dialog;
 };
 
