@@ -82,14 +82,14 @@ ConnectConfirmationDialog::ConnectConfirmationDialog(SyncModel &sync, QWidget *p
     };
     std::stable_sort(buttons.begin(), buttons.end(),
                      [&rank](const auto &a, const auto &b) { return rank(a) < rank(b); });
-    for (const ConnectConfirmation::Button &spec : buttons) {
-        auto *button = new ThemedButton(spec.label, styleOf(spec), this);
-        button->setObjectName(identifierOf(spec.answer));
-        connect(button, &QAbstractButton::clicked, this, [this, answer = spec.answer] { this->answer(answer); });
-        m_buttons.insert(spec.answer, button);
+    for (const ConnectConfirmation::Button &choice : buttons) {
+        auto *button = new ThemedButton(choice.label, styleOf(choice), this);
+        button->setObjectName(identifierOf(choice.answer));
+        connect(button, &QAbstractButton::clicked, this, [this, answer = choice.answer] { this->answer(answer); });
+        m_buttons.insert(choice.answer, button);
         row->addWidget(button);
-        if (spec.isDefault)
-            m_defaultAnswer = spec.answer;
+        if (choice.isDefault)
+            m_defaultAnswer = choice.answer;
     }
     layout->addLayout(row);
 
