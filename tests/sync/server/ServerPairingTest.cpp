@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "settings/ConnectConfirmation.h"
@@ -201,6 +202,31 @@ private slots:
         QCOMPARE(SyncConfig{s.host.profileID}.token(), std::optional(s.server.token));
         QCOMPARE(s.host.kindSetTo, std::optional(SyncProviderKind::tevraServer));
         QCOMPARE(s.model->status().lastError, std::nullopt);
+    }
+
+    // Preparing the store fails (no safety copy): what storing wrote goes again, the error shows and
+    // the profile stays local with its data.
+    void aFailedPreparationRemovesWhatWasWritten()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        s.host.safetyCopyError = AppError(QStringLiteral("backup.error.gzip.checksum"), {});
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        const SyncConfig config{s.host.profileID};
+        QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.orgName(), std::nullopt);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(s.host.kindSetTo, std::nullopt);
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(s.host.context().fetchCount<StoredClient>(), 1);
+        QCOMPARE(s.model->coordinatorError(),
+                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
+                                             {localizedText(QStringLiteral("backup.error.gzip.checksum"))})));
     }
 
     // ---- With the application model ----
