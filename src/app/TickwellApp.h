@@ -9,6 +9,7 @@
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
+class AppTray;
 class ConnectConfirmationDialog;
 class DesktopServiceFactory;
 class InstanceChannel;
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<AppLifecycle> m_lifecycle;
     AppMenus *m_menus = nullptr;
     QPointer<ConnectConfirmationDialog> m_confirmation;
+    std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;
 };

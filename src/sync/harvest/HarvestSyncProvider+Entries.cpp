@@ -1,5 +1,6 @@
 // Turning local entries into Harvest writes, and checking the times of remote entries.
 #include "HarvestDates.h"
+#include "HarvestPullReconciler.h"
 #include "HarvestReconciliationDates.h"
 #include "HarvestSyncError.h"
 #include "HarvestSyncProvider.h"
@@ -123,4 +124,9 @@ qint64 HarvestSyncProvider::secondsFromHours(double hours)
     if (!std::isfinite(seconds) || seconds >= 9223372036854775808.0)
         return 0;
     return qint64(seconds);
+}
+
+bool HarvestSyncProvider::referencesEntry(const HarvestTimeEntry &remote, const QUuid &entryID) const
+{
+    return HarvestPullReconciler::referencedLocalID(remote, profileID()) == entryID;
 }

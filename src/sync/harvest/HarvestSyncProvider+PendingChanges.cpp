@@ -1,9 +1,17 @@
-// Which field groups of a linked entry wait for the push, and the update built from them.
+// Which field groups of a linked entry wait for the push, the update built from them, and the
+// archive of a remote entry the duplicate repair replaces.
+#include "HarvestCatalogueIndex.h"
+#include "HarvestDates.h"
+#include "HarvestDuplicateIdentity.h"
+#include "HarvestReconciliationDates.h"
 #include "HarvestSyncError.h"
 #include "HarvestSyncProvider.h"
 
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
+#include "model/StoredProject.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTask.h"
 #include "net/JsonDecodingError.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
@@ -80,4 +88,42 @@ bool HarvestSyncProvider::recordPendingChanges(const StoredEntry &entry, StoredH
     queuePendingDay(saved.front()->spentDate());
     link.setPendingChangesData(changes.encoded());
     return true;
+}
+
+void HarvestSyncProvider::archiveRemoteEntry(const HarvestTimeEntry &remote, const QUuid &connectionID)
+{
+    HarvestCatalogueIndex catalogue(context(), connectionID);
+    const auto client = catalogue.ensureClient(remote.client.id, remote.client.name);
+    const auto project =
+        catalogue.ensureProject(remote.project.id, remote.project.name, std::nullopt, client, false, true);
+    const auto task = catalogue.ensureTask(remote.task.id, remote.task.name, project, false, true);
+
+    const QTimeZone zone = harvestZone();
+    const QUuid localID = HarvestDuplicateIdentity().groupIdentity({remote}, connectionID, zone);
+    const auto start = harvestDate(remote.spentDate, remote.startedTime, zone);
+    auto end = harvestDate(remote.spentDate, remote.endedTime, zone);
+    if (start && end && *end < *start)
+        end = HarvestReconciliationDates::clockTimeNextDay(remote.spentDate, remote.endedTime, zone);
+    const QString day = remoteEntryTimes(remote);
+    const qint64 seconds = secondsFromHours(remote.hours);
+
+    // A snapshot only: this entry is never inserted.
+    std::shared_ptr<StoredEntry> entry;
+    if (!start)
+        entry = StoredEntry::initDuration(localID, day, seconds, remote.notes);
+    else if (remote.isRunning)
+        entry = StoredEntry::initRunning(localID, day, *start, remote.notes);
+    else
+        entry = StoredEntry::init(localID, day, *start, end ? *end : start->addSecs(seconds), remote.notes);
+    entry->setCreatedAt(parseHarvestTimestamp(remote.createdAt).value_or(now()));
+    entry->setUpdatedAt(parseHarvestTimestamp(remote.updatedAt).value_or(now()));
+
+    auto contents = RecoverableEntryContents::initFromEntry(*entry);
+    contents.projectID = project->id();
+    contents.projectName = project->name();
+    contents.taskID = task->id();
+    contents.taskName = task->name();
+    const auto link = StoredHarvestRecordLink::init(connectionID, HarvestRecordKind::entry, localID, remote.id,
+                                                    std::nullopt, false, false);
+    StoredRecoverableEntry::archive(*entry, *link, EntryRecoveryReason::duplicateRepair, context(), now(), contents);
 }

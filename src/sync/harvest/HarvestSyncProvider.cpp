@@ -143,6 +143,29 @@ QCoro::Task<HarvestTimeEntriesPage> HarvestSyncProvider::fetchTimeEntriesPage(QU
     co_return HarvestAPI::decodeReply(method, url, reply, &HarvestTimeEntriesPage::decode);
 }
 
+QCoro::Task<QList<HarvestTimeEntry>> HarvestSyncProvider::listTimeEntries(HarvestAPI api, qint64 accountID,
+                                                                          qint64 userID, QString token,
+                                                                          QMap<QString, QString> query,
+                                                                          TimeEntriesPageSeen onPage)
+{
+    query.insert(QStringLiteral("per_page"), QStringLiteral("2000"));
+    query.insert(QStringLiteral("user_id"), QString::number(userID));
+    QUrl url = api.makeURL(QStringLiteral("time_entries"), query);
+    QSet<QUrl> visited{url};
+    QList<HarvestTimeEntry> listing;
+    while (true) {
+        const QByteArray body = co_await api.send(url, "GET", token, accountID, std::nullopt, true);
+        const auto page = HarvestAPI::decodeReply("GET", url, body, &HarvestTimeEntriesPage::decode);
+        qCInfo(Log::sync, "Harvest API decoded %lld time entries", qint64(page.timeEntries.size()));
+        if (onPage)
+            onPage(page);
+        listing.append(page.timeEntries);
+        if (!page.links.next)
+            co_return listing;
+        url = api.nextPageURL(*page.links.next, visited);
+    }
+}
+
 bool HarvestSyncProvider::hasDurationEntries() const
 {
     try {

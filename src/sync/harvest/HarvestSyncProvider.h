@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HarvestAPI.h"
+#include "HarvestDuplicateRepairing.h"
 #include "HarvestPendingChanges.h"
 #include "HarvestTimeEntriesPage.h"
 #include "model/HarvestRecordKind.h"
@@ -10,6 +11,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QTimeZone>
 #include <QUuid>
@@ -17,10 +19,19 @@
 #include <memory>
 #include <optional>
 
+class HarvestCatalogueIndex;
 class StoreContext;
 class StoredEntry;
 class StoredHarvestRecordLink;
 class StoredHarvestSyncState;
+
+// A full listing extended by the linked entries it lacked that Harvest still has for the user, and
+// the local entries whose remote copies belong to another Harvest user: the full reconcile must not
+// take those for deleted.
+struct HarvestVerifiedListing {
+    QList<HarvestTimeEntry> entries;
+    QSet<QUuid> otherUserLocalIDs;
+};
 
 // The sync back end of a Harvest profile. It takes over the connection the sync settings handed
 // over, shows the account and connection state, and records every local change and deletion of a
@@ -110,6 +121,19 @@ public:
     QCoro::Task<HarvestTimeEntriesPage> fetchTimeEntriesPage(QUrl url, QByteArray method, QString token,
                                                              std::optional<qint64> accountID,
                                                              std::optional<QByteArray> body) const;
+    using TimeEntriesPageSeen = std::function<void(const HarvestTimeEntriesPage &)>;
+    // Every page of the user's time entries with `query` ("per_page" and "user_id" are added),
+    // following `links.next` (a link to another server or one already read fails). `onPage` sees
+    // each page as it arrives. Errors of the requests and of decoding are thrown.
+    static QCoro::Task<QList<HarvestTimeEntry>> listTimeEntries(HarvestAPI api, qint64 accountID, qint64 userID,
+                                                                QString token, QMap<QString, QString> query,
+                                                                TimeEntriesPageSeen onPage = {});
+    // The duplicate repair the push and the pulls hand duplicates to.
+    HarvestDuplicateRepairing &duplicateRepair() const { return *m_duplicateRepair; }
+    void setDuplicateRepair(std::shared_ptr<HarvestDuplicateRepairing> repair)
+    {
+        m_duplicateRepair = std::move(repair);
+    }
 
     // ---- Entries (HarvestSyncProvider+Entries.cpp) ----
     // None when missing or unreadable (logged).
@@ -126,12 +150,57 @@ public:
     // Whole seconds, halves away from zero; 0 for hours that are not positive, not finite or too
     // large for the result.
     static qint64 secondsFromHours(double hours);
+    // A remote entry carries the reference this connection writes for the local entry.
+    bool referencesEntry(const HarvestTimeEntry &remote, const QUuid &entryID) const;
+
+    // ---- Merge of confirmed remote entries (HarvestSyncProvider+Merge.cpp) ----
+    // None of these save. `recordDurationEntry` and `settleDurationOnlyLink` throw the store's
+    // error when a lookup fails, so a failed read never inserts a second record for one key.
+    void mergeRemoteEntry(const HarvestTimeEntry &remote, const QString &day, StoredHarvestRecordLink &link,
+                          int editVersion, HarvestCatalogueIndex &catalogue,
+                          const std::optional<HarvestTimeEntryWrite> &sentWrite);
+    void applyRemoteEntry(const HarvestTimeEntry &remote, const QString &day, StoredEntry &entry,
+                          StoredHarvestRecordLink &link, HarvestCatalogueIndex &catalogue);
+    static void applyRemoteLock(const HarvestTimeEntry &remote, StoredHarvestRecordLink &link);
+    void recordDurationEntry(const HarvestTimeEntry &remote, const QString &day,
+                             const std::shared_ptr<StoredHarvestRecordLink> &link);
+    void settleDurationOnlyLink(const HarvestTimeEntry &remote, const std::shared_ptr<StoredHarvestRecordLink> &link);
+
+    // ---- Push (HarvestSyncProvider+Push.cpp) ----
+    // Brings Harvest in line with every dirty entry link, one request at a time; `excluding` stays
+    // dirty. A HarvestSyncError or a 422 fails only its entry (the first is thrown at the end);
+    // any other error stops the push at once. Returns quietly once the profile binding is lost.
+    QCoro::Task<> pushLocalEntries(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
+                                   QUuid profileID, QSet<QUuid> excluding);
+    // The lock text of a link whose remote entry belongs to another Harvest user.
+    static QString otherUserReason();
+    static bool isLockedForOtherUser(const StoredHarvestRecordLink &link);
+
+    // ---- Verification and day pulls (HarvestSyncProvider+Days.cpp) ----
+    // The full listing extended by the linked and mirrored entries it lacked, fetched by id in
+    // ascending order; writes only the lock of links found to be another user's.
+    QCoro::Task<HarvestVerifiedListing> verifyMissingEntries(QList<HarvestTimeEntry> pulled, HarvestAPI api,
+                                                             std::shared_ptr<StoredHarvestSyncState> state,
+                                                             QString token, QUuid profileID);
+    // Lists the queued days and, at most once a day outside a full pass, the last 14 days again,
+    // reconciles them and archives what Harvest deleted. True while a duplicate repair is pending.
+    // Throws CancellationError when the binding is lost.
+    QCoro::Task<bool> pullPendingDays(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
+                                      QUuid profileID, bool isFullPull, QSet<QUuid> keepLocalIDs);
+    // The day keys (lower, upper) the day pull lists: one per queued day outside the recent
+    // window, then the window when it is due, sorted by the lower key.
+    static QList<std::pair<QString, QString>> pullRanges(const QStringList &queuedDays,
+                                                         const std::optional<std::pair<QString, QString>> &window);
+    static constexpr qint64 recentReconciliationInterval = 86400;
 
     // ---- Pending days (HarvestSyncProvider+Days.cpp) ----
     // Queues the day (as given) for listing again, without saving. Throws the store's error.
     void queuePendingDay(const QString &day);
 
     // ---- Pending changes (HarvestSyncProvider+PendingChanges.cpp) ----
+    // Keeps a remote entry the duplicate repair overwrites or removes as a recoverable entry.
+    // Throws the errors of `remoteEntryTimes` (after the catalogue is ensured) and the store's.
+    void archiveRemoteEntry(const HarvestTimeEntry &remote, const QUuid &connectionID);
     // None without data; throws JsonDecodingError for data that does not decode.
     std::optional<HarvestPendingChanges> pendingChanges(const StoredHarvestRecordLink &link) const;
     // The write of an update: the marked groups from the entry, the rest as Harvest has them.
@@ -152,6 +221,31 @@ private:
     static bool isTimestampsMode(const std::shared_ptr<StoredHarvestSyncState> &state);
     // The Harvest user's zone, else the system's.
     QTimeZone harvestZone() const;
+
+    // Bound and not stopped: what every step of a push or pull checks after a wait.
+    bool isStillBound(const QUuid &profileID) const { return !m_stopped && isBoundToProfile(profileID); }
+
+    // HarvestSyncProvider+Push.cpp
+    struct PushStep;
+    QCoro::Task<> pushEntry(PushStep step);
+    QCoro::Task<> pushDeletion(PushStep step);
+    QCoro::Task<> pushCreate(PushStep step, std::shared_ptr<StoredEntry> entry);
+    QCoro::Task<> pushUpdate(PushStep step, qint64 remoteID);
+    QCoro::Task<> pushRecreate(PushStep step, qint64 remoteID);
+    QCoro::Task<> afterWrite(PushStep step, HarvestTimeEntry confirmed, HarvestTimeEntryWrite write, int editVersion,
+                             bool created);
+    // The remote entries carrying the entry's reference.
+    QCoro::Task<QList<HarvestTimeEntry>> referencedEntries(const PushStep &step);
+    // The link's pending changes; damaged data is logged and cleared, so the whole entry goes.
+    std::optional<HarvestPendingChanges> readablePendingChanges(StoredHarvestRecordLink &link) const;
+
+    // HarvestSyncProvider+Days.cpp
+    QCoro::Task<> reconcileEntries(QList<HarvestTimeEntry> entries, QUuid profileID);
+    QCoro::Task<> verifyRange(const std::pair<QString, QString> &range, const QList<HarvestTimeEntry> &listing,
+                              const QSet<QUuid> &keptLocalIDs, const HarvestAPI &api,
+                              const std::shared_ptr<StoredHarvestSyncState> &state, const QString &token,
+                              const QUuid &profileID, const QDateTime &startTime);
+    void lockForOtherUser(StoredHarvestRecordLink &link);
 
     // HarvestSyncProvider+Recording.cpp
     void recordEntryChange(const QUuid &entryID, std::unique_ptr<StoreContext> &snapshot);
@@ -180,6 +274,7 @@ private:
     std::optional<bool> m_requestedFullReconciliation;
     std::optional<QDateTime> m_lastCatalogueRefreshAt;
     bool m_stopped = false;
+    std::shared_ptr<HarvestDuplicateRepairing> m_duplicateRepair = std::make_shared<PassThroughDuplicateRepair>();
 
     bool m_isSyncing = false;
     QString m_status;

@@ -1,0 +1,397 @@
+// Sending local creates, edits, stops and deletions of time entries to Harvest.
+#include "HarvestAPIError.h"
+#include "HarvestCatalogueIndex.h"
+#include "HarvestDates.h"
+#include "HarvestRemoteLockState.h"
+#include "HarvestSyncError.h"
+#include "HarvestSyncProvider.h"
+
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "model/StoredHarvestRecordLink.h"
+#include "model/StoredHarvestSyncState.h"
+#include "model/StoredRecoverableEntry.h"
+#include "net/JsonDecodingError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+#include "text/UuidText.h"
+
+namespace {
+
+bool isHttpStatus(const std::exception_ptr &error, int status)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HarvestAPIError &apiError) {
+        return apiError.errorCase() == HarvestAPIError::Case::http && apiError.status() == status;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A failure that concerns its entry only: the push goes on with the next link.
+bool failsOnlyItsEntry(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HarvestSyncError &) {
+        return true;
+    } catch (...) {
+        return isHttpStatus(error, 422);
+    }
+}
+
+// Built outside the coroutines: g++ 12 rejects string literals in a braced list there.
+QMap<QString, QString> referenceQuery(const QUuid &entryID)
+{
+    return {{QStringLiteral("external_reference_id"), uuidLower(entryID)}};
+}
+
+bool isKindOfCatalogue(const QString &kindRaw)
+{
+    return kindRaw == QLatin1String("client") || kindRaw == QLatin1String("project")
+           || kindRaw == QLatin1String("task");
+}
+
+// Holds an entry in `pushingEntryIDs` for as long as its push runs, whichever way it ends.
+class PushingEntry
+{
+public:
+    PushingEntry(QSet<QUuid> &pushing, const QUuid &id) : m_pushing(pushing), m_id(id)
+    {
+        m_acquired = !pushing.contains(id);
+        if (m_acquired)
+            pushing.insert(id);
+    }
+    ~PushingEntry()
+    {
+        if (m_acquired)
+            m_pushing.remove(m_id);
+    }
+    PushingEntry(const PushingEntry &) = delete;
+    PushingEntry &operator=(const PushingEntry &) = delete;
+    bool acquired() const { return m_acquired; }
+
+private:
+    QSet<QUuid> &m_pushing;
+    QUuid m_id;
+    bool m_acquired = false;
+};
+
+} // namespace
+
+struct HarvestSyncProvider::PushStep {
+    std::shared_ptr<StoredHarvestRecordLink> link;
+    HarvestAPI api;
+    std::shared_ptr<StoredHarvestSyncState> state;
+    QString token;
+    QUuid profileID;
+    HarvestCatalogueIndex *catalogue = nullptr;
+
+    QUuid entryID() const { return link->localID(); }
+};
+
+QString HarvestSyncProvider::otherUserReason()
+{
+    return localizedText(QStringLiteral("sync.harvest.lock.other_user"));
+}
+
+bool HarvestSyncProvider::isLockedForOtherUser(const StoredHarvestRecordLink &link)
+{
+    return link.isRemoteLocked() && link.remoteLockReason() == otherUserReason();
+}
+
+QCoro::Task<> HarvestSyncProvider::pushLocalEntries(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state,
+                                                    QString token, QUuid profileID, QSet<QUuid> excluding)
+{
+    if (!isTimestampsMode(state))
+        co_return;
+    const QUuid connectionID = this->profileID();
+    // A failed read is no "nothing to push": the store's error fails the push.
+    auto links = context().fetch<StoredHarvestRecordLink>(
+        FetchDescriptor(field("connectionID") == connectionID && field("isDirty") == true));
+    std::erase_if(links, [](const auto &link) { return isKindOfCatalogue(link->kindRaw()); });
+    HarvestCatalogueIndex catalogue(context(), connectionID);
+
+    std::exception_ptr held;
+    for (const auto &link : links) {
+        if (!isStillBound(profileID))
+            co_return;
+        if (excluding.contains(link->localID()))
+            continue;
+        const PushingEntry pushing(m_pushingEntryIDs, link->localID());
+        if (!pushing.acquired())
+            continue;
+        // Named, not a temporary: g++ 12 destroys a temporary argument of a co_await twice.
+        const PushStep step{link, api, state, token, profileID, &catalogue};
+        std::exception_ptr failure;
+        try {
+            co_await pushEntry(step);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            continue;
+        if (!failsOnlyItsEntry(failure))
+            std::rethrow_exception(failure);
+        if (!held)
+            held = failure;
+    }
+    if (held)
+        std::rethrow_exception(held);
+}
+
+QCoro::Task<> HarvestSyncProvider::pushEntry(PushStep step)
+{
+    StoredHarvestRecordLink &link = *step.link;
+    if (link.isDeletionPending()) {
+        co_await pushDeletion(step);
+        co_return;
+    }
+    // A failed read stops the push: taken for "gone" it would lock the link for good.
+    const auto entry = fetchEntry(step.entryID());
+    if (!entry) {
+        link.setIsDirty(false);
+        link.setIsDeletionPending(false);
+        link.setIsRemoteLocked(true);
+        link.setRemoteLockReason(localizedText(QStringLiteral("sync.harvest.lock.missing_mapping")));
+        context().save();
+        co_return;
+    }
+    if (!entry->startedAt()) {
+        // Harvest keeps a timed copy of it: clearing the link would show it synced and never send it.
+        if (link.remoteID())
+            throw HarvestSyncError(HarvestSyncError::Case::timestampEntryNeedsStart);
+        context().deleteRecord(step.link);
+        context().save();
+        co_return;
+    }
+    if (const auto remoteID = link.remoteID())
+        co_await pushUpdate(step, *remoteID);
+    else
+        co_await pushCreate(step, entry);
+}
+
+QCoro::Task<QList<HarvestTimeEntry>> HarvestSyncProvider::referencedEntries(const PushStep &step)
+{
+    const QUuid entryID = step.entryID();
+    const auto listing = co_await listTimeEntries(step.api, step.state->accountID(), step.state->userID(), step.token,
+                                                  referenceQuery(entryID));
+    QList<HarvestTimeEntry> matches;
+    for (const auto &remote : listing) {
+        if (referencesEntry(remote, entryID))
+            matches.append(remote);
+    }
+    co_return matches;
+}
+
+QCoro::Task<> HarvestSyncProvider::pushCreate(PushStep step, std::shared_ptr<StoredEntry> entry)
+{
+    // Refuses, before any request, an entry Harvest would not take.
+    timeEntryWrite(*entry, true);
+    const auto matches = co_await referencedEntries(step);
+    if (!isStillBound(step.profileID) || step.link->isDeletionPending())
+        co_return;
+    if (matches.size() > 1) {
+        co_await duplicateRepair().repairDuplicates(matches, step.entryID(), step.api, step.state, step.token,
+                                                    step.profileID);
+        co_return;
+    }
+    if (matches.size() == 1) {
+        // The create reached Harvest before and its answer was lost: adopt it.
+        step.link->setRemoteID(matches.front().id);
+        step.link->setRemoteUpdatedAt(parseHarvestTimestamp(matches.front().updatedAt));
+        co_await pushUpdate(step, matches.front().id);
+        co_return;
+    }
+    const HarvestTimeEntryWrite write = timeEntryWrite(*entry, true);
+    const int version = localEditVersion(step.entryID());
+    const auto created = co_await step.api.createTimeEntry(write, step.state->accountID(), step.token);
+    co_await afterWrite(step, created, write, version, true);
+}
+
+std::optional<HarvestPendingChanges> HarvestSyncProvider::readablePendingChanges(StoredHarvestRecordLink &link) const
+{
+    try {
+        return pendingChanges(link);
+    } catch (const JsonDecodingError &error) {
+        qCWarning(Log::sync).noquote() << QStringLiteral(
+                                              "Pending Harvest changes of %1 do not read, sending the whole entry: %2")
+                                              .arg(link.id(), error.logDescription());
+        link.setPendingChangesData(std::nullopt);
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> HarvestSyncProvider::pushUpdate(PushStep step, qint64 remoteID)
+{
+    StoredHarvestRecordLink &link = *step.link;
+    std::optional<HarvestTimeEntry> remote;
+    std::exception_ptr failure;
+    try {
+        remote = co_await step.api.fetchTimeEntry(remoteID, step.state->accountID(), step.token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!isHttpStatus(failure, 404))
+            std::rethrow_exception(failure);
+        if (!isStillBound(step.profileID))
+            co_return;
+        // Deleted in Harvest: the local entry is kept as recoverable, then removed.
+        StoredRecoverableEntry::archiveRemoteDeletion(fetchEntry(step.entryID()), link, context(), now());
+        context().save();
+        co_return;
+    }
+    if (!isStillBound(step.profileID) || link.isDeletionPending())
+        co_return;
+    const QString day = remoteEntryTimes(*remote);
+    if (remote->user.id != step.state->userID()) {
+        link.setIsDirty(false);
+        lockForOtherUser(link);
+        context().save();
+        co_return;
+    }
+    if (!remote->startedTime) {
+        recordDurationEntry(*remote, day, step.link);
+        context().save();
+        co_return;
+    }
+    if (HarvestRemoteLockState::isLocked(*remote)) {
+        applyRemoteLock(*remote, link);
+        context().save();
+        throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
+    }
+    const auto entry = fetchEntry(step.entryID());
+    if (!entry)
+        co_return;
+    const auto changes = readablePendingChanges(link);
+    const HarvestTimeEntryWrite patch = pendingPatch(*entry, link, *remote);
+    const bool runningDiffers = remote->isRunning != entry->isRunning();
+    if (runningDiffers && entry->isRunning() && !(changes && !changes->time)) {
+        co_await pushRecreate(step, remoteID);
+        co_return;
+    }
+    const int version = localEditVersion(step.entryID());
+    const HarvestTimeEntryWrite local = timeEntryWrite(*entry, false);
+    const auto confirmed = co_await step.api.updateTimeEntry(remoteID, HarvestPendingChanges::patch(patch, changes),
+                                                             step.state->accountID(), step.token);
+    co_await afterWrite(step, confirmed, local, version, false);
+}
+
+QCoro::Task<> HarvestSyncProvider::pushRecreate(PushStep step, qint64 remoteID)
+{
+    // A timer started here on an entry Harvest has stopped: Harvest cannot restart it by an update.
+    if (const auto entry = fetchEntry(step.entryID()))
+        timeEntryWrite(*entry, true);
+    step.link->setRemoteID(std::nullopt);
+    step.link->setRemoteUpdatedAt(std::nullopt);
+    context().save();
+    std::exception_ptr failure;
+    try {
+        co_await step.api.deleteTimeEntry(remoteID, step.state->accountID(), step.token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !isHttpStatus(failure, 404))
+        std::rethrow_exception(failure);
+    if (!isStillBound(step.profileID) || step.link->isDeletionPending())
+        co_return;
+    const auto entry = fetchEntry(step.entryID());
+    if (!entry)
+        co_return;
+    const HarvestTimeEntryWrite write = timeEntryWrite(*entry, true);
+    const int version = localEditVersion(step.entryID());
+    const auto created = co_await step.api.createTimeEntry(write, step.state->accountID(), step.token);
+    co_await afterWrite(step, created, write, version, true);
+}
+
+QCoro::Task<> HarvestSyncProvider::afterWrite(PushStep step, HarvestTimeEntry confirmed, HarvestTimeEntryWrite write,
+                                              int editVersion, bool created)
+{
+    if (!isStillBound(step.profileID))
+        co_return;
+    if (created)
+        step.link->setRemoteID(confirmed.id);
+    const QString day = remoteEntryTimes(confirmed);
+    if (!confirmed.startedTime)
+        recordDurationEntry(confirmed, day, step.link);
+    else
+        mergeRemoteEntry(confirmed, day, *step.link, editVersion, *step.catalogue, write);
+    context().save();
+}
+
+QCoro::Task<> HarvestSyncProvider::pushDeletion(PushStep step)
+{
+    StoredHarvestRecordLink &link = *step.link;
+    if (!link.remoteID()) {
+        const auto matches = co_await referencedEntries(step);
+        if (!isStillBound(step.profileID))
+            co_return;
+        if (matches.size() > 1) {
+            co_await duplicateRepair().repairDuplicates(matches, step.entryID(), step.api, step.state, step.token,
+                                                        step.profileID);
+            co_return;
+        }
+        link.setRemoteID(matches.isEmpty() ? std::nullopt : std::optional(matches.front().id));
+    }
+    const auto remoteID = link.remoteID();
+    if (!remoteID) {
+        link.setIsDirty(false);
+        context().save();
+        co_return;
+    }
+    std::optional<HarvestTimeEntry> remote;
+    std::exception_ptr failure;
+    try {
+        remote = co_await step.api.fetchTimeEntry(*remoteID, step.state->accountID(), step.token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !isHttpStatus(failure, 404))
+        std::rethrow_exception(failure);
+    if (!isStillBound(step.profileID))
+        co_return;
+    if (failure) {
+        link.setIsDirty(false);
+        context().save();
+        co_return;
+    }
+    const QString day = remoteEntryTimes(*remote);
+    if (remote->user.id != step.state->userID()) {
+        link.setIsDirty(false);
+        link.setIsDeletionPending(false);
+        lockForOtherUser(link);
+        context().save();
+        co_return;
+    }
+    if (!remote->startedTime) {
+        recordDurationEntry(*remote, day, step.link);
+        context().save();
+        co_return;
+    }
+    if (HarvestRemoteLockState::isLocked(*remote)) {
+        applyRemoteLock(*remote, link);
+        context().save();
+        throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
+    }
+    failure = nullptr;
+    try {
+        co_await step.api.deleteTimeEntry(*remoteID, step.state->accountID(), step.token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !isHttpStatus(failure, 404))
+        std::rethrow_exception(failure);
+    if (!isStillBound(step.profileID))
+        co_return;
+    link.setIsDirty(false);
+    context().save();
+}
+
+void HarvestSyncProvider::lockForOtherUser(StoredHarvestRecordLink &link)
+{
+    link.setIsRemoteLocked(true);
+    link.setRemoteLockReason(otherUserReason());
+}
