@@ -1,5 +1,6 @@
 #include "AppComposition.h"
 
+#include "HarvestAPITokenCheck.h"
 #include "core/AppModel.h"
 #include "core/ClockRestarting.h"
 #include "core/ConnectivityWatching.h"
@@ -130,7 +131,9 @@ void AppComposition::makeHarvestAndSync()
     m_harvest = std::make_unique<HarvestAPI>(m_network.get());
     m_syncProviders[SyncProviderKind::tevraServer] =
         TevraServerSyncProvider::factory({.session = m_network.get()});
-    if (SyncProviderOwner *sync = m_factory->makeSyncModel(*m_model, *m_harvest))
+    // A Harvest profile stays local until the Harvest provider registers its factory here.
+    m_tokenCheck = std::make_unique<HarvestAPITokenCheck>(*m_harvest);
+    if (SyncProviderOwner *sync = m_factory->makeSyncModel(*m_model, m_syncProviders, *m_tokenCheck))
         m_model->setSync(sync);
 }
 

@@ -14,6 +14,7 @@
 class AppModel;
 class ColorSchemeSource;
 class HarvestAPI;
+class HarvestTokenCheck;
 class Preferences;
 class QNetworkAccessManager;
 class QuoteFileService;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<QuoteFileService> m_quotes;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<HarvestAPI> m_harvest;
+    std::unique_ptr<HarvestTokenCheck> m_tokenCheck;
     SyncProviderFactories m_syncProviders;
     SampleDataSeeder m_sampleData;
     AppModelServices m_services;

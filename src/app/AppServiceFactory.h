@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopAdapters.h"
+#include "sync/SyncProviderFactory.h"
 
 #include <QCoroTask>
 #include <chrono>
@@ -10,10 +11,11 @@
 class ActivationPolicyController;
 class AppModel;
 class BackupService;
-class HarvestAPI;
+class HarvestTokenCheck;
 class InactivityReminderService;
 class LoginItemService;
 class NudgeService;
+class SyncModel;
 class SyncProviderOwner;
 class WorkFromHomeService;
 struct AppModelServices;
@@ -48,8 +50,10 @@ public:
     virtual void makeWorkFromHome(AppModel &model, AppModelServices &services);
     virtual void makeNudges(AppModel &model, AppModelServices &services);
     virtual void makeInactivityReminders(AppModel &model, AppModelServices &services);
-    // Step 20: the sync model with the model as its host, or none while there is none.
-    virtual SyncProviderOwner *makeSyncModel(AppModel & /*model*/, const HarvestAPI & /*harvest*/) { return nullptr; }
+    // Step 20: the sync model with the model as its host, one factory per remote kind and the Harvest
+    // token check; the composition binds it to the model.
+    virtual SyncProviderOwner *makeSyncModel(AppModel &model, const SyncProviderFactories &factories,
+                                             const HarvestTokenCheck &tokenCheck);
     // Step 21: not started yet.
     virtual void makeConnectivity(AppModel & /*model*/, AppModelServices & /*services*/) {}
     // Step 23: the backup service with its one backup writer (the backups and the backup folders of
@@ -70,6 +74,7 @@ public:
     ActivationPolicyController *activationPolicy() const { return m_activationPolicy.get(); }
     LoginItemService *loginItem() const { return m_loginItem.get(); }
     NudgeService *nudges() const { return m_nudges.get(); }
+    SyncModel *syncModel() const { return m_sync.get(); }
 
 private:
     // Made at the first step that needs one, for the model's launch.
@@ -84,4 +89,5 @@ private:
     std::unique_ptr<NudgeService> m_nudges;
     std::unique_ptr<InactivityReminderService> m_reminders;
     std::unique_ptr<BackupService> m_backups;
+    std::unique_ptr<SyncModel> m_sync;
 };

@@ -16,6 +16,8 @@
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
 #include "ui/day/MenuContentView.h"
+#include "sync/SyncModel.h"
+#include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -121,8 +123,11 @@ void TickwellApp::start()
     m_updates = std::make_unique<UpdateChecking>(m_launch, m_services->themes());
     hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDue(); };
 #endif
+    if (SyncModel *sync = m_services->syncModel())
+        hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
+    wireConnectConfirmation();
     AppTray::Hooks tray;
     tray.quit = [this] { m_lifecycle->requestQuit(); };
     tray.trayUnavailable = [this] { m_lifecycle->trayHostUnavailable(); };
@@ -173,6 +178,23 @@ void TickwellApp::registerDayContent()
         return m_dayContent->make(ContentPresentation::dayPanel, [this](const std::optional<TaskRestartDraft> &draft) {
             m_tray->quickEntryPanel().show(QString(), draft);
         });
+    });
+}
+
+void TickwellApp::wireConnectConfirmation()
+{
+    SyncModel *sync = m_services->syncModel();
+    if (!sync)
+        return;
+    // Over the main window until the settings window asks the question on its own.
+    connect(sync, &SyncModel::pendingServerConnectionChanged, this, [this, sync] {
+        if (!sync->pendingServerConnection() || m_confirmation)
+            return;
+        WindowManager &windows = m_services->windows();
+        windows.open(AppWindow::main);
+        m_confirmation = new ConnectConfirmationDialog(*sync, windows.existingWindow(AppWindow::main));
+        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+        m_confirmation->show();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "prefs/LaunchSwitches.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class AppComposition;
@@ -10,6 +11,7 @@ class AppLifecycle;
 class AppMenus;
 class AppTray;
 class DayContentFactory;
+class ConnectConfirmationDialog;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -39,6 +41,7 @@ private:
     void wireMenus();
     // The day, week and month views of the main window and of the tray's day panel.
     void registerDayContent();
+    void wireConnectConfirmation();
     void wireQuit();
 
     LaunchEnvironment m_launch;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<UpdateChecking> m_updates;
     std::unique_ptr<DayContentFactory> m_dayContent;
     AppMenus *m_menus = nullptr;
+    QPointer<ConnectConfirmationDialog> m_confirmation;
     std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;

@@ -113,7 +113,7 @@ public:
     SyncProvider *syncProvider() const;
 
     // ---- Observed state (AppModel.cpp) ----
-    const QList<StoreProfile> &profiles() const { return m_profiles; }
+    const QList<StoreProfile> &profiles() const override { return m_profiles; }
     void setProfiles(const QList<StoreProfile> &profiles);
     QUuid activeProfileID() const override { return m_activeProfileID; }
     void setActiveProfileID(const QUuid &id);
@@ -182,7 +182,7 @@ public:
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
-    bool storeIsStandIn() const;
+    bool storeIsStandIn() const override;
     // Fills an empty in-memory store with the demonstration data (not under the test runner).
     void seedSampleDataIfEmpty();
 
@@ -214,7 +214,7 @@ public:
     // and then the statistics window close at the end.
     void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
     // Nothing for the active profile or one being removed.
-    void switchProfile(const QUuid &id);
+    void switchProfile(const QUuid &id) override;
     // Registers a new local profile (written at once), asks for a switch to it and returns it
     // before the switch has run. Onboarding is offered for it.
     StoreProfile createProfile(const QString &name);
@@ -282,13 +282,13 @@ public:
     void recordSyncChanges();
 
     // ---- Profile registry (AppModel+Registry.cpp) ----
-    void updateActiveProfile(SyncProviderKind kind);
-    void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind);
+    void updateActiveProfile(SyncProviderKind kind) override;
+    void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind) override;
     // Renames the active profile, uniquely among the other profiles.
-    void updateProfileInRegistry(const QString &name);
+    void updateProfileInRegistry(const QString &name) override;
     // The base, or the base, a space and the smallest number from 2 that no registered profile
     // (but `ignoring`) is named.
-    QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring = std::nullopt) const;
+    QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring = std::nullopt) const override;
 
     // ---- Recent tasks and reload (AppModel+Recent.cpp) ----
     using ProjectAndTask = std::pair<std::shared_ptr<StoredProject>, std::shared_ptr<StoredTask>>;

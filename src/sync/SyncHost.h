@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/StoreProfile.h"
+#include "prefs/SyncProviderKind.h"
+
 #include <QCoroTask>
+#include <QList>
 #include <QUuid>
+#include <optional>
 
 class StoreCoordinator;
 struct LaunchEnvironment;
@@ -35,6 +40,21 @@ public:
     // provider wipes it; nothing for an in-memory store. Throws an AppError saying why when the copy
     // cannot be written, and the caller then wipes nothing.
     virtual QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) = 0;
+    // Whether the open store is an in-memory stand-in for a store file that failed to open.
+    virtual bool storeIsStandIn() const = 0;
+
+    // ---- The profile operations of the connect flows ----
+    virtual const QList<StoreProfile> &profiles() const = 0;
+    // The base, or the base with the smallest number from 2 that no profile (but `ignoring`) is named.
+    virtual QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const = 0;
+    // Renames the active profile, uniquely among the other profiles.
+    virtual void updateProfileInRegistry(const QString &name) = 0;
+    // Sets the active profile's kind in the registry.
+    virtual void updateActiveProfile(SyncProviderKind kind) = 0;
+    // Registers a profile without switching to it.
+    virtual void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind) = 0;
+    // Asks for a switch to the profile; it runs on a later turn and ends with a provider reload.
+    virtual void switchProfile(const QUuid &id) = 0;
 
 protected:
     SyncHost() = default;

@@ -69,7 +69,7 @@ public:
         services.inactivityReminder = &m_recorded;
         services.reminderStarting = &m_recorded.reminders;
     }
-    SyncProviderOwner *makeSyncModel(AppModel &, const HarvestAPI &) override
+    SyncProviderOwner *makeSyncModel(AppModel &, const SyncProviderFactories &, const HarvestTokenCheck &) override
     {
         step(QStringLiteral("sync"));
         return &m_sync;

@@ -46,7 +46,8 @@ QCoro::Task<int> FakeKeychain::answer(int status)
 
 QCoro::Task<int> FakeKeychain::addItem(QString value, QString service, QString account)
 {
-    items.insert({service, account}, storesInstead.value_or(value));
+    if (!refusesAdditionWith)
+        items.insert({service, account}, storesInstead.value_or(value));
     co_await Answering{*this};
-    co_return 0;
+    co_return refusesAdditionWith.value_or(0);
 }

@@ -42,6 +42,8 @@ public:
     std::optional<QString> storesInstead;
     // Deletions answer with this status and remove nothing, as a keychain that refuses them.
     std::optional<int> refusesDeletionWith;
+    // Additions answer with this status and store nothing, as a keychain that refuses them.
+    std::optional<int> refusesAdditionWith;
     QMap<Key, QString> items;
     int reads = 0;
 

@@ -18,7 +18,7 @@
 
 // A sync host over a store of its own (in memory, or a file that can be dropped and reopened), with
 // the profile, interval and switches a test sets. Counts reloads, resets (which clear the store) and
-// safety copies.
+// safety copies. The profile operations record what they were asked; a kind set also changes the list.
 class TestSyncHost final : public SyncHost
 {
 public:
@@ -55,6 +55,23 @@ public:
         co_return;
     }
 
+    bool storeIsStandIn() const override { return standIn; }
+    const QList<StoreProfile> &profiles() const override { return profileList; }
+    QString uniqueProfileName(const QString &base, const std::optional<QUuid> &) const override { return base; }
+    void updateProfileInRegistry(const QString &name) override { renamedTo = name; }
+    void updateActiveProfile(SyncProviderKind kind) override
+    {
+        kindSetTo = kind;
+        for (StoreProfile &profile : profileList) {
+            if (profile.id == profileID)
+                profile.kind = kind;
+        }
+    }
+    void addSyncProfile(const QUuid &id, const QString &name, SyncProviderKind kind) override
+    {
+        profileList.append(StoreProfile{id, name, kind, {}, std::nullopt});
+    }
+
     StoreContext &context() const { return store->context(); }
     // Replaces the open store (unsaved changes are dropped, as in a crash) and raises the epoch.
     void openStore(const QString &path)
@@ -64,7 +81,7 @@ public:
         ++epoch;
     }
     // Another profile becomes active on a store of its own.
-    void switchProfile(const QUuid &id)
+    void switchProfile(const QUuid &id) override
     {
         profileID = id;
         openStore(StoreContainer::inMemoryPath());
@@ -78,6 +95,10 @@ public:
     int reloads = 0;
     int resets = 0;
     bool failReset = false;
+    bool standIn = false;
+    QList<StoreProfile> profileList;
+    std::optional<QString> renamedTo;
+    std::optional<SyncProviderKind> kindSetTo;
     QList<SafetyCopyReason> safetyCopies;
     std::optional<AppError> safetyCopyError;
     std::chrono::milliseconds safetyCopyDelay{0};

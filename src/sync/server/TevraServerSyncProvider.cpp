@@ -37,8 +37,8 @@ TevraServerSyncProvider::TevraServerSyncProvider(SyncHost &host, Options options
     m_debounce.setSingleShot(true);
     m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(m_options.debounceDelay);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { startDetachedRun(true, false); });
-    connect(&m_intervalTimer, &QTimer::timeout, this, [this] { startDetachedRun(true, false); });
+    QObject::connect(&m_debounce, &QTimer::timeout, this, [this] { startDetachedRun(true, false); });
+    QObject::connect(&m_intervalTimer, &QTimer::timeout, this, [this] { startDetachedRun(true, false); });
     reloadFromConfig();
 }
 

@@ -2,6 +2,7 @@
 
 #include "MeResponse.h"
 #include "SyncAPI.h"
+#include "sync/OwnServerConnection.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderFactory.h"
 
@@ -33,7 +34,9 @@ struct PushResponse;
 // quietly once one differs. It never keeps a context or a record across a wait. A task that runs
 // a pass holds the provider when a shared pointer owns it; every wait is also followed by a check
 // that the provider still exists. Main thread only.
-class TevraServerSyncProvider final : public SyncProvider, public std::enable_shared_from_this<TevraServerSyncProvider>
+class TevraServerSyncProvider final : public SyncProvider,
+                                      public OwnServerConnection,
+                                      public std::enable_shared_from_this<TevraServerSyncProvider>
 {
     Q_OBJECT
 
@@ -55,6 +58,9 @@ public:
         std::optional<QString> orgName;
         std::optional<QString> role;
         bool allowKeep = true;
+        // It came from a pairing link; the store held data (or could not be counted) at verification.
+        bool fromLink = false;
+        bool storeHasData = true;
         bool operator==(const PendingConnect &) const = default;
     };
 
@@ -96,14 +102,17 @@ public:
     void retryInitialImport() override { syncNow(); }
     void dismissInitialImport() override {}
 
-    // ---- Observed state ----
-    bool isPaired() const { return m_isPaired; }
-    const std::optional<QString> &orgName() const { return m_orgName; }
-    const std::optional<QString> &role() const { return m_role; }
-    const std::optional<QString> &userName() const { return m_userName; }
-    bool canEditClients() const { return m_canEditClients; }
-    bool canEditProjects() const { return m_canEditProjects; }
-    bool canEditTasks() const { return m_canEditTasks; }
+    // ---- Observed state (OwnServerConnection) ----
+    bool isPaired() const override { return m_isPaired; }
+    std::optional<QString> orgName() const override { return m_orgName; }
+    std::optional<QString> role() const override { return m_role; }
+    std::optional<QString> userName() const override { return m_userName; }
+    bool canEditClients() const override { return m_canEditClients; }
+    bool canEditProjects() const override { return m_canEditProjects; }
+    bool canEditTasks() const override { return m_canEditTasks; }
+    std::optional<QString> storedServerAddress() const override { return storedBaseURLString(); }
+    std::optional<PendingServerConnection> pendingConnection() const override;
+    bool isConnecting() const override { return m_connecting || m_storing; }
     const std::optional<PendingConnect> &pendingConnect() const { return m_pendingConnect; }
     void setPendingConnect(const std::optional<PendingConnect> &pending);
     // Counts `scheduleSync` calls; an applied push result keeps its row dirty when it moved.
@@ -146,7 +155,22 @@ public:
     QCoro::Task<> disconnectFromServer();
     // The active profile's dirty bookkeeping rows, for the disconnect's confirmation. Throws the
     // store's error.
-    qint64 unsyncedChangeCount() const;
+    qint64 unsyncedChangeCount() const override;
+
+    // ---- Connecting and pairing (TevraServerSyncProvider+Pairing.cpp) ----
+    // Asks the server who the token belongs to, then stores the connection at once (an empty store,
+    // typed) or keeps it pending. Only the latest connect's reply applies; one that arrives after
+    // the active profile or its store changed is dropped. Nothing is stored before the reply.
+    QCoro::Task<> connect(QUrl baseURL, QString token) override;
+    QCoro::Task<bool> handlePairingLink(QUrl link) override;
+    void completeConnect(bool startFresh) override { completeConnect(startFresh, std::nullopt); }
+    // Stores `pending`, else the pending connection; nothing when neither exists. Writes the token
+    // (awaited), the address, removes the cursor, writes the identity, prepares the store, sets the
+    // profile's kind and starts the first sync. A failure removes what was written and shows.
+    void completeConnect(bool startFresh, const std::optional<PendingConnect> &pending);
+    void cancelPendingConnect() override;
+    // "Connected to <organisation>" when the profile has a stored connection, else "Not connected".
+    QString restingStatus() const;
 
     // The active profile's bookkeeping row of the record; none when absent or unreadable.
     std::shared_ptr<StoredTevraSyncRecord> syncRecord(const SyncRecordReference &reference) const;
@@ -180,6 +204,12 @@ private:
     void endRunQuietly() { setIsSyncing(false); }
 
     QCoro::Task<> refreshIdentity(SyncAPI api, PassScope scope);
+    // The profile and store a connect belongs to (a stop does not end it).
+    bool isSameStore(const PassScope &scope) const;
+    QCoro::Task<> connectFrom(QUrl baseURL, QString token, bool fromLink);
+    QCoro::Task<> storeConnection(PendingConnect pending, bool startFresh);
+    void setConnecting(bool connecting);
+    void setStoring(bool storing);
     // ---- Pull (TevraServerSyncProvider+Pull.cpp) ----
     // Gathers every page of the feed from the scope profile's cursor, applies and commits the batch,
     // then stores the last cursor. Ends without writing when the pass stops being current.
@@ -233,6 +263,10 @@ private:
     std::optional<QString> m_lastError;
     std::optional<QDateTime> m_lastSyncedAt;
     std::optional<PendingConnect> m_pendingConnect;
+    bool m_connecting = false;
+    bool m_storing = false;
+    // Numbers the connects: only the latest one's reply applies.
+    quint64 m_connectNumber = 0;
     QTimer m_debounce;
     QTimer m_intervalTimer;
     qint64 m_localEditGeneration = 0;

@@ -1,0 +1,183 @@
+// Connecting a profile to the own server: verifying the token, the pending connection, pairing
+// links, and storing the connection before the first sync.
+#include "SyncError.h"
+#include "TevraServerSyncProvider.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreWideOperations.h"
+#include "model/SyncConfig.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleURLSchemes.h"
+#include "prefs/Log.h"
+#include "sync/PairingLink.h"
+#include "sync/SyncHost.h"
+
+QString TevraServerSyncProvider::restingStatus() const
+{
+    const SyncConfig config{m_host.activeProfileID()};
+    if (!config.hasServerConnection())
+        return localizedText(QStringLiteral("sync.status.not_connected"));
+    return localizedText(QStringLiteral("sync.status.connected_to"),
+                         {config.orgName().value_or(localizedText(QStringLiteral("sync.provider.server")))});
+}
+
+std::optional<PendingServerConnection> TevraServerSyncProvider::pendingConnection() const
+{
+    if (!m_pendingConnect)
+        return std::nullopt;
+    const PendingConnect &pending = *m_pendingConnect;
+    return PendingServerConnection{pending.baseURL.host(), pending.orgName,  pending.role,
+                                   pending.allowKeep,      pending.fromLink, pending.storeHasData};
+}
+
+bool TevraServerSyncProvider::isSameStore(const PassScope &scope) const
+{
+    return scope.profileID == m_host.activeProfileID() && scope.storeEpoch == m_host.storeEpoch();
+}
+
+QCoro::Task<> TevraServerSyncProvider::connect(QUrl baseURL, QString token)
+{
+    return connectFrom(std::move(baseURL), std::move(token), false);
+}
+
+QCoro::Task<bool> TevraServerSyncProvider::handlePairingLink(QUrl link)
+{
+    const auto parsed = PairingLink::parse(link, bundleURLSchemes());
+    if (!parsed) {
+        setLastError(localizedText(QStringLiteral("sync.tevra_server.error.invalid_pairing_link")));
+        co_return false;
+    }
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    co_await connectFrom(parsed->address, parsed->token, true);
+    co_return alive && (m_isPaired || m_pendingConnect);
+}
+
+QCoro::Task<> TevraServerSyncProvider::connectFrom(QUrl baseURL, QString token, bool fromLink)
+{
+    const quint64 number = ++m_connectNumber;
+    const PassScope scope = currentScope();
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    setConnecting(true);
+    setStatus(localizedText(QStringLiteral("sync.status.connecting")));
+    setLastError(std::nullopt);
+
+    std::optional<MeResponse> identity;
+    std::optional<AppError> failure;
+    try {
+        identity = co_await SyncAPI(baseURL, token, m_options.session, m_options.requestTimeout).me();
+    } catch (const AppError &error) {
+        failure = error;
+    }
+    // A later connect decides the outcome.
+    if (!alive || number != m_connectNumber)
+        co_return;
+    if (!isSameStore(scope)) {
+        // Stored under neither profile: the one it was meant for is no longer the active one.
+        qCWarning(Log::sync) << "Connect reply dropped: the active profile changed while it was out";
+        setStatus(restingStatus());
+        setConnecting(false);
+        co_return;
+    }
+    if (failure) {
+        qCCritical(Log::sync).noquote() << QStringLiteral("Connect failed: %1").arg(failure->logDescription());
+        setLastError(localizedText(QStringLiteral("sync.error.connect"), {failure->localizedDescription()}));
+        setStatus(restingStatus());
+        setConnecting(false);
+        co_return;
+    }
+    const auto &permissions = identity->permissions;
+    PendingConnect pending{baseURL,        token,
+                           *identity,      identity->organization.name,
+                           identity->role, permissions.editClients && permissions.editProjects && permissions.editTasks,
+                           fromLink,       storeHasData(context())};
+    // A link someone else made is always confirmed, even for an empty store.
+    if (!pending.storeHasData && !fromLink) {
+        completeConnect(true, pending);
+        setConnecting(false);
+        co_return;
+    }
+    setPendingConnect(pending);
+    setStatus(localizedText(QStringLiteral("sync.status.choose_how_to_start")));
+    setConnecting(false);
+}
+
+void TevraServerSyncProvider::completeConnect(bool startFresh, const std::optional<PendingConnect> &pending)
+{
+    const auto chosen = pending ? pending : m_pendingConnect;
+    if (!chosen)
+        return;
+    setPendingConnect(std::nullopt);
+    // Unawaited, it runs on by itself and holds the provider until it ends.
+    storeConnection(*chosen, startFresh);
+}
+
+QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, bool startFresh)
+{
+    const PassScope scope = currentScope();
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    const SyncConfig config{scope.profileID};
+    setStoring(true);
+
+    const int keychainStatus = co_await config.setToken(pending.token);
+    if (!alive)
+        co_return;
+    if (keychainStatus != 0) {
+        const SyncError error = SyncError::keychainWriteFailed(keychainStatus);
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Storing the pairing token failed: %1").arg(error.logDescription());
+        setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {error.localizedDescription()}));
+        setStatus(restingStatus());
+        setStoring(false);
+        co_return;
+    }
+    std::optional<AppError> failure;
+    if (!isSameStore(scope)) {
+        failure = AppError(QStringLiteral("sync.error.profile_changed"), {});
+    } else {
+        config.setBaseURL(pending.baseURL);
+        config.setCursor(std::nullopt);
+        storeIdentity(pending.identity);
+        try {
+            co_await prepareFirstSync(startFresh);
+        } catch (const AppError &error) {
+            failure = error;
+        }
+    }
+    if (!alive)
+        co_return;
+    if (failure) {
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Storing the connection failed: %1").arg(failure->logDescription());
+        // A half-stored connection would sync into a store that was never prepared.
+        co_await SyncConfig{scope.profileID}.clearServerSyncKeys();
+        if (!alive)
+            co_return;
+        setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
+        setStatus(restingStatus());
+        setStoring(false);
+        co_return;
+    }
+    m_host.updateActiveProfile(SyncProviderKind::tevraServer);
+    reloadFromConfig();
+    setStoring(false);
+    co_await runFirstSync(startFresh);
+}
+
+void TevraServerSyncProvider::cancelPendingConnect()
+{
+    setPendingConnect(std::nullopt);
+    setStatus(restingStatus());
+}
+
+void TevraServerSyncProvider::setConnecting(bool connecting)
+{
+    assign(m_connecting, connecting);
+}
+
+void TevraServerSyncProvider::setStoring(bool storing)
+{
+    assign(m_storing, storing);
+}

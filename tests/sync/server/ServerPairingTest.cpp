@@ -1,0 +1,348 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+#include "settings/ConnectConfirmation.h"
+#include "sync/SyncModel.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+const QString mePath = QStringLiteral("v1/me");
+
+// "tickwell://link?url=<address>&token=<token>" with the values percent-encoded.
+QString pairingLink(const QString &address, const QString &token, const QString &scheme = QStringLiteral("tickwell"))
+{
+    return scheme + QStringLiteral("://link?url=") + QString::fromLatin1(QUrl::toPercentEncoding(address))
+           + QStringLiteral("&token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
+}
+
+// A sync model over a test host whose active profile is local, with the real own-server provider
+// against the fake server.
+struct PairingScene {
+    PairingScene()
+    {
+        host.profileList = {
+            StoreProfile{host.profileID, QStringLiteral("Mine"), SyncProviderKind::local, {}, std::nullopt}};
+        model = std::make_unique<SyncModel>(
+            host,
+            SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                   TevraServerSyncProvider::factory(ServerSyncScene::fastOptions(&session))}},
+            nullptr);
+    }
+    // A first sync still out ends before the host it reads goes.
+    ~PairingScene()
+    {
+        const QPointer<SyncProvider> provider(&model->provider());
+        model.reset();
+        QTRY_VERIFY(!provider || !provider->isSyncing());
+    }
+    PairingScene(const PairingScene &) = delete;
+    PairingScene &operator=(const PairingScene &) = delete;
+
+    QString link(const QString &token = QString()) const
+    {
+        return pairingLink(server.baseURL().toString(), token.isEmpty() ? server.token : token);
+    }
+
+    EphemeralDefaults defaults;
+    FakeKeychain keychain;
+    FakeSyncServer server;
+    TestSyncHost host;
+    QNetworkAccessManager session;
+    std::unique_ptr<SyncModel> model;
+};
+
+// The application model on an in-memory store, its provider installed by a sync model with the real
+// own-server factory, and the fake server.
+struct ModelScene {
+    ModelScene()
+    {
+        syncModel = std::make_unique<SyncModel>(
+            f.model,
+            SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                   TevraServerSyncProvider::factory(ServerSyncScene::fastOptions(&session))}},
+            nullptr);
+        f.model.setSync(syncModel.get());
+    }
+    ~ModelScene()
+    {
+        const QPointer<SyncProvider> provider(&syncModel->provider());
+        f.model.setSync(nullptr);
+        syncModel.reset();
+        QTRY_VERIFY(!provider || !provider->isSyncing());
+    }
+    ModelScene(const ModelScene &) = delete;
+    ModelScene &operator=(const ModelScene &) = delete;
+
+    SyncProviderKind profileKind() const
+    {
+        for (const StoreProfile &profile : f.model.profiles()) {
+            if (profile.id == f.model.activeProfileID())
+                return profile.kind;
+        }
+        return SyncProviderKind::local;
+    }
+    // Nothing of a connection is stored and the profile is local with the local provider again.
+    void verifyNothingStored(const QUuid &profile)
+    {
+        QTRY_COMPARE(syncModel->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(profileKind(), SyncProviderKind::local);
+        QVERIFY(keychain.items.isEmpty());
+        const SyncConfig config{profile};
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.orgName(), std::nullopt);
+        QCOMPARE(config.token(), std::nullopt);
+    }
+
+    FixedClock clock{QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC)};
+    FakeKeychain keychain;
+    FakeSyncServer server;
+    QNetworkAccessManager session;
+    AppModelFixture f;
+    std::unique_ptr<SyncModel> syncModel;
+};
+
+} // namespace
+
+class ServerPairingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A link that fails a check sends nothing, installs nothing and stores nothing.
+    void refusedLinksChangeNothing_data()
+    {
+        QTest::addColumn<QString>("link"); // "SERVER" stands for the fake server's address
+        QTest::addColumn<QString>("token");
+        const QString server = QStringLiteral("SERVER");
+        const QString token = QStringLiteral("TOKEN");
+        QTest::newRow("another scheme") << pairingLink(server, token, QStringLiteral("other")) << token;
+        QTest::newRow("host is not link") << QStringLiteral("tickwell://pair?url=SERVER&token=TOKEN") << token;
+        QTest::newRow("no query") << QStringLiteral("tickwell://link") << token;
+        QTest::newRow("no address") << QStringLiteral("tickwell://link?token=TOKEN") << token;
+        QTest::newRow("empty address") << QStringLiteral("tickwell://link?url=&token=TOKEN") << token;
+        QTest::newRow("ftp address") << pairingLink(QStringLiteral("ftp://127.0.0.1/api"), token) << token;
+        QTest::newRow("http to another host")
+            << pairingLink(QStringLiteral("http://sync.example.com/api"), token) << token;
+        QTest::newRow("address without a host") << pairingLink(QStringLiteral("https:///api"), token) << token;
+        QTest::newRow("first address unreadable")
+            << QStringLiteral("tickwell://link?url=not%20an%20address&url=SERVER&token=TOKEN") << token;
+        QTest::newRow("no token") << QStringLiteral("tickwell://link?url=SERVER") << token;
+        QTest::newRow("empty token") << QStringLiteral("tickwell://link?url=SERVER&token=") << token;
+    }
+    void refusedLinksChangeNothing()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, token);
+        PairingScene s;
+        LogCapture log;
+        link.replace(QStringLiteral("SERVER"),
+                     QString::fromLatin1(QUrl::toPercentEncoding(s.server.baseURL().toString())));
+        link.replace(QStringLiteral("TOKEN"), s.server.token);
+
+        QVERIFY(!awaitTask(s.model->pairTevraServer(QUrl(link))));
+        QCOMPARE(s.model->coordinatorError(),
+                 std::optional(localizedText(QStringLiteral("sync.tevra_server.error.invalid_pairing_link"))));
+        QVERIFY(s.server.requestsTo(mePath).isEmpty());
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(s.model->providerGeneration(), 0);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(SyncConfig{s.host.profileID}.baseURL(), std::nullopt);
+        QVERIFY(!log.contains(s.server.token));
+    }
+
+    // Also for an empty store, and with the scheme in capitals; the kind stays local meanwhile.
+    void aValidLinkWaitsForConfirmation()
+    {
+        PairingScene s;
+        LogCapture log;
+        QVERIFY(awaitTask(s.model->pairTevraServer(
+            QUrl(pairingLink(s.server.baseURL().toString(), s.server.token, QStringLiteral("TICKWELL"))))));
+        QCOMPARE(s.server.requestsTo(mePath).size(), 1);
+        const auto pending = s.model->pendingServerConnection();
+        QVERIFY(pending.has_value());
+        QCOMPARE(pending->host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(pending->orgName, std::optional(s.server.orgName));
+        QVERIFY(pending->fromLink);
+        QVERIFY(!pending->storeHasData);
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::tevraServer);
+        QCOMPARE(s.host.kindSetTo, std::nullopt);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(s.model->status().statusText, localizedText(QStringLiteral("sync.status.choose_how_to_start")));
+        QVERIFY(!log.contains(s.server.token));
+
+        // The installed provider is the one the model hands out; no second one is built.
+        const int generation = s.model->providerGeneration();
+        OwnServerConnection *first = s.model->tevraServerProvider();
+        QCOMPARE(s.model->tevraServerProvider(), first);
+        QCOMPARE(s.model->providerGeneration(), generation);
+    }
+
+    // Two connects out at once: the one started last decides, whichever reply comes first.
+    void theLatestConnectWins()
+    {
+        PairingScene s;
+        s.server.delayNext(mePath, 300);
+        auto older = s.model->connectTevraServer(s.server.baseURL(), QStringLiteral("wrong token"));
+        QTRY_COMPARE(s.server.requestsTo(mePath).size(), 1);
+        auto newer = s.model->connectTevraServer(s.server.baseURL(), s.server.token);
+        awaitTask(std::move(newer));
+        awaitTask(std::move(older));
+        QTRY_VERIFY(!s.model->ownServerConnection() || !s.model->ownServerConnection()->isConnecting());
+        QCOMPARE(SyncConfig{s.host.profileID}.token(), std::optional(s.server.token));
+        QCOMPARE(s.host.kindSetTo, std::optional(SyncProviderKind::tevraServer));
+        QCOMPARE(s.model->status().lastError, std::nullopt);
+    }
+
+    // Preparing the store fails (no safety copy): what storing wrote goes again, the error shows and
+    // the profile stays local with its data.
+    void aFailedPreparationRemovesWhatWasWritten()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        s.host.safetyCopyError = AppError(QStringLiteral("backup.error.gzip.checksum"), {});
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        const SyncConfig config{s.host.profileID};
+        QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.orgName(), std::nullopt);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(s.host.kindSetTo, std::nullopt);
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(s.host.context().fetchCount<StoredClient>(), 1);
+        QCOMPARE(s.model->coordinatorError(),
+                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
+                                             {localizedText(QStringLiteral("backup.error.gzip.checksum"))})));
+    }
+
+    // ---- With the application model ----
+
+    void confirmingALinkStoresItAndPulls()
+    {
+        ModelScene s;
+        const QUuid profile = s.f.model.activeProfileID();
+        s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
+        QVERIFY(
+            awaitTask(s.syncModel->pairTevraServer(QUrl(pairingLink(s.server.baseURL().toString(), s.server.token)))));
+        QCOMPARE(s.profileKind(), SyncProviderKind::local);
+        QVERIFY(s.keychain.items.isEmpty());
+
+        const ConnectConfirmation confirmation(*s.syncModel);
+        QVERIFY(confirmation.isPresented());
+        confirmation.answer(ConnectConfirmation::Answer::connect);
+        QVERIFY(!confirmation.isPresented());
+        QTRY_COMPARE(s.syncModel->status().statusText,
+                     localizedText(QStringLiteral("sync.status.connected_to"), {s.server.orgName}));
+        QCOMPARE(s.profileKind(), SyncProviderKind::tevraServer);
+        QCOMPARE(SyncConfig{profile}.token(), std::optional(s.server.token));
+        QCOMPARE(SyncConfig{profile}.baseURL(), std::optional(s.server.baseURL()));
+        QVERIFY(s.syncModel->status().connected);
+        QCOMPARE(s.server.differences(s.f.context()), QStringList());
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    void cancellingBringsTheLocalProviderBack()
+    {
+        ModelScene s;
+        const QUuid profile = s.f.model.activeProfileID();
+        s.f.entry(AppClock::now(), 600);
+        QVERIFY(s.f.model.save());
+        awaitTask(s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token));
+        const auto pending = s.syncModel->pendingServerConnection();
+        QVERIFY(pending && pending->storeHasData && !pending->fromLink);
+
+        ConnectConfirmation(*s.syncModel).dismiss();
+        s.verifyNothingStored(profile);
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A store that cannot be counted is never taken for empty: the user is asked before anything is replaced.
+    void anUncountableStoreIsAsked()
+    {
+        ModelScene s;
+        QVERIFY(
+            QSqlQuery(s.f.model.store().container().database()).exec(QStringLiteral("DROP TABLE \"StoredDayOff\"")));
+        awaitTask(s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token));
+        const auto pending = s.syncModel->pendingServerConnection();
+        QVERIFY(pending.has_value());
+        QVERIFY(pending->storeHasData);
+        QVERIFY(s.keychain.items.isEmpty());
+        QCOMPARE(s.profileKind(), SyncProviderKind::local);
+    }
+
+    // Whatever goes wrong while the token is verified, the profile stays local with nothing stored.
+    void aFailedVerificationStoresNothing_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("reply");
+        QTest::addColumn<bool>("switchProfile");
+        const auto status = [](int code) { return FakeHttpServer::Reply::json(code, "{\"error\":\"no\"}"); };
+        QTest::newRow("401") << status(401) << false;
+        QTest::newRow("429") << status(429).withHeader("Retry-After", "30") << false;
+        QTest::newRow("500") << status(500) << false;
+        QTest::newRow("hang") << FakeHttpServer::Reply::hang() << false;
+        QTest::newRow("malformed JSON") << FakeHttpServer::Reply::json(200, "{\"user\": [") << false;
+        QTest::newRow("profile switch while it is out") << FakeHttpServer::Reply() << true;
+    }
+    void aFailedVerificationStoresNothing()
+    {
+        QFETCH(FakeHttpServer::Reply, reply);
+        QFETCH(bool, switchProfile);
+        ModelScene s;
+        const QUuid profile = s.f.model.activeProfileID();
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, AppClock::now(),
+                                 std::nullopt};
+        s.f.model.store().registry().profiles.append(other);
+        s.f.model.copyRegistry();
+        if (switchProfile)
+            s.server.delayNext(mePath, 300);
+        else
+            s.server.scriptNext(mePath, reply);
+
+        auto connecting = s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token);
+        if (switchProfile) {
+            QTRY_COMPARE(s.server.requestsTo(mePath).size(), 1);
+            s.f.model.switchProfile(other.id);
+            QTRY_COMPARE(s.f.model.activeProfileID(), other.id);
+        }
+        awaitTask(std::move(connecting));
+        s.verifyNothingStored(profile);
+        s.verifyNothingStored(other.id);
+        // Why stays in view; a reply dropped after a switch is no error of the profile now active.
+        const auto error = s.syncModel->status().coordinatorError;
+        if (switchProfile)
+            QCOMPARE(error, std::nullopt);
+        else
+            QVERIFY2(error && error->startsWith(localizedText(QStringLiteral("sync.error.connect"), {QString()})),
+                     qPrintable(error.value_or(QStringLiteral("none"))));
+    }
+
+    void aRefusedKeychainStoresNothing()
+    {
+        ModelScene s;
+        const QUuid profile = s.f.model.activeProfileID();
+        s.keychain.refusesAdditionWith = -25308;
+        awaitTask(s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token));
+        s.verifyNothingStored(profile);
+        QCOMPARE(s.syncModel->coordinatorError(),
+                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
+                                             {localizedText(QStringLiteral("sync.error.keychain"), {"-25308"})})));
+        QCOMPARE(s.server.requestsTo(QStringLiteral("v1/sync/changes")).size(), 0);
+    }
+};
+
+TICKWELL_TEST(ServerPairingTest)
+#include "ServerPairingTest.moc"
