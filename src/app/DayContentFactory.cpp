@@ -30,8 +30,11 @@ ConnectivityStatus contentStatus(ConnectivityMonitor::Status status)
 } // namespace
 
 DayContentFactory::DayContentFactory(AppComposition &composition, DesktopServiceFactory &services,
-                                     std::function<void()> quit)
-    : m_composition(composition), m_services(services), m_quit(std::move(quit))
+                                     std::function<void()> quit, std::function<void()> checkForUpdates)
+    : m_composition(composition),
+      m_services(services),
+      m_quit(std::move(quit)),
+      m_checkForUpdates(std::move(checkForUpdates))
 {
 }
 
@@ -49,7 +52,10 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     if (ConnectivityMonitor *monitor = m_services.connectivity())
         env.connectivity = [monitor] { return contentStatus(monitor->status()); };
     env.quotes = &m_composition.quotes();
-    // The sync model's connect error, the update check and the onboarding join here with their issues.
+    env.syncModel = m_services.syncModel();
+    env.offersUpdateCheck = bool(m_checkForUpdates);
+    services.checkForUpdates = m_checkForUpdates;
+    // The onboarding joins here with its issue.
     services.editorHost = &editorHost;
     services.quit = m_quit;
     services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };

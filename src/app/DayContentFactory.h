@@ -19,7 +19,9 @@ class DayContentFactory
 public:
     using AttachedQuickEntry = std::function<void(const std::optional<TaskRestartDraft> &)>;
 
-    DayContentFactory(AppComposition &composition, DesktopServiceFactory &services, std::function<void()> quit);
+    // `checkForUpdates` is absent when the build offers no update check.
+    DayContentFactory(AppComposition &composition, DesktopServiceFactory &services, std::function<void()> quit,
+                      std::function<void()> checkForUpdates);
 
     // `openAttachedQuickEntry` is the day panel's quick entry attached to it; none in the main
     // window. The main window's content follows the window manager's did-show; the panel's content
@@ -31,4 +33,5 @@ private:
     AppComposition &m_composition;
     DesktopServiceFactory &m_services;
     std::function<void()> m_quit;
+    std::function<void()> m_checkForUpdates;
 };

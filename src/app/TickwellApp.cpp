@@ -15,8 +15,8 @@
 #include "prefs/MainWindowViewMode.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
-#include "ui/day/MenuContentView.h"
 #include "sync/SyncModel.h"
+#include "ui/day/MenuContentView.h"
 #include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
@@ -169,8 +169,12 @@ void TickwellApp::wireMenus()
 
 void TickwellApp::registerDayContent()
 {
-    m_dayContent =
-        std::make_unique<DayContentFactory>(*m_composition, *m_services, [this] { m_lifecycle->requestQuit(); });
+    MenuCommandRunner &runner = m_menus->runner();
+    std::function<void()> checkForUpdates;
+    if (runner.state().offersUpdateCheck)
+        checkForUpdates = [&runner] { runner.perform(MenuCommand::checkForUpdates); };
+    m_dayContent = std::make_unique<DayContentFactory>(
+        *m_composition, *m_services, [this] { m_lifecycle->requestQuit(); }, std::move(checkForUpdates));
     m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &) -> QWidget * {
         return m_dayContent->make(ContentPresentation::mainWindow);
     });

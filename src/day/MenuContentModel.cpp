@@ -8,6 +8,7 @@
 #include "prefs/SyncProviderKind.h"
 #include "quotes/QuoteFileService.h"
 #include "quotes/QuoteOfTheDay.h"
+#include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 #include "time/AppClock.h"
 
@@ -236,7 +237,16 @@ bool MenuContentModel::syncsRemotely() const
 SyncIndicatorInputs MenuContentModel::syncInputs() const
 {
     SyncIndicatorInputs in;
-    if (const SyncProvider *provider = m_app.syncProvider()) {
+    if (m_env.syncModel) {
+        const SyncStatus status = m_env.syncModel->status();
+        in.connected = status.connected;
+        in.syncing = status.syncing;
+        in.hasOfflineError = status.offlineError;
+        in.lastError = status.lastError;
+        in.lastSyncedAt = status.lastSyncedAt;
+        in.serviceName = syncProviderKindDisplayName(status.kind);
+        in.coordinatorError = status.coordinatorError;
+    } else if (const SyncProvider *provider = m_app.syncProvider()) {
         in.connected = provider->isConnected();
         in.syncing = provider->isSyncing();
         in.hasOfflineError = provider->hasOfflineError();
@@ -244,8 +254,6 @@ SyncIndicatorInputs MenuContentModel::syncInputs() const
         in.lastSyncedAt = provider->lastSyncedAt();
         in.serviceName = syncProviderKindDisplayName(provider->kind());
     }
-    if (m_env.coordinatorError)
-        in.coordinatorError = m_env.coordinatorError();
     if (m_env.connectivity)
         in.connectivity = m_env.connectivity();
     return in;

@@ -18,6 +18,7 @@
 
 class AppModel;
 class QuoteFileService;
+class SyncModel;
 class StoredEntry;
 
 // What the day content needs of its surroundings; every part may be absent (in tests, or before the
@@ -29,8 +30,8 @@ struct ContentEnvironment {
     std::function<void(MainWindowViewMode from, MainWindowViewMode to)> animateMainWindowFrame;
     // Network reachability; unknown without a monitor.
     std::function<ConnectivityStatus()> connectivity;
-    // The sync model's connect-flow error.
-    std::function<std::optional<QString>()> coordinatorError;
+    // The one sync status of the views; without it (tests) the model's current provider is read.
+    SyncModel *syncModel = nullptr;
     QuoteFileService *quotes = nullptr;
     // Whether the application offers the update check (the more menu's item).
     bool offersUpdateCheck = false;

@@ -13,6 +13,7 @@
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
 #include "quotes/QuoteFileService.h"
+#include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 #include "text/ColorHelpers.h"
 #include "ui/editor/EntryEditorWindow.h"
@@ -134,7 +135,9 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
             [this](std::optional<MainWindowViewMode> mode) { m_model->requestViewMode(mode); });
     connect(m_bottom->summary(), &QAbstractButton::clicked, &model, &MenuContentModel::cycleSummaryMode);
     connect(m_bottom->syncStatus(), &SyncStatusControl::syncNowRequested, this, [this] {
-        if (SyncProvider *provider = m_app.syncProvider())
+        if (SyncModel *sync = m_services.environment.syncModel)
+            sync->syncNow();
+        else if (SyncProvider *provider = m_app.syncProvider())
             provider->syncNow();
     });
     connect(m_bottom->syncStatus(), &SyncStatusControl::settingsRequested, this,
@@ -163,7 +166,10 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
         connect(quotes, &QuoteFileService::supplementalQuotesChanged, this, &MenuContentView::refreshDayBody);
         connect(quotes, &QuoteFileService::supplementalErrorChanged, this, &MenuContentView::refreshDayBody);
     }
-    if (SyncProvider *provider = m_app.syncProvider())
+    // The sync model follows every provider swap; a provider alone would go silent at a profile switch.
+    if (SyncModel *sync = m_services.environment.syncModel)
+        connect(sync, &SyncModel::statusChanged, this, &MenuContentView::refresh);
+    else if (SyncProvider *provider = m_app.syncProvider())
         connect(provider, &SyncProvider::stateChanged, this, &MenuContentView::refresh);
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
+#include "sync/SyncModel.h"
 #include "ui/day/AddEntryButton.h"
 #include "ui/day/ContentBottomBar.h"
 #include "ui/day/ContentHeaderBar.h"
@@ -296,6 +297,33 @@ private slots:
         status = ConnectivityStatus::offline;
         emit s.day.f.provider().stateChanged();
         QVERIFY(view.offlineBanner()->isVisible());
+        QCOMPARE(view.bottomBar()->syncStatus()->values().state, SyncIndicatorState::offline);
+    }
+
+    // The view holds no provider: a swap by the sync model (as at a profile switch) shows at once,
+    // and the new provider's changes keep arriving.
+    void theSyncIndicatorFollowsTheSyncModelAcrossASwap()
+    {
+        ViewScene s;
+        std::shared_ptr<FakeSyncProvider> server;
+        SyncProviderFactories factories;
+        factories[SyncProviderKind::tevraServer] = [&server](SyncHost &) {
+            server = std::make_shared<FakeSyncProvider>(SyncProviderKind::tevraServer);
+            server->connected = true;
+            server->lastSyncedAtValue = DayScene::at(13, 59);
+            return server;
+        };
+        SyncModel sync(s.day.model(), factories, nullptr);
+        ContentViewServices services = s.services();
+        services.environment.syncModel = &sync;
+        MenuContentView &view = s.show(ContentPresentation::mainWindow, std::move(services));
+        QVERIFY(!visibleNamed(&view, QStringLiteral("toolbar.sync")));
+
+        QVERIFY(sync.tevraServerProvider());
+        QVERIFY(visibleNamed(&view, QStringLiteral("toolbar.sync")));
+        QCOMPARE(view.bottomBar()->syncStatus()->values().state, SyncIndicatorState::upToDate);
+        server->offlineError = true;
+        emit server->stateChanged();
         QCOMPARE(view.bottomBar()->syncStatus()->values().state, SyncIndicatorState::offline);
     }
 
