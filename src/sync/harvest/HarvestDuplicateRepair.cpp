@@ -65,7 +65,12 @@ struct HarvestDuplicateRepair::Run {
 };
 
 HarvestDuplicateRepair::HarvestDuplicateRepair(HarvestSyncProvider &provider)
-    : m_provider(provider), m_log(provider.repairLogDirectory())
+    : HarvestDuplicateRepair(provider, provider.repairLogDirectory())
+{
+}
+
+HarvestDuplicateRepair::HarvestDuplicateRepair(HarvestSyncProvider &provider, std::optional<QString> logDirectory)
+    : m_provider(provider), m_log(std::move(logDirectory))
 {
 }
 
@@ -117,8 +122,7 @@ HarvestRepairLog::Event HarvestDuplicateRepair::event(const Run &run, const QStr
 
 QCoro::Task<std::optional<HarvestTimeEntry>>
 HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID, HarvestAPI api,
-                                         std::shared_ptr<StoredHarvestSyncState> state, QString token,
-                                         QUuid profileID)
+                                         std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
     auto run = std::make_shared<Run>(api);
     run->operationID = QUuid::createUuid();
@@ -163,8 +167,8 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
 
     // The local side.
     StoreContext &context = m_provider.host().storeCoordinator().context();
-    run->links = StoredHarvestRecordLink::fetchEntryLinks(context, profileID, {groupIDs.begin(), groupIDs.end()},
-                                                          {localID});
+    run->links =
+        StoredHarvestRecordLink::fetchEntryLinks(context, profileID, {groupIDs.begin(), groupIDs.end()}, {localID});
     run->plan = HarvestRepairPlan::choose(run->records, run->links, localID);
     if (run->plan.hasMultipleLocalChanges) {
         auto deferred = event(*run, QStringLiteral("deferred"));
@@ -179,9 +183,8 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
         run->mainLinkVersion = m_provider.localEditVersion(mainLink->localID());
         if (!run->plan.isDeletionPending && mainLink->isDirty() && run->localEntry) {
             // The link's unpushed edits laid over the copy edited last.
-            run->localWrite = run->plan.newest
-                                  ? m_provider.pendingPatch(*run->localEntry, *mainLink, *run->plan.newest)
-                                  : m_provider.timeEntryWrite(*run->localEntry, false);
+            run->localWrite = run->plan.newest ? m_provider.pendingPatch(*run->localEntry, *mainLink, *run->plan.newest)
+                                               : m_provider.timeEntryWrite(*run->localEntry, false);
         }
     }
     for (const auto &link : run->links)
@@ -255,7 +258,8 @@ QCoro::Task<> HarvestDuplicateRepair::updateSurvivor(std::shared_ptr<Run> run)
     requireBound(run->profileID);
     m_provider.remoteEntryTimes(reply);
     if (reply.id != survivor.id || reply.externalReference != survivor.externalReference
-        || reply.user.id != run->state->userID() || !HarvestRepairPlan::remoteMatchesWrite(run->write, reply, run->zone))
+        || reply.user.id != run->state->userID()
+        || !HarvestRepairPlan::remoteMatchesWrite(run->write, reply, run->zone))
         deferRepair();
     run->currentSurvivor = reply;
     if (const auto &link = run->plan.mainLink) {
@@ -274,7 +278,8 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
 {
     const auto &mainLink = run->plan.mainLink;
     const auto isOwnCopy = [&](const HarvestTimeEntry &record) {
-        return mainLink && (record.id == mainLink->remoteID() || m_provider.referencesEntry(record, mainLink->localID()));
+        return mainLink
+               && (record.id == mainLink->remoteID() || m_provider.referencesEntry(record, mainLink->localID()));
     };
     const std::optional<qint64> survivorID =
         run->currentSurvivor ? std::optional(run->currentSurvivor->id) : std::nullopt;
@@ -322,8 +327,7 @@ std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)
     if (mainLink && !isDeletionPending && run.currentSurvivor) {
         const QString day = m_provider.remoteEntryTimes(*run.currentSurvivor);
         HarvestCatalogueIndex catalogue(context, run.profileID);
-        m_provider.mergeRemoteEntry(*run.currentSurvivor, day, *mainLink, run.mainLinkVersion, catalogue,
-                                    std::nullopt);
+        m_provider.mergeRemoteEntry(*run.currentSurvivor, day, *mainLink, run.mainLinkVersion, catalogue, std::nullopt);
     }
     for (const auto &link : run.links) {
         const bool isMain = link == mainLink;

@@ -25,7 +25,9 @@ public:
     enum class Step { journalLine, pendingFile, save, request };
     using StepObserver = std::function<void(Step, const QString &what)>;
 
+    // Journals in the provider's folder, or in `logDirectory`.
     explicit HarvestDuplicateRepair(HarvestSyncProvider &provider);
+    HarvestDuplicateRepair(HarvestSyncProvider &provider, std::optional<QString> logDirectory);
 
     QCoro::Task<std::optional<HarvestTimeEntry>> repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID,
                                                                   HarvestAPI api,
@@ -33,8 +35,7 @@ public:
                                                                   QString token, QUuid profileID) override;
     QCoro::Task<HarvestRepairResumption> resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI api,
                                                                std::shared_ptr<StoredHarvestSyncState> state,
-                                                               QString token, QUuid profileID,
-                                                               bool isFullPassRequested,
+                                                               QString token, QUuid profileID, bool isFullPassRequested,
                                                                QSet<QUuid> keptLocalIDs) override;
 
     const HarvestRepairLog &repairLog() const { return m_log; }

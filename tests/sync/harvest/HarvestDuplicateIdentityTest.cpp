@@ -259,7 +259,9 @@ private slots:
         const auto groups = awaitTask(m_identity.duplicateGroups(
             {timed(4), referenced(timed(1)), referenced(timed(2, "11:00", "12:30"), connection, other), timed(3)},
             connection, utc));
-        QCOMPARE(idsOf(groups.value(localEntry)), (QList<qint64>{1, 3, 4}));
+        // Not wholly referenced, so the group is named by the hash of its reference key.
+        const auto identity = sha256Identity("7:" + uuidUpper(connection) + ":" + uuidUpper(localEntry));
+        QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{1, 3, 4}));
         QCOMPARE(idsOf(groups.value(other)), QList<qint64>{2});
     }
 
