@@ -61,9 +61,10 @@ endfunction()
 # One test executable per folder of tests/. Every class registered with TICKWELL_TEST(Name)
 # becomes its own CTest entry "<folder>/<Name>", so failures name their class and run in parallel.
 # XVFB runs each entry on a virtual X server of its own through Qt's X11 platform (key grabs,
-# XScreenSaver) instead of the offscreen one.
+# XScreenSaver) instead of the offscreen one. SESSION_BUS runs each entry on a D-Bus session bus of
+# its own (dbus-run-session), for what Qt itself looks up on the session bus (the tray's watcher).
 function(tickwell_test_folder folder)
-  cmake_parse_arguments(ARG "XVFB" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;SESSION_BUS" "" "LIBS;LABELS" ${ARGN})
   # Not recursive: a nested folder (tests/sync/harvest) is a test folder of its own.
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -86,6 +87,9 @@ function(tickwell_test_folder folder)
     set(launcher xvfb-run -a -s "-screen 0 1280x800x24")
     # An X11 session, also when the tests start from a Wayland one.
     set(session "QT_QPA_PLATFORM=xcb;XDG_SESSION_TYPE=x11;WAYLAND_DISPLAY=")
+  endif()
+  if(ARG_SESSION_BUS)
+    set(launcher dbus-run-session -- ${launcher})
   endif()
   foreach(name IN LISTS classes)
     add_test(NAME "${folder}/${name}" COMMAND ${launcher} $<TARGET_FILE:${target}> ${name})

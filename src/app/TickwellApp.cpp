@@ -1,6 +1,7 @@
 #include "TickwellApp.h"
 
 #include "AppComposition.h"
+#include "AppTray.h"
 #include "DesktopServiceFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
@@ -50,7 +51,8 @@ TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch))
 
 TickwellApp::~TickwellApp()
 {
-    // The menus and the lifecycle refer to the model, which the composition owns.
+    // The tray, the menus and the lifecycle refer to the model, which the composition owns.
+    m_tray.reset();
     delete m_menus;
     m_lifecycle.reset();
     m_composition.reset();
@@ -107,8 +109,13 @@ void TickwellApp::start()
     hooks.servicesWillTerminate = [services = m_services](std::chrono::milliseconds limit) {
         return services->applicationWillTerminate(limit);
     };
+    hooks.makeStatusItem = [this] { m_tray->start(); };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
+    AppTray::Hooks tray;
+    tray.quit = [this] { m_lifecycle->requestQuit(); };
+    tray.trayUnavailable = [this] { m_lifecycle->trayHostUnavailable(); };
+    m_tray = std::make_unique<AppTray>(model, *m_services, *m_menus, std::move(tray));
     wireQuit();
     if (m_channel)
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);

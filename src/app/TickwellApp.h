@@ -8,6 +8,7 @@
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
+class AppTray;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     AppMenus *m_menus = nullptr;
+    std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;
 };

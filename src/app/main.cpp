@@ -1,3 +1,4 @@
+#include "FirstPaintLog.h"
 #include "TickwellApp.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/BundleInfo.h"
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     TimeZoneFollower::pinProcessZone();
     QApplication app(argc, argv);
+    FirstPaintLog::install();
     QApplication::setApplicationName(appDisplayName());
     QApplication::setApplicationVersion(appShortVersion().value_or(QString()));
     QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));

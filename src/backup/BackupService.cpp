@@ -33,8 +33,8 @@ void BackupService::start()
     if (m_timer || isRunningForPreviews(m_app.launch()) || isRunningUnitTests(m_app.launch())
         || m_app.store().isInMemory())
         return;
-    runAutomaticBackupsIfDue();
-    // A child of the service: it stops with it, so a firing never outlives it.
+    // Both end with the service, so a firing never outlives it.
+    QTimer::singleShot(firstCheckDelayMs, this, [this] { runAutomaticBackupsIfDue(); });
     m_timer = new QTimer(this);
     m_timer->setInterval(checkIntervalMs);
     connect(m_timer, &QTimer::timeout, this, [this] { runAutomaticBackupsIfDue(); });

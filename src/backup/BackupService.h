@@ -21,6 +21,9 @@ class BackupService final : public BackupServing, public BackupFolderRetiring
 public:
     // How often `start` checks whether a backup is due.
     static constexpr int checkIntervalMs = 300 * 1000;
+    // The first check waits this long after `start`, so a launch on a day a backup is due paints its
+    // windows before the document of every entry is built on the UI thread.
+    int firstCheckDelayMs = 15 * 1000;
 
     explicit BackupService(AppModel &app, QObject *parent = nullptr);
     ~BackupService() override;

@@ -12,12 +12,18 @@ DayViewPanelGeometry dayViewPanelFrame(const std::optional<QRectF> &itemRect, co
     x = std::max(x, visible.left());
     x = std::min(x, visible.right() - width);
 
-    // The panel hangs below the item, never above the top of the available area.
+    DayViewPanelGeometry geometry;
+    if (itemKnown && itemRect->center().y() > visible.center().y()) {
+        // Stands above the item, never below the bottom of the available area.
+        const double bottom = std::min(itemRect->top() - DayViewPanelGeometry::gapBelowItem, visible.bottom());
+        const double height = std::min(std::max(bottom - visible.top(), 0.0), DayViewPanelGeometry::maximumHeight);
+        geometry.frame = QRectF(x, bottom - height, width, height);
+        return geometry;
+    }
+    // Hangs below the item, never above the top of the available area.
     const double top =
         itemKnown ? std::max(itemRect->bottom() + DayViewPanelGeometry::gapBelowItem, visible.top()) : visible.top();
     const double height = std::min(std::max(visible.bottom() - top, 0.0), DayViewPanelGeometry::maximumHeight);
-
-    DayViewPanelGeometry geometry;
     geometry.frame = QRectF(x, top, width, height);
     if (itemKnown)
         geometry.pointerOffset = itemRect->center().x() - x;

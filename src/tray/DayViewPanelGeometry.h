@@ -3,9 +3,9 @@
 #include <QRectF>
 #include <optional>
 
-// Where the day-view panel opens below the tray item, in screen coordinates whose y axis points
+// Where the day-view panel opens beside the tray item, in screen coordinates whose y axis points
 // down. `pointerOffset` is the item centre's distance from the panel's left edge, where the
-// panel's pointer is drawn; none when the item's position is unknown.
+// panel's pointer is drawn; none when the panel has no pointer.
 struct DayViewPanelGeometry {
     static constexpr double maximumWidth = 380;
     static constexpr double maximumHeight = 710;
@@ -19,5 +19,7 @@ struct DayViewPanelGeometry {
 
 // `itemRect` is the tray item's rectangle on the screen, none (or empty) when the tray does not
 // tell; the panel then opens at the top-right corner of `availableGeometry` (the screen without
-// panels and docks).
+// panels and docks), without a pointer. Below a tray at the top the panel hangs with its pointer
+// aimed at the item; above a tray in the lower half of the area it stands without one, since below
+// the item there is no room.
 DayViewPanelGeometry dayViewPanelFrame(const std::optional<QRectF> &itemRect, const QRectF &availableGeometry);

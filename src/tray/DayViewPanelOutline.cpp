@@ -65,18 +65,26 @@ QPainterPath body(const QRectF &rect)
     return path;
 }
 
+QPainterPath pointer(const QRectF &rect, double tipX)
+{
+    const double baseY = rect.top() + std::min(pointerHeight, rect.height());
+    const double base = rect.left() + baseCentre(rect.width(), tipX);
+    const QPointF apex(rect.left() + tipX, rect.top());
+    const QPointF baseEnd(base + pointerHalfBase, baseY);
+    QPainterPath path;
+    path.moveTo(base - pointerHalfBase, baseY);
+    roundCorner(path, apex, baseEnd, apexRadius);
+    path.lineTo(baseEnd);
+    path.closeSubpath();
+    return path;
+}
+
 QPainterPath outline(const QRectF &rect, double tipX)
 {
     const double stripBottom = rect.top() + pointerHeight;
     QPainterPath path =
         body(QRectF(rect.left(), stripBottom, rect.width(), std::max(0.0, rect.height() - pointerHeight)));
-    const double base = rect.left() + baseCentre(rect.width(), tipX);
-    const QPointF apex(rect.left() + tipX, rect.top());
-    const QPointF baseEnd(base + pointerHalfBase, stripBottom);
-    path.moveTo(base - pointerHalfBase, stripBottom);
-    roundCorner(path, apex, baseEnd, apexRadius);
-    path.lineTo(baseEnd);
-    path.closeSubpath();
+    path.addPath(pointer(QRectF(rect.left(), rect.top(), rect.width(), pointerHeight), tipX));
     return path;
 }
 

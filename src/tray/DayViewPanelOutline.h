@@ -19,6 +19,9 @@ constexpr double baseInset = 26;
 // The centre of the pointer's base for an apex at `tipX` in a rectangle `width` wide.
 double baseCentre(double width, double tipX);
 QPainterPath outline(const QRectF &rect, double tipX);
+// The pointer alone, its base on the bottom edge of `rect` (at most the strip's height down) and
+// its apex at the top.
+QPainterPath pointer(const QRectF &rect, double tipX);
 // The body without a pointer, filling the rectangle.
 QPainterPath body(const QRectF &rect);
 

@@ -139,31 +139,35 @@ private slots:
         QVERIFY(!QFileInfo::exists(s.backups()));
     }
 
-    void startChecksAtOnceExceptUnderTheTestRunner_data()
+    void startChecksAfterTheLaunchExceptUnderTheTestRunner_data()
     {
         QTest::addColumn<bool>("testRunner");
         QTest::newRow("application") << false;
         QTest::newRow("test runner") << true;
     }
-    void startChecksAtOnceExceptUnderTheTestRunner()
+    void startChecksAfterTheLaunchExceptUnderTheTestRunner()
     {
         QFETCH(bool, testRunner);
         LaunchEnvironment launch;
         if (testRunner)
             launch.environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
         BackupServiceScene s(false, launch);
+        s.service.firstCheckDelayMs = 200;
         s.service.start();
         s.service.start();
         const auto timers = s.service.findChildren<QTimer *>();
         if (testRunner) {
             QVERIFY(timers.isEmpty());
-            QTest::qWait(50);
+            QTest::qWait(300);
             QVERIFY(!QFileInfo::exists(s.backups()));
             return;
         }
         QCOMPARE(timers.size(), 1);
         QCOMPARE(timers.first()->interval(), 300 * 1000);
         QVERIFY(timers.first()->isActive());
+        // Nothing is built while the launch paints its windows.
+        QCoreApplication::processEvents();
+        QVERIFY(!s.app.prefs.lastAutomaticBackupAt());
         QTRY_COMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
         QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
     }

@@ -28,8 +28,20 @@ private slots:
             << Item(QRectF(20, 0, 20, 25)) << screen << QRectF(0, 27, 380, 710) << Pointer(30);
         QTest::newRow("short screen") << Item(QRectF(990, 0, 20, 25)) << QRectF(0, 25, 1440, 500)
                                       << QRectF(810, 27, 380, 498) << Pointer(190);
-        QTest::newRow("item below the available area")
-            << Item(QRectF(990, 575, 20, 25)) << QRectF(0, 25, 1440, 500) << QRectF(810, 602, 380, 0) << Pointer(190);
+        QTest::newRow("item below the available area: above it, within the area")
+            << Item(QRectF(990, 575, 20, 25)) << QRectF(0, 25, 1440, 500) << QRectF(810, 25, 380, 500) << Pointer();
+        // A tray at the bottom: the panel stands 2 above the item, without a pointer.
+        QTest::newRow("item at the bottom: above it")
+            << Item(QRectF(990, 1415, 20, 25)) << QRectF(0, 0, 1440, 1415) << QRectF(810, 703, 380, 710) << Pointer();
+        QTest::newRow("item at the bottom of a short screen")
+            << Item(QRectF(990, 475, 20, 25)) << QRectF(0, 0, 1440, 475) << QRectF(810, 0, 380, 473) << Pointer();
+        // The item's centre 100 left of the right edge; a 300-wide screen; 500 of room.
+        QTest::newRow("near the right edge: pointer 280")
+            << Item(QRectF(1330, 0, 20, 25)) << screen << QRectF(1060, 27, 380, 710) << Pointer(280);
+        QTest::newRow("300-wide screen") << Item(QRectF(140, 0, 20, 25)) << QRectF(0, 25, 300, 1390)
+                                         << QRectF(0, 27, 300, 710) << Pointer(150);
+        QTest::newRow("500 of room") << Item(QRectF(990, 0, 20, 25)) << QRectF(0, 25, 1440, 502)
+                                     << QRectF(810, 27, 380, 500) << Pointer(190);
         QTest::newRow("item above the available top")
             << Item(QRectF(990, 0, 20, 20)) << QRectF(0, 40, 1440, 1390) << QRectF(810, 40, 380, 710) << Pointer(190);
         QTest::newRow("unknown item: top right") << Item() << screen << QRectF(1060, 25, 380, 710) << Pointer();

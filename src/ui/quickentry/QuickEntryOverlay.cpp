@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double cornerRadius = 16;
 constexpr double edgeOpacity = 0.12;
 constexpr double fieldPointSize = 18;
 constexpr int minimumRowHeight = 36;

@@ -32,6 +32,7 @@ class QuickEntryOverlay : public QWidget
 
 public:
     static constexpr int panelWidth = 560;
+    static constexpr double cornerRadius = 16;
 
     QuickEntryOverlay(AppModel &model, QuickEntryHost &host, const QString &initialText = {},
                       const std::optional<TaskRestartDraft> &restartDraft = std::nullopt, QWidget *parent = nullptr);

@@ -3,8 +3,10 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ShellAlerts {
@@ -73,11 +75,36 @@ bool confirmEraseAll(QWidget *parent)
     return true;
 }
 
+std::unique_ptr<QMessageBox> makeAbout(QWidget *parent)
+{
+    auto about = std::make_unique<QMessageBox>(parent);
+    about->setObjectName(QStringLiteral("aboutDialog"));
+    about->setWindowTitle(localizedText(QStringLiteral("menu.about"), {appDisplayName()}));
+    about->setIconPixmap(QApplication::windowIcon().pixmap(64));
+    about->setTextFormat(Qt::RichText);
+    QString text = QStringLiteral("<b>%1</b><br>%2")
+                       .arg(appDisplayName().toHtmlEscaped(), appVersionDescription().toHtmlEscaped());
+    if (const auto website = appWebsiteURL())
+        text += QStringLiteral("<br><a href=\"%1\">%2</a>")
+                    .arg(website->toString(QUrl::FullyEncoded).toHtmlEscaped(), website->host().toHtmlEscaped());
+    about->setText(text);
+    about->setStandardButtons(QMessageBox::Close);
+    about->setEscapeButton(QMessageBox::Close);
+    return about;
+}
+
 void showAbout(QWidget *parent)
 {
-    QMessageBox::about(parent, localizedText(QStringLiteral("menu.about"), {appDisplayName()}),
-                       QStringLiteral("<b>%1</b><br>%2")
-                           .arg(appDisplayName().toHtmlEscaped(), appVersionDescription().toHtmlEscaped()));
+    // One at a time, and not modal: the tray's menu opens it without any window of ours.
+    static QPointer<QMessageBox> shown;
+    if (!shown) {
+        shown = makeAbout(parent).release();
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->setModal(false);
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 } // namespace ShellAlerts

@@ -6,7 +6,7 @@
 class QMessageBox;
 class QWidget;
 
-// The shell's modal alerts. The `make…` functions build an alert without showing it.
+// The shell's alerts. The `make…` functions build an alert without showing it.
 namespace ShellAlerts {
 
 // Another copy of the application already runs.
@@ -20,6 +20,9 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent);
 // first alert ends it without the second.
 bool confirmEraseAll(QWidget *parent);
 
+// The application's name, version and website (a link the desktop's browser opens).
+std::unique_ptr<QMessageBox> makeAbout(QWidget *parent);
+// Brings the About box forward, opening it when none is open.
 void showAbout(QWidget *parent);
 
 } // namespace ShellAlerts

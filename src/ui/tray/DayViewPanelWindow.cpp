@@ -1,27 +1,12 @@
 #include "DayViewPanelWindow.h"
 
+#include "platform/DesktopCompositor.h"
 #include "tray/DayViewPanelOutline.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QWindow>
-
-namespace {
-
-// Offscreen and on X11 without a compositing manager translucent pixels would show as black.
-bool compositorRuns(const QWidget &widget)
-{
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return true;
-    const QScreen *screen = widget.screen();
-    return screen && screen->depth() >= 32;
-}
-
-} // namespace
 
 DayViewPanelWindow::DayViewPanelWindow(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
@@ -49,8 +34,12 @@ void DayViewPanelWindow::rebuildOutline()
 {
     const QRectF bounds(rect());
     m_outline = m_pointerX ? DayViewPanelOutline::outline(bounds, *m_pointerX) : DayViewPanelOutline::body(bounds);
+    m_pointer = m_pointerX ? DayViewPanelOutline::pointer(
+                    QRectF(0, 0, bounds.width(), DayViewPanelOutline::pointerHeight), *m_pointerX)
+                           : QPainterPath();
     ++m_outlineBuilds;
-    if (compositorRuns(*this))
+    // Without a compositor translucent pixels would show as black.
+    if (DesktopCompositor::isRunning())
         clearMask();
     else
         setMask(QRegion(m_outline.toFillPolygon().toPolygon()));
@@ -69,6 +58,10 @@ void DayViewPanelWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(themeOf(this).windowBackground());
+    const Theme &theme = themeOf(this);
+    painter.setBrush(theme.windowBackground());
     painter.drawPath(m_outline);
+    // The pointer joins the header of the content below it.
+    painter.setBrush(theme.headerBackground(theme.scheme()));
+    painter.drawPath(m_pointer);
 }

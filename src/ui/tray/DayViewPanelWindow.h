@@ -6,7 +6,8 @@
 
 // The day panel's frameless tool window shaped as a speech bubble under the tray item: with a
 // compositor its translucent background shows the painted outline; without one the window is cut
-// to the outline with a mask. The outline is rebuilt only when the size or the pointer changes.
+// to the outline with a mask. The pointer is drawn in the header's colour, as the content's header
+// continues it. The outline is rebuilt only when the size or the pointer changes.
 // Without a pointer the body fills the window. The tray creates, places and fills it.
 class DayViewPanelWindow : public QWidget
 {
@@ -35,5 +36,6 @@ private:
 
     std::optional<double> m_pointerX = initialPointerX;
     QPainterPath m_outline;
+    QPainterPath m_pointer;
     int m_outlineBuilds = 0;
 };

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "theme/Theme.h"
 #include "ui/tray/DayViewPanelWindow.h"
 
 #include <QTest>
@@ -38,6 +39,20 @@ private slots:
         window.setPointerX(std::nullopt);
         QCOMPARE(window.bodyRect(), QRect(0, 0, 380, 710));
         QCOMPARE(window.outline().boundingRect(), QRectF(0, 0, 380, 710));
+    }
+
+    void pointerHasTheHeadersColourAndTheBodyTheWindows()
+    {
+        DayViewPanelWindow window;
+        window.resize(380, 710);
+        const Theme &theme = Theme::defaultTheme();
+        const QColor header = theme.headerBackground(theme.scheme());
+        QVERIFY(header != theme.windowBackground());
+        const QImage image = window.grab().toImage();
+        QCOMPARE(image.pixelColor(190, 8).rgb(), header.rgb());
+        QCOMPARE(image.pixelColor(190, 300).rgb(), theme.windowBackground().rgb());
+        // Beside the pointer the strip stays clear.
+        QCOMPARE(image.pixelColor(100, 5).alpha(), 0);
     }
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+
+// Waits until the session has a StatusNotifierItem watcher ("org.kde.StatusNotifierWatcher") or
+// the time given has passed, then reports once. Qt chooses between a StatusNotifierItem and the X11
+// tray once per process, at the first tray query; asking before a panel that starts after the
+// application has come up would leave the icon in no tray at all.
+class StatusNotifierWatcherWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto watcherService = "org.kde.StatusNotifierWatcher";
+    static constexpr std::chrono::milliseconds defaultLimit{5000};
+
+    explicit StatusNotifierWatcherWait(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                       std::chrono::milliseconds limit = defaultLimit, QObject *parent = nullptr);
+
+    // Reports at once when the watcher is already there (on the next pass of the event loop).
+    void start();
+
+signals:
+    // `watcherFound` is false when the time ran out.
+    void finished(bool watcherFound);
+
+private:
+    void finish(bool found);
+
+    QDBusConnection m_bus;
+    QDBusServiceWatcher m_watcher;
+    QTimer m_limit;
+    bool m_finished = false;
+};

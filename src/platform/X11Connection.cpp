@@ -1,0 +1,29 @@
+#include "X11Connection.h"
+
+#include "DesktopSession.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <qguiapplication_platform.h>
+
+std::optional<X11Connection> X11Connection::current()
+{
+    const auto *x11 = DesktopSession::isX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *xcb = x11 ? x11->connection() : nullptr;
+    if (!xcb)
+        return std::nullopt;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
+    if (!screen)
+        return std::nullopt;
+    return X11Connection{xcb, screen->root};
+}
+
+xcb_atom_t X11Connection::atom(const char *name) const
+{
+    const auto cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}

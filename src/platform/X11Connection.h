@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <xcb/xcb.h>
+
+// Qt's own connection to the X server and the first screen's root window; none outside X11.
+struct X11Connection {
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+
+    static std::optional<X11Connection> current();
+    // XCB_ATOM_NONE when the server does not answer.
+    xcb_atom_t atom(const char *name) const;
+};

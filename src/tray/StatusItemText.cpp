@@ -1,0 +1,35 @@
+#include "StatusItemText.h"
+
+#include "model/StoredEntry.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "time/TimeTexts.h"
+
+#include <algorithm>
+
+QString statusItemText(MenuBarTimeDisplay display, const std::vector<std::shared_ptr<StoredEntry>> &todayEntries,
+                       const std::shared_ptr<StoredEntry> &running, const QDateTime &now)
+{
+    switch (display) {
+    case MenuBarTimeDisplay::none:
+        return {};
+    case MenuBarTimeDisplay::total: {
+        double seconds = 0;
+        for (const auto &entry : todayEntries)
+            seconds += entry->elapsedSeconds(now);
+        return formatHours(std::max(seconds, 0.0) / 3600);
+    }
+    case MenuBarTimeDisplay::currentActivity:
+        if (!running)
+            return {};
+        return formatHours(std::max(running->elapsedSeconds(now), 0.0) / 3600);
+    }
+    return {};
+}
+
+QString statusItemAccessibilityText(const QString &text)
+{
+    if (text.isEmpty())
+        return appDisplayName();
+    return localizedText(QStringLiteral("menu_bar.accessibility.clock"), {appDisplayName(), text});
+}

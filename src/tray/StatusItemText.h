@@ -1,0 +1,19 @@
+#pragma once
+
+#include "prefs/MenuBarTimeDisplay.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class StoredEntry;
+
+// The H:MM the tray item stands for: today's tracked time (total), the running entry's (current
+// activity, empty without one) or nothing. Time never counts below zero.
+QString statusItemText(MenuBarTimeDisplay display, const std::vector<std::shared_ptr<StoredEntry>> &todayEntries,
+                       const std::shared_ptr<StoredEntry> &running, const QDateTime &now);
+
+// The tray item's tooltip and accessible name: the display name alone for an empty text, else
+// "menu_bar.accessibility.clock" with the display name and the text.
+QString statusItemAccessibilityText(const QString &text);

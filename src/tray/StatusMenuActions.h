@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+// What the tray menu's fixed rows do; the application binds them to its windows and commands. A
+// row whose action is missing is left out.
+struct StatusMenuActions {
+    std::function<void()> openMainWindow;
+    std::function<void()> quickEntry;
+    std::function<void()> dayPanel;
+    std::function<void()> openProjects;
+    std::function<void()> openStatistics;
+    std::function<void()> openSettings;
+    std::function<void()> checkForUpdates;
+    std::function<void()> about;
+    std::function<void()> quit;
+};

@@ -1,0 +1,280 @@
+#include "DayViewPanel.h"
+
+#include "core/AppModel.h"
+#include "platform/DesktopCompositor.h"
+#include "platform/LocalizedText.h"
+#include "tray/DayViewPanelOutline.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVariantAnimation>
+#include <QWindow>
+
+DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent)
+    : DayViewPanelWindow(parent), m_model(model), m_themes(themes), m_factory(std::move(factory))
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowTitle(localizedText(QStringLiteral("commands.day_view")));
+    setAccessibleName(windowTitle());
+    bindThemeRoot(this, themes);
+    resize(int(DayViewPanelGeometry::maximumWidth), int(DayViewPanelGeometry::maximumHeight));
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocus);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            hideForFocusLoss();
+    });
+    connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &DayViewPanel::screensChanged);
+    for (QScreen *screen : QGuiApplication::screens())
+        connect(screen, &QScreen::availableGeometryChanged, this, &DayViewPanel::screensChanged);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &DayViewPanel::screensChanged);
+    });
+    connect(&model, &AppModel::storeGenerationChanged, this, &DayViewPanel::rebuildContent);
+}
+
+DayViewPanel::~DayViewPanel()
+{
+    if (isShown())
+        m_model.setIsDayViewPopoverVisible(false);
+}
+
+void DayViewPanel::setContentFactory(ContentFactory factory)
+{
+    m_factory = std::move(factory);
+    rebuildContent();
+}
+
+void DayViewPanel::rebuildContent()
+{
+    if (!m_content)
+        return;
+    releaseContent();
+    if (isShown())
+        buildContent();
+}
+
+bool DayViewPanel::isShown() const
+{
+    return m_model.isDayViewPopoverVisible();
+}
+
+bool DayViewPanel::justHidForFocusLoss() const
+{
+    return m_focusLossHide.isValid() && m_focusLossHide.elapsed() < clickAfterFocusLossMs;
+}
+
+std::optional<DayViewPanelGeometry> DayViewPanel::place() const
+{
+    QScreen *screen = m_itemRect ? QGuiApplication::screenAt(m_itemRect->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    std::optional<QRectF> item;
+    if (m_itemRect)
+        item = QRectF(*m_itemRect);
+    const DayViewPanelGeometry geometry = dayViewPanelFrame(item, QRectF(screen->availableGeometry()));
+    const double strip = geometry.pointerOffset ? DayViewPanelOutline::pointerHeight : 0;
+    if (geometry.frame.width() <= 0 || geometry.frame.height() <= strip)
+        return std::nullopt;
+    return geometry;
+}
+
+void DayViewPanel::applyGeometry(const DayViewPanelGeometry &geometry)
+{
+    m_geometry = geometry;
+    m_restingOrigin = geometry.frame.topLeft().toPoint();
+    resize(geometry.frame.size().toSize());
+    setPointerX(geometry.pointerOffset);
+    if (m_content) {
+        // The content's own background keeps within the body's rounded corners.
+        m_content->setGeometry(bodyRect());
+        const QPainterPath body = DayViewPanelOutline::body(QRectF(QPointF(0, 0), QSizeF(m_content->size())));
+        m_content->setMask(QRegion(body.toFillPolygon().toPolygon()));
+    }
+}
+
+void DayViewPanel::buildContent()
+{
+    m_content = m_factory ? m_factory(m_model) : new QWidget;
+    m_content->setParent(this);
+    m_content->setObjectName(QStringLiteral("statusItem.dayViewPopover"));
+    m_content->show();
+    applyGeometry(m_geometry);
+}
+
+void DayViewPanel::releaseContent()
+{
+    if (!m_content)
+        return;
+    m_content->hide();
+    m_content->deleteLater();
+    m_content = nullptr;
+}
+
+void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
+{
+    m_itemRect = itemRect;
+    const auto geometry = place();
+    if (!geometry)
+        return;
+    m_focusLossHide.invalidate();
+    applyGeometry(*geometry);
+    m_model.setIsDayViewPopoverVisible(true);
+    qApp->installEventFilter(this);
+    if (!m_content)
+        buildContent();
+    if (!isVisible()) {
+        setWindowOpacity(0);
+        move(m_restingOrigin - QPoint(0, slideDistance()));
+    }
+    show();
+    raise();
+    activateWindow();
+    animateTo(m_restingOrigin, 1, showDurationMs);
+}
+
+void DayViewPanel::hidePanel()
+{
+    if (!isShown())
+        return;
+    if (closeAttachedQuickEntry)
+        closeAttachedQuickEntry();
+    closeOpenDialogs();
+    m_model.setIsDayViewPopoverVisible(false);
+    qApp->removeEventFilter(this);
+    animateTo(m_restingOrigin - QPoint(0, slideDistance()), 0, hideDurationMs);
+}
+
+void DayViewPanel::hideForFocusLoss()
+{
+    if (!isShown())
+        return;
+    hidePanel();
+    m_focusLossHide.start();
+}
+
+int DayViewPanel::slideDistance() const
+{
+    const bool still = m_themes.reducesMotion() || simulatesReduceMotion(m_model.launch());
+    return still || !DesktopCompositor::isRunning() ? 0 : slide;
+}
+
+void DayViewPanel::animateTo(const QPoint &origin, double opacity, int durationMs)
+{
+    // A step of a cancelled transition never moves the window: the animation goes with it.
+    delete m_transition;
+    m_transition = nullptr;
+    m_transitionStart = pos();
+    m_transitionTarget = origin;
+    m_opacityStart = windowOpacity();
+    m_opacityTarget = opacity;
+    // Without a compositor a fade does not show: the panel appears and goes at once.
+    if (!DesktopCompositor::isRunning()) {
+        finishTransition();
+        return;
+    }
+    m_transition = new QVariantAnimation(this);
+    m_transition->setDuration(durationMs);
+    m_transition->setEasingCurve(QEasingCurve::OutCubic);
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const double p = value.toDouble();
+        move(m_transitionStart + (m_transitionTarget - m_transitionStart) * p);
+        setWindowOpacity(m_opacityStart + p * (m_opacityTarget - m_opacityStart));
+    });
+    connect(m_transition, &QVariantAnimation::finished, this, &DayViewPanel::finishTransition);
+    m_transition->start();
+}
+
+void DayViewPanel::finishTransition()
+{
+    if (m_transition)
+        m_transition->deleteLater();
+    m_transition = nullptr;
+    move(m_transitionTarget);
+    setWindowOpacity(m_opacityTarget);
+    if (isShown())
+        return;
+    hide();
+    releaseContent();
+}
+
+bool DayViewPanel::ownsWindow(const QWindow *window) const
+{
+    for (const QWindow *step = window; step; step = step->transientParent())
+        if (step == windowHandle())
+            return true;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return isAncestorOf(widget) || widget == this;
+    return false;
+}
+
+QList<QWidget *> DayViewPanel::openDialogs() const
+{
+    QList<QWidget *> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible() && widget->windowHandle() && ownsWindow(widget->windowHandle()))
+            dialogs << widget;
+    return dialogs;
+}
+
+void DayViewPanel::closeOpenDialogs()
+{
+    // A dialog left open would stay on the screen without the panel it belongs to; closing it
+    // answers it as Escape would.
+    for (QWidget *widget : openDialogs()) {
+        if (auto *dialog = qobject_cast<QDialog *>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+}
+
+void DayViewPanel::followFocus(QWindow *window)
+{
+    // None: the application is losing the focus, which its state change reports.
+    if (isShown() && window && window->isVisible() && !ownsWindow(window))
+        hidePanel();
+}
+
+void DayViewPanel::screensChanged()
+{
+    if (!isShown())
+        return;
+    const auto geometry = place();
+    if (!geometry) {
+        hidePanel();
+        return;
+    }
+    delete m_transition;
+    m_transition = nullptr;
+    applyGeometry(*geometry);
+    move(m_restingOrigin);
+    setWindowOpacity(1);
+}
+
+bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape in the panel hides it before the content sees it, unless a dialog of the panel is up.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isShown()
+        && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if ((widget == this || isAncestorOf(widget)) && openDialogs().isEmpty()) {
+            hidePanel();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

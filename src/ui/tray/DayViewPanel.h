@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DayViewPanelWindow.h"
+#include "tray/DayViewPanelGeometry.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppModel;
+class QPropertyAnimation;
+class QVariantAnimation;
+class ThemeManager;
+
+// The day panel beside the tray icon: a frameless, always-on-top tool window cut to a speech
+// bubble whose pointer aims at the icon, placed by `dayViewPanelFrame`. It fades in over 0.16 s
+// with a 4 px slide and out over 0.11 s (no slide when motion is reduced; without a compositor it
+// appears and goes at once), and hides on Escape (unless a dialog it opened is up), when the
+// application deactivates, when another of the application's windows becomes active (not one the
+// panel opened itself) and when no screen can hold it. Hiding closes the dialogs it opened. The
+// content comes from the factory the application sets; it is made on showing and released once
+// the fade-out ends, and a new store rebuilds it. `AppModel::isDayViewPopoverVisible` follows.
+// Main thread only.
+class DayViewPanel : public DayViewPanelWindow
+{
+    Q_OBJECT
+
+public:
+    // The day view in its panel form; an empty widget while none is set.
+    using ContentFactory = std::function<QWidget *(AppModel &model)>;
+
+    static constexpr int showDurationMs = 160;
+    static constexpr int hideDurationMs = 110;
+    static constexpr int slide = 4;
+    // A tray click this soon after a hide for lost focus is the click that took the focus away.
+    static constexpr qint64 clickAfterFocusLossMs = 300;
+
+    DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent = nullptr);
+    ~DayViewPanel() override;
+
+    // Shows the panel for the icon at `itemRect` (none: unknown, at the top right of the screen
+    // under the pointer). Does nothing when no screen holds it.
+    void showFor(const std::optional<QRect> &itemRect);
+    void hidePanel();
+    bool isShown() const;
+    // Takes effect at once: shown content is made again from the new factory.
+    void setContentFactory(ContentFactory factory);
+    bool justHidForFocusLoss() const;
+    // Closes quick entry when it is attached to the panel (set by the application).
+    std::function<void()> closeAttachedQuickEntry;
+
+    const DayViewPanelGeometry &geometryShown() const { return m_geometry; }
+    QWidget *content() const { return m_content; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::optional<DayViewPanelGeometry> place() const;
+    void applyGeometry(const DayViewPanelGeometry &geometry);
+    void buildContent();
+    void releaseContent();
+    void rebuildContent();
+    void animateTo(const QPoint &origin, double opacity, int durationMs);
+    void finishTransition();
+    bool ownsWindow(const QWindow *window) const;
+    // Windows the panel opened (dialogs, editors) that are showing.
+    QList<QWidget *> openDialogs() const;
+    void closeOpenDialogs();
+    int slideDistance() const;
+    void followFocus(QWindow *window);
+    void hideForFocusLoss();
+    void screensChanged();
+
+    AppModel &m_model;
+    ThemeManager &m_themes;
+    ContentFactory m_factory;
+    QPointer<QWidget> m_content;
+    std::optional<QRect> m_itemRect;
+    DayViewPanelGeometry m_geometry;
+    QPoint m_restingOrigin;
+    QVariantAnimation *m_transition = nullptr;
+    QPoint m_transitionStart;
+    QPoint m_transitionTarget;
+    double m_opacityStart = 0;
+    double m_opacityTarget = 0;
+    QElapsedTimer m_focusLossHide;
+};

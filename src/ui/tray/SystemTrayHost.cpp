@@ -1,0 +1,46 @@
+#include "SystemTrayHost.h"
+
+#include <QPixmap>
+
+SystemTrayHost::SystemTrayHost(QObject *parent) : TrayHost(parent)
+{
+    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            emit clicked(TrayClick::primary);
+            break;
+        case QSystemTrayIcon::Context:
+            emit clicked(TrayClick::context);
+            break;
+        case QSystemTrayIcon::DoubleClick:
+        case QSystemTrayIcon::MiddleClick:
+        case QSystemTrayIcon::Unknown:
+            break;
+        }
+    });
+}
+
+void SystemTrayHost::setIcon(const QImage &image)
+{
+    m_icon.setIcon(QIcon(QPixmap::fromImage(image)));
+    if (!m_icon.isVisible())
+        m_icon.show();
+}
+
+void SystemTrayHost::setToolTip(const QString &text)
+{
+    m_icon.setToolTip(text);
+}
+
+void SystemTrayHost::setContextMenu(QMenu *menu)
+{
+    m_icon.setContextMenu(menu);
+}
+
+std::optional<QRect> SystemTrayHost::iconGeometry() const
+{
+    const QRect rect = m_icon.geometry();
+    if (rect.isEmpty())
+        return std::nullopt;
+    return rect;
+}

@@ -1,0 +1,158 @@
+#include "AppModelFixture.h"
+#include "FakeStatusNotifierWatcher.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "platform/StatusNotifierWatcherWait.h"
+#include "shell/ShellWindowing.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/tray/MenuBarController.h"
+#include "ui/tray/SystemTrayHost.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class NoWindows final : public ShellWindowing
+{
+public:
+    void open(AppWindow) override {}
+    void close(AppWindow) override {}
+    bool isVisible(AppWindow) const override { return false; }
+    void toggle(AppWindow) override {}
+    void openWhatsNew(const std::optional<QString> &) override {}
+};
+
+QDateTime local(int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+// Calls a method of the item over the bus without blocking the thread the item answers on.
+QDBusMessage callItem(const QString &service, const QString &path, const QString &interface, const QString &method,
+                      const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(message);
+    QElapsedTimer waited;
+    waited.start();
+    while (!call.isFinished() && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    return call.reply();
+}
+
+QVariant itemProperty(const QString &service, const QString &name)
+{
+    const QDBusMessage reply =
+        callItem(service, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+// The tooltip's title and text: (icon name, icons, title, text).
+QString toolTipText(const QString &service)
+{
+    const auto argument = itemProperty(service, QStringLiteral("ToolTip")).value<QDBusArgument>();
+    QString iconName, title, text;
+    argument.beginStructure();
+    argument >> iconName;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray pixels;
+        argument.beginStructure();
+        argument >> width >> height >> pixels;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> title >> text;
+    argument.endStructure();
+    return title + QLatin1Char('\n') + text;
+}
+
+// Every label of a DBusMenu layout (id, properties, children), depth first.
+void collectLabels(const QDBusArgument &argument, QStringList &labels)
+{
+    int id = 0;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> id >> properties;
+    labels << properties.value(QStringLiteral("label")).toString();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        collectLabels(child.variant().value<QDBusArgument>(), labels);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+} // namespace
+
+// The tray item as a StatusNotifierItem: the watcher appears only a second after the start, as a
+// panel that starts after the application; the item still registers, and its tooltip and exported
+// menu follow the model.
+class StatusNotifierItemTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemRegistersAndFollowsTheModel()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(14)};
+        AppModelFixture f;
+        ThemeManager themes{f.prefs, f.model};
+        NoWindows windows;
+        auto project = f.project(QStringLiteral("Acme"));
+        f.commit();
+        QVERIFY(f.model.startTimer(project, nullptr, std::nullopt).succeeded());
+
+        FakeStatusNotifierWatcher watcher;
+        StatusNotifierWatcherWait wait;
+        QSignalSpy finished(&wait, &StatusNotifierWatcherWait::finished);
+        wait.start();
+        QTimer::singleShot(1000, [&] { QVERIFY(watcher.registerOnBus()); });
+        QVERIFY(finished.wait(4000));
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        SystemTrayHost host;
+        MenuBarController controller(f.model, themes, windows, host, StatusMenuActions{},
+                                     MenuBarController::DayPanel{});
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.items().size(), 1, 5000);
+        // Registered as its bus name alone or with its path.
+        const QString service = watcher.items().first().section(QLatin1Char('/'), 0, 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(toolTipText(service).contains(QStringLiteral("0:00")), 5000);
+        clock.advance(60);
+        f.model.setNow(AppClock::now());
+        QTRY_VERIFY_WITH_TIMEOUT(toolTipText(service).contains(QStringLiteral("0:01")), 5000);
+
+        const QString menuPath = itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+        QVERIFY(!menuPath.isEmpty());
+        const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+        callItem(service, menuPath, dbusMenu, QStringLiteral("AboutToShow"), {0});
+        const QDBusMessage layout =
+            callItem(service, menuPath, dbusMenu, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        QCOMPARE(layout.type(), QDBusMessage::ReplyMessage);
+        QStringList labels;
+        collectLabels(layout.arguments().at(1).value<QDBusArgument>(), labels);
+        QVERIFY2(labels.contains(QStringLiteral("Stop Acme (0:01)")), qPrintable(labels.join(QLatin1String(" | "))));
+    }
+};
+
+TICKWELL_TEST(StatusNotifierItemTest)
+#include "StatusNotifierItemTest.moc"
