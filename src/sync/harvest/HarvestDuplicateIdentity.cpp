@@ -4,10 +4,10 @@
 #include "text/UuidText.h"
 
 #include <QCryptographicHash>
-#include <QMap>
-#include <QSet>
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 

@@ -63,9 +63,8 @@ QList<HarvestRepairLocalState> HarvestDuplicateRepair::currentLocalStates(const 
                                                                           const QSet<qint64> &remoteIDs,
                                                                           const QUuid &connectionID) const
 {
-    auto links = StoredHarvestRecordLink::fetchEntryLinks(m_provider.host().storeCoordinator().context(),
-                                                          connectionID, {remoteIDs.cbegin(), remoteIDs.cend()},
-                                                          {localID});
+    auto links = StoredHarvestRecordLink::fetchEntryLinks(m_provider.host().storeCoordinator().context(), connectionID,
+                                                          {remoteIDs.cbegin(), remoteIDs.cend()}, {localID});
     std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
         return HarvestRepairSchedule::isBeforeByText(a->localID(), b->localID());
     });
@@ -158,11 +157,11 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
 
     StoreContext &context = m_provider.host().storeCoordinator().context();
     const QList<QUuid> keys = groups.keys();
-    const auto links = keys.size() <= maxLinkKeys
-                           ? context.fetch<StoredHarvestRecordLink>(StoredHarvestRecordLink::entryLinksDescriptor(
-                                 profileID, {}, {keys.cbegin(), keys.cend()}))
-                           : context.fetch<StoredHarvestRecordLink>(FetchDescriptor(
-                                 StoredHarvestRecordLink::kindPredicate(profileID, HarvestRecordKind::entry)));
+    const auto links =
+        keys.size() <= maxLinkKeys ? context.fetch<StoredHarvestRecordLink>(
+            StoredHarvestRecordLink::entryLinksDescriptor(profileID, {}, {keys.cbegin(), keys.cend()}))
+                                   : context.fetch<StoredHarvestRecordLink>(FetchDescriptor(
+                                       StoredHarvestRecordLink::kindPredicate(profileID, HarvestRecordKind::entry)));
     QHash<QUuid, std::shared_ptr<StoredHarvestRecordLink>> linkOf;
     for (const auto &link : links)
         linkOf.insert(link->localID(), link);
@@ -222,8 +221,8 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         event.survivorID = link ? link->remoteID() : std::nullopt;
         event.records = uniqueRecordsByID(repairRecords);
         event.detail = HarvestRepairErrors::description(failure);
-        event.retry = HarvestRepairRetry{attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)),
-                                         localStates};
+        event.retry = HarvestRepairRetry{
+            attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {
             m_log.savePendingRepair(event);
             m_deferred.remove(localID);

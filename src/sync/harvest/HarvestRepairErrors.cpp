@@ -51,7 +51,9 @@ bool isNotFound(const std::exception_ptr &error)
 
 QString detail(const std::exception_ptr &error)
 {
-    const auto text = [](const char *type, int code) { return QLatin1String(type) + QLatin1Char(':') + QString::number(code); };
+    const auto text = [](const char *type, int code) {
+        return QLatin1String(type) + QLatin1Char(':') + QString::number(code);
+    };
     try {
         std::rethrow_exception(error);
     } catch (const HarvestSyncError &e) {

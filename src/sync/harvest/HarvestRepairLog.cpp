@@ -103,7 +103,8 @@ void HarvestRepairLog::rotate() const
         const QString source = n == 1 ? log : log + QLatin1Char('.') + QString::number(n - 1);
         if (exists(target) && ::unlink(QFile::encodeName(target).constData()) != 0)
             throwErrno(target);
-        if (exists(source) && ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        if (exists(source)
+            && ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
             throwErrno(source);
     }
 }
@@ -173,8 +174,8 @@ QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid 
             events.append(Event::fromPendingFile(bytes));
         } catch (const AppError &error) {
             file.close();
-            qCCritical(Log::sync).noquote() << "Unreadable Harvest repair file" << name << "set aside:"
-                                              << error.logDescription();
+            qCCritical(Log::sync).noquote()
+                << "Unreadable Harvest repair file" << name << "set aside:" << error.logDescription();
             const QString quarantine = path + QStringLiteral(".corrupt");
             if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(quarantine).constData()) != 0)
                 qCCritical(Log::sync).noquote() << "Could not set aside" << name << std::strerror(errno);

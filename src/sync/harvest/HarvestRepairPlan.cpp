@@ -44,8 +44,8 @@ HarvestRepairPlan HarvestRepairPlan::choose(const QList<HarvestTimeEntry> &recor
     if (changed.size() == 1) {
         plan.mainLink = changed.front();
     } else {
-        const auto own = std::find_if(links.cbegin(), links.cend(),
-                                      [&](const auto &link) { return link->localID() == localID; });
+        const auto own =
+            std::find_if(links.cbegin(), links.cend(), [&](const auto &link) { return link->localID() == localID; });
         if (own != links.cend())
             plan.mainLink = *own;
         else if (!links.empty())
@@ -136,9 +136,8 @@ QList<HarvestTimeEntry> HarvestRepairPlan::deleteList(const QList<HarvestTimeEnt
 bool HarvestRepairPlan::remoteMatchesWrite(const HarvestTimeEntryWrite &write, const HarvestTimeEntry &remote,
                                            const QTimeZone &zone)
 {
-    return remote.spentDate == write.spentDate && remote.project.id == write.projectId
-           && remote.task.id == write.taskId && remote.notes.value_or(QString()) == write.notes
-           && !write.endedTime.has_value() == remote.isRunning
+    return remote.spentDate == write.spentDate && remote.project.id == write.projectId && remote.task.id == write.taskId
+           && remote.notes.value_or(QString()) == write.notes && !write.endedTime.has_value() == remote.isRunning
            && sameInstant(remote.spentDate, remote.startedTime, write.spentDate, write.startedTime, zone)
            && sameInstant(remote.spentDate, remote.endedTime, write.spentDate, write.endedTime, zone);
 }

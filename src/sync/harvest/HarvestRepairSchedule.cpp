@@ -81,9 +81,9 @@ bool remoteRecordChanged(const HarvestTimeEntry &record, const HarvestRepairLog:
     return runningRecordsDiffer(*it, record);
 }
 
-bool repairInputsChanged(const std::optional<HarvestRepairLog::Event> &deferred,
-                         const QList<HarvestTimeEntry> &records, const QList<HarvestRepairLocalState> &localStates,
-                         const HarvestDuplicateIdentity &identity, const QTimeZone &zone)
+bool repairInputsChanged(const std::optional<HarvestRepairLog::Event> &deferred, const QList<HarvestTimeEntry> &records,
+                         const QList<HarvestRepairLocalState> &localStates, const HarvestDuplicateIdentity &identity,
+                         const QTimeZone &zone)
 {
     if (!deferred || !deferred->retry)
         return true;

@@ -36,9 +36,9 @@ bool isBeforeByText(const QUuid &a, const QUuid &b);
 
 // The deferral's local side or one of the records at hand differs from what was saved with it;
 // true without a deferral to compare with.
-bool repairInputsChanged(const std::optional<HarvestRepairLog::Event> &deferred,
-                         const QList<HarvestTimeEntry> &records, const QList<HarvestRepairLocalState> &localStates,
-                         const HarvestDuplicateIdentity &identity, const QTimeZone &zone);
+bool repairInputsChanged(const std::optional<HarvestRepairLog::Event> &deferred, const QList<HarvestTimeEntry> &records,
+                         const QList<HarvestRepairLocalState> &localStates, const HarvestDuplicateIdentity &identity,
+                         const QTimeZone &zone);
 // The record belongs to the deferred group and is new to it or differs from its saved copy (while
 // both run, hours and update time do not count).
 bool remoteRecordChanged(const HarvestTimeEntry &record, const HarvestRepairLog::Event &deferred,

@@ -34,8 +34,8 @@ HarvestTimeEntry copy(qint64 id, const QString &updatedAt = "2025-03-10T10:00:00
 std::shared_ptr<StoredHarvestRecordLink> link(std::optional<qint64> remoteID, const QUuid &local = QUuid::createUuid(),
                                               bool dirty = false, bool deleting = false)
 {
-    auto l = StoredHarvestRecordLink::init(connection, HarvestRecordKind::entry, local, remoteID, std::nullopt, dirty,
-                                           true);
+    auto l =
+        StoredHarvestRecordLink::init(connection, HarvestRecordKind::entry, local, remoteID, std::nullopt, dirty, true);
     l->setIsDeletionPending(deleting);
     return l;
 }
@@ -127,16 +127,17 @@ private slots:
                                    << Check::notEditable;
         QTest::newRow("billed unknown") << with([](auto &e) { e.isBilled.reset(); }) << false << false
                                         << Check::notEditable;
-        QTest::newRow("invoiced") << with([](auto &e) { e.invoice = HarvestTimeEntry::Invoice{4, "A-1"}; }) << false
-                                  << false << Check::notEditable;
+        QTest::newRow("invoiced") << with([](auto &e) {
+            e.invoice = HarvestTimeEntry::Invoice{4, "A-1"};
+        }) << false << false << Check::notEditable;
         QTest::newRow("running") << with([](auto &e) { e.isRunning = true; }) << false << false << Check::notEditable;
         QTest::newRow("no start") << with([](auto &e) { e.startedTime.reset(); }) << false << false
                                   << Check::notEditable;
         QTest::newRow("local timer running") << copy(15) << false << true << Check::localTimerRunning;
         QTest::newRow("other rate") << with([](auto &e) { e.billableRate = 120.0; }) << false << false
                                     << Check::billingDiffers;
-        QTest::newRow("cost rate only on one") << with([](auto &e) { e.costRate = 50.0; }) << false << false
-                                               << Check::billingDiffers;
+        QTest::newRow("cost rate only on one")
+            << with([](auto &e) { e.costRate = 50.0; }) << false << false << Check::billingDiffers;
         QTest::newRow("rates do not matter when deleting")
             << with([](auto &e) { e.billableRate = 120.0; }) << true << false << Check::passes;
     }
@@ -170,8 +171,8 @@ private slots:
                                         << QList<qint64>{15, 30};
         QTest::newRow("no survivor") << std::optional<qint64>() << false << QList<qint64>{}
                                      << QList<qint64>{12, 15, 30};
-        QTest::newRow("deleting: survivor last") << std::optional<qint64>(12) << true << QList<qint64>{12, 15, 30}
-                                                 << QList<qint64>{15, 30, 12};
+        QTest::newRow("deleting: survivor last")
+            << std::optional<qint64>(12) << true << QList<qint64>{12, 15, 30} << QList<qint64>{15, 30, 12};
         QTest::newRow("deleting: only the entry's own copies")
             << std::optional<qint64>(12) << true << QList<qint64>{12, 30} << QList<qint64>{30, 12};
     }
