@@ -40,14 +40,66 @@ QSet<qint64> idsOf(const QList<HarvestTimeEntry> &records)
 
 } // namespace
 
-HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarvestRecordLink &link) const
+struct HarvestDuplicateRepair::LocalSide {
+    QHash<QUuid, std::shared_ptr<StoredHarvestRecordLink>> linkOfLocal;
+    QHash<qint64, QList<std::shared_ptr<StoredHarvestRecordLink>>> linksOfRemote;
+    QHash<QUuid, std::shared_ptr<StoredEntry>> entries;
+
+    // The links of the local id or of one of the remote ids, each once, by upper-case UUID text.
+    std::vector<std::shared_ptr<StoredHarvestRecordLink>> links(const QUuid &localID,
+                                                                const QSet<qint64> &remoteIDs) const
+    {
+        std::vector<std::shared_ptr<StoredHarvestRecordLink>> found;
+        const auto add = [&](const std::shared_ptr<StoredHarvestRecordLink> &link) {
+            if (link && std::find(found.cbegin(), found.cend(), link) == found.cend())
+                found.push_back(link);
+        };
+        add(linkOfLocal.value(localID));
+        for (const qint64 id : remoteIDs) {
+            for (const auto &link : linksOfRemote.value(id))
+                add(link);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+            return HarvestRepairSchedule::isBeforeByText(a->localID(), b->localID());
+        });
+        return found;
+    }
+};
+
+HarvestDuplicateRepair::LocalSide HarvestDuplicateRepair::readLocalSide(StoreContext &context,
+                                                                        const QUuid &connectionID,
+                                                                        const QSet<qint64> &remoteIDs,
+                                                                        const QSet<QUuid> &localIDs)
+{
+    constexpr size_t sliceSize = 500;
+    LocalSide side;
+    const auto links = StoredHarvestRecordLink::fetchEntryLinks(
+        context, connectionID, {remoteIDs.cbegin(), remoteIDs.cend()}, {localIDs.cbegin(), localIDs.cend()});
+    std::vector<QUuid> entryIDs;
+    for (const auto &link : links) {
+        side.linkOfLocal.insert(link->localID(), link);
+        if (link->remoteID())
+            side.linksOfRemote[*link->remoteID()].append(link);
+        entryIDs.push_back(link->localID());
+    }
+    for (size_t start = 0; start < entryIDs.size(); start += sliceSize) {
+        const auto first = entryIDs.begin() + qsizetype(start);
+        const auto last = entryIDs.begin() + qsizetype(std::min(entryIDs.size(), start + sliceSize));
+        for (auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("id").in(std::vector(first, last)))))
+            side.entries.insert(entry->id(), entry);
+    }
+    return side;
+}
+
+HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarvestRecordLink &link,
+                                                               const std::shared_ptr<StoredEntry> &entry) const
 {
     HarvestRepairLocalState state;
     state.id = link.localID();
     state.dirty = link.isDirty();
     state.deleting = link.isDeletionPending();
     state.remoteID = link.remoteID();
-    if (const auto entry = m_provider.storedEntry(link.localID())) {
+    if (entry) {
         state.notes = entry->notes();
         state.start = entry->startedAt();
         state.end = entry->endedAt();
@@ -59,31 +111,37 @@ HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarve
     return state;
 }
 
+HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarvestRecordLink &link) const
+{
+    return makeLocalState(link, m_provider.storedEntry(link.localID()));
+}
+
+QList<HarvestRepairLocalState> HarvestDuplicateRepair::localStates(const LocalSide &side, const QUuid &localID,
+                                                                   const QSet<qint64> &remoteIDs) const
+{
+    QList<HarvestRepairLocalState> states;
+    for (const auto &link : side.links(localID, remoteIDs))
+        states.append(makeLocalState(*link, side.entries.value(link->localID())));
+    return states;
+}
+
 QList<HarvestRepairLocalState> HarvestDuplicateRepair::currentLocalStates(const QUuid &localID,
                                                                           const QSet<qint64> &remoteIDs,
                                                                           const QUuid &connectionID) const
 {
-    auto links = StoredHarvestRecordLink::fetchEntryLinks(m_provider.host().storeCoordinator().context(), connectionID,
-                                                          {remoteIDs.cbegin(), remoteIDs.cend()}, {localID});
-    std::stable_sort(links.begin(), links.end(), [](const auto &a, const auto &b) {
-        return HarvestRepairSchedule::isBeforeByText(a->localID(), b->localID());
-    });
-    QList<HarvestRepairLocalState> states;
-    for (const auto &link : links)
-        states.append(makeLocalState(*link));
-    return states;
+    const LocalSide side =
+        readLocalSide(m_provider.host().storeCoordinator().context(), connectionID, remoteIDs, {localID});
+    return localStates(side, localID, remoteIDs);
 }
 
-void HarvestDuplicateRepair::holdBack(const QUuid &localID, const QList<HarvestTimeEntry> &records,
-                                      const QUuid &connectionID, HarvestRepairResumption &result) const
+void HarvestDuplicateRepair::holdBack(const LocalSide &side, const QUuid &localID,
+                                      const QList<HarvestTimeEntry> &records, HarvestRepairResumption &result)
 {
     const QSet<qint64> ids = idsOf(records);
-    const auto links = StoredHarvestRecordLink::fetchEntryLinks(m_provider.host().storeCoordinator().context(),
-                                                                connectionID, {ids.cbegin(), ids.cend()}, {localID});
     result.isRepairPending = true;
     result.keptLocalIDs.insert(localID);
     result.keptRemoteIDs.unite(ids);
-    for (const auto &link : links) {
+    for (const auto &link : side.links(localID, ids)) {
         result.keptLocalIDs.insert(link->localID());
         if (link->remoteID())
             result.keptRemoteIDs.insert(*link->remoteID());
@@ -157,6 +215,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
 
     StoreContext &context = m_provider.host().storeCoordinator().context();
     const QList<QUuid> keys = groups.keys();
+    // Used before the first wait only; later reads ask the host again.
     const auto links =
         keys.size() <= maxLinkKeys ? context.fetch<StoredHarvestRecordLink>(
             StoredHarvestRecordLink::entryLinksDescriptor(profileID, {}, {keys.cbegin(), keys.cend()}))
@@ -166,25 +225,40 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
     for (const auto &link : links)
         linkOf.insert(link->localID(), link);
 
+    QList<QUuid> candidates;
+    QSet<qint64> candidateRemoteIDs;
     for (const QUuid &localID : HarvestRepairSchedule::visitingOrder(keys)) {
+        const QSet<qint64> remoteIDs = idsOf(groups.value(localID));
+        if (HarvestRepairSchedule::isCandidate(linkOf.value(localID).get(), remoteIDs, pending.contains(localID))) {
+            candidates.append(localID);
+            candidateRemoteIDs.unite(remoteIDs);
+        }
+    }
+    std::optional<LocalSide> side;
+    const auto localSide = [&]() -> const LocalSide & {
+        if (!side)
+            side = readLocalSide(m_provider.host().storeCoordinator().context(), profileID, candidateRemoteIDs,
+                                 QSet<QUuid>(candidates.cbegin(), candidates.cend()));
+        return *side;
+    };
+
+    for (const QUuid &localID : candidates) {
         const QList<HarvestTimeEntry> groupRecords = groups.value(localID);
         const auto link = linkOf.value(localID);
         const QSet<qint64> remoteIDs = idsOf(groupRecords);
         const bool isPending = pending.contains(localID);
-        if (!HarvestRepairSchedule::isCandidate(link.get(), remoteIDs, isPending))
-            continue;
         if (keptLocalIDs.contains(localID)) {
-            holdBack(localID, groupRecords, profileID, result);
+            holdBack(localSide(), localID, groupRecords, result);
             continue;
         }
         const std::optional<HarvestRepairLog::Event> deferred =
             isPending ? std::optional(pending.value(localID)) : std::nullopt;
-        const QList<HarvestRepairLocalState> localStates = currentLocalStates(localID, remoteIDs, profileID);
+        const QList<HarvestRepairLocalState> localStates = this->localStates(localSide(), localID, remoteIDs);
         const bool changed =
             HarvestRepairSchedule::repairInputsChanged(deferred, entries, localStates, m_identity, zone);
         if (!isFullPassRequested && !changed
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
-            holdBack(localID, groupRecords, profileID, result);
+            holdBack(localSide(), localID, groupRecords, result);
             if (m_deferred.contains(localID))
                 result.cursorsAllowed = false;
             continue;
@@ -193,6 +267,8 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         QList<HarvestTimeEntry> repairRecords = groupRecords;
         std::exception_ptr failure;
         std::optional<HarvestTimeEntry> survivor;
+        // The repair changes links and entries: read the local side again for the groups after it.
+        side.reset();
         try {
             co_await refetchRepairGroup(&repairRecords, api, state, token, profileID);
             survivor = co_await repairDuplicates(repairRecords, localID, api, state, token, profileID);
@@ -231,7 +307,10 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             result.cursorsAllowed = false;
             qCCritical(Log::sync).noquote() << "Could not persist deferred Harvest repair:" << error.logDescription();
         }
-        holdBack(localID, repairRecords, profileID, result);
+        // The refetch may have found copies the group did not hold: their links are read too.
+        const LocalSide repaired = readLocalSide(m_provider.host().storeCoordinator().context(), profileID,
+                                                 idsOf(repairRecords), QSet<QUuid>{localID});
+        holdBack(repaired, localID, repairRecords, result);
     }
     result.entries.removeIf([&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });
     co_return result;

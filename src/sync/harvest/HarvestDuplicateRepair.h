@@ -8,6 +8,8 @@
 #include <functional>
 
 class HarvestSyncProvider;
+class StoreContext;
+class StoredEntry;
 class StoredHarvestRecordLink;
 
 // Brings the remote copies of one local entry down to one: the copy with the smallest id stays and
@@ -66,9 +68,17 @@ private:
     void checkLocalEditVersions(const Run &run) const;
     void observe(Step step, const QString &what) const;
 
-    // Scheduling
-    void holdBack(const QUuid &localID, const QList<HarvestTimeEntry> &records, const QUuid &connectionID,
-                  HarvestRepairResumption &result) const;
+    // Scheduling. The links and entries of every group a resumption looks at, read once in slices
+    // of ids (a fetch per group would not scale to a thousand groups), and again after a repair ran.
+    struct LocalSide;
+    static LocalSide readLocalSide(StoreContext &context, const QUuid &connectionID, const QSet<qint64> &remoteIDs,
+                                   const QSet<QUuid> &localIDs);
+    HarvestRepairLocalState makeLocalState(const StoredHarvestRecordLink &link,
+                                           const std::shared_ptr<StoredEntry> &entry) const;
+    QList<HarvestRepairLocalState> localStates(const LocalSide &side, const QUuid &localID,
+                                               const QSet<qint64> &remoteIDs) const;
+    static void holdBack(const LocalSide &side, const QUuid &localID, const QList<HarvestTimeEntry> &records,
+                         HarvestRepairResumption &result);
 
     HarvestSyncProvider &m_provider;
     HarvestRepairLog m_log;

@@ -31,9 +31,21 @@ private slots:
         s.harvest.now = s.harvest.now.addSecs(60);
         s.harvest.editEntry(ids[2], {{"notes", "Design, final"}});
         const qsizetype before = s.harvest.requests().size();
+        // Each write reaches Harvest only once its journal line and the pending file are on disk.
+        QStringList unannounced;
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            const QString expected = request.method == "PATCH"    ? updateRequested
+                                     : request.method == "DELETE" ? deleteRequested
+                                                                  : QString();
+            if (!expected.isEmpty()
+                && (s.phases().value(s.phases().size() - 1) != expected || !s.hasPendingFile(local->id())))
+                unannounced.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+        };
 
         std::optional<HarvestTimeEntry> survivor;
         QCOMPARE(s.runRepair({ids[2], ids[1], ids[0]}, local->id(), &survivor), QString());
+        s.harvest.onArrival = nullptr;
+        QCOMPARE(unannounced, QStringList());
 
         const auto get = [](qint64 id) { return "GET " + path(id); };
         QCOMPARE(s.requestLog(before),
