@@ -234,6 +234,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             candidateRemoteIDs.unite(remoteIDs);
         }
     }
+    const HarvestRepairSchedule::RecordIndex batchIndex(entries, m_identity, zone);
     std::optional<LocalSide> side;
     const auto localSide = [&]() -> const LocalSide & {
         if (!side)
@@ -254,8 +255,11 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const std::optional<HarvestRepairLog::Event> deferred =
             isPending ? std::optional(pending.value(localID)) : std::nullopt;
         const QList<HarvestRepairLocalState> localStates = this->localStates(localSide(), localID, remoteIDs);
+        // Only records sharing a key or fingerprint with a saved one can show a change.
+        const QList<HarvestTimeEntry> atHand =
+            deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
         const bool changed =
-            HarvestRepairSchedule::repairInputsChanged(deferred, entries, localStates, m_identity, zone);
+            HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, m_identity, zone);
         if (!isFullPassRequested && !changed
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
             holdBack(localSide(), localID, groupRecords, result);

@@ -97,4 +97,39 @@ bool repairInputsChanged(const std::optional<HarvestRepairLog::Event> &deferred,
     });
 }
 
+RecordIndex::RecordIndex(QList<HarvestTimeEntry> records, const HarvestDuplicateIdentity &identity,
+                         const QTimeZone &zone)
+    : m_records(std::move(records)), m_identity(identity), m_zone(zone)
+{
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        for (const auto &key : keysOf(m_records.at(i)))
+            m_positions[key].append(i);
+    }
+}
+
+QStringList RecordIndex::keysOf(const HarvestTimeEntry &record) const
+{
+    QStringList keys;
+    if (const auto key = HarvestDuplicateIdentity::referenceKey(record))
+        keys.append(QStringLiteral("ref:") + *key);
+    if (const auto print = m_identity.fingerprint(record, m_zone))
+        keys.append(QStringLiteral("time:") + *print);
+    return keys;
+}
+
+QList<HarvestTimeEntry> RecordIndex::candidatesFor(const QList<HarvestTimeEntry> &saved) const
+{
+    QList<qsizetype> positions;
+    for (const auto &record : saved) {
+        for (const auto &key : keysOf(record))
+            positions.append(m_positions.value(key));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    QList<HarvestTimeEntry> candidates;
+    for (const qsizetype i : positions)
+        candidates.append(m_records.at(i));
+    return candidates;
+}
+
 } // namespace HarvestRepairSchedule

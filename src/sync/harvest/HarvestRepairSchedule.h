@@ -45,4 +45,22 @@ bool remoteRecordChanged(const HarvestTimeEntry &record, const HarvestRepairLog:
                          const QHash<qint64, HarvestTimeEntry> &saved, const HarvestDuplicateIdentity &identity,
                          const QTimeZone &zone);
 
+// A pulled batch by reference key and fingerprint, so that the change test of a deferred group looks
+// only at the records that can belong to it instead of the whole batch.
+class RecordIndex
+{
+public:
+    RecordIndex(QList<HarvestTimeEntry> records, const HarvestDuplicateIdentity &identity, const QTimeZone &zone);
+    // The records sharing a reference key or fingerprint with one of `saved`, in batch order.
+    QList<HarvestTimeEntry> candidatesFor(const QList<HarvestTimeEntry> &saved) const;
+
+private:
+    QStringList keysOf(const HarvestTimeEntry &record) const;
+
+    QList<HarvestTimeEntry> m_records;
+    const HarvestDuplicateIdentity &m_identity;
+    QTimeZone m_zone;
+    QHash<QString, QList<qsizetype>> m_positions;
+};
+
 } // namespace HarvestRepairSchedule
