@@ -40,6 +40,7 @@ set(layers
   "ui/editor      : LOGIC ui/theme"
   "ui/*           : LOGIC ui/theme ui/editor"
   "app            : *"
+  "app/updater    : ui/updater updater"
 )
 
 if(NOT SOURCE_DIR)

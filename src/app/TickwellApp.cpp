@@ -20,6 +20,10 @@
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeManager.h"
 
+#ifdef TICKWELL_UPDATE_CHECK
+#include "UpdateChecking.h"
+#endif
+
 #include <QApplication>
 #include <QCoroTask>
 #include <QTimer>
@@ -55,6 +59,7 @@ TickwellApp::~TickwellApp()
     m_tray.reset();
     delete m_menus;
     m_lifecycle.reset();
+    m_updates.reset();
     m_composition.reset();
 }
 
@@ -110,6 +115,10 @@ void TickwellApp::start()
         return services->applicationWillTerminate(limit);
     };
     hooks.makeStatusItem = [this] { m_tray->start(); };
+#ifdef TICKWELL_UPDATE_CHECK
+    m_updates = std::make_unique<UpdateChecking>(m_launch, m_services->themes());
+    hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDue(); };
+#endif
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
     AppTray::Hooks tray;
@@ -143,6 +152,10 @@ void TickwellApp::wireMenus()
     };
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
+#ifdef TICKWELL_UPDATE_CHECK
+    // Its presence shows "Check for Updates…" in every menu.
+    hooks.checkForUpdates = [updates = m_updates.get()] { updates->check(true); };
+#endif
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
 }
 

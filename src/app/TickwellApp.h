@@ -14,6 +14,7 @@ class InstanceChannel;
 class PortalColorSchemeSource;
 class TerminationSignals;
 class TimeZoneFollower;
+class UpdateChecking;
 
 // The application object: decides whether this process may run (one instance per user), builds
 // the model, the windows and the menus, runs the launch sequence and owns the one way to quit.
@@ -45,6 +46,8 @@ private:
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
+    // Absent when the build has no update check.
+    std::unique_ptr<UpdateChecking> m_updates;
     AppMenus *m_menus = nullptr;
     std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;

@@ -41,3 +41,6 @@ QCoro::Task<> TaskCancellation::sleep(std::chrono::milliseconds duration, TaskCa
     if (cancel)
         cancel->throwIfCancelled();
 }
+
+// Its meta-object compiled here, so a program that sends requests links no other moc output.
+#include "moc_TaskCancellation.cpp"

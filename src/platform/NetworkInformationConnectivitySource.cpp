@@ -41,3 +41,8 @@ void NetworkInformationConnectivitySource::apply(Reachability reachability)
     m_reachability = reachability;
     emit reachabilityChanged(reachability);
 }
+
+// The meta-objects of the source and its interface compiled here, so a program that watches
+// connectivity links no other moc output of this library.
+#include "moc_ConnectivitySource.cpp"
+#include "moc_NetworkInformationConnectivitySource.cpp"

@@ -280,7 +280,8 @@ void FakeHttpServer::respond(QTcpSocket *socket, const Reply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     bool hasLength = false;
     for (const auto &[name, value] : reply.headers) {
-        hasLength = hasLength || name.toLower() == "content-length";
+        // A chunked body carries its own framing and no length.
+        hasLength = hasLength || name.toLower() == "content-length" || name.toLower() == "transfer-encoding";
         head += name + ": " + value + "\r\n";
     }
     if (!hasLength)

@@ -1,0 +1,52 @@
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+
+namespace WindowPlacement {
+
+QPoint centredRaised(const QRect &available, const QSize &size, int raise)
+{
+    return {available.x() + (available.width() - size.width()) / 2,
+            available.y() + (available.height() - size.height()) / 2 - raise};
+}
+
+void placeCentredRaised(QWidget &window, int raise)
+{
+    QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window.adjustSize();
+    window.move(centredRaised(screen->availableGeometry(), window.frameGeometry().size(), raise));
+}
+
+void widen(QMessageBox &box, int minimumWidth)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
+}
+
+void applyUrgency(QWidget &window, KelAlertUrgency urgency)
+{
+    switch (urgency) {
+    case KelAlertUrgency::none:
+        break;
+    case KelAlertUrgency::normalRequestAttention:
+        QApplication::alert(&window, 1000);
+        break;
+    case KelAlertUrgency::urgentRequestAttention:
+        QApplication::alert(&window, 0);
+        break;
+    case KelAlertUrgency::bringToFront:
+        window.raise();
+        window.activateWindow();
+        break;
+    }
+}
+
+} // namespace WindowPlacement

@@ -1,0 +1,168 @@
+#include "TestRegistry.h"
+#include "ui/updater/KelAlert.h"
+#include "ui/updater/ProgressWindow.h"
+#include "ui/updater/WindowPlacement.h"
+#include "updater/ProgressWindowState.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+// The progress window's figures, its delayed show, the alert's builder and the placement.
+class UpdaterWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void progressFigures_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<qint64>("written");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<QString>("percent"); // "-" when no bytes are shown
+        QTest::addColumn<QString>("stepTitle");
+
+        QTest::newRow("no length") << 0 << qint64(500) << qint64(-1) << true << "-"
+                                   << "Downloading";
+        QTest::newRow("nothing yet") << 0 << qint64(0) << qint64(0) << true << "-"
+                                     << "Downloading";
+        QTest::newRow("a quarter") << 0 << qint64(2'500'000) << qint64(10'000'000) << false << "25%"
+                                   << "Downloading";
+        QTest::newRow("half rounds away") << 0 << qint64(125) << qint64(1000) << false << "13%"
+                                          << "Downloading";
+        QTest::newRow("over the total") << 0 << qint64(1200) << qint64(1000) << false << "100%"
+                                        << "Downloading";
+        QTest::newRow("extracting") << 1 << qint64(1000) << qint64(1000) << false << "-"
+                                    << "Extracting";
+        QTest::newRow("step out of range") << 7 << qint64(0) << qint64(0) << false << "-"
+                                           << "";
+    }
+    void progressFigures()
+    {
+        QFETCH(int, step);
+        QFETCH(qint64, written);
+        QFETCH(qint64, total);
+        QFETCH(bool, waiting);
+        QFETCH(QString, percent);
+        QFETCH(QString, stepTitle);
+        ProgressWindowState state(
+            {QStringLiteral("Downloading"), QStringLiteral("Extracting"), QStringLiteral("Restarting")}, step);
+        state.setBytes(written, total);
+        ProgressWindow window(
+            state, {QStringLiteral("Updating Tickwell"), QStringLiteral("Waiting"), QStringLiteral("%@ of %@"), 0});
+
+        QCOMPARE(state.currentStepTitle(), stepTitle);
+        QCOMPARE(state.isWaitingForSize(0), waiting);
+        QCOMPARE(state.showsBytes(0) ? state.percentText() : QStringLiteral("-"), percent);
+        auto *bar = window.findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        QCOMPARE(bar->maximum() == 0, percent == QLatin1String("-")); // indeterminate without bytes
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("progressWaiting"))->isVisibleTo(&window), waiting);
+        if (percent != QLatin1String("-")) {
+            QCOMPARE(window.findChild<QLabel *>(QStringLiteral("progressPercent"))->text(), percent);
+            QCOMPARE(state.bytesText(QStringLiteral("%@ of %@")), ProgressWindowState::byteCount(written)
+                                                                      + QStringLiteral(" of ")
+                                                                      + ProgressWindowState::byteCount(total));
+        }
+    }
+
+    void delayedShowWithdrawnByClose()
+    {
+        ProgressWindowState state({QStringLiteral("Downloading")}, 0);
+        ProgressWindowController controller(state, {QStringLiteral("Updating"), {}, {}, 0});
+        controller.showAfterDelay(0.2);
+        QTest::qWait(50);
+        controller.close();
+        QTest::qWait(400);
+        QVERIFY(!controller.window());
+
+        controller.showAfterDelay(0.1);
+        controller.showAfterDelay(0.3); // only the later delay counts
+        QTest::qWait(150);
+        QVERIFY(!controller.window());
+        QTRY_VERIFY(controller.window() && controller.window()->isVisible());
+
+        controller.show(); // again: the same window
+        const ProgressWindow *first = controller.window();
+        controller.show();
+        QCOMPARE(controller.window(), first);
+        controller.close();
+        QVERIFY(!controller.window());
+    }
+
+    void alertBuilder_data()
+    {
+        QTest::addColumn<bool>("secondaryCondition");
+        QTest::addColumn<bool>("secondaryAction");
+        QTest::addColumn<bool>("tertiaryAction");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("secondaryShown");
+        QTest::addColumn<bool>("tertiaryShown");
+
+        QTest::newRow("all three") << true << true << true << "More." << true << true;
+        QTest::newRow("title without action hides") << true << false << true << "More." << false << true;
+        QTest::newRow("false condition changes nothing") << false << true << false << "" << false << false;
+    }
+    void alertBuilder()
+    {
+        QFETCH(bool, secondaryCondition);
+        QFETCH(bool, secondaryAction);
+        QFETCH(bool, tertiaryAction);
+        QFETCH(QString, description);
+        QFETCH(bool, secondaryShown);
+        QFETCH(bool, tertiaryShown);
+        KelAlert alert;
+        int secondaryPresses = 0;
+        alert.withInformation(QStringLiteral("Title"), QStringLiteral("Subtitle"), description)
+            .withPrimary(QStringLiteral("Install"), [](KelAlert &self) { self.finish(KelAlert::firstButtonCode); })
+            .withSecondary(secondaryCondition, QStringLiteral("Notes"),
+                           secondaryAction ? std::optional<KelAlert::Action>([&](KelAlert &) { ++secondaryPresses; })
+                                           : std::nullopt)
+            .withTertiary(tertiaryAction, QStringLiteral("Dismiss"),
+                          std::optional<KelAlert::Action>([](KelAlert &self) { self.finish(1); }));
+        alert.show();
+        QCOMPARE(alert.secondaryButton()->isVisible(), secondaryShown);
+        QCOMPARE(alert.tertiaryButton()->isVisible(), tertiaryShown);
+        QCOMPARE(alert.findChild<QLabel *>(QStringLiteral("kelAlertDescription"))->isVisible(), !description.isEmpty());
+        QVERIFY(alert.primaryButton()->isDefault());
+        QCOMPARE(alert.focusWidget(), alert.primaryButton());
+        if (secondaryShown) {
+            alert.secondaryButton()->click();
+            alert.secondaryButton()->click();
+            QCOMPARE(secondaryPresses, 2); // leaves the alert open
+            QVERIFY(alert.isVisible());
+        }
+        // Escape presses the tertiary button when it is shown.
+        QTest::keyClick(&alert, Qt::Key_Escape);
+        QCOMPARE(alert.isVisible(), false);
+        QCOMPARE(alert.result(), tertiaryShown ? 1 : int(QDialog::Rejected));
+    }
+
+    void returnPressesPrimary()
+    {
+        KelAlert alert;
+        alert.withInformation(QStringLiteral("T"), QStringLiteral("S"), QString())
+            .withPrimary(QStringLiteral("Install"), [](KelAlert &self) { self.finish(KelAlert::firstButtonCode); });
+        alert.show();
+        QTest::keyClick(&alert, Qt::Key_Return);
+        QCOMPARE(alert.result(), KelAlert::firstButtonCode);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("first screen") << QRect(0, 25, 1440, 875) << QPoint(520, 25 + 337 - 70);
+        QTest::newRow("second screen") << QRect(1440, 0, 1920, 1080) << QPoint(1440 + 760, 440 - 70);
+    }
+    void placement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, origin);
+        QCOMPARE(WindowPlacement::centredRaised(available, QSize(400, 200)), origin);
+    }
+};
+
+TICKWELL_TEST(UpdaterWindowsTest)
+#include "UpdaterWindowsTest.moc"
