@@ -2,7 +2,13 @@
 
 #include "FileAccessError.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
@@ -16,4 +22,75 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         throw FileAccessError(path, file.errorString());
+}
+
+namespace {
+
+[[noreturn]] void throwErrno(const QString &path)
+{
+    throw FileAccessError(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Closes the descriptor whichever way the write ends; an error of the close itself is ignored.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+void writeAll(int fd, const QByteArray &bytes, const QString &path)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwErrno(path);
+        }
+        written += n;
+    }
+}
+
+} // namespace
+
+void writeFileDurably(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".tmp-XXXXXX";
+    // mkstemp creates the file exclusively, mode 0600.
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throwErrno(path);
+    const QString temporaryPath = QFile::decodeName(temporary);
+    try {
+        Descriptor file(fd);
+        writeAll(fd, bytes, temporaryPath);
+        if (::fsync(fd) != 0)
+            throwErrno(temporaryPath);
+    } catch (...) {
+        ::unlink(temporary.constData());
+        throw;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        errno = error;
+        throwErrno(path);
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0 || ::fsync(directory.get()) != 0)
+        throwErrno(QFile::decodeName(folder));
 }

@@ -6,3 +6,9 @@
 // Replaces the file at `path` with `bytes` all at once (QSaveFile): a crash or a full disk leaves the
 // old file or none, never a part. Throws FileAccessError.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Replaces the file at `path` with `bytes` so that the new content survives a power loss once this
+// returns: a temporary created exclusively beside it with mode 0600, written and synced, renamed over
+// the target, then the folder synced. A failed sync is an error (QSaveFile ignores it). Throws
+// FileAccessError; the target then keeps its old content or is replaced whole.
+void writeFileDurably(const QString &path, const QByteArray &bytes);

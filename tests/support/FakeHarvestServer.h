@@ -118,6 +118,8 @@ public:
     // The next `times` requests of the method to the path (a trailing "*" matches any rest) get
     // this reply instead of their answer; -1 for every request.
     void failNext(const QByteArray &method, const QString &path, const Reply &reply, int times = 1);
+    // Forgets every fault not yet taken, those set for every request included.
+    void clearFaults() { m_faults.clear(); }
     // The next write of the method to the path is applied, then its answer is dropped.
     void dropAfterApplying(const QByteArray &method, const QString &path, int times = 1);
     // Called as each request arrives, before it is answered (for example to switch profiles).

@@ -5,7 +5,9 @@
 
 #include <QCryptographicHash>
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -83,8 +85,10 @@ bool HarvestDuplicateIdentity::isSameEntry(const HarvestTimeEntry &a, const Harv
                                            const QTimeZone &timeZone) const
 {
     const auto keyA = referenceKey(a);
-    if (keyA && keyA == referenceKey(b))
-        return true;
+    const auto keyB = referenceKey(b);
+    // Two references name two entries, however alike they look.
+    if (keyA && keyB)
+        return keyA == keyB;
     const auto printA = fingerprint(a, timeZone);
     return printA && printA == fingerprint(b, timeZone);
 }
@@ -132,52 +136,47 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
     std::stable_sort(entries.begin(), entries.end(),
                      [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; });
 
-    // Union of groups that share a key; keysOfGroup lets a merge move only the merged group's keys.
-    QHash<QString, qint64> groupOfKey;
-    QHash<qint64, QStringList> keysOfGroup;
-    QHash<qint64, QList<HarvestTimeEntry>> membersOfGroup;
+    // Copies of one reference are one group. A copy without a reference joins the group whose
+    // copies share its fingerprint only when exactly one reference has it; two distinct references
+    // are two entries however alike they look, and never meet through a third copy.
+    QMap<QString, QList<HarvestTimeEntry>> byReference;
+    QHash<QString, QSet<QString>> referencesOfPrint;
+    QList<std::pair<HarvestTimeEntry, std::optional<QString>>> unreferenced;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (i % 100 == 0)
             co_await checkPoint(cancel);
         const HarvestTimeEntry &entry = entries.at(i);
-        QStringList keys;
-        if (const auto key = referenceKey(entry))
-            keys.append(QStringLiteral("ref:") + *key);
-        if (const auto print = self.fingerprint(entry, timeZone))
-            keys.append(QStringLiteral("time:") + *print);
-
-        QList<qint64> touched;
-        for (const auto &key : keys) {
-            const auto it = groupOfKey.constFind(key);
-            if (it != groupOfKey.cend() && !touched.contains(*it))
-                touched.append(*it);
-        }
-        const qint64 target = touched.isEmpty() ? entry.id : *std::min_element(touched.cbegin(), touched.cend());
-        for (const qint64 group : touched) {
-            if (group == target)
-                continue;
-            membersOfGroup[target].append(membersOfGroup.take(group));
-            const QStringList moved = keysOfGroup.take(group);
-            for (const auto &key : moved)
-                groupOfKey.insert(key, target);
-            keysOfGroup[target].append(moved);
-        }
-        membersOfGroup[target].append(entry);
-        for (const auto &key : keys) {
-            // A known key already belongs to the target: its group was merged above.
-            if (!groupOfKey.contains(key))
-                keysOfGroup[target].append(key);
-            groupOfKey.insert(key, target);
+        const auto print = self.fingerprint(entry, timeZone);
+        if (const auto key = referenceKey(entry)) {
+            byReference[*key].append(entry);
+            if (print)
+                referencesOfPrint[*print].insert(*key);
+        } else {
+            unreferenced.append({entry, print});
         }
     }
+    QMap<QString, QList<HarvestTimeEntry>> byPrint;
+    QList<QList<HarvestTimeEntry>> loose;
+    for (const auto &[entry, print] : unreferenced) {
+        const QSet<QString> references = print ? referencesOfPrint.value(*print) : QSet<QString>();
+        if (references.size() == 1)
+            byReference[*references.cbegin()].append(entry);
+        else if (print)
+            byPrint[*print].append(entry);
+        else
+            loose.append(QList<HarvestTimeEntry>{entry});
+    }
+    QList<QList<HarvestTimeEntry>> membersOfGroup = byReference.values() + byPrint.values() + loose;
+    for (auto &members : membersOfGroup)
+        std::stable_sort(members.begin(), members.end(),
+                         [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; });
 
     const QString connectionText = uuidLower(connectionID);
     DuplicateGroups result;
     qsizetype count = 0;
-    for (auto it = membersOfGroup.cbegin(); it != membersOfGroup.cend(); ++it, ++count) {
-        if (count % 100 == 0)
+    for (const auto &members : membersOfGroup) {
+        if (count++ % 100 == 0)
             co_await checkPoint(cancel);
-        const QList<HarvestTimeEntry> &members = it.value();
         const bool single = members.size() < 2;
         if (single
             && !(members.first().externalReference && members.first().externalReference->accountId == connectionText))

@@ -17,8 +17,10 @@ class TaskCancellation;
 // When two remote time entries stand for one logical entry, how such entries group, and which
 // stable UUID a group gets. Pure computation over wire values.
 //
-// Keys: "ref:" + user id, account UUID and entry UUID of a reference of this system (group
-// "tevra-time-entry"); "time:" + user, project, task, day, start, end and hours of a finished entry.
+// Keys: user id, account UUID and entry UUID of a reference of this system (group
+// "tevra-time-entry"); fingerprint: user, project, task, day, start, end and hours of a finished
+// entry. Notes are not in the fingerprint, so two entries with different references are never the
+// same entry, however alike they look.
 class HarvestDuplicateIdentity
 {
 public:
@@ -38,6 +40,8 @@ public:
     QUuid groupIdentity(const QList<HarvestTimeEntry> &entries, const QUuid &connectionID,
                         const QTimeZone &timeZone) const;
     // Groups of two or more entries, and single entries that reference this connection, by identity.
+    // Copies of one reference group together; a copy without one joins them through its fingerprint
+    // only when no copy of another reference shares it.
     // Gives the event loop back every 100 entries and groups; ends with CancellationError when
     // `cancellation` is cancelled at one of those points.
     QCoro::Task<DuplicateGroups> duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID,

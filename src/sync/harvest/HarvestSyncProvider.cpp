@@ -1,6 +1,8 @@
 // The provider's state, its store lookups and profile binding, the connection and the status.
 #include "HarvestSyncProvider.h"
 
+#include "HarvestDuplicateRepair.h"
+
 #include "model/HarvestConfig.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
@@ -46,6 +48,7 @@ HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock n
 {
     if (const auto &folder = host.storeCoordinator().appDataDirectory())
         m_repairLogDirectory = QDir(*folder).filePath(QStringLiteral("Logs"));
+    m_duplicateRepair = std::make_shared<HarvestDuplicateRepair>(*this);
     loadConnection();
     refreshStatus();
 }

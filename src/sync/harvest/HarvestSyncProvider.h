@@ -128,7 +128,8 @@ public:
     static QCoro::Task<QList<HarvestTimeEntry>> listTimeEntries(HarvestAPI api, qint64 accountID, qint64 userID,
                                                                 QString token, QMap<QString, QString> query,
                                                                 TimeEntriesPageSeen onPage = {});
-    // The duplicate repair the push and the pulls hand duplicates to.
+    // The duplicate repair the push and the pulls hand duplicates to (HarvestDuplicateRepair unless
+    // replaced).
     HarvestDuplicateRepairing &duplicateRepair() const { return *m_duplicateRepair; }
     void setDuplicateRepair(std::shared_ptr<HarvestDuplicateRepairing> repair)
     {
@@ -150,6 +151,8 @@ public:
     // Whole seconds, halves away from zero; 0 for hours that are not positive, not finite or too
     // large for the result.
     static qint64 secondsFromHours(double hours);
+    // The Harvest user's zone, else the system's.
+    QTimeZone harvestZone() const;
     // A remote entry carries the reference this connection writes for the local entry.
     bool referencesEntry(const HarvestTimeEntry &remote, const QUuid &entryID) const;
 
@@ -219,8 +222,6 @@ private:
     std::shared_ptr<StoredHarvestRecordLink> fetchRecordLink(HarvestRecordKind kind, const QUuid &localID) const;
     std::shared_ptr<StoredEntry> fetchEntry(const QUuid &id) const;
     static bool isTimestampsMode(const std::shared_ptr<StoredHarvestSyncState> &state);
-    // The Harvest user's zone, else the system's.
-    QTimeZone harvestZone() const;
 
     // Bound and not stopped: what every step of a push or pull checks after a wait.
     bool isStillBound(const QUuid &profileID) const { return !m_stopped && isBoundToProfile(profileID); }
@@ -274,7 +275,7 @@ private:
     std::optional<bool> m_requestedFullReconciliation;
     std::optional<QDateTime> m_lastCatalogueRefreshAt;
     bool m_stopped = false;
-    std::shared_ptr<HarvestDuplicateRepairing> m_duplicateRepair = std::make_shared<PassThroughDuplicateRepair>();
+    std::shared_ptr<HarvestDuplicateRepairing> m_duplicateRepair;
 
     bool m_isSyncing = false;
     QString m_status;

@@ -163,9 +163,11 @@ private slots:
     {
         // Same reference, times differ: the same entry.
         QVERIFY(m_identity.isSameEntry(referenced(timed(1, "09:00")), referenced(timed(2, "11:00")), utc));
-        // Different references, same times: still the same.
-        QVERIFY(m_identity.isSameEntry(referenced(timed(1), connection, QUuid::createUuid()),
-                                       referenced(timed(2), connection, QUuid::createUuid()), utc));
+        // Different references, same times: two entries that look alike (notes are not compared).
+        QVERIFY(!m_identity.isSameEntry(referenced(timed(1), connection, QUuid::createUuid()),
+                                        referenced(timed(2), connection, QUuid::createUuid()), utc));
+        // One reference and one copy without: the times decide.
+        QVERIFY(m_identity.isSameEntry(referenced(timed(1)), timed(2), utc));
         // Different references and times.
         QVERIFY(!m_identity.isSameEntry(referenced(timed(1, "09:00"), connection, QUuid::createUuid()),
                                         referenced(timed(2, "11:00"), connection, QUuid::createUuid()), utc));
@@ -225,6 +227,56 @@ private slots:
         QCOMPARE(groups.size(), 1);
         const auto identity = sha256Identity("7:" + uuidUpper(connection) + ":" + uuidUpper(localEntry));
         QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{10, 20, 30, 40}));
+    }
+
+    void distinctReferencesNeverGroup_data()
+    {
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("as listed") << QList<int>{0, 1, 2};
+        QTest::newRow("loose copy first") << QList<int>{2, 0, 1};
+        QTest::newRow("loose copy between") << QList<int>{1, 2, 0};
+        QTest::newRow("reversed") << QList<int>{2, 1, 0};
+    }
+    void distinctReferencesNeverGroup()
+    {
+        // Two entries with equal times under two references, and a copy without a reference that
+        // matches both: three groups of one, never merged through the loose copy.
+        QFETCH(QList<int>, order);
+        const QUuid other("bbbbbbbb-bbbb-4ccc-8ddd-eeeeeeeeeeee");
+        const QList all{referenced(timed(1)), referenced(timed(2), connection, other), timed(3)};
+        QList<HarvestTimeEntry> batch;
+        for (const int i : order)
+            batch.append(all.at(i));
+        const auto groups = awaitTask(m_identity.duplicateGroups(batch, connection, utc));
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(idsOf(groups.value(localEntry)), QList<qint64>{1});
+        QCOMPARE(idsOf(groups.value(other)), QList<qint64>{2});
+    }
+
+    void looseCopiesJoinTheOneReferenceTheyMatch()
+    {
+        const QUuid other("bbbbbbbb-bbbb-4ccc-8ddd-eeeeeeeeeeee");
+        const auto groups = awaitTask(m_identity.duplicateGroups(
+            {timed(4), referenced(timed(1)), referenced(timed(2, "11:00", "12:30"), connection, other), timed(3)},
+            connection, utc));
+        // Not wholly referenced, so the group is named by the hash of its reference key.
+        const auto identity = sha256Identity("7:" + uuidUpper(connection) + ":" + uuidUpper(localEntry));
+        QCOMPARE(idsOf(groups.value(identity)), (QList<qint64>{1, 3, 4}));
+        QCOMPARE(idsOf(groups.value(other)), QList<qint64>{2});
+    }
+
+    void clockTextsOfOneInstantGroup()
+    {
+        // New York repeats 1:00–2:00 on 2024-11-03; both texts read as the first 1:30.
+        const HarvestDuplicateIdentity real;
+        const QTimeZone newYork("America/New_York");
+        auto twelveHour = timed(1, "1:30am", "2:30am");
+        auto twentyFourHour = timed(2, "01:30", "02:30");
+        twelveHour.spentDate = twentyFourHour.spentDate = "2024-11-03";
+        twelveHour.hours = twentyFourHour.hours = 2.0;
+        const auto groups = awaitTask(real.duplicateGroups({twelveHour, twentyFourHour}, connection, newYork));
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(idsOf(groups.cbegin().value()), (QList<qint64>{1, 2}));
     }
 
     void singleEntriesNeedOurReference()

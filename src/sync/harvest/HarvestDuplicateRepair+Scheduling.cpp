@@ -1,0 +1,321 @@
+// Resuming deferred duplicate repairs between a pull and its reconcile, with growing delays.
+#include "HarvestDuplicateRepair.h"
+
+#include "HarvestRepairErrors.h"
+#include "HarvestRepairSchedule.h"
+#include "HarvestSyncProvider.h"
+
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "model/StoredHarvestRecordLink.h"
+#include "model/StoredHarvestSyncState.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "net/TaskCancellation.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+// Above this many groups one fetch of every entry link beats a predicate with that many ids.
+constexpr qsizetype maxLinkKeys = 1000;
+
+// Built outside the coroutines: g++ 12 rejects string literals in a braced list there.
+QMap<QString, QString> referenceQuery(const QString &referenceID, qint64 userID)
+{
+    return {{QStringLiteral("per_page"), QStringLiteral("2000")},
+            {QStringLiteral("user_id"), QString::number(userID)},
+            {QStringLiteral("external_reference_id"), referenceID}};
+}
+
+QSet<qint64> idsOf(const QList<HarvestTimeEntry> &records)
+{
+    QSet<qint64> ids;
+    for (const auto &record : records)
+        ids.insert(record.id);
+    return ids;
+}
+
+} // namespace
+
+struct HarvestDuplicateRepair::LocalSide {
+    QHash<QUuid, std::shared_ptr<StoredHarvestRecordLink>> linkOfLocal;
+    QHash<qint64, QList<std::shared_ptr<StoredHarvestRecordLink>>> linksOfRemote;
+    QHash<QUuid, std::shared_ptr<StoredEntry>> entries;
+
+    // The links of the local id or of one of the remote ids, each once, by upper-case UUID text.
+    std::vector<std::shared_ptr<StoredHarvestRecordLink>> links(const QUuid &localID,
+                                                                const QSet<qint64> &remoteIDs) const
+    {
+        std::vector<std::shared_ptr<StoredHarvestRecordLink>> found;
+        const auto add = [&](const std::shared_ptr<StoredHarvestRecordLink> &link) {
+            if (link && std::find(found.cbegin(), found.cend(), link) == found.cend())
+                found.push_back(link);
+        };
+        add(linkOfLocal.value(localID));
+        for (const qint64 id : remoteIDs) {
+            for (const auto &link : linksOfRemote.value(id))
+                add(link);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+            return HarvestRepairSchedule::isBeforeByText(a->localID(), b->localID());
+        });
+        return found;
+    }
+};
+
+HarvestDuplicateRepair::LocalSide HarvestDuplicateRepair::readLocalSide(StoreContext &context,
+                                                                        const QUuid &connectionID,
+                                                                        const QSet<qint64> &remoteIDs,
+                                                                        const QSet<QUuid> &localIDs)
+{
+    constexpr size_t sliceSize = 500;
+    LocalSide side;
+    const auto links = StoredHarvestRecordLink::fetchEntryLinks(
+        context, connectionID, {remoteIDs.cbegin(), remoteIDs.cend()}, {localIDs.cbegin(), localIDs.cend()});
+    std::vector<QUuid> entryIDs;
+    for (const auto &link : links) {
+        side.linkOfLocal.insert(link->localID(), link);
+        if (link->remoteID())
+            side.linksOfRemote[*link->remoteID()].append(link);
+        entryIDs.push_back(link->localID());
+    }
+    for (size_t start = 0; start < entryIDs.size(); start += sliceSize) {
+        const auto first = entryIDs.begin() + qsizetype(start);
+        const auto last = entryIDs.begin() + qsizetype(std::min(entryIDs.size(), start + sliceSize));
+        for (auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("id").in(std::vector(first, last)))))
+            side.entries.insert(entry->id(), entry);
+    }
+    return side;
+}
+
+HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarvestRecordLink &link,
+                                                               const std::shared_ptr<StoredEntry> &entry) const
+{
+    HarvestRepairLocalState state;
+    state.id = link.localID();
+    state.dirty = link.isDirty();
+    state.deleting = link.isDeletionPending();
+    state.remoteID = link.remoteID();
+    if (entry) {
+        state.notes = entry->notes();
+        state.start = entry->startedAt();
+        state.end = entry->endedAt();
+        if (const auto project = entry->project())
+            state.projectID = project->id();
+        if (const auto task = entry->task())
+            state.taskID = task->id();
+    }
+    return state;
+}
+
+HarvestRepairLocalState HarvestDuplicateRepair::makeLocalState(const StoredHarvestRecordLink &link) const
+{
+    return makeLocalState(link, m_provider.storedEntry(link.localID()));
+}
+
+QList<HarvestRepairLocalState> HarvestDuplicateRepair::localStates(const LocalSide &side, const QUuid &localID,
+                                                                   const QSet<qint64> &remoteIDs) const
+{
+    QList<HarvestRepairLocalState> states;
+    for (const auto &link : side.links(localID, remoteIDs))
+        states.append(makeLocalState(*link, side.entries.value(link->localID())));
+    return states;
+}
+
+QList<HarvestRepairLocalState> HarvestDuplicateRepair::currentLocalStates(const QUuid &localID,
+                                                                          const QSet<qint64> &remoteIDs,
+                                                                          const QUuid &connectionID) const
+{
+    const LocalSide side =
+        readLocalSide(m_provider.host().storeCoordinator().context(), connectionID, remoteIDs, {localID});
+    return localStates(side, localID, remoteIDs);
+}
+
+void HarvestDuplicateRepair::holdBack(const LocalSide &side, const QUuid &localID,
+                                      const QList<HarvestTimeEntry> &records, HarvestRepairResumption &result)
+{
+    const QSet<qint64> ids = idsOf(records);
+    result.isRepairPending = true;
+    result.keptLocalIDs.insert(localID);
+    result.keptRemoteIDs.unite(ids);
+    for (const auto &link : side.links(localID, ids)) {
+        result.keptLocalIDs.insert(link->localID());
+        if (link->remoteID())
+            result.keptRemoteIDs.insert(*link->remoteID());
+    }
+}
+
+QCoro::Task<> HarvestDuplicateRepair::refetchRepairGroup(QList<HarvestTimeEntry> *records, HarvestAPI api,
+                                                         std::shared_ptr<StoredHarvestSyncState> state, QString token,
+                                                         QUuid profileID)
+{
+    const QList<HarvestTimeEntry> inputs = *records;
+    QStringList referenceIDs;
+    for (const auto &record : inputs) {
+        if (record.externalReference && !referenceIDs.contains(record.externalReference->id))
+            referenceIDs.append(record.externalReference->id);
+    }
+    const QTimeZone zone = m_provider.harvestZone();
+    for (const auto &referenceID : referenceIDs) {
+        const qint64 accountID = state->accountID();
+        const qint64 userID = state->userID();
+        const QMap<QString, QString> query = referenceQuery(referenceID, userID);
+        QUrl url = api.makeURL(QStringLiteral("time_entries"), query);
+        QSet<QUrl> visited{url};
+        QList<HarvestTimeEntry> fetched;
+        for (;;) {
+            const QByteArray method("GET");
+            const HarvestTimeEntriesPage page =
+                co_await m_provider.fetchTimeEntriesPage(url, method, token, accountID, std::nullopt);
+            qCInfo(Log::sync) << "Harvest API decoded" << page.timeEntries.size() << "time entries";
+            fetched.append(page.timeEntries);
+            if (!page.links.next)
+                break;
+            // Refuses a link off the API or back to a page already read.
+            url = api.nextPageURL(*page.links.next, visited);
+        }
+        requireBound(profileID);
+        for (const auto &record : fetched) {
+            const bool belongs =
+                record.user.id == userID && std::any_of(inputs.cbegin(), inputs.cend(), [&](const HarvestTimeEntry &r) {
+                    return m_identity.isSameEntry(record, r, zone);
+                });
+            if (belongs)
+                records->append(record);
+        }
+    }
+}
+
+QCoro::Task<HarvestRepairResumption>
+HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI api,
+                                              std::shared_ptr<StoredHarvestSyncState> state, QString token,
+                                              QUuid profileID, bool isFullPassRequested, QSet<QUuid> keptLocalIDs)
+{
+    HarvestRepairResumption result;
+    result.entries = entries;
+
+    QHash<QUuid, HarvestRepairLog::Event> pending;
+    for (const auto &event : m_log.loadPendingRepairs(profileID))
+        pending.insert(event.localID, event);
+    // A deferral only in memory is newer than any file it failed to replace.
+    for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
+        pending.insert(it.key(), it.value());
+
+    QList<HarvestTimeEntry> own;
+    std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(own),
+                 [&](const HarvestTimeEntry &entry) { return entry.user.id == state->userID(); });
+    const QTimeZone zone = m_provider.harvestZone();
+    auto groups = co_await m_identity.duplicateGroups(own, profileID, zone);
+    requireBound(profileID);
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        groups[it.key()].append(it->records);
+
+    StoreContext &context = m_provider.host().storeCoordinator().context();
+    const QList<QUuid> keys = groups.keys();
+    // Used before the first wait only; later reads ask the host again.
+    const auto links =
+        keys.size() <= maxLinkKeys ? context.fetch<StoredHarvestRecordLink>(
+            StoredHarvestRecordLink::entryLinksDescriptor(profileID, {}, {keys.cbegin(), keys.cend()}))
+                                   : context.fetch<StoredHarvestRecordLink>(FetchDescriptor(
+                                       StoredHarvestRecordLink::kindPredicate(profileID, HarvestRecordKind::entry)));
+    QHash<QUuid, std::shared_ptr<StoredHarvestRecordLink>> linkOf;
+    for (const auto &link : links)
+        linkOf.insert(link->localID(), link);
+
+    QList<QUuid> candidates;
+    QSet<qint64> candidateRemoteIDs;
+    for (const QUuid &localID : HarvestRepairSchedule::visitingOrder(keys)) {
+        const QSet<qint64> remoteIDs = idsOf(groups.value(localID));
+        if (HarvestRepairSchedule::isCandidate(linkOf.value(localID).get(), remoteIDs, pending.contains(localID))) {
+            candidates.append(localID);
+            candidateRemoteIDs.unite(remoteIDs);
+        }
+    }
+    const HarvestRepairSchedule::RecordIndex batchIndex(entries, m_identity, zone);
+    std::optional<LocalSide> side;
+    const auto localSide = [&]() -> const LocalSide & {
+        if (!side)
+            side = readLocalSide(m_provider.host().storeCoordinator().context(), profileID, candidateRemoteIDs,
+                                 QSet<QUuid>(candidates.cbegin(), candidates.cend()));
+        return *side;
+    };
+
+    for (const QUuid &localID : candidates) {
+        const QList<HarvestTimeEntry> groupRecords = groups.value(localID);
+        const auto link = linkOf.value(localID);
+        const QSet<qint64> remoteIDs = idsOf(groupRecords);
+        const bool isPending = pending.contains(localID);
+        if (keptLocalIDs.contains(localID)) {
+            holdBack(localSide(), localID, groupRecords, result);
+            continue;
+        }
+        const std::optional<HarvestRepairLog::Event> deferred =
+            isPending ? std::optional(pending.value(localID)) : std::nullopt;
+        const QList<HarvestRepairLocalState> localStates = this->localStates(localSide(), localID, remoteIDs);
+        // Only records sharing a key or fingerprint with a saved one can show a change.
+        const QList<HarvestTimeEntry> atHand =
+            deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
+        const bool changed =
+            HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, m_identity, zone);
+        if (!isFullPassRequested && !changed
+            && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
+            holdBack(localSide(), localID, groupRecords, result);
+            if (m_deferred.contains(localID))
+                result.cursorsAllowed = false;
+            continue;
+        }
+
+        QList<HarvestTimeEntry> repairRecords = groupRecords;
+        std::exception_ptr failure;
+        std::optional<HarvestTimeEntry> survivor;
+        // The repair changes links and entries: read the local side again for the groups after it.
+        side.reset();
+        try {
+            co_await refetchRepairGroup(&repairRecords, api, state, token, profileID);
+            survivor = co_await repairDuplicates(repairRecords, localID, api, state, token, profileID);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            const QSet<qint64> repaired = idsOf(repairRecords);
+            result.entries.removeIf([&](const HarvestTimeEntry &entry) { return repaired.contains(entry.id); });
+            if (survivor)
+                result.entries.append(*survivor);
+            m_deferred.remove(localID);
+            continue;
+        }
+        if (!HarvestRepairErrors::isDeferrable(failure))
+            std::rethrow_exception(failure);
+        requireBound(profileID);
+
+        const qint64 attempt = HarvestRepairSchedule::nextAttempt(changed, deferred ? deferred->retry : std::nullopt);
+        HarvestRepairLog::Event event;
+        event.timestamp = QDateTime::currentDateTimeUtc();
+        event.operationID = QUuid::createUuid();
+        event.profileID = profileID;
+        event.localID = localID;
+        event.phase = QStringLiteral("deferred");
+        event.survivorID = link ? link->remoteID() : std::nullopt;
+        event.records = uniqueRecordsByID(repairRecords);
+        event.detail = HarvestRepairErrors::description(failure);
+        event.retry = HarvestRepairRetry{
+            attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
+        try {
+            m_log.savePendingRepair(event);
+            m_deferred.remove(localID);
+        } catch (const AppError &error) {
+            m_deferred.insert(localID, event);
+            result.cursorsAllowed = false;
+            qCCritical(Log::sync).noquote() << "Could not persist deferred Harvest repair:" << error.logDescription();
+        }
+        // The refetch may have found copies the group did not hold: their links are read too.
+        const LocalSide repaired = readLocalSide(m_provider.host().storeCoordinator().context(), profileID,
+                                                 idsOf(repairRecords), QSet<QUuid>{localID});
+        holdBack(repaired, localID, repairRecords, result);
+    }
+    result.entries.removeIf([&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });
+    co_return result;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "HarvestDuplicateIdentity.h"
+#include "HarvestDuplicateRepairing.h"
+#include "HarvestRepairLog.h"
+
+#include <QHash>
+#include <functional>
+
+class HarvestSyncProvider;
+class StoreContext;
+class StoredEntry;
+class StoredHarvestRecordLink;
+
+// Brings the remote copies of one local entry down to one: the copy with the smallest id stays and
+// takes the local write (or the content of the copy edited last), the others are deleted, and the
+// local entries of the copies are kept as recoverable entries ("duplicateRepair") and removed. Each
+// step is journaled before its request goes out; a repair that cannot finish now leaves its pending
+// file, and `resumeDeferredRepairs` takes it up again with growing delays. Requests go one at a
+// time in ascending id; after every reply the profile binding is checked, and every copy is read
+// again and compared before it is changed. Owned by its provider. Main thread only.
+class HarvestDuplicateRepair final : public HarvestDuplicateRepairing
+{
+public:
+    // The points a crash test stops at: journal line written, pending file written, store saved,
+    // request about to go.
+    enum class Step { journalLine, pendingFile, save, request };
+    using StepObserver = std::function<void(Step, const QString &what)>;
+
+    // Journals in the provider's folder, or in `logDirectory`.
+    explicit HarvestDuplicateRepair(HarvestSyncProvider &provider);
+    HarvestDuplicateRepair(HarvestSyncProvider &provider, std::optional<QString> logDirectory);
+
+    QCoro::Task<std::optional<HarvestTimeEntry>> repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID,
+                                                                  HarvestAPI api,
+                                                                  std::shared_ptr<StoredHarvestSyncState> state,
+                                                                  QString token, QUuid profileID) override;
+    QCoro::Task<HarvestRepairResumption> resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI api,
+                                                               std::shared_ptr<StoredHarvestSyncState> state,
+                                                               QString token, QUuid profileID, bool isFullPassRequested,
+                                                               QSet<QUuid> keptLocalIDs) override;
+
+    const HarvestRepairLog &repairLog() const { return m_log; }
+    // Deferrals whose pending file could not be written, by local entry; kept in memory only.
+    const QHash<QUuid, HarvestRepairLog::Event> &deferredRepairs() const { return m_deferred; }
+    void setStepObserver(StepObserver observer) { m_observer = std::move(observer); }
+
+    // ---- Scheduling helpers (HarvestDuplicateRepair+Scheduling.cpp) ----
+    HarvestRepairLocalState makeLocalState(const StoredHarvestRecordLink &link) const;
+    // The links of the local id and of the remote ids, ordered by upper-case UUID text.
+    QList<HarvestRepairLocalState> currentLocalStates(const QUuid &localID, const QSet<qint64> &remoteIDs,
+                                                      const QUuid &connectionID) const;
+    // Appends every copy Harvest has of the records' references that is the same entry as one of
+    // them. `records` holds what was appended so far when this throws.
+    QCoro::Task<> refetchRepairGroup(QList<HarvestTimeEntry> *records, HarvestAPI api,
+                                     std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID);
+
+private:
+    struct Run;
+    QCoro::Task<std::optional<HarvestTimeEntry>> execute(std::shared_ptr<Run> run);
+    QCoro::Task<> updateSurvivor(std::shared_ptr<Run> run);
+    QCoro::Task<> deleteCopies(std::shared_ptr<Run> run);
+    std::optional<HarvestTimeEntry> finish(Run &run);
+    HarvestRepairLog::Event event(const Run &run, const QString &phase) const;
+    void append(const HarvestRepairLog::Event &event);
+    void save();
+    void requireBound(const QUuid &profileID) const;
+    void checkLocalEditVersions(const Run &run) const;
+    void observe(Step step, const QString &what) const;
+
+    // Scheduling. The links and entries of every group a resumption looks at, read once in slices
+    // of ids (a fetch per group would not scale to a thousand groups), and again after a repair ran.
+    struct LocalSide;
+    static LocalSide readLocalSide(StoreContext &context, const QUuid &connectionID, const QSet<qint64> &remoteIDs,
+                                   const QSet<QUuid> &localIDs);
+    HarvestRepairLocalState makeLocalState(const StoredHarvestRecordLink &link,
+                                           const std::shared_ptr<StoredEntry> &entry) const;
+    QList<HarvestRepairLocalState> localStates(const LocalSide &side, const QUuid &localID,
+                                               const QSet<qint64> &remoteIDs) const;
+    static void holdBack(const LocalSide &side, const QUuid &localID, const QList<HarvestTimeEntry> &records,
+                         HarvestRepairResumption &result);
+
+    HarvestSyncProvider &m_provider;
+    HarvestRepairLog m_log;
+    HarvestDuplicateIdentity m_identity;
+    QHash<QUuid, HarvestRepairLog::Event> m_deferred;
+    StepObserver m_observer;
+};

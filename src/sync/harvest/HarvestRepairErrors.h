@@ -1,0 +1,22 @@
+#pragma once
+
+#include "HarvestTimeEntry.h"
+
+#include <QList>
+#include <QString>
+#include <exception>
+
+// How the duplicate repair judges and names its failures.
+namespace HarvestRepairErrors {
+// A failure worth trying again later: any HarvestSyncError, a file or store error, or Harvest's
+// 403 or 422. Network errors, other statuses and cancellation are not.
+bool isDeferrable(const std::exception_ptr &error);
+// "<type>:<code>", fixed per type and case ("HarvestSyncError:2", "QNetworkReply:99").
+QString detail(const std::exception_ptr &error);
+// The error's log description; never a reply's message or a token.
+QString description(const std::exception_ptr &error);
+bool isNotFound(const std::exception_ptr &error);
+} // namespace HarvestRepairErrors
+
+// One record per id, the last one seen, ascending by id.
+QList<HarvestTimeEntry> uniqueRecordsByID(const QList<HarvestTimeEntry> &records);
