@@ -17,6 +17,7 @@
 #include "shell/InstanceChannel.h"
 #include "sync/SyncModel.h"
 #include "ui/day/MenuContentView.h"
+#include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
