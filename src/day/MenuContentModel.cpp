@@ -128,14 +128,30 @@ bool MenuContentModel::showsFutureDayBackground()
     return !m_app.caches().projects().empty() && m_app.selectedDate().toLocalTime().date() > today;
 }
 
+SyncStatus MenuContentModel::syncStatus() const
+{
+    if (m_env.syncModel)
+        return m_env.syncModel->status();
+    SyncStatus status;
+    if (const SyncProvider *provider = m_app.syncProvider()) {
+        status.kind = provider->kind();
+        status.connected = provider->isConnected();
+        status.syncing = provider->isSyncing();
+        status.offlineError = provider->hasOfflineError();
+        status.lastError = provider->lastError();
+        status.lastSyncedAt = provider->lastSyncedAt();
+    }
+    return status;
+}
+
 bool MenuContentModel::showsOfflineBanner() const
 {
-    const SyncProvider *provider = m_app.syncProvider();
-    if (!provider || provider->kind() == SyncProviderKind::local || !provider->isConnected())
+    const SyncStatus status = syncStatus();
+    if (status.kind == SyncProviderKind::local || !status.connected)
         return false;
     if (m_env.connectivity && m_env.connectivity() == ConnectivityStatus::offline)
         return true;
-    return provider->hasOfflineError();
+    return status.offlineError;
 }
 
 double MenuContentModel::listTextScale() const
@@ -230,30 +246,20 @@ QList<MoreMenuItem> MenuContentModel::moreMenu() const
 
 bool MenuContentModel::syncsRemotely() const
 {
-    const SyncProvider *provider = m_app.syncProvider();
-    return provider && provider->kind() != SyncProviderKind::local;
+    return syncStatus().kind != SyncProviderKind::local;
 }
 
 SyncIndicatorInputs MenuContentModel::syncInputs() const
 {
+    const SyncStatus status = syncStatus();
     SyncIndicatorInputs in;
-    if (m_env.syncModel) {
-        const SyncStatus status = m_env.syncModel->status();
-        in.connected = status.connected;
-        in.syncing = status.syncing;
-        in.hasOfflineError = status.offlineError;
-        in.lastError = status.lastError;
-        in.lastSyncedAt = status.lastSyncedAt;
-        in.serviceName = syncProviderKindDisplayName(status.kind);
-        in.coordinatorError = status.coordinatorError;
-    } else if (const SyncProvider *provider = m_app.syncProvider()) {
-        in.connected = provider->isConnected();
-        in.syncing = provider->isSyncing();
-        in.hasOfflineError = provider->hasOfflineError();
-        in.lastError = provider->lastError();
-        in.lastSyncedAt = provider->lastSyncedAt();
-        in.serviceName = syncProviderKindDisplayName(provider->kind());
-    }
+    in.connected = status.connected;
+    in.syncing = status.syncing;
+    in.hasOfflineError = status.offlineError;
+    in.lastError = status.lastError;
+    in.lastSyncedAt = status.lastSyncedAt;
+    in.serviceName = syncProviderKindDisplayName(status.kind);
+    in.coordinatorError = status.coordinatorError;
     if (m_env.connectivity)
         in.connectivity = m_env.connectivity();
     return in;

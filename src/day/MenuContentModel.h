@@ -10,6 +10,7 @@
 #include "ViewModeSwitch.h"
 #include "core/MonthData.h"
 #include "quotes/Quote.h"
+#include "sync/SyncStatus.h"
 
 #include <QObject>
 #include <functional>
@@ -84,6 +85,8 @@ public:
     ContentSizeBounds sizeBounds(double screenWidth) const;
     DayBodyValues dayBody();
     bool showsFutureDayBackground();
+    // The sync model's status, or (without one, in tests) the model's provider's.
+    SyncStatus syncStatus() const;
     bool showsOfflineBanner() const;
     // The day body's font scale by the list text size.
     double listTextScale() const;
