@@ -43,23 +43,3 @@ public:
                                                                        bool isFullPassRequested,
                                                                        QSet<QUuid> keptLocalIDs) = 0;
 };
-
-// Stands in until duplicates are repaired: creates nothing, keeps nothing back, defers nothing.
-class PassThroughDuplicateRepair final : public HarvestDuplicateRepairing
-{
-public:
-    QCoro::Task<std::optional<HarvestTimeEntry>> repairDuplicates(QList<HarvestTimeEntry>, QUuid, HarvestAPI,
-                                                                  std::shared_ptr<StoredHarvestSyncState>, QString,
-                                                                  QUuid) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<HarvestRepairResumption> resumeDeferredRepairs(QList<HarvestTimeEntry> entries, HarvestAPI,
-                                                               std::shared_ptr<StoredHarvestSyncState>, QString, QUuid,
-                                                               bool, QSet<QUuid>) override
-    {
-        HarvestRepairResumption resumption;
-        resumption.entries = std::move(entries);
-        co_return resumption;
-    }
-};
