@@ -92,6 +92,36 @@ struct HarvestSyncProvider::PushStep {
     QUuid entryID() const { return link->localID(); }
 };
 
+// A remote copy the push must not write: another user's entry (its link locked for good), an
+// hours-only one (mirrored) or a locked one (its lock recorded, then `entryReadOnly`). True when
+// settled and saved; `clearsDeletion` ends a pending deletion of the link too.
+bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote,
+                                                 bool clearsDeletion)
+{
+    // Validated first: a reply with unreadable times fails its entry whatever it is.
+    const QString day = remoteEntryTimes(remote);
+    StoredHarvestRecordLink &link = *step.link;
+    if (remote.user.id != step.state->userID()) {
+        link.setIsDirty(false);
+        if (clearsDeletion)
+            link.setIsDeletionPending(false);
+        lockForOtherUser(link);
+        context().save();
+        return true;
+    }
+    if (!remote.startedTime) {
+        recordDurationEntry(remote, day, step.link);
+        context().save();
+        return true;
+    }
+    if (HarvestRemoteLockState::isLocked(remote)) {
+        applyRemoteLock(remote, link);
+        context().save();
+        throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
+    }
+    return false;
+}
+
 QString HarvestSyncProvider::otherUserReason()
 {
     return localizedText(QStringLiteral("sync.harvest.lock.other_user"));
@@ -246,23 +276,8 @@ QCoro::Task<> HarvestSyncProvider::pushUpdate(PushStep step, qint64 remoteID)
     }
     if (!isStillBound(step.profileID) || link.isDeletionPending())
         co_return;
-    const QString day = remoteEntryTimes(*remote);
-    if (remote->user.id != step.state->userID()) {
-        link.setIsDirty(false);
-        lockForOtherUser(link);
-        context().save();
+    if (settleUnwritableRemote(step, *remote, false))
         co_return;
-    }
-    if (!remote->startedTime) {
-        recordDurationEntry(*remote, day, step.link);
-        context().save();
-        co_return;
-    }
-    if (HarvestRemoteLockState::isLocked(*remote)) {
-        applyRemoteLock(*remote, link);
-        context().save();
-        throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
-    }
     const auto entry = fetchEntry(step.entryID());
     if (!entry)
         co_return;
@@ -358,24 +373,8 @@ QCoro::Task<> HarvestSyncProvider::pushDeletion(PushStep step)
         context().save();
         co_return;
     }
-    const QString day = remoteEntryTimes(*remote);
-    if (remote->user.id != step.state->userID()) {
-        link.setIsDirty(false);
-        link.setIsDeletionPending(false);
-        lockForOtherUser(link);
-        context().save();
+    if (settleUnwritableRemote(step, *remote, true))
         co_return;
-    }
-    if (!remote->startedTime) {
-        recordDurationEntry(*remote, day, step.link);
-        context().save();
-        co_return;
-    }
-    if (HarvestRemoteLockState::isLocked(*remote)) {
-        applyRemoteLock(*remote, link);
-        context().save();
-        throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
-    }
     failure = nullptr;
     try {
         co_await step.api.deleteTimeEntry(*remoteID, step.state->accountID(), step.token);

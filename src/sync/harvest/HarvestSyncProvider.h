@@ -233,6 +233,7 @@ private:
     QCoro::Task<> pushCreate(PushStep step, std::shared_ptr<StoredEntry> entry);
     QCoro::Task<> pushUpdate(PushStep step, qint64 remoteID);
     QCoro::Task<> pushRecreate(PushStep step, qint64 remoteID);
+    bool settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote, bool clearsDeletion);
     QCoro::Task<> afterWrite(PushStep step, HarvestTimeEntry confirmed, HarvestTimeEntryWrite write, int editVersion,
                              bool created);
     // The remote entries carrying the entry's reference.
