@@ -15,6 +15,7 @@
 #include "sync/SyncProviderOwner.h"
 #include "ui/projects/AddProjectPopover.h"
 #include "ui/projects/ClientsFormView.h"
+#include "ui/projects/CommitField.h"
 #include "ui/projects/ProjectDetailView.h"
 #include "ui/projects/ProjectManagerWindowView.h"
 #include "ui/projects/ProjectsTasksFormView.h"

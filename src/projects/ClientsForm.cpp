@@ -96,6 +96,7 @@ Outcome ClientsForm::submitNewClient()
     }
     m_newClient.clear();
     m_newClientError.clear();
+    m_reload.request();
     emit changed();
     return Outcome::done();
 }
@@ -116,6 +117,9 @@ Outcome ClientsForm::settle(const QUuid &id, Outcome outcome)
 {
     if (Row *row = mutableRow(id))
         row->error = outcome ? QString() : outcome.reasonText();
+    // A rename can move the row; the caches keep the same records, so they do not say so.
+    if (outcome)
+        m_reload.request();
     emit changed();
     return outcome;
 }

@@ -227,7 +227,7 @@ QList<ProjectDetail::Swatch> ProjectDetail::swatches(const std::optional<QString
     const bool hasColor = colorHex && !colorHex->isEmpty() && colorFromHex(*colorHex);
     QList<Swatch> list{{QString(), localizedText(QStringLiteral("projects.colour.none")), Qt::transparent, !hasColor}};
     for (const QString &entry : projectColorPalette())
-        list.append({entry, QLatin1Char('#') + entry, colorFromHex(entry).value_or(Qt::gray), colorHex == entry});
+        list.append({entry, QStringLiteral("#") + entry, colorFromHex(entry).value_or(Qt::gray), colorHex == entry});
     return list;
 }
 

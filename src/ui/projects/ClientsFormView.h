@@ -3,12 +3,12 @@
 #include "projects/ClientsForm.h"
 
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 
 class AddFieldRow;
 class ClientRowView;
-class QMessageBox;
 class QVBoxLayout;
 class ReadOnlyBannerView;
 class ThemedLabel;

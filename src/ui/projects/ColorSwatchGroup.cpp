@@ -8,7 +8,9 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QKeyEvent>
+#include <QLineF>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 

@@ -218,7 +218,6 @@ void ProjectDetailView::refresh()
     m_code->showText(m_detail.codeText());
     m_codeError->showError(m_detail.codeError());
 
-    ThemedPickerOptions options;
     QList<ThemedPickerOption> list;
     for (const ProjectDetail::ClientOption &option : m_detail.clientOptions())
         list.append({option.id ? QVariant(*option.id) : QVariant(), option.label});

@@ -3,6 +3,7 @@
 #include "projects/ProjectDetail.h"
 
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -10,7 +11,6 @@ class AddFieldRow;
 class ColorSwatchGroup;
 class CommitField;
 class QCheckBox;
-class QMessageBox;
 class QVBoxLayout;
 class ReadOnlyBannerView;
 class TaskRowView;

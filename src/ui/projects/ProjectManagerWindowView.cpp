@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "ProjectDetailView.h"
 #include "ProjectListView.h"
 #include "ProjectsWidgets.h"
+#include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
@@ -254,6 +255,11 @@ QWidget *ProjectsTasksFormView::makeFooter(QWidget *parent)
     return footer;
 }
 
+ProjectDetailView *ProjectsTasksFormView::detail() const
+{
+    return m_detail;
+}
+
 void ProjectsTasksFormView::refresh()
 {
     for (ThemedButton *button : std::as_const(m_sortButtons))
@@ -284,7 +290,12 @@ void ProjectsTasksFormView::showSelection()
         m_detail->deleteLater();
     }
     if (id && m_model.projectByID(id)) {
-        m_detail = new ProjectDetailView(m_model, m_access, *id, [this] { m_form.ensureSelection(); }, m_detailStack);
+        // A task added or deleted changes a count in the list; a deleted project moves the selection.
+        auto structuralChange = [this] {
+            m_form.requestReload();
+            m_form.ensureSelection();
+        };
+        m_detail = new ProjectDetailView(m_model, m_access, *id, structuralChange, m_detailStack);
         connect(m_detail, &ProjectDetailView::edited, &m_form, &ProjectsTasksForm::requestReload);
         m_detailStack->addWidget(m_detail);
         m_detailStack->setCurrentWidget(m_detail);

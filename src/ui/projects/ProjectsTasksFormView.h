@@ -47,7 +47,7 @@ public:
     ThemedLabel *countLabel() const { return m_count; }
     AddProjectPopover *addPopover() const { return m_popover; }
     // None while no project is selected.
-    ProjectDetailView *detail() const { return m_detail; }
+    ProjectDetailView *detail() const;
     ThemedEmptyState *emptyState() const { return m_empty; }
 
 protected:
