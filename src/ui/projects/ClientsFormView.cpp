@@ -112,7 +112,8 @@ void ClientsFormView::refresh()
 
 void ClientsFormView::confirmDelete(const QUuid &id)
 {
-    if (m_confirmation)
+    // One question at a time; a closed one is on its way out.
+    if (m_confirmation && m_confirmation->isVisible())
         return;
     const DeleteQuestion question = m_form.deleteQuestion(id);
     if (!question.asks()) {
@@ -123,5 +124,11 @@ void ClientsFormView::confirmDelete(const QUuid &id)
     }
     m_confirmation = ProjectsWidgets::askToDelete(this, QStringLiteral("clients.delete.title"), *question.message,
                                                   QStringLiteral("client.confirmDelete"),
-                                                  [this, id] { (void)m_form.confirmDelete(id); });
+                                                  [this, id] {
+                                                      // A permission withdrawn meanwhile says so beside the row.
+                                                      const Outcome outcome = m_form.confirmDelete(id);
+                                                      if (ClientRowView *row = m_rows.value(id);
+                                                          row && !outcome && !outcome.isReported())
+                                                          row->showError(outcome.reasonText());
+                                                  });
 }

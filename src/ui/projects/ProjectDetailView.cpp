@@ -255,7 +255,8 @@ void ProjectDetailView::refresh()
 
 void ProjectDetailView::confirmDeleteProject()
 {
-    if (m_confirmation)
+    // One question at a time; a closed one is on its way out.
+    if (m_confirmation && m_confirmation->isVisible())
         return;
     const DeleteQuestion question = m_detail.deleteProjectQuestion();
     m_deleteError->showError(question.error);
@@ -263,17 +264,27 @@ void ProjectDetailView::confirmDeleteProject()
         return;
     m_confirmation = ProjectsWidgets::askToDelete(this, QStringLiteral("projects.delete.title"), *question.message,
                                                   QStringLiteral("project.confirmDelete"),
-                                                  [this] { (void)m_detail.confirmDeleteProject(); });
+                                                  [this] {
+                                                      // A permission withdrawn meanwhile says so here.
+                                                      const Outcome outcome = m_detail.confirmDeleteProject();
+                                                      if (!outcome && !outcome.isReported())
+                                                          m_deleteError->showError(outcome.reasonText());
+                                                  });
 }
 
 void ProjectDetailView::confirmDeleteTask(const QUuid &id)
 {
-    if (m_confirmation)
+    // One question at a time; a closed one is on its way out.
+    if (m_confirmation && m_confirmation->isVisible())
         return;
     const DeleteQuestion question = m_detail.deleteTaskQuestion(id);
     if (!question.asks())
         return;
     m_confirmation = ProjectsWidgets::askToDelete(this, QStringLiteral("tasks.delete.title"), *question.message,
                                                   QStringLiteral("task.confirmDelete"),
-                                                  [this, id] { (void)m_detail.confirmDeleteTask(id); });
+                                                  [this, id] {
+                                                      const Outcome outcome = m_detail.confirmDeleteTask(id);
+                                                      if (!outcome && !outcome.isReported())
+                                                          m_deleteError->showError(outcome.reasonText());
+                                                  });
 }
