@@ -132,8 +132,10 @@ Outcome ClientsForm::commitName(const QUuid &id)
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const Outcome outcome = m_model.renameClient(record, typed->name);
     // The stored name is the trimmed one.
-    if (outcome)
-        setNameText(id, record->name());
+    if (Row *row = mutableRow(id); row && outcome) {
+        row->storedName = record->name();
+        row->name = record->name();
+    }
     return settle(id, outcome);
 }
 
@@ -144,7 +146,10 @@ Outcome ClientsForm::commitCode(const QUuid &id)
     if (!typed || !record)
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const QString code = typed->code;
-    return settle(id, m_model.setClientCode(record, code.isEmpty() ? std::nullopt : std::optional(code)));
+    const Outcome outcome = m_model.setClientCode(record, code.isEmpty() ? std::nullopt : std::optional(code));
+    if (Row *row = mutableRow(id); row && outcome)
+        row->storedCode = record->code();
+    return settle(id, outcome);
 }
 
 void ClientsForm::restoreName(const QUuid &id)

@@ -244,7 +244,12 @@ void ProjectsTasksForm::ensureSelection()
 {
     if (m_selectedId && m_model.projectByID(m_selectedId))
         return;
-    select(m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.front().id));
+    // The rows may not have caught up with a deletion yet.
+    for (const Row &row : std::as_const(m_rows)) {
+        if (m_model.projectByID(row.id))
+            return select(row.id);
+    }
+    select(std::nullopt);
 }
 
 bool ProjectsTasksForm::canEditProjects() const
