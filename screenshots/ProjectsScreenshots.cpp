@@ -5,14 +5,13 @@
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
+#include "ShownSync.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
 #include "model/StoredProject.h"
 #include "platform/store/StoreContext.h"
-#include "sync/SyncProvider.h"
-#include "sync/SyncProviderOwner.h"
 #include "ui/projects/AddProjectPopover.h"
 #include "ui/projects/ClientsFormView.h"
 #include "ui/projects/CommitField.h"
@@ -26,66 +25,22 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
 constexpr QSize windowSize(860, 560);
 
-// A provider that only answers what the window reads: its kind and what it lets be edited.
-class StillProvider final : public SyncProvider
-{
-public:
-    StillProvider(SyncProviderKind kind, ProfileCapabilities capabilities) : m_kind(kind), m_capabilities(capabilities)
-    {
-    }
-
-    SyncProviderKind kind() const override { return m_kind; }
-    ProfileCapabilities capabilities() const override { return m_capabilities; }
-    SyncSupport syncSupport() const override { return SyncSupport::make(SyncFeatureSupport::localOnly); }
-    bool isConnected() const override { return true; }
-    bool isSyncing() const override { return false; }
-    QString status() const override { return {}; }
-    std::optional<QString> lastError() const override { return std::nullopt; }
-    bool hasOfflineError() const override { return false; }
-    std::optional<QDateTime> lastSyncedAt() const override { return std::nullopt; }
-    std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
-    void start() override {}
-    void syncNow() override {}
-    void sync() override {}
-    void recordChange(const QSet<SyncRecordReference> &) override {}
-    void recordDeletion(const SyncRecordReference &) override {}
-    bool canEdit(const SyncRecordReference &) const override { return false; }
-    bool canUse(const SyncRecordReference &) const override { return true; }
-    void scheduleSync() override {}
-    void restartIntervalTimer() override {}
-    void stop() override {}
-    void disconnect() override {}
-    void retryInitialImport() override {}
-    void dismissInitialImport() override {}
-
-private:
-    SyncProviderKind m_kind;
-    ProfileCapabilities m_capabilities;
-};
-
-class StillOwner final : public SyncProviderOwner
-{
-public:
-    StillOwner(SyncProviderKind kind, ProfileCapabilities capabilities) : m_provider(kind, capabilities) {}
-    SyncProvider &provider() const override { return m_provider; }
-    void reloadProvider(bool) override {}
-
-private:
-    mutable StillProvider m_provider;
-};
-
 // The window as a profile of the kind sees it, whose provider allows what `capabilities` says.
 void syncAs(ScreenshotScene &scene, ScreenshotSceneChanges &changes, SyncProviderKind kind,
             ProfileCapabilities capabilities)
 {
-    auto owner = std::make_shared<StillOwner>(kind, capabilities);
+    auto *sync = new ShownSync(&changes);
+    sync->shown.kindValue = kind;
+    sync->shown.capabilitiesValue = capabilities;
     AppModel &model = scene.model;
-    model.setSync(owner.get());
+    SyncProviderOwner *old = model.sync();
+    model.setSync(sync);
     const QList<StoreProfile> profiles = model.profiles();
     QList<StoreProfile> changed = profiles;
     for (StoreProfile &profile : changed) {
@@ -93,15 +48,23 @@ void syncAs(ScreenshotScene &scene, ScreenshotSceneChanges &changes, SyncProvide
             profile.kind = kind;
     }
     model.setProfiles(changed);
-    changes.onTeardown([&model, owner, profiles] {
-        model.setSync(nullptr);
+    changes.onTeardown([&model, old, profiles] {
+        model.setSync(old);
         model.setProfiles(profiles);
     });
 }
 
-std::unique_ptr<ProjectManagerWindowView> manager(ScreenshotScene &scene, ManageTab tab = ManageTab::projects)
+// The window on the tab, after `change` (none: the demo data as it is) altered the scene for it.
+std::unique_ptr<ProjectManagerWindowView>
+manager(ScreenshotScene &scene, ManageTab tab,
+        const std::function<void(ScreenshotScene &, ScreenshotSceneChanges &)> &change = {})
 {
     auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
+    if (change) {
+        change(scene, *new ScreenshotSceneChanges(*view));
+        // The tab made with the view is made again over the changed scene.
+        view->setTab(tab == ManageTab::projects ? ManageTab::clients : ManageTab::projects);
+    }
     view->setTab(tab);
     view->resize(windowSize);
     return view;
@@ -133,11 +96,12 @@ ProfileCapabilities harvestAccess()
     return capabilities;
 }
 
-ProfileCapabilities serverViewerAccess()
+// An own-server profile whose role may edit nothing.
+void serverViewer(ScreenshotScene &scene, ScreenshotSceneChanges &changes)
 {
     ProfileCapabilities capabilities = harvestAccess();
     capabilities.projectColors = FeatureAccess::readOnly;
-    return capabilities;
+    syncAs(scene, changes, SyncProviderKind::tevraServer, capabilities);
 }
 
 } // namespace
@@ -145,18 +109,12 @@ ProfileCapabilities serverViewerAccess()
 // The first project by name with its client, code, colour and tasks.
 TICKWELL_SCREENSHOT(projects, detail)
 {
-    return manager(scene);
+    return manager(scene, ManageTab::projects);
 }
 
 TICKWELL_SCREENSHOT(projects, empty)
 {
-    auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
-    auto *changes = new ScreenshotSceneChanges(*view);
-    emptyCatalogue(scene, *changes);
-    view->setTab(ManageTab::clients);
-    view->setTab(ManageTab::projects);
-    view->resize(windowSize);
-    return view;
+    return manager(scene, ManageTab::projects, emptyCatalogue);
 }
 
 // The popover open above the add button with a name typed.
@@ -181,25 +139,15 @@ TICKWELL_SCREENSHOT(projects, add_popover)
 // Harvest owns the catalogue: the banner, the fields disabled, the colours still offered.
 TICKWELL_SCREENSHOT(projects, read_only_harvest)
 {
-    auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
-    auto *changes = new ScreenshotSceneChanges(*view);
-    syncAs(scene, *changes, SyncProviderKind::harvest, harvestAccess());
-    view->setTab(ManageTab::clients);
-    view->setTab(ManageTab::projects);
-    view->resize(windowSize);
-    return view;
+    return manager(scene, ManageTab::projects, [](ScreenshotScene &s, ScreenshotSceneChanges &changes) {
+        syncAs(s, changes, SyncProviderKind::harvest, harvestAccess());
+    });
 }
 
 // An own-server role that may edit nothing: the colours are off too.
 TICKWELL_SCREENSHOT(projects, read_only_server)
 {
-    auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
-    auto *changes = new ScreenshotSceneChanges(*view);
-    syncAs(scene, *changes, SyncProviderKind::tevraServer, serverViewerAccess());
-    view->setTab(ManageTab::clients);
-    view->setTab(ManageTab::projects);
-    view->resize(windowSize);
-    return view;
+    return manager(scene, ManageTab::projects, serverViewer);
 }
 
 TICKWELL_SCREENSHOT(clients, list)
@@ -209,22 +157,12 @@ TICKWELL_SCREENSHOT(clients, list)
 
 TICKWELL_SCREENSHOT(clients, empty)
 {
-    auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
-    auto *changes = new ScreenshotSceneChanges(*view);
-    emptyCatalogue(scene, *changes);
-    view->setTab(ManageTab::clients);
-    view->resize(windowSize);
-    return view;
+    return manager(scene, ManageTab::clients, emptyCatalogue);
 }
 
 TICKWELL_SCREENSHOT(clients, read_only)
 {
-    auto view = std::make_unique<ProjectManagerWindowView>(scene.model, nullptr);
-    auto *changes = new ScreenshotSceneChanges(*view);
-    syncAs(scene, *changes, SyncProviderKind::tevraServer, serverViewerAccess());
-    view->setTab(ManageTab::clients);
-    view->resize(windowSize);
-    return view;
+    return manager(scene, ManageTab::clients, serverViewer);
 }
 
 // The question before deleting the selected project, with its entry count, over the window.

@@ -84,21 +84,14 @@ void ClientsFormView::refresh()
     m_banner->setText(m_form.bannerText());
     m_section->setEnabled(!readOnly);
 
-    QHash<QUuid, ClientRowView *> kept;
-    for (const ClientsForm::Row &row : m_form.rows()) {
-        ClientRowView *view = m_rows.take(row.id);
-        if (!view) {
-            view = new ClientRowView(m_form, row.id, m_section);
+    ProjectsWidgets::keepRowViews(
+        m_rows, m_form.rows(), m_rowLayout,
+        [this](const QUuid &id) {
+            auto *view = new ClientRowView(m_form, id, m_section);
             connect(view, &ClientRowView::deleteRequested, this, &ClientsFormView::confirmDelete);
-        }
-        view->showRow(row);
-        kept.insert(row.id, view);
-        // In the list's order; a row already in place stays put and keeps its focus.
-        m_rowLayout->removeWidget(view);
-        m_rowLayout->addWidget(view);
-    }
-    qDeleteAll(m_rows);
-    m_rows = kept;
+            return view;
+        },
+        [](ClientRowView &view, const ClientsForm::Row &row) { view.showRow(row); });
 
     const bool empty = m_form.rows().isEmpty();
     m_empty->setText(m_form.emptyText());

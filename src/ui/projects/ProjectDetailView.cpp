@@ -29,18 +29,6 @@ constexpr int codeWidth = 110;
 constexpr double deleteSize = 32;
 constexpr int fieldControlHeight = 24;
 
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
-
 QVBoxLayout *column(QWidget *owner, int gap)
 {
     auto *layout = new QVBoxLayout(owner);
@@ -70,7 +58,7 @@ ProjectDetailView::ProjectDetailView(AppModel &model, CatalogueAccess &access, c
     layout->addWidget(makeNameRow(content));
     layout->addWidget(makeDetailsRow(content));
     layout->addWidget(makeColourBlock(content));
-    layout->addWidget(new Divider(content));
+    layout->addWidget(new ProjectsWidgets::Divider(content));
     layout->addWidget(makeTasksBlock(content));
 
     m_addTaskBlock = new QWidget(content);
@@ -231,20 +219,14 @@ void ProjectDetailView::refresh()
     m_notice->setVisible(m_detail.showsHarvestNotice());
 
     m_tasksBlock->setEnabled(m_detail.tasksEnabled());
-    QHash<QUuid, TaskRowView *> kept;
-    for (const ProjectDetail::TaskRow &row : m_detail.taskRows()) {
-        TaskRowView *view = m_taskViews.take(row.id);
-        if (!view) {
-            view = new TaskRowView(m_detail, row.id, m_tasksBlock);
+    ProjectsWidgets::keepRowViews(
+        m_taskViews, m_detail.taskRows(), m_taskLayout,
+        [this](const QUuid &id) {
+            auto *view = new TaskRowView(m_detail, id, m_tasksBlock);
             connect(view, &TaskRowView::deleteRequested, this, &ProjectDetailView::confirmDeleteTask);
-        }
-        view->showRow(row);
-        kept.insert(row.id, view);
-        m_taskLayout->removeWidget(view);
-        m_taskLayout->addWidget(view);
-    }
-    qDeleteAll(m_taskViews);
-    m_taskViews = kept;
+            return view;
+        },
+        [](TaskRowView &view, const ProjectDetail::TaskRow &row) { view.showRow(row); });
     m_noTasks->setVisible(m_detail.taskRows().isEmpty());
 
     m_addTaskBlock->setVisible(m_detail.showsAddTask());

@@ -2,6 +2,7 @@
 
 #include "ClientsFormView.h"
 #include "ProjectsTasksFormView.h"
+#include "ProjectsWidgets.h"
 #include "core/AppModel.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
@@ -13,22 +14,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
-
-} // namespace
 
 ProjectManagerWindowView::ProjectManagerWindowView(AppModel &model, SyncModel *sync, QWidget *parent)
     : QWidget(parent), m_model(model), m_access(new CatalogueAccess(model, sync, this)), m_tabBar(new GlassTabBar(this))
@@ -45,7 +30,7 @@ ProjectManagerWindowView::ProjectManagerWindowView(AppModel &model, SyncModel *s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
-    layout->addWidget(new Divider(this));
+    layout->addWidget(new ProjectsWidgets::Divider(this));
     for (const auto &[keys, step] : {std::pair{Qt::CTRL | Qt::Key_PageUp, -1}, std::pair{Qt::CTRL | Qt::Key_PageDown, 1}}) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -90,18 +90,6 @@ private:
     ProjectSort m_sort;
 };
 
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
-
 // The sidebar's faint tint over the window background.
 class Sidebar : public QWidget
 {
@@ -165,9 +153,9 @@ QWidget *ProjectsTasksFormView::makeSidebar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeSortBar(m_sidebar));
-    layout->addWidget(new Divider(m_sidebar));
+    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
     layout->addWidget(makeSearchRow(m_sidebar));
-    layout->addWidget(new Divider(m_sidebar));
+    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
 
     m_listError = new ProjectsWidgets::ErrorLine(m_sidebar);
     m_listError->setObjectName(QStringLiteral("projects.listError"));
@@ -183,7 +171,7 @@ QWidget *ProjectsTasksFormView::makeSidebar()
     m_listScroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     layout->addWidget(m_listScroll, 1);
-    layout->addWidget(new Divider(m_sidebar));
+    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
     layout->addWidget(makeFooter(m_sidebar));
     connect(m_list, &ProjectListView::selectionRequested, &m_form,
             [this](const QUuid &id) { m_form.select(id); });

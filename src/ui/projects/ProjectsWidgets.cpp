@@ -5,6 +5,7 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QPushButton>
 
 namespace ProjectsWidgets {
@@ -14,6 +15,16 @@ namespace {
 constexpr double sectionTracking = 0.6;
 
 } // namespace
+
+Divider::Divider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
+}
 
 ThemedLabel *sectionLabel(const QString &key, QWidget *parent)
 {
