@@ -43,9 +43,19 @@ void syncAs(ScreenshotScene &scene, ScreenshotSceneChanges &changes, SyncProvide
     model.setSync(sync);
     const QList<StoreProfile> profiles = model.profiles();
     QList<StoreProfile> changed = profiles;
+    bool found = false;
     for (StoreProfile &profile : changed) {
-        if (profile.id == model.activeProfileID())
+        if (profile.id == model.activeProfileID()) {
             profile.kind = kind;
+            found = true;
+        }
+    }
+    // The harness's model has no registry: the active profile is made up for the state.
+    if (!found) {
+        StoreProfile active;
+        active.id = model.activeProfileID();
+        active.kind = kind;
+        changed.append(active);
     }
     model.setProfiles(changed);
     changes.onTeardown([&model, old, profiles] {

@@ -2,6 +2,7 @@
 
 #include "ClientsFormView.h"
 #include "ProjectsTasksFormView.h"
+#include "ProjectListView.h"
 #include "ProjectsWidgets.h"
 #include "core/AppModel.h"
 #include "projects/CatalogueAccess.h"
@@ -68,6 +69,27 @@ void ProjectManagerWindowView::showTab()
     else
         m_content = m_projects = new ProjectsTasksFormView(m_model, *m_access, this);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_content, 1);
+    if (isVisible()) {
+        // A child made after its window was shown shows only when told to.
+        m_content->show();
+        focusContent();
+    }
+}
+
+void ProjectManagerWindowView::focusContent()
+{
+    // Keys reach this window's content, not the bare window: the list, or the clients' page.
+    if (m_projects)
+        m_projects->list()->setFocus(Qt::OtherFocusReason);
+    else
+        m_clients->setFocus(Qt::OtherFocusReason);
+}
+
+void ProjectManagerWindowView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWidget *focused = window()->focusWidget(); !focused || !isAncestorOf(focused))
+        focusContent();
 }
 
 void ProjectManagerWindowView::stepTab(int step)

@@ -36,12 +36,14 @@ public:
     ProjectsTasksFormView *projectsView() const { return m_projects; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void showTab();
     void stepTab(int step);
+    void focusContent();
 
     AppModel &m_model;
     CatalogueAccess *m_access;
