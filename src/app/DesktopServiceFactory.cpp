@@ -18,6 +18,7 @@
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
 #include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/projects/ProjectManagerWindowView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
@@ -94,6 +95,10 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
     m_windows = std::make_unique<WindowManager>(model, *m_themes);
     m_windows->setContentFactory(AppWindow::stats, [](AppModel &owner) { return new StatsWindowView(owner); });
+    // The sync model is made after the windows; it is read when the window's content is built.
+    m_windows->setContentFactory(AppWindow::projects, [this](AppModel &owner) {
+        return new ProjectManagerWindowView(owner, syncModel());
+    });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

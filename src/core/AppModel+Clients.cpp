@@ -25,6 +25,8 @@ bool isNameTaken(const std::vector<std::shared_ptr<StoredClient>> &clients, cons
 
 OutcomeWith<std::shared_ptr<StoredClient>> AppModel::addClient(const QString &name, const std::optional<QString> &code)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::clients))
+        return Outcome::refused(*refusal);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return Outcome::refused(textKey("client.refusal.name_empty"));
@@ -40,6 +42,8 @@ OutcomeWith<std::shared_ptr<StoredClient>> AppModel::addClient(const QString &na
 
 Outcome AppModel::renameClient(const std::shared_ptr<StoredClient> &client, const QString &name)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::clients))
+        return Outcome::refused(*refusal);
     if (!client || client->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const QString trimmed = name.trimmed();
@@ -61,6 +65,8 @@ Outcome AppModel::renameClient(const std::shared_ptr<StoredClient> &client, cons
 
 Outcome AppModel::deleteClient(const std::shared_ptr<StoredClient> &client)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::clients))
+        return Outcome::refused(*refusal);
     if (!client || client->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     // Deleting reads the client's projects to take the client off them.

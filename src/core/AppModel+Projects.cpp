@@ -13,22 +13,12 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
+#include "text/LocalizedCaseInsensitiveCompare.h"
 #include "text/LocalizedStandardCompare.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-// Case-insensitive, in the locale's order.
-int compareNames(const QString &a, const QString &b)
-{
-    return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded());
-}
-
-} // namespace
 
 std::shared_ptr<StoredProject> AppModel::projectByID(const std::optional<QUuid> &id)
 {
@@ -58,22 +48,15 @@ std::vector<std::shared_ptr<StoredProject>> AppModel::fetchProjectsByName()
 std::vector<std::shared_ptr<StoredProject>>
 AppModel::projectUsage(const std::vector<std::shared_ptr<StoredProject>> &projects)
 {
-    QSet<QUuid> ids;
-    for (const auto &project : projects)
-        ids.insert(project->id());
-
-    // Each project's greatest usage: its latest day, then its latest start.
+    // Each project's greatest usage is its newest entry: the latest day, on it the latest start,
+    // and an entry without a start (stored as null, which sorts last going down) below any start.
+    // One indexed look-up per project instead of reading every entry.
     QHash<QUuid, ProjectUsage> usages;
-    for (const auto &entry : context().fetch<StoredEntry>()) {
-        const auto project = entry->project();
-        if (!project || !ids.contains(project->id()))
-            continue;
-        const ProjectUsage candidate{entry->spentDate(), entry->startedAt()};
-        const auto known = usages.find(project->id());
-        if (known == usages.end())
-            usages.insert(project->id(), candidate);
-        else if (*known < candidate)
-            *known = candidate;
+    for (const auto &project : projects) {
+        const auto newest = context().fetch<StoredEntry>(
+            FetchDescriptor(field("project") == *project, {descending("spentDate"), descending("startedAt")}, 1));
+        if (!newest.empty())
+            usages.insert(project->id(), ProjectUsage{newest.front()->spentDate(), newest.front()->startedAt()});
     }
 
     auto sorted = projects;
@@ -86,7 +69,7 @@ AppModel::projectUsage(const std::vector<std::shared_ptr<StoredProject>> &projec
             return usedA;
         if (usedA && *usageA != *usageB)
             return *usageB < *usageA;
-        return compareNames(a->name(), b->name()) < 0;
+        return localizedCaseInsensitiveCompare(a->name(), b->name()) < 0;
     });
     return sorted;
 }
@@ -95,6 +78,8 @@ OutcomeWith<std::shared_ptr<StoredProject>> AppModel::addProject(const QString &
                                                                  const std::shared_ptr<StoredClient> &client,
                                                                  const std::optional<QString> &code, bool isActive)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::projects))
+        return Outcome::refused(*refusal);
     auto project =
         StoredProject::init(QUuid::createUuid(), name, code, client, isActive, StoredProject::defaultColorHex(name));
     context().insert(project);
@@ -111,6 +96,8 @@ int AppModel::entryCount(const StoredProject &project)
 
 Outcome AppModel::deleteProject(const std::shared_ptr<StoredProject> &project)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::projects))
+        return Outcome::refused(*refusal);
     if (!project || project->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const Outcome outcome = deleteAndSave(
@@ -136,6 +123,8 @@ Outcome AppModel::deleteProject(const std::shared_ptr<StoredProject> &project)
 OutcomeWith<std::shared_ptr<StoredTask>> AppModel::addTask(const std::shared_ptr<StoredProject> &project,
                                                            const QString &name)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::tasks))
+        return Outcome::refused(*refusal);
     if (!project || project->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     // Setting the task's project lists it among the project's tasks.
@@ -148,6 +137,8 @@ OutcomeWith<std::shared_ptr<StoredTask>> AppModel::addTask(const std::shared_ptr
 
 Outcome AppModel::deleteTask(const std::shared_ptr<StoredTask> &task)
 {
+    if (const auto refusal = catalogueRefusal(ProfileFeature::tasks))
+        return Outcome::refused(*refusal);
     if (!task || task->isDeleted())
         return Outcome::refused(textKey("store.refusal.record_missing"));
     const Outcome outcome = deleteAndSave(

@@ -4,6 +4,7 @@
 #include "DayRow.h"
 #include "IdleEvent.h"
 #include "Outcome.h"
+#include "ProjectChanges.h"
 #include "SettingsTab.h"
 #include "TaskRestartResult.h"
 #include "WeekData.h"
@@ -16,6 +17,7 @@
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Preferences.h"
 #include "prefs/SyncProviderKind.h"
+#include "sync/ProfileFeature.h"
 #include "sync/SyncHost.h"
 #include "time/EntryTimeRange.h"
 
@@ -444,6 +446,21 @@ public:
     OutcomeWith<std::shared_ptr<StoredTask>> addTask(const std::shared_ptr<StoredProject> &project,
                                                      const QString &name);
     Outcome deleteTask(const std::shared_ptr<StoredTask> &task);
+
+    // ---- Catalogue edits (AppModel+Catalogue.cpp) ----
+    // Each is refused while the provider does not let its part of the catalogue be written, and for
+    // a record gone meanwhile; it saves even when nothing changed, and a failed save leaves the
+    // records as they were.
+    Outcome updateProject(const QUuid &id, const ProjectChanges &changes);
+    // None or one of the palette's entries exactly.
+    Outcome setProjectColor(const QUuid &id, const std::optional<QString> &hex);
+    // The name exactly as given.
+    Outcome renameTask(const std::shared_ptr<StoredTask> &task, const QString &name);
+    // The code exactly as given; none takes it away.
+    Outcome setClientCode(const std::shared_ptr<StoredClient> &client, const std::optional<QString> &code);
+    // Why the provider does not let the part of the catalogue be written; none when it does or
+    // without a sync model.
+    std::optional<QString> catalogueRefusal(ProfileFeature feature) const;
 
     // ---- Task restart (AppModel+TaskRestart.cpp) ----
     // Starts the entry's task again at once, or hands back a draft for the caller to open,

@@ -100,6 +100,17 @@ void Preferences::setSummaryMode(SummaryMode mode)
     emit summaryModeChanged();
 }
 
+ProjectSort Preferences::projectSort() const
+{
+    return readEnum(QStringLiteral("projectSort"), ProjectSort::name);
+}
+
+void Preferences::setProjectSort(ProjectSort sort)
+{
+    writeEnum(QStringLiteral("projectSort"), sort);
+    emit projectSortChanged();
+}
+
 MenuBarTextSize Preferences::menuBarTextSize() const
 {
     return readEnum(QStringLiteral("menuBarTextSize"), MenuBarTextSize::normal);

@@ -18,6 +18,7 @@
 #include "QuoteSource.h"
 #include "RowSpacing.h"
 #include "ScheduleWindow.h"
+#include "ProjectSort.h"
 #include "SummaryMode.h"
 #include "TaskRestartBehavior.h"
 #include "ThemeAccent.h"
@@ -162,6 +163,9 @@ public:
     void setMainWindowViewMode(MainWindowViewMode mode);
     SummaryMode summaryMode() const;
     void setSummaryMode(SummaryMode mode);
+    // The projects window's list order; an unknown stored text reads as the name order.
+    ProjectSort projectSort() const;
+    void setProjectSort(ProjectSort sort);
 
     MenuBarTextSize menuBarTextSize() const;
     void setMenuBarTextSize(MenuBarTextSize size);
@@ -307,6 +311,7 @@ signals:
     void quoteSourceChanged();
     void mainWindowViewModeChanged();
     void summaryModeChanged();
+    void projectSortChanged();
     void menuBarTextSizeChanged();
     void menuBarTimeDisplayChanged();
     void menuBarBoldChanged();

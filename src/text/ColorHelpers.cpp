@@ -132,16 +132,24 @@ QString normalizedNameKey(const QString &name)
     return name.trimmed().toLower().normalized(QString::NormalizationForm_C);
 }
 
+const std::array<QString, 10> &projectColorPalette()
+{
+    static const std::array<QString, 10> palette{
+        QStringLiteral("E5484D"), QStringLiteral("F76B15"), QStringLiteral("FFC53D"), QStringLiteral("30A46C"),
+        QStringLiteral("12A594"), QStringLiteral("0091FF"), QStringLiteral("3E63DD"), QStringLiteral("8E4EC6"),
+        QStringLiteral("E93D82"), QStringLiteral("8B8D98")};
+    return palette;
+}
+
 QString defaultProjectColorHex(const QString &name)
 {
-    static constexpr std::array<const char *, 10> palette{"E5484D", "F76B15", "FFC53D", "30A46C", "12A594",
-                                                          "0091FF", "3E63DD", "8E4EC6", "E93D82", "8B8D98"};
+    const auto &palette = projectColorPalette();
     quint64 hash = 14695981039346656037ULL;
     for (const char byte : normalizedNameKey(name).toUtf8()) {
         hash ^= quint64(quint8(byte));
         hash *= 1099511628211ULL;
     }
-    return QString::fromLatin1(palette[size_t(hash % 10)]);
+    return palette[size_t(hash % palette.size())];
 }
 
 QColor withOpacity(QColor color, double opacity)

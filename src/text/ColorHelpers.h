@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <array>
 #include <optional>
 
 // Stateless colour functions shared by the records and many screens: hex colour text, WCAG 2.0
@@ -40,5 +41,7 @@ QColor withOpacity(QColor color, double opacity);
 
 // Trimmed, lower-cased and in canonical composed form.
 QString normalizedNameKey(const QString &name);
-// One of ten palette entries (six hex digits, no "#") picked by the FNV-1a hash of the name's key.
+// The ten colours a project can wear, six upper-case hex digits without "#", in their offered order.
+const std::array<QString, 10> &projectColorPalette();
+// One of the palette's entries picked by the FNV-1a hash of the name's key.
 QString defaultProjectColorHex(const QString &name);

@@ -1,0 +1,86 @@
+#include "ProjectsWidgets.h"
+
+#include "platform/LocalizedText.h"
+#include "theme/SemanticColors.h"
+#include "ui/theme/ThemeRoot.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace ProjectsWidgets {
+
+namespace {
+
+constexpr double sectionTracking = 0.6;
+
+} // namespace
+
+Divider::Divider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
+}
+
+ThemedLabel *sectionLabel(const QString &key, QWidget *parent)
+{
+    auto *label = new ThemedLabel(localizedText(key).toUpper(), TextStyle::caption2, TextLevel::secondary, parent);
+    label->setWeight(FontWeight::semibold);
+    label->setTracking(sectionTracking);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+ErrorLine::ErrorLine(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    applyTheme();
+    hide();
+}
+
+void ErrorLine::showError(const QString &text)
+{
+    setText(text);
+    setAccessibleName(text);
+    setVisible(!text.isEmpty());
+}
+
+bool ErrorLine::event(QEvent *event)
+{
+    if (event->type() == themeChangeEvent() || event->type() == QEvent::ParentChange)
+        applyTheme();
+    return QLabel::event(event);
+}
+
+void ErrorLine::applyTheme()
+{
+    setFont(themeFont(this, TextStyle::caption));
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, SemanticColors::of(themeOf(this).scheme()).red);
+    setPalette(palette);
+}
+
+QMessageBox *askToDelete(QWidget *asker, const QString &titleKey, const QString &message, const QString &confirmName,
+                         std::function<void()> confirm)
+{
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, localizedText(titleKey), message, QMessageBox::NoButton, asker->window());
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *remove = box->addButton(localizedText(QStringLiteral("common.delete")), QMessageBox::DestructiveRole);
+    remove->setObjectName(confirmName);
+    QPushButton *cancel = box->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(remove, &QPushButton::clicked, asker, std::move(confirm));
+    box->open();
+    return box;
+}
+
+} // namespace ProjectsWidgets

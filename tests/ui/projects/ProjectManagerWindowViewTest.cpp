@@ -1,0 +1,292 @@
+#include "../../projects/CatalogueScene.h"
+#include "TestRegistry.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "ui/projects/AddProjectPopover.h"
+#include "ui/projects/ClientRowView.h"
+#include "ui/projects/ClientsFormView.h"
+#include "ui/projects/ColorSwatchGroup.h"
+#include "ui/projects/CommitField.h"
+#include "ui/projects/ProjectDetailView.h"
+#include "ui/projects/ProjectListView.h"
+#include "ui/projects/ProjectManagerWindowView.h"
+#include "ui/projects/ProjectsTasksFormView.h"
+#include "ui/projects/ReadOnlyBannerView.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/theme/AddFieldRow.h"
+#include "ui/theme/GlassTabBar.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/projects/ProjectsWidgets.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedEmptyState.h"
+#include "ui/theme/ThemedLabel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The projects window's content in a themed top-level window.
+struct ManagerWindow {
+    CatalogueScene s;
+    std::unique_ptr<ProjectManagerWindowView> view;
+
+    void open()
+    {
+        s.commit();
+        view = std::make_unique<ProjectManagerWindowView>(s.f.model, nullptr);
+        applyThemeRoot(view.get(), Theme::defaultTheme());
+        view->resize(860, 560);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        CatalogueScene::settle();
+    }
+    ProjectsTasksFormView *projects() const { return view->projectsView(); }
+    ProjectDetailView *detail() const { return projects()->detail(); }
+};
+
+} // namespace
+
+// The projects window's wiring: keys, commits, tabs, the add popover, the closing save and
+// redraws after a provider or store swap.
+class ProjectManagerWindowViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnProjectsWithClientsFirstInTheBar()
+    {
+        ManagerWindow w;
+        w.open();
+        QCOMPARE(w.view->tab(), ManageTab::projects);
+        QCOMPARE(w.view->tabBar()->tabs().front().id, QStringLiteral("clients"));
+        QCOMPARE(w.view->minimumSize(), QSize(620, 460));
+        QTest::keyClick(w.view.get(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w.view->tab(), ManageTab::clients);
+        QVERIFY(w.view->clientsView());
+        QTest::keyClick(w.view.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.view->tab(), ManageTab::projects);
+    }
+
+    void returnCommitsAndEscapeRestores()
+    {
+        ManagerWindow w;
+        w.s.project(QStringLiteral("Website"));
+        w.open();
+        CommitField *name = w.detail()->nameField();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Shop"));
+        QTest::keyClick(name, Qt::Key_Escape);
+        QCOMPARE(name->text(), QStringLiteral("Website"));
+        QVERIFY(w.view->isVisible());
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Shop"));
+        QTest::keyClick(name, Qt::Key_Return);
+        CatalogueScene::settle();
+        QCOMPARE(w.s.f.model.fetchProjectsByName().front()->name(), QStringLiteral("Shop"));
+        QCOMPARE(w.projects()->list()->rows().front().name, QStringLiteral("Shop"));
+    }
+
+    void uncommittedTextIsNotStoredBySavesOrTheClosing()
+    {
+        ManagerWindow w;
+        const auto project = w.s.project(QStringLiteral("Website"));
+        project->setCode(QStringLiteral("W-1"));
+        w.open();
+        QTest::keyClicks(w.detail()->nameField(), QStringLiteral(" typed"));
+        QTest::keyClicks(w.detail()->codeField(), QStringLiteral("9"));
+        QVERIFY(w.s.f.model.save());
+        w.view->close();
+        QCOMPARE(project->name(), QStringLiteral("Website"));
+        QCOMPARE(project->code(), QStringLiteral("W-1"));
+    }
+
+    void closingSavesProjectsThenClients()
+    {
+        ManagerWindow w;
+        w.open();
+        QStringList messages;
+        QObject::connect(&w.s.f.model, &AppModel::pendingChanged, &w.s.f.model, [&] {
+            if (const auto &message = w.s.f.model.pending().errorMessage)
+                messages << *message;
+        });
+        // Failing saves say which one ran.
+        w.s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        w.view->close();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.at(0).contains(QStringLiteral("projects")));
+        QVERIFY(messages.at(1).contains(QStringLiteral("clients")));
+    }
+
+    void ctrlFFocusesTheSearchEscapeClearsAndDownEntersTheList()
+    {
+        ManagerWindow w;
+        w.s.project(QStringLiteral("Alpha"));
+        w.s.project(QStringLiteral("Beta"));
+        w.open();
+        w.detail()->nameField()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit *search = w.projects()->searchField();
+        QCOMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(search, QStringLiteral("bet"));
+        QCOMPARE(w.projects()->list()->rows().size(), 1);
+        QVERIFY(w.projects()->clearSearchButton()->isVisible());
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(w.projects()->list()->rows().size(), 2);
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.projects()->list());
+        QTest::keyClick(w.projects()->list(), Qt::Key_End);
+        QCOMPARE(w.projects()->form().selectedId(), w.projects()->list()->rows().back().id);
+        QCOMPARE(w.detail()->detail().projectId(), w.projects()->list()->rows().back().id);
+    }
+
+    void swatchesMoveByArrowsAndChooseBySpace()
+    {
+        ManagerWindow w;
+        const auto project = w.s.project(QStringLiteral("Website"));
+        w.open();
+        ColorSwatchGroup *swatches = w.detail()->swatches();
+        swatches->setFocus();
+        QCOMPARE(swatches->focusedIndex(), 0);
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Space);
+        QCOMPARE(project->colorHex(), QStringLiteral("F76B15"));
+        QTest::keyClick(swatches, Qt::Key_Home);
+        QTest::keyClick(swatches, Qt::Key_Space);
+        QCOMPARE(project->colorHex(), std::nullopt);
+    }
+
+    void theAddPopover()
+    {
+        ManagerWindow w;
+        w.open();
+        ProjectsTasksFormView *tab = w.projects();
+        QTest::mouseClick(tab->addButton(), Qt::LeftButton);
+        AddProjectPopover *popover = tab->addPopover();
+        QVERIFY(popover->isVisible());
+        QTest::keyClicks(popover->field(), QStringLiteral("Web"));
+        QTest::keyClick(popover->field(), Qt::Key_Escape);
+        QVERIFY(!popover->isVisible());
+        QVERIFY(!tab->form().isAddOpen());
+
+        QTest::mouseClick(tab->addButton(), Qt::LeftButton);
+        QVERIFY(popover->isVisible());
+        QCOMPARE(popover->field()->text(), QString());
+        QTest::keyClicks(popover->field(), QStringLiteral("Website"));
+        w.s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QTest::keyClick(popover->field(), Qt::Key_Return);
+        QVERIFY(popover->isVisible());
+        QCOMPARE(popover->field()->text(), QStringLiteral("Website"));
+        QVERIFY(popover->error()->isVisible());
+
+        w.s.f.model.commitPersistOverride = nullptr;
+        QTest::keyClick(popover->field(), Qt::Key_Return);
+        CatalogueScene::settle();
+        QVERIFY(!popover->isVisible());
+        QCOMPARE(tab->list()->rows().size(), 1);
+        QCOMPARE(tab->detail()->nameField()->text(), QStringLiteral("Website"));
+    }
+
+    void aProviderSwapRedrawsAtOnce()
+    {
+        ManagerWindow w;
+        w.s.project(QStringLiteral("Website"));
+        w.open();
+        QVERIFY(w.projects()->addButton()->isVisible());
+        QVERIFY(!w.detail()->banner()->isVisible());
+        FakeSyncProvider &provider = w.s.f.provider();
+        provider.kindValue = SyncProviderKind::harvest;
+        provider.capabilitiesValue.projects = FeatureAccess::readOnly;
+        provider.capabilitiesValue.tasks = FeatureAccess::readOnly;
+        provider.capabilitiesValue.clients = FeatureAccess::readOnly;
+        emit provider.stateChanged();
+        QVERIFY(!w.projects()->addButton()->isVisible());
+        QVERIFY(w.detail()->banner()->isVisible());
+        QVERIFY(!w.detail()->nameRow()->isEnabled());
+        QVERIFY(!w.detail()->addTaskBlock()->isVisible());
+        QVERIFY(w.detail()->swatches()->isEnabled());
+
+        QTest::keyClick(w.view.get(), Qt::Key_PageUp, Qt::ControlModifier);
+        ClientsFormView *clients = w.view->clientsView();
+        QVERIFY(clients->banner()->isVisible());
+        QVERIFY(!clients->addSection()->isVisible());
+        QCOMPARE(clients->emptyLabel()->text(), localizedText(QStringLiteral("clients.empty.read_only")));
+    }
+
+    void clientRowsCommitAndKeepTheirTextAcrossRebuilds()
+    {
+        ManagerWindow w;
+        const auto acme = w.s.client(QStringLiteral("Acme"));
+        w.open();
+        w.view->setTab(ManageTab::clients);
+        ClientsFormView *clients = w.view->clientsView();
+        ClientRowView *row = clients->rowView(acme->id());
+        QVERIFY(row);
+        QTest::keyClicks(row->nameField(), QStringLiteral(" Corp"));
+        // Another client arrives; the row and its text stay.
+        QTest::keyClicks(clients->addField()->lineEdit(), QStringLiteral("Beta"));
+        QTest::keyClick(clients->addField()->lineEdit(), Qt::Key_Return);
+        CatalogueScene::settle();
+        QCOMPARE(clients->rowView(acme->id()), row);
+        QCOMPARE(row->nameField()->text(), QStringLiteral("Acme Corp"));
+        QCOMPARE(clients->addField()->text(), QString());
+        QTest::keyClick(row->nameField(), Qt::Key_Return);
+        QCOMPARE(acme->name(), QStringLiteral("Acme Corp"));
+
+        QTest::keyClicks(clients->addField()->lineEdit(), QStringLiteral("beta"));
+        QTest::keyClick(clients->addField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(clients->addField()->text(), QStringLiteral("beta"));
+        QVERIFY(clients->addError()->isVisible());
+    }
+
+    void deleteAsksWithCancelAsTheDefault()
+    {
+        ManagerWindow w;
+        const auto project = w.s.project(QStringLiteral("Website"));
+        w.open();
+        QTest::mouseClick(w.detail()->deleteButton(), Qt::LeftButton);
+        QMessageBox *box = w.detail()->confirmation();
+        QVERIFY(box);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->defaultButton()->text(), localizedText(QStringLiteral("common.cancel")));
+        QCOMPARE(box->escapeButton(), box->defaultButton());
+        box->escapeButton()->click();
+        QVERIFY(!project->isDeleted());
+        QTest::mouseClick(w.detail()->deleteButton(), Qt::LeftButton);
+        box = w.detail()->confirmation();
+        box->findChild<QAbstractButton *>(QStringLiteral("project.confirmDelete"))->click();
+        CatalogueScene::settle();
+        QVERIFY(project->isDeleted());
+        QVERIFY(w.projects()->emptyState()->isVisible());
+    }
+
+    void aStoreSwapRebuildsOnTheProjectsTab()
+    {
+        CatalogueScene s;
+        ThemeManager themes(s.f.prefs, s.f.model);
+        WindowManager windows(s.f.model, themes);
+        windows.setContentFactory(AppWindow::projects,
+                                  [](AppModel &model) { return new ProjectManagerWindowView(model, nullptr); });
+        windows.open(AppWindow::projects);
+        HostedWindow *window = windows.existingWindow(AppWindow::projects);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *old = qobject_cast<ProjectManagerWindowView *>(window->content());
+        old->setTab(ManageTab::clients);
+        s.f.model.setStoreGeneration(s.f.model.storeGeneration() + 1);
+        auto *rebuilt = qobject_cast<ProjectManagerWindowView *>(window->content());
+        QVERIFY(rebuilt && rebuilt != old);
+        QCOMPARE(rebuilt->tab(), ManageTab::projects);
+        window->close();
+    }
+};
+
+TICKWELL_TEST(ProjectManagerWindowViewTest)
+#include "ProjectManagerWindowViewTest.moc"
