@@ -59,6 +59,11 @@ void WorkFromHomeRows::openAddPopup()
     m_showAddNetwork = true;
 }
 
+bool WorkFromHomeRows::showsNotConnectedNote() const
+{
+    return !m_service.currentSSID();
+}
+
 bool WorkFromHomeRows::canAdd() const
 {
     const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };

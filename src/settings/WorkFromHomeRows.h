@@ -49,7 +49,7 @@ public:
     // The field starts with the network the machine is on (empty without one).
     void openAddPopup();
     // While no name is known the popup says so.
-    bool showsNotConnectedNote() const { return !m_service.currentSSID(); }
+    bool showsNotConnectedNote() const;
     // Disabled while the text is blank (spaces and tabs only).
     bool canAdd() const;
     // Return or Add: hands the text to the service (which ignores a blank name or a copy), then
