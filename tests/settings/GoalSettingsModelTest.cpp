@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(GoalMode)
 namespace {
 
 struct Scene {
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::UTC)};
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
     AppModelFixture fixture;
     Preferences &prefs = fixture.prefs;
     GoalSettingsModel model{fixture.model};
@@ -201,7 +201,7 @@ private slots:
     {
         const TimeZoneGuard zone("Europe/Berlin");
         Scene s;
-        s.clock.set(QDateTime(QDate(2026, 3, 29), QTime(10, 0), QTimeZone::UTC));
+        s.clock.set(QDateTime(QDate(2026, 3, 29), QTime(10, 0), Qt::UTC));
         s.prefs.setUsualStartMinutes(150);
         QCOMPARE(s.model.usualStart().toLocalTime().time(), QTime(3, 0));
         QCOMPARE(s.prefs.usualStartMinutes(), 150);

@@ -18,7 +18,7 @@ using Row = ReminderControlsModel::Row;
 
 struct Scene {
     TimeZoneGuard zone{"America/New_York"};
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(15, 0), QTimeZone::UTC)};
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(15, 0), Qt::UTC)};
     EphemeralDefaults defaults;
     InactivityReminderPreferences reminder;
     int reschedules = 0;

@@ -82,13 +82,10 @@ public:
     {
         requests << enabled;
         setLastError(std::nullopt);
-        if (failure) {
+        if (failure)
             setLastError(failure);
-            // Read back: what is in force did not change, but observers hear it again.
-            emit isEnabledChanged();
-            return;
-        }
-        setState(enabled);
+        else
+            setState(enabled);
     }
     void refresh() override { ++refreshes; }
     void setState(bool enabled)

@@ -153,8 +153,11 @@ void WorkFromHomeRowsView::rebuildChips()
     // A removed chip takes the focus with it: hand it to the add button.
     const bool hadFocus = m_chips->isAncestorOf(QApplication::focusWidget());
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
-        if (item->widget() != m_addButton)
-            delete item->widget();
+        // Later: the chip's own remove button may be the one whose click got here.
+        if (QWidget *chip = item->widget(); chip != m_addButton) {
+            chip->hide();
+            chip->deleteLater();
+        }
         delete item;
     }
     // New chips join the end of the Tab order: put them back between the rows above and below.

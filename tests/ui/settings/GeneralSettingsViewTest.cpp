@@ -10,6 +10,7 @@
 #include "ui/theme/ThemedPicker.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
@@ -39,7 +40,7 @@ struct Scene {
     bool checked(const char *name) const { return find<QAbstractButton>(QLatin1String(name))->isChecked(); }
     bool shown(const char *name) const { return find(QLatin1String(name))->isVisibleTo(view.get()); }
 
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::UTC)};
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
     AppModelFixture fixture;
     Preferences &prefs = fixture.prefs;
     FakeWorkFromHome workFromHome{fixture.prefs};
@@ -165,7 +166,8 @@ private slots:
         for (int step = 0; step < 60; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focused = QApplication::focusWidget();
-            if (focused == first)
+            // Round again, or on to the scrolling form itself.
+            if (focused == first || qobject_cast<QAbstractScrollArea *>(focused))
                 break;
             visited << focused;
         }

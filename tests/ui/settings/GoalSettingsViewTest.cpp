@@ -40,7 +40,7 @@ struct Scene {
         return view->findChild<WeekdayChip *>(QStringLiteral("goal.weekday.%1").arg(weekday));
     }
 
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::UTC)};
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
     AppModelFixture fixture;
     Preferences &prefs = fixture.prefs;
     FakeReminderAuthorization reminders;
