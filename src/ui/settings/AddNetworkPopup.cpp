@@ -81,6 +81,10 @@ void AddNetworkPopup::open(QWidget *anchor)
     adjustSize();
 
     QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height() + anchorGap));
+    // Within the anchor's window where it fits, so it does not hang over the window's edge.
+    const QRect window(anchor->window()->mapToGlobal(QPoint(0, 0)), anchor->window()->size());
+    if (width() <= window.width())
+        position.setX(std::min(position.x(), window.x() + window.width() - width()));
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
         position.setX(

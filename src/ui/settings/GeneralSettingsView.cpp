@@ -14,6 +14,7 @@
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/SettingToggle.h"
 #include "ui/theme/SymbolView.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
 
@@ -48,6 +49,30 @@ SettingToggle *toggle(const QString &title, const QString &description)
 {
     return new SettingToggle(title, description, QString());
 }
+
+// A caption in red, whatever the theme: the system's words for a failed change.
+class ErrorCaption final : public ThemedLabel
+{
+public:
+    ErrorCaption() : ThemedLabel(TextStyle::caption) { applyRed(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = ThemedLabel::event(event);
+        if (event->type() == themeChangeEvent())
+            applyRed();
+        return handled;
+    }
+
+private:
+    void applyRed()
+    {
+        QPalette red = palette();
+        red.setColor(QPalette::WindowText, GoalStatusColors::red());
+        setPalette(red);
+    }
+};
 
 template <typename Value, typename SetterArgument>
 SettingRow prefsRow(const char *objectName, Preferences &prefs, Value (Preferences::*getter)() const,
@@ -193,13 +218,10 @@ void GeneralSettingsView::buildStartup(SettingsForm &form, const SettingsService
         toggle(text("settings.general.start_at_login"),
                GeneralSettingsModel::withAppName(QStringLiteral("settings.general.start_at_login.description"))),
         startAtLogin));
-    m_loginError = new ThemedLabel(TextStyle::caption);
+    m_loginError = new ErrorCaption;
     m_loginError->setObjectName(QStringLiteral("settings.general.loginError"));
     m_loginError->setTextFormat(Qt::PlainText);
     m_loginError->setWordWrap(true);
-    QPalette red = m_loginError->palette();
-    red.setColor(QPalette::WindowText, GoalStatusColors::red());
-    m_loginError->setPalette(red);
     section->addToRow(m_loginError);
     if (services.loginItem)
         connect(services.loginItem, &LoginItemSwitching::lastErrorChanged, this, &GeneralSettingsView::refresh);
