@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "RecordingSettingsServices.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
 #include "ui/settings/GoalSettingsView.h"
 #include "ui/settings/InactivityReminderControls.h"
 #include "ui/settings/SettingsStepper.h"
