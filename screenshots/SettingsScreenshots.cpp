@@ -190,10 +190,12 @@ TICKWELL_SCREENSHOT(settings_window, goal_banner)
 {
     AppModel &model = scene.model;
     const QList<StoreProfile> profiles = model.profiles();
-    QList<StoreProfile> two = profiles;
-    two.append(
-        StoreProfile{QUuid::createUuid(), QStringLiteral("Side Projects"), SyncProviderKind::local, {}, std::nullopt});
-    model.setProfiles(two);
+    // The demo profile, active, beside a second one.
+    const StoreProfile active{
+        model.activeProfileID(), QStringLiteral("Studio"), SyncProviderKind::local, {}, std::nullopt};
+    model.setProfiles(
+        {active, StoreProfile{
+                     QUuid::createUuid(), QStringLiteral("Side Projects"), SyncProviderKind::local, {}, std::nullopt}});
     auto window = settingsWindow(scene, {SettingsTab::goal});
     changesOf(*window)->onTeardown([&model, profiles] { model.setProfiles(profiles); });
     return window;
