@@ -1,7 +1,8 @@
 // The settings window on the 100,000-entry profile, offscreen: opening it on the appearance tab from
 // the request to the first paint (bound 50 ms), switching to another tab and painting it (bound
 // 20 ms), and a custom accent change with its profile save, the new theme and the window's repaint
-// (bound 16 ms, so dragging in the colour dialog keeps up). Later settings tabs join the tab switch.
+// (bound 16 ms, so dragging in the colour dialog keeps up). Later settings tabs join the tab switch;
+// the general tab is also opened on its own (it reads the login item as it shows).
 #include "BenchProfile.h"
 #include "EphemeralDefaults.h"
 #include "FixedClock.h"
@@ -9,7 +10,10 @@
 #include "model/StoreCoordinator.h"
 #include "platform/SettableColorSchemeSource.h"
 #include "prefs/Preferences.h"
+#include "services/WorkFromHomeService.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/GoalSettingsView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ThemingSettings.h"
 #include "ui/theme/ThemeManager.h"
@@ -34,6 +38,8 @@ struct SettingsScene {
         AppModel::Options{LaunchEnvironment{}}};
     SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
     ThemeManager themes{prefs, model, true};
+    // Inert, as in a test run: no Wi-Fi name is read.
+    WorkFromHomeService workFromHome{prefs, nullptr};
 
     SettingsScene()
     {
@@ -48,6 +54,11 @@ struct SettingsScene {
         SettingsTabFactories made;
         made.set(SettingsTab::appearance, [](AppModel &shown) { return new AppearanceSettings(shown, nullptr); });
         made.set(SettingsTab::theming, [](AppModel &shown) { return new ThemingSettings(shown, true); });
+        SettingsServices services;
+        services.workFromHome = &workFromHome;
+        made.set(SettingsTab::general,
+                 [services](AppModel &shown) { return new GeneralSettingsView(shown, services); });
+        made.set(SettingsTab::goal, [services](AppModel &shown) { return new GoalSettingsView(shown, services); });
         return made;
     }
 
@@ -88,6 +99,20 @@ void openOnTheAppearanceTab(benchmark::State &state)
     }
 }
 BENCHMARK(openOnTheAppearanceTab)->Unit(benchmark::kMillisecond);
+
+void openOnTheGeneralTab(benchmark::State &state)
+{
+    SettingsScene scene;
+    scene.model.openSettings(SettingsTab::general);
+    for (auto _ : state) {
+        auto window = scene.openWindow();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openOnTheGeneralTab)->Unit(benchmark::kMillisecond);
 
 void switchTab(benchmark::State &state)
 {

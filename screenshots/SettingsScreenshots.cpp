@@ -10,6 +10,7 @@
 #include "theme/KeyboardFocusVisibility.h"
 #include "ui/settings/AccentSwatchGrid.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/GoalSettingsView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ThemingSettings.h"
 #include "ui/theme/GlassTabBar.h"
@@ -45,6 +46,7 @@ std::unique_ptr<QWidget> settingsWindow(ScreenshotScene &scene, const Options &o
     factories.set(SettingsTab::appearance, [quotes](AppModel &shown) { return new AppearanceSettings(shown, quotes); });
     const bool available = options.customThemesAvailable;
     factories.set(SettingsTab::theming, [available](AppModel &shown) { return new ThemingSettings(shown, available); });
+    factories.set(SettingsTab::goal, [](AppModel &shown) { return new GoalSettingsView(shown, SettingsServices{}); });
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsView(model, factories, nullptr));

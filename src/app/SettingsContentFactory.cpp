@@ -3,7 +3,14 @@
 #include "AppComposition.h"
 #include "DesktopServiceFactory.h"
 #include "prefs/BundleInfo.h"
+#include "services/GlobalHotKey.h"
+#include "services/InactivityReminderService.h"
+#include "services/LoginItemService.h"
+#include "services/NudgeService.h"
+#include "services/WorkFromHomeService.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/GeneralSettingsView.h"
+#include "ui/settings/GoalSettingsView.h"
 #include "ui/settings/SettingsTabFactories.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ThemingSettings.h"
@@ -22,6 +29,16 @@ SettingsView *SettingsContentFactory::make()
 SettingsTabFactories SettingsContentFactory::tabFactories() const
 {
     SettingsTabFactories factories;
+    // Read when a tab is made: every service exists by the time the window opens.
+    DesktopServiceFactory *services = &m_services;
+    const auto settingsServices = [services] {
+        return SettingsServices{services->workFromHome(), services->loginItem(), services->hotKey(),
+                                services->inactivityReminders(), services->nudges()};
+    };
+    factories.set(SettingsTab::general,
+                  [settingsServices](AppModel &model) { return new GeneralSettingsView(model, settingsServices()); });
+    factories.set(SettingsTab::goal,
+                  [settingsServices](AppModel &model) { return new GoalSettingsView(model, settingsServices()); });
     QuoteFileService *quotes = &m_composition.quotes();
     factories.set(SettingsTab::appearance, [quotes](AppModel &model) { return new AppearanceSettings(model, quotes); });
     factories.set(SettingsTab::theming,

@@ -27,6 +27,8 @@ public:
     // While paused no combination is grabbed, so a key recorder sees the keys; resuming grabs
     // them again.
     virtual void setPaused(bool paused) = 0;
+    // False where no combination can ever be grabbed (every registration is unsupported).
+    virtual bool isSupported() const = 0;
 
 signals:
     // One press of a registered combination, on the main thread; holding the keys down does not

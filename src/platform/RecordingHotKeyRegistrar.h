@@ -33,6 +33,7 @@ public:
     }
     void unregisterKey(quint32 id) override { registered.remove(id); }
     void setPaused(bool paused) override { m_paused = paused; }
+    bool isSupported() const override { return !m_unsupported; }
 
     bool isPaused() const { return m_paused; }
     void setUnsupported(bool unsupported) { m_unsupported = unsupported; }

@@ -24,6 +24,7 @@ public:
     Result registerKey(quint32 id, quint32 keyCode, quint32 modifiers) override;
     void unregisterKey(quint32 id) override;
     void setPaused(bool paused) override;
+    bool isSupported() const override { return m_connection != nullptr; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -45,7 +46,6 @@ private:
         quint16 alt = 0;
     };
 
-    bool isSupported() const { return m_connection != nullptr; }
     quint16 x11Modifiers(quint32 stored) const;
     // The modifier bits a press may carry beyond the combination's: the locks.
     quint16 lockMask() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HotKeyGrabbing.h"
 #include "core/HotKeyRegistering.h"
 #include "platform/HotKeyRegistrar.h"
 
@@ -11,7 +12,7 @@
 // process (1, 2, 3, …) and runs only the presses the registrar reports under that id; the
 // registrar's signal reaches the object only while it lives, so a press for an object that is gone
 // runs nothing. Releasing the object unregisters its combination. Main thread only.
-class GlobalHotKey final : public QObject, public HotKeyRegistering
+class GlobalHotKey final : public QObject, public HotKeyRegistering, public HotKeyGrabbing
 {
     Q_OBJECT
 
@@ -30,6 +31,9 @@ public:
     bool isRegistered() const { return m_registered; }
     // While a key recorder records, no combination is grabbed, so the keys it is shown reach it.
     void setRecording(bool recording);
+    bool canGrab() const override { return m_registrar.isSupported(); }
+    void pauseGrab() override { setRecording(true); }
+    void resumeGrab() override { setRecording(false); }
 
 private:
     void dispatchPress(quint32 id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReminderAuthorization.h"
+#include "core/ReminderAuthorization.h"
 #include "prefs/ScheduledInactivityReminder.h"
 
 #include <QCoroTask>

@@ -24,7 +24,10 @@ constexpr int tickOffsetMs = 500;
 InactivityReminderService::InactivityReminderService(AppModel &app,
                                                      std::unique_ptr<InactivityReminderDelivering> notifications,
                                                      QObject *parent)
-    : QObject(parent), m_app(app), m_notifications(std::move(notifications)), m_testMode(usesInMemoryAPI(app.launch()))
+    : ReminderAuthorizing(parent),
+      m_app(app),
+      m_notifications(std::move(notifications)),
+      m_testMode(usesInMemoryAPI(app.launch()))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InactivityReminderDelivering.h"
+#include "core/ReminderAuthorizing.h"
 #include "core/ReminderRescheduling.h"
 #include "core/ReminderStarting.h"
 
@@ -25,7 +26,7 @@ class InactivityReminderPreferences;
 // `reschedule` requests during a scheduling pass give exactly one more pass.
 //
 // In test mode (in-memory, test-runner or preview runs) it starts no timer and no task.
-class InactivityReminderService : public QObject, public ReminderRescheduling, public ReminderStarting
+class InactivityReminderService : public ReminderAuthorizing, public ReminderRescheduling, public ReminderStarting
 {
     Q_OBJECT
 
@@ -42,14 +43,14 @@ public:
     bool isScheduling() const { return m_scheduling; }
     int scheduleRevision() const { return m_scheduleRevision; }
     bool schedulingFailed() const { return m_schedulingFailed; }
-    ReminderAuthorization authorization() const { return m_authorization; }
+    ReminderAuthorization authorization() const override { return m_authorization; }
 
     // Replaces the minute timer (none while reminders are off), reschedules and, while they are
     // on, reads the permission (asking for it when `requestPermission` and not yet determined).
     void start(bool requestPermission) override;
     // Reads the permission; asks for it first when `request`, reminders are on, it is not
     // determined and no request runs. Rescheduled after a request.
-    QCoro::Task<> refreshAuthorization(bool request);
+    QCoro::Task<> refreshAuthorization(bool request) override;
     QCoro::Task<> checkForReminder(QDateTime now);
     // In the reminder's minute and `shouldRemind`.
     bool isReminderDue(const QDateTime &now) const;
@@ -74,7 +75,6 @@ signals:
     void schedulingChanged();
     void scheduleRevisionChanged();
     void schedulingFailedChanged();
-    void authorizationChanged();
 
 private:
     // Hour × 60 + minute of the local time.

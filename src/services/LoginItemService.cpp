@@ -3,7 +3,7 @@
 #include "platform/AppError.h"
 
 LoginItemService::LoginItemService(std::unique_ptr<LoginItem> item, QObject *parent)
-    : QObject(parent), m_item(std::move(item))
+    : LoginItemSwitching(parent), m_item(std::move(item))
 {
     if (m_item)
         m_isEnabled = m_item->isEnabled();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/LoginItemSwitching.h"
 #include "platform/LoginItem.h"
 
-#include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -11,7 +11,7 @@
 // autostart entry after a change, so it shows what is in force; a failed change leaves its message
 // in `lastError` until the next one. In in-memory mode (no login item) the switch is only
 // remembered. Main thread only.
-class LoginItemService : public QObject
+class LoginItemService : public LoginItemSwitching
 {
     Q_OBJECT
 
@@ -20,16 +20,12 @@ public:
     explicit LoginItemService(std::unique_ptr<LoginItem> item, QObject *parent = nullptr);
 
     bool isInert() const { return !m_item; }
-    bool isEnabled() const { return m_isEnabled; }
-    std::optional<QString> lastError() const { return m_lastError; }
+    bool isEnabled() const override { return m_isEnabled; }
+    std::optional<QString> lastError() const override { return m_lastError; }
 
-    void setEnabled(bool enabled);
-    // Reads the entry again (a desktop's settings may have changed it).
-    void refresh();
-
-signals:
-    void isEnabledChanged();
-    void lastErrorChanged();
+    void setEnabled(bool enabled) override;
+    // Reads the autostart entry again.
+    void refresh() override;
 
 private:
     void storeEnabled(bool enabled);

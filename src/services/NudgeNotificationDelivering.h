@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NudgeAuthorizationStatus.h"
+#include "core/NudgeAuthorizationStatus.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 NudgeService::NudgeService(std::unique_ptr<NudgeNotificationDelivering> notifications, QObject *parent)
-    : QObject(parent), m_notifications(std::move(notifications))
+    : NudgeAuthorizing(parent), m_notifications(std::move(notifications))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NudgeAuthorizationStatus.h"
 #include "NudgeNotificationDelivering.h"
+#include "core/NudgeAuthorizing.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 // The place of periodic nudges. Nudges have no firing rule yet: the service keeps its initial state
 // for its whole life (no timer, no handled slot, permission not determined), so the nudges
 // settings never warn, and its entry points are cheap. Main thread only.
-class NudgeService : public QObject
+class NudgeService : public NudgeAuthorizing
 {
     Q_OBJECT
 
@@ -22,16 +22,15 @@ public:
 
     bool hasTimer() const { return m_timer != nullptr; }
     std::optional<QDateTime> lastHandledSlot() const { return m_lastHandledSlot; }
-    NudgeAuthorizationStatus authorizationStatus() const { return m_authorizationStatus; }
+    NudgeAuthorizationStatus authorizationStatus() const override { return m_authorizationStatus; }
 
     // Run when the application becomes active and when the nudges settings show: resumes once on
     // the main thread and changes nothing.
-    QCoro::Task<> activate();
+    QCoro::Task<> activate() override;
 
 signals:
     void timerChanged();
     void lastHandledSlotChanged();
-    void authorizationStatusChanged();
 
 private:
     std::unique_ptr<NudgeNotificationDelivering> m_notifications;

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 WorkFromHomeService::WorkFromHomeService(Preferences &prefs, WifiNameSource *source, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_source(source)
+    : WorkFromHomeEditing(parent), m_prefs(prefs), m_source(source)
 {
     if (!m_source)
         return;

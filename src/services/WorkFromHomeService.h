@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/WorkFromHomeApplying.h"
+#include "core/WorkFromHomeEditing.h"
 #include "core/WorkFromHomeReading.h"
 #include "platform/WifiStatus.h"
 
-#include <QObject>
 #include <QString>
 #include <array>
 #include <optional>
@@ -18,7 +18,7 @@ class WifiNameSource;
 // name without a location permission: the permission reads as granted, and asking for it only
 // reads the name again a few times over the next seconds. Without a source (test and preview runs)
 // it reads no name. Main thread only.
-class WorkFromHomeService : public QObject, public WorkFromHomeReading, public WorkFromHomeApplying
+class WorkFromHomeService : public WorkFromHomeEditing, public WorkFromHomeReading, public WorkFromHomeApplying
 {
     Q_OBJECT
 
@@ -29,9 +29,8 @@ public:
     // `source` (not owned) may be null: the service is then inert.
     WorkFromHomeService(Preferences &prefs, WifiNameSource *source, QObject *parent = nullptr);
 
-    bool locationAuthorized() const { return true; }
-    // Never empty.
-    std::optional<QString> currentSSID() const { return m_currentSSID; }
+    bool locationAuthorized() const override { return true; }
+    std::optional<QString> currentSSID() const override { return m_currentSSID; }
 
     // Tracking and automatic detection on, an office list, a known network name not on it (exact,
     // case-sensitive comparison).
@@ -39,20 +38,16 @@ public:
     // Follows the network while automatic detection is on and asks for access; stops following it
     // when it is off.
     void applyPreferences() override;
-    void requestLocationAccess();
-    void refreshSSID();
+    void requestLocationAccess() override;
+    void refreshSSID() override;
     // Trims the name; a blank name or one already listed changes nothing.
-    void addOfficeSSID(const QString &ssid);
+    void addOfficeSSID(const QString &ssid) override;
     // Removes every exact copy of the name (untrimmed); the list is written back even when none was.
-    void removeOfficeSSID(const QString &ssid);
+    void removeOfficeSSID(const QString &ssid) override;
 
-    QString locationStatusText() const;
-    // A line about the Wi-Fi interface for the settings.
-    QString wifiDiagnosticsText() const;
+    QString locationStatusText() const override;
+    QString wifiDiagnosticsText() const override;
     static QString wifiDiagnosticsText(const WifiStatus &status);
-
-signals:
-    void currentSSIDChanged();
 
 private:
     void takeStatus();

@@ -1,0 +1,69 @@
+#include "WeekdayChip.h"
+
+#include "theme/SemanticColors.h"
+#include "ui/theme/ThemeRoot.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr double cornerRadius = 7;
+constexpr double hiddenFillOpacity = 0.14;
+constexpr int minimumChipWidth = 36;
+
+} // namespace
+
+WeekdayChip::WeekdayChip(QWidget *parent) : ThemedButton(ThemedButtonStyle::plain(cornerRadius), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void WeekdayChip::setChip(const GoalSettingsModel::WeekdayChip &chip)
+{
+    if (chip == m_chip)
+        return;
+    m_chip = chip;
+    setObjectName(QStringLiteral("goal.weekday.%1").arg(chip.weekday));
+    setText(chip.label);
+    setToolTip(chip.tooltip);
+    setAccessibleName(chip.label);
+    setAccessibleDescription(chip.tooltip);
+    updateFocusColor();
+    update();
+}
+
+QSize WeekdayChip::sizeHint() const
+{
+    return {std::max(minimumChipWidth, ThemedButton::sizeHint().width()), chipHeight};
+}
+
+void WeekdayChip::updateFocusColor()
+{
+    const Theme theme = themeOf(this);
+    setFocusColor(m_chip.visible ? ButtonFocusColor::onAccent()
+                                 : ButtonFocusColor::fixed(theme.readableAccent(theme.scheme())));
+}
+
+bool WeekdayChip::event(QEvent *event)
+{
+    if (event->type() == themeChangeEvent())
+        updateFocusColor();
+    return ThemedButton::event(event);
+}
+
+void WeekdayChip::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
+{
+    const Theme theme = themeOf(this);
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    QColor fill = colors.secondaryLabel;
+    fill.setAlphaF(float(hiddenFillOpacity * fill.alphaF()));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_chip.visible ? theme.accent : fill);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
+    painter.setPen(m_chip.visible ? theme.onAccent : colors.secondaryLabel);
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_chip.label);
+    painter.restore();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "settings/GoalSettingsModel.h"
+#include "ui/theme/ThemedButton.h"
+
+// One working-day chip: the short day name on a rounded rectangle, the accent while the day shows.
+// Named "goal.weekday.<n>" (1 = Sunday … 7 = Saturday); its tooltip says what a click does.
+class WeekdayChip : public ThemedButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int chipHeight = 30;
+
+    explicit WeekdayChip(QWidget *parent = nullptr);
+
+    int weekday() const { return m_chip.weekday; }
+    bool isDayVisible() const { return m_chip.visible; }
+    void setChip(const GoalSettingsModel::WeekdayChip &chip);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    bool event(QEvent *event) override;
+
+private:
+    void updateFocusColor();
+
+    GoalSettingsModel::WeekdayChip m_chip;
+};

@@ -1,0 +1,136 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "RecordingSettingsServices.h"
+#include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "ui/settings/GoalSettingsView.h"
+#include "ui/settings/InactivityReminderControls.h"
+#include "ui/settings/SettingsStepper.h"
+#include "ui/settings/SettingsStepperRow.h"
+#include "ui/settings/WeekdayChip.h"
+#include "ui/settings/WeekdayChipRow.h"
+#include "ui/theme/SettingsTimePicker.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedLabel.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+namespace {
+
+struct Scene {
+    Scene()
+    {
+        SettingsServices services;
+        services.reminders = &reminders;
+        view = std::make_unique<GoalSettingsView>(fixture.model, services);
+        applyThemeRoot(view.get(), Theme::defaultTheme());
+        view->resize(540, 680);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    }
+
+    bool shown(const char *name) const
+    {
+        return view->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(view.get());
+    }
+    WeekdayChip *chip(int weekday) const
+    {
+        return view->findChild<WeekdayChip *>(QStringLiteral("goal.weekday.%1").arg(weekday));
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
+    AppModelFixture fixture;
+    Preferences &prefs = fixture.prefs;
+    FakeReminderAuthorization reminders;
+    std::unique_ptr<GoalSettingsView> view;
+};
+
+} // namespace
+
+class GoalSettingsViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewProfileShowsNoGoal()
+    {
+        Scene s;
+        QVERIFY(s.chip(2)->isDayVisible());
+        QVERIFY(!s.chip(1)->isDayVisible() && !s.chip(7)->isDayVisible());
+        QVERIFY(!s.shown("pref.weeklyGoalHours"));
+        QVERIFY(!s.shown("pref.usualStart"));
+        QVERIFY(!s.shown("pref.weeklyOnlyWorkedDays"));
+        QVERIFY(!s.shown("pref.inactivityReminderTime"));
+        QCOMPARE(s.view->findChild<ThemedLabel *>(QStringLiteral("settings.goal.footer"))->text(),
+                 localizedText(QStringLiteral("settings.goal.description.none")));
+    }
+
+    void spaceOnAChipTogglesItsDay()
+    {
+        Scene s;
+        WeekdayChip *saturday = s.chip(7);
+        saturday->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(saturday, Qt::Key_Space);
+        QVERIFY(!s.prefs.hiddenWeekdays().contains(7));
+        QVERIFY(saturday->isDayVisible());
+        QCOMPARE(saturday->toolTip(), localizedText(QStringLiteral("settings.goal.hide_day"), {saturday->text()}));
+    }
+
+    void altUpStepsASingleMinute()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        SettingsStepper *stepper = s.view->hoursRow()->stepper();
+        QCOMPARE(stepper->objectName(), QStringLiteral("pref.weeklyGoalHours"));
+        stepper->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stepper, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:01"));
+        QTest::keyClick(stepper, Qt::Key_Up);
+        QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:16"));
+        QCOMPARE(stepper->valueText(), QStringLiteral("38:16"));
+        QTest::keyClick(stepper, Qt::Key_Down);
+        QCOMPARE(s.prefs.weeklyGoalHours(), 38.0 + 1.0 / 60);
+    }
+
+    void theModeShowsItsRowsAndKeepsTheValues()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        s.prefs.setBreakAllowanceMinutes(75);
+        QVERIFY(s.shown("pref.weeklyOnlyWorkedDays"));
+        QVERIFY(s.shown("pref.usualStart"));
+        QCOMPARE(s.view->findChild<ThemedLabel *>(QStringLiteral("settings.goal.perDay"))->text(),
+                 QStringLiteral("7:36"));
+        s.prefs.setGoalMode(GoalMode::none);
+        QVERIFY(!s.shown("pref.breakAllowance"));
+        s.prefs.setGoalMode(GoalMode::daily);
+        QVERIFY(!s.shown("pref.weeklyOnlyWorkedDays"));
+        QCOMPARE(s.view->findChild<ThemedLabel *>(QStringLiteral("pref.breakAllowance.value"))->text(),
+                 GoalSettingsModel::breakAllowanceText(75));
+    }
+
+    void theReminderReadsThePermissionEachTimeItShows()
+    {
+        Scene s;
+        QCOMPARE(s.reminders.reads, 1);
+        s.view->hide();
+        s.view->show();
+        QCOMPARE(s.reminders.reads, 2);
+        QCOMPARE(s.reminders.requests, 0);
+
+        s.view->reminderControls()->enabledSwitch()->click();
+        QVERIFY(s.shown("pref.inactivityReminderTime"));
+        QVERIFY(s.view->reminderControls()->allowButton()->isVisibleTo(s.view.get()));
+        s.reminders.systemAnswer = ReminderAuthorization::denied;
+        s.view->reminderControls()->allowButton()->click();
+        QCOMPARE(s.reminders.requests, 1);
+        QVERIFY(!s.view->reminderControls()->allowButton()->isVisibleTo(s.view.get()));
+        QVERIFY(s.shown("reminder.permissionWarning"));
+    }
+};
+
+TICKWELL_TEST(GoalSettingsViewTest)
+#include "GoalSettingsViewTest.moc"
