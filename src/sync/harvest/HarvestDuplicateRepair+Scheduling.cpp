@@ -304,7 +304,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {
-            m_log.savePendingRepair(event);
+            savePending(event);
             m_deferred.remove(localID);
         } catch (const AppError &error) {
             m_deferred.insert(localID, event);

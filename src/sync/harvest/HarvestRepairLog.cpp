@@ -148,6 +148,11 @@ void HarvestRepairLog::appendEvent(const Event &event) const
 void HarvestRepairLog::savePendingRepair(const Event &event) const
 {
     appendEvent(event);
+    writePendingFile(event);
+}
+
+void HarvestRepairLog::writePendingFile(const Event &event) const
+{
     requireDirectory();
     writeFileDurably(pendingPath(event.profileID, event.localID), event.pendingFileBytes());
 }
@@ -187,8 +192,13 @@ QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid 
 void HarvestRepairLog::removePendingRepair(const Event &event) const
 {
     appendEvent(event);
+    removePendingFile(event.profileID, event.localID);
+}
+
+void HarvestRepairLog::removePendingFile(const QUuid &profileID, const QUuid &localID) const
+{
     requireDirectory();
-    const QString path = pendingPath(event.profileID, event.localID);
+    const QString path = pendingPath(profileID, localID);
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throwErrno(path);
 }

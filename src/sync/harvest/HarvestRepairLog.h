@@ -59,11 +59,15 @@ public:
     void appendEvent(const Event &event) const;
     // Appends the event, then replaces the pending file of its profile and entry.
     void savePendingRepair(const Event &event) const;
+    // Replaces the pending file of the event's profile and entry, without a journal line.
+    void writePendingFile(const Event &event) const;
     // The profile's pending events, in listing order. A file that does not read is logged, renamed
     // to "<name>.corrupt" and skipped, so one damaged file cannot stop every later sync.
     QList<Event> loadPendingRepairs(const QUuid &profileID) const;
     // Appends the closing event, then deletes the pending file if there is one.
     void removePendingRepair(const Event &event) const;
+    // Deletes the pending file of the profile and entry if there is one, without a journal line.
+    void removePendingFile(const QUuid &profileID, const QUuid &localID) const;
 
 private:
     const QString &requireDirectory() const;

@@ -312,6 +312,26 @@ private slots:
         QCOMPARE(back.retry->after.time().msec(), 123);
     }
 
+    // The fixtures are also the fuzz target's seeds.
+    void fixturesReadAndEncodeBackEqual_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir fixtures(QStringLiteral(TICKWELL_SOURCE_DIR "/tests/sync/harvest/fixtures"));
+        const QStringList names = fixtures.entryList({QStringLiteral("repair-pending-*.json")}, QDir::Files);
+        QVERIFY(names.size() >= 4);
+        for (const auto &name : names)
+            QTest::newRow(qPrintable(name)) << fixtures.filePath(name);
+    }
+    void fixturesReadAndEncodeBackEqual()
+    {
+        QFETCH(QString, path);
+        const auto event = HarvestRepairLog::Event::fromPendingFile(readAll(path));
+        QCOMPARE(event.localID, entryA);
+        QCOMPARE(HarvestRepairLog::Event::fromPendingFile(event.pendingFileBytes()), event);
+        QVERIFY(!event.logLine().contains('\n'));
+        QVERIFY(QJsonDocument::fromJson(event.logLine()).isObject());
+    }
+
     void decodingIsStrict_data()
     {
         QTest::addColumn<QString>("key");
