@@ -3,8 +3,8 @@
 // applied a write. Passes run again, as full syncs would, until no repair is pending; then Harvest
 // holds one copy per entry and no local entry is lost.
 #include "FakeHarvestServer.h"
+#include "HarvestRepairPass.h"
 #include "TestRegistry.h"
-#include "TestSyncHost.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
@@ -12,6 +12,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "platform/AppError.h"
+#include "platform/store/StoreContext.h"
 #include "sync/harvest/HarvestDates.h"
 #include "sync/harvest/HarvestRepairLog.h"
 #include "text/UuidText.h"
@@ -21,9 +23,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <csignal>
 
@@ -34,6 +38,14 @@ enum class Scenario { cleanMainLink, dirtyMainLink, deletionPending, copyGone };
 const QString day = QStringLiteral("2025-03-10");
 const QString syncedNotes = QStringLiteral("Design");
 const QString localNotes = QStringLiteral("Design, edited here");
+
+// A folder in memory where there is one: each run syncs its files a dozen times.
+QString folderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString name = QStringLiteral("tickwell-repair-crash-XXXXXX");
+    return shm.isDir() && shm.isWritable() ? QDir(shm.filePath()).filePath(name) : QDir::temp().filePath(name);
+}
 
 // One scenario in a folder of its own: the store file, the journal and the Harvest copies.
 class CrashRun
@@ -57,41 +69,57 @@ public:
     // What went wrong, for the test's one comparison.
     QStringList problems;
 
-    // Runs the helper once; true when it ended by itself.
-    bool runHelper(int killAtStep)
+    // Starts the helper, which kills itself at the step given (0: never).
+    void startHelper(int killAtStep)
     {
-        QProcess helper;
-        helper.setProgram(QStringLiteral(HARVEST_REPAIR_CRASH_HELPER));
-        helper.setArguments({m_folder.path(), harvest.baseURL().toString(), harvest.token, uuidUpper(m_profile),
-                             QString::number(killAtStep)});
-        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QEventLoop loop;
-        QObject::connect(&helper, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&helper, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        m_helper = &helper;
-        helper.start();
-        loop.exec();
-        m_helper = nullptr;
-        if (helper.state() != QProcess::NotRunning) {
+        m_helper = std::make_unique<QProcess>();
+        m_helper->setProgram(QStringLiteral(HARVEST_REPAIR_CRASH_HELPER));
+        m_helper->setArguments({m_folder.path(), harvest.baseURL().toString(), harvest.token, uuidUpper(m_profile),
+                                QString::number(killAtStep)});
+        m_helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=false"));
+        m_helper->setProcessEnvironment(environment);
+        m_helper->start();
+    }
+
+    // Serves the helper until it is gone; true when it ended by itself.
+    bool waitForHelper()
+    {
+        if (m_helper->state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            QObject::connect(m_helper.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+            QObject::connect(m_helper.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        const auto helper = std::move(m_helper);
+        if (helper->state() != QProcess::NotRunning) {
             problems << QStringLiteral("the helper hung");
-            helper.kill();
-            helper.waitForFinished();
+            helper->kill();
+            helper->waitForFinished();
             return false;
         }
-        if (helper.exitStatus() == QProcess::CrashExit)
+        if (helper->exitStatus() == QProcess::CrashExit)
             return false;
-        if (helper.exitCode() != 0)
-            problems << QStringLiteral("the helper failed with %1").arg(helper.exitCode());
+        if (helper->exitCode() != 0)
+            problems << QStringLiteral("the helper failed with %1").arg(helper->exitCode());
         return true;
     }
 
-    // Full passes until no repair is pending.
+    // Full passes, as the next syncs run them, until no repair is pending.
     void finishRepairs()
     {
-        for (int pass = 0; pass < 3 && problems.isEmpty(); ++pass) {
-            if (!runHelper(0))
-                problems << QStringLiteral("a clean pass was killed");
+        for (int count = 0; count < 3; ++count) {
+            try {
+                HarvestRepairPass(m_folder.path(), harvest.makeAPI(&m_session), m_profile).run(harvest.token);
+            } catch (const AppError &error) {
+                problems << QStringLiteral("a later pass failed: ") + error.logDescription();
+                return;
+            } catch (const std::exception &error) {
+                problems << QStringLiteral("a later pass failed: ") + QString::fromUtf8(error.what());
+                return;
+            }
             if (!QFile::exists(pendingPath()))
                 return;
         }
@@ -208,7 +236,7 @@ private:
         const QJsonObject line = QJsonDocument::fromJson(last).object();
         const qint64 id = request.path.section(QLatin1Char('/'), -1).toLongLong();
         if (line.value("phase").toString() != phase
-            || line.value("records").toArray().first().toObject().value("id").toInteger() != id)
+            || line.value("records").toArray().at(0).toObject().value("id").toInteger() != id)
             problems << what + QStringLiteral(" went out after: ") + QString::fromUtf8(last);
         if (!QFile::exists(pendingPath()))
             problems << what + QStringLiteral(" went out without a pending file");
@@ -282,14 +310,15 @@ private:
     }
 
     Scenario m_scenario;
-    QTemporaryDir m_folder;
+    QTemporaryDir m_folder{folderTemplate()};
+    QNetworkAccessManager m_session;
     QUuid m_profile = QUuid::createUuid();
     QUuid m_mainID = QUuid::createUuid();
     std::shared_ptr<StoredProject> m_project;
     std::shared_ptr<StoredTask> m_task;
     QList<QUuid> m_localIDs;
     std::optional<qint64> m_survivorID;
-    QProcess *m_helper = nullptr;
+    std::unique_ptr<QProcess> m_helper;
     int m_writes = 0;
 };
 
@@ -304,45 +333,53 @@ private slots:
     void killedAtEveryStep()
     {
         QFETCH(int, scenario);
-        int step = 1;
-        for (;; ++step) {
-            CrashRun run(Scenario(scenario));
-            const bool endedByItself = run.runHelper(step);
-            if (!endedByItself)
-                run.finishRepairs();
-            run.checkOutcome();
-            QVERIFY2(run.problems.isEmpty(),
-                     qPrintable(QStringLiteral("killed at step %1: ").arg(step) + run.problems.join(QStringLiteral("; "))));
-            if (endedByItself)
-                break;
-        }
-        // The repair reported its steps: the first run past the last one ended by itself.
-        QVERIFY(step > 5);
+        runSeries(Scenario(scenario), Kill::atStep);
     }
 
     void killedOnceHarvestAppliedAWrite_data() { addScenarios(); }
     void killedOnceHarvestAppliedAWrite()
     {
         QFETCH(int, scenario);
-        int write = 1;
-        for (;; ++write) {
-            CrashRun run(Scenario(scenario));
-            run.killAfterWrite = write;
-            const bool endedByItself = run.runHelper(0);
-            if (!endedByItself) {
-                run.killAfterWrite = 0;
-                run.finishRepairs();
-            }
-            run.checkOutcome();
-            QVERIFY2(run.problems.isEmpty(), qPrintable(QStringLiteral("killed after write %1: ").arg(write)
-                                                        + run.problems.join(QStringLiteral("; "))));
-            if (endedByItself)
-                break;
-        }
-        QVERIFY(write > 2);
+        runSeries(Scenario(scenario), Kill::afterWrite);
     }
 
 private:
+    enum class Kill { atStep, afterWrite };
+
+    // Run N is killed at the N-th step (or after the N-th write), then finished by later passes;
+    // the series ends with the first run that outlives its kill point. Runs go eight at a time.
+    static void runSeries(Scenario scenario, Kill kill)
+    {
+        const int batch = kill == Kill::atStep ? 8 : 4;
+        for (int first = 1;; first += batch) {
+            std::vector<std::unique_ptr<CrashRun>> runs;
+            for (int n = first; n < first + batch; ++n) {
+                runs.push_back(std::make_unique<CrashRun>(scenario));
+                if (kill == Kill::afterWrite)
+                    runs.back()->killAfterWrite = n;
+                runs.back()->startHelper(kill == Kill::atStep ? n : 0);
+            }
+            int outlivedAt = 0;
+            for (int i = 0; i < batch; ++i) {
+                CrashRun &run = *runs[size_t(i)];
+                if (!run.waitForHelper()) {
+                    run.killAfterWrite = 0;
+                    run.finishRepairs();
+                } else if (outlivedAt == 0) {
+                    outlivedAt = first + i;
+                }
+                run.checkOutcome();
+                QVERIFY2(run.problems.isEmpty(),
+                         qPrintable(QStringLiteral("killed at %1: ").arg(first + i) + run.problems.join(u"; ")));
+            }
+            if (outlivedAt > 0) {
+                // The kills did happen: the steps were reported, the writes made.
+                QVERIFY(outlivedAt > (kill == Kill::atStep ? 8 : 2));
+                return;
+            }
+        }
+    }
+
     static void addScenarios()
     {
         QTest::addColumn<int>("scenario");

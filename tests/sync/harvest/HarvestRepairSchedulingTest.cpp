@@ -257,7 +257,9 @@ private slots:
             const auto entry = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-10"),
                                                  s.at(10, 6).addSecs(60 * i), s.at(10, 6).addSecs(60 * i + 30));
             s.context().insert(entry);
-            QJsonObject copy = s.harvest.entry(10, 20, QStringLiteral("2025-03-09"), std::nullopt, std::nullopt);
+            // Alike but for their references: never one group.
+            QJsonObject copy = s.harvest.entry(10, 20, QStringLiteral("2025-03-09"), QStringLiteral("7:00am"),
+                                               QStringLiteral("7:30am"));
             copy.insert("external_reference", s.referenceOf(entry->id()));
             s.link(HarvestRecordKind::entry, entry->id(), s.harvest.addEntry(copy));
         }
