@@ -246,6 +246,22 @@ private slots:
         QCOMPARE(log.loadPendingRepairs(profileB).size(), 1);
     }
 
+    void changedPendingFilesAreReadAgain()
+    {
+        const HarvestRepairLog log(folder());
+        log.savePendingRepair(journalEvent());
+        QCOMPARE(log.loadPendingRepairs(profileA).size(), 1);
+        // Replaced by another writer: the new content counts.
+        auto changed = journalEvent();
+        changed.detail = QStringLiteral("changed");
+        HarvestRepairLog(folder()).savePendingRepair(changed);
+        QCOMPARE(log.loadPendingRepairs(profileA).value(0).detail, changed.detail);
+        // Damaged in place: set aside, not answered from what was read before.
+        writeBytes(log.pendingPath(profileA, entryA), "{");
+        QVERIFY(log.loadPendingRepairs(profileA).isEmpty());
+        QVERIFY(QFile::exists(log.pendingPath(profileA, entryA) + QStringLiteral(".corrupt")));
+    }
+
     void unusableFoldersFailCleanly()
     {
         // Hold for root too: a file where the folder should be, a folder where the log should be.
