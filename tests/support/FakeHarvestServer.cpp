@@ -365,6 +365,8 @@ FakeHttpServer::Reply FakeHarvestServer::handle(const Request &request)
                          {QStringLiteral("error_description"), QStringLiteral("A User-Agent header is required.")}})
                                                        : unauthorized();
     const Reply reply = route(request);
+    if (onApplied)
+        onApplied(request);
     return fault ? Reply::drop() : reply;
 }
 

@@ -124,6 +124,9 @@ public:
     void dropAfterApplying(const QByteArray &method, const QString &path, int times = 1);
     // Called as each request arrives, before it is answered (for example to switch profiles).
     std::function<void(const Request &)> onArrival;
+    // Called once a request is applied, just before its answer goes out (for example to stop the
+    // client before it can read the answer).
+    std::function<void(const Request &)> onApplied;
 
     static Reply unauthorized();
     static Reply forbidden();

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -42,6 +43,21 @@ QCoro::Task<> checkPoint(const QPointer<TaskCancellation> &cancellation)
 } // namespace
 
 HarvestDuplicateIdentity::HarvestDuplicateIdentity(DateReader readDate) : m_readDate(std::move(readDate)) {}
+
+HarvestDuplicateIdentity::DateReader HarvestDuplicateIdentity::rememberingReader(DateReader read)
+{
+    auto known = std::make_shared<QHash<QString, std::optional<QDateTime>>>();
+    return [read = std::move(read), known](const QString &day, const std::optional<QString> &time,
+                                           const QTimeZone &zone) {
+        if (!time)
+            return read(day, time, zone);
+        const QString key = day + QChar(0x1f) + *time + QChar(0x1f) + QString::fromLatin1(zone.id());
+        auto found = known->constFind(key);
+        if (found == known->cend())
+            found = known->insert(key, read(day, time, zone));
+        return *found;
+    };
+}
 
 QString HarvestDuplicateIdentity::numberText(double value)
 {
@@ -167,9 +183,12 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
             loose.append(QList<HarvestTimeEntry>{entry});
     }
     QList<QList<HarvestTimeEntry>> membersOfGroup = byReference.values() + byPrint.values() + loose;
-    for (auto &members : membersOfGroup)
-        std::stable_sort(members.begin(), members.end(),
-                         [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; });
+    const auto byID = [](const HarvestTimeEntry &a, const HarvestTimeEntry &b) { return a.id < b.id; };
+    for (auto &members : membersOfGroup) {
+        // Most groups are in order already (the entries were sorted): sorting them would copy them.
+        if (!std::is_sorted(members.cbegin(), members.cend(), byID))
+            std::stable_sort(members.begin(), members.end(), byID);
+    }
 
     const QString connectionText = uuidLower(connectionID);
     DuplicateGroups result;

@@ -31,6 +31,9 @@ public:
     using DuplicateGroups = QHash<QUuid, QList<HarvestTimeEntry>>;
 
     explicit HarvestDuplicateIdentity(DateReader readDate = &harvestDate);
+    // `read` keeping every answer, for a batch whose entries share a few days and clock times; the
+    // answers live as long as the last copy of the reader.
+    static DateReader rememberingReader(DateReader read = &harvestDate);
 
     static std::optional<QString> referenceKey(const HarvestTimeEntry &entry);
     std::optional<QString> fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const;

@@ -30,6 +30,20 @@ QMap<QString, QString> referenceQuery(const QString &referenceID, qint64 userID)
             {QStringLiteral("external_reference_id"), referenceID}};
 }
 
+// The records the predicate leaves, sharing the list when it removes none (removing in place would
+// copy every record first).
+template <typename Remove>
+QList<HarvestTimeEntry> without(const QList<HarvestTimeEntry> &records, Remove remove)
+{
+    if (std::none_of(records.cbegin(), records.cend(), remove))
+        return records;
+    QList<HarvestTimeEntry> kept;
+    kept.reserve(records.size());
+    std::copy_if(records.cbegin(), records.cend(), std::back_inserter(kept),
+                 [&](const HarvestTimeEntry &record) { return !remove(record); });
+    return kept;
+}
+
 QSet<qint64> idsOf(const QList<HarvestTimeEntry> &records)
 {
     QSet<qint64> ids;
@@ -204,11 +218,14 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
     for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
         pending.insert(it.key(), it.value());
 
-    QList<HarvestTimeEntry> own;
-    std::copy_if(entries.cbegin(), entries.cend(), std::back_inserter(own),
-                 [&](const HarvestTimeEntry &entry) { return entry.user.id == state->userID(); });
+    const qint64 userID = state->userID();
+    const QList<HarvestTimeEntry> own =
+        without(entries, [&](const HarvestTimeEntry &entry) { return entry.user.id != userID; });
     const QTimeZone zone = m_provider.harvestZone();
-    auto groups = co_await m_identity.duplicateGroups(own, profileID, zone);
+    // Grouping, the batch index and the change tests read the same few days and clock times
+    // thousands of times: each is read once.
+    const HarvestDuplicateIdentity identity(HarvestDuplicateIdentity::rememberingReader());
+    auto groups = co_await identity.duplicateGroups(own, profileID, zone);
     requireBound(profileID);
     for (auto it = pending.cbegin(); it != pending.cend(); ++it)
         groups[it.key()].append(it->records);
@@ -234,7 +251,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             candidateRemoteIDs.unite(remoteIDs);
         }
     }
-    const HarvestRepairSchedule::RecordIndex batchIndex(entries, m_identity, zone);
+    const HarvestRepairSchedule::RecordIndex batchIndex(entries, identity, zone);
     std::optional<LocalSide> side;
     const auto localSide = [&]() -> const LocalSide & {
         if (!side)
@@ -259,7 +276,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const QList<HarvestTimeEntry> atHand =
             deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
         const bool changed =
-            HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, m_identity, zone);
+            HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
         if (!isFullPassRequested && !changed
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
             holdBack(localSide(), localID, groupRecords, result);
@@ -304,7 +321,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {
-            m_log.savePendingRepair(event);
+            savePending(event);
             m_deferred.remove(localID);
         } catch (const AppError &error) {
             m_deferred.insert(localID, event);
@@ -316,6 +333,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
                                                  idsOf(repairRecords), QSet<QUuid>{localID});
         holdBack(repaired, localID, repairRecords, result);
     }
-    result.entries.removeIf([&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });
+    result.entries =
+        without(result.entries, [&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });
     co_return result;
 }

@@ -86,6 +86,20 @@ void HarvestDuplicateRepair::append(const HarvestRepairLog::Event &event)
     observe(Step::journalLine, event.phase);
 }
 
+void HarvestDuplicateRepair::savePending(const HarvestRepairLog::Event &event)
+{
+    append(event);
+    m_log.writePendingFile(event);
+    observe(Step::pendingFile, event.phase);
+}
+
+void HarvestDuplicateRepair::removePending(const HarvestRepairLog::Event &event)
+{
+    append(event);
+    m_log.removePendingFile(event.profileID, event.localID);
+    observe(Step::pendingFile, event.phase);
+}
+
 void HarvestDuplicateRepair::save()
 {
     m_provider.host().storeCoordinator().context().save();
@@ -195,9 +209,7 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
     prepared.records = duplicates + run->records;
     prepared.detail =
         run->plan.isDeletionPending ? QStringLiteral("local_deletion") : QStringLiteral("same_tevra_reference");
-    m_log.savePendingRepair(prepared);
-    observe(Step::journalLine, prepared.phase);
-    observe(Step::pendingFile, prepared.phase);
+    savePending(prepared);
 
     std::exception_ptr failure;
     std::optional<HarvestTimeEntry> result;
@@ -355,9 +367,7 @@ std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)
         complete.survivorID.reset();
     if (run.currentSurvivor)
         complete.records = {*run.currentSurvivor};
-    m_log.removePendingRepair(complete);
-    observe(Step::journalLine, complete.phase);
-    observe(Step::pendingFile, complete.phase);
+    removePending(complete);
     if (isDeletionPending)
         return std::nullopt;
     return run.currentSurvivor;

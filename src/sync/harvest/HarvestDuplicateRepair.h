@@ -63,6 +63,9 @@ private:
     std::optional<HarvestTimeEntry> finish(Run &run);
     HarvestRepairLog::Event event(const Run &run, const QString &phase) const;
     void append(const HarvestRepairLog::Event &event);
+    // The journal line, then the pending file (replaced or removed), each reported on its own.
+    void savePending(const HarvestRepairLog::Event &event);
+    void removePending(const HarvestRepairLog::Event &event);
     void save();
     void requireBound(const QUuid &profileID) const;
     void checkLocalEditVersions(const Run &run) const;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -148,8 +149,34 @@ void HarvestRepairLog::appendEvent(const Event &event) const
 void HarvestRepairLog::savePendingRepair(const Event &event) const
 {
     appendEvent(event);
+    writePendingFile(event);
+}
+
+std::optional<HarvestRepairLog::FileStamp> HarvestRepairLog::stampOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return FileStamp{qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
+}
+
+void HarvestRepairLog::remember(const QString &path, const Event &event) const
+{
+    if (const auto stamp = stampOf(path))
+        m_known.insert(path, {*stamp, event});
+    else
+        m_known.remove(path);
+}
+
+void HarvestRepairLog::writePendingFile(const Event &event) const
+{
     requireDirectory();
-    writeFileDurably(pendingPath(event.profileID, event.localID), event.pendingFileBytes());
+    const QString path = pendingPath(event.profileID, event.localID);
+    m_known.remove(path);
+    writeFileDurably(path, event.pendingFileBytes());
+    remember(path, event);
 }
 
 QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid &profileID) const
@@ -159,11 +186,20 @@ QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid 
     const QString prefix = pendingPrefix + uuidUpper(profileID) + QLatin1Char('-');
     const QDir folder(*m_directory);
     QList<Event> events;
+    QSet<QString> listed;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const auto &name : names) {
         if (!name.startsWith(prefix) || !name.endsWith(pendingSuffix))
             continue;
         const QString path = folder.filePath(name);
+        listed.insert(path);
+        // Stamped before the read: a file replaced meanwhile no longer matches and is read again.
+        const auto stamp = stampOf(path);
+        if (const auto known = m_known.constFind(path); stamp && known != m_known.cend() && known->stamp == *stamp) {
+            events.append(known->event);
+            continue;
+        }
+        m_known.remove(path);
         QFile file(path);
         try {
             if (!file.open(QIODevice::ReadOnly))
@@ -172,6 +208,8 @@ QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid 
             if (file.error() != QFileDevice::NoError)
                 throw FileAccessError(path, file.errorString());
             events.append(Event::fromPendingFile(bytes));
+            if (stamp)
+                m_known.insert(path, {*stamp, events.last()});
         } catch (const AppError &error) {
             file.close();
             qCCritical(Log::sync).noquote()
@@ -181,14 +219,23 @@ QList<HarvestRepairLog::Event> HarvestRepairLog::loadPendingRepairs(const QUuid 
                 qCCritical(Log::sync).noquote() << "Could not set aside" << name << std::strerror(errno);
         }
     }
+    m_known.removeIf([&](const auto &known) {
+        return QFileInfo(known.key()).fileName().startsWith(prefix) && !listed.contains(known.key());
+    });
     return events;
 }
 
 void HarvestRepairLog::removePendingRepair(const Event &event) const
 {
     appendEvent(event);
+    removePendingFile(event.profileID, event.localID);
+}
+
+void HarvestRepairLog::removePendingFile(const QUuid &profileID, const QUuid &localID) const
+{
     requireDirectory();
-    const QString path = pendingPath(event.profileID, event.localID);
+    const QString path = pendingPath(profileID, localID);
+    m_known.remove(path);
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throwErrno(path);
 }

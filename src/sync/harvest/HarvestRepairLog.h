@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -59,13 +60,34 @@ public:
     void appendEvent(const Event &event) const;
     // Appends the event, then replaces the pending file of its profile and entry.
     void savePendingRepair(const Event &event) const;
+    // Replaces the pending file of the event's profile and entry, without a journal line.
+    void writePendingFile(const Event &event) const;
     // The profile's pending events, in listing order. A file that does not read is logged, renamed
-    // to "<name>.corrupt" and skipped, so one damaged file cannot stop every later sync.
+    // to "<name>.corrupt" and skipped, so one damaged file cannot stop every later sync. A file this
+    // log wrote or read before and that is unchanged since is not read again.
     QList<Event> loadPendingRepairs(const QUuid &profileID) const;
     // Appends the closing event, then deletes the pending file if there is one.
     void removePendingRepair(const Event &event) const;
+    // Deletes the pending file of the profile and entry if there is one, without a journal line.
+    void removePendingFile(const QUuid &profileID, const QUuid &localID) const;
 
 private:
+    // A file told apart from its replacement (every write renames a new file into place).
+    struct FileStamp {
+        qint64 device = 0;
+        qint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    struct KnownFile {
+        FileStamp stamp;
+        Event event;
+    };
+    static std::optional<FileStamp> stampOf(const QString &path);
+    void remember(const QString &path, const Event &event) const;
+
     const QString &requireDirectory() const;
     void ensureDirectory(const QString &path) const;
     void rotate() const;
@@ -73,4 +95,6 @@ private:
     std::optional<QString> m_directory;
     qint64 m_maxBytes;
     int m_archiveCount;
+    // The pending files as last written or read, so a sync decodes only the files that changed.
+    mutable QHash<QString, KnownFile> m_known;
 };

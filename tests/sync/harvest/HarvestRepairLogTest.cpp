@@ -246,6 +246,22 @@ private slots:
         QCOMPARE(log.loadPendingRepairs(profileB).size(), 1);
     }
 
+    void changedPendingFilesAreReadAgain()
+    {
+        const HarvestRepairLog log(folder());
+        log.savePendingRepair(journalEvent());
+        QCOMPARE(log.loadPendingRepairs(profileA).size(), 1);
+        // Replaced by another writer: the new content counts.
+        auto changed = journalEvent();
+        changed.detail = QStringLiteral("changed");
+        HarvestRepairLog(folder()).savePendingRepair(changed);
+        QCOMPARE(log.loadPendingRepairs(profileA).value(0).detail, changed.detail);
+        // Damaged in place: set aside, not answered from what was read before.
+        writeBytes(log.pendingPath(profileA, entryA), "{");
+        QVERIFY(log.loadPendingRepairs(profileA).isEmpty());
+        QVERIFY(QFile::exists(log.pendingPath(profileA, entryA) + QStringLiteral(".corrupt")));
+    }
+
     void unusableFoldersFailCleanly()
     {
         // Hold for root too: a file where the folder should be, a folder where the log should be.
@@ -310,6 +326,26 @@ private slots:
         const auto back = HarvestRepairLog::Event::fromPendingFile(e.pendingFileBytes());
         QCOMPARE(back, e);
         QCOMPARE(back.retry->after.time().msec(), 123);
+    }
+
+    // The fixtures are also the fuzz target's seeds.
+    void fixturesReadAndEncodeBackEqual_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir fixtures(QStringLiteral(TICKWELL_SOURCE_DIR "/tests/sync/harvest/fixtures"));
+        const QStringList names = fixtures.entryList({QStringLiteral("repair-pending-*.json")}, QDir::Files);
+        QVERIFY(names.size() >= 4);
+        for (const auto &name : names)
+            QTest::newRow(qPrintable(name)) << fixtures.filePath(name);
+    }
+    void fixturesReadAndEncodeBackEqual()
+    {
+        QFETCH(QString, path);
+        const auto event = HarvestRepairLog::Event::fromPendingFile(readAll(path));
+        QCOMPARE(event.localID, entryA);
+        QCOMPARE(HarvestRepairLog::Event::fromPendingFile(event.pendingFileBytes()), event);
+        QVERIFY(!event.logLine().contains('\n'));
+        QVERIFY(QJsonDocument::fromJson(event.logLine()).isObject());
     }
 
     void decodingIsStrict_data()

@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "net/NetworkError.h"
+#include "sync/harvest/HarvestAPIError.h"
 
 #include <QTest>
 
@@ -36,6 +37,17 @@ struct SchedulingScene : HarvestRepairScene {
     {
         return awaitTask(
             repair->resumeDeferredRepairs(batch(), api, state(), harvest.token, profile(), isFull, excluded));
+    }
+    // A listing page of the given entries whose "next" link is `next`.
+    FakeHttpServer::Reply page(const QList<qint64> &ids, const QString &next) const
+    {
+        QJsonArray entries;
+        for (const qint64 id : ids)
+            entries.append(*harvest.entryWithID(id));
+        const QString first = harvest.baseURL().toString() + QStringLiteral("/time_entries");
+        const QJsonObject links{{"first", first}, {"next", next}, {"previous", QJsonValue::Null}, {"last", first}};
+        const QJsonObject body{{"time_entries", entries}, {"per_page", 2000}, {"links", links}};
+        return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson());
     }
     std::optional<HarvestRepairLog::Event> pending(const QUuid &localID) const
     {
@@ -181,6 +193,92 @@ private slots:
         QVERIFY(result.isRepairPending);
         QVERIFY(result.entries.isEmpty());
         QCOMPARE(s.harvest.entries().size(), 2);
+    }
+
+    void theRefetchReadsEveryPage()
+    {
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(2, &ids);
+        s.harvest.maxPageSize = 1;
+        // A copy the pull did not see yet (it came in after the listing) is on the last page.
+        const QList<HarvestTimeEntry> listed = s.batch();
+        const qint64 late = s.addCopy(local->id(), QStringLiteral("9:00am"), QStringLiteral("10:30am"), "Design");
+        const qsizetype before = s.harvest.requests().size();
+        const auto result = awaitTask(
+            s.repair->resumeDeferredRepairs(listed, s.api, s.state(), s.harvest.token, s.profile(), false, {}));
+        QCOMPARE(s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries")).size(), 4);
+        QVERIFY(s.requestLog(before).contains("DELETE " + path(late)));
+        QCOMPARE(idsOf(result.entries), QList<qint64>{ids[0]});
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    void aNextLinkOffTheAPIOrBackEndsTheRefetch_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("another host") << "https://harvest.example.net/v2/time_entries?page=2" << 1;
+        QTest::newRow("another port") << "http://127.0.0.1:1/v2/time_entries?page=2" << 1;
+        QTest::newRow("outside the API") << "/admin/time_entries?page=2" << 1;
+        QTest::newRow("back to the first page") << "first" << 2;
+    }
+    void aNextLinkOffTheAPIOrBackEndsTheRefetch()
+    {
+        QFETCH(QString, next);
+        QFETCH(int, pages);
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        const QString base = s.harvest.baseURL().toString();
+        const QString firstURL = base + "/time_entries?external_reference_id=" + uuidLower(local->id())
+                                 + "&per_page=2000&user_id=7001";
+        if (next == "first") {
+            // Page 2 leads back to the first page.
+            s.harvest.failNext("GET", "/v2/time_entries", s.page({ids[0]}, base + "/time_entries?page=2"));
+            s.harvest.failNext("GET", "/v2/time_entries", s.page({ids[1]}, firstURL));
+        } else {
+            // The API's own scheme, host and port, outside its path.
+            const QString link = next.startsWith('/') ? base.chopped(3) + next : next;
+            s.harvest.failNext("GET", "/v2/time_entries", s.page(ids, link));
+        }
+        QVERIFY_THROWS_EXCEPTION(HarvestAPIError, s.resume());
+        QCOMPARE(s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries")).size(), pages);
+        // Nothing was changed on either side, and nothing journalled: a bad reply is no deferral.
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(!QFile::exists(s.logPath()));
+    }
+
+    void moreThanAThousandGroupsAreAllSeen()
+    {
+        SchedulingScene s;
+        // A thousand entries in step with their single copies ...
+        for (int i = 0; i < 1000; ++i) {
+            const auto entry = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-10"),
+                                                 s.at(10, 6).addSecs(60 * i), s.at(10, 6).addSecs(60 * i + 30));
+            s.context().insert(entry);
+            // Alike but for their references: never one group.
+            QJsonObject copy = s.harvest.entry(10, 20, QStringLiteral("2025-03-09"), QStringLiteral("7:00am"),
+                                               QStringLiteral("7:30am"));
+            copy.insert("external_reference", s.referenceOf(entry->id()));
+            s.link(HarvestRecordKind::entry, entry->id(), s.harvest.addEntry(copy));
+        }
+        s.f.commit();
+        // ... and one whose copy is gone while another copy of it is there.
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        s.harvest.deleteEntry(ids[0]);
+        const qsizetype before = s.harvest.requests().size();
+        const auto result = s.resume();
+        QVERIFY(!result.isRepairPending);
+        QCOMPARE(s.entryLink(local->id())->remoteID(), std::optional(ids[1]));
+        QCOMPARE(result.entries.size(), 1001);
+        // Only that one group went to Harvest: its refetch, the read of the gone copy and of the copy left,
+        // then the survivor's read and update.
+        for (const QString &request : s.requestLog(before))
+            QVERIFY2(request.contains(QString::number(ids[0])) || request.contains(QString::number(ids[1]))
+                         || request.contains(uuidLower(local->id())),
+                     qPrintable(request));
     }
 
     void aDeferralThatCannotBeWrittenStaysInMemory()
