@@ -31,9 +31,10 @@ struct LinkedProfile {
     FakeKeychain keychain;
     QNetworkAccessManager session;
     Preferences prefs{LaunchEnvironment{}};
+    // No pass runs: only the recording is measured.
     AppModel model{
         std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), profile().path)), prefs,
-        AppModel::Options{LaunchEnvironment{}}};
+        AppModel::Options{launchWithoutPasses()}};
     HarvestProviderOwner owner{HarvestSyncProvider::factory(HarvestAPI(&session)), model};
 
     LinkedProfile()
