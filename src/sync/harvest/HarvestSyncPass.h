@@ -16,6 +16,8 @@ class StoredHarvestSyncState;
 
 // The working values of one Harvest sync pass, from its start to its end step.
 struct HarvestSyncPass {
+    explicit HarvestSyncPass(HarvestAPI client) : api(std::move(client)) {}
+
     HarvestAPI api;
     // The full flag the pass was asked for (the repair step reads it, not `isFullPull`).
     bool requestedFull = false;

@@ -68,7 +68,7 @@ QCoro::Task<> HarvestSyncProvider::runSync(HarvestAPI api, bool full)
     if (m_stopped || !holder)
         co_return;
 
-    HarvestSyncPass pass{api};
+    HarvestSyncPass pass(api);
     pass.requestedFull = full;
     pass.profileID = profileID();
     pass.state = syncState();
@@ -193,7 +193,8 @@ QCoro::Task<> HarvestSyncProvider::runPass(HarvestSyncPass &pass)
         setInitialImportPhase(*pass.importID, SyncInitialImport::Progress{
                                                   0, pulledCount,
                                                   countText("sync.harvest.initial_import.storing", 0, pulledCount)});
-    HarvestRepairResumption resumption{pass.pulled};
+    HarvestRepairResumption resumption;
+    resumption.entries = pass.pulled;
     if (pass.state->timeTrackingMode() == HarvestTimeTrackingMode::timestamps) {
         const QSet<QUuid> noneKeptYet;
         std::exception_ptr failure;

@@ -62,6 +62,7 @@ struct HarvestPassScene : HarvestPushScene {
 // A duplicate repair that resumes nothing and answers as it is told.
 struct ScriptedRepair final : HarvestDuplicateRepairing {
     bool isRepairPending = false;
+    // The answer to the pass's own resumption.
     bool cursorsAllowed = true;
     QSet<QUuid> keep;
     // Runs as the resumption starts (for example to switch profiles); then `failure` is thrown if set.
@@ -88,7 +89,8 @@ struct ScriptedRepair final : HarvestDuplicateRepairing {
         resumption.entries = std::move(entries);
         resumption.keptLocalIDs = kept + keep;
         resumption.isRepairPending = isRepairPending;
-        resumption.cursorsAllowed = cursorsAllowed;
+        // The day pulls' resumptions may always record their listings.
+        resumption.cursorsAllowed = cursorsAllowed || resumptions > 1;
         co_return resumption;
     }
 };

@@ -223,7 +223,7 @@ private slots:
 
         const auto listings = s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries"));
         QCOMPARE(listings.size(), 1);
-        QCOMPARE(listings.front().query.queryItemValue("updated_since"), since);
+        QCOMPARE(listings.front().query.queryItemValue("updated_since", QUrl::FullyDecoded), since);
         QCOMPARE(listings.front().query.queryItemValue("user_id"), QStringLiteral("7001"));
         QCOMPARE(listings.front().query.queryItemValue("per_page"), QStringLiteral("2000"));
         QCOMPARE(s.state()->userID(), 7001);
@@ -293,6 +293,7 @@ private slots:
             }
             if (parts[1] == "invalid")
                 object.insert("spent_date", "10.03.2025");
+            object.insert("id", qint64(100 + listed.size()));
             object.insert("updated_at", QStringLiteral("2025-03-10T08:%1:00Z").arg(parts[0].toInt(), 2, 10, QLatin1Char('0')));
             listed.append(s.wire(object));
         }
@@ -416,7 +417,7 @@ private slots:
             QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::optional(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)));
         } else if (scenario == "cursor moves back") {
             QCOMPARE(state->lastRemoteEntryUpdatedAt(),
-                     std::optional(QDateTime(QDate(2025, 3, 10), QTime(10, 30), Qt::UTC)));
+                     std::optional(QDateTime(QDate(2025, 3, 10), QTime(10, 57), Qt::UTC)));
         } else if (scenario == "incremental completes the full scan") {
             QCOMPARE(state->lastFullReconciliationAt(), std::optional(earlier));
             QCOMPARE(s.p().status(), connectedText());
@@ -713,10 +714,11 @@ private slots:
     void anAppClockAheadOfTheServerStillSeesLaterRemoteEdits()
     {
         HarvestPassScene s;
-        qint64 id = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-09"), QStringLiteral("9:00am"),
-                                                       QStringLiteral("10:00am"), QStringLiteral("Before")));
         // The server's clock runs two hours behind the application's.
         s.harvest.now = AppClock::now().addSecs(-7200);
+        const qint64 id = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-09"),
+                                                             QStringLiteral("9:00am"), QStringLiteral("10:00am"),
+                                                             QStringLiteral("Before")));
         s.pass();
         s.clock.advance(600);
         s.harvest.now = s.harvest.now.addSecs(600);

@@ -6,6 +6,7 @@
 #include "TestSyncHost.h"
 #include "model/HarvestConfig.h"
 #include "model/StoredHarvestSyncState.h"
+#include "platform/store/StoreContext.h"
 #include "platform/LocalizedText.h"
 #include "sync/harvest/HarvestSyncProvider.h"
 
