@@ -9,11 +9,11 @@
 #include "FakeHarvestServer.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
+#include "HarvestLinks.h"
 #include "HarvestProviderOwner.h"
 #include "core/AppModel.h"
 #include "model/HarvestConfig.h"
 #include "model/StoreCoordinator.h"
-#include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
 #include "prefs/Preferences.h"
 
@@ -203,31 +203,12 @@ BENCHMARK(steadyPassAfterTheImport)->Unit(benchmark::kMillisecond)->Iterations(2
 
 std::unique_ptr<PassScene> linked;
 
-// The benchmark profile with a link for every project, task and entry, in step as of ten minutes ago.
-void linkProfile(PassScene &scene)
-{
-    const QUuid id = scene.model.activeProfileID();
-    StoreContext &context = scene.context();
-    qint64 remoteID = 1;
-    const auto linkAll = [&](const auto &records, HarvestRecordKind kind) {
-        for (const auto &record : records) {
-            context.insert(StoredHarvestRecordLink::init(id, kind, record->id(), remoteID++, std::nullopt, false, true));
-            if (remoteID % 10000 == 0)
-                context.save();
-        }
-    };
-    linkAll(context.fetch<StoredProject>(FetchDescriptor()), HarvestRecordKind::project);
-    linkAll(context.fetch<StoredTask>(FetchDescriptor()), HarvestRecordKind::task);
-    linkAll(context.fetch<StoredEntry>(FetchDescriptor()), HarvestRecordKind::entry);
-    context.save();
-}
-
 void steadyPassOnTheLinkedProfile(benchmark::State &state)
 {
     if (!linked) {
         const QDateTime now(firstDay.addDays(dayCount - 1), QTime(17, 0), Qt::UTC);
         linked = std::make_unique<PassScene>(profile().path, now);
-        linkProfile(*linked);
+        linkEveryRecord(linked->context(), linked->model.activeProfileID());
         const auto connection = linked->connect();
         const QDateTime before = now.addSecs(-600);
         connection->setTimeTrackingMode(HarvestTimeTrackingMode::timestamps);
