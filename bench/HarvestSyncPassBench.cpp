@@ -114,7 +114,8 @@ struct PassScene {
     }
 };
 
-// 50 projects of 10 tasks, and 10,000 entries on them over 1,000 days.
+// 50 projects of 10 tasks, and 10,000 entries on them over 1,000 days, the last updated at the
+// server's `now`.
 void fillHarvest(FakeHarvestServer &harvest)
 {
     for (int p = 0; p < 50; ++p) {
@@ -124,7 +125,11 @@ void fillHarvest(FakeHarvestServer &harvest)
         for (int t = 1; t < 10; ++t)
             assignment.tasks.append({5000 + p * 10 + t, QStringLiteral("Task %1").arg(t), true});
     }
+    // Updated one a minute, as over a few weeks of use: a steady pass lists only the last few again.
+    const QDateTime end = harvest.now;
+    harvest.now = end.addSecs(-60LL * importedEntries);
     for (int i = 0; i < importedEntries; ++i) {
+        harvest.now = harvest.now.addSecs(60);
         const int p = i % 50;
         const QString day = QDate(2025, 3, 9).addDays(-(i / 10)).toString(Qt::ISODate);
         const int hour = 8 + i % 10;
