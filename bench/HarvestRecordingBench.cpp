@@ -6,6 +6,7 @@
 #include "EphemeralDefaults.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
+#include "HarvestLinks.h"
 #include "HarvestProviderOwner.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
@@ -31,9 +32,10 @@ struct LinkedProfile {
     FakeKeychain keychain;
     QNetworkAccessManager session;
     Preferences prefs{LaunchEnvironment{}};
+    // No pass runs: only the recording is measured.
     AppModel model{
         std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), profile().path)), prefs,
-        AppModel::Options{LaunchEnvironment{}}};
+        AppModel::Options{launchWithoutPasses()}};
     HarvestProviderOwner owner{HarvestSyncProvider::factory(HarvestAPI(&session)), model};
 
     LinkedProfile()
@@ -46,19 +48,7 @@ struct LinkedProfile {
             StoredHarvestSyncState::init(id, 4242, QStringLiteral("Bench Studio"), 7001, QStringLiteral("Bench User"));
         state->setTimeTrackingMode(HarvestTimeTrackingMode::timestamps);
         context.insert(state);
-        qint64 remoteID = 1;
-        const auto linkAll = [&](const auto &records, HarvestRecordKind kind) {
-            for (const auto &record : records) {
-                context.insert(
-                    StoredHarvestRecordLink::init(id, kind, record->id(), remoteID++, std::nullopt, false, true));
-                if (remoteID % 10000 == 0)
-                    context.save();
-            }
-        };
-        linkAll(context.fetch<StoredProject>(FetchDescriptor()), HarvestRecordKind::project);
-        linkAll(context.fetch<StoredTask>(FetchDescriptor()), HarvestRecordKind::task);
-        linkAll(context.fetch<StoredEntry>(FetchDescriptor()), HarvestRecordKind::entry);
-        context.save();
+        linkEveryRecord(context, id);
         awaitTask(HarvestConfig{id}.setToken(QStringLiteral("bench-token")));
         model.setSync(&owner);
     }

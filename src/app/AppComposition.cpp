@@ -10,6 +10,7 @@
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
 #include "sync/harvest/HarvestAPI.h"
+#include "sync/harvest/HarvestSyncProvider.h"
 #include "sync/server/TevraServerSyncProvider.h"
 
 #include <QNetworkAccessManager>
@@ -131,7 +132,7 @@ void AppComposition::makeHarvestAndSync()
     m_harvest = std::make_unique<HarvestAPI>(m_network.get());
     m_syncProviders[SyncProviderKind::tevraServer] =
         TevraServerSyncProvider::factory({.session = m_network.get()});
-    // A Harvest profile stays local until the Harvest provider registers its factory here.
+    m_syncProviders[SyncProviderKind::harvest] = HarvestSyncProvider::factory(*m_harvest);
     m_tokenCheck = std::make_unique<HarvestAPITokenCheck>(*m_harvest);
     if (SyncProviderOwner *sync = m_factory->makeSyncModel(*m_model, m_syncProviders, *m_tokenCheck))
         m_model->setSync(sync);

@@ -218,15 +218,22 @@ private slots:
         QVERIFY(!s.model().systemReducesMotion());
     }
 
-    // The own server's provider factory is registered with the model as its host.
-    void registersTheOwnServerProviderFactory()
+    // The remote providers' factories are registered with the model as their host.
+    void registersTheRemoteProviderFactories_data()
     {
+        QTest::addColumn<SyncProviderKind>("kind");
+        QTest::newRow("own server") << SyncProviderKind::tevraServer;
+        QTest::newRow("Harvest") << SyncProviderKind::harvest;
+    }
+    void registersTheRemoteProviderFactories()
+    {
+        QFETCH(SyncProviderKind, kind);
         Scene s;
         AppComposition &composition = s.start(Launch::normal);
         const auto &factories = composition.syncProviderFactories();
-        QVERIFY(factories.contains(SyncProviderKind::tevraServer));
-        const std::shared_ptr<SyncProvider> provider = factories.at(SyncProviderKind::tevraServer)(s.model());
-        QCOMPARE(provider->kind(), SyncProviderKind::tevraServer);
+        QVERIFY(factories.contains(kind));
+        const std::shared_ptr<SyncProvider> provider = factories.at(kind)(s.model());
+        QCOMPARE(provider->kind(), kind);
         QVERIFY(!provider->isConnected());
     }
 

@@ -524,8 +524,9 @@ FakeHttpServer::Reply FakeHarvestServer::list(const QList<QJsonObject> &items, c
                       {QStringLiteral("last"), m_http.url(path).toString()}};
     QJsonObject body{{QLatin1String(key), array},
                      {QStringLiteral("per_page"), pageSize},
-                     {QStringLiteral("total_entries"), qint64(items.size())},
                      {QStringLiteral("links"), links}};
+    if (listsTotals)
+        body.insert(QStringLiteral("total_entries"), qint64(items.size()));
     if (paging == Paging::page) {
         body.insert(QStringLiteral("total_pages"), qint64(totalPages));
         body.insert(QStringLiteral("page"), page);

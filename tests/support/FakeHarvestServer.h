@@ -86,6 +86,8 @@ public:
     // Pages of the lists: at most this many items, whatever per_page asks.
     int maxPageSize = 2000;
     Paging paging = Paging::page;
+    // Whether pages carry `total_entries` (a listing may leave it out).
+    bool listsTotals = true;
     // The server's clock: every change stamps `updated_at` with it.
     QDateTime now = QDateTime(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
     QList<double> sleeps;

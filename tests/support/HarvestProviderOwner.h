@@ -1,8 +1,17 @@
 #pragma once
 
+#include "prefs/LaunchSwitches.h"
 #include "sync/LocalSyncProvider.h"
 #include "sync/SyncProviderOwner.h"
 #include "sync/harvest/HarvestSyncProvider.h"
+
+// The test runner's marker, as under CTest: a Harvest provider then runs no pass by itself.
+inline LaunchEnvironment launchWithoutPasses()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+    return {{}, environment};
+}
 
 // A sync model that builds Harvest providers, as the real one does for a Harvest profile: each
 // reload stops the provider it replaces and starts the new one.

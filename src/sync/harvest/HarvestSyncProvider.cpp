@@ -38,25 +38,43 @@ void logFailedRead(const char *what, const AppError &error)
 
 } // namespace
 
-HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, QObject *parent)
+HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, Options options,
+                                         QObject *parent)
     : SyncProvider(parent),
       m_host(host),
       m_api(std::move(api)),
       m_now(std::move(now)),
+      m_options(options),
       m_boundEpoch(host.storeEpoch()),
       m_status(localizedText(QStringLiteral("sync.status.not_connected")))
 {
     if (const auto &folder = host.storeCoordinator().appDataDirectory())
         m_repairLogDirectory = QDir(*folder).filePath(QStringLiteral("Logs"));
     m_duplicateRepair = std::make_shared<HarvestDuplicateRepair>(*this);
+    // Both belong to the provider, so neither keeps it alive or outlives it.
+    m_debounce.setSingleShot(true);
+    m_debounce.setTimerType(Qt::PreciseTimer);
+    m_debounce.setInterval(m_options.debounceDelay);
+    QObject::connect(&m_debounce, &QTimer::timeout, this, [this] { launchPass(false); });
+    QObject::connect(&m_intervalTimer, &QTimer::timeout, this, [this] { launchPass(false); });
     loadConnection();
     refreshStatus();
 }
 
+HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now)
+    : HarvestSyncProvider(host, std::move(api), std::move(now), Options())
+{
+}
+
 HarvestSyncProvider::Factory HarvestSyncProvider::factory(HarvestAPI api)
 {
-    return [api = std::move(api)](SyncHost &host) -> std::shared_ptr<SyncProvider> {
-        return std::make_shared<HarvestSyncProvider>(host, api, [] { return AppClock::now(); });
+    return factory(std::move(api), Options());
+}
+
+HarvestSyncProvider::Factory HarvestSyncProvider::factory(HarvestAPI api, Options options)
+{
+    return [api = std::move(api), options](SyncHost &host) -> std::shared_ptr<SyncProvider> {
+        return std::make_shared<HarvestSyncProvider>(host, api, [] { return AppClock::now(); }, options);
     };
 }
 
@@ -240,6 +258,8 @@ void HarvestSyncProvider::refreshStatus()
 
 void HarvestSyncProvider::stop()
 {
+    m_debounce.stop();
+    m_intervalTimer.stop();
     m_stopped = true;
 }
 

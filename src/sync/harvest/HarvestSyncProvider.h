@@ -5,6 +5,7 @@
 #include "HarvestPendingChanges.h"
 #include "HarvestTimeEntriesPage.h"
 #include "model/HarvestRecordKind.h"
+#include "model/HarvestTimeTrackingMode.h"
 #include "sync/SyncHost.h"
 #include "sync/SyncProvider.h"
 
@@ -14,7 +15,9 @@
 #include <QMap>
 #include <QSet>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUuid>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +27,8 @@ class StoreContext;
 class StoredEntry;
 class StoredHarvestRecordLink;
 class StoredHarvestSyncState;
+struct HarvestSyncPass;
+struct HarvestUser;
 
 // A full listing extended by the linked entries it lacked that Harvest still has for the user, and
 // the local entries whose remote copies belong to another Harvest user: the full reconcile must not
@@ -40,18 +45,29 @@ struct HarvestVerifiedListing {
 //
 // Nothing is recorded while the profile has no stored connection or its account tracks durations.
 // A step that waited checks `isBoundToProfile` before it writes: a switch of profile or store, or a
-// clearing of the data, ends it.
-class HarvestSyncProvider final : public SyncProvider
+// clearing of the data, ends it; so does `stop()`.
+//
+// Passes run at start, 2.5 s after the last local change, on the interval, on request and when the
+// network returns, one at a time. A pass holds its provider (which must be owned by a shared
+// pointer: one that is not runs no pass); the timers belong to the provider and die with it.
+class HarvestSyncProvider final : public SyncProvider, public std::enable_shared_from_this<HarvestSyncProvider>
 {
     Q_OBJECT
 
 public:
     using Clock = std::function<QDateTime()>;
     using Factory = std::function<std::shared_ptr<SyncProvider>(SyncHost &)>;
+    struct Options {
+        std::chrono::milliseconds debounceDelay{2500};
+        // The length of one minute of the sync interval.
+        std::chrono::milliseconds intervalMinute{60000};
+    };
 
     // Takes over a handed-over connection and sets the status at once.
-    HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, QObject *parent = nullptr);
+    HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, Options options, QObject *parent = nullptr);
+    HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now);
     // The factory the sync model builds Harvest providers with: this client, the application clock.
+    static Factory factory(HarvestAPI api, Options options);
     static Factory factory(HarvestAPI api);
 
     // ---- SyncProvider ----
@@ -67,13 +83,23 @@ public:
     std::optional<QDateTime> lastSyncedAt() const override { return m_lastSyncedAt; }
     std::optional<SyncInitialImport> initialImport() const override { return m_initialImport; }
 
-    // Passes and their scheduling are not part of this provider yet: these do nothing.
-    void start() override {}
-    void syncNow() override {}
-    void sync() override {}
-    void scheduleSync() override {}
-    void restartIntervalTimer() override {}
-    void retryInitialImport() override {}
+    // ---- Scheduling (HarvestSyncProvider+Scheduling.cpp) ----
+    // Nothing runs in in-memory mode or with sync disabled at launch.
+    // A pass and the interval timer when connected.
+    void start() override;
+    // A full pass, connected or not (a missing connection shows as the pass's error).
+    void syncNow() override;
+    void sync() override;
+    // A pass once no call came for the debounce delay; nothing (an earlier wait goes on) when not
+    // connected.
+    void scheduleSync() override;
+    // Every `syncIntervalMinutes` minutes when connected; none below one minute.
+    void restartIntervalTimer() override;
+    // Only a failed import is retried.
+    void retryInitialImport() override;
+    bool hasPendingDebounce() const { return m_debounce.isActive(); }
+    // The interval timer's period; none without a timer.
+    std::optional<std::chrono::milliseconds> intervalTimerPeriod() const;
 
     // Throws the store's error, or what the pending-changes recording throws; the host's save fails.
     void recordChange(const QSet<SyncRecordReference> &references) override;
@@ -81,6 +107,7 @@ public:
     void recordDeletion(const SyncRecordReference &reference) override;
     bool canEdit(const SyncRecordReference &reference) const override;
     bool canUse(const SyncRecordReference &reference) const override;
+    // Ends the timers; a running pass ends at its next check, quietly.
     void stop() override;
     // Deletes the token; the status follows once the keychain answered. The stored connection,
     // links and local records stay.
@@ -135,6 +162,34 @@ public:
     {
         m_duplicateRepair = std::move(repair);
     }
+
+    // ---- Passes (HarvestSyncProvider+Pass.cpp, HarvestSyncProvider+Completion.cpp) ----
+    // One pass on the main thread; a request during a pass becomes the one follow-up, full when any
+    // request was. Never throws: its outcome is the status, the error and the initial import.
+    QCoro::Task<> runSync(HarvestAPI api, bool full);
+    // A pass that was not asked to be full must still be: never synced incrementally, no full scan
+    // (or reconciliation) recorded, one in the future, or one `fullReconciliationInterval` old.
+    static bool needsFullReconciliation(const StoredHarvestSyncState &state, const QDateTime &now);
+    static constexpr qint64 fullReconciliationInterval = 1209600;
+    static constexpr qint64 catalogueRefreshInterval = 21600;
+    // Listed again by an incremental pass, so an entry updated as a cursor was taken is not missed.
+    static constexpr qint64 cursorOverlap = 300;
+
+    // ---- Initial import and account settings (HarvestSyncProvider+InitialImport.cpp) ----
+    // Shows the first phase, keeping the id of the import already shown.
+    QUuid beginInitialImport();
+    // Only for the import with that id; observers hear of it even when the phase is equal.
+    void setInitialImportPhase(const QUuid &id, const SyncInitialImport::Phase &phase);
+    // Never turns a complete import into a failed one.
+    void failInitialImport(const QUuid &id, const QString &message);
+    void completeInitialImport(const QUuid &id, const QString &message);
+    // The account's mode from "company"; after a 403 the mode of the latest valid entry, else the
+    // stored one. Other errors are thrown.
+    QCoro::Task<std::optional<HarvestTimeTrackingMode>>
+    fetchTimeTrackingMode(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
+                          QList<HarvestTimeEntry> entries);
+    // Timestamps when the most recently updated valid entry (the first of equals) has a start time.
+    std::optional<HarvestTimeTrackingMode> inferTimeTrackingMode(const QList<HarvestTimeEntry> &entries) const;
 
     // ---- Entries (HarvestSyncProvider+Entries.cpp) ----
     // None when missing or unreadable (logged).
@@ -249,6 +304,24 @@ private:
                               const QUuid &profileID, const QDateTime &startTime);
     void lockForOtherUser(StoredHarvestRecordLink &link);
 
+    // HarvestSyncProvider+Pass.cpp, HarvestSyncProvider+Completion.cpp
+    QCoro::Task<> runPass(HarvestSyncPass &pass);
+    void applyIdentity(HarvestSyncPass &pass, const HarvestUser &user);
+    bool isCatalogueDue(const HarvestSyncPass &pass) const;
+    QCoro::Task<> completePass(HarvestSyncPass &pass);
+    void finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete);
+    void failPass(const HarvestSyncPass &pass, const std::exception_ptr &failure);
+    // The end of every pass that started: not syncing, then the waiting request while still bound.
+    void finishSyncPass(const QUuid &profileID, const HarvestAPI &api);
+    // Whether the pass goes on after a wait; a cancellation of a step that lost the binding ends it
+    // silently, any other failure is thrown.
+    bool goesOnAfter(const std::exception_ptr &failure, const QUuid &profileID) const;
+
+    // HarvestSyncProvider+Scheduling.cpp
+    bool isSyncAllowedByLaunch() const;
+    // A pass in a task of its own.
+    void launchPass(bool full);
+
     // HarvestSyncProvider+Recording.cpp
     void recordEntryChange(const QUuid &entryID, std::unique_ptr<StoreContext> &snapshot);
 
@@ -269,6 +342,9 @@ private:
     SyncHost &m_host;
     HarvestAPI m_api;
     Clock m_now;
+    Options m_options;
+    QTimer m_debounce;
+    QTimer m_intervalTimer;
     std::optional<QString> m_repairLogDirectory;
     const qint64 m_boundEpoch;
     QHash<QUuid, int> m_localEditVersions;

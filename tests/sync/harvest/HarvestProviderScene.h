@@ -22,9 +22,13 @@
 // The application model on an in-memory store with a Harvest provider behind a sync model, so
 // edits go through the model's real save. Berlin time, Monday 10 March 2025, 14:00. `connect`
 // stores a connection in timestamps mode and a token; `linkedCatalogue` a project and a task
-// linked to Harvest.
+// linked to Harvest. Passes run by themselves only with a launch that lets them.
 struct HarvestProviderScene {
-    explicit HarvestProviderScene(const QByteArray &zone = "Europe/Berlin") : zoneGuard(zone) {}
+    explicit HarvestProviderScene(const QByteArray &zone = "Europe/Berlin",
+                                  LaunchEnvironment launch = launchWithoutPasses())
+        : zoneGuard(zone), f(AppModel::Options{std::move(launch)})
+    {
+    }
     ~HarvestProviderScene() { f.model.setSync(nullptr); }
     HarvestProviderScene(const HarvestProviderScene &) = delete;
     HarvestProviderScene &operator=(const HarvestProviderScene &) = delete;

@@ -23,7 +23,7 @@ const char *const baseVariable = "TICKWELL_HARVEST_PUSH_CHILD_BASE";
 // The application model on a store file in `folder`, with a Harvest provider, as in the scene.
 struct FileHarvestScene {
     explicit FileHarvestScene(const QString &folder)
-        : f(AppModel::Options{LaunchEnvironment{}}, StoreCoordinator::Options{false, folder, 0})
+        : f(AppModel::Options{launchWithoutPasses()}, StoreCoordinator::Options{false, folder, 0})
     {
         f.model.setSync(&owner);
     }

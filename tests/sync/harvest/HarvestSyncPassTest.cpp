@@ -1,0 +1,799 @@
+#include "HarvestPassScene.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "model/StoredRecoverableEntry.h"
+#include "net/TaskCancellation.h"
+#include "platform/LocalizedText.h"
+#include "sync/harvest/HarvestSyncError.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+QString text(const char *key, const QStringList &arguments = {})
+{
+    return localizedText(QString::fromLatin1(key), arguments);
+}
+
+QString connectedText()
+{
+    return text("sync.status.connected_to", {QStringLiteral("Marovane Studio")});
+}
+
+// The phases an import went through, each change once.
+struct PhaseRecorder {
+    explicit PhaseRecorder(HarvestSyncProvider &provider)
+    {
+        QObject::connect(&provider, &SyncProvider::stateChanged, &provider, [this, &provider] {
+            const auto import = provider.initialImport();
+            if (import && (phases.isEmpty() || !(phases.last() == import->phase)))
+                phases.append(import->phase);
+        });
+    }
+    QList<SyncInitialImport::Phase> phases;
+};
+
+SyncInitialImport::Phase progress(int completed, int total, const QString &message)
+{
+    return SyncInitialImport::Progress{completed, total, message};
+}
+
+QString count(const char *key, int completed, int total)
+{
+    const QLocale locale;
+    return text(key, {locale.toString(completed), locale.toString(total)});
+}
+
+} // namespace
+
+// Whole passes against the fake Harvest, the application model as host: the first import, the
+// incremental passes after it, their outcome and their failures.
+class HarvestSyncPassTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstImportShowsItsPhasesAndStoresEverything()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(4500);
+        PhaseRecorder recorded(s.p());
+        const QDateTime passStart = AppClock::now();
+
+        s.pass();
+
+        QCOMPARE(s.count("GET", "/v2/time_entries"), 3);
+        const QList<SyncInitialImport::Phase> expected{
+            progress(0, 4, text("sync.harvest.initial_import.fetching_profile")),
+            progress(1, 4, text("sync.harvest.initial_import.fetching_catalogue")),
+            progress(2, 4, text("sync.harvest.initial_import.fetching_entries")),
+            progress(2, 4, count("sync.harvest.initial_import.fetching_entries_count", 2000, 4500)),
+            progress(2, 4, count("sync.harvest.initial_import.fetching_entries_count", 4000, 4500)),
+            progress(2, 4, count("sync.harvest.initial_import.fetching_entries_count", 4500, 4500)),
+            progress(3, 4, text("sync.harvest.initial_import.fetching_settings")),
+            progress(0, 4500, count("sync.harvest.initial_import.storing", 0, 4500)),
+        };
+        QVERIFY(recorded.phases.size() > expected.size() + 1);
+        QCOMPARE(recorded.phases.mid(0, expected.size()), expected);
+        // The reconciler's reports, in order, then the outcome.
+        int done = 0;
+        for (qsizetype i = expected.size(); i + 1 < recorded.phases.size(); ++i) {
+            const auto &storing = std::get<SyncInitialImport::Progress>(recorded.phases[i]);
+            QVERIFY(storing.completed >= done);
+            QCOMPARE(storing.total, 4500);
+            QCOMPARE(storing.message, count("sync.harvest.initial_import.storing", storing.completed, 4500));
+            done = storing.completed;
+        }
+        QCOMPARE(recorded.phases.last(),
+                 SyncInitialImport::Phase(SyncInitialImport::Complete{text("sync.harvest.initial_import.complete")}));
+
+        const auto state = s.state();
+        QCOMPARE(state->lastFullScanAt(), std::optional(passStart));
+        QCOMPARE(state->lastFullReconciliationAt(), std::optional(passStart));
+        QCOMPARE(state->lastIncrementalSyncAt(), std::optional(passStart));
+        QCOMPARE(s.p().lastSyncedAt(), std::optional(passStart));
+        QCOMPARE(s.p().status(), connectedText());
+        QVERIFY(!s.p().isSyncing() && !s.p().lastError());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(4500));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    void listingWithoutTotalsCountsWhatItListed()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(3);
+        s.harvest.maxPageSize = 2;
+        s.harvest.listsTotals = false;
+        PhaseRecorder recorded(s.p());
+        s.pass();
+        QVERIFY(recorded.phases.contains(
+            progress(2, 4, count("sync.harvest.initial_import.fetching_entries_count", 2, 2))));
+        QVERIFY(recorded.phases.contains(
+            progress(2, 4, count("sync.harvest.initial_import.fetching_entries_count", 3, 3))));
+    }
+
+    void aFailedImportIsRetriedUnderItsIdAndDismissedOnlyOnceComplete()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(5);
+        s.harvest.failNext("GET", QStringLiteral("/v2/users/me"), FakeHarvestServer::serverError(500));
+
+        s.pass();
+        const auto failed = s.p().initialImport();
+        QVERIFY(failed && failed->isFailed());
+        QCOMPARE(std::get<SyncInitialImport::Failed>(failed->phase).message, *s.p().lastError());
+        s.p().dismissInitialImport();
+        QVERIFY(s.p().initialImport());
+        QVERIFY(!s.state()->lastFullReconciliationAt());
+
+        s.pass();
+        const auto complete = s.p().initialImport();
+        QVERIFY(complete && complete->isComplete());
+        QCOMPARE(complete->id, failed->id);
+        s.p().dismissInitialImport();
+        QVERIFY(!s.p().initialImport());
+
+        // Later passes drive no import.
+        s.clock.advance(600);
+        s.pass();
+        QVERIFY(!s.p().initialImport());
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    void needsFullReconciliation_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("incrementalAgo");
+        QTest::addColumn<std::optional<qint64>>("fullScanAgo");
+        QTest::addColumn<std::optional<qint64>>("fullReconciliationAgo");
+        QTest::addColumn<bool>("full");
+        using O = std::optional<qint64>;
+        QTest::newRow("never synced incrementally") << O() << O(60) << O(60) << true;
+        QTest::newRow("neither full stamp") << O(60) << O() << O() << true;
+        QTest::newRow("a full scan in the future") << O(60) << O(-3600) << O() << true;
+        QTest::newRow("exactly 14 days") << O(60) << O(1209600) << O() << true;
+        QTest::newRow("one second less") << O(60) << O(1209599) << O() << false;
+        QTest::newRow("reconciliation alone") << O(60) << O() << O(1209599) << false;
+        QTest::newRow("the full scan wins") << O(60) << O(60) << O(1209600) << false;
+        QTest::newRow("the full scan wins when old") << O(60) << O(1209600) << O(60) << true;
+    }
+    void needsFullReconciliation()
+    {
+        QFETCH(std::optional<qint64>, incrementalAgo);
+        QFETCH(std::optional<qint64>, fullScanAgo);
+        QFETCH(std::optional<qint64>, fullReconciliationAgo);
+        QFETCH(bool, full);
+        const QDateTime now(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
+        const auto ago = [&](const std::optional<qint64> &seconds) {
+            return seconds ? std::optional(now.addSecs(-*seconds)) : std::nullopt;
+        };
+        auto state = StoredHarvestSyncState::init(QUuid::createUuid(), 1, QStringLiteral("A"), 2, QStringLiteral("U"));
+        state->setLastIncrementalSyncAt(ago(incrementalAgo));
+        state->setLastFullScanAt(ago(fullScanAgo));
+        state->setLastFullReconciliationAt(ago(fullReconciliationAgo));
+        QCOMPARE(HarvestSyncProvider::needsFullReconciliation(*state, now), full);
+    }
+
+    void theCatalogueIsReadEverySixHoursAndByANewProvider()
+    {
+        HarvestPassScene s;
+        const auto assignments = [&] { return s.count("GET", "/v2/users/me/project_assignments"); };
+        s.pass();
+        QCOMPARE(assignments(), 1);
+        s.clock.advance(21599);
+        s.pass();
+        QCOMPARE(assignments(), 1);
+        s.clock.advance(1);
+        s.pass();
+        QCOMPARE(assignments(), 2);
+        s.clock.advance(60);
+        s.pass(true);
+        QCOMPARE(assignments(), 3);
+
+        // The time is kept in memory only: a provider built anew reads it again.
+        s.build();
+        s.kept = s.owner.current();
+        s.clock.advance(60);
+        s.pass();
+        QCOMPARE(assignments(), 4);
+    }
+
+    void incrementalListingsStartBeforeTheCursor_data()
+    {
+        QTest::addColumn<bool>("hasRemoteCursor");
+        QTest::addColumn<QString>("since");
+        QTest::newRow("from the latest remote update") << true << "2025-03-10T08:55:00Z";
+        QTest::newRow("from the last incremental sync") << false << "2025-03-10T09:55:00Z";
+    }
+    void incrementalListingsStartBeforeTheCursor()
+    {
+        QFETCH(bool, hasRemoteCursor);
+        QFETCH(QString, since);
+        HarvestPassScene s;
+        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
+        s.state()->setLastRemoteEntryUpdatedAt(
+            hasRemoteCursor ? std::optional(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC)) : std::nullopt);
+        // Another id than users/me gives: the listing asks for the account's own.
+        s.state()->setUserID(6000);
+        s.f.commit();
+        LogCapture log;
+
+        s.pass();
+
+        const auto listings = s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries"));
+        QCOMPARE(listings.size(), 1);
+        QCOMPARE(listings.front().query.queryItemValue("updated_since", QUrl::FullyDecoded), since);
+        QCOMPARE(listings.front().query.queryItemValue("user_id"), QStringLiteral("7001"));
+        QCOMPARE(listings.front().query.queryItemValue("per_page"), QStringLiteral("2000"));
+        QCOMPARE(s.state()->userID(), 7001);
+        QCOMPARE(log.allText().count(QStringLiteral("user identity differs")), 1);
+    }
+
+    void aSteadyPassSendsThreeRequests()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(20);
+        s.pass();
+        s.clock.advance(600);
+        const qsizetype from = s.harvest.requests().size();
+
+        s.pass();
+
+        const QStringList log = s.requestLog(from);
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log[0], QStringLiteral("GET /v2/users/me"));
+        QVERIFY(log[1].startsWith(QStringLiteral("GET /v2/time_entries?per_page=2000&updated_since=")));
+        QCOMPARE(log[2], QStringLiteral("GET /v2/company"));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    void theAccountSettingsGiveTheMode_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<std::optional<HarvestTimeTrackingMode>>("stored");
+        QTest::addColumn<std::optional<HarvestTimeTrackingMode>>("mode");
+        using M = std::optional<HarvestTimeTrackingMode>;
+        const M timestamps = HarvestTimeTrackingMode::timestamps;
+        const M duration = HarvestTimeTrackingMode::duration;
+        // Entries as "<updated_at minute>:<timed or untimed or invalid>", in listing order.
+        QTest::newRow("timestamp timers") << "true" << QStringList{} << duration << timestamps;
+        QTest::newRow("duration") << "false" << QStringList{} << timestamps << duration;
+        QTest::newRow("403, latest timed") << "403" << QStringList{"1:untimed", "5:timed", "3:untimed"} << duration
+                                           << timestamps;
+        QTest::newRow("403, latest untimed") << "403" << QStringList{"5:untimed", "1:timed"} << timestamps << duration;
+        QTest::newRow("403, latest invalid") << "403" << QStringList{"1:untimed", "9:invalid"} << timestamps
+                                             << duration;
+        QTest::newRow("403, none valid") << "403" << QStringList{"9:invalid"} << timestamps << timestamps;
+        QTest::newRow("403, none and none stored") << "403" << QStringList{} << M() << M();
+        QTest::newRow("403, equal updates") << "403" << QStringList{"4:untimed", "4:timed"} << timestamps << duration;
+    }
+    void theAccountSettingsGiveTheMode()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, entries);
+        QFETCH(std::optional<HarvestTimeTrackingMode>, stored);
+        QFETCH(std::optional<HarvestTimeTrackingMode>, mode);
+        HarvestPassScene s;
+        s.state()->setTimeTrackingMode(stored);
+        if (reply == "403")
+            s.harvest.failNext("GET", QStringLiteral("/v2/company"), FakeHarvestServer::forbidden());
+        else
+            s.harvest.wantsTimestampTimers = reply == "true";
+        QList<HarvestTimeEntry> listed;
+        for (const QString &entry : entries) {
+            const auto parts = entry.split(QLatin1Char(':'));
+            QJsonObject object =
+                s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                QStringLiteral("10:00am"));
+            if (parts[1] == "untimed") {
+                object.insert("started_time", QJsonValue());
+                object.insert("ended_time", QJsonValue());
+            }
+            if (parts[1] == "invalid")
+                object.insert("spent_date", "10.03.2025");
+            object.insert("id", qint64(100 + listed.size()));
+            object.insert("updated_at", QStringLiteral("2025-03-10T08:%1:00Z").arg(parts[0].toInt(), 2, 10, QLatin1Char('0')));
+            listed.append(s.wire(object));
+        }
+        QCOMPARE(awaitTask(s.p().fetchTimeTrackingMode(s.api, s.state(), s.harvest.token, listed)), mode);
+    }
+
+    void otherAccountSettingsFailuresFailThePass_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("500") << 500;
+    }
+    void otherAccountSettingsFailuresFailThePass()
+    {
+        QFETCH(int, status);
+        HarvestPassScene s;
+        s.harvest.failNext("GET", QStringLiteral("/v2/company"),
+                           status == 401 ? FakeHarvestServer::unauthorized() : FakeHarvestServer::serverError(status));
+        s.pass();
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        QVERIFY(s.p().lastError());
+        QVERIFY(!s.state()->lastIncrementalSyncAt());
+    }
+
+    // The end of a pass by its conditions; every row starts from a completed earlier sync.
+    void completion_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        for (const char *row : {"repairs deferred", "cursors not allowed", "first save fails", "final save fails",
+                                "no entries", "no entries, no cursor", "cursor moves back", "full pull deferred",
+                                "incremental completes the full scan"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void completion()
+    {
+        QFETCH(QString, scenario);
+        HarvestPassScene s;
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        const QDateTime earlier(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC);
+        const QDateTime remoteCursor(QDate(2025, 3, 10), QTime(11, 0), Qt::UTC);
+        s.syncedBefore(earlier);
+        s.state()->setLastRemoteEntryUpdatedAt(remoteCursor);
+        s.f.commit();
+        const QDateTime passStart = AppClock::now();
+        // An edit waiting to be pushed.
+        QVERIFY(s.addEntry(15, 0, 16, 0, QStringLiteral("Mine")));
+        bool full = false;
+        if (scenario == "repairs deferred")
+            repair->isRepairPending = true;
+        if (scenario == "cursors not allowed")
+            repair->cursorsAllowed = false;
+        if (scenario == "first save fails")
+            s.failSavesWriting(QStringLiteral("lastIncrementalSyncAt"));
+        if (scenario == "final save fails") {
+            s.state()->setLastFullReconciliationAt(QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
+            s.f.commit();
+            s.failSavesWriting(QStringLiteral("lastFullReconciliationAt"));
+        }
+        if (scenario == "no entries, no cursor")
+            s.state()->setLastRemoteEntryUpdatedAt(std::nullopt);
+        // Listed from 300 s before the cursor: an entry updated in that overlap.
+        if (scenario == "cursor moves back")
+            s.harvest.now = QDateTime(QDate(2025, 3, 10), QTime(10, 57), Qt::UTC);
+        if (scenario == "full pull deferred") {
+            full = true;
+            repair->isRepairPending = true;
+        }
+        if (scenario == "incremental completes the full scan")
+            s.state()->setLastFullReconciliationAt(QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
+        if (scenario != "no entries" && scenario != "no entries, no cursor")
+            s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                               QStringLiteral("10:00am"), QStringLiteral("Theirs")));
+        s.f.commit();
+        const auto before = s.state()->lastFullReconciliationAt();
+        const auto syncedAt = s.p().lastSyncedAt();
+
+        s.pass(full);
+
+        const auto state = s.state();
+        const bool pushed = s.count("POST", "/v2/time_entries") == 1;
+        if (scenario == "repairs deferred" || scenario == "full pull deferred") {
+            QCOMPARE(s.p().status(), text("sync.harvest.status.repair_pending"));
+            QCOMPARE(s.p().lastError(),
+                     std::optional(HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription()));
+            QCOMPARE(s.p().lastSyncedAt(), std::optional(passStart));
+            QCOMPARE(state->lastIncrementalSyncAt(), std::optional(passStart));
+            QCOMPARE(state->lastFullReconciliationAt(), before);
+            QVERIFY(pushed);
+            if (full) {
+                QCOMPARE(state->lastFullScanAt(), std::optional(passStart));
+                // The next clean pass completes the reconciliation with the scan's time.
+                repair->isRepairPending = false;
+                s.clock.advance(60);
+                s.pass();
+                QCOMPARE(s.state()->lastFullReconciliationAt(), std::optional(passStart));
+            }
+        } else if (scenario == "cursors not allowed") {
+            QCOMPARE(state->lastIncrementalSyncAt(), std::optional(earlier));
+            QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::optional(remoteCursor));
+            QCOMPARE(state->lastFullReconciliationAt(), before);
+            QVERIFY(pushed);
+            QCOMPARE(s.p().status(), connectedText());
+        } else if (scenario == "first save fails") {
+            QCOMPARE(state->lastIncrementalSyncAt(), std::optional(earlier));
+            QCOMPARE(state->lastFullScanAt(), std::optional(earlier));
+            QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::optional(remoteCursor));
+            QVERIFY(!pushed);
+            QCOMPARE(s.p().status(), text("sync.status.failed"));
+            QVERIFY(s.p().lastError());
+            QCOMPARE(s.p().lastSyncedAt(), syncedAt);
+        } else if (scenario == "final save fails") {
+            QCOMPARE(state->lastFullReconciliationAt(), before);
+            QVERIFY(pushed);
+            QCOMPARE(s.p().status(), text("sync.status.failed"));
+            QCOMPARE(s.p().lastSyncedAt(), syncedAt);
+        } else if (scenario == "no entries") {
+            QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::optional(remoteCursor));
+            QCOMPARE(state->lastIncrementalSyncAt(), std::optional(passStart));
+        } else if (scenario == "no entries, no cursor") {
+            QCOMPARE(state->lastRemoteEntryUpdatedAt(), std::optional(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)));
+        } else if (scenario == "cursor moves back") {
+            QCOMPARE(state->lastRemoteEntryUpdatedAt(),
+                     std::optional(QDateTime(QDate(2025, 3, 10), QTime(10, 57), Qt::UTC)));
+        } else if (scenario == "incremental completes the full scan") {
+            QCOMPARE(state->lastFullReconciliationAt(), std::optional(earlier));
+            QCOMPARE(s.p().status(), connectedText());
+        }
+        if (s.p().status() != text("sync.status.failed"))
+            QCOMPARE(s.differences(), QStringList());
+    }
+
+    void failureClasses_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("hasError");
+        const QString failed = text("sync.status.failed");
+        const QString offline = text("sync.status.offline");
+        QTest::newRow("401 on users/me") << "401" << failed << true;
+        QTest::newRow("404") << "404" << failed << true;
+        QTest::newRow("422") << "422" << failed << true;
+        QTest::newRow("500") << "500" << failed << true;
+        QTest::newRow("503") << "503" << failed << true;
+        QTest::newRow("429 twice") << "429 twice" << failed << true;
+        QTest::newRow("429, then an answer") << "429" << connectedText() << false;
+        QTest::newRow("a hang past the timeout") << "hang" << offline << false;
+        QTest::newRow("an unresolvable host") << "unresolvable" << offline << false;
+        // Refused by a host that answers: no sign of a missing network.
+        QTest::newRow("a refused port") << "refused" << failed << true;
+    }
+    void failureClasses()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, status);
+        QFETCH(bool, hasError);
+        HarvestPassScene s;
+        HarvestAPI api = s.api;
+        const QString me = QStringLiteral("/v2/users/me");
+        if (fault == "401")
+            s.harvest.failNext("GET", me, FakeHarvestServer::unauthorized());
+        if (fault == "404")
+            s.harvest.failNext("GET", me, FakeHarvestServer::notFound());
+        if (fault == "422")
+            s.harvest.failNext("GET", me, FakeHarvestServer::unprocessable(QStringLiteral("nope")));
+        if (fault == "500" || fault == "503")
+            s.harvest.failNext("GET", me, FakeHarvestServer::serverError(fault.toInt()));
+        if (fault == "429")
+            s.harvest.failNext("GET", me, FakeHarvestServer::tooManyRequests(7));
+        if (fault == "429 twice")
+            s.harvest.failNext("GET", me, FakeHarvestServer::tooManyRequests(7), 2);
+        if (fault == "hang") {
+            api.setTimeout(std::chrono::milliseconds(200));
+            s.harvest.failNext("GET", me, FakeHttpServer::Reply::hang());
+        }
+        if (fault == "unresolvable")
+            api.setBaseURL(QUrl(QStringLiteral("https://harvest.invalid/v2")));
+        if (fault == "refused") {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            api.setBaseURL(QUrl(QStringLiteral("http://127.0.0.1:%1/v2").arg(port)));
+        }
+        LogCapture log;
+
+        awaitTask(s.p().runSync(api, false));
+
+        QCOMPARE(s.p().status(), status);
+        QCOMPARE(bool(s.p().lastError()), hasError);
+        QCOMPARE(s.p().hasOfflineError(), status == text("sync.status.offline"));
+        QVERIFY(!s.p().isSyncing());
+        const auto import = s.p().initialImport();
+        QVERIFY(import);
+        if (status == connectedText()) {
+            QCOMPARE(s.harvest.sleeps, QList<double>{7});
+            QVERIFY(import->isComplete());
+            QVERIFY(!log.contains(QStringLiteral("Harvest sync failed")));
+        } else {
+            QVERIFY(import->isFailed());
+            QVERIFY(log.contains(QStringLiteral("Harvest sync failed: ")));
+            QVERIFY(!log.contains(s.harvest.token));
+            if (hasError)
+                QCOMPARE(std::get<SyncInitialImport::Failed>(import->phase).message, *s.p().lastError());
+        }
+    }
+
+    void aMissingConnectionSendsNothing_data()
+    {
+        QTest::addColumn<bool>("hasState");
+        QTest::newRow("no stored connection") << false;
+        QTest::newRow("no token") << true;
+    }
+    void aMissingConnectionSendsNothing()
+    {
+        QFETCH(bool, hasState);
+        HarvestPassScene s;
+        const QString statusBefore = s.p().status();
+        if (hasState)
+            s.setToken(std::nullopt);
+        else {
+            s.context().deleteRecord(s.state());
+            s.f.commit();
+        }
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::optional(text("sync.harvest.error.incomplete_connection")));
+        QCOMPARE(s.p().status(), statusBefore);
+        QVERIFY(!s.p().isSyncing() && !s.p().initialImport());
+        QVERIFY(s.harvest.requests().isEmpty());
+    }
+
+    void requestsDuringAPassGiveOneFollowUp()
+    {
+        HarvestPassScene s;
+        s.syncedBefore(AppClock::now().addSecs(-600));
+        s.harvest.onArrival = [&, asked = false](const FakeHarvestServer::Request &request) mutable {
+            if (asked || request.path != "/v2/users/me")
+                return;
+            asked = true;
+            for (const bool full : {false, true, false})
+                s.p().runSync(s.api, full);
+        };
+        s.pass();
+        QVERIFY(QTest::qWaitFor([&] { return s.count("GET", "/v2/company") == 2 && !s.p().isSyncing(); }));
+        s.harvest.onArrival = nullptr;
+        QTest::qWait(50);
+        const auto listings = s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries"));
+        QCOMPARE(s.count("GET", "/v2/users/me"), 2);
+        QCOMPARE(listings.size(), 2);
+        QVERIFY(listings[0].query.hasQueryItem("updated_since"));
+        QVERIFY(!listings[1].query.hasQueryItem("updated_since"));
+        QVERIFY(!s.p().requestedFullReconciliation());
+    }
+
+    void aRequestBeforeAProfileSwitchIsDropped()
+    {
+        HarvestPassScene s;
+        const QUuid first = s.profile();
+        s.harvest.onArrival = [&, asked = false](const FakeHarvestServer::Request &request) mutable {
+            if (asked || request.path != "/v2/users/me")
+                return;
+            asked = true;
+            s.p().runSync(s.api, true);
+            s.f.model.createProfile(QStringLiteral("Other"));
+            QVERIFY(QTest::qWaitFor([&] { return s.profile() != first; }));
+        };
+        s.pass();
+        s.harvest.onArrival = nullptr;
+        QVERIFY(s.profile() != first);
+        QTest::qWait(100);
+        QCOMPARE(s.harvest.requests().size(), 1);
+        QVERIFY(!s.p().isSyncing());
+        QVERIFY(!s.p().requestedFullReconciliation());
+        QCOMPARE(s.p().status(), text("sync.status.syncing"));
+    }
+
+    void aDisconnectMidPassEndsItQuietly()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(5);
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (request.path == "/v2/time_entries")
+                s.p().disconnect();
+        };
+        s.pass();
+        s.harvest.onArrival = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return !s.p().isConnected(); }));
+        QCOMPARE(s.harvest.requests().size(), 3);
+        QCOMPARE(s.harvest.requests().last().path, QStringLiteral("/v2/time_entries"));
+        QCOMPARE(s.p().status(), text("sync.status.not_connected"));
+        QVERIFY(!s.p().isSyncing() && !s.p().lastError() && !s.p().initialImport());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(0));
+        QVERIFY(!s.state()->lastIncrementalSyncAt());
+    }
+
+    void aReplacedProviderFinishesItsRequestAndWritesNothing()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(5);
+        QPointer<HarvestSyncProvider> old(&s.p());
+        auto running = std::static_pointer_cast<HarvestSyncProvider>(s.owner.current());
+        s.kept.reset();
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (request.path == "/v2/users/me" && old && &s.provider() == old.data())
+                s.build();
+        };
+        auto task = running->runSync(s.api, false);
+        running.reset();
+        QVERIFY(QTest::qWaitFor([&] { return old.isNull(); }));
+        s.harvest.onArrival = nullptr;
+        QCOMPARE(s.harvest.requests().size(), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(0));
+        QVERIFY(!s.provider().syncState()->lastIncrementalSyncAt());
+    }
+
+    // A profile switch while a pass waits: nothing reaches the new store or the old one, and only
+    // a verification or a day pull counts as interrupted.
+    void aProfileSwitchAtEachWait_data()
+    {
+        QTest::addColumn<QString>("point");
+        for (const char *row : {"users/me", "assignments", "a page", "company", "a verification", "repair",
+                                "reconcile", "a push", "a day pull"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void aProfileSwitchAtEachWait()
+    {
+        QFETCH(QString, point);
+        HarvestPassScene s;
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        s.addRemoteEntries(point == "reconcile" ? 450 : 3);
+        // A linked entry Harvest no longer lists: the full pass asks for it by id.
+        qint64 gone = 0;
+        s.syncedEntry("7:00am", QStringLiteral("7:30am"), "Old", &gone);
+        s.harvest.deleteEntry(gone);
+        if (point == "a page")
+            s.harvest.maxPageSize = 2;
+        s.addEntry(15, 0, 16, 0, QStringLiteral("Mine"));
+        s.p().queuePendingDay(QStringLiteral("2025-03-10"));
+        s.f.commit();
+        const QUuid first = s.profile();
+        bool switched = false;
+        // Asks for another pass, then switches; `wait` lets the switch end before the pass goes on.
+        const auto switchNow = [&](bool wait) {
+            if (switched)
+                return;
+            switched = true;
+            s.p().runSync(s.api, false);
+            s.f.model.createProfile(QStringLiteral("Other"));
+            if (wait)
+                QVERIFY(QTest::qWaitFor([&] { return s.profile() != first; }));
+        };
+        const std::map<QString, std::pair<QByteArray, QString>> paths{
+            {"users/me", {"GET", "/v2/users/me"}},
+            {"assignments", {"GET", "/v2/users/me/project_assignments"}},
+            {"a page", {"GET", "/v2/time_entries"}},
+            {"company", {"GET", "/v2/company"}},
+            {"a verification", {"GET", "/v2/time_entries/" + QString::number(gone)}},
+            {"a push", {"POST", "/v2/time_entries"}}};
+        qsizetype listings = 0;
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (request.method == "GET" && request.path == "/v2/time_entries" && request.query.hasQueryItem("from"))
+                ++listings;
+            if (point == "a day pull" && listings == 1)
+                switchNow(true);
+            const auto found = paths.find(point);
+            if (found != paths.end() && request.method == found->second.first && request.path == found->second.second)
+                switchNow(true);
+        };
+        if (point == "repair")
+            repair->during = [&] { switchNow(true); };
+        QObject::connect(&s.p(), &SyncProvider::stateChanged, &s.p(), [&] {
+            const auto import = s.p().initialImport();
+            if (point == "reconcile" && import && std::holds_alternative<SyncInitialImport::Progress>(import->phase)
+                && std::get<SyncInitialImport::Progress>(import->phase).total == 450
+                && std::get<SyncInitialImport::Progress>(import->phase).completed >= 100)
+                switchNow(false);
+        });
+
+        s.pass(true);
+        QVERIFY(QTest::qWaitFor([&] { return s.profile() != first; }));
+        s.harvest.onArrival = nullptr;
+        QTest::qWait(50);
+
+        QVERIFY(switched);
+        QVERIFY(!s.p().isSyncing());
+        QVERIFY(!s.p().requestedFullReconciliation());
+        const bool interrupted = point == "a verification" || point == "a day pull";
+        const auto import = s.p().initialImport();
+        QVERIFY(import);
+        if (interrupted) {
+            QCOMPARE(import->phase, SyncInitialImport::Phase(SyncInitialImport::Failed{
+                                        text("sync.initial_import.interrupted", {text("sync.provider.harvest")})}));
+        } else {
+            QVERIFY(std::holds_alternative<SyncInitialImport::Progress>(import->phase));
+        }
+        QVERIFY(!s.p().lastError() && !s.p().hasOfflineError());
+        // Nothing went to the new store, and nothing more to the old one.
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(0));
+        QVERIFY(!s.context().hasChanges());
+        QVERIFY(!s.p().syncState());
+    }
+
+    void aClockSetBackMakesTheNextPassFull()
+    {
+        HarvestPassScene s;
+        s.pass();
+        s.clock.advance(-3 * 86400);
+        s.pass();
+        s.clock.advance(600);
+        s.pass();
+        const auto listings = s.harvest.requestsMatching("GET", QStringLiteral("/v2/time_entries"));
+        QCOMPARE(listings.size(), 3);
+        QVERIFY(!listings[1].query.hasQueryItem("updated_since"));
+        QVERIFY(listings[2].query.hasQueryItem("updated_since"));
+    }
+
+    void anAppClockAheadOfTheServerStillSeesLaterRemoteEdits()
+    {
+        HarvestPassScene s;
+        // The server's clock runs two hours behind the application's.
+        s.harvest.now = AppClock::now().addSecs(-7200);
+        const qint64 id = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-09"),
+                                                             QStringLiteral("9:00am"), QStringLiteral("10:00am"),
+                                                             QStringLiteral("Before")));
+        s.pass();
+        s.clock.advance(600);
+        s.harvest.now = s.harvest.now.addSecs(600);
+        s.harvest.editEntry(id, {{"notes", "After"}});
+        s.clock.advance(600);
+        s.pass();
+        QCOMPARE(s.context().fetch<StoredEntry>().front()->notes(), std::optional<QString>("After"));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    void theHarvestUsersZoneIsFollowed()
+    {
+        HarvestPassScene s;
+        s.pass();
+        QCOMPARE(s.state()->userTimeZoneIdentifier(), std::optional<QString>("Europe/Berlin"));
+        s.harvest.me.timezone = QStringLiteral("Eastern Time (US & Canada)");
+        s.clock.advance(600);
+        s.pass();
+        QCOMPARE(s.state()->userTimeZoneIdentifier(), std::optional<QString>("America/New_York"));
+        QCOMPARE(s.p().harvestZone(), QTimeZone("America/New_York"));
+        s.harvest.me.timezone = QStringLiteral("Atlantis Standard Time");
+        s.clock.advance(600);
+        s.pass();
+        QVERIFY(!s.state()->userTimeZoneIdentifier());
+    }
+
+    // A week of use on both sides, store and Harvest equal after every pass.
+    void aScriptedWeek()
+    {
+        HarvestPassScene s;
+        s.addRemoteEntries(30);
+        s.pass();
+        QCOMPARE(s.differences(), QStringList());
+        const auto next = [&](int hours) {
+            s.clock.advance(hours * 3600);
+            s.harvest.now = s.harvest.now.addSecs(hours * 3600);
+        };
+
+        // Monday: two local entries, one running then stopped.
+        next(1);
+        QVERIFY(s.addEntry(8, 0, 9, 0, QStringLiteral("Standup")));
+        s.pass();
+        QCOMPARE(s.differences(), QStringList());
+
+        // Tuesday: a local edit, a remote edit and a remote deletion.
+        next(24);
+        auto locals = s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Standup")));
+        QCOMPARE(locals.size(), size_t(1));
+        locals.front()->setNotes(QStringLiteral("Standup, long"));
+        QVERIFY(s.f.model.save());
+        const auto remote = s.harvest.entries();
+        s.harvest.editEntry(remote[0].value("id").toInteger(), {{"notes", "Edited in Harvest"}});
+        s.harvest.deleteEntry(remote[1].value("id").toInteger());
+        s.pass();
+        QCOMPARE(s.differences(), QStringList());
+
+        // Wednesday: an approval, a move to another user and a local deletion.
+        next(24);
+        s.harvest.approveEntry(remote[2].value("id").toInteger());
+        FakeHarvestServer::User grace{7002, QStringLiteral("Grace"), QStringLiteral("Hopper"),
+                                      QStringLiteral("grace@example.com"), QStringLiteral("Europe/Berlin")};
+        s.harvest.otherUsers.append(grace);
+        s.harvest.moveEntryToUser(remote[3].value("id").toInteger(), grace);
+        auto deleted = s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Standup, long")));
+        QVERIFY(s.f.model.deleteEntry(deleted.front()));
+        s.pass();
+        QCOMPARE(s.differences(), QStringList());
+
+        // A week later: the full pass.
+        next(24 * 5);
+        s.pass();
+        QCOMPARE(s.differences(), QStringList());
+        QVERIFY(!s.p().lastError());
+    }
+};
+
+TICKWELL_TEST(HarvestSyncPassTest)
+#include "HarvestSyncPassTest.moc"
