@@ -17,6 +17,7 @@
 #include "services/IdleMonitor.h"
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
+#include "ui/settings/EntryRecoveryView.h"
 #include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
@@ -94,6 +95,7 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
     m_windows = std::make_unique<WindowManager>(model, *m_themes);
     m_windows->setContentFactory(AppWindow::stats, [](AppModel &owner) { return new StatsWindowView(owner); });
+    m_windows->setContentFactory(AppWindow::recovery, [](AppModel &owner) { return new EntryRecoveryView(owner); });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

@@ -50,6 +50,7 @@ public:
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
 
     BackupFileWriter &fileWriter() { return m_fileWriter; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "platform/AppError.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -25,6 +26,9 @@ class BackupServing : public QObject
     Q_OBJECT
 
 public:
+    // The most a backup document may hold, unpacked; a larger file cannot be one and is not read.
+    static constexpr qsizetype maximumDocumentSize = qsizetype(512) * 1024 * 1024;
+
     using QObject::QObject;
     ~BackupServing() override = default;
 
@@ -52,6 +56,9 @@ public:
     // version) after a safety copy of the current data. All or nothing: any error leaves the store
     // as it was. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
+    // Whether an error `restore` threw is shown as it is (a document of another format or version, a
+    // failed save); any other is shown inside the general restore failure.
+    virtual bool restoreErrorHasOwnText(const AppError &error) const = 0;
 
     // Writes a copy of the active profile's data into "<its backup folder>/Safety", never pruned, its
     // file name carrying `label` ("pre-disconnect"); nothing with in-memory stores. Throws an AppError
