@@ -45,9 +45,10 @@ public:
     virtual bool canIncludeProjectsAndClients() const = 0;
     // The file name the export proposes.
     virtual QString manualBackupFileName() const = 0;
-    // Writes the active profile as plain JSON, replacing the file at once. A failure is logged and
-    // becomes the model's pending error.
-    virtual Outcome exportBackup(const QString &path) = 0;
+    // Writes the active profile as plain JSON, replacing the file at once; the document is built
+    // here, encoded and written on the backup writer. A failure is logged and becomes the model's
+    // pending error.
+    virtual QCoro::Task<Outcome> exportBackup(QString path) = 0;
 
     // False while the active provider is connected: its server would overwrite what is restored.
     virtual bool isRestoreAvailable() const = 0;

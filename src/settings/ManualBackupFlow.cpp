@@ -45,7 +45,7 @@ void ManualBackupFlow::exportBackup()
     const QPointer<ManualBackupFlow> self(this);
     m_chooser.chooseExportFile(m_backups->manualBackupFileName(), [self](const std::optional<QString> &path) {
         if (self && path && self->m_backups)
-            (void)self->m_backups->exportBackup(*path);
+            self->m_backups->exportBackup(*path);
     });
 }
 

@@ -80,6 +80,8 @@ private slots:
         QTemporaryDir folder;
         chooser.answer = folder.filePath(QStringLiteral("export.json"));
         flow.exportBackup();
+        // Encoded and written on the backup writer.
+        QTRY_VERIFY(QFile::exists(*chooser.answer));
         QFile file(*chooser.answer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const BackupIO::Backup backup = BackupIO::decoder().decodeBackup(file.readAll());
@@ -101,6 +103,7 @@ private slots:
         chooser.answer = folder.filePath(QStringLiteral("missing/export.json"));
         LogCapture log;
         flow.exportBackup();
+        QTRY_VERIFY(app.model.pending().errorMessage.has_value());
         const auto error = app.model.pending().errorMessage;
         QVERIFY(error.has_value());
         QVERIFY(error->startsWith(localizedText(QStringLiteral("settings.data.error.write"), {QString()})));

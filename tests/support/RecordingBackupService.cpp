@@ -8,10 +8,10 @@ QCoro::Task<> RecordingBackupService::runAutomaticBackups(QDateTime now)
     co_return;
 }
 
-Outcome RecordingBackupService::exportBackup(const QString &path)
+QCoro::Task<Outcome> RecordingBackupService::exportBackup(QString path)
 {
     exportedPaths << path;
-    return Outcome::done();
+    co_return Outcome::done();
 }
 
 QCoro::Task<BackupRestoreSummary> RecordingBackupService::restore(QByteArray fileBytes)

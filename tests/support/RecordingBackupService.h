@@ -38,7 +38,7 @@ public:
     std::optional<QString> backupsDirectory() const override { return backupsDirectoryValue; }
     bool canIncludeProjectsAndClients() const override { return includesProjectsAndClients; }
     QString manualBackupFileName() const override { return fileName; }
-    Outcome exportBackup(const QString &path) override;
+    QCoro::Task<Outcome> exportBackup(QString path) override;
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
