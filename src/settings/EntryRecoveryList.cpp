@@ -37,7 +37,7 @@ QString EntryRecoveryList::countText() const
 QList<std::optional<EntryRecoveryReason>> EntryRecoveryList::reasonOptions()
 {
     QList<std::optional<EntryRecoveryReason>> options{std::nullopt};
-    for (const auto &[reason, raw] : RawValues<EntryRecoveryReason>::cases)
+    for (const EntryRecoveryReason reason : allCases<EntryRecoveryReason>())
         options << reason;
     return options;
 }

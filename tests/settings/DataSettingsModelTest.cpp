@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
 #include "settings/DataSettingsModel.h"
+#include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,8 +216,8 @@ private slots:
         Scene s;
         s.app.entry(now.addSecs(-3600), 600);
         s.app.commit();
-        s.app.prefs.markProfileOnboarded(s.app.model.activeProfileID());
-        QVERIFY(!s.app.model.shouldShowOnboarding());
+        const QUuid profile = s.app.model.activeProfileID();
+        s.app.prefs.markProfileOnboarded(profile);
         s.data.requestClear();
         awaitTask(s.data.confirmClear());
         QCOMPARE(s.backups.safetyCopies, QStringList{QStringLiteral("pre-clear")});
@@ -224,7 +225,8 @@ private slots:
         QCOMPARE(s.entries(), 1);
         settle(s.app.model);
         QCOMPARE(s.entries(), 0);
-        QVERIFY(s.app.model.shouldShowOnboarding());
+        // Onboarding is offered again (an in-memory store alone never asks for it).
+        QVERIFY(!s.app.prefs.onboardedProfileIDs().contains(uuidUpper(profile)));
     }
 
     void aFailedSafetyCopyErasesNothing()

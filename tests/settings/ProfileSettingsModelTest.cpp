@@ -71,7 +71,8 @@ private slots:
         QVERIFY(s.profiles.canCreate());
         s.profiles.create();
         QCOMPARE(s.profiles.newName(), QString());
-        QCOMPARE(s.app.model.profiles().size(), before + 1);
+        // The model's list follows once the switch to the new profile ran.
+        QTRY_COMPARE(s.app.model.profiles().size(), before + 1);
         QCOMPARE(s.names().last(), QStringLiteral("Side project"));
         const QUuid created = s.app.model.profiles().last().id;
         QTRY_COMPARE(s.app.model.activeProfileID(), created);
@@ -101,7 +102,7 @@ private slots:
         const QString existing = s.names().first();
         s.profiles.setNewName(existing);
         s.profiles.create();
-        QCOMPARE(s.names(), (QStringList{existing, existing}));
+        QTRY_COMPARE(s.names(), (QStringList{existing, existing}));
         QCOMPARE(s.profiles.rows().at(0).menuIdentifier(), s.profiles.rows().at(1).menuIdentifier());
     }
 

@@ -16,6 +16,8 @@
 #include "ui/theme/WindowDragRegion.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -62,9 +64,11 @@ EntryRecoveryView::EntryRecoveryView(AppModel &model, QWidget *parent) : QWidget
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setMinimumWidth(detailMinimumWidth);
     m_detail = new RecoveryDetailView(m_detailStack);
-    m_empty = new ThemedEmptyState({localizedText(QStringLiteral("recovery.empty")), QStringLiteral("tray"),
-                                    localizedText(QStringLiteral("recovery.empty.description"))},
-                                   m_detailStack);
+    EmptyStateContent empty;
+    empty.title = localizedText(QStringLiteral("recovery.empty"));
+    empty.symbol = QStringLiteral("tray");
+    empty.message = localizedText(QStringLiteral("recovery.empty.description"));
+    m_empty = new ThemedEmptyState(empty, m_detailStack);
     m_detailStack->addWidget(m_detail);
     m_detailStack->addWidget(m_empty);
     m_splitter->addWidget(m_detailStack);

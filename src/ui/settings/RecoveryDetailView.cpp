@@ -10,6 +10,7 @@
 #include "ui/theme/ThemedLabel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>

@@ -240,7 +240,8 @@ void RecoveryListView::leaveEvent(QEvent *event)
 
 void RecoveryListView::keyPressEvent(QKeyEvent *event)
 {
-    if (m_rows.isEmpty() || event->modifiers() & ~Qt::KeypadModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (m_rows.isEmpty() || modifiers != Qt::NoModifier) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }

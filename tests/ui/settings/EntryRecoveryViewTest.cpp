@@ -32,7 +32,7 @@ struct Scene {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
     }
-    QString selection() const { return view.list().selection().value_or(QString()); }
+    QString selection() { return view.list().selection().value_or(QString()); }
 
     FixedClock clock{now};
     AppModelFixture app;
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(s.view.detail()->isVisible());
         QVERIFY(!s.view.moreButton()->isVisible());
         QVERIFY(!s.view.errorFooter()->isVisible());
-        QVERIFY(s.view.minimumWidth() >= EntryRecoveryView::minimumWidth);
+        QVERIFY(s.view.minimumSize().width() >= EntryRecoveryView::minimumWidth);
         QVERIFY(s.view.splitter()->widget(0)->width() >= EntryRecoveryView::listMinimumWidth);
         QVERIFY(s.view.splitter()->widget(0)->width() <= EntryRecoveryView::listMaximumWidth);
     }
