@@ -59,6 +59,7 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     services.editorHost = &editorHost;
     services.quit = m_quit;
     services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
+    services.errorShownElsewhere = m_errorShownElsewhere;
     services.weekStrip = [](MenuContentModel &content, QWidget *host) {
         return new WeekStripView(content.app(), host);
     };

@@ -26,6 +26,9 @@ public:
     // `openAttachedQuickEntry` is the day panel's quick entry attached to it; none in the main
     // window. The main window's content follows the window manager's did-show; the panel's content
     // runs its show handlers each time it is shown.
+    // Whether another window shows the model's pending error now, so the content leaves it alone.
+    void setErrorShownElsewhere(std::function<bool()> shown) { m_errorShownElsewhere = std::move(shown); }
+
     MenuContentView *make(ContentPresentation presentation, AttachedQuickEntry openAttachedQuickEntry = {},
                           QWidget *parent = nullptr) const;
 
@@ -34,4 +37,5 @@ private:
     DesktopServiceFactory &m_services;
     std::function<void()> m_quit;
     std::function<void()> m_checkForUpdates;
+    std::function<bool()> m_errorShownElsewhere;
 };

@@ -4,6 +4,7 @@
 #include "AppTray.h"
 #include "DayContentFactory.h"
 #include "DesktopServiceFactory.h"
+#include "SettingsContentFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TerminationSignals.h"
@@ -18,7 +19,7 @@
 #include "sync/SyncModel.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/quickentry/QuickEntryPanel.h"
-#include "ui/settings/ConnectConfirmationDialog.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -128,11 +129,11 @@ void TickwellApp::start()
         hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
-    wireConnectConfirmation();
     AppTray::Hooks tray;
     tray.quit = [this] { m_lifecycle->requestQuit(); };
     tray.trayUnavailable = [this] { m_lifecycle->trayHostUnavailable(); };
     m_tray = std::make_unique<AppTray>(model, *m_services, *m_menus, std::move(tray));
+    registerSettingsContent();
     registerDayContent();
     wireQuit();
     if (m_channel)
@@ -176,6 +177,10 @@ void TickwellApp::registerDayContent()
         checkForUpdates = [&runner] { runner.perform(MenuCommand::checkForUpdates); };
     m_dayContent = std::make_unique<DayContentFactory>(
         *m_composition, *m_services, [this] { m_lifecycle->requestQuit(); }, std::move(checkForUpdates));
+    m_dayContent->setErrorShownElsewhere([this] {
+        const SettingsView *settings = m_settingsContent->view();
+        return settings && settings->showsPendingError();
+    });
     m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &) -> QWidget * {
         return m_dayContent->make(ContentPresentation::mainWindow);
     });
@@ -186,20 +191,19 @@ void TickwellApp::registerDayContent()
     });
 }
 
-void TickwellApp::wireConnectConfirmation()
+void TickwellApp::registerSettingsContent()
 {
+    WindowManager &windows = m_services->windows();
+    m_settingsContent = std::make_unique<SettingsContentFactory>(*m_composition, *m_services);
+    windows.setContentFactory(AppWindow::settings,
+                              [this](AppModel &) -> QWidget * { return m_settingsContent->make(); });
     SyncModel *sync = m_services->syncModel();
     if (!sync)
         return;
-    // Over the main window until the settings window asks the question on its own.
-    connect(sync, &SyncModel::pendingServerConnectionChanged, this, [this, sync] {
-        if (!sync->pendingServerConnection() || m_confirmation)
-            return;
-        WindowManager &windows = m_services->windows();
-        windows.open(AppWindow::main);
-        m_confirmation = new ConnectConfirmationDialog(*sync, windows.existingWindow(AppWindow::main));
-        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-        m_confirmation->show();
+    // The settings window asks; opened on the sync tab when the connection waits while it is closed.
+    connect(sync, &SyncModel::pendingServerConnectionChanged, this, [this, sync, &windows] {
+        if (sync->pendingServerConnection() && !windows.isVisible(AppWindow::settings))
+            m_composition->model().openSettings(SettingsTab::sync);
     });
 }
 

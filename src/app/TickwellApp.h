@@ -11,10 +11,10 @@ class AppLifecycle;
 class AppMenus;
 class AppTray;
 class DayContentFactory;
-class ConnectConfirmationDialog;
 class DesktopServiceFactory;
 class InstanceChannel;
 class PortalColorSchemeSource;
+class SettingsContentFactory;
 class TerminationSignals;
 class TimeZoneFollower;
 class UpdateChecking;
@@ -41,7 +41,8 @@ private:
     void wireMenus();
     // The day, week and month views of the main window and of the tray's day panel.
     void registerDayContent();
-    void wireConnectConfirmation();
+    // The settings window's content, and the confirmation of a pending own-server connection.
+    void registerSettingsContent();
     void wireQuit();
 
     LaunchEnvironment m_launch;
@@ -56,7 +57,7 @@ private:
     std::unique_ptr<UpdateChecking> m_updates;
     std::unique_ptr<DayContentFactory> m_dayContent;
     AppMenus *m_menus = nullptr;
-    QPointer<ConnectConfirmationDialog> m_confirmation;
+    std::unique_ptr<SettingsContentFactory> m_settingsContent;
     std::unique_ptr<AppTray> m_tray;
     TerminationSignals *m_signals = nullptr;
     bool m_terminationPending = false;

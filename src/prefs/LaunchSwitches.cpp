@@ -69,6 +69,11 @@ bool forcesOnboarding(const LaunchEnvironment &launch)
     return launch.isOn(QStringLiteral("--force-onboarding"), QStringLiteral("TICKWELL_FORCE_ONBOARDING"));
 }
 
+bool forcesProfileScope(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--force-profile-scope"));
+}
+
 std::optional<QString> restoreFixtureJSONPath(const LaunchEnvironment &launch)
 {
     const QString variable = QStringLiteral("TICKWELL_RESTORE_FIXTURE_JSON");

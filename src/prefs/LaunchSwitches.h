@@ -29,6 +29,8 @@ bool simulatesReadOnly(const LaunchEnvironment &launch = LaunchEnvironment::curr
 bool simulatesReduceMotion(const LaunchEnvironment &launch = LaunchEnvironment::current());
 bool simulatesOffline(const LaunchEnvironment &launch = LaunchEnvironment::current());
 bool forcesOnboarding(const LaunchEnvironment &launch = LaunchEnvironment::current());
+// The exact argument "--force-profile-scope"; a flag of the command line only, never the environment.
+bool forcesProfileScope(const QStringList &arguments);
 
 std::optional<QString> restoreFixtureJSONPath(const LaunchEnvironment &launch = LaunchEnvironment::current());
 

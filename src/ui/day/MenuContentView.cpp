@@ -391,7 +391,8 @@ ContentDialogDemand MenuContentView::dialogDemand() const
     demand.editing = m_editing.has_value() && m_services.editorHost;
     demand.idleQuestion = pending.idle.has_value();
     demand.onboarding = m_services.onboardingPending && m_services.onboardingPending();
-    demand.error = pending.errorMessage.has_value();
+    demand.error =
+        pending.errorMessage.has_value() && !(m_services.errorShownElsewhere && m_services.errorShownElsewhere());
     demand.storeRecovery = pending.storeRecovery.has_value();
     return demand;
 }

@@ -49,6 +49,8 @@ struct ContentViewServices {
     std::function<QDialog *(QWidget *owner)> onboarding;
     // Whether the main window shows, so the model's questions show in one window only.
     std::function<bool()> mainWindowVisible;
+    // Whether another window shows the pending error now (the active settings window).
+    std::function<bool()> errorShownElsewhere;
 };
 
 // The content of the main window and of the tray's day panel: the header, the day (week strip and

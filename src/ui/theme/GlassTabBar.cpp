@@ -12,6 +12,7 @@
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -51,6 +52,18 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    // Left and Right move to the neighbouring tab and select it, as in every tab list.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            const int step = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight) ? 1 : -1;
+            m_bar.selectNeighbour(*this, step);
+            return;
+        }
+        ThemedButton::keyPressEvent(event);
+    }
+
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &) override
     {
         const Theme theme = themeOf(this);
@@ -155,6 +168,17 @@ void GlassTabBar::setSelection(const QString &id)
     m_selection = id;
     showSelection(true);
     emit selectionChanged(m_selection);
+}
+
+void GlassTabBar::selectNeighbour(const GlassTabButton &from, int step)
+{
+    const qsizetype index = m_buttons.indexOf(&from);
+    const qsizetype next = index + step;
+    if (index < 0 || next < 0 || next >= m_buttons.size())
+        return;
+    GlassTabButton *target = m_buttons.at(next);
+    target->setFocus(Qt::TabFocusReason);
+    setSelection(target->item().id);
 }
 
 void GlassTabBar::setTransitionGeneration(int generation)

@@ -13,7 +13,8 @@ class WindowDragRegion;
 // A centred row of tabs for the top of a window (theme/GlassTabBarRules): a symbol above a title,
 // the selected tab in the readable accent on a rounded indicator that slides to a newly selected
 // tab (eased, never under reduced motion, nor when the transition generation changed). A click or
-// Space or Return on a focused tab selects it; dragging the bar outside the tabs moves the window.
+// Space or Return on a focused tab selects it, Left and Right move the focus to the neighbouring tab
+// and select it; dragging the bar outside the tabs moves the window.
 // Accessible as a page-tab list whose tabs are named by their titles and say which is selected.
 class GlassTabBar : public QWidget
 {
@@ -44,6 +45,7 @@ private:
     friend class GlassTabButton;
 
     void showSelection(bool mayAnimate);
+    void selectNeighbour(const GlassTabButton &from, int step);
     QRectF targetRect() const;
 
     QList<GlassTabBarItem> m_tabs;

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -80,6 +81,26 @@ private slots:
         data->setFocus(Qt::TabFocusReason);
         QTest::keyClick(data, Qt::Key(key));
         QCOMPARE(view.bar->selection(), QStringLiteral("data"));
+    }
+
+    // Left and Right move the focus and the selection together, stopping at either end.
+    void arrowsMoveTheSelection()
+    {
+        TabWindow view;
+        QAbstractButton *general = view.tab(QStringLiteral("General"));
+        general->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(general, Qt::Key_Right);
+        QCOMPARE(view.bar->selection(), QStringLiteral("goal"));
+        QVERIFY(view.tab(QStringLiteral("Goal"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(view.bar->selection(), QStringLiteral("data"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(view.bar->selection(), QStringLiteral("goal"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(view.bar->selection(), QStringLiteral("general"));
+        QVERIFY(general->hasFocus());
     }
 
     void noIndicatorWithoutTheSelectedTab_data()

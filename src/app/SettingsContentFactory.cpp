@@ -1,0 +1,30 @@
+#include "SettingsContentFactory.h"
+
+#include "AppComposition.h"
+#include "DesktopServiceFactory.h"
+#include "prefs/BundleInfo.h"
+#include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/SettingsTabFactories.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/ThemingSettings.h"
+
+SettingsContentFactory::SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services)
+    : m_composition(composition), m_services(services)
+{
+}
+
+SettingsView *SettingsContentFactory::make()
+{
+    m_view = new SettingsView(m_composition.model(), tabFactories(), m_services.syncModel());
+    return m_view;
+}
+
+SettingsTabFactories SettingsContentFactory::tabFactories() const
+{
+    SettingsTabFactories factories;
+    QuoteFileService *quotes = &m_composition.quotes();
+    factories.set(SettingsTab::appearance, [quotes](AppModel &model) { return new AppearanceSettings(model, quotes); });
+    factories.set(SettingsTab::theming,
+                  [](AppModel &model) { return new ThemingSettings(model, !isRunningOnNewerOSThanSDK()); });
+    return factories;
+}
