@@ -2,8 +2,11 @@
 
 #include "AppComposition.h"
 #include "DesktopServiceFactory.h"
+#include "core/AppModel.h"
 #include "prefs/BundleInfo.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/DataSettings.h"
+#include "ui/settings/ProfileSettings.h"
 #include "ui/settings/SettingsTabFactories.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ThemingSettings.h"
@@ -26,5 +29,8 @@ SettingsTabFactories SettingsContentFactory::tabFactories() const
     factories.set(SettingsTab::appearance, [quotes](AppModel &model) { return new AppearanceSettings(model, quotes); });
     factories.set(SettingsTab::theming,
                   [](AppModel &model) { return new ThemingSettings(model, !isRunningOnNewerOSThanSDK()); });
+    factories.set(SettingsTab::profiles, [](AppModel &model) { return new ProfileSettings(model); });
+    if (BackupServing *backups = m_composition.model().services().backups)
+        factories.set(SettingsTab::data, [backups](AppModel &model) { return new DataSettings(model, *backups); });
     return factories;
 }

@@ -46,6 +46,41 @@ void DataSettingsModel::watchProvider()
     emit changed();
 }
 
+SettingRow DataSettingsModel::row(const QString &objectName) const
+{
+    Preferences &p = m_model.prefs();
+    using P = Preferences;
+    const QList<SettingRow> rows{
+        settingRow(QStringLiteral("pref.automaticBackupsEnabled"), p, &P::automaticBackupsEnabled,
+                   &P::setAutomaticBackupsEnabled, &P::automaticBackupsEnabledChanged),
+        settingRow(QStringLiteral("pref.automaticBackupInterval"), p, &P::automaticBackupInterval,
+                   &P::setAutomaticBackupInterval, &P::automaticBackupIntervalChanged),
+        settingRow(QStringLiteral("pref.automaticBackupRetention"), p, &P::automaticBackupRetention,
+                   &P::setAutomaticBackupRetention, &P::automaticBackupRetentionChanged),
+    };
+    for (const SettingRow &row : rows) {
+        if (row.objectName == objectName)
+            return row;
+    }
+    Q_UNREACHABLE();
+}
+
+ThemedPickerOptions DataSettingsModel::intervalOptions()
+{
+    QList<ThemedPickerOption> options;
+    for (const BackupInterval interval : allCases<BackupInterval>())
+        options.append({QVariant::fromValue(interval), localizedText(backupIntervalLabelKey(interval))});
+    return ThemedPickerOptions(options);
+}
+
+ThemedPickerOptions DataSettingsModel::retentionOptions()
+{
+    QList<ThemedPickerOption> options;
+    for (const BackupRetention retention : allCases<BackupRetention>())
+        options.append({QVariant::fromValue(retention), localizedText(backupRetentionLabelKey(retention))});
+    return ThemedPickerOptions(options);
+}
+
 bool DataSettingsModel::showsSchedule() const
 {
     return m_model.prefs().automaticBackupsEnabled();

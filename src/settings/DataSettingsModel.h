@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SettingRow.h"
+#include "theme/ThemedPickerOptions.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -29,6 +32,13 @@ public:
 
     // Nothing is opened under the test runner unless an opener is given.
     void setFolderOpener(FolderOpener opener) { m_opener = std::move(opener); }
+
+    // The switch and pickers of the automatic backups ("pref.automaticBackupsEnabled",
+    // "pref.automaticBackupInterval", "pref.automaticBackupRetention").
+    SettingRow row(const QString &objectName) const;
+    // Every case in declaration order with its label.
+    static ThemedPickerOptions intervalOptions();
+    static ThemedPickerOptions retentionOptions();
 
     // ---- Visibility ----
     bool showsSchedule() const;
