@@ -1,5 +1,6 @@
 #include "DataSettings.h"
 
+#include "DataSettingsAlerts.h"
 #include "FileDialogBackupChooser.h"
 #include "SettingsBinder.h"
 #include "SettingsSection.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -58,19 +58,6 @@ ThemedPicker *picker(const QString &titleKey, const ThemedPickerOptions &options
     made->setFillsWidth(false);
     made->setAccessibleName(made->title());
     return made;
-}
-
-// A window-modal alert over the tab's window whose Cancel is the default and
-// the Escape button.
-QMessageBox *alert(QWidget *over, const QString &title, const QString &message)
-{
-    auto *box = new QMessageBox(over->window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(title);
-    box->setInformativeText(message);
-    return box;
 }
 
 } // namespace
@@ -234,60 +221,37 @@ void DataSettings::presentAlerts()
 
 void DataSettings::showClearAlert()
 {
-    QMessageBox *box = alert(this, localizedText(QStringLiteral("settings.data.clear.title")),
-                             localizedText(QStringLiteral("settings.data.clear.message"), {appDisplayName()}));
-    box->setObjectName(QStringLiteral("settings.data.clearAlert"));
-    QPushButton *cancel = box->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
-    QPushButton *clear =
-        box->addButton(localizedText(QStringLiteral("settings.data.clear.action")), QMessageBox::DestructiveRole);
-    clear->setObjectName(QStringLiteral("settings.data.clear.action"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, clear] {
-        m_alert.clear();
-        if (box->clickedButton() == clear)
+    present(DataSettingsAlerts::makeClearConfirmation(window()), [this](const QMessageBox &box) {
+        if (DataSettingsAlerts::confirmed(box))
             m_data->confirmClear();
         else
             m_data->cancelClear();
     });
-    m_alert = box;
-    box->open();
 }
 
 void DataSettings::showRestoreAlert()
 {
-    QMessageBox *box = alert(this, localizedText(QStringLiteral("settings.data.restore.title")),
-                             localizedText(QStringLiteral("settings.data.restore.message")));
-    box->setObjectName(QStringLiteral("settings.data.restoreAlert"));
-    QPushButton *cancel = box->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
-    QPushButton *restore =
-        box->addButton(localizedText(QStringLiteral("settings.data.restore.action")), QMessageBox::DestructiveRole);
-    restore->setObjectName(QStringLiteral("settings.data.restore.action"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, restore] {
-        m_alert.clear();
-        if (box->clickedButton() == restore)
+    present(DataSettingsAlerts::makeRestoreConfirmation(window()), [this](const QMessageBox &box) {
+        if (DataSettingsAlerts::confirmed(box))
             m_flow->confirmRestore();
         else
             m_flow->cancelRestore();
     });
-    m_alert = box;
-    box->open();
 }
 
 void DataSettings::showSummaryAlert()
 {
-    QMessageBox *box = alert(this, localizedText(QStringLiteral("settings.data.restore.complete")),
-                             m_flow->restoreSummary().value_or(QString()));
-    box->setObjectName(QStringLiteral("settings.data.summaryAlert"));
-    box->setIcon(QMessageBox::Information);
-    QPushButton *ok = box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
-    box->setDefaultButton(ok);
-    box->setEscapeButton(ok);
-    connect(box, &QMessageBox::finished, this, [this] {
+    present(DataSettingsAlerts::makeRestoreComplete(m_flow->restoreSummary().value_or(QString()), window()),
+            [this](const QMessageBox &) { m_flow->dismissSummary(); });
+}
+
+void DataSettings::present(std::unique_ptr<QMessageBox> alert, std::function<void(const QMessageBox &)> answered)
+{
+    QMessageBox *box = alert.release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, answered = std::move(answered)] {
         m_alert.clear();
-        m_flow->dismissSummary();
+        answered(*box);
     });
     m_alert = box;
     box->open();

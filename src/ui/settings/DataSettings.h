@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class AppModel;
@@ -54,6 +55,8 @@ private:
     void showClearAlert();
     void showRestoreAlert();
     void showSummaryAlert();
+    // Opens the alert over the window; `answered` runs once it closes.
+    void present(std::unique_ptr<QMessageBox> alert, std::function<void(const QMessageBox &)> answered);
 
     AppModel &m_model;
     std::unique_ptr<BackupFileChooser> m_chooser;
