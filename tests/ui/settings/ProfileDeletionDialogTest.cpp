@@ -85,7 +85,7 @@ private slots:
         ProfileDeletionDialog dialog(deleter.make());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::mouseClick(dialog.backupsToggle(), Qt::LeftButton);
+        dialog.backupsToggle()->click();
         QVERIFY(dialog.deletion().deletesBackups());
         dialog.deleteButton()->click();
         emit deleter.release();

@@ -60,7 +60,7 @@ private slots:
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("  Side  "));
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(s.app.model.profiles().size(), 3);
+        QTRY_COMPARE(s.app.model.profiles().size(), 3);
         QCOMPARE(s.app.model.profiles().last().name, QStringLiteral("Side"));
         QCOMPARE(field->text(), QString());
         QTest::keyClicks(field, QStringLiteral("   "));
