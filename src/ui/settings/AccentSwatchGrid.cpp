@@ -34,10 +34,7 @@ AccentSwatchGrid::AccentSwatchGrid(std::function<bool(ThemeAccent)> isSelected, 
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(localizedText(QStringLiteral("settings.theming.presets")));
-    for (int index = 0; index < accentCount; ++index) {
-        if (m_isSelected(accents.at(index)))
-            m_focused = index;
-    }
+    focusSelected();
     announceFocus();
 }
 
@@ -74,6 +71,14 @@ std::optional<int> AccentSwatchGrid::indexAt(const QPoint &point) const
             return index;
     }
     return std::nullopt;
+}
+
+void AccentSwatchGrid::focusSelected()
+{
+    for (int index = 0; index < accentCount; ++index) {
+        if (m_isSelected(accents.at(index)))
+            m_focused = index;
+    }
 }
 
 void AccentSwatchGrid::moveFocus(int index)
@@ -185,6 +190,9 @@ void AccentSwatchGrid::leaveEvent(QEvent *event)
 
 void AccentSwatchGrid::focusInEvent(QFocusEvent *event)
 {
+    // Arriving by the keyboard starts at the selected swatch, where a list would.
+    if (event->reason() != Qt::MouseFocusReason)
+        focusSelected();
     announceFocus();
     QWidget::focusInEvent(event);
 }

@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-// The 21 named accents as circles in rows of seven, one Tab stop: the arrows move a visible focus
-// from swatch to swatch, Space or Return chooses the focused one, a click chooses the one under the
-// pointer. The selected swatch wears a ring in the primary colour; each swatch is named by its
-// tooltip and, while focused, by the grid's accessible description.
+// The 21 named accents as circles in rows of seven, one Tab stop entered at the selected swatch:
+// the arrows move a visible focus from swatch to swatch, Space or Return chooses the focused one, a click chooses the
+// one under the pointer. The selected swatch wears a ring in the primary colour; each swatch is named by its tooltip
+// and, while focused, by the grid's accessible description.
 class AccentSwatchGrid : public QWidget
 {
     Q_OBJECT
@@ -43,6 +43,7 @@ protected:
 
 private:
     std::optional<int> indexAt(const QPoint &point) const;
+    void focusSelected();
     void moveFocus(int index);
     void announceFocus();
 

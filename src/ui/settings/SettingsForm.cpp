@@ -11,6 +11,8 @@ namespace Look = SettingsFormLook;
 SettingsForm::SettingsForm(QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The controls are the Tab stops, never the scrolling area around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The window's background shows through.

@@ -5,6 +5,7 @@
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
 #include "sync/server/TevraServerSyncProvider.h"
+#include "ui/settings/AppearanceSettings.h"
 #include "ui/settings/ConnectConfirmationDialog.h"
 #include "ui/settings/ProfileScopeBanner.h"
 #include "ui/settings/SettingsView.h"
@@ -88,6 +89,25 @@ private slots:
         scene.model().openSettings(SettingsTab::nudges);
         QCOMPARE(shownTab(*view), QStringLiteral("general"));
         QCOMPARE(counting.builds, 3);
+    }
+
+    // A change made elsewhere reaches the shown tab without building it again or moving the focus.
+    void outsideChangeKeepsTheFocus()
+    {
+        SettingsScene scene;
+        scene.model().openSettings(SettingsTab::appearance);
+        SettingsTabFactories factories;
+        factories.set(SettingsTab::appearance, [](AppModel &model) { return new AppearanceSettings(model, nullptr); });
+        auto *view = scene.host(new SettingsView(scene.model(), factories, nullptr));
+        QPointer<QWidget> page = view->page();
+        auto *compact = page->findChild<QCheckBox *>(QStringLiteral("pref.compactRows"));
+        auto *breaks = page->findChild<QCheckBox *>(QStringLiteral("pref.enableBreaks"));
+        breaks->setFocus(Qt::TabFocusReason);
+        scene.prefs().setCompactRows(!compact->isChecked());
+        scene.prefs().setAccentHeader(false);
+        QCOMPARE(compact->isChecked(), scene.prefs().compactRows());
+        QVERIFY(breaks->hasFocus());
+        QCOMPARE(view->page(), page.data());
     }
 
     void disableSyncLeavesOutTheSyncTab()
@@ -240,6 +260,7 @@ private slots:
         provider->setPendingConnect(TevraServerSyncProvider::PendingConnect{
             QUrl(QStringLiteral("http://127.0.0.1:1/api")), QStringLiteral("secret"), identity, QStringLiteral("Acme"),
             QStringLiteral("admin"), true, false, true});
+        QTRY_VERIFY(view->dialog());
         auto *confirmation = qobject_cast<ConnectConfirmationDialog *>(view->dialog());
         QVERIFY(confirmation);
         QCOMPARE(confirmation->parentWidget(), scene.window.get());
