@@ -125,7 +125,8 @@ TICKWELL_SCREENSHOT(entry_recovery, error_footer)
         pending.errorMessage.reset();
         model.setPending(pending);
     });
-    view->list().restore(row);
+    // Showing the window reloads it, which clears the footer: the restore runs once it is up.
+    scene.interact = [list = &view->list(), row] { list->restore(row); };
     return view;
 }
 

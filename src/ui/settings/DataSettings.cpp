@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -36,7 +37,9 @@ QWidget *note(const QString &symbol, const QString &text, const QString &objectN
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *icon = new SymbolView(symbol, noteSymbolSide, TextLevel::secondary, row);
-    auto *label = new ThemedLabel(text, TextStyle::caption, TextLevel::secondary, row);
+    // A coloured note is a plain label, which keeps the colour given here through theme changes.
+    QLabel *label = color ? new QLabel(text, row) : new ThemedLabel(text, TextStyle::caption, TextLevel::secondary, row);
+    label->setObjectName(objectName + QStringLiteral(".text"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     if (color) {
@@ -198,6 +201,8 @@ void DataSettings::refresh()
     m_lastBackupRow->setVisible(m_data->showsLastBackup());
     m_lastBackup->setText(m_data->lastBackupText());
     m_failureRow->setVisible(m_data->showsFailure());
+    if (auto *failure = m_failureRow->findChild<QLabel *>(QStringLiteral("settings.data.failure.text")))
+        failure->setFont(themeFont(this, TextStyle::caption));
     m_manual->setVisible(m_data->showsManualBackup());
     m_restore->setEnabled(m_flow->canRestore());
     m_restoreUnavailable->setVisible(m_data->isProviderConnected());

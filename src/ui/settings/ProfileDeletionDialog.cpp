@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +70,10 @@ void ProfileDeletionDialog::build()
                                  QStringLiteral("profile.deleteBackups"), m_content);
     connect(m_toggle, &SettingToggle::toggled, m_deletion, &ProfileDeletion::setDeletesBackups);
     layout->addWidget(m_toggle);
-    m_error = wrapping(QString(), TextStyle::callout, TextLevel::primary, m_content);
+    // A plain label: its red is set here, where a themed label would put its level's colour back.
+    m_error = new QLabel(m_content);
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
     m_error->setObjectName(QStringLiteral("profile.deleteError"));
     layout->addWidget(m_error);
 
@@ -105,6 +109,7 @@ void ProfileDeletionDialog::refresh()
     QPalette palette = m_error->palette();
     palette.setColor(QPalette::WindowText, SemanticColors::of(themeOf(this).scheme()).red);
     m_error->setPalette(palette);
+    m_error->setFont(themeFont(this, TextStyle::callout));
     if (isVisible())
         fitHeight();
 }

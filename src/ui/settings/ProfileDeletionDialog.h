@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class ThemedButton;
 class ThemedLabel;
 
@@ -25,7 +26,7 @@ public:
 
     ProfileDeletion &deletion() { return *m_deletion; }
     QCheckBox *backupsToggle() const;
-    ThemedLabel *errorLabel() const { return m_error; }
+    QLabel *errorLabel() const { return m_error; }
     ThemedButton *cancelButton() const { return m_cancel; }
     ThemedButton *deleteButton() const { return m_delete; }
 
@@ -46,7 +47,7 @@ private:
     ProfileDeletion *m_deletion;
     QWidget *m_content = nullptr;
     class SettingToggle *m_toggle = nullptr;
-    ThemedLabel *m_error = nullptr;
+    QLabel *m_error = nullptr;
     ThemedButton *m_cancel = nullptr;
     ThemedButton *m_delete = nullptr;
 };

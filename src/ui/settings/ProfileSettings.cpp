@@ -25,6 +25,10 @@ ProfileSettings::ProfileSettings(AppModel &model, QWidget *parent)
     rows->setSpacing(0);
     m_section->addRow(m_rows);
     m_section->addFooter(localizedText(QStringLiteral("settings.profiles.description")));
+    // Takes the height the rows do not need, so they keep theirs.
+    auto *filler = new QWidget;
+    filler->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_form->addWidget(filler);
 
     m_create = new AddFieldRow(localizedText(QStringLiteral("settings.profiles.new")), this);
     auto *layout = new QVBoxLayout(this);
