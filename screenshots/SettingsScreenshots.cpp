@@ -57,10 +57,20 @@ std::unique_ptr<QWidget> settingsWindow(ScreenshotScene &scene, const Options &o
     return window;
 }
 
+// The window's undo list (a plain QObject, so found by its type, not by Qt's meta-object).
+ScreenshotSceneChanges *changesOf(QWidget &window)
+{
+    for (QObject *child : window.children()) {
+        if (auto *changes = dynamic_cast<ScreenshotSceneChanges *>(child))
+            return changes;
+    }
+    Q_UNREACHABLE();
+}
+
 // The harness shoots with reduced motion on; the appearance tab's default shows the pulse switch.
 void motionAsUsual(ScreenshotScene &scene, QWidget &window)
 {
-    auto *changes = window.findChild<ScreenshotSceneChanges *>();
+    auto *changes = changesOf(window);
     AppModel &model = scene.model;
     model.setSystemReducesMotion(false);
     changes->onTeardown([&model] { model.setSystemReducesMotion(true); });
@@ -70,7 +80,7 @@ void motionAsUsual(ScreenshotScene &scene, QWidget &window)
 void keepThemePrefs(ScreenshotScene &scene, QWidget &window)
 {
     Preferences &prefs = scene.prefs;
-    auto *changes = window.findChild<ScreenshotSceneChanges *>();
+    auto *changes = changesOf(window);
     changes->onTeardown([&prefs, appearance = prefs.appearance(), accent = prefs.accentChoice(),
                          custom = prefs.customAccentHex(), font = prefs.fontChoice(), header = prefs.accentHeader(),
                          enable = prefs.enableCustomThemes()] {
@@ -178,12 +188,14 @@ TICKWELL_SCREENSHOT(settings_window, goal_banner)
 {
     AppModel &model = scene.model;
     const QList<StoreProfile> profiles = model.profiles();
-    QList<StoreProfile> two = profiles;
-    two.append(
-        StoreProfile{QUuid::createUuid(), QStringLiteral("Side Projects"), SyncProviderKind::local, {}, std::nullopt});
-    model.setProfiles(two);
+    // The demo profile, active, beside a second one.
+    const StoreProfile active{
+        model.activeProfileID(), QStringLiteral("Studio"), SyncProviderKind::local, {}, std::nullopt};
+    model.setProfiles(
+        {active, StoreProfile{
+                     QUuid::createUuid(), QStringLiteral("Side Projects"), SyncProviderKind::local, {}, std::nullopt}});
     auto window = settingsWindow(scene, {SettingsTab::goal});
-    window->findChild<ScreenshotSceneChanges *>()->onTeardown([&model, profiles] { model.setProfiles(profiles); });
+    changesOf(*window)->onTeardown([&model, profiles] { model.setProfiles(profiles); });
     return window;
 }
 

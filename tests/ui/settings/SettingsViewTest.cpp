@@ -248,11 +248,12 @@ private slots:
         SyncModel sync(host,
                        SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory({})}},
                        nullptr);
-        auto *provider = dynamic_cast<TevraServerSyncProvider *>(sync.tevraServerProvider());
-        QVERIFY(provider);
         CountingFactories counting;
         auto *view = scene.host(new SettingsView(scene.model(), counting.factories(), &sync));
         QVERIFY(!view->dialog());
+        // Made now: an unconnected own-server provider gives way to the local one on the next turn.
+        auto *provider = dynamic_cast<TevraServerSyncProvider *>(sync.tevraServerProvider());
+        QVERIFY(provider);
 
         MeResponse identity;
         identity.organization.name = QStringLiteral("Acme");
