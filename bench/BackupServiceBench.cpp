@@ -1,4 +1,4 @@
-// An automatic backup and a restore of the 100,000-entry profile through the backup service, with how
+// An automatic backup, a manual export and a restore of the 100,000-entry profile through the backup service, with how
 // long the UI thread was held at most while each ran.
 #include "AwaitTask.h"
 #include "BenchMain.h"
@@ -98,6 +98,22 @@ void automaticBackup(benchmark::State &state)
     state.counters["maxStallMs"] = double(stall);
 }
 BENCHMARK(automaticBackup)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The manual export: the document built here, encoded and written on the backup writer.
+void manualExport(benchmark::State &state)
+{
+    ServiceProfile &profile = serviceProfile();
+    const QString path = profile.dataFolder.filePath(QStringLiteral("export.json"));
+    qint64 stall = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        if (!awaitTask(profile.service->exportBackup(path), 60000))
+            state.SkipWithError("the export failed");
+        stall = std::max(stall, meter.longestMs());
+    }
+    state.counters["maxStallMs"] = double(stall);
+}
+BENCHMARK(manualExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The profile's gzip backup restored into the profile, which holds the same 100,000 entries: reading,
 // the safety copy and the replace in one save.

@@ -17,8 +17,9 @@
 #include "services/IdleMonitor.h"
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
-#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/projects/ProjectManagerWindowView.h"
+#include "ui/settings/EntryRecoveryView.h"
+#include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
@@ -99,6 +100,7 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     m_windows->setContentFactory(AppWindow::projects, [this](AppModel &owner) {
         return new ProjectManagerWindowView(owner, syncModel());
     });
+    m_windows->setContentFactory(AppWindow::recovery, [](AppModel &owner) { return new EntryRecoveryView(owner); });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

@@ -2,6 +2,7 @@
 
 #include "AppComposition.h"
 #include "DesktopServiceFactory.h"
+#include "core/AppModel.h"
 #include "prefs/BundleInfo.h"
 #include "services/GlobalHotKey.h"
 #include "services/InactivityReminderService.h"
@@ -9,8 +10,10 @@
 #include "services/NudgeService.h"
 #include "services/WorkFromHomeService.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/DataSettings.h"
 #include "ui/settings/GeneralSettingsView.h"
 #include "ui/settings/GoalSettingsView.h"
+#include "ui/settings/ProfileSettings.h"
 #include "ui/settings/SettingsTabFactories.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ThemingSettings.h"
@@ -43,5 +46,8 @@ SettingsTabFactories SettingsContentFactory::tabFactories() const
     factories.set(SettingsTab::appearance, [quotes](AppModel &model) { return new AppearanceSettings(model, quotes); });
     factories.set(SettingsTab::theming,
                   [](AppModel &model) { return new ThemingSettings(model, !isRunningOnNewerOSThanSDK()); });
+    factories.set(SettingsTab::profiles, [](AppModel &model) { return new ProfileSettings(model); });
+    if (BackupServing *backups = m_composition.model().services().backups)
+        factories.set(SettingsTab::data, [backups](AppModel &model) { return new DataSettings(model, *backups); });
     return factories;
 }

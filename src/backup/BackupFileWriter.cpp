@@ -192,6 +192,13 @@ QFuture<void> BackupFileWriter::reinstateBackups(QString profileFolder)
     });
 }
 
+QFuture<void> BackupFileWriter::exportBackup(QString path, BackupIO::Backup document)
+{
+    return submit<void>([path = std::move(path), document = std::move(document)] {
+        writeFileAtomically(path, BackupIO::encoder().encode(document));
+    });
+}
+
 QFuture<BackupIO::Backup> BackupFileWriter::readBackup(QByteArray fileBytes)
 {
     return submit<BackupIO::Backup>(

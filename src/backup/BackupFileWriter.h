@@ -54,6 +54,10 @@ public:
     // Takes a retired folder back into use (the profile's removal failed after it was retired).
     QFuture<void> reinstateBackups(QString profileFolder);
 
+    // Writes the document as plain JSON to `path` (anywhere the user chose), replacing the file at once.
+    // The future carries the error of a failed encoding or write.
+    QFuture<void> exportBackup(QString path, BackupIO::Backup document);
+
     // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
     // the UI thread. The future carries the reader's error.
     QFuture<BackupIO::Backup> readBackup(QByteArray fileBytes);

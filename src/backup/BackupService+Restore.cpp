@@ -126,6 +126,11 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     co_return countRestored();
 }
 
+bool BackupService::restoreErrorHasOwnText(const AppError &error) const
+{
+    return dynamic_cast<const BackupRestoreError *>(&error) != nullptr;
+}
+
 QCoro::Task<> BackupService::writeSafetyCopy(QString label)
 {
     const auto profileFolder = backupFolder(m_app.activeProfileID());

@@ -95,18 +95,19 @@ QString BackupService::manualBackupFileName() const
                          {appDisplayName(), dayKey(AppClock::now()), QLocale().toString(BackupIO::currentVersion)});
 }
 
-Outcome BackupService::exportBackup(const QString &path)
+QCoro::Task<Outcome> BackupService::exportBackup(QString path)
 {
+    // The model outlives the service's tasks; the service may go while the writer works.
+    AppModel &app = m_app;
     try {
-        const BackupIO::Backup document = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
-        writeFileAtomically(path, BackupIO::encoder().encode(document));
-        return Outcome::done();
+        BackupIO::Backup document = makeBackup(app.store().context(), canIncludeProjectsAndClients());
+        co_await m_fileWriter.exportBackup(path, std::move(document));
+        co_return Outcome::done();
     } catch (const AppError &error) {
         qCCritical(Log::io).noquote() << QStringLiteral("Backup export failed: %1").arg(error.logDescription());
-        m_app.setErrorMessage(
-            localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
-        return Outcome::reported(textKey("settings.data.error.write"));
+        app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
     }
+    co_return Outcome::reported(textKey("settings.data.error.write"));
 }
 
 bool BackupService::isRestoreAvailable() const

@@ -45,11 +45,12 @@ public:
     // stored; true otherwise. The live provider is not asked.
     static bool profileAllowsProjectsAndClients(const QUuid &profileID);
     QString manualBackupFileName() const override;
-    Outcome exportBackup(const QString &path) override;
+    QCoro::Task<Outcome> exportBackup(QString path) override;
 
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
 
     BackupFileWriter &fileWriter() { return m_fileWriter; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "platform/AppError.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -25,6 +26,9 @@ class BackupServing : public QObject
     Q_OBJECT
 
 public:
+    // The most a backup document may hold, unpacked; a larger file cannot be one and is not read.
+    static constexpr qsizetype maximumDocumentSize = qsizetype(512) * 1024 * 1024;
+
     using QObject::QObject;
     ~BackupServing() override = default;
 
@@ -41,9 +45,10 @@ public:
     virtual bool canIncludeProjectsAndClients() const = 0;
     // The file name the export proposes.
     virtual QString manualBackupFileName() const = 0;
-    // Writes the active profile as plain JSON, replacing the file at once. A failure is logged and
-    // becomes the model's pending error.
-    virtual Outcome exportBackup(const QString &path) = 0;
+    // Writes the active profile as plain JSON, replacing the file at once; the document is built
+    // here, encoded and written on the backup writer. A failure is logged and becomes the model's
+    // pending error.
+    virtual QCoro::Task<Outcome> exportBackup(QString path) = 0;
 
     // False while the active provider is connected: its server would overwrite what is restored.
     virtual bool isRestoreAvailable() const = 0;
@@ -52,6 +57,9 @@ public:
     // version) after a safety copy of the current data. All or nothing: any error leaves the store
     // as it was. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
+    // Whether an error `restore` threw is shown as it is (a document of another format or version, a
+    // failed save); any other is shown inside the general restore failure.
+    virtual bool restoreErrorHasOwnText(const AppError &error) const = 0;
 
     // Writes a copy of the active profile's data into "<its backup folder>/Safety", never pruned, its
     // file name carrying `label` ("pre-disconnect"); nothing with in-memory stores. Throws an AppError

@@ -309,7 +309,7 @@ private slots:
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("export.json"));
-        QVERIFY(s.service.exportBackup(path));
+        QVERIFY(awaitTask(s.service.exportBackup(path)));
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.startsWith('{'));
         QCOMPARE(BackupDocumentReader::read(bytes).clients.has_value(), includes);
@@ -322,7 +322,8 @@ private slots:
                  QStringLiteral("%1 Backup 2025-06-15 v8.json").arg(appDisplayName()));
 
         LogCapture log;
-        const Outcome outcome = s.service.exportBackup(s.dataFolder.filePath(QStringLiteral("missing/folder/x.json")));
+        const Outcome outcome =
+            awaitTask(s.service.exportBackup(s.dataFolder.filePath(QStringLiteral("missing/folder/x.json"))));
         QVERIFY(!outcome);
         QVERIFY(outcome.isReported());
         QCOMPARE(outcome.reasonKey(), QStringLiteral("settings.data.error.write"));

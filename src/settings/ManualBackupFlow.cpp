@@ -1,0 +1,155 @@
+#include "ManualBackupFlow.h"
+
+#include "BackupFileChooser.h"
+#include "core/AppModel.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "prefs/LaunchSwitches.h"
+#include "prefs/Log.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QLocale>
+#include <QtConcurrent>
+#include <variant>
+
+namespace {
+
+// The whole file, or why it was not read. A file larger than any backup is refused unread.
+std::variant<QByteArray, QString> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.size() > BackupServing::maximumDocumentSize)
+        return localizedText(QStringLiteral("backup.error.file_too_large"),
+                             {QLocale().formattedDataSize(BackupServing::maximumDocumentSize)});
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return bytes;
+}
+
+} // namespace
+
+ManualBackupFlow::ManualBackupFlow(AppModel &model, BackupServing &backups, BackupFileChooser &chooser, QObject *parent)
+    : QObject(parent), m_model(model), m_backups(&backups), m_chooser(chooser)
+{
+    connect(&backups, &BackupServing::restoringChanged, this, &ManualBackupFlow::changed);
+}
+
+void ManualBackupFlow::exportBackup()
+{
+    if (!m_backups)
+        return;
+    const QPointer<ManualBackupFlow> self(this);
+    m_chooser.chooseExportFile(m_backups->manualBackupFileName(), [self](const std::optional<QString> &path) {
+        if (self && path && self->m_backups)
+            self->m_backups->exportBackup(*path);
+    });
+}
+
+bool ManualBackupFlow::canRestore() const
+{
+    return m_backups && m_backups->isRestoreAvailable() && !m_backups->isRestoring() && !m_reading;
+}
+
+void ManualBackupFlow::chooseRestore()
+{
+    if (!canRestore())
+        return;
+    if (const auto fixture = restoreFixtureJSONPath(m_model.launch())) {
+        m_pendingRestore = fixture->toUtf8();
+        emit changed();
+        return;
+    }
+    const QPointer<ManualBackupFlow> self(this);
+    m_chooser.chooseRestoreFile([self](const std::optional<QString> &path) {
+        if (self && path)
+            self->readChosenFile(*path);
+    });
+}
+
+QCoro::Task<> ManualBackupFlow::readChosenFile(QString path)
+{
+    const QPointer<ManualBackupFlow> self(this);
+    m_reading = true;
+    emit changed();
+    auto read = co_await QtConcurrent::run(readFile, path);
+    if (!self)
+        co_return;
+    m_reading = false;
+    if (const auto *description = std::get_if<QString>(&read)) {
+        failRead(*description);
+        emit changed();
+        co_return;
+    }
+    m_pendingRestore = std::move(std::get<QByteArray>(read));
+    emit changed();
+}
+
+void ManualBackupFlow::failRead(const QString &description)
+{
+    qCCritical(Log::io).noquote() << QStringLiteral("Couldn't read the chosen backup file: %1").arg(description);
+    m_model.setErrorMessage(localizedText(QStringLiteral("settings.data.error.read"), {description}));
+}
+
+void ManualBackupFlow::cancelRestore()
+{
+    if (!m_pendingRestore)
+        return;
+    m_pendingRestore.reset();
+    emit changed();
+}
+
+QCoro::Task<> ManualBackupFlow::confirmRestore()
+{
+    if (!m_pendingRestore || !m_backups)
+        co_return;
+    QByteArray bytes = std::move(*m_pendingRestore);
+    m_pendingRestore.reset();
+    emit changed();
+    // The window may close while the restore runs; the model and the service stay.
+    const QPointer<ManualBackupFlow> self(this);
+    const QPointer<BackupServing> backups = m_backups;
+    AppModel &model = m_model;
+    std::optional<QString> failure;
+    BackupRestoreSummary summary;
+    try {
+        summary = co_await backups->restore(std::move(bytes));
+    } catch (const AppError &error) {
+        qCCritical(Log::io).noquote() << QStringLiteral("Backup restore failed: %1").arg(error.logDescription());
+        failure = restoreFailureText(error, backups && backups->restoreErrorHasOwnText(error));
+    }
+    if (failure) {
+        model.setErrorMessage(*failure);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_restoreSummary = summaryText(summary);
+    emit changed();
+}
+
+void ManualBackupFlow::dismissSummary()
+{
+    if (!m_restoreSummary)
+        return;
+    m_restoreSummary.reset();
+    emit changed();
+}
+
+QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
+{
+    const QString entries = summary.entries == 1 ? QStringLiteral("one") : QStringLiteral("many");
+    const QString projects = summary.projects == 1 ? QStringLiteral("one") : QStringLiteral("many");
+    return localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
+                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)});
+}
+
+QString ManualBackupFlow::restoreFailureText(const AppError &error, bool hasOwnText)
+{
+    if (hasOwnText)
+        return error.localizedDescription();
+    return localizedText(QStringLiteral("settings.data.error.restore"), {error.localizedDescription()});
+}

@@ -1,0 +1,125 @@
+#include "RecoveryRow.h"
+
+#include "model/EntryRecovery.h"
+#include "model/EntryRecoveryReason.h"
+#include "model/StoredRecoverableEntry.h"
+#include "platform/LocalizedText.h"
+#include "time/DateFormatter.h"
+#include "time/DayKey.h"
+#include "time/TimeTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+const DateFormatter &abbreviatedDate()
+{
+    static const DateFormatter formatter(QStringLiteral("MMM d, yyyy"), DateFormatter::Locale::user);
+    return formatter;
+}
+
+const DateFormatter &fullDate()
+{
+    static const DateFormatter formatter(QStringLiteral("dddd, MMMM d, yyyy"), DateFormatter::Locale::user);
+    return formatter;
+}
+
+QString dayOf(const QString &key, const DateFormatter &formatter)
+{
+    const auto date = dateFromDayKey(key);
+    return date ? formatter.format(*date) : key;
+}
+
+} // namespace
+
+QString RecoveryRow::id() const
+{
+    return item->id();
+}
+
+double RecoveryRow::durationSeconds() const
+{
+    return double(EntryRecovery::archivedDuration(contents, item->archivedAt()));
+}
+
+QString RecoveryRow::durationText() const
+{
+    return formatHours(std::max(0.0, durationSeconds()) / 3600);
+}
+
+QString RecoveryRow::dayText() const
+{
+    return dayOf(contents.spentDate, abbreviatedDate());
+}
+
+QString RecoveryRow::projectText() const
+{
+    return contents.projectName.value_or(localizedText(QStringLiteral("recovery.no_project")));
+}
+
+QString RecoveryRow::taskText() const
+{
+    return contents.taskName.value_or(localizedText(QStringLiteral("recovery.no_task")));
+}
+
+QString RecoveryRow::reasonLabel() const
+{
+    return localizedText(QStringLiteral("recovery.short.") + item->reasonRaw());
+}
+
+QString RecoveryRow::reasonSymbol() const
+{
+    const auto reason = item->reason();
+    if (!reason)
+        return QStringLiteral("archivebox");
+    switch (*reason) {
+    case EntryRecoveryReason::remoteDeletion:
+        return QStringLiteral("trash");
+    case EntryRecoveryReason::remoteDeletionWithLocalChanges:
+        return QStringLiteral("square.and.pencil");
+    case EntryRecoveryReason::duplicateRepair:
+        return QStringLiteral("square.on.square");
+    }
+    return QStringLiteral("archivebox");
+}
+
+QString RecoveryRow::fullDayText() const
+{
+    return dayOf(contents.spentDate, fullDate());
+}
+
+std::optional<QString> RecoveryRow::clockText() const
+{
+    if (!contents.startedAt)
+        return std::nullopt;
+    return timeRangeText(*contents.startedAt, contents.startedAt->addSecs(qint64(durationSeconds())));
+}
+
+bool RecoveryRow::wasRunningTimer() const
+{
+    return contents.startedAt && !contents.durationSeconds;
+}
+
+QString RecoveryRow::reasonDetail() const
+{
+    return localizedText(QStringLiteral("recovery.detail.") + item->reasonRaw());
+}
+
+std::optional<QString> RecoveryRow::notes() const
+{
+    if (!contents.notes || contents.notes->isEmpty())
+        return std::nullopt;
+    return contents.notes;
+}
+
+QString RecoveryRow::savedText() const
+{
+    const QDateTime archived = item->archivedAt();
+    return localizedText(QStringLiteral("recovery.saved"), {abbreviatedDate().format(archived) + QLatin1Char(' ')
+                                                            + shortTimeFormatter().format(archived)});
+}
+
+QString RecoveryRow::expiresText() const
+{
+    return localizedText(QStringLiteral("recovery.expires"), {abbreviatedDate().format(item->expiresAt())});
+}

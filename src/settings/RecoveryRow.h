@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/RecoverableEntryContents.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class StoredRecoverableEntry;
+
+// One archived entry of the recovery list: the record and its decoded snapshot, with the texts the
+// list row and the detail pane show.
+struct RecoveryRow {
+    std::shared_ptr<StoredRecoverableEntry> item;
+    RecoverableEntryContents contents;
+
+    QString id() const;
+    // The archived length: as stored, else from the start up to the archiving, else 0.
+    double durationSeconds() const;
+    QString durationText() const;
+    // The day in the abbreviated style; the stored text when it is no day key.
+    QString dayText() const;
+    QString projectText() const;
+    QString taskText() const;
+    QString reasonLabel() const;
+    // A symbol per known reason; "archivebox" for any other stored text.
+    QString reasonSymbol() const;
+
+    // ---- Detail ----
+    // The day with its weekday and month in full; the stored text when it is no day key.
+    QString fullDayText() const;
+    // "09:00 – 10:30" from the start over the duration; none without a start.
+    std::optional<QString> clockText() const;
+    // The entry was a running timer when it was archived: a start and no duration.
+    bool wasRunningTimer() const;
+    QString reasonDetail() const;
+    // None when the notes are absent or empty.
+    std::optional<QString> notes() const;
+    QString savedText() const;
+    QString expiresText() const;
+};

@@ -1,0 +1,48 @@
+#include "FileDialogBackupChooser.h"
+
+#include "platform/LocalizedText.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+// Opens the dialog window-modal; the answer comes when it closes, and the dialog then goes.
+void ask(QFileDialog *dialog, BackupFileChooser::Answer answer)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty())
+            answer(std::nullopt);
+        else
+            answer(files.first());
+    });
+    dialog->open();
+}
+
+} // namespace
+
+void FileDialogBackupChooser::chooseExportFile(const QString &suggestedName, Answer answer)
+{
+    auto *dialog = new QFileDialog(m_parent);
+    dialog->setObjectName(QStringLiteral("settings.data.exportDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(localizedText(QStringLiteral("settings.data.export.filter")));
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->setDirectory(QDir::homePath());
+    dialog->selectFile(suggestedName);
+    ask(dialog, std::move(answer));
+}
+
+void FileDialogBackupChooser::chooseRestoreFile(Answer answer)
+{
+    auto *dialog = new QFileDialog(m_parent);
+    dialog->setObjectName(QStringLiteral("settings.data.restoreDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(localizedText(QStringLiteral("settings.data.restore.filter")));
+    ask(dialog, std::move(answer));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+// A one-pixel line in the theme's separator colour across the space it is given.
+class RecoveryDivider : public QWidget
+{
+public:
+    explicit RecoveryDivider(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

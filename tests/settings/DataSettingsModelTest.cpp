@@ -1,0 +1,324 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "BackupServiceScene.h"
+#include "FixedClock.h"
+#include "RecordingBackupService.h"
+#include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "settings/DataSettingsModel.h"
+#include "text/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
+
+struct Scene {
+    FixedClock clock{now};
+    AppModelFixture app;
+    RecordingBackupService backups;
+    DataSettingsModel data{app.model, backups};
+    QStringList opened;
+
+    Scene()
+    {
+        data.setFolderOpener([this](const QString &folder) { opened << folder; });
+    }
+    qint64 entries() { return app.context().fetchCount<StoredEntry>(FetchDescriptor()); }
+};
+
+// Runs the event loop until the model's queued store switches are done.
+void settle(AppModel &model)
+{
+    const int generation = model.storeGeneration();
+    QTRY_VERIFY(model.storeGeneration() != generation);
+}
+
+bool isFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("in the way") > 0;
+}
+
+} // namespace
+
+class DataSettingsModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void visibility_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("lastTime");
+        QTest::addColumn<bool>("failureTime");
+        QTest::addColumn<int>("manual");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("includesClients");
+        QTest::addColumn<bool>("debug");
+        // schedule, last backup, failure, manual section, connected note, managed note, debug
+        QTest::addColumn<QString>("shown");
+        const int rw = int(FeatureAccess::readWrite);
+        QTest::newRow("defaults") << true << false << false << rw << false << true << false << "S--M---";
+        QTest::newRow("automatic off hides its rows")
+            << false << true << true << rw << false << true << false << "---M---";
+        QTest::newRow("last time") << true << true << false << rw << false << true << false << "SL-M---";
+        QTest::newRow("failure alone") << true << false << true << rw << false << true << false << "S-FM---";
+        QTest::newRow("both") << true << true << true << rw << false << true << false << "SLFM---";
+        QTest::newRow("manual unavailable")
+            << true << false << false << int(FeatureAccess::unavailable) << false << true << false << "S------";
+        QTest::newRow("manual read-only")
+            << true << false << false << int(FeatureAccess::readOnly) << false << true << false << "S--M---";
+        QTest::newRow("connected") << true << false << false << rw << true << true << false << "S--MC--";
+        QTest::newRow("without clients and projects")
+            << true << false << false << rw << false << false << false << "S--M-N-";
+        QTest::newRow("debug") << true << false << false << rw << false << true << true << "S--M--D";
+    }
+    void visibility()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(bool, lastTime);
+        QFETCH(bool, failureTime);
+        QFETCH(int, manual);
+        QFETCH(bool, connected);
+        QFETCH(bool, includesClients);
+        QFETCH(bool, debug);
+        QFETCH(QString, shown);
+        Scene s;
+        s.app.prefs.setAutomaticBackupsEnabled(automatic);
+        if (lastTime)
+            s.app.prefs.setLastAutomaticBackupAt(now.addDays(-1));
+        if (failureTime)
+            s.app.prefs.setLastAutomaticBackupFailedAt(now.addSecs(-60));
+        s.app.provider().capabilitiesValue.manualBackups = FeatureAccess(manual);
+        s.app.provider().connected = connected;
+        s.backups.includesProjectsAndClients = includesClients;
+        s.app.prefs.setDebugModeEnabled(debug);
+        QString actual;
+        actual += s.data.showsSchedule() ? 'S' : '-';
+        actual += s.data.showsLastBackup() ? 'L' : '-';
+        actual += s.data.showsFailure() ? 'F' : '-';
+        actual += s.data.showsManualBackup() ? 'M' : '-';
+        actual += s.data.showsManualBackup() && s.data.isProviderConnected() ? 'C' : '-';
+        actual += s.data.showsManualBackup() && s.data.showsManagedBackupNote() ? 'N' : '-';
+        actual += s.data.showsDebug() ? 'D' : '-';
+        QCOMPARE(actual, shown);
+        // The fixture's store lives in memory.
+        QVERIFY(s.data.showsDemoMode());
+    }
+
+    void aStoreOnDiskShowsNoDemoMode()
+    {
+        BackupServiceScene s;
+        RecordingBackupService backups;
+        DataSettingsModel data(s.app.model, backups);
+        QVERIFY(!data.showsDemoMode());
+    }
+
+    void profileCountText_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << localizedText(QStringLiteral("profiles.count.many"), {"0"});
+        QTest::newRow("1") << qint64(1) << localizedText(QStringLiteral("profiles.count.one"));
+        QTest::newRow("3") << qint64(3) << localizedText(QStringLiteral("profiles.count.many"), {"3"});
+    }
+    void profileCountText()
+    {
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QCOMPARE(DataSettingsModel::profileCountText(count), text);
+    }
+
+    void theLastBackupAgesOnceAMinuteWhileShown()
+    {
+        Scene s;
+        s.app.prefs.setLastAutomaticBackupAt(now.addSecs(-30));
+        s.app.prefs.setLastAutomaticBackupProfileCount(1);
+        const QString justNow = localizedText(QStringLiteral("time.relative.just_now"));
+        QVERIFY(!s.data.isTicking());
+        s.data.setShown(true);
+        QVERIFY(s.data.isTicking());
+        QCOMPARE(s.data.lastBackupText(),
+                 localizedText(QStringLiteral("settings.data.last_backup.value"),
+                               {justNow, localizedText(QStringLiteral("profiles.count.one"))}));
+        auto *timer = s.data.findChild<QTimer *>();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), DataSettingsModel::lastBackupTickMs);
+        s.clock.advance(60);
+        QSignalSpy changed(&s.data, &DataSettingsModel::changed);
+        timer->setInterval(1);
+        QVERIFY(changed.wait());
+        QVERIFY(!s.data.lastBackupText().startsWith(justNow));
+        QVERIFY(s.data.lastBackupText().contains(QStringLiteral("1")));
+        s.data.setShown(false);
+        QVERIFY(!s.data.isTicking());
+    }
+
+    void backUpNowUsesTheApplicationClock()
+    {
+        Scene s;
+        s.data.backUpNow();
+        QCOMPARE(s.backups.automaticRuns, QList<QDateTime>{now});
+    }
+
+    void openingTheBackupsFolder()
+    {
+        Scene s;
+        s.data.openBackupsFolder();
+        QVERIFY(s.opened.isEmpty());
+        QTemporaryDir data;
+        const QString folder = QDir(data.path()).filePath(QStringLiteral("Backups"));
+        s.backups.backupsDirectoryValue = folder;
+        s.data.openBackupsFolder();
+        QCOMPARE(s.opened, QStringList{folder});
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    void nothingIsOpenedUnderTheTestRunnerWithoutAnOpener()
+    {
+        FixedClock clock{now};
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TICKWELL_TEST_RUNNER"), QStringLiteral("1"));
+        AppModelFixture app(AppModel::Options{LaunchEnvironment{{}, environment}});
+        RecordingBackupService backups;
+        QTemporaryDir data;
+        backups.backupsDirectoryValue = QDir(data.path()).filePath(QStringLiteral("Backups"));
+        DataSettingsModel model(app.model, backups);
+        // Would open a file manager on the developer's desktop.
+        model.openBackupsFolder();
+        QVERIFY(!QFileInfo::exists(*backups.backupsDirectoryValue));
+    }
+
+    void cancellingTheClearErasesNothing()
+    {
+        Scene s;
+        s.app.entry(now.addSecs(-3600), 600);
+        s.app.commit();
+        s.data.requestClear();
+        QVERIFY(s.data.isConfirmingClear());
+        s.data.cancelClear();
+        QVERIFY(!s.data.isConfirmingClear());
+        awaitTask(s.data.confirmClear());
+        QTest::qWait(0);
+        QCOMPARE(s.entries(), 1);
+        QVERIFY(s.backups.safetyCopies.isEmpty());
+    }
+
+    void clearingCopiesFirstThenErasesLater()
+    {
+        Scene s;
+        s.app.entry(now.addSecs(-3600), 600);
+        s.app.commit();
+        const QUuid profile = s.app.model.activeProfileID();
+        s.app.prefs.markProfileOnboarded(profile);
+        s.data.requestClear();
+        awaitTask(s.data.confirmClear());
+        QCOMPARE(s.backups.safetyCopies, QStringList{QStringLiteral("pre-clear")});
+        // Never inside the action: on a later turn of the event loop.
+        QCOMPARE(s.entries(), 1);
+        settle(s.app.model);
+        QCOMPARE(s.entries(), 0);
+        // Onboarding is offered again (an in-memory store alone never asks for it).
+        QVERIFY(!s.app.prefs.onboardedProfileIDs().contains(uuidUpper(profile)));
+    }
+
+    void aFailedSafetyCopyErasesNothing()
+    {
+        Scene s;
+        s.app.entry(now.addSecs(-3600), 600);
+        s.app.commit();
+        const AppError failure(QStringLiteral("backup.error.safety_copy_before_wipe"), {QStringLiteral("/x/Safety")});
+        s.backups.safetyCopyError = failure;
+        const int generation = s.app.model.storeGeneration();
+        s.data.requestClear();
+        awaitTask(s.data.confirmClear());
+        QTest::qWait(50);
+        QCOMPARE(s.app.model.storeGeneration(), generation);
+        QCOMPARE(s.entries(), 1);
+        QCOMPARE(s.app.model.pending().errorMessage, failure.localizedDescription());
+    }
+
+    void clearingWritesTheCopyOnDisk()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        awaitTask(data.confirmClear());
+        const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().contains(QStringLiteral("pre-clear")));
+        settle(s.app.model);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+    }
+
+    void aFileWhereTheSafetyFolderBelongsStopsTheClear()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        QVERIFY(QDir().mkpath(s.profileFolder(s.activeID())));
+        QVERIFY(isFile(s.safetyFolder()));
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        awaitTask(data.confirmClear());
+        QTest::qWait(50);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 1);
+        QCOMPARE(s.app.model.pending().errorMessage,
+                 localizedText(QStringLiteral("backup.error.safety_copy_before_wipe"), {s.safetyFolder()}));
+    }
+
+    void inMemoryTheClearNeedsNoCopy()
+    {
+        BackupServiceScene s(true);
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        awaitTask(data.confirmClear());
+        settle(s.app.model);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+        QVERIFY(!s.app.model.pending().errorMessage);
+    }
+
+    void aFailedRunShowsBothLinesUntilTheNextSuccess()
+    {
+        BackupServiceScene s;
+        DataSettingsModel data(s.app.model, s.service);
+        awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(-600)));
+        QVERIFY(data.showsLastBackup());
+        QVERIFY(!data.showsFailure());
+        // No profile folder can be made under a file.
+        QVERIFY(QDir(s.backups()).removeRecursively());
+        QVERIFY(isFile(s.backups()));
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QVERIFY(data.showsLastBackup());
+        QVERIFY(data.showsFailure());
+        QCOMPARE(data.failureText(),
+                 localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {QStringLiteral("Tickwell")}));
+        QVERIFY(QFile::remove(s.backups()));
+        awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(300)));
+        QVERIFY(data.showsLastBackup());
+        QVERIFY(!data.showsFailure());
+    }
+
+    void theDemoProfileOpensTheProfilesTab()
+    {
+        Scene s;
+        const qsizetype before = s.app.model.profiles().size();
+        s.data.createDemoProfile();
+        QCOMPARE(s.app.model.settings().tab, SettingsTab::profiles);
+        QTRY_COMPARE(s.app.model.profiles().size(), before + 1);
+    }
+};
+
+TICKWELL_TEST(DataSettingsModelTest)
+#include "DataSettingsModelTest.moc"

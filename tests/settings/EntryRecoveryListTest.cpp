@@ -1,0 +1,296 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "model/StoredRecoverableEntry.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+#include "settings/EntryRecoveryList.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
+
+// A model on an in-memory store with archives of the active profile written the way sync writes them.
+struct Scene {
+    FixedClock clock{now};
+    AppModelFixture app;
+    EntryRecoveryList list{app.model};
+
+    QUuid profile() const { return app.model.activeProfileID(); }
+
+    // An archive of an hour's entry (or of a running timer without `seconds`), archived `minutesAgo`.
+    std::shared_ptr<StoredRecoverableEntry> archive(int minutesAgo,
+                                                    EntryRecoveryReason reason = EntryRecoveryReason::remoteDeletion,
+                                                    std::optional<qint64> seconds = 3600,
+                                                    std::optional<QUuid> connection = std::nullopt)
+    {
+        const QDateTime start = now.addSecs(-7200 - qint64(minutesAgo) * 60);
+        const auto entry = seconds
+                               ? StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(*seconds))
+                               : StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start);
+        auto record = StoredRecoverableEntry::init(*entry, connection.value_or(profile()), SyncProviderKind::harvest,
+                                                   QStringLiteral("7"), reason, now.addSecs(-qint64(minutesAgo) * 60));
+        app.context().insert(record);
+        app.context().save();
+        return record;
+    }
+    void archiveMany(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            archive(i);
+    }
+    // Changes a saved archive's column behind the context's back (the record must not be held).
+    void rewrite(const QString &id, const QString &column, const QVariant &value)
+    {
+        QSqlQuery query(app.model.store().container().database());
+        query.prepare(QStringLiteral("UPDATE \"StoredRecoverableEntry\" SET \"%1\" = ? WHERE \"id\" = ?").arg(column));
+        query.addBindValue(value);
+        query.addBindValue(id);
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+    }
+    QStringList ids() const
+    {
+        QStringList ids;
+        for (const RecoveryRow &row : list.rows())
+            ids << row.id();
+        return ids;
+    }
+    qint64 storedArchives() { return app.context().fetchCount<StoredRecoverableEntry>(FetchDescriptor()); }
+};
+
+} // namespace
+
+class EntryRecoveryListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagesOfOneHundred_data()
+    {
+        QTest::addColumn<int>("archives");
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<bool>("moreAtFirst");
+        QTest::addColumn<int>("afterMore");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none") << 0 << 0 << false << 0 << localizedText(QStringLiteral("recovery.count"), {"0"});
+        QTest::newRow("one") << 1 << 1 << false << 1 << localizedText(QStringLiteral("recovery.count.one"));
+        QTest::newRow("exactly a page") << 100 << 100 << true << 100
+                                        << localizedText(QStringLiteral("recovery.count"), {"100"});
+        QTest::newRow("a page and a half")
+            << 150 << 100 << true << 150 << localizedText(QStringLiteral("recovery.count"), {"150"});
+    }
+    void pagesOfOneHundred()
+    {
+        QFETCH(int, archives);
+        QFETCH(int, firstPage);
+        QFETCH(bool, moreAtFirst);
+        QFETCH(int, afterMore);
+        QFETCH(QString, count);
+        Scene s;
+        s.archiveMany(archives);
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), firstPage);
+        QCOMPARE(s.list.offersMore(), moreAtFirst);
+        if (!moreAtFirst) {
+            QCOMPARE(s.list.countText(), count);
+            QCOMPARE(s.list.selectedRow() != nullptr, archives > 0);
+            return;
+        }
+        // The newest archived come first.
+        QCOMPARE(s.list.rows().first().item->archivedAt(), now);
+        s.list.loadMore();
+        QCOMPARE(s.list.limit(), 200);
+        QCOMPARE(s.list.rows().size(), afterMore);
+        QVERIFY(!s.list.offersMore());
+        QCOMPARE(s.list.countText(), count);
+        QCOMPARE(s.list.selectedIndex(), 0);
+    }
+
+    void aFilterChangeKeepsTheSelectionWhileListed()
+    {
+        Scene s;
+        s.archive(1, EntryRecoveryReason::remoteDeletion);
+        const QString duplicate = s.archive(2, EntryRecoveryReason::duplicateRepair)->id();
+        s.list.reload();
+        s.list.select(duplicate);
+        s.list.loadMore();
+        s.list.setReason(EntryRecoveryReason::duplicateRepair);
+        QCOMPARE(s.list.limit(), EntryRecoveryList::pageSize);
+        QCOMPARE(s.ids(), QStringList{duplicate});
+        QCOMPARE(s.list.selection(), duplicate);
+        s.list.setReason(std::nullopt);
+        QCOMPARE(s.list.rows().size(), 2);
+        QCOMPARE(s.list.selection(), duplicate);
+        // A selection the new list lacks falls to its first row.
+        s.list.setReason(EntryRecoveryReason::remoteDeletion);
+        QCOMPARE(s.list.selectedIndex(), 0);
+        QVERIFY(s.list.selection() != duplicate);
+    }
+
+    void anUnknownReasonIsListedOnlyUnderAll()
+    {
+        Scene s;
+        const QString id = s.archive(1)->id();
+        s.rewrite(id, QStringLiteral("reasonRaw"), QStringLiteral("serverPurge"));
+        s.list.reload();
+        QCOMPARE(s.ids(), QStringList{id});
+        const RecoveryRow &row = s.list.rows().first();
+        QCOMPARE(row.reasonSymbol(), QStringLiteral("archivebox"));
+        QCOMPARE(row.reasonLabel(), localizedText(QStringLiteral("recovery.short.serverPurge")));
+        for (const auto &reason : EntryRecoveryList::reasonOptions().mid(1)) {
+            s.list.setReason(reason);
+            QVERIFY(s.list.rows().isEmpty());
+        }
+    }
+
+    void aReloadPurgesExpiredArchivesOfEveryProfile()
+    {
+        Scene s;
+        const QUuid elsewhere = QUuid::createUuid();
+        s.archive(1);
+        s.archive(1, EntryRecoveryReason::remoteDeletion, 3600, elsewhere);
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        QCOMPARE(s.storedArchives(), 2);
+        s.clock.set(now.addMonths(2));
+        s.list.reload();
+        QVERIFY(s.list.rows().isEmpty());
+        QCOMPARE(s.storedArchives(), 0);
+        QVERIFY(!s.list.selection());
+    }
+
+    void anUndecodableSnapshotIsLeftOutAndCounted()
+    {
+        Scene s;
+        QString broken;
+        for (int i = 0; i < 5; ++i) {
+            const QString id = s.archive(i)->id();
+            if (i == 2)
+                broken = id;
+        }
+        s.rewrite(broken, QStringLiteral("contentsData"), QByteArray("{\"spentDate\": 5}"));
+        LogCapture log;
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 4);
+        QVERIFY(!s.ids().contains(broken));
+        QCOMPARE(s.list.unreadableCount(), 1);
+        QCOMPARE(s.list.error(), localizedText(QStringLiteral("recovery.error.unreadable"), {"1"}));
+        QCOMPARE(s.list.selectedIndex(), 0);
+        s.list.restore(s.list.rows().at(1));
+        QCOMPARE(s.list.rows().size(), 3);
+        QCOMPARE(s.list.error(), localizedText(QStringLiteral("recovery.error.unreadable"), {"1"}));
+        const auto lines = std::count_if(log.lines().cbegin(), log.lines().cend(), [&](const LogCapture::Line &line) {
+            return line.category.endsWith(QStringLiteral("store")) && line.message.contains(broken);
+        });
+        QCOMPARE(lines, 1);
+    }
+
+    void restoringSelectsTheNextRow()
+    {
+        Scene s;
+        s.archive(1);
+        const QString older = s.archive(2)->id();
+        s.list.reload();
+        s.list.restore(s.list.rows().first());
+        QCOMPARE(s.ids(), QStringList{older});
+        QCOMPARE(s.list.selection(), older);
+        QVERIFY(!s.list.error());
+        QCOMPARE(s.app.context().fetchCount<StoredEntry>(FetchDescriptor()), 1);
+        s.list.restore(s.list.rows().first());
+        QVERIFY(s.list.rows().isEmpty());
+        QVERIFY(!s.list.selectedRow());
+    }
+
+    void aDuplicateStaysSelectedWithTheFooter()
+    {
+        Scene s;
+        s.archive(1);
+        s.list.reload();
+        const RecoveryRow row = s.list.rows().first();
+        s.list.restore(row);
+        // The same archive again, as sync might write it after the entry came back.
+        s.app.context().insert(StoredRecoverableEntry::init(
+            *s.app.context().fetch<StoredEntry>(FetchDescriptor()).front(), s.profile(), SyncProviderKind::tevraServer,
+            std::nullopt, EntryRecoveryReason::remoteDeletion, now));
+        s.app.context().save();
+        s.list.reload();
+        const QString id = s.list.rows().first().id();
+        s.list.restore(s.list.rows().first());
+        QCOMPARE(s.ids(), QStringList{id});
+        QCOMPARE(s.list.selection(), id);
+        QCOMPARE(s.list.error(), localizedText(QStringLiteral("recovery.error.duplicate")));
+    }
+
+    void anExpiredArchiveVanishesWithTheFooter()
+    {
+        Scene s;
+        s.archive(1);
+        s.list.reload();
+        s.clock.set(now.addMonths(2));
+        s.list.restore(s.list.rows().first());
+        QVERIFY(s.list.rows().isEmpty());
+        QCOMPARE(s.list.error(), localizedText(QStringLiteral("recovery.error.expired")));
+        QCOMPARE(s.app.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+        // A successful reload clears it.
+        s.list.reload();
+        QVERIFY(!s.list.error());
+    }
+
+    void anArchiveOfAnotherProfileIsNotRestored()
+    {
+        Scene s;
+        s.archive(1);
+        s.list.reload();
+        RecoveryRow row = s.list.rows().first();
+        const auto foreign = s.archive(3, EntryRecoveryReason::remoteDeletion, 3600, QUuid::createUuid());
+        row.item = foreign;
+        s.app.model.setErrorMessage(QStringLiteral("earlier"));
+        s.list.restore(row);
+        QCOMPARE(s.app.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+        QCOMPARE(s.list.rows().size(), 1);
+        QVERIFY(!s.list.error());
+    }
+
+    void aRunningTimerCountsUpToItsArchiving()
+    {
+        Scene s;
+        s.archive(30, EntryRecoveryReason::remoteDeletion, std::nullopt);
+        s.list.reload();
+        const RecoveryRow row = s.list.rows().first();
+        QCOMPARE(row.durationSeconds(), 7200.0);
+        QCOMPARE(row.durationText(), QStringLiteral("2:00"));
+        QVERIFY(row.wasRunningTimer());
+        QVERIFY(row.clockText().has_value());
+        s.list.restore(row);
+        const auto entries = s.app.context().fetch<StoredEntry>(FetchDescriptor());
+        QCOMPARE(entries.size(), size_t(1));
+        QVERIFY(!entries.front()->isRunning());
+        QCOMPARE(entries.front()->durationSeconds(), std::optional<qint64>(7200));
+    }
+
+    void detailTexts()
+    {
+        Scene s;
+        const QString id = s.archive(1)->id();
+        s.rewrite(id, QStringLiteral("contentsData"),
+                  QByteArray(R"({"spentDate":"someday","fromHome":false,"createdAt":0,"updatedAt":0,"notes":""})"));
+        s.list.reload();
+        const RecoveryRow &row = s.list.rows().first();
+        QCOMPARE(row.dayText(), QStringLiteral("someday"));
+        QCOMPARE(row.fullDayText(), QStringLiteral("someday"));
+        QVERIFY(!row.notes());
+        QVERIFY(!row.clockText());
+        QVERIFY(!row.wasRunningTimer());
+        QCOMPARE(row.durationText(), QStringLiteral("0:00"));
+        QCOMPARE(row.projectText(), localizedText(QStringLiteral("recovery.no_project")));
+        QCOMPARE(row.taskText(), localizedText(QStringLiteral("recovery.no_task")));
+    }
+};
+
+TICKWELL_TEST(EntryRecoveryListTest)
+#include "EntryRecoveryListTest.moc"

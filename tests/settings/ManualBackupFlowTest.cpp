@@ -1,0 +1,309 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "RecordingBackupService.h"
+#include "StubFileChooser.h"
+#include "TestRegistry.h"
+#include "backup/BackupIO.h"
+#include "backup/BackupService.h"
+#include "backup/Gzip.h"
+#include "platform/LocalizedText.h"
+#include "settings/ManualBackupFlow.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
+
+struct Scene {
+    explicit Scene(LaunchEnvironment launch = {}) : app(AppModel::Options{std::move(launch)}) {}
+
+    FixedClock clock{now};
+    AppModelFixture app;
+    RecordingBackupService backups;
+    StubFileChooser chooser;
+    ManualBackupFlow flow{app.model, backups, chooser};
+
+    std::optional<QString> error() const { return app.model.pending().errorMessage; }
+    // Chooses the file and waits until it was read (or refused).
+    void choose(const QString &path)
+    {
+        chooser.answer = path;
+        flow.chooseRestore();
+        QTRY_VERIFY(flow.canRestore());
+    }
+};
+
+QString written(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+class ManualBackupFlowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportWritesTheChosenFileOnly()
+    {
+        Scene s;
+        s.flow.exportBackup();
+        QCOMPARE(s.chooser.suggestedNames, QStringList{s.backups.fileName});
+        QVERIFY(s.backups.exportedPaths.isEmpty());
+        s.chooser.answer = QStringLiteral("/tmp/out.json");
+        s.flow.exportBackup();
+        QCOMPARE(s.backups.exportedPaths, QStringList{QStringLiteral("/tmp/out.json")});
+    }
+
+    void anExportWithoutClientsAndProjectsLeavesThemOut()
+    {
+        FixedClock clock{now};
+        AppModelFixture app;
+        app.project(QStringLiteral("Site"));
+        app.entry(now.addSecs(-3600), 1800);
+        app.commit();
+        app.provider().capabilitiesValue.projects = FeatureAccess::readOnly;
+        BackupService service(app.model);
+        StubFileChooser chooser;
+        ManualBackupFlow flow(app.model, service, chooser);
+        QTemporaryDir folder;
+        chooser.answer = folder.filePath(QStringLiteral("export.json"));
+        flow.exportBackup();
+        // Encoded and written on the backup writer.
+        QTRY_VERIFY(QFile::exists(*chooser.answer));
+        QFile file(*chooser.answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const BackupIO::Backup backup = BackupIO::decoder().decodeBackup(file.readAll());
+        QVERIFY(!backup.includesProjectsAndClients);
+        QVERIFY(!backup.projects);
+        QVERIFY(!backup.clients);
+        QCOMPARE(backup.entries.size(), 1);
+        QVERIFY(!app.model.pending().errorMessage);
+    }
+
+    void aFailedExportIsReported()
+    {
+        FixedClock clock{now};
+        AppModelFixture app;
+        BackupService service(app.model);
+        StubFileChooser chooser;
+        ManualBackupFlow flow(app.model, service, chooser);
+        QTemporaryDir folder;
+        chooser.answer = folder.filePath(QStringLiteral("missing/export.json"));
+        LogCapture log;
+        flow.exportBackup();
+        QTRY_VERIFY(app.model.pending().errorMessage.has_value());
+        const auto error = app.model.pending().errorMessage;
+        QVERIFY(error.has_value());
+        QVERIFY(error->startsWith(localizedText(QStringLiteral("settings.data.error.write"), {QString()})));
+        QVERIFY(log.contains(QStringLiteral("Backup export failed")));
+    }
+
+    void aGzipBackupRestoresLikeAPlainOne_data()
+    {
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("plain") << false;
+        QTest::newRow("gzip") << true;
+    }
+    void aGzipBackupRestoresLikeAPlainOne()
+    {
+        QFETCH(bool, gzip);
+        FixedClock clock{now};
+        AppModelFixture app;
+        BackupService service(app.model);
+        StubFileChooser chooser;
+        ManualBackupFlow flow(app.model, service, chooser);
+        BackupIO::Backup backup;
+        backup.exportedAt = now;
+        BackupIO::Entry entry;
+        entry.spentDate = QStringLiteral("2025-06-14");
+        entry.seconds = 60;
+        entry.projectName = QStringLiteral("Replacement");
+        backup.entries = {entry};
+        const QByteArray json = BackupIO::encoder().encode(backup);
+        QTemporaryDir folder;
+        chooser.answer = written(folder, QStringLiteral("b.json"), gzip ? Gzip::compress(json) : json);
+        flow.chooseRestore();
+        QTRY_VERIFY(flow.isConfirmingRestore());
+        awaitTask(flow.confirmRestore());
+        QCOMPARE(flow.restoreSummary(),
+                 localizedText(QStringLiteral("settings.data.restore.summary.one_one"), {"1", "1"}));
+        QVERIFY(!app.model.pending().errorMessage);
+    }
+
+    void theFixtureTextSkipsTheDialog_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a document") << QStringLiteral("{\"format\":\"tevra-backup\"}");
+        QTest::newRow("empty") << QString();
+    }
+    void theFixtureTextSkipsTheDialog()
+    {
+        QFETCH(QString, value);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TICKWELL_RESTORE_FIXTURE_JSON"), value);
+        Scene s(LaunchEnvironment{{}, environment});
+        s.backups.restoreError = AppError(QStringLiteral("backup.error.unrecognized"), {QStringLiteral("Tickwell")});
+        s.flow.chooseRestore();
+        QCOMPARE(s.chooser.restoreQuestions, 0);
+        QVERIFY(s.flow.isConfirmingRestore());
+        awaitTask(s.flow.confirmRestore());
+        QCOMPARE(s.backups.restoredBytes, QList<QByteArray>{value.toUtf8()});
+        // The service is the one to refuse what it cannot read, even nothing at all.
+        QVERIFY(s.error().has_value());
+        QVERIFY(!s.flow.restoreSummary());
+    }
+
+    void cancellingTheDialogOrTheConfirmationRestoresNothing()
+    {
+        Scene s;
+        QTemporaryDir folder;
+        s.flow.chooseRestore();
+        QCOMPARE(s.chooser.restoreQuestions, 1);
+        QVERIFY(!s.flow.isConfirmingRestore());
+        s.choose(written(folder, QStringLiteral("b.json"), "{}"));
+        QVERIFY(s.flow.isConfirmingRestore());
+        s.flow.cancelRestore();
+        QVERIFY(!s.flow.isConfirmingRestore());
+        awaitTask(s.flow.confirmRestore());
+        QVERIFY(s.backups.restoredBytes.isEmpty());
+        QVERIFY(!s.error());
+    }
+
+    void anUnreadableFileIsReportedWithoutConfirmation()
+    {
+        Scene s;
+        QTemporaryDir folder;
+        LogCapture log;
+        s.choose(folder.filePath(QStringLiteral("gone.json")));
+        QVERIFY(!s.flow.isConfirmingRestore());
+        QVERIFY(s.error().has_value());
+        QVERIFY(s.error()->startsWith(localizedText(QStringLiteral("settings.data.error.read"), {QString()})));
+        QVERIFY(log.contains(QStringLiteral("Couldn't read the chosen backup file")));
+    }
+
+    void aFileLargerThanAnyBackupIsRefusedUnread()
+    {
+        Scene s;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("huge.json"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // Sparse: nothing is written but the size.
+            QVERIFY(file.resize(BackupServing::maximumDocumentSize + 1));
+        }
+        s.choose(path);
+        QVERIFY(!s.flow.isConfirmingRestore());
+        QCOMPARE(s.error(),
+                 localizedText(QStringLiteral("settings.data.error.read"),
+                               {localizedText(QStringLiteral("backup.error.file_too_large"),
+                                              {QLocale().formattedDataSize(BackupServing::maximumDocumentSize)})}));
+    }
+
+    void theSummaryNamesEntriesThenProjects_data()
+    {
+        QTest::addColumn<qint64>("entries");
+        QTest::addColumn<qint64>("projects");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("1, 1") << qint64(1) << qint64(1) << QStringLiteral("settings.data.restore.summary.one_one");
+        QTest::newRow("1, 3") << qint64(1) << qint64(3) << QStringLiteral("settings.data.restore.summary.one_many");
+        QTest::newRow("0, 0") << qint64(0) << qint64(0) << QStringLiteral("settings.data.restore.summary.many_many");
+        QTest::newRow("2, 1") << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one");
+    }
+    void theSummaryNamesEntriesThenProjects()
+    {
+        QFETCH(qint64, entries);
+        QFETCH(qint64, projects);
+        QFETCH(QString, key);
+        Scene s;
+        QTemporaryDir folder;
+        s.backups.summary = {5, projects, entries};
+        s.choose(written(folder, QStringLiteral("b.json"), "{}"));
+        awaitTask(s.flow.confirmRestore());
+        QCOMPARE(s.flow.restoreSummary(), localizedText(key, {QString::number(entries), QString::number(projects)}));
+        s.flow.dismissSummary();
+        QVERIFY(!s.flow.restoreSummary());
+    }
+
+    void aFailureShowsItsOwnTextOnlyWhenItHasOne_data()
+    {
+        QTest::addColumn<bool>("ownText");
+        QTest::newRow("a restore error") << true;
+        QTest::newRow("any other") << false;
+    }
+    void aFailureShowsItsOwnTextOnlyWhenItHasOne()
+    {
+        QFETCH(bool, ownText);
+        Scene s;
+        QTemporaryDir folder;
+        const AppError error(QStringLiteral("backup.error.save_failed"), {});
+        s.backups.restoreError = error;
+        s.backups.restoreErrorOwnText = ownText;
+        s.choose(written(folder, QStringLiteral("b.json"), "{}"));
+        LogCapture log;
+        awaitTask(s.flow.confirmRestore());
+        const QString expected =
+            ownText ? error.localizedDescription()
+                    : localizedText(QStringLiteral("settings.data.error.restore"), {error.localizedDescription()});
+        QCOMPARE(s.error(), expected);
+        QVERIFY(!s.flow.restoreSummary());
+        QVERIFY(log.contains(QStringLiteral("Backup restore failed")));
+    }
+
+    void restoreIsUnavailableWhileConnectedOrRestoring()
+    {
+        Scene s;
+        QTemporaryDir folder;
+        s.backups.restoreAvailable = false;
+        QVERIFY(!s.flow.canRestore());
+        s.flow.chooseRestore();
+        QCOMPARE(s.chooser.restoreQuestions, 0);
+        s.backups.restoreAvailable = true;
+        s.backups.holdsRestore = true;
+        s.choose(written(folder, QStringLiteral("b.json"), "{}"));
+        QSignalSpy changed(&s.flow, &ManualBackupFlow::changed);
+        auto restoring = s.flow.confirmRestore();
+        QVERIFY(!s.flow.canRestore());
+        QVERIFY(!changed.isEmpty());
+        s.backups.releaseRestore();
+        awaitTask(std::move(restoring));
+        QVERIFY(s.flow.canRestore());
+        QVERIFY(s.flow.restoreSummary().has_value());
+    }
+
+    void theWindowMayCloseWhileARestoreRuns()
+    {
+        FixedClock clock{now};
+        AppModelFixture app;
+        RecordingBackupService backups;
+        backups.holdsRestore = true;
+        backups.restoreError = AppError(QStringLiteral("backup.error.save_failed"), {});
+        StubFileChooser chooser;
+        auto *flow = new ManualBackupFlow(app.model, backups, chooser);
+        QTemporaryDir folder;
+        chooser.answer = written(folder, QStringLiteral("b.json"), "{}");
+        flow->chooseRestore();
+        QTRY_VERIFY(flow->isConfirmingRestore());
+        auto restoring = flow->confirmRestore();
+        delete flow;
+        backups.releaseRestore();
+        awaitTask(std::move(restoring));
+        // The failure still reaches the model.
+        QVERIFY(app.model.pending().errorMessage.has_value());
+    }
+};
+
+TICKWELL_TEST(ManualBackupFlowTest)
+#include "ManualBackupFlowTest.moc"

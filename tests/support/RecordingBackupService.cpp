@@ -1,0 +1,37 @@
+#include "RecordingBackupService.h"
+
+#include <QCoroSignal>
+
+QCoro::Task<> RecordingBackupService::runAutomaticBackups(QDateTime now)
+{
+    automaticRuns << now;
+    co_return;
+}
+
+QCoro::Task<Outcome> RecordingBackupService::exportBackup(QString path)
+{
+    exportedPaths << path;
+    co_return Outcome::done();
+}
+
+QCoro::Task<BackupRestoreSummary> RecordingBackupService::restore(QByteArray fileBytes)
+{
+    restoredBytes << fileBytes;
+    m_restoring = true;
+    emit restoringChanged();
+    if (holdsRestore)
+        co_await qCoro(this, &RecordingBackupService::released);
+    m_restoring = false;
+    emit restoringChanged();
+    if (restoreError)
+        throw *restoreError;
+    co_return summary;
+}
+
+QCoro::Task<> RecordingBackupService::writeSafetyCopy(QString label)
+{
+    if (safetyCopyError)
+        throw *safetyCopyError;
+    safetyCopies << label;
+    co_return;
+}

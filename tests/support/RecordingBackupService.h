@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/BackupServing.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+// A backup service that records what it was asked. Its answers are set by the test; a restore
+// holds until `releaseRestore` while `holdsRestore` is set, so the restoring state can be seen.
+class RecordingBackupService final : public BackupServing
+{
+    Q_OBJECT
+
+public:
+    using BackupServing::BackupServing;
+
+    std::optional<QString> backupsDirectoryValue;
+    bool includesProjectsAndClients = true;
+    QString fileName = QStringLiteral("Tickwell Backup.json");
+    bool restoreAvailable = true;
+    bool holdsRestore = false;
+    BackupRestoreSummary summary;
+    // The error the next restore throws, and whether it is one with its own text.
+    std::optional<AppError> restoreError;
+    bool restoreErrorOwnText = false;
+    // The error `writeSafetyCopy` throws.
+    std::optional<AppError> safetyCopyError;
+
+    QList<QDateTime> automaticRuns;
+    QStringList exportedPaths;
+    QList<QByteArray> restoredBytes;
+    QStringList safetyCopies;
+
+    void start() override {}
+    QCoro::Task<> runAutomaticBackups(QDateTime now) override;
+    std::optional<QString> backupsDirectory() const override { return backupsDirectoryValue; }
+    bool canIncludeProjectsAndClients() const override { return includesProjectsAndClients; }
+    QString manualBackupFileName() const override { return fileName; }
+    QCoro::Task<Outcome> exportBackup(QString path) override;
+    bool isRestoreAvailable() const override { return restoreAvailable; }
+    bool isRestoring() const override { return m_restoring; }
+    QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
+    QCoro::Task<> writeSafetyCopy(QString label) override;
+
+    // Lets a held restore finish.
+    void releaseRestore() { emit released(); }
+
+signals:
+    void released();
+
+private:
+    bool m_restoring = false;
+};

@@ -1,0 +1,136 @@
+#include "AppModelFixture.h"
+#include "AwaitTask.h"
+#include "FixedClock.h"
+#include "RecordingBackupService.h"
+#include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "settings/BackupFileChooser.h"
+#include "settings/DataSettingsModel.h"
+#include "settings/ManualBackupFlow.h"
+#include "ui/settings/DataSettings.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedPicker.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
+
+struct NoChooser final : BackupFileChooser {
+    void chooseExportFile(const QString &, Answer answer) override { answer(std::nullopt); }
+    void chooseRestoreFile(Answer answer) override { answer(std::nullopt); }
+};
+
+struct Scene {
+    explicit Scene(LaunchEnvironment launch = {}) : app(AppModel::Options{std::move(launch)})
+    {
+        tab = std::make_unique<DataSettings>(app.model, backups, std::make_unique<NoChooser>());
+        tab->resize(540, 900);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return tab->findChild<T *>(name);
+    }
+
+    FixedClock clock{now};
+    AppModelFixture app;
+    RecordingBackupService backups;
+    std::unique_ptr<DataSettings> tab;
+};
+
+LaunchEnvironment withFixture()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TICKWELL_RESTORE_FIXTURE_JSON"), QStringLiteral("{}"));
+    return LaunchEnvironment{{}, environment};
+}
+
+} // namespace
+
+class DataSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theSwitchShowsAndHidesTheSchedule()
+    {
+        Scene s;
+        auto *enabled = s.find<QCheckBox>(QStringLiteral("pref.automaticBackupsEnabled"));
+        auto *frequency = s.find<ThemedPicker>(QStringLiteral("pref.automaticBackupInterval"));
+        QVERIFY(enabled && frequency);
+        QVERIFY(enabled->isChecked());
+        QVERIFY(frequency->isVisible());
+        enabled->click();
+        QVERIFY(!s.app.prefs.automaticBackupsEnabled());
+        QVERIFY(!frequency->isVisible());
+        QVERIFY(s.find(QStringLiteral("settings.data.backUpNow"))->isVisible());
+    }
+
+    void backUpNowRunsAtOnce()
+    {
+        Scene s;
+        s.find<ThemedButton>(QStringLiteral("settings.data.backUpNow"))->click();
+        QCOMPARE(s.backups.automaticRuns, QList<QDateTime>{now});
+    }
+
+    void restoreIsDisabledWhileConnected()
+    {
+        Scene s;
+        auto *restore = s.find<ThemedButton>(QStringLiteral("settings.data.restore"));
+        QVERIFY(restore->isEnabled());
+        QVERIFY(!s.find(QStringLiteral("settings.data.restoreUnavailable"))->isVisible());
+        s.backups.restoreAvailable = false;
+        s.app.provider().connected = true;
+        emit s.app.provider().stateChanged();
+        QVERIFY(!restore->isEnabled());
+        QVERIFY(s.find(QStringLiteral("settings.data.restoreUnavailable"))->isVisible());
+        QVERIFY(s.find<ThemedButton>(QStringLiteral("settings.data.backUp"))->isEnabled());
+    }
+
+    void theClearAlertDefaultsToCancel()
+    {
+        Scene s;
+        s.find<ThemedButton>(QStringLiteral("settings.data.clearDatabase"))->click();
+        QMessageBox *alert = s.tab->openAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->defaultButton()->text(), localizedText(QStringLiteral("common.cancel")));
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY(!s.tab->openAlert());
+        QVERIFY(!s.tab->data().isConfirmingClear());
+        QVERIFY(s.backups.safetyCopies.isEmpty());
+    }
+
+    void theFixtureGoesStraightToTheConfirmationThenTheSummary()
+    {
+        Scene s(withFixture());
+        s.backups.summary = {0, 3, 1};
+        s.find<ThemedButton>(QStringLiteral("settings.data.restore"))->click();
+        QMessageBox *confirm = s.tab->openAlert();
+        QVERIFY(confirm);
+        QCOMPARE(confirm->objectName(), QStringLiteral("settings.data.restoreAlert"));
+        confirm->findChild<QPushButton *>(QStringLiteral("settings.data.restore.action"))->click();
+        QTRY_VERIFY(s.tab->openAlert()
+                    && s.tab->openAlert()->objectName() == QStringLiteral("settings.data.summaryAlert"));
+        QCOMPARE(s.backups.restoredBytes, QList<QByteArray>{"{}"});
+        QCOMPARE(s.tab->openAlert()->informativeText(),
+                 localizedText(QStringLiteral("settings.data.restore.summary.one_many"), {"1", "3"}));
+    }
+
+    void theTimerRunsOnlyWhileShown()
+    {
+        Scene s;
+        QVERIFY(s.tab->data().isTicking());
+        s.tab->hide();
+        QVERIFY(!s.tab->data().isTicking());
+    }
+};
+
+TICKWELL_TEST(DataSettingsTest)
+#include "DataSettingsTest.moc"
