@@ -23,6 +23,8 @@ const RecordDescriptor &StoredEntry::recordDescriptor()
                                                    .index({"startedAt", "durationSeconds"})
                                                    // Finding the running entry must not walk every entry.
                                                    .index({"startedAt"}, "\"durationSeconds\" IS NULL")
+                                                   // A project's newest entry (the recent order) is one look-up.
+                                                   .index({"project", "spentDate", "startedAt"})
                                                    .build();
     return descriptor;
 }

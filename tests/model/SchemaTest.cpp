@@ -1,7 +1,9 @@
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "model/StoredEntry.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 class SchemaTest : public QObject
@@ -73,6 +75,7 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("entry by day") << "StoredEntry" << QStringList{"spentDate", "startedAt"};
         QTest::newRow("entry running") << "StoredEntry" << QStringList{"startedAt", "durationSeconds"};
+        QTest::newRow("entry by project") << "StoredEntry" << QStringList{"project", "spentDate", "startedAt"};
         QTest::newRow("favorite") << "StoredFavorite" << QStringList{"createdAt"};
         QTest::newRow("break") << "StoredBreak" << QStringList{"spentDate", "startedAt"};
         QTest::newRow("day off") << "StoredDayOff" << QStringList{"date"};
@@ -105,6 +108,32 @@ private slots:
             found.append(indexColumns);
         }
         QVERIFY2(found.contains(columns), qPrintable(columns.join(u',')));
+    }
+
+    // A store written before an index was declared gains it when opened, keeping its rows.
+    void anOlderStoreGainsANewIndexOnOpening()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("older.store"));
+        const QString index = QStringLiteral("StoredEntry_project_spentDate_startedAt");
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            container.mainContext().insert(StoredEntry::init(QUuid::createUuid(), QStringLiteral("2026-12-14"),
+                                                             StoreFixture::at("2026-12-14T09:00:00Z"),
+                                                             StoreFixture::at("2026-12-14T10:00:00Z")));
+            container.mainContext().save();
+            QSqlQuery sql(container.database());
+            QVERIFY(sql.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index)));
+        }
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QSqlQuery sql(reopened.database());
+        QVERIFY(sql.exec(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(index)));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toInt(), 1);
+        QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM StoredEntry")));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toInt(), 1);
     }
 };
 
