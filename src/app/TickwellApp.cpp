@@ -123,7 +123,7 @@ void TickwellApp::start()
     hooks.makeStatusItem = [this] { m_tray->start(); };
 #ifdef TICKWELL_UPDATE_CHECK
     m_updates = std::make_unique<UpdateChecking>(m_launch, m_services->themes());
-    hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDue(); };
+    hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDueAfterLaunch(); };
 #endif
     if (SyncModel *sync = m_services->syncModel())
         hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };

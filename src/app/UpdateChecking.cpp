@@ -80,3 +80,11 @@ QCoro::Task<> UpdateChecking::checkIfDue()
         co_return;
     co_await check(false);
 }
+
+QCoro::Task<> UpdateChecking::checkIfDueAfterLaunch()
+{
+    m_launchCheck.setSingleShot(true);
+    m_launchCheck.callOnTimeout([this] { checkIfDue(); });
+    m_launchCheck.start(launchCheckDelay);
+    co_return;
+}
