@@ -157,24 +157,34 @@ std::vector<std::shared_ptr<T>> fetchByName(StoreContext &context)
     return records;
 }
 
-} // namespace
-
-BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
-                            std::vector<std::shared_ptr<Record>> *loaded)
+FetchDescriptor byDayAndStart(int offset = 0, std::optional<int> limit = std::nullopt)
 {
     // Day keys sort in SQL on their index: for "yyyy-MM-dd" plain order is the chronological one.
-    const auto byDayAndStart = FetchDescriptor(Predicate(), {ascending("spentDate"), ascending("startedAt")});
+    FetchDescriptor descriptor(Predicate(), {ascending("spentDate"), ascending("startedAt")}, limit);
+    descriptor.offset = offset;
+    return descriptor;
+}
 
+} // namespace
+
+QList<BackupIO::Entry> entryDocuments(StoreContext &context, int offset, std::optional<int> limit,
+                                      std::vector<std::shared_ptr<Record>> *loaded)
+{
+    return documentsOf(kept(context.fetch<StoredEntry>(byDayAndStart(offset, limit)), loaded), entryDocument);
+}
+
+BackupIO::Backup makeBackupWithoutEntries(StoreContext &context, bool includesProjectsAndClients,
+                                          std::vector<std::shared_ptr<Record>> *loaded)
+{
     BackupIO::Backup backup;
     backup.exportedAt = AppClock::now();
     backup.appVersion = appVersionDescription();
     backup.includesProjectsAndClients = includesProjectsAndClients;
-    backup.entries = documentsOf(kept(context.fetch<StoredEntry>(byDayAndStart), loaded), entryDocument);
     if (includesProjectsAndClients) {
         backup.clients = documentsOf(fetchByName<StoredClient>(context), clientDocument);
         backup.projects = documentsOf(fetchByName<StoredProject>(context), projectDocument);
     }
-    backup.breaks = documentsOf(kept(context.fetch<StoredBreak>(byDayAndStart), loaded), breakDocument);
+    backup.breaks = documentsOf(kept(context.fetch<StoredBreak>(byDayAndStart()), loaded), breakDocument);
     backup.daysOff =
         documentsOf(context.fetch<StoredDayOff>(FetchDescriptor(Predicate(), {ascending("date")})), dayOffDocument);
     QList<BackupIO::Favorite> favorites;
@@ -183,5 +193,14 @@ BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClien
             favorites.append(std::move(*document));
     }
     backup.favorites = std::move(favorites);
+    return backup;
+}
+
+BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
+                            std::vector<std::shared_ptr<Record>> *loaded)
+{
+    QList<BackupIO::Entry> entries = entryDocuments(context, 0, std::nullopt, loaded);
+    BackupIO::Backup backup = makeBackupWithoutEntries(context, includesProjectsAndClients, loaded);
+    backup.entries = std::move(entries);
     return backup;
 }

@@ -3,6 +3,7 @@
 #include "BackupIO.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Record;
@@ -16,3 +17,10 @@ class StoreContext;
 // records read, for a caller that reads them again next and would otherwise load them anew.
 BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
                             std::vector<std::shared_ptr<Record>> *loaded = nullptr);
+
+// The backup's entries from `offset` on, at most `limit` when given, for a caller that reads them in
+// slices; and the rest of the backup without them. Same order, errors and thread as makeBackup.
+QList<BackupIO::Entry> entryDocuments(StoreContext &context, int offset, std::optional<int> limit,
+                                      std::vector<std::shared_ptr<Record>> *loaded = nullptr);
+BackupIO::Backup makeBackupWithoutEntries(StoreContext &context, bool includesProjectsAndClients,
+                                          std::vector<std::shared_ptr<Record>> *loaded = nullptr);

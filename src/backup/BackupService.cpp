@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
@@ -17,9 +18,52 @@
 #include "time/DayKey.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+// Entries read per event-loop turn on a manual export, so a large store never freezes the window.
+constexpr int entriesPerSlice = 20000;
+
+// The backup with its entries read in slices, yielding to the event loop in between. Should the
+// store change meanwhile (an edit, a save, another store opened) it is read again in one pass, so
+// the document always shows one state of the store.
+QCoro::Task<BackupIO::Backup> makeBackupInSlices(AppModel &app, bool includesProjectsAndClients)
+{
+    StoreContext &context = app.store().context();
+    const qint64 epoch = app.storeEpoch();
+    bool saved = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
+    const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
+    // The epoch first: after a store switch `context` may be gone.
+    auto unchanged = [&] {
+        return app.storeEpoch() == epoch && &app.store().context() == &context && !saved && !context.hasChanges();
+    };
+
+    QList<BackupIO::Entry> entries;
+    while (unchanged()) {
+        QList<BackupIO::Entry> slice = entryDocuments(context, int(entries.size()), entriesPerSlice);
+        const bool last = slice.size() < entriesPerSlice;
+        entries.append(std::move(slice));
+        if (last) {
+            BackupIO::Backup backup = makeBackupWithoutEntries(context, includesProjectsAndClients);
+            backup.entries = std::move(entries);
+            co_return backup;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    co_return makeBackup(app.store().context(), includesProjectsAndClients);
+}
+
+} // namespace
 
 BackupService::BackupService(AppModel &app, QObject *parent)
     : BackupServing(parent), m_app(app), m_fileWriter(app.store().appDataDirectory())
@@ -99,8 +143,11 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
 {
     // The model outlives the service's tasks; the service may go while the writer works.
     AppModel &app = m_app;
+    const QPointer<BackupService> self(this);
     try {
-        BackupIO::Backup document = makeBackup(app.store().context(), canIncludeProjectsAndClients());
+        BackupIO::Backup document = co_await makeBackupInSlices(app, canIncludeProjectsAndClients());
+        if (!self)
+            co_return Outcome::reported(textKey("settings.data.error.write"));
         co_await m_fileWriter.exportBackup(path, std::move(document));
         co_return Outcome::done();
     } catch (const AppError &error) {
