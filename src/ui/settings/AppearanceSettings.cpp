@@ -1,13 +1,13 @@
 #include "AppearanceSettings.h"
 
 #include "SettingsBinder.h"
+#include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "platform/LocalizedText.h"
 #include "settings/AppearanceSettingsModel.h"
 #include "ui/theme/SettingToggle.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -16,11 +16,7 @@ namespace {
 
 ThemedPicker *picker(const QString &titleKey, const ThemedPickerOptions &options)
 {
-    auto *made = new ThemedPicker(localizedText(titleKey));
-    made->setOptions(options);
-    made->setFillsWidth(false);
-    made->setAccessibleName(made->title());
-    return made;
+    return settingsPicker(localizedText(titleKey), options);
 }
 
 } // namespace

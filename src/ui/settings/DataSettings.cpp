@@ -3,6 +3,7 @@
 #include "DataSettingsAlerts.h"
 #include "FileDialogBackupChooser.h"
 #include "SettingsBinder.h"
+#include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "core/AppModel.h"
 #include "core/BackupServing.h"
@@ -14,7 +15,6 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -56,11 +56,7 @@ QWidget *note(const QString &symbol, const QString &text, const QString &objectN
 
 ThemedPicker *picker(const QString &titleKey, const ThemedPickerOptions &options)
 {
-    auto *made = new ThemedPicker(localizedText(titleKey));
-    made->setOptions(options);
-    made->setFillsWidth(false);
-    made->setAccessibleName(made->title());
-    return made;
+    return settingsPicker(localizedText(titleKey), options);
 }
 
 } // namespace

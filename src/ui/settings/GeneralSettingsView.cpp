@@ -3,6 +3,7 @@
 #include "ProfileScopeNote.h"
 #include "SettingsBinder.h"
 #include "SettingsForm.h"
+#include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "WorkFromHomeRowsView.h"
 #include "core/AppModel.h"
@@ -16,7 +17,6 @@
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -39,10 +39,7 @@ QCheckBox *plainSwitch(const char *key)
 
 ThemedPicker *picker(const char *titleKey, const ThemedPickerOptions &options)
 {
-    auto *control = new ThemedPicker(text(titleKey));
-    control->setOptions(options);
-    control->setFillsWidth(false);
-    return control;
+    return settingsPicker(text(titleKey), options);
 }
 
 SettingToggle *toggle(const QString &title, const QString &description)

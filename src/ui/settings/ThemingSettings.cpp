@@ -4,6 +4,7 @@
 #include "CustomAccentPicker.h"
 #include "ProfileScopeNote.h"
 #include "SettingsBinder.h"
+#include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
@@ -12,7 +13,6 @@
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -30,11 +30,7 @@ constexpr double textSizeSymbolSide = 16;
 
 ThemedPicker *picker(const QString &titleKey, const ThemedPickerOptions &options)
 {
-    auto *made = new ThemedPicker(localizedText(titleKey));
-    made->setOptions(options);
-    made->setFillsWidth(false);
-    made->setAccessibleName(made->title());
-    return made;
+    return settingsPicker(localizedText(titleKey), options);
 }
 
 } // namespace
