@@ -41,6 +41,8 @@ UpdateChecking::UpdateChecking(LaunchEnvironment launch, const ThemeManager &the
       m_dialogs(std::make_unique<UpdateCheckDialogs>(
           [&themes](QWidget &dialog) { applyThemeRoot(&dialog, themes.theme(), ThemeRootForm::full); }))
 {
+    m_launchCheck.setSingleShot(true);
+    m_launchCheck.callOnTimeout([this] { checkIfDue(); });
 }
 
 UpdateChecking::~UpdateChecking() = default;
@@ -83,8 +85,6 @@ QCoro::Task<> UpdateChecking::checkIfDue()
 
 QCoro::Task<> UpdateChecking::checkIfDueAfterLaunch()
 {
-    m_launchCheck.setSingleShot(true);
-    m_launchCheck.callOnTimeout([this] { checkIfDue(); });
     m_launchCheck.start(launchCheckDelay);
     co_return;
 }

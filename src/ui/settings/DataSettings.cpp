@@ -38,7 +38,8 @@ QWidget *note(const QString &symbol, const QString &text, const QString &objectN
     layout->setSpacing(6);
     auto *icon = new SymbolView(symbol, noteSymbolSide, TextLevel::secondary, row);
     // A coloured note is a plain label, which keeps the colour given here through theme changes.
-    QLabel *label = color ? new QLabel(text, row) : new ThemedLabel(text, TextStyle::caption, TextLevel::secondary, row);
+    QLabel *label =
+        color ? new QLabel(text, row) : new ThemedLabel(text, TextStyle::caption, TextLevel::secondary, row);
     label->setObjectName(objectName + QStringLiteral(".text"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
