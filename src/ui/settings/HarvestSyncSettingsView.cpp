@@ -296,7 +296,9 @@ void HarvestSyncSettingsView::askLocalData()
           QStringLiteral("harvest.localData.createProfile")},
          {text("sync.harvest.local_data.erase"), QMessageBox::DestructiveRole, QStringLiteral("harvest.localData.erase")},
          {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.localData.cancel")}},
-        [screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
+        [self = QPointer<HarvestSyncSettingsView>(this), screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
+            if (self)
+                self->m_question = nullptr;
             if (!screen)
                 return;
             if (answer == 0)
@@ -315,7 +317,9 @@ void HarvestSyncSettingsView::askDisconnect()
         HarvestSyncScreen::disconnectMessage(),
         {{text("sync.action.disconnect"), QMessageBox::DestructiveRole, QStringLiteral("harvest.disconnect.confirm")},
          {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.disconnect.cancel")}},
-        [screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
+        [self = QPointer<HarvestSyncSettingsView>(this), screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
+            if (self)
+                self->m_question = nullptr;
             if (screen)
                 screen->answerDisconnect(answer == 0);
         });

@@ -175,7 +175,9 @@ void OwnServerSyncSettingsView::presentQuestion()
         {{text("sync.tevra_server.disconnect.action"), QMessageBox::DestructiveRole,
           QStringLiteral("sync.disconnect.confirm")},
          {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("sync.disconnect.cancel")}},
-        [screen = QPointer<OwnServerSyncScreen>(m_screen)](int answer) {
+        [self = QPointer<OwnServerSyncSettingsView>(this), screen = QPointer<OwnServerSyncScreen>(m_screen)](int answer) {
+            if (self)
+                self->m_question = nullptr;
             if (screen)
                 screen->answerDisconnect(answer == 0);
         });
