@@ -33,9 +33,9 @@ using Kinds = QList<SyncProviderKind>;
 // A model on a store file with the real backup service, its sync model with the factories given,
 // and the settings window over it showing the sync tab.
 struct Window {
-    Window(BackupServiceScene &scene, SyncProviderFactories factories, const HarvestTokenCheck *check,
+    Window(BackupServiceScene &on, SyncProviderFactories factories, const HarvestTokenCheck *check,
            const Kinds &enabled)
-        : scene(scene), sync(scene.app.model, std::move(factories), check)
+        : scene(on), sync(on.app.model, std::move(factories), check)
     {
         AppModelServices services = scene.app.model.services();
         services.backups = &scene.service;

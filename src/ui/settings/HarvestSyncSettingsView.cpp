@@ -286,16 +286,31 @@ void HarvestSyncSettingsView::presentQuestions()
         askDisconnect();
 }
 
-void HarvestSyncSettingsView::askLocalData()
+QMessageBox *HarvestSyncSettingsView::makeLocalDataQuestion(QWidget *parent)
 {
-    using Choice = HarvestSyncScreen::LocalDataChoice;
-    m_question = SyncAlert::open(
-        this, QStringLiteral("harvest.localData"), HarvestSyncScreen::localDataTitle(),
+    return SyncAlert::make(
+        parent, QStringLiteral("harvest.localData"), HarvestSyncScreen::localDataTitle(),
         HarvestSyncScreen::localDataMessage(),
         {{text("sync.harvest.local_data.create_profile"), QMessageBox::AcceptRole,
           QStringLiteral("harvest.localData.createProfile")},
          {text("sync.harvest.local_data.erase"), QMessageBox::DestructiveRole, QStringLiteral("harvest.localData.erase")},
-         {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.localData.cancel")}},
+         {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.localData.cancel")}});
+}
+
+QMessageBox *HarvestSyncSettingsView::makeDisconnectQuestion(QWidget *parent)
+{
+    return SyncAlert::make(
+        parent, QStringLiteral("harvest.disconnectConfirmation"), HarvestSyncScreen::disconnectTitle(),
+        HarvestSyncScreen::disconnectMessage(),
+        {{text("sync.action.disconnect"), QMessageBox::DestructiveRole, QStringLiteral("harvest.disconnect.confirm")},
+         {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.disconnect.cancel")}});
+}
+
+void HarvestSyncSettingsView::askLocalData()
+{
+    using Choice = HarvestSyncScreen::LocalDataChoice;
+    m_question = SyncAlert::open(
+        makeLocalDataQuestion(this),
         [self = QPointer<HarvestSyncSettingsView>(this), screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
             if (self)
                 self->m_question = nullptr;
@@ -313,10 +328,7 @@ void HarvestSyncSettingsView::askLocalData()
 void HarvestSyncSettingsView::askDisconnect()
 {
     m_question = SyncAlert::open(
-        this, QStringLiteral("harvest.disconnectConfirmation"), HarvestSyncScreen::disconnectTitle(),
-        HarvestSyncScreen::disconnectMessage(),
-        {{text("sync.action.disconnect"), QMessageBox::DestructiveRole, QStringLiteral("harvest.disconnect.confirm")},
-         {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("harvest.disconnect.cancel")}},
+        makeDisconnectQuestion(this),
         [self = QPointer<HarvestSyncSettingsView>(this), screen = QPointer<HarvestSyncScreen>(m_screen)](int answer) {
             if (self)
                 self->m_question = nullptr;

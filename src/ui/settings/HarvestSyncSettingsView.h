@@ -33,6 +33,9 @@ public:
 
     HarvestSyncScreen &screen() { return *m_screen; }
     QMessageBox *openQuestion() const { return m_question; }
+    // The local-data choice and the disconnect confirmation over `parent`'s window, not yet shown.
+    static QMessageBox *makeLocalDataQuestion(QWidget *parent);
+    static QMessageBox *makeDisconnectQuestion(QWidget *parent);
 
 private:
     void buildWarning();

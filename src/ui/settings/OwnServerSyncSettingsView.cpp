@@ -165,16 +165,21 @@ void OwnServerSyncSettingsView::refresh()
     showSyncNow(m_syncNow, status.isSyncing);
 }
 
+QMessageBox *OwnServerSyncSettingsView::makeDisconnectQuestion(QWidget *parent) const
+{
+    return SyncAlert::make(parent, QStringLiteral("sync.disconnectConfirmation"), m_screen->disconnectTitle(),
+                           m_screen->disconnectMessage(),
+                           {{text("sync.tevra_server.disconnect.action"), QMessageBox::DestructiveRole,
+                             QStringLiteral("sync.disconnect.confirm")},
+                            {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("sync.disconnect.cancel")}});
+}
+
 void OwnServerSyncSettingsView::presentQuestion()
 {
     if (m_question || !m_screen->isConfirmingDisconnect())
         return;
     m_question = SyncAlert::open(
-        this, QStringLiteral("sync.disconnectConfirmation"), m_screen->disconnectTitle(),
-        m_screen->disconnectMessage(),
-        {{text("sync.tevra_server.disconnect.action"), QMessageBox::DestructiveRole,
-          QStringLiteral("sync.disconnect.confirm")},
-         {text("common.cancel"), QMessageBox::RejectRole, QStringLiteral("sync.disconnect.cancel")}},
+        makeDisconnectQuestion(this),
         [self = QPointer<OwnServerSyncSettingsView>(this), screen = QPointer<OwnServerSyncScreen>(m_screen)](int answer) {
             if (self)
                 self->m_question = nullptr;

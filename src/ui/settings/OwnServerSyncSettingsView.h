@@ -26,6 +26,8 @@ public:
 
     OwnServerSyncScreen &screen() { return *m_screen; }
     QMessageBox *openQuestion() const { return m_question; }
+    // The disconnect confirmation over `parent`'s window, not yet shown.
+    QMessageBox *makeDisconnectQuestion(QWidget *parent) const;
 
 protected:
     void showEvent(QShowEvent *event) override;

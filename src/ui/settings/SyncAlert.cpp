@@ -5,10 +5,17 @@
 
 #include <QPushButton>
 
-QMessageBox *SyncAlert::open(QWidget *over, const QString &name, const QString &title, const QString &message,
-                             const QList<Button> &buttons, std::function<void(int)> answered)
+namespace {
+
+// Each button's place in the list it was made from.
+constexpr const char *indexProperty = "syncAlertIndex";
+
+} // namespace
+
+QMessageBox *SyncAlert::make(QWidget *parent, const QString &name, const QString &title, const QString &message,
+                             const QList<Button> &buttons)
 {
-    auto *box = new QMessageBox(over->window());
+    auto *box = new QMessageBox(parent ? parent->window() : nullptr);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -17,24 +24,27 @@ QMessageBox *SyncAlert::open(QWidget *over, const QString &name, const QString &
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(message);
-    QList<QPushButton *> made;
-    int cancel = -1;
-    for (const Button &button : buttons) {
+    for (qsizetype index = 0; index < buttons.size(); ++index) {
+        const Button &button = buttons.at(index);
         QPushButton *pushButton = box->addButton(button.text, button.role);
         pushButton->setObjectName(button.name);
-        if (button.role == QMessageBox::RejectRole)
-            cancel = int(made.size());
-        made.append(pushButton);
-    }
-    if (cancel >= 0) {
-        box->setDefaultButton(made.at(cancel));
-        box->setEscapeButton(made.at(cancel));
+        pushButton->setProperty(indexProperty, int(index));
+        if (button.role == QMessageBox::RejectRole) {
+            box->setDefaultButton(pushButton);
+            box->setEscapeButton(pushButton);
+        }
     }
     if (const ThemeManager *themes = ThemeManager::instance())
         bindThemeRoot(box, *themes);
-    QObject::connect(box, &QMessageBox::finished, box, [box, made, cancel, answered = std::move(answered)] {
-        const int index = int(made.indexOf(qobject_cast<QPushButton *>(box->clickedButton())));
-        answered(index >= 0 ? index : cancel);
+    return box;
+}
+
+QMessageBox *SyncAlert::open(QMessageBox *box, std::function<void(int)> answered)
+{
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
+        // A dismissal without a click counts as the escape button, Cancel.
+        const QAbstractButton *pressed = box->clickedButton() ? box->clickedButton() : box->escapeButton();
+        answered(pressed ? pressed->property(indexProperty).toInt() : -1);
     });
     box->open();
     return box;

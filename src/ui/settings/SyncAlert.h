@@ -17,8 +17,10 @@ struct Button {
     QString name;
 };
 
-// `answered` gets the index of the button pressed; a dismissal counts as the cancel button.
-QMessageBox *open(QWidget *over, const QString &name, const QString &title, const QString &message,
-                  const QList<Button> &buttons, std::function<void(int)> answered);
+// The question, not yet shown, over `parent`'s window (none: a window of its own).
+QMessageBox *make(QWidget *parent, const QString &name, const QString &title, const QString &message,
+                  const QList<Button> &buttons);
+// Shows it; `answered` gets the index of the button pressed, a dismissal counting as Cancel.
+QMessageBox *open(QMessageBox *box, std::function<void(int)> answered);
 
 } // namespace SyncAlert
