@@ -8,6 +8,7 @@
 #include "FakeOwnServerProvider.h"
 #include "FakeSyncProvider.h"
 #include "ScreenshotRegistry.h"
+#include "core/AppModel.h"
 #include "TestSyncHost.h"
 #include "sync/SyncModel.h"
 #include "ui/settings/HarvestSyncSettingsView.h"
@@ -85,8 +86,13 @@ public:
     std::unique_ptr<SyncModel> sync;
 };
 
-SyncSettingsView *syncTab(ScreenshotScene &scene, SyncShot &shot, const Kinds &enabled = {SyncProviderKind::harvest})
+SyncSettingsView *syncTab(ScreenshotScene &scene, SyncShot &shot, const Kinds &enabled = {SyncProviderKind::harvest},
+                         SyncProviderKind chosenEarlier = SyncProviderKind::local)
 {
+    // The service chosen earlier lives in the shared model: each state sets it.
+    AppModel::SettingsState settings = scene.model.settings();
+    settings.syncProvider = chosenEarlier;
+    scene.model.setSettings(settings);
     return shot.hold(new SyncSettingsView(scene.model, *shot.sync,
                                           [enabled](SyncProviderKind kind) { return enabled.contains(kind); }));
 }
@@ -130,9 +136,7 @@ TICKWELL_SCREENSHOT(sync_tab, overview)
 TICKWELL_SCREENSHOT(sync_tab, overview_back)
 {
     auto shot = std::make_unique<SyncShot>();
-    syncTab(scene, *shot, {SyncProviderKind::harvest, SyncProviderKind::tevraServer})
-        ->flow()
-        .selectProvider(SyncProviderKind::harvest);
+    syncTab(scene, *shot, {SyncProviderKind::harvest, SyncProviderKind::tevraServer}, SyncProviderKind::harvest);
     return shot;
 }
 

@@ -90,8 +90,15 @@ QWidget *syncLabelledRow(const QString &label, QWidget *value)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plainLabel(label, TextLevel::primary), 0, Qt::AlignTop);
-    layout->addStretch(1);
-    layout->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    if (auto *text = qobject_cast<QLabel *>(value)) {
+        // A long text wraps in the room the label leaves, flush right.
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(text, 1);
+    } else {
+        layout->addStretch(1);
+        layout->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
     row->setAccessibleName(label);
     return row;
 }
@@ -141,7 +148,6 @@ void showSyncNow(BusyButton *button, bool isSyncing)
 SyncStatusSection::SyncStatusSection(SettingsSection *section) : QObject(section)
 {
     m_state = syncValueText(QStringLiteral("sync.status.state"));
-    m_state->setWordWrap(true);
     section->addRow(syncLabelledRow(localizedText(QStringLiteral("sync.status.state")), m_state));
     m_lastSynced = syncValueText(QStringLiteral("sync.lastSynced"));
     m_lastSyncedRow = section->addRow(syncLabelledRow(localizedText(QStringLiteral("sync.last_synced")), m_lastSynced));
