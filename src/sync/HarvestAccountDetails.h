@@ -13,7 +13,7 @@ public:
     virtual std::optional<QString> accountName() const = 0;
     virtual std::optional<QString> userName() const = 0;
     // The store holds an entry Harvest keeps as a duration only, or a local entry without a start.
-    // Reads the store at most twice, one record each.
+    // Reads the store at most twice, one indexed record each.
     virtual bool hasDurationEntries() const = 0;
 
 protected:

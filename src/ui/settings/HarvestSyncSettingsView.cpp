@@ -251,7 +251,8 @@ void HarvestSyncSettingsView::refresh()
         m_token->setEnabled(m_screen->isTokenEditable());
         m_createToken->setVisible(!m_screen->showsAccountPicker());
         m_accountBlock->setVisible(m_screen->showsAccountPicker());
-        m_account->setOptions(m_screen->accountOptions());
+        if (const ThemedPickerOptions accounts = m_screen->accountOptions(); accounts != m_account->options())
+            m_account->setOptions(accounts);
         const auto selected = m_screen->selectedAccountID();
         m_account->setSelection(selected ? QVariant::fromValue(*selected) : QVariant());
         const auto navigation = m_screen->navigation();
