@@ -1,0 +1,51 @@
+#include "OnboardingHost.h"
+
+#include "AppComposition.h"
+#include "DesktopServiceFactory.h"
+#include "core/AppModel.h"
+#include "onboarding/OnboardingSession.h"
+#include "prefs/Preferences.h"
+#include "services/GlobalHotKey.h"
+#include "services/InactivityReminderService.h"
+#include "sync/SyncModel.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/settings/InactivityReminderControls.h"
+#include "ui/settings/SettingsBinder.h"
+#include "ui/settings/SettingsSection.h"
+
+OnboardingHost::OnboardingHost(AppComposition &composition, DesktopServiceFactory &services, QList<QAction *> actions,
+                               QObject *parent)
+    : QObject(parent), m_composition(composition), m_services(services), m_actions(std::move(actions))
+{
+    if (SyncModel *sync = m_services.syncModel()) {
+        m_session = std::make_unique<OnboardingSession>(m_composition.model(), *sync);
+        connect(m_session.get(), &OnboardingSession::modelChanged, this, &OnboardingHost::pendingChanged);
+    }
+}
+
+OnboardingHost::~OnboardingHost() = default;
+
+bool OnboardingHost::isPending() const
+{
+    return m_session && m_session->model();
+}
+
+QDialog *OnboardingHost::make(QWidget *owner) const
+{
+    if (!isPending())
+        return nullptr;
+    OnboardingViewServices services;
+    services.hotKeyGrab = m_services.hotKey();
+    services.actions = m_actions;
+    Preferences *prefs = &m_composition.prefs();
+    ReminderAuthorizing *reminders = m_services.inactivityReminders();
+    services.reminderControls = [prefs, reminders]() -> QWidget * {
+        auto *section = new SettingsSection;
+        auto *binder = new SettingsBinder(section);
+        new InactivityReminderControls(prefs->inactivityReminder(), reminders, *binder, *section, section);
+        return section;
+    };
+    auto *view = new OnboardingView(*m_session, std::move(services), owner);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    return view;
+}

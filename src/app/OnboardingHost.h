@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class AppComposition;
+class DesktopServiceFactory;
+class OnboardingSession;
+class QAction;
+class QDialog;
+class QWidget;
+
+// The first-run wizard as the day content presents it: the session that holds the current run
+// (none while no run is wanted) and the wizard's window made over the content's window, with the
+// goal page's reminder controls and the hot key's grab from the application's services.
+class OnboardingHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `actions` keep their shortcuts while the wizard is in front (quitting). No session without a
+    // sync model (a launch without sync): then the wizard never shows.
+    OnboardingHost(AppComposition &composition, DesktopServiceFactory &services, QList<QAction *> actions,
+                   QObject *parent = nullptr);
+    ~OnboardingHost() override;
+
+    OnboardingSession *session() const { return m_session.get(); }
+    // A run waits to be shown.
+    bool isPending() const;
+    // The wizard over `owner`'s window; none when no run waits.
+    QDialog *make(QWidget *owner) const;
+
+signals:
+    // A run began, ended or was replaced: content views look again at what to present.
+    void pendingChanged();
+
+private:
+    AppComposition &m_composition;
+    DesktopServiceFactory &m_services;
+    QList<QAction *> m_actions;
+    std::unique_ptr<OnboardingSession> m_session;
+};
