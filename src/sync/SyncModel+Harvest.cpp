@@ -168,6 +168,9 @@ void SyncModel::cancelHarvestProfileChoice()
 
 void SyncModel::resetHarvestSetup()
 {
+    // A check still out answers a setup that is gone: its reply is dropped.
+    ++m_harvestCheckNumber;
+    setIsCheckingHarvestToken(false);
     m_pendingHarvestToken.reset();
     setHarvestAccounts({});
     setHarvestUser(std::nullopt);
