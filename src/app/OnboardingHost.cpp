@@ -30,6 +30,16 @@ bool OnboardingHost::isPending() const
     return m_session && m_session->model();
 }
 
+std::function<QWidget *()> OnboardingHost::reminderControls(Preferences &prefs, ReminderAuthorizing *authorizing)
+{
+    return [&prefs, authorizing]() -> QWidget * {
+        auto *section = new SettingsSection;
+        auto *binder = new SettingsBinder(section);
+        new InactivityReminderControls(prefs.inactivityReminder(), authorizing, *binder, *section, section);
+        return section;
+    };
+}
+
 QDialog *OnboardingHost::make(QWidget *owner) const
 {
     if (!isPending())
@@ -37,14 +47,7 @@ QDialog *OnboardingHost::make(QWidget *owner) const
     OnboardingViewServices services;
     services.hotKeyGrab = m_services.hotKey();
     services.actions = m_actions;
-    Preferences *prefs = &m_composition.prefs();
-    ReminderAuthorizing *reminders = m_services.inactivityReminders();
-    services.reminderControls = [prefs, reminders]() -> QWidget * {
-        auto *section = new SettingsSection;
-        auto *binder = new SettingsBinder(section);
-        new InactivityReminderControls(prefs->inactivityReminder(), reminders, *binder, *section, section);
-        return section;
-    };
+    services.reminderControls = reminderControls(m_composition.prefs(), m_services.inactivityReminders());
     auto *view = new OnboardingView(*m_session, std::move(services), owner);
     view->setAttribute(Qt::WA_DeleteOnClose);
     return view;

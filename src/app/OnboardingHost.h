@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class AppComposition;
 class DesktopServiceFactory;
 class OnboardingSession;
+class Preferences;
+class ReminderAuthorizing;
 class QAction;
 class QDialog;
 class QWidget;
@@ -30,6 +33,8 @@ public:
     bool isPending() const;
     // The wizard over `owner`'s window; none when no run waits.
     QDialog *make(QWidget *owner) const;
+    // The goal page's daily reminder controls, as the goal settings show them.
+    static std::function<QWidget *()> reminderControls(Preferences &prefs, ReminderAuthorizing *authorizing);
 
 signals:
     // A run began, ended or was replaced: content views look again at what to present.

@@ -24,8 +24,8 @@ public:
     QList<WeekdayPill *> pills() const { return m_pills; }
     ThemedPicker *modePicker() const { return m_mode; }
     HoursStepper *stepper() const { return m_stepper; }
-    QLabel *hoursText() const { return m_hours; }
-    QLabel *perDayText() const { return m_perDay; }
+    ThemedLabel *hoursText() const { return m_hours; }
+    ThemedLabel *perDayText() const { return m_perDay; }
     QWidget *firstFocus() const override;
     void refresh() override;
 

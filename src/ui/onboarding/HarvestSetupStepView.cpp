@@ -49,7 +49,7 @@ HarvestSetupStepView::HarvestSetupStepView(OnboardingModel &model, QWidget *pare
             [&sync](const QVariant &value) { sync.setSelectedHarvestAccountID(value.toLongLong()); });
     for (const auto signal : {&SyncModel::harvestAccountsChanged, &SyncModel::isCheckingHarvestTokenChanged,
                               &SyncModel::harvestConnectionErrorChanged, &SyncModel::selectedHarvestAccountIDChanged,
-                              &SyncModel::providerGenerationChanged, &SyncModel::providerStateChanged})
+                              &SyncModel::providerGenerationChanged, &SyncModel::statusChanged})
         connect(&sync, signal, this, &HarvestSetupStepView::refresh);
     connect(&model, &OnboardingModel::harvestTokenChanged, this, &HarvestSetupStepView::refresh);
     refresh();

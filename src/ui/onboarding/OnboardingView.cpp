@@ -203,6 +203,10 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
 OnboardingView::~OnboardingView()
 {
     qApp->removeEventFilter(this);
+    // The run and its session may go after this object's own members (both its children).
+    disconnect(&m_session, nullptr, this, nullptr);
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
 }
 
 OnboardingPage *OnboardingView::page(OnboardingStep step) const

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "onboarding/OnboardingStep.h"
+#include "onboarding/OnboardingModel.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QHash>
 #include <QPointer>
 #include <functional>
@@ -13,7 +14,6 @@ class OnboardingPage;
 class OnboardingSession;
 class QAction;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 class ThemedButton;

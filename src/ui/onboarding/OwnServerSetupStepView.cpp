@@ -41,10 +41,15 @@ OwnServerSetupStepView::OwnServerSetupStepView(OnboardingModel &model, QWidget *
     connect(m_address, &QLineEdit::textEdited, this, [&model](const QString &text) { model.setTevraURL(text); });
     connect(m_token, &QLineEdit::textEdited, this, [&model](const QString &text) { model.setTevraToken(text); });
     SyncModel &sync = model.sync();
-    for (const auto signal : {&SyncModel::coordinatorErrorChanged, &SyncModel::providerStateChanged,
+    for (const auto signal : {&SyncModel::coordinatorErrorChanged, &SyncModel::statusChanged,
                               &SyncModel::providerGenerationChanged})
         connect(&sync, signal, this, &OwnServerSetupStepView::refresh);
     refresh();
+}
+
+QWidget *OwnServerSetupStepView::firstFocus() const
+{
+    return m_address;
 }
 
 void OwnServerSetupStepView::refresh()

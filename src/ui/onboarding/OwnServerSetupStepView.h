@@ -17,7 +17,7 @@ public:
     QLineEdit *addressField() const { return m_address; }
     QLineEdit *tokenField() const { return m_token; }
     ErrorLine *errorLine() const { return m_error; }
-    QWidget *firstFocus() const override { return m_address; }
+    QWidget *firstFocus() const override;
     void refresh() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "OnboardingPainting.h"
 #include "OnboardingPicture.h"
+#include "StepHeading.h"
 #include "SummaryItem.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSummary.h"
