@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -290,12 +291,15 @@ bool OnboardingModel::chooseSource(OnboardingSource source)
     return true;
 }
 
+// The list keeps the steps' declaration order, so a step that left it (the quick-entry preference
+// changed elsewhere while its step was shown) still has a place between two listed ones: Back and
+// Continue then go to those instead of leaving the user stuck.
 void OnboardingModel::goBack()
 {
     const QList<OnboardingStep> steps = visibleSteps();
-    const qsizetype index = steps.indexOf(m_step);
-    if (index > 0)
-        setStep(steps.at(index - 1));
+    const auto before = std::find_if(steps.crbegin(), steps.crend(), [this](OnboardingStep s) { return s < m_step; });
+    if (before != steps.crend())
+        setStep(*before);
 }
 
 void OnboardingModel::goForward()
@@ -307,9 +311,9 @@ void OnboardingModel::goForward()
         return;
     }
     const QList<OnboardingStep> steps = visibleSteps();
-    const qsizetype index = steps.indexOf(m_step);
-    if (index >= 0 && index + 1 < steps.size())
-        setStep(steps.at(index + 1));
+    const auto after = std::find_if(steps.cbegin(), steps.cend(), [this](OnboardingStep s) { return s > m_step; });
+    if (after != steps.cend())
+        setStep(*after);
 }
 
 void OnboardingModel::startTokenCheck()
