@@ -7,7 +7,6 @@
 #include "prefs/Preferences.h"
 #include "services/GlobalHotKey.h"
 #include "services/InactivityReminderService.h"
-#include "sync/SyncModel.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/settings/InactivityReminderControls.h"
 #include "ui/settings/SettingsBinder.h"
@@ -17,17 +16,20 @@ OnboardingHost::OnboardingHost(AppComposition &composition, DesktopServiceFactor
                                QObject *parent)
     : QObject(parent), m_composition(composition), m_services(services), m_actions(std::move(actions))
 {
-    if (SyncModel *sync = m_services.syncModel()) {
-        m_session = std::make_unique<OnboardingSession>(m_composition.model(), *sync);
-        connect(m_session.get(), &OnboardingSession::modelChanged, this, &OnboardingHost::pendingChanged);
-    }
+    if (OnboardingSession *current = session())
+        connect(current, &OnboardingSession::modelChanged, this, &OnboardingHost::pendingChanged);
 }
 
 OnboardingHost::~OnboardingHost() = default;
 
+OnboardingSession *OnboardingHost::session() const
+{
+    return m_composition.onboarding();
+}
+
 bool OnboardingHost::isPending() const
 {
-    return m_session && m_session->model();
+    return session() && session()->model();
 }
 
 std::function<QWidget *()> OnboardingHost::reminderControls(Preferences &prefs, ReminderAuthorizing *authorizing)
@@ -48,7 +50,7 @@ QDialog *OnboardingHost::make(QWidget *owner) const
     services.hotKeyGrab = m_services.hotKey();
     services.actions = m_actions;
     services.reminderControls = reminderControls(m_composition.prefs(), m_services.inactivityReminders());
-    auto *view = new OnboardingView(*m_session, std::move(services), owner);
+    auto *view = new OnboardingView(*session(), std::move(services), owner);
     view->setAttribute(Qt::WA_DeleteOnClose);
     return view;
 }

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QObject>
 #include <functional>
-#include <memory>
 
 class AppComposition;
 class DesktopServiceFactory;
@@ -14,21 +13,21 @@ class QAction;
 class QDialog;
 class QWidget;
 
-// The first-run wizard as the day content presents it: the session that holds the current run
-// (none while no run is wanted) and the wizard's window made over the content's window, with the
-// goal page's reminder controls and the hot key's grab from the application's services.
+// The first-run wizard as the day content presents it: over the content's window while the
+// composition's session holds a run, with the goal page's reminder controls and the hot key's grab
+// from the application's services.
 class OnboardingHost : public QObject
 {
     Q_OBJECT
 
 public:
-    // `actions` keep their shortcuts while the wizard is in front (quitting). No session without a
-    // sync model (a launch without sync): then the wizard never shows.
+    // `actions` keep their shortcuts while the wizard is in front (quitting). Without a session (a
+    // composition without a sync model) the wizard never shows.
     OnboardingHost(AppComposition &composition, DesktopServiceFactory &services, QList<QAction *> actions,
                    QObject *parent = nullptr);
     ~OnboardingHost() override;
 
-    OnboardingSession *session() const { return m_session.get(); }
+    OnboardingSession *session() const;
     // A run waits to be shown.
     bool isPending() const;
     // The wizard over `owner`'s window; none when no run waits.
@@ -44,5 +43,4 @@ private:
     AppComposition &m_composition;
     DesktopServiceFactory &m_services;
     QList<QAction *> m_actions;
-    std::unique_ptr<OnboardingSession> m_session;
 };

@@ -2,6 +2,8 @@
 
 #include "onboarding/OnboardingModel.h"
 
+#include "OnboardingPage.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QHash>
@@ -10,7 +12,6 @@
 
 class HotKeyGrabbing;
 class OnboardingModel;
-class OnboardingPage;
 class OnboardingSession;
 class QAction;
 class QLabel;

@@ -1,21 +1,25 @@
-#include "OnboardingScene.h"
+#include "WizardScene.h"
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "ui/onboarding/AccentSwatch.h"
 #include "ui/onboarding/AppearanceStepView.h"
 #include "ui/onboarding/ChoiceCard.h"
+#include "ui/onboarding/ChoiceGroup.h"
 #include "ui/onboarding/GoalStepView.h"
 #include "ui/onboarding/HarvestSetupStepView.h"
 #include "ui/onboarding/HoursStepper.h"
 #include "ui/onboarding/StorageStepView.h"
 #include "ui/onboarding/WeekdayPill.h"
 #include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/ThemedPicker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -49,7 +53,7 @@ class OnboardingViewTest : public QObject
 private slots:
     void opensOnTheStorageStepWithNothingChosen()
     {
-        OnboardingScene s;
+        WizardScene s;
         OnboardingView &view = s.open();
         QVERIFY(qobject_cast<StorageStepView *>(view.currentPage()));
         QCOMPARE(view.progressBadge()->text(), text("onboarding.progress.start"));
@@ -104,7 +108,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(OnboardingStep, after);
         QFETCH(QString, focusAfter);
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(step);
         OnboardingView &view = s.open();
         QCOMPARE(s.model().step(), step);
@@ -125,7 +129,7 @@ private slots:
 
     void returnDoesNothingWhileContinueIsDisabledOrInATokenField()
     {
-        OnboardingScene s;
+        WizardScene s;
         OnboardingView &view = s.open();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(s.model().step(), OnboardingStep::source);
@@ -150,12 +154,15 @@ private slots:
 
     void theRecorderKeepsItsOwnKeys()
     {
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(OnboardingStep::hotkey);
         OnboardingView &view = s.open();
         auto *recorder = view.findChild<HotKeyRecorder *>();
         QVERIFY(recorder);
-        recorder->setFocus(Qt::TabFocusReason);
+        // Shift+Tab from Continue reaches the recorder's field, the page's last stop.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(recorder->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(recorder->isRecording());
         QCOMPARE(s.model().step(), OnboardingStep::hotkey);
@@ -169,7 +176,7 @@ private slots:
 
     void groupsAreOneTabStopMovedByArrows()
     {
-        OnboardingScene s;
+        WizardScene s;
         OnboardingView &view = s.open();
         // The storage cards: Down moves without choosing, Space chooses.
         QCOMPARE(focusName(), QStringLiteral("onboarding.local"));
@@ -236,7 +243,7 @@ private slots:
     {
         QFETCH(OnboardingStep, step);
         QFETCH(QStringList, chain);
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(step);
         s.open();
         QStringList visited{focusName()};
@@ -249,7 +256,7 @@ private slots:
 
     void skipAsksFirstAndEscapeCancels()
     {
-        OnboardingScene s;
+        WizardScene s;
         OnboardingView &view = s.open();
         view.leftButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(view.leftButton(), Qt::Key_Return);
@@ -273,17 +280,17 @@ private slots:
 
     void closingIsRefused()
     {
-        OnboardingScene s;
+        WizardScene s;
         OnboardingView &view = s.open();
         QVERIFY(!view.close());
         QVERIFY(view.isVisible());
-        view.reject();
+        QTest::keyClick(&view, Qt::Key_Escape);
         QVERIFY(view.isVisible());
     }
 
     void aNewRunStartsOverWithFreshPages()
     {
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(OnboardingStep::goal);
         OnboardingView &view = s.open();
         QPointer<OnboardingPage> goal = view.currentPage();
@@ -309,7 +316,7 @@ private slots:
         QCOMPARE(OnboardingView::fittedSize(QRect(0, 0, 683, 384)), QSize(680, 384));
         QCOMPARE(OnboardingView::fittedSize(QRect(0, 0, 1024, 560)), QSize(680, 560));
 
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(OnboardingStep::done);
         OnboardingView &view = s.open();
         const QRect available = view.screen()->availableGeometry();
@@ -319,7 +326,7 @@ private slots:
 
     void hotKeyAnswersShowUnderTheRecorder()
     {
-        OnboardingScene s;
+        WizardScene s;
         s.goTo(OnboardingStep::hotkey);
         s.fixture.services.hotKey.answer = HotKeyRegistration::inUse;
         OnboardingView &view = s.open();
@@ -329,6 +336,7 @@ private slots:
         QVERIFY(!inUse->isVisible());
         QVERIFY(!unsupported->isVisible());
         s.prefs().setQuickEntryHotKey(HotKeyCombo{28, 0x1000 | 0x800, QStringLiteral("Ctrl+Alt+T")});
+        s.fixture.model.registerQuickEntryHotKey();
         QTRY_VERIFY(inUse->isVisible());
         QCOMPARE(inUse->accessibleName(), text("quick_entry.error.shortcut_in_use"));
 

@@ -15,6 +15,8 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
+#include <QApplication>
+#include <QCoroTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -53,8 +55,8 @@ public:
 
 // A profile that is not onboarded, its run in a session with the availability given, and the
 // wizard over a themed owner window.
-struct OnboardingScene {
-    explicit OnboardingScene(QMap<SyncProviderKind, bool> availability = syncProviderAvailability(),
+struct WizardScene {
+    explicit WizardScene(QMap<SyncProviderKind, bool> availability = syncProviderAvailability(),
                              QStringList arguments = {})
         : fixture(AppModel::Options{LaunchEnvironment{
               QStringList{QStringLiteral("tickwell"), QStringLiteral("--force-onboarding")} + arguments, {}}}),
@@ -74,14 +76,16 @@ struct OnboardingScene {
         if (!services.hotKeyGrab)
             services.hotKeyGrab = &grab;
         owner.show();
-        if (!QTest::qWaitForWindowExposed(&owner))
-            qWarning("the owner window did not show");
+        owner.activateWindow();
+        if (!QTest::qWaitForWindowActive(&owner))
+            qWarning("the owner window did not become active");
         view = new OnboardingView(session, std::move(services), &owner);
         view->setAttribute(Qt::WA_DeleteOnClose);
         bindThemeRoot(view, manager);
         view->open();
         view->activateWindow();
-        if (!QTest::qWaitForWindowActive(view))
+        // A window-modal dialog counts as active for QTest before the application moves there.
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == view; }))
             qWarning("the wizard did not become active");
         return *view;
     }
