@@ -20,6 +20,7 @@
 #include "ui/theme/ThemedButton.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>

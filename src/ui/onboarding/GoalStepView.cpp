@@ -95,11 +95,9 @@ GoalStepView::GoalStepView(OnboardingModel &model, QWidget *reminderControls, QW
     goal->boxLayout()->addWidget(m_perDayRow);
     content()->addWidget(goal);
 
-    if (reminderControls) {
-        auto *reminder = new OnboardingBox(12, 16, 12);
-        reminder->boxLayout()->addWidget(reminderControls);
-        content()->addWidget(reminder);
-    }
+    // The controls come in their own rounded panel.
+    if (reminderControls)
+        content()->addWidget(reminderControls);
     auto *description =
         new ThemedLabel(ReminderControlsModel::descriptionText(), TextStyle::caption, TextLevel::secondary);
     description->setWordWrap(true);

@@ -11,6 +11,8 @@
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
 
+#include "ui/theme/ThemedTextFieldStyle.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -28,6 +30,7 @@ HarvestSetupStepView::HarvestSetupStepView(OnboardingModel &model, QWidget *pare
     QVBoxLayout *box = panel->boxLayout();
     m_link->setObjectName(QStringLiteral("onboarding.harvest.developers"));
     box->addWidget(m_link, 0, Qt::AlignLeft);
+    ThemedTextFieldStyle::apply(m_token);
     m_token->setEchoMode(QLineEdit::Password);
     m_token->setPlaceholderText(localizedText(QStringLiteral("sync.harvest.token.prompt")));
     m_token->setAccessibleName(localizedText(QStringLiteral("sync.harvest.token")));

@@ -116,6 +116,31 @@ bool isInside(const QWidget *widget, const QMetaObject &type)
 
 enum PageKey { harvestPage = 100, ownServerPage = 101 };
 
+// Holds the pages with the wizard's padding, a page taking at most its maximum width from the
+// leading edge.
+class PageHost : public QWidget
+{
+public:
+    PageHost() { new QVBoxLayout(this); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int trailing = std::max(pagePadding, width() - pagePadding - OnboardingPage::maximumWidth);
+        layout()->setContentsMargins(pagePadding, pagePadding, trailing, pagePadding);
+    }
+};
+
+// Widgets made after their window was handed its theme learn it here.
+void announceTheme(QWidget *widget)
+{
+    QEvent changed(themeChangeEvent());
+    QCoreApplication::sendEvent(widget, &changed);
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        QCoreApplication::sendEvent(child, &changed);
+}
+
 } // namespace
 
 OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewServices services, QWidget *owner)
@@ -127,8 +152,8 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
       m_stepName(new ThemedLabel(TextStyle::caption, TextLevel::secondary)),
       m_badge(new ProgressBadge),
       m_scroll(new QScrollArea),
-      m_pageHost(new QWidget),
-      m_pages(new QVBoxLayout(m_pageHost)),
+      m_pageHost(new PageHost),
+      m_pages(static_cast<QVBoxLayout *>(m_pageHost->layout())),
       m_left(new ThemedButton(ThemedButtonStyle::bordered())),
       m_right(new ThemedButton(ThemedButtonStyle::prominent()))
 {
@@ -292,7 +317,8 @@ OnboardingPage *OnboardingView::makePage(OnboardingStep step)
 {
     OnboardingPage *made = makeOnboardingPage(*m_model, step, m_services);
     made->setParent(m_pageHost);
-    m_pages->addWidget(made, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_pages->addWidget(made, 0, Qt::AlignTop);
+    announceTheme(made);
     m_built.insert(pageKey(step), made);
     return made;
 }

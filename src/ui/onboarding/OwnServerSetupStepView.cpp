@@ -8,6 +8,8 @@
 #include "sync/SyncModel.h"
 #include "ui/theme/ThemedLabel.h"
 
+#include "ui/theme/ThemedTextFieldStyle.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -20,6 +22,8 @@ OwnServerSetupStepView::OwnServerSetupStepView(OnboardingModel &model, QWidget *
 {
     auto *panel = new OnboardingBox(14, 18, 14);
     QVBoxLayout *box = panel->boxLayout();
+    ThemedTextFieldStyle::apply(m_address);
+    ThemedTextFieldStyle::apply(m_token);
     m_address->setPlaceholderText(OnboardingServerPage::addressPrompt());
     m_address->setAccessibleName(localizedText(QStringLiteral("sync.tevra_server.url")));
     m_address->setObjectName(QStringLiteral("onboarding.tevra.url"));

@@ -4,6 +4,8 @@
 #include "platform/LocalizedText.h"
 #include "ui/theme/ThemedLabel.h"
 
+#include "ui/theme/ThemedTextFieldStyle.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -15,7 +17,7 @@ QLineEdit *field(const QString &placeholder, const QString &id)
     edit->setPlaceholderText(placeholder);
     edit->setAccessibleName(placeholder);
     edit->setObjectName(id);
-    edit->setClearButtonEnabled(false);
+    ThemedTextFieldStyle::apply(edit);
     return edit;
 }
 
