@@ -72,7 +72,8 @@ QSize ChoiceCard::sizeHint() const
 
 QSize ChoiceCard::minimumSizeHint() const
 {
-    return {200, heightForWidth(200)};
+    // The height at the page's width: a narrower minimum would make the scroll area scroll for it.
+    return {200, heightForWidth(preferredWidth)};
 }
 
 void ChoiceCard::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)

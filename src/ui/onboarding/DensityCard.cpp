@@ -55,7 +55,7 @@ QSize DensityCard::sizeHint() const
 
 QSize DensityCard::minimumSizeHint() const
 {
-    return {140, heightForWidth(140)};
+    return {140, heightForWidth(preferredWidth)};
 }
 
 void DensityCard::resizeEvent(QResizeEvent *event)

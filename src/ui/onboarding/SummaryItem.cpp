@@ -47,7 +47,7 @@ QSize SummaryItem::sizeHint() const
 
 QSize SummaryItem::minimumSizeHint() const
 {
-    return {80, heightForWidth(80)};
+    return {80, heightForWidth(preferredWidth)};
 }
 
 void SummaryItem::paintEvent(QPaintEvent *)

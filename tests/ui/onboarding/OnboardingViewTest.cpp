@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -276,6 +278,13 @@ private slots:
         QTRY_VERIFY(!s.view);
         QVERIFY(!s.session.model());
         QVERIFY(!s.fixture.model.shouldShowOnboarding());
+    }
+
+    void aShortPageDoesNotScroll()
+    {
+        WizardScene s;
+        OnboardingView &view = s.open();
+        QVERIFY(!view.pageArea()->verticalScrollBar()->isVisible());
     }
 
     void closingIsRefused()
