@@ -9,18 +9,26 @@
 #include "ui/onboarding/GoalStepView.h"
 #include "ui/onboarding/HarvestSetupStepView.h"
 #include "ui/onboarding/HoursStepper.h"
+#include "ui/onboarding/LinkButton.h"
+#include "ui/onboarding/MenuBarStepView.h"
+#include "ui/onboarding/OnboardingPicture.h"
+#include "ui/onboarding/TrayMock.h"
 #include "ui/onboarding/StorageStepView.h"
 #include "ui/onboarding/WeekdayPill.h"
 #include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QDesktopServices>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QCheckBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +52,39 @@ QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QStringLiteral("<none>");
+}
+
+// Records the addresses handed to the desktop's browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QString();
 }
 
 } // namespace
@@ -285,6 +326,113 @@ private slots:
         WizardScene s;
         OnboardingView &view = s.open();
         QVERIFY(!view.pageArea()->verticalScrollBar()->isVisible());
+    }
+
+    // Every page a local run and a Harvest run show: each focusable control is named, cards and
+    // swatches are radio buttons with their checked state, and no typed token appears anywhere.
+    void everyControlIsNamedAndNoTokenShows()
+    {
+        WizardScene s;
+        OnboardingView &view = s.open();
+        const QString token = QStringLiteral("pat-secret-4711");
+        const auto walk = [&] {
+            OnboardingPage *page = view.currentPage();
+            for (QWidget *widget : page->findChildren<QWidget *>()) {
+                if (!widget->isVisible())
+                    continue;
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY(face);
+                for (const auto kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                    QVERIFY2(!face->text(kind).contains(token), qPrintable(widget->objectName()));
+                if (qobject_cast<OnboardingPicture *>(widget)) {
+                    QVERIFY(face->state().invisible);
+                    QVERIFY(face->text(QAccessible::Name).isEmpty());
+                    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+                    continue;
+                }
+                if (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled())
+                    continue;
+                QVERIFY2(!face->text(QAccessible::Name).isEmpty(),
+                         qPrintable(QStringLiteral("%1 on %2").arg(widget->metaObject()->className(), page->title())));
+                if (qobject_cast<ChoiceCard *>(widget) || qobject_cast<AccentSwatch *>(widget)) {
+                    QCOMPARE(face->role(), QAccessible::RadioButton);
+                    QCOMPARE(bool(face->state().checked), static_cast<QAbstractButton *>(widget)->isChecked());
+                }
+                if (qobject_cast<WeekdayPill *>(widget))
+                    QCOMPARE(face->role(), QAccessible::CheckBox);
+            }
+        };
+        s.model().chooseSource(OnboardingSource::local);
+        s.model().setProjectName(QStringLiteral("Client work"));
+        while (true) {
+            walk();
+            if (QTest::currentTestFailed())
+                return;
+            if (s.model().step() == OnboardingStep::done)
+                break;
+            s.model().goForward();
+        }
+        QCOMPARE(view.pageArea()->accessibleName(), view.currentPage()->title());
+
+        while (s.model().step() != OnboardingStep::source)
+            s.model().goBack();
+        s.model().chooseSource(OnboardingSource::harvest);
+        s.goTo(OnboardingStep::sync);
+        auto *harvest = qobject_cast<HarvestSetupStepView *>(view.currentPage());
+        QVERIFY(harvest);
+        QTest::keyClicks(harvest->tokenField(), token);
+        QCOMPARE(s.model().harvestToken(), token);
+        walk();
+        QCOMPARE(accessibleText(harvest->tokenField(), QAccessible::Name), text("sync.harvest.token"));
+    }
+
+    void theDevelopersLinkOpensInTheBrowser()
+    {
+        UrlRecorder recorder;
+        WizardScene s;
+        s.model().chooseSource(OnboardingSource::harvest);
+        s.goTo(OnboardingStep::sync);
+        OnboardingView &view = s.open();
+        auto *link = view.findChild<LinkButton *>();
+        QVERIFY(link);
+        link->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(link, Qt::Key_Space);
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://id.getharvest.com/developers"))});
+    }
+
+    void theMockTicksOnlyWhileShownAndPulsing()
+    {
+        WizardScene s;
+        s.fixture.model.setSystemReducesMotion(false);
+        s.goTo(OnboardingStep::menuBar);
+        OnboardingView &view = s.open();
+        auto *page = qobject_cast<MenuBarStepView *>(view.currentPage());
+        QVERIFY(page);
+        QVERIFY(page->pulseTimer().isActive());
+        QCOMPARE(page->pulseTimer().interval(), 100);
+
+        PaintCounter mock(page->mock());
+        PaintCounter box(page->coloredSwitch()->parentWidget());
+        // A quarter of the pulse later the dot is at its largest.
+        s.clock.set(QDateTime(QDate(2026, 3, 12), QTime(13, 30, 0, 750), Qt::UTC));
+        QTRY_VERIFY(mock.count > 0);
+        QCOMPARE(box.count, 0);
+
+        s.fixture.model.setSystemReducesMotion(true);
+        QVERIFY(!page->pulseTimer().isActive());
+        QCOMPARE(page->mock()->look().dotDiameter, 5.0);
+        QVERIFY(!page->pulseSwitch()->isEnabled());
+        QVERIFY(!page->pulseSwitch()->isChecked());
+        QVERIFY(page->reducedMotionNote()->isVisible());
+        QVERIFY(s.prefs().pulseWhenRunning());
+
+        s.fixture.model.setSystemReducesMotion(false);
+        QVERIFY(page->pulseTimer().isActive());
+        s.prefs().setPulseWhenRunning(false);
+        QVERIFY(!page->pulseTimer().isActive());
+        s.prefs().setPulseWhenRunning(true);
+        s.model().goForward();
+        QVERIFY(!page->pulseTimer().isActive());
     }
 
     void closingIsRefused()
