@@ -87,6 +87,12 @@ struct OnboardingScene {
             flow->goForward();
         QCOMPARE(flow->step(), step);
     }
+    void backTo(OnboardingStep step)
+    {
+        for (int i = 0; i < 12 && flow->step() != step; ++i)
+            flow->goBack();
+        QCOMPARE(flow->step(), step);
+    }
 
     FixedClock clock{QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC)};
     FakeKeychain keychain;
