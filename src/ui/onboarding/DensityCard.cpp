@@ -44,7 +44,7 @@ int DensityCard::heightForWidth(int width) const
 {
     const double description =
         wrappedHeight(themeFont(this, TextStyle::caption), m_description, std::max(40, width - 2 * inset));
-    const double height = 2 * inset + headerHeight() + spacing + DensityPreview::height + spacing + description;
+    const double height = 2 * inset + headerHeight() + spacing + DensityPreview::pictureHeight + spacing + description;
     return std::max(minimumHeight, int(std::ceil(height)));
 }
 
@@ -62,7 +62,7 @@ void DensityCard::resizeEvent(QResizeEvent *event)
 {
     ThemedButton::resizeEvent(event);
     m_preview->setGeometry(inset, inset + int(std::ceil(headerHeight())) + spacing, width() - 2 * inset,
-                           DensityPreview::height);
+                           DensityPreview::pictureHeight);
 }
 
 void DensityCard::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
@@ -91,7 +91,7 @@ void DensityCard::paintFace(QPainter &painter, const QRectF &, const ThemedButto
                      QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, content.width() - mark - 6));
     painter.setFont(themeFont(this, TextStyle::caption));
     painter.setPen(colors.secondaryLabel);
-    const double top = content.top() + header + spacing + DensityPreview::height + spacing;
+    const double top = content.top() + header + spacing + DensityPreview::pictureHeight + spacing;
     painter.drawText(QRectF(content.left(), top, content.width(), content.bottom() - top + 1),
                      Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_description);
 }

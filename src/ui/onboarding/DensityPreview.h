@@ -9,15 +9,15 @@ class DensityPreview : public OnboardingPicture
     Q_OBJECT
 
 public:
-    static constexpr int height = 76;
+    static constexpr int pictureHeight = 76;
 
     explicit DensityPreview(bool compact, QWidget *parent = nullptr);
 
     bool isCompact() const { return m_compact; }
     int rowCount() const { return m_compact ? 3 : 2; }
 
-    QSize sizeHint() const override { return {180, height}; }
-    QSize minimumSizeHint() const override { return {120, height}; }
+    QSize sizeHint() const override { return {180, pictureHeight}; }
+    QSize minimumSizeHint() const override { return {120, pictureHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

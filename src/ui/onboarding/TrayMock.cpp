@@ -49,11 +49,18 @@ void TrayMock::setDotDiameter(double diameter)
     update();
 }
 
-void TrayMock::paintEvent(QPaintEvent *)
+QPixmap TrayMock::background(const Theme &theme)
 {
-    const Theme theme = themeOf(this);
+    const double scale = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5").arg(width()).arg(height()).arg(scale).arg(
+        theme.accent.name(QColor::HexArgb), QString::number(int(theme.scheme())));
+    if (key == m_backgroundKey && !m_background.isNull())
+        return m_background;
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
-    QPainter painter(this);
+    QPixmap picture(size() * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -70,32 +77,53 @@ void TrayMock::paintEvent(QPaintEvent *)
 
     const QColor ink = colors.label;
     double right = strip.right() - stripInset;
-    for (const auto &[symbol, size] : {std::pair{QStringLiteral("battery.100percent"), 16.0},
+    for (const auto &[symbol, side] : {std::pair{QStringLiteral("battery.100percent"), 16.0},
                                        std::pair{QStringLiteral("wifi"), 14.0}}) {
-        SymbolIconPainter::paint(painter, QRectF(right - size, strip.center().y() - size / 2, size, size), symbol, ink);
-        right -= size + spacing;
+        SymbolIconPainter::paint(painter, QRectF(right - side, strip.center().y() - side / 2, side, side), symbol, ink);
+        right -= side + spacing;
     }
+    const QFont nameFont = fontOfSize(theme, 11, FontWeight::semibold);
+    painter.setFont(nameFont);
+    painter.setPen(ink);
+    const QRectF name(strip.left() + stripInset, strip.top(),
+                      right - MenuBarRing::iconSize - spacing - strip.left() - stripInset, stripHeight);
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(nameFont).elidedText(appDisplayName(), Qt::ElideRight, name.width()));
+    painter.setClipping(false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withOpacity(colors.secondaryLabel, 0.18), 1));
+    painter.drawRoundedRect(frame, radius, radius);
+    m_background = picture;
+    m_backgroundKey = key;
+    return m_background;
+}
+
+QRectF TrayMock::ringRect() const
+{
+    const double right = width() - 0.5 - stripInset - 16 - spacing - 14 - spacing;
+    return {right - MenuBarRing::iconSize, 0.5 + stripHeight / 2 - MenuBarRing::iconSize / 2, MenuBarRing::iconSize,
+            MenuBarRing::iconSize};
+}
+
+void TrayMock::paintEvent(QPaintEvent *)
+{
+    const Theme theme = themeOf(this);
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background(theme));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
     MenuBarRing ring;
     ring.running = true;
     ring.progress = progress;
-    ring.color = m_look.colored ? theme.accent : ink;
+    ring.color = m_look.colored ? theme.accent : colors.label;
     ring.dotDiameter = m_look.dotDiameter;
     const double scale = devicePixelRatioF();
     QImage icon = ring.render(scale);
     icon.setDevicePixelRatio(scale);
-    const QRectF ringRect(right - MenuBarRing::iconSize, strip.center().y() - MenuBarRing::iconSize / 2,
-                          MenuBarRing::iconSize, MenuBarRing::iconSize);
-    painter.drawImage(ringRect.topLeft(), icon);
-
-    const QFont nameFont = fontOfSize(theme, 11, FontWeight::semibold);
-    painter.setFont(nameFont);
-    painter.setPen(ink);
-    const QRectF name(strip.left() + stripInset, strip.top(), ringRect.left() - spacing - strip.left() - stripInset,
-                      stripHeight);
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(nameFont).elidedText(appDisplayName(), Qt::ElideRight, name.width()));
-    painter.setClipping(false);
+    const QRectF ringArea = ringRect();
+    painter.drawImage(ringArea.topLeft(), icon);
 
     // Trays draw no text beside the icon: the time is what the tooltip shows.
     if (!m_look.timeText.isEmpty()) {
@@ -105,15 +133,12 @@ void TrayMock::paintEvent(QPaintEvent *)
         const QSizeF bubbleSize(metrics.horizontalAdvance(m_look.timeText) + 2 * bubblePadding,
                                 metrics.height() + bubblePadding);
         QRectF bubble(QPointF(0, 0), bubbleSize);
-        bubble.moveTop(strip.bottom() + bubbleGap);
-        bubble.moveLeft(std::min(ringRect.center().x() - bubbleSize.width() / 2, frame.right() - 4 - bubbleSize.width()));
+        bubble.moveTop(0.5 + stripHeight + bubbleGap);
+        bubble.moveLeft(std::min(ringArea.center().x() - bubbleSize.width() / 2, width() - 4.5 - bubbleSize.width()));
         dropShadow(painter, bubble, 5, 0.16, 6, 2);
         fillCard(painter, bubble, 5, colors.window, withOpacity(colors.label, 0.14), 1);
         painter.setFont(timeFont);
         painter.setPen(colors.label);
         painter.drawText(bubble, Qt::AlignCenter, m_look.timeText);
     }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(colors.secondaryLabel, 0.18), 1));
-    painter.drawRoundedRect(frame, radius, radius);
 }

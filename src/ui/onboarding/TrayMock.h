@@ -2,6 +2,7 @@
 
 #include "OnboardingPicture.h"
 
+#include <QPixmap>
 #include <QString>
 
 // A picture of the top of a desktop with the tray icon as the current choices draw it: the ring
@@ -12,7 +13,7 @@ class TrayMock : public OnboardingPicture
     Q_OBJECT
 
 public:
-    static constexpr int height = 112;
+    static constexpr int pictureHeight = 112;
 
     struct Look {
         bool colored = true;
@@ -32,12 +33,19 @@ public:
     // Repaints only when the diameter changes.
     void setDotDiameter(double diameter);
 
-    QSize sizeHint() const override { return {496, height}; }
-    QSize minimumSizeHint() const override { return {240, height}; }
+    QSize sizeHint() const override { return {496, pictureHeight}; }
+    QSize minimumSizeHint() const override { return {240, pictureHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Everything but the ring and the bubble, drawn again only when the size, theme or colouring changes.
+    QPixmap background(const struct Theme &theme);
+    // Where the ring sits in the strip.
+    QRectF ringRect() const;
+
     Look m_look;
+    QPixmap m_background;
+    QString m_backgroundKey;
 };
