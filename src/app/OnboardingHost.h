@@ -5,7 +5,7 @@
 #include <functional>
 
 class AppComposition;
-class DesktopServiceFactory;
+class HotKeyGrabbing;
 class OnboardingSession;
 class Preferences;
 class ReminderAuthorizing;
@@ -21,9 +21,10 @@ class OnboardingHost : public QObject
     Q_OBJECT
 
 public:
-    // `actions` keep their shortcuts while the wizard is in front (quitting). Without a session (a
-    // composition without a sync model) the wizard never shows.
-    OnboardingHost(AppComposition &composition, DesktopServiceFactory &services, QList<QAction *> actions,
+    // `grab` (may be none) pauses while a combination is recorded; `actions` keep their shortcuts
+    // while the wizard is in front (quitting). Without a session (a composition without a sync
+    // model) the wizard never shows.
+    OnboardingHost(AppComposition &composition, HotKeyGrabbing *grab, QList<QAction *> actions,
                    QObject *parent = nullptr);
     ~OnboardingHost() override;
 
@@ -41,6 +42,6 @@ signals:
 
 private:
     AppComposition &m_composition;
-    DesktopServiceFactory &m_services;
+    HotKeyGrabbing *m_grab;
     QList<QAction *> m_actions;
 };

@@ -15,6 +15,7 @@
 #include "prefs/BundleURLSchemes.h"
 #include "prefs/Log.h"
 #include "prefs/MainWindowViewMode.h"
+#include "services/GlobalHotKey.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MenuCommand.h"
@@ -181,8 +182,8 @@ void TickwellApp::registerDayContent()
         checkForUpdates = [&runner] { runner.perform(MenuCommand::checkForUpdates); };
     m_dayContent = std::make_unique<DayContentFactory>(
         *m_composition, *m_services, [this] { m_lifecycle->requestQuit(); }, std::move(checkForUpdates));
-    m_onboarding = std::make_unique<OnboardingHost>(
-        *m_composition, *m_services, QList<QAction *>{m_menus->actions().action(MenuCommand::quit)});
+    m_onboarding = std::make_unique<OnboardingHost>(*m_composition, m_services->hotKey(),
+                                                    QList<QAction *>{m_menus->actions().action(MenuCommand::quit)});
     m_dayContent->setOnboarding(m_onboarding.get());
     m_dayContent->setErrorShownElsewhere([this] {
         const SettingsView *settings = m_settingsContent->view();

@@ -145,7 +145,7 @@ void announceTheme(QWidget *widget)
 
 OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewServices services, QWidget *owner)
     : QDialog(owner),
-      m_session(session),
+      m_session(&session),
       m_services(std::move(services)),
       m_title(new ThemedLabel(localizedText(QStringLiteral("onboarding.title"), {appDisplayName()}),
                               TextStyle::headline)),
@@ -219,17 +219,19 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
         if (m_model && m_model->rightButton().enabled)
             m_model->activate(m_model->rightButton().action);
     });
-    connect(&m_session, &OnboardingSession::modelChanged, this, &OnboardingView::follow);
+    connect(m_session, &OnboardingSession::modelChanged, this, &OnboardingView::follow);
     qApp->installEventFilter(this);
     resize(preferredSize);
-    attach(m_session.model());
+    attach(session.model());
 }
 
 OnboardingView::~OnboardingView()
 {
     qApp->removeEventFilter(this);
-    // The run and its session may go after this object's own members (both its children).
-    disconnect(&m_session, nullptr, this, nullptr);
+    // The run and its session may outlive this object's own members (the screenshots make both its
+    // children); the application's session goes before the windows.
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
 }
@@ -253,7 +255,7 @@ int OnboardingView::pageKey(OnboardingStep step) const
 
 void OnboardingView::follow()
 {
-    OnboardingModel *next = m_session.model();
+    OnboardingModel *next = m_session ? m_session->model() : nullptr;
     if (!next) {
         // The run ended (Finish or Skip): the wizard goes with it.
         m_ending = true;
@@ -412,14 +414,20 @@ void OnboardingView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     fitToScreen();
+    // The wizard is what the user answers first: it takes the input focus from its window.
+    activateWindow();
     if (!m_current)
         showStep();
 }
 
 void OnboardingView::closeEvent(QCloseEvent *event)
 {
-    // Only finishing or skipping ends the wizard.
-    event->ignore();
+    // Only finishing or skipping ends the wizard, and quitting the application (which asks every
+    // window to close first and gives up when one refuses).
+    if (m_ending)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void OnboardingView::reject()
@@ -437,6 +445,12 @@ bool OnboardingView::event(QEvent *event)
 
 bool OnboardingView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == qApp && event->type() == QEvent::Quit)
+        m_ending = true;
+    // The window it stands over hands the input focus on to it, as to a sheet.
+    if (event->type() == QEvent::WindowActivate && parentWidget() && watched == parentWidget()->window()
+        && isVisible())
+        QTimer::singleShot(0, this, [this] { activateWindow(); });
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *target = static_cast<QWidget *>(watched);
         if (target->window() == this)

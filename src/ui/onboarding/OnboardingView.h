@@ -79,7 +79,7 @@ private:
     OnboardingPage *makePage(OnboardingStep step);
     bool routeKey(QWidget *target, QKeyEvent *event);
 
-    OnboardingSession &m_session;
+    QPointer<OnboardingSession> m_session;
     OnboardingViewServices m_services;
     QPointer<OnboardingModel> m_model;
     ThemedLabel *m_title;

@@ -20,6 +20,7 @@
 #include "ui/theme/ThemedPicker.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QApplication>
@@ -435,14 +436,41 @@ private slots:
         QVERIFY(!page->pulseTimer().isActive());
     }
 
+    void theQuitShortcutWorksOverTheWizard()
+    {
+        WizardScene s;
+        QAction quit;
+        quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        int triggered = 0;
+        QObject::connect(&quit, &QAction::triggered, [&triggered] { ++triggered; });
+        OnboardingViewServices services;
+        services.actions = {&quit};
+        s.open(std::move(services));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(triggered, 1);
+    }
+
     void closingIsRefused()
     {
+        // Stops the quit below from reaching the application; installed first, it runs after the
+        // wizard's own filter has seen the event.
+        struct QuitSwallower : QObject {
+            bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Quit; }
+        } swallower;
+        qApp->installEventFilter(&swallower);
         WizardScene s;
         OnboardingView &view = s.open();
         QVERIFY(!view.close());
         QVERIFY(view.isVisible());
         QTest::keyClick(&view, Qt::Key_Escape);
         QVERIFY(view.isVisible());
+
+        // Quitting asks every window to close: the wizard agrees then.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(s.view->close());
+        QTRY_VERIFY(!s.view);
+        qApp->removeEventFilter(&swallower);
     }
 
     void aNewRunStartsOverWithFreshPages()
