@@ -1,5 +1,6 @@
 #include "OnboardingHarvestPage.h"
 
+#include "platform/LocalizedText.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 
@@ -28,6 +29,13 @@ std::optional<QString> OnboardingHarvestPage::errorLine(const SyncModel &sync)
     if (state(sync) != State::noAccounts)
         return std::nullopt;
     return sync.harvestConnectionError();
+}
+
+std::optional<QString> OnboardingHarvestPage::connectedText(const SyncModel &sync)
+{
+    if (state(sync) != State::connected)
+        return std::nullopt;
+    return localizedText(QStringLiteral("onboarding.harvest.connected"));
 }
 
 QUrl OnboardingHarvestPage::developersPage()

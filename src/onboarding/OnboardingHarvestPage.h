@@ -25,6 +25,8 @@ public:
     static bool showsAccountPicker(const SyncModel &sync);
     // The last failed check's text, hidden while a check runs.
     static std::optional<QString> errorLine(const SyncModel &sync);
+    // The line shown in place of the token check while the profile is connected already.
+    static std::optional<QString> connectedText(const SyncModel &sync);
     // Where a personal access token is created.
     static QUrl developersPage();
 };

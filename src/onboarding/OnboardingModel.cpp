@@ -1,6 +1,7 @@
 #include "OnboardingModel.h"
 
 #include "OnboardingConnection.h"
+#include "OnboardingHarvestPage.h"
 #include "core/AppModel.h"
 #include "core/WindowManaging.h"
 #include "net/SafeNetworkRequest.h"
@@ -8,7 +9,6 @@
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncModel.h"
-#include "sync/SyncProvider.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -173,10 +173,10 @@ bool OnboardingModel::onHarvestSync() const
     return m_step == OnboardingStep::sync && m_source == OnboardingSource::harvest;
 }
 
-bool OnboardingModel::harvestAccountsLoaded() const
+bool OnboardingModel::harvestNeedsCheck() const
 {
-    // A profile already connected to Harvest has nothing to check: the step shows the connection.
-    return !m_sync.harvestAccounts().isEmpty() || m_sync.provider().isConnected();
+    const auto state = OnboardingHarvestPage::state(m_sync);
+    return state == OnboardingHarvestPage::State::noAccounts || state == OnboardingHarvestPage::State::checking;
 }
 
 OnboardingFooterButton OnboardingModel::leftButton() const
@@ -193,7 +193,7 @@ OnboardingFooterButton OnboardingModel::rightButton() const
     if (m_step == OnboardingStep::done)
         return {OnboardingFooterButton::Action::finish, QStringLiteral("onboarding.finish"),
                 QStringLiteral("onboarding.done.finish"), true};
-    const bool checks = onHarvestSync() && !harvestAccountsLoaded();
+    const bool checks = onHarvestSync() && harvestNeedsCheck();
     return {checks ? OnboardingFooterButton::Action::checkToken : OnboardingFooterButton::Action::proceed,
             QStringLiteral("onboarding.continue"),
             checks ? QStringLiteral("onboarding.harvest.check") : QStringLiteral("common.continue"), canContinue()};
@@ -206,11 +206,16 @@ bool OnboardingModel::canContinue() const
         return m_source.has_value();
     case OnboardingStep::sync:
         if (m_source == OnboardingSource::harvest) {
-            if (m_sync.provider().isConnected())
+            switch (OnboardingHarvestPage::state(m_sync)) {
+            case OnboardingHarvestPage::State::noAccounts:
+                return !m_harvestToken.trimmed().isEmpty();
+            case OnboardingHarvestPage::State::checking:
+                return false;
+            case OnboardingHarvestPage::State::accountsLoaded:
+                return m_sync.selectedHarvestAccountID().has_value();
+            case OnboardingHarvestPage::State::connected:
                 return true;
-            if (m_sync.harvestAccounts().isEmpty())
-                return !m_harvestToken.trimmed().isEmpty() && !m_sync.isCheckingHarvestToken();
-            return m_sync.selectedHarvestAccountID().has_value();
+            }
         }
         if (m_source == OnboardingSource::tevraServer)
             return parsedServerURL() && !m_tevraToken.trimmed().isEmpty();
@@ -306,7 +311,7 @@ void OnboardingModel::goForward()
 {
     if (!canContinue())
         return;
-    if (onHarvestSync() && !harvestAccountsLoaded()) {
+    if (onHarvestSync() && harvestNeedsCheck()) {
         startTokenCheck();
         return;
     }
@@ -373,13 +378,14 @@ void OnboardingModel::finish()
         createFirstProject();
 
     if (m_source == OnboardingSource::harvest) {
-        // Connects nothing when the profile is connected already; with local data it records
-        // that the user must choose how to start, which the sync settings ask.
+        // The mark first: the connection waits for the keychain, and a quit meanwhile must not
+        // bring the flow back. It connects nothing when the profile is connected already; with
+        // local data it records that the user must choose how to start, which the sync settings ask.
+        m_app.completeOnboarding();
         [](QPointer<SyncModel> sync) -> QCoro::Task<> {
             if (sync)
                 co_await sync->connectHarvest();
         }(QPointer<SyncModel>(&m_sync));
-        m_app.completeOnboarding();
         afterThisTurn(m_app, [](AppModel &app) { app.openSettings(SettingsTab::sync, SyncProviderKind::harvest); });
         return;
     }

@@ -125,7 +125,8 @@ private:
     void setConfirmingSkip(bool confirming);
     // Creates the project and its tasks once; a refused project stops there.
     void createFirstProject();
-    bool harvestAccountsLoaded() const;
+    // No accounts loaded yet, and the profile not connected to Harvest already.
+    bool harvestNeedsCheck() const;
     bool onHarvestSync() const;
     void startTokenCheck();
 

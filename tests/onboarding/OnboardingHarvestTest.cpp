@@ -221,6 +221,8 @@ private slots:
             again.goForward();
         QCOMPARE(again.step(), Step::sync);
         QCOMPARE(OnboardingHarvestPage::state(*s.sync), OnboardingHarvestPage::State::connected);
+        QCOMPARE(OnboardingHarvestPage::connectedText(*s.sync),
+                 std::optional(localizedText(QStringLiteral("onboarding.harvest.connected"))));
         QVERIFY(!OnboardingHarvestPage::tokenFieldEnabled(*s.sync));
         QCOMPARE(again.rightButton().textKey, QStringLiteral("common.continue"));
         QVERIFY(again.canContinue());

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "onboarding/OnboardingAppearancePage.h"
 #include "onboarding/OnboardingGoalPage.h"
+#include "onboarding/OnboardingHotKeyPage.h"
 #include "onboarding/OnboardingMenuBarMock.h"
 #include "onboarding/OnboardingSummary.h"
 #include "platform/LocalizedText.h"
@@ -196,6 +197,8 @@ private slots:
         f.prefs.setQuickEntryHotKey(ctrlAltT);
         QCOMPARE(f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::inUse));
         QCOMPARE(f.model.pending().errorMessage, std::optional(text("quick_entry.error.shortcut_in_use")));
+        QCOMPARE(OnboardingHotKeyPage::registrationText(f.model.hotKeyRegistration(), true),
+                 std::optional(text("onboarding.hotkey.in_use")));
 
         f.services.hotKey.answer = HotKeyRegistration::registered;
         f.prefs.setQuickEntryHotKey(HotKeyCombo{29, HotKeyCombo::controlModifier, QStringLiteral("Ctrl+Y")});
@@ -211,6 +214,10 @@ private slots:
         f.services.hotKey.answer = HotKeyRegistration::unsupported;
         f.prefs.setQuickEntryHotKey(ctrlAltT);
         QCOMPARE(f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::unsupported));
+        QCOMPARE(OnboardingHotKeyPage::registrationText(f.model.hotKeyRegistration(), false),
+                 std::optional(text("onboarding.hotkey.unsupported")));
+        QCOMPARE(OnboardingHotKeyPage::registrationText(HotKeyRegistration::registered, false), std::nullopt);
+        QCOMPARE(OnboardingHotKeyPage::registrationText(std::nullopt, true), std::nullopt);
     }
 };
 
