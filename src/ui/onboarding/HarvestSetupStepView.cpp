@@ -23,7 +23,7 @@ HarvestSetupStepView::HarvestSetupStepView(OnboardingModel &model, QWidget *pare
                             OnboardingHarvestPage::developersPage())),
       m_token(new QLineEdit),
       m_accounts(new ThemedPicker(localizedText(QStringLiteral("sync.harvest.account")))),
-      m_connected(new ThemedLabel(localizedText(QStringLiteral("onboarding.harvest.connected")), TextStyle::callout)),
+      m_connected(new ThemedLabel(TextStyle::callout)),
       m_error(new ErrorLine)
 {
     auto *panel = new OnboardingBox(14, 18, 14);
@@ -79,6 +79,8 @@ void HarvestSetupStepView::refresh()
                                                                   : QVariant());
     }
     m_accounts->setVisible(picking);
-    m_connected->setVisible(OnboardingHarvestPage::state(sync) == OnboardingHarvestPage::State::connected);
+    const auto connected = OnboardingHarvestPage::connectedText(sync);
+    m_connected->setText(connected.value_or(QString()));
+    m_connected->setVisible(connected.has_value());
     m_error->setError(OnboardingHarvestPage::errorLine(sync));
 }

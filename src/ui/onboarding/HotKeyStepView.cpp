@@ -3,6 +3,7 @@
 #include "ErrorLine.h"
 #include "core/AppModel.h"
 #include "core/HotKeyGrabbing.h"
+#include "onboarding/OnboardingHotKeyPage.h"
 #include "onboarding/OnboardingModel.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
@@ -27,8 +28,7 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
       m_grab(grab),
       m_recorder(new HotKeyRecorder),
       m_inUse(new ErrorLine),
-      m_unsupported(new ThemedLabel(localizedText(QStringLiteral("settings.general.global_shortcut.unsupported")),
-                                    TextStyle::caption, TextLevel::secondary))
+      m_unsupported(new ThemedLabel(TextStyle::caption, TextLevel::secondary))
 {
     auto *card = new OnboardingBox(14, 22, 20);
     QVBoxLayout *box = card->boxLayout();
@@ -42,7 +42,7 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
     box->addWidget(m_recorder, 0, Qt::AlignHCenter);
     m_inUse->setObjectName(QStringLiteral("onboarding.hotkey.in_use"));
     box->addWidget(m_inUse);
-    m_unsupported->setObjectName(QStringLiteral("onboarding.hotkey.unsupported"));
+    m_unsupported->setObjectName(QStringLiteral("onboarding.hotkey.registration"));
     m_unsupported->setWordWrap(true);
     m_unsupported->setAlignment(Qt::AlignHCenter);
     box->addWidget(m_unsupported);
@@ -83,10 +83,13 @@ void HotKeyStepView::refresh()
 {
     if (!m_recorder->isRecording())
         m_recorder->setCombo(model().prefs().quickEntryHotKey());
-    const auto registration = model().app().hotKeyRegistration();
-    const bool inUse = registration == HotKeyRegistration::inUse && model().prefs().quickEntryHotKey();
-    m_inUse->setError(inUse ? std::optional(localizedText(QStringLiteral("quick_entry.error.shortcut_in_use")))
-                            : std::nullopt);
-    m_unsupported->setVisible(registration == HotKeyRegistration::unsupported
-                              || (m_grab && !m_grab->canGrab()));
+    // Where this desktop offers no grab at all, it is said before any registration.
+    const auto registration = m_grab && !m_grab->canGrab() ? std::optional(HotKeyRegistration::unsupported)
+                                                           : model().app().hotKeyRegistration();
+    const auto line =
+        OnboardingHotKeyPage::registrationText(registration, model().prefs().quickEntryHotKey().has_value());
+    const bool inUse = registration == HotKeyRegistration::inUse;
+    m_inUse->setError(inUse ? line : std::nullopt);
+    m_unsupported->setText(line.value_or(QString()));
+    m_unsupported->setVisible(line && !inUse);
 }

@@ -8,7 +8,7 @@ class HotKeyRecorder;
 class ThemedLabel;
 
 // The quick-entry shortcut: the recorder in a card, the model's answer to the last registration
-// below it (in use by another application; not possible on this desktop), and a note. The global
+// below it (in red when another application holds the combination), and a note. The global
 // grab pauses while a combination is being recorded.
 class HotKeyStepView : public OnboardingPage
 {
@@ -20,7 +20,7 @@ public:
 
     HotKeyRecorder *recorder() const { return m_recorder; }
     ErrorLine *inUseLine() const { return m_inUse; }
-    ThemedLabel *unsupportedCaption() const { return m_unsupported; }
+    ThemedLabel *registrationCaption() const { return m_unsupported; }
     void refresh() override;
 
 private:

@@ -517,17 +517,19 @@ private slots:
         OnboardingView &view = s.open();
         auto *page = view.currentPage();
         auto *inUse = named(page, QStringLiteral("onboarding.hotkey.in_use"));
-        auto *unsupported = named(page, QStringLiteral("onboarding.hotkey.unsupported"));
+        auto *unsupported = named(page, QStringLiteral("onboarding.hotkey.registration"));
         QVERIFY(!inUse->isVisible());
         QVERIFY(!unsupported->isVisible());
         s.prefs().setQuickEntryHotKey(HotKeyCombo{28, 0x1000 | 0x800, QStringLiteral("Ctrl+Alt+T")});
         s.fixture.model.registerQuickEntryHotKey();
         QTRY_VERIFY(inUse->isVisible());
-        QCOMPARE(inUse->accessibleName(), text("quick_entry.error.shortcut_in_use"));
+        QCOMPARE(inUse->accessibleName(), text("onboarding.hotkey.in_use"));
 
         s.grab.grabs = false;
         view.currentPage()->refresh();
         QVERIFY(unsupported->isVisible());
+        QVERIFY(!inUse->isVisible());
+        QCOMPARE(static_cast<QLabel *>(unsupported)->text(), text("onboarding.hotkey.unsupported"));
     }
 };
 
