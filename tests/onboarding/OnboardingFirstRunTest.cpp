@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
+#include "QuietServiceFactory.h"
 #include "RecordingServices.h"
 #include "TemporaryXdgTree.h"
 #include "TestRegistry.h"
@@ -17,42 +18,6 @@
 
 namespace {
 
-// The real sync model and backups, recording stand-ins for every desktop service.
-class QuietFactory final : public AppServiceFactory
-{
-public:
-    explicit QuietFactory(RecordingServices &recorded) : m_recorded(recorded) {}
-
-    void makeInitialServices(AppModel &, AppModelServices &services) override
-    {
-        services.pulse = &m_recorded;
-        services.hotKey = &m_recorded.hotKey;
-        services.quickPanel = &m_recorded.panel;
-        services.environment = &m_recorded.environment;
-    }
-    void makeClock(AppModel &, AppModelServices &services) override { services.clock = &m_recorded; }
-    void makeActivationPolicy(AppModel &, AppModelServices &services, bool menuBarOnly, bool inert) override
-    {
-        m_recorded.activationPolicy.flag = menuBarOnly;
-        m_recorded.activationPolicy.inert = inert;
-        services.activationPolicy = &m_recorded.activationPolicy;
-    }
-    void makeWorkFromHome(AppModel &, AppModelServices &services) override
-    {
-        services.workFromHomeApplying = &m_recorded.workFromHome;
-    }
-    void makeNudges(AppModel &, AppModelServices &) override {}
-    void makeInactivityReminders(AppModel &, AppModelServices &services) override
-    {
-        services.inactivityReminder = &m_recorded;
-        services.reminderStarting = &m_recorded.reminders;
-    }
-    void makeWindowManager(AppModel &, AppModelServices &services) override { services.windows = &m_recorded.windows; }
-
-private:
-    RecordingServices &m_recorded;
-};
-
 // A new user's machine: empty XDG folders, the settings file and profile stores on disk, and the
 // application's start-up composition over them, as often as a test starts it.
 struct FirstRun {
@@ -63,7 +28,7 @@ struct FirstRun {
         composition = awaitTask(AppComposition::start(AppComposition::Options{
             LaunchEnvironment{{QStringLiteral("tickwell")}, {}},
             std::make_unique<StoreCoordinator>(StoreCoordinator::Options{false, std::nullopt, 0}),
-            std::make_unique<QuietFactory>(recorded), nullptr}));
+            std::make_unique<QuietServiceFactory>(recorded), nullptr}));
         return *composition;
     }
     // Quits: the composition goes, and with it everything held in memory.
