@@ -3,6 +3,7 @@
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
+#include "ShownSync.h"
 #include "app/OnboardingHost.h"
 #include "core/AppModel.h"
 #include "onboarding/OnboardingModel.h"
@@ -10,6 +11,7 @@
 #include "platform/AppError.h"
 #include "prefs/Preferences.h"
 #include "sync/HarvestTokenCheck.h"
+#include "sync/SyncHost.h"
 #include "sync/SyncModel.h"
 #include "ui/onboarding/HarvestSetupStepView.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -44,6 +46,57 @@ public:
     }
 };
 
+// The demo model as the sync model sees it, its active profile one connected to Harvest.
+class HarvestProfileHost final : public SyncHost
+{
+public:
+    explicit HarvestProfileHost(SyncHost &demo) : m_demo(demo), m_profiles(demo.profiles())
+    {
+        for (StoreProfile &profile : m_profiles) {
+            if (profile.id == demo.activeProfileID())
+                profile.kind = SyncProviderKind::harvest;
+        }
+    }
+
+    QUuid activeProfileID() const override { return m_demo.activeProfileID(); }
+    int syncIntervalMinutes() const override { return m_demo.syncIntervalMinutes(); }
+    StoreCoordinator &storeCoordinator() const override { return m_demo.storeCoordinator(); }
+    qint64 storeEpoch() const override { return m_demo.storeEpoch(); }
+    void reloadFromStore() override {}
+    const LaunchEnvironment &launchEnvironment() const override { return m_demo.launchEnvironment(); }
+    bool usesTevraServerSync() const override { return false; }
+    bool resetLocalData() override { return false; }
+    QCoro::Task<> writeSafetyCopy(SafetyCopyReason) override { co_return; }
+    bool storeIsStandIn() const override { return false; }
+    const QList<StoreProfile> &profiles() const override { return m_profiles; }
+    QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const override
+    {
+        return m_demo.uniqueProfileName(base, ignoring);
+    }
+    void updateProfileInRegistry(const QString &) override {}
+    void updateActiveProfile(SyncProviderKind) override {}
+    void addSyncProfile(const QUuid &, const QString &, SyncProviderKind) override {}
+    void switchProfile(const QUuid &) override {}
+
+private:
+    SyncHost &m_demo;
+    QList<StoreProfile> m_profiles;
+};
+
+// What the state's build and profile offer the wizard.
+struct WizardSetup {
+    QMap<SyncProviderKind, bool> availability = syncProviderAvailability();
+    // The active profile already connected to Harvest, as when a Harvest profile meets the wizard.
+    bool harvestProfile = false;
+};
+
+WizardSetup ownServerOffered()
+{
+    WizardSetup setup;
+    setup.availability.insert(SyncProviderKind::tevraServer, true);
+    return setup;
+}
+
 struct Wizard {
     std::unique_ptr<OnboardingView> view;
     OnboardingModel *model;
@@ -69,17 +122,20 @@ struct Wizard {
     }
 };
 
-Wizard wizard(ScreenshotScene &scene, bool offersOwnServer = false)
+Wizard wizard(ScreenshotScene &scene, const WizardSetup &setup = {})
 {
     static const ScreenshotTokenCheck check;
     AppModel &model = scene.model;
     const bool reopening = model.isReopeningOnboarding();
     model.setIsReopeningOnboarding(true);
-    QMap<SyncProviderKind, bool> availability = syncProviderAvailability();
-    if (offersOwnServer)
-        availability.insert(SyncProviderKind::tevraServer, true);
-    auto *sync = new SyncModel(model, {}, &check);
-    auto *session = new OnboardingSession(model, *sync, availability);
+    std::shared_ptr<SyncHost> harvestHost;
+    SyncProviderFactories factories;
+    if (setup.harvestProfile) {
+        harvestHost = std::make_shared<HarvestProfileHost>(model);
+        factories.emplace(SyncProviderKind::harvest, [](SyncHost &) { return std::make_shared<ShownSyncProvider>(); });
+    }
+    auto *sync = new SyncModel(harvestHost ? *harvestHost : static_cast<SyncHost &>(model), std::move(factories), &check);
+    auto *session = new OnboardingSession(model, *sync, setup.availability);
     OnboardingViewServices services;
     services.reminderControls = OnboardingHost::reminderControls(scene.prefs, nullptr);
     auto view = std::make_unique<OnboardingView>(*session, std::move(services));
@@ -87,7 +143,7 @@ Wizard wizard(ScreenshotScene &scene, bool offersOwnServer = false)
     session->setParent(view.get());
     sync->setParent(view.get());
     auto *changes = new ScreenshotSceneChanges(*view);
-    changes->onTeardown([&model, reopening] { model.setIsReopeningOnboarding(reopening); });
+    changes->onTeardown([&model, reopening, harvestHost] { model.setIsReopeningOnboarding(reopening); });
     view->resize(OnboardingView::preferredSize);
     return {std::move(view), session->model(), changes};
 }
@@ -113,9 +169,16 @@ TICKWELL_SCREENSHOT(onboarding, source_local)
     return std::move(w.view);
 }
 
+TICKWELL_SCREENSHOT(onboarding, source_without_harvest)
+{
+    WizardSetup setup;
+    setup.availability.insert(SyncProviderKind::harvest, false);
+    return std::move(wizard(scene, setup).view);
+}
+
 TICKWELL_SCREENSHOT(onboarding, source_own_server_offered)
 {
-    Wizard w = wizard(scene, true);
+    Wizard w = wizard(scene, ownServerOffered());
     w.model->chooseSource(OnboardingSource::tevraServer);
     return std::move(w.view);
 }
@@ -234,14 +297,14 @@ TICKWELL_SCREENSHOT(onboarding, menubar_plain_without_time)
 
 TICKWELL_SCREENSHOT(onboarding, serverdata_existing)
 {
-    Wizard w = wizard(scene, true);
+    Wizard w = wizard(scene, ownServerOffered());
     w.walkTo(OnboardingStep::serverData, OnboardingSource::tevraServer);
     return std::move(w.view);
 }
 
 TICKWELL_SCREENSHOT(onboarding, serverdata_fresh)
 {
-    Wizard w = wizard(scene, true);
+    Wizard w = wizard(scene, ownServerOffered());
     w.model->setTevraHasData(false);
     w.walkTo(OnboardingStep::serverData, OnboardingSource::tevraServer);
     return std::move(w.view);
@@ -300,12 +363,33 @@ TICKWELL_SCREENSHOT(onboarding, harvest_accounts)
     return std::move(w.view);
 }
 
+TICKWELL_SCREENSHOT(onboarding, harvest_connected)
+{
+    WizardSetup setup;
+    setup.harvestProfile = true;
+    Wizard w = wizard(scene, setup);
+    w.walkTo(OnboardingStep::sync, OnboardingSource::harvest);
+    return std::move(w.view);
+}
+
 TICKWELL_SCREENSHOT(onboarding, ownserver_filled)
 {
-    Wizard w = wizard(scene, true);
+    Wizard w = wizard(scene, ownServerOffered());
     w.model->setTevraURL(QStringLiteral("https://sync.northwind.example"));
     w.model->setTevraToken(QStringLiteral("secret-token"));
     w.walkTo(OnboardingStep::sync, OnboardingSource::tevraServer);
+    return std::move(w.view);
+}
+
+TICKWELL_SCREENSHOT(onboarding, ownserver_error)
+{
+    Wizard w = wizard(scene, ownServerOffered());
+    w.model->setTevraURL(QStringLiteral("https://sync.northwind.example"));
+    w.model->setTevraToken(QStringLiteral("secret-token"));
+    w.walkTo(OnboardingStep::sync, OnboardingSource::tevraServer);
+    // This build registers no own-server connection, so the sync model refuses the connect at once.
+    [[maybe_unused]] const QCoro::Task<> refused = w.model->sync().connectTevraServer(
+        QUrl(QStringLiteral("https://sync.northwind.example")), QStringLiteral("secret-token"));
     return std::move(w.view);
 }
 
@@ -325,10 +409,26 @@ TICKWELL_SCREENSHOT(onboarding, done_full)
     return std::move(w.view);
 }
 
-TICKWELL_SCREENSHOT(onboarding, fit_small_screen)
+TICKWELL_SCREENSHOT(onboarding, skip_box)
+{
+    return std::unique_ptr<QWidget>(OnboardingView::makeSkipBox(nullptr));
+}
+
+// The goal page on a screen with this available area.
+std::unique_ptr<QWidget> fittedTo(ScreenshotScene &scene, const QRect &available)
 {
     Wizard w = wizard(scene);
     w.walkTo(OnboardingStep::goal);
-    w.view->setFixedSize(OnboardingView::fittedSize(QRect(0, 0, 683, 384)));
+    w.view->setFixedSize(OnboardingView::fittedSize(available));
     return std::move(w.view);
+}
+
+TICKWELL_SCREENSHOT(onboarding, fit_small_screen)
+{
+    return fittedTo(scene, QRect(0, 0, 683, 384));
+}
+
+TICKWELL_SCREENSHOT(onboarding, fit_1024x600)
+{
+    return fittedTo(scene, QRect(0, 0, 1024, 600));
 }

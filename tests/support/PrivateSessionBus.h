@@ -17,6 +17,8 @@ public:
     // False when the daemon could not be started (the test should fail with `error()`).
     bool isRunning() const { return !m_address.isEmpty(); }
     QString error() const { return m_error; }
+    // The bus's address, for processes the test starts on it.
+    QString address() const { return m_address; }
     QDBusConnection connect(const QString &name);
 
 private:

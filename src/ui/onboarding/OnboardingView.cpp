@@ -360,21 +360,11 @@ void OnboardingView::refreshSkipBox()
 {
     if (!m_model || !m_model->confirmingSkip() || m_skipBox)
         return;
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = makeSkipBox(this);
     m_skipBox = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setIcon(QMessageBox::Question);
-    box->setWindowTitle(text("onboarding.skip.title"));
-    box->setText(box->windowTitle());
-    box->setInformativeText(localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
-    QPushButton *cancel = box->addButton(text("common.cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("onboarding.skip.cancel"));
-    QPushButton *confirm = box->addButton(text("onboarding.skip"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("onboarding.skip.confirm"));
-    box->setDefaultButton(confirm);
-    box->setEscapeButton(cancel);
+    QPushButton *confirm = box->defaultButton();
     applyThemeRoot(box, themeOf(this));
     const QPointer<OnboardingModel> model = m_model;
     connect(box, &QDialog::finished, this, [box, confirm, model] {
@@ -386,6 +376,23 @@ void OnboardingView::refreshSkipBox()
             model->cancelSkip();
     });
     box->open();
+}
+
+QMessageBox *OnboardingView::makeSkipBox(QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::Question);
+    box->setWindowTitle(text("onboarding.skip.title"));
+    box->setText(box->windowTitle());
+    box->setInformativeText(localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
+    QPushButton *cancel = box->addButton(text("common.cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("onboarding.skip.cancel"));
+    QPushButton *confirm = box->addButton(text("onboarding.skip"), QMessageBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("onboarding.skip.confirm"));
+    box->setDefaultButton(confirm);
+    box->setEscapeButton(cancel);
+    return box;
 }
 
 void OnboardingView::fitToScreen()

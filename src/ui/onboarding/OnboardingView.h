@@ -58,6 +58,8 @@ public:
     QMessageBox *skipBox() const { return m_skipBox; }
     // The size the wizard takes on a screen with this available area.
     static QSize fittedSize(const QRect &available);
+    // The question Skip asks, Skip its default button and Cancel its Escape button, not yet shown.
+    static QMessageBox *makeSkipBox(QWidget *parent);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

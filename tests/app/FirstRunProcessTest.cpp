@@ -1,0 +1,332 @@
+#include "FakeStatusNotifierWatcher.h"
+#include "PrivateSessionBus.h"
+#include "TemporaryXdgTree.h"
+#include "TestRegistry.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreRegistry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
+#include "platform/SettingsFileDefaults.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Log.h"
+#include "prefs/Preferences.h"
+#include "text/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int appearsWithinMs = 10000;
+// Conditions a loaded machine may take long to reach; each wait ends as soon as it holds.
+constexpr int settleMs = 20000;
+
+// A desktop of the test's own: an X server on the display it picked and a session bus with a tray
+// watcher on it, so the application starts as on a user's desktop and meets none of the real one.
+class TestDesktop
+{
+public:
+    TestDesktop()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        QByteArray output;
+        while (m_server.waitForReadyRead(appearsWithinMs)) {
+            output += m_server.readAllStandardOutput();
+            if (output.contains('\n'))
+                break;
+        }
+        if (output.trimmed().isEmpty())
+            return;
+        m_display = QLatin1Char(':') + QString::fromLatin1(output.trimmed());
+        // The watcher joins the session bus named by the environment.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        m_ready = m_bus.isRunning() && m_watcher.registerOnBus();
+    }
+    ~TestDesktop()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    TestDesktop(const TestDesktop &) = delete;
+    TestDesktop &operator=(const TestDesktop &) = delete;
+
+    bool isReady() const { return m_ready; }
+    QString display() const { return m_display; }
+    QString busAddress() const { return m_bus.address(); }
+
+    // Runs xdotool on this display; its output, empty when it found nothing.
+    QString xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(settleMs))
+            tool.kill();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    // The visible windows titled `title`, exactly.
+    QStringList windowsTitled(const QString &title) const
+    {
+        const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The visible windows of a process, its popups among them.
+    int windowCount(qint64 pid) const
+    {
+        return int(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                            QString::number(pid)})
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       .size());
+    }
+    QString focusedWindow() const { return xdotool({QStringLiteral("getwindowfocus")}); }
+    // Keys as the keyboard sends them, to the window holding the input focus.
+    void press(const QStringList &keys) const
+    {
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+    }
+    void type(const QString &text) const
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    PrivateSessionBus m_bus;
+    FakeStatusNotifierWatcher m_watcher;
+    bool m_ready = false;
+};
+
+// A new user's machine: empty XDG folders and home, the built application started on the test's
+// desktop outside the test runner. The test reads the same folders through its own environment.
+class NewUser
+{
+public:
+    explicit NewUser(const TestDesktop &desktop)
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.remove(QStringLiteral("TICKWELL_TEST_RUNNER"));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_environment.insert(QStringLiteral("DISPLAY"), desktop.display());
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress());
+        m_environment.insert(QStringLiteral("HOME"), m_home.path());
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            m_environment.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
+        for (const char *variable : {"XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = m_home.filePath(QString::fromLatin1(variable));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            m_environment.insert(QString::fromLatin1(variable), folder);
+        }
+    }
+    ~NewUser() { stop(); }
+    NewUser(const NewUser &) = delete;
+    NewUser &operator=(const NewUser &) = delete;
+
+    bool launch()
+    {
+        stop();
+        m_app = std::make_unique<QProcess>();
+        m_app->setProcessEnvironment(m_environment);
+        m_app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_app->start(QStringLiteral(TICKWELL_EXECUTABLE), {});
+        return m_app->waitForStarted(appearsWithinMs);
+    }
+    qint64 pid() const { return m_app ? m_app->processId() : 0; }
+    // Ends the application the way the session does; its exit status, negative when it crashed or hung.
+    int terminate()
+    {
+        ::kill(pid_t(m_app->processId()), SIGTERM);
+        const bool ended = m_app->waitForFinished(settleMs);
+        const int status = !ended ? -1 : m_app->exitStatus() == QProcess::NormalExit ? m_app->exitCode() : -2;
+        m_app.reset();
+        return status;
+    }
+
+    // Reads what the application stored, once it has ended.
+    Preferences &settings()
+    {
+        m_tree.openSettings();
+        m_prefs = std::make_unique<Preferences>(LaunchEnvironment{});
+        return *m_prefs;
+    }
+
+private:
+    void stop()
+    {
+        if (!m_app)
+            return;
+        m_app->kill();
+        m_app->waitForFinished(settleMs);
+        m_app.reset();
+    }
+
+    TemporaryXdgTree m_tree;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_app;
+    std::unique_ptr<Preferences> m_prefs;
+};
+
+QString wizardTitle()
+{
+    return localizedText(QStringLiteral("onboarding.title"), {appDisplayName()});
+}
+
+QString mainWindowTitle()
+{
+    return appDisplayName();
+}
+
+// The project and task names in the active profile's store, "project: task" sorted.
+QStringList storedTaskNames(const StoreRegistry &registry)
+{
+    const QString path = *StoreCoordinator::defaultAppDataDirectory() + QStringLiteral("/Stores/")
+        + uuidUpper(registry.activeID) + QStringLiteral(".store");
+    StoreContainer container(tevraSchemaV3(), path);
+    StoreContext &context = container.mainContext();
+    QStringList names;
+    for (const auto &project : context.fetch<StoredProject>())
+        names << project->name();
+    for (const auto &task : context.fetch<StoredTask>())
+        names << task->project()->name() + QStringLiteral(": ") + task->name();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class FirstRunProcessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDesktop> m_desktop;
+
+    // Waits for the wizard's window to show and take the input focus, within the time a user waits.
+    static bool wizardHasTheFocus(const TestDesktop &desktop)
+    {
+        if (!QTest::qWaitFor([&] { return desktop.windowsTitled(wizardTitle()).size() == 1; }, appearsWithinMs))
+            return false;
+        const QString wizard = desktop.windowsTitled(wizardTitle()).value(0);
+        return QTest::qWaitFor([&] { return desktop.focusedWindow() == wizard; }, settleMs);
+    }
+    // Local storage, then the classic window: the choice is stored at once, the sign the keys landed.
+    static bool chooseLocalAndClassic(const TestDesktop &desktop)
+    {
+        desktop.press({QStringLiteral("space"), QStringLiteral("Return"), QStringLiteral("Down"),
+                       QStringLiteral("space")});
+        const QString settingsFile = SettingsFileDefaults::suiteFolder() + QStringLiteral("/settings.json");
+        return QTest::qWaitFor(
+            [&] {
+                SettingsFileDefaults stored(settingsFile, Log::io());
+                return stored.value(QStringLiteral("alwaysPreferQuickEntry")) == QVariant(false);
+            },
+            settleMs);
+    }
+    // On the goal page Tab and Space open the goal mode's picker, a popup window of its own.
+    static bool openGoalPicker(const TestDesktop &desktop, const NewUser &user)
+    {
+        const int before = desktop.windowCount(user.pid());
+        desktop.press({QStringLiteral("Tab"), QStringLiteral("space")});
+        return QTest::qWaitFor([&] { return desktop.windowCount(user.pid()) > before; }, settleMs);
+    }
+
+private slots:
+    // One desktop for the test's runs: the watcher keeps its bus connection for the process.
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QFAIL("xdotool and Xvfb are needed (scripts/install-deps)");
+        m_desktop = std::make_unique<TestDesktop>();
+        QVERIFY2(m_desktop->isReady(), "no X server or session bus");
+    }
+    void cleanupTestCase() { m_desktop.reset(); }
+
+    // The wizard by keys alone on a real X server: local, classic, a weekly goal, "Client work" with
+    // the first and third task rows, Finish; the next start opens the main window.
+    void aNewUserFinishesTheWizard()
+    {
+        const TestDesktop &desktop = *m_desktop;
+        NewUser user(desktop);
+        QVERIFY(user.launch());
+        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show with the input focus");
+
+        QVERIFY(chooseLocalAndClassic(desktop));
+        desktop.press({QStringLiteral("Return")});
+        QVERIFY2(openGoalPicker(desktop, user), "no goal picker: not on the goal page");
+        const int withPicker = desktop.windowCount(user.pid());
+        desktop.press({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.windowCount(user.pid()) < withPicker; }, settleMs));
+        // Goal, appearance and menu bar continue; the project page takes the name, then the task rows.
+        desktop.press({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return")});
+        desktop.type(QStringLiteral("Client work"));
+        desktop.press({QStringLiteral("Tab")});
+        desktop.type(QStringLiteral("Design"));
+        desktop.press({QStringLiteral("Tab"), QStringLiteral("Tab")});
+        desktop.type(QStringLiteral("Development"));
+        // Continue to the summary, then Finish: the projects window opens, the wizard goes.
+        desktop.press({QStringLiteral("Return"), QStringLiteral("Return")});
+        const QString projects = localizedText(QStringLiteral("window.projects.title"));
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(projects).size() == 1; }, settleMs),
+                 "the projects window did not open");
+        QVERIFY(QTest::qWaitFor([&] { return desktop.windowsTitled(wizardTitle()).isEmpty(); }, settleMs));
+        QCOMPARE(user.terminate(), 0);
+
+        const Preferences &stored = user.settings();
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry);
+        QCOMPARE(stored.onboardedProfileIDs(), QStringList{uuidUpper(registry->activeID)});
+        QCOMPARE(storedTaskNames(*registry),
+                 (QStringList{QStringLiteral("Client work"), QStringLiteral("Client work: Design"),
+                              QStringLiteral("Client work: Development")}));
+
+        QVERIFY(user.launch());
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; },
+                                 appearsWithinMs),
+                 "the main window did not show");
+        QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
+        QCOMPARE(user.terminate(), 0);
+    }
+
+    // Ended by the session on the goal page: the entry style is kept, the wizard shows again.
+    void endingHalfWayShowsTheWizardAgain()
+    {
+        const TestDesktop &desktop = *m_desktop;
+        NewUser user(desktop);
+        QVERIFY(user.launch());
+        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show with the input focus");
+        QVERIFY(chooseLocalAndClassic(desktop));
+        desktop.press({QStringLiteral("Return")});
+        QVERIFY2(openGoalPicker(desktop, user), "no goal picker: not on the goal page");
+        QCOMPARE(user.terminate(), 0);
+        QVERIFY(!user.settings().alwaysPreferQuickEntry());
+
+        QVERIFY(user.launch());
+        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show again");
+        QCOMPARE(user.terminate(), 0);
+    }
+};
+
+TICKWELL_TEST(FirstRunProcessTest)
+#include "FirstRunProcessTest.moc"
