@@ -6,6 +6,7 @@
 #include "ShownSync.h"
 #include "app/OnboardingHost.h"
 #include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSession.h"
 #include "platform/AppError.h"
@@ -50,12 +51,9 @@ public:
 class HarvestProfileHost final : public SyncHost
 {
 public:
-    explicit HarvestProfileHost(SyncHost &demo) : m_demo(demo), m_profiles(demo.profiles())
+    explicit HarvestProfileHost(SyncHost &demo)
+        : m_demo(demo), m_profiles{{demo.activeProfileID(), QStringLiteral("Harvest"), SyncProviderKind::harvest, {}, std::nullopt}}
     {
-        for (StoreProfile &profile : m_profiles) {
-            if (profile.id == demo.activeProfileID())
-                profile.kind = SyncProviderKind::harvest;
-        }
     }
 
     QUuid activeProfileID() const override { return m_demo.activeProfileID(); }
@@ -85,6 +83,8 @@ private:
 
 // What the state's build and profile offer the wizard.
 struct WizardSetup {
+    // A model launched for the state alone, owned by its wizard; none for the demo model.
+    AppModel *launched = nullptr;
     QMap<SyncProviderKind, bool> availability = syncProviderAvailability();
     // The active profile already connected to Harvest, as when a Harvest profile meets the wizard.
     bool harvestProfile = false;
@@ -125,7 +125,7 @@ struct Wizard {
 Wizard wizard(ScreenshotScene &scene, const WizardSetup &setup = {})
 {
     static const ScreenshotTokenCheck check;
-    AppModel &model = scene.model;
+    AppModel &model = setup.launched ? *setup.launched : scene.model;
     const bool reopening = model.isReopeningOnboarding();
     model.setIsReopeningOnboarding(true);
     std::shared_ptr<SyncHost> harvestHost;
@@ -144,6 +144,8 @@ Wizard wizard(ScreenshotScene &scene, const WizardSetup &setup = {})
     sync->setParent(view.get());
     auto *changes = new ScreenshotSceneChanges(*view);
     changes->onTeardown([&model, reopening, harvestHost] { model.setIsReopeningOnboarding(reopening); });
+    if (setup.launched)
+        setup.launched->setParent(view.get());
     view->resize(OnboardingView::preferredSize);
     return {std::move(view), session->model(), changes};
 }
@@ -171,8 +173,13 @@ TICKWELL_SCREENSHOT(onboarding, source_local)
 
 TICKWELL_SCREENSHOT(onboarding, source_without_harvest)
 {
+    // Started with the switch, over the demo model's profiles.
     WizardSetup setup;
-    setup.availability.insert(SyncProviderKind::harvest, false);
+    setup.launched = new AppModel(
+        std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt}), scene.prefs,
+        AppModel::Options{LaunchEnvironment{{QStringLiteral("tickwell"), QStringLiteral("--disable-sync")}, {}}});
+    setup.launched->setProfiles(scene.model.profiles());
+    setup.launched->setActiveProfileID(scene.model.activeProfileID());
     return std::move(wizard(scene, setup).view);
 }
 

@@ -223,12 +223,14 @@ private:
     std::unique_ptr<TestDesktop> m_desktop;
 
     // Waits for the wizard's window to show and take the input focus, within the time a user waits.
-    static bool wizardHasTheFocus(const TestDesktop &desktop)
+    static void verifyWizardHasTheFocus(const TestDesktop &desktop)
     {
-        if (!QTest::qWaitFor([&] { return desktop.windowsTitled(wizardTitle()).size() == 1; }, appearsWithinMs))
-            return false;
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(wizardTitle()).size() == 1; }, appearsWithinMs),
+                 "the wizard did not show within 10 s");
         const QString wizard = desktop.windowsTitled(wizardTitle()).value(0);
-        return QTest::qWaitFor([&] { return desktop.focusedWindow() == wizard; }, settleMs);
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.focusedWindow() == wizard; }, settleMs),
+                 qPrintable(QStringLiteral("the wizard %1 has not the input focus, %2 has")
+                                .arg(wizard, desktop.focusedWindow())));
     }
     // Local storage, then the classic window: the choice is stored at once, the sign the keys landed.
     static bool chooseLocalAndClassic(const TestDesktop &desktop)
@@ -270,7 +272,9 @@ private slots:
         const TestDesktop &desktop = *m_desktop;
         NewUser user(desktop);
         QVERIFY(user.launch());
-        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show with the input focus");
+        verifyWizardHasTheFocus(desktop);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(chooseLocalAndClassic(desktop));
         desktop.press({QStringLiteral("Return")});
@@ -315,7 +319,9 @@ private slots:
         const TestDesktop &desktop = *m_desktop;
         NewUser user(desktop);
         QVERIFY(user.launch());
-        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show with the input focus");
+        verifyWizardHasTheFocus(desktop);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(chooseLocalAndClassic(desktop));
         desktop.press({QStringLiteral("Return")});
         QVERIFY2(openGoalPicker(desktop, user), "no goal picker: not on the goal page");
@@ -323,7 +329,9 @@ private slots:
         QVERIFY(!user.settings().alwaysPreferQuickEntry());
 
         QVERIFY(user.launch());
-        QVERIFY2(wizardHasTheFocus(desktop), "the wizard did not show again");
+        verifyWizardHasTheFocus(desktop);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(user.terminate(), 0);
     }
 };
