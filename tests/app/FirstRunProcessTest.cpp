@@ -39,10 +39,13 @@ class TestDesktop
 public:
     TestDesktop()
     {
+        m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                 QStringLiteral("-screen"), QStringLiteral("0"),
                                                 QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+                                                QStringLiteral("tcp"),
+                                                // Between two runs no client is left: no reset then.
+                                                QStringLiteral("-noreset")});
         QByteArray output;
         while (m_server.waitForReadyRead(appearsWithinMs)) {
             output += m_server.readAllStandardOutput();
@@ -67,6 +70,8 @@ public:
     bool isReady() const { return m_ready; }
     QString display() const { return m_display; }
     QString busAddress() const { return m_bus.address(); }
+    // Tray icons registered so far; a launch's icon is the last thing its start-up does.
+    qsizetype trayIconCount() const { return m_watcher.items().size(); }
 
     // Runs xdotool on this display; its output, empty when it found nothing.
     QString xdotool(const QStringList &arguments) const
@@ -305,10 +310,12 @@ private slots:
                  (QStringList{QStringLiteral("Client work"), QStringLiteral("Client work: Design"),
                               QStringLiteral("Client work: Development")}));
 
+        const qsizetype trayIcons = desktop.trayIconCount();
         QVERIFY(user.launch());
         QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; },
                                  appearsWithinMs),
                  "the main window did not show");
+        QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
         QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
         QCOMPARE(user.terminate(), 0);
     }
