@@ -335,10 +335,12 @@ private slots:
         QCOMPARE(user.terminate(), 0);
         QVERIFY(!user.settings().alwaysPreferQuickEntry());
 
+        const qsizetype trayIcons = desktop.trayIconCount();
         QVERIFY(user.launch());
         verifyWizardHasTheFocus(desktop);
         if (QTest::currentTestFailed())
             return;
+        QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
         QCOMPARE(user.terminate(), 0);
     }
 };
