@@ -7,6 +7,7 @@
 #include "core/SystemEnvironmentWatching.h"
 #include "core/WorkFromHomeApplying.h"
 #include "model/StoreCoordinator.h"
+#include "onboarding/OnboardingSession.h"
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
 #include "sync/SyncModel.h"
@@ -80,12 +81,16 @@ void AppComposition::buildRest()
     m_factory->makeBackupService(*m_model, m_services);
     m_factory->makeWindowManager(*m_model, m_services);
     bindServices();
+    // The first-run flow follows the model from here on; its window is the shell's.
+    if (SyncModel *sync = m_factory->syncModel())
+        m_onboarding = std::make_unique<OnboardingSession>(*m_model, *sync);
     // 24. A store that failed to open is shown to the user.
     m_model->adoptStoreOpenError();
 }
 
 AppComposition::~AppComposition()
 {
+    m_onboarding.reset();
     m_model->setServices({});
     m_model->setSync(nullptr);
     m_factory.reset();

@@ -15,6 +15,7 @@ class AppModel;
 class ColorSchemeSource;
 class HarvestAPI;
 class HarvestTokenCheck;
+class OnboardingSession;
 class Preferences;
 class QNetworkAccessManager;
 class QuoteFileService;
@@ -54,6 +55,8 @@ public:
     AppServiceFactory &services() const { return *m_factory; }
     // One factory per remote provider kind, for the sync model.
     const SyncProviderFactories &syncProviderFactories() const { return m_syncProviders; }
+    // The current run of the first-run flow; none without a sync model (a test replaced it).
+    OnboardingSession *onboarding() const { return m_onboarding.get(); }
 
 private:
     explicit AppComposition(Options options);
@@ -82,4 +85,5 @@ private:
     AppModelServices m_services;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AppServiceFactory> m_factory;
+    std::unique_ptr<OnboardingSession> m_onboarding;
 };

@@ -2,6 +2,7 @@
 
 #include "AppComposition.h"
 #include "DesktopServiceFactory.h"
+#include "OnboardingHost.h"
 #include "core/AppModel.h"
 #include "services/ConnectivityMonitor.h"
 #include "ui/day/MenuContentView.h"
@@ -55,7 +56,10 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     env.syncModel = m_services.syncModel();
     env.offersUpdateCheck = bool(m_checkForUpdates);
     services.checkForUpdates = m_checkForUpdates;
-    // The onboarding joins here with its issue.
+    if (OnboardingHost *onboarding = m_onboarding) {
+        services.onboardingPending = [onboarding] { return onboarding->isPending(); };
+        services.onboarding = [onboarding](QWidget *owner) { return onboarding->make(owner); };
+    }
     services.editorHost = &editorHost;
     services.quit = m_quit;
     services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
@@ -79,5 +83,7 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     auto *view = new MenuContentView(m_composition.model(), presentation, std::move(services), parent);
     if (presentation == ContentPresentation::mainWindow)
         QObject::connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
+    if (m_onboarding)
+        QObject::connect(m_onboarding, &OnboardingHost::pendingChanged, view, &MenuContentView::dialogDemandChanged);
     return view;
 }

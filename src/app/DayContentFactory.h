@@ -8,6 +8,7 @@
 class AppComposition;
 class DesktopServiceFactory;
 class MenuContentView;
+class OnboardingHost;
 class QWidget;
 struct TaskRestartDraft;
 
@@ -28,6 +29,8 @@ public:
     // runs its show handlers each time it is shown.
     // Whether another window shows the model's pending error now, so the content leaves it alone.
     void setErrorShownElsewhere(std::function<bool()> shown) { m_errorShownElsewhere = std::move(shown); }
+    // The first-run wizard the contents present while a run waits (not owned).
+    void setOnboarding(OnboardingHost *onboarding) { m_onboarding = onboarding; }
 
     MenuContentView *make(ContentPresentation presentation, AttachedQuickEntry openAttachedQuickEntry = {},
                           QWidget *parent = nullptr) const;
@@ -38,4 +41,5 @@ private:
     std::function<void()> m_quit;
     std::function<void()> m_checkForUpdates;
     std::function<bool()> m_errorShownElsewhere;
+    OnboardingHost *m_onboarding = nullptr;
 };

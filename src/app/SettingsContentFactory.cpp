@@ -16,6 +16,7 @@
 #include "ui/settings/ProfileSettings.h"
 #include "ui/settings/SettingsTabFactories.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/settings/SyncSettingsView.h"
 #include "ui/settings/ThemingSettings.h"
 
 SettingsContentFactory::SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services)
@@ -47,6 +48,8 @@ SettingsTabFactories SettingsContentFactory::tabFactories() const
     factories.set(SettingsTab::theming,
                   [](AppModel &model) { return new ThemingSettings(model, !isRunningOnNewerOSThanSDK()); });
     factories.set(SettingsTab::profiles, [](AppModel &model) { return new ProfileSettings(model); });
+    if (SyncModel *sync = m_services.syncModel())
+        factories.set(SettingsTab::sync, [sync](AppModel &model) { return new SyncSettingsView(model, *sync); });
     if (BackupServing *backups = m_composition.model().services().backups)
         factories.set(SettingsTab::data, [backups](AppModel &model) { return new DataSettings(model, *backups); });
     return factories;

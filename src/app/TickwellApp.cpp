@@ -4,6 +4,7 @@
 #include "AppTray.h"
 #include "DayContentFactory.h"
 #include "DesktopServiceFactory.h"
+#include "OnboardingHost.h"
 #include "SettingsContentFactory.h"
 #include "core/AppModel.h"
 #include "platform/PortalColorSchemeSource.h"
@@ -14,13 +15,16 @@
 #include "prefs/BundleURLSchemes.h"
 #include "prefs/Log.h"
 #include "prefs/MainWindowViewMode.h"
+#include "services/GlobalHotKey.h"
 #include "shell/AppLifecycle.h"
 #include "shell/InstanceChannel.h"
+#include "shell/MenuCommand.h"
 #include "sync/SyncModel.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/shell/AppMenus.h"
+#include "ui/shell/MenuCommandActions.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/ThemeFonts.h"
@@ -66,6 +70,7 @@ TickwellApp::~TickwellApp()
     delete m_menus;
     m_lifecycle.reset();
     m_updates.reset();
+    m_onboarding.reset();
     m_composition.reset();
 }
 
@@ -177,6 +182,9 @@ void TickwellApp::registerDayContent()
         checkForUpdates = [&runner] { runner.perform(MenuCommand::checkForUpdates); };
     m_dayContent = std::make_unique<DayContentFactory>(
         *m_composition, *m_services, [this] { m_lifecycle->requestQuit(); }, std::move(checkForUpdates));
+    m_onboarding = std::make_unique<OnboardingHost>(*m_composition, m_services->hotKey(),
+                                                    QList<QAction *>{m_menus->actions().action(MenuCommand::quit)});
+    m_dayContent->setOnboarding(m_onboarding.get());
     m_dayContent->setErrorShownElsewhere([this] {
         const SettingsView *settings = m_settingsContent->view();
         return settings && settings->showsPendingError();

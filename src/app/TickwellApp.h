@@ -13,6 +13,7 @@ class AppTray;
 class DayContentFactory;
 class DesktopServiceFactory;
 class InstanceChannel;
+class OnboardingHost;
 class PortalColorSchemeSource;
 class SettingsContentFactory;
 class TerminationSignals;
@@ -56,6 +57,7 @@ private:
     // Absent when the build has no update check.
     std::unique_ptr<UpdateChecking> m_updates;
     std::unique_ptr<DayContentFactory> m_dayContent;
+    std::unique_ptr<OnboardingHost> m_onboarding;
     AppMenus *m_menus = nullptr;
     std::unique_ptr<SettingsContentFactory> m_settingsContent;
     std::unique_ptr<AppTray> m_tray;

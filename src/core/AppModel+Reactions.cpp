@@ -111,9 +111,17 @@ void AppModel::registerQuickEntryHotKey()
         if (model)
             model->handleQuickEntryHotKey();
     });
+    setHotKeyRegistration(result);
+    const QString inUse = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use"));
     // Where the desktop offers no global grab, the hot-key settings explain it instead.
-    if (result == HotKeyRegistration::inUse && combo)
-        setErrorMessage(localizedText(QStringLiteral("quick_entry.error.shortcut_in_use")));
+    if (result == HotKeyRegistration::inUse && combo) {
+        setErrorMessage(inUse);
+    } else if (result == HotKeyRegistration::registered && m_pending.errorMessage == inUse) {
+        // The combination that was in use is gone: its alert would now be stale.
+        PendingState pending = m_pending;
+        pending.errorMessage.reset();
+        setPending(pending);
+    }
 }
 
 void AppModel::applyWorkFromHomePreferences()

@@ -30,6 +30,11 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     Q_ASSERT(m_store);
     connect(m_store.get(), &StoreCoordinator::registryWriteFailed, this,
             [this] { setErrorMessage(localizedText(QStringLiteral("profiles.error.not_saved"))); });
+    m_onboardingInputs = onboardingInputs();
+    for (const auto signal : {&AppModel::activeProfileIDChanged, &AppModel::isReopeningOnboardingChanged,
+                              &AppModel::storeGenerationChanged})
+        connect(this, signal, this, &AppModel::followOnboardingInputs);
+    connect(&m_prefs, &Preferences::onboardedProfileIDsChanged, this, &AppModel::followOnboardingInputs);
 }
 
 AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, QObject *parent)
@@ -259,6 +264,29 @@ void AppModel::completeOnboarding()
 {
     m_prefs.markProfileOnboarded(m_activeProfileID);
     setIsReopeningOnboarding(false);
+}
+
+AppModel::OnboardingInputs AppModel::onboardingInputs() const
+{
+    return {m_activeProfileID, m_prefs.onboardedProfileIDs().contains(uuidUpper(m_activeProfileID)),
+            m_isReopeningOnboarding, m_storeGeneration};
+}
+
+void AppModel::followOnboardingInputs()
+{
+    const OnboardingInputs inputs = onboardingInputs();
+    if (inputs == m_onboardingInputs)
+        return;
+    m_onboardingInputs = inputs;
+    emit shouldShowOnboardingChanged();
+}
+
+void AppModel::setHotKeyRegistration(HotKeyRegistration registration)
+{
+    if (registration == m_hotKeyRegistration)
+        return;
+    m_hotKeyRegistration = registration;
+    emit hotKeyRegistrationChanged();
 }
 
 void AppModel::startClock()

@@ -2,6 +2,7 @@
 
 #include "AppModelServices.h"
 #include "DayRow.h"
+#include "HotKeyRegistering.h"
 #include "IdleEvent.h"
 #include "Outcome.h"
 #include "ProjectChanges.h"
@@ -168,8 +169,12 @@ public:
     // Not owned. Each change it reports raises `systemAppearanceTick`.
     void setColorSchemeSource(ColorSchemeSource *source);
     void setSystemReducesMotion(bool reduces);
+    // Sends `shouldShowOnboardingChanged` once per real change of one of its inputs: the active
+    // profile, its onboarded mark, reopening, the open store.
     bool shouldShowOnboarding() const;
     void completeOnboarding();
+    // How the last registration of the quick-entry hot key ended; none before the first.
+    std::optional<HotKeyRegistration> hotKeyRegistration() const { return m_hotKeyRegistration; }
 
     // ---- Start-up (AppModel+Startup.cpp): the steps the application's composition runs in order ----
     // Copies the registry's profiles and the id of its active profile.
@@ -506,6 +511,8 @@ signals:
     void displayedMonthChanged();
     void isDayViewPopoverVisibleChanged();
     void dataVersionChanged();
+    void shouldShowOnboardingChanged();
+    void hotKeyRegistrationChanged();
     // The settings window should be shown (the window manager answers it).
     void settingsWindowRequested();
     // The main window should be shown and made key (the window manager answers it).
@@ -514,6 +521,18 @@ signals:
     void quitRequested();
 
 private:
+    // What `shouldShowOnboarding` depends on.
+    struct OnboardingInputs {
+        QUuid activeProfileID;
+        bool activeProfileMarked = false;
+        bool reopening = false;
+        int storeGeneration = 0;
+        bool operator==(const OnboardingInputs &) const = default;
+    };
+    OnboardingInputs onboardingInputs() const;
+    void followOnboardingInputs();
+    void setHotKeyRegistration(HotKeyRegistration registration);
+
     StoreContext &context() const;
     // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders
     // and the sync request. False after the failure path ran.
@@ -582,6 +601,8 @@ private:
     qint64 m_storeReplacements = 0;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
+    OnboardingInputs m_onboardingInputs;
+    std::optional<HotKeyRegistration> m_hotKeyRegistration;
     SettingsState m_settingsState;
     PendingState m_pending;
     int m_systemAppearanceTick = 0;

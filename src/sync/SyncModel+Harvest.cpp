@@ -113,6 +113,28 @@ QCoro::Task<> SyncModel::finishHarvestConnection(bool inNewProfile)
     const HarvestConfig config{target};
 
     const QPointer<SyncModel> self(this);
+    // Erasing keeps a copy of what it erases; without one nothing is stored and nothing erased.
+    if (!inNewProfile && storeHasData(m_host.storeCoordinator().context())) {
+        std::optional<QString> failure;
+        try {
+            co_await m_host.writeSafetyCopy(SafetyCopyReason::freshStart);
+        } catch (const AppError &error) {
+            failure = error.localizedDescription();
+        }
+        if (!self)
+            co_return;
+        if (failure) {
+            qCCritical(Log::sync) << "Connecting Harvest stopped: no safety copy of the data to erase";
+            setNeedsHarvestProfileChoice(false);
+            setHarvestConnectionError(failure);
+            setHarvestConnectionStatus(localizedText(QStringLiteral("sync.status.not_connected")));
+            co_return;
+        }
+        if (m_host.activeProfileID() != startedIn || m_host.storeEpoch() != epoch) {
+            failHarvestConnection(target, localizedText(QStringLiteral("sync.error.profile_changed")));
+            co_return;
+        }
+    }
     const int status = co_await config.setToken(pending->token);
     if (!self)
         co_return;
@@ -168,6 +190,9 @@ void SyncModel::cancelHarvestProfileChoice()
 
 void SyncModel::resetHarvestSetup()
 {
+    // A check still out answers a setup that is gone: its reply is dropped.
+    ++m_harvestCheckNumber;
+    setIsCheckingHarvestToken(false);
     m_pendingHarvestToken.reset();
     setHarvestAccounts({});
     setHarvestUser(std::nullopt);

@@ -87,6 +87,11 @@ OwnServerConnection *SyncModel::ownServerConnection() const
     return dynamic_cast<OwnServerConnection *>(m_provider.get());
 }
 
+HarvestAccountDetails *SyncModel::harvestAccountDetails() const
+{
+    return dynamic_cast<HarvestAccountDetails *>(m_provider.get());
+}
+
 OwnServerConnection *SyncModel::tevraServerProvider()
 {
     if (OwnServerConnection *connection = ownServerConnection())

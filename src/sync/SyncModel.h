@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HarvestAccountDetails.h"
 #include "HarvestTokenCheck.h"
 #include "OwnServerConnection.h"
 #include "SyncProviderFactory.h"
@@ -64,6 +65,8 @@ public:
     void start();
     // The installed provider as an own-server connection; none for another kind.
     OwnServerConnection *ownServerConnection() const;
+    // The installed provider's Harvest account; none for another kind.
+    HarvestAccountDetails *harvestAccountDetails() const;
     // The own-server provider, installed (not started, the kind unchanged) when the current one is
     // local. None when the current one is another kind or no own-server factory is registered.
     OwnServerConnection *tevraServerProvider();

@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "EphemeralDefaults.h"
+#include "FakeHarvestTokenCheck.h"
 #include "FakeKeychain.h"
 #include "FakeSyncProvider.h"
 #include "TestRegistry.h"
@@ -21,44 +22,16 @@ namespace {
 
 using Account = HarvestTokenAccounts::Account;
 
-// Answers each token after its delay with its accounts, or fails with its error key.
-class FakeTokenCheck final : public HarvestTokenCheck
-{
-public:
-    struct Reply {
-        HarvestTokenAccounts accounts;
-        std::optional<QString> errorKey;
-        int delayMs = 0;
-    };
-    QCoro::Task<HarvestTokenAccounts> fetchAccounts(QString token) const override
-    {
-        asked.append(token);
-        const Reply reply = replies.value(token);
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(reply.delayMs);
-        co_await timer;
-        if (reply.errorKey)
-            throw AppError(*reply.errorKey, {});
-        co_return reply.accounts;
-    }
-
-    QHash<QString, Reply> replies;
-    mutable QStringList asked;
-};
+using FakeTokenCheck = FakeHarvestTokenCheck;
 
 FakeTokenCheck::Reply answering(const HarvestTokenAccounts &accounts, int delayMs = 0)
 {
-    return {accounts, std::nullopt, delayMs};
+    return FakeTokenCheck::answering(accounts, delayMs);
 }
 
 HarvestTokenAccounts accountsNamed(const QStringList &names)
 {
-    HarvestTokenAccounts reply{7, QStringLiteral("Hana Vest"), {}};
-    qint64 id = 100;
-    for (const QString &name : names)
-        reply.accounts.append({++id, name});
-    return reply;
+    return FakeTokenCheck::accountsNamed(names);
 }
 
 // A sync model over a test host whose active profile has the kind given, with recording factories
@@ -456,6 +429,81 @@ private slots:
         QCOMPARE(s.host.kindSetTo, std::nullopt);
         QCOMPARE(s.host.renamedTo, std::nullopt);
         QCOMPARE(model.providerGeneration(), 0);
+    }
+
+    // Erasing data for Harvest keeps a copy of it first; an empty store needs none.
+    void erasingForHarvestWritesASafetyCopyFirst()
+    {
+        Scene s(SyncProviderKind::local);
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
+        SyncModel &model = s.make();
+        awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
+        awaitTask(model.finishHarvestConnection(false));
+        QVERIFY(s.host.safetyCopies.isEmpty());
+        QCOMPARE(s.host.resets, 1);
+
+        Scene withData(SyncProviderKind::local);
+        withData.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
+        withData.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        withData.host.context().save();
+        SyncModel &second = withData.make();
+        awaitTask(second.checkHarvestToken(QStringLiteral("tok")));
+        awaitTask(second.connectHarvest());
+        QVERIFY(second.needsHarvestProfileChoice());
+        awaitTask(second.finishHarvestConnection(false));
+        QCOMPARE(withData.host.safetyCopies, QList<SafetyCopyReason>{SafetyCopyReason::freshStart});
+        QCOMPARE(withData.host.resets, 1);
+        QCOMPARE(HarvestConfig{withData.host.profileID}.token(), std::optional(QStringLiteral("tok")));
+        QCOMPARE(withData.host.kindSetTo, std::optional(SyncProviderKind::harvest));
+    }
+
+    // Without the copy nothing is stored and nothing erased, and the error says why.
+    void noSafetyCopyNoErase()
+    {
+        Scene s(SyncProviderKind::local);
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        s.host.safetyCopyError = AppError(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/backups/Safety"});
+        SyncModel &model = s.make();
+        awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
+        awaitTask(model.connectHarvest());
+        awaitTask(model.finishHarvestConnection(false));
+        QCOMPARE(s.host.safetyCopies.size(), 1);
+        QCOMPARE(s.host.resets, 0);
+        QVERIFY(s.keychain.items.isEmpty());
+        QVERIFY(!HarvestConfig{s.host.profileID}.load());
+        QCOMPARE(s.host.kindSetTo, std::nullopt);
+        QCOMPARE(s.host.context().fetchCount<StoredClient>(FetchDescriptor()), 1);
+        QCOMPARE(model.harvestConnectionError(),
+                 std::optional(localizedText(QStringLiteral("backup.error.safety_copy_before_wipe"),
+                                             {QStringLiteral("/backups/Safety")})));
+        QVERIFY(!model.needsHarvestProfileChoice());
+        QCOMPARE(model.provider().kind(), SyncProviderKind::local);
+        // The checked token and the accounts stay, so the user can choose again.
+        QVERIFY(model.pendingHarvestConnection().has_value());
+    }
+
+    // A switch of profile while the copy is written connects nothing into either profile.
+    void aSwitchDuringTheSafetyCopyConnectsNothing()
+    {
+        Scene s(SyncProviderKind::local);
+        s.check.replies[QStringLiteral("tok")] = answering(accountsNamed({QStringLiteral("Acme")}));
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        s.host.safetyCopyDelay = std::chrono::milliseconds(100);
+        SyncModel &model = s.make();
+        awaitTask(model.checkHarvestToken(QStringLiteral("tok")));
+        auto finishing = model.finishHarvestConnection(false);
+        const QUuid first = s.host.profileID;
+        s.host.switchProfile(QUuid::createUuid());
+        awaitTask(std::move(finishing));
+        QCOMPARE(s.host.resets, 0);
+        QVERIFY(s.keychain.items.isEmpty());
+        QVERIFY(!HarvestConfig{first}.load());
+        QCOMPARE(model.harvestConnectionError(),
+                 std::optional(localizedText(QStringLiteral("sync.harvest.error.save_connection"),
+                                             {text("sync.error.profile_changed")})));
     }
 };
 

@@ -190,12 +190,12 @@ QCoro::Task<QList<HarvestTimeEntry>> HarvestSyncProvider::listTimeEntries(Harves
 bool HarvestSyncProvider::hasDurationEntries() const
 {
     try {
-        if (context().fetchCount<StoredHarvestDurationEntry>(
-                FetchDescriptor(field("connectionID") == profileID(), {}, 1))
-            > 0)
+        // One record at most from each, found through an index: a profile may hold thousands.
+        if (!context().fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == profileID(), {}, 1))
+                 .empty())
             return true;
-        return context().fetchCount<StoredEntry>(FetchDescriptor(Predicate::isNull(QStringLiteral("startedAt")), {}, 1))
-               > 0;
+        return !context().fetch<StoredEntry>(FetchDescriptor(Predicate::isNull(QStringLiteral("startedAt")), {}, 1))
+                    .empty();
     } catch (const AppError &error) {
         logFailedRead("duration entries", error);
         return false;

@@ -6,6 +6,7 @@
 #include "HarvestTimeEntriesPage.h"
 #include "model/HarvestRecordKind.h"
 #include "model/HarvestTimeTrackingMode.h"
+#include "sync/HarvestAccountDetails.h"
 #include "sync/SyncHost.h"
 #include "sync/SyncProvider.h"
 
@@ -50,7 +51,9 @@ struct HarvestVerifiedListing {
 // Passes run at start, 2.5 s after the last local change, on the interval, on request and when the
 // network returns, one at a time. A pass holds its provider (which must be owned by a shared
 // pointer: one that is not runs no pass); the timers belong to the provider and die with it.
-class HarvestSyncProvider final : public SyncProvider, public std::enable_shared_from_this<HarvestSyncProvider>
+class HarvestSyncProvider final : public SyncProvider,
+                                  public HarvestAccountDetails,
+                                  public std::enable_shared_from_this<HarvestSyncProvider>
 {
     Q_OBJECT
 
@@ -114,12 +117,12 @@ public:
     void disconnect() override;
     void dismissInitialImport() override;
 
-    // ---- Observed values beyond the contract ----
+    // ---- Observed values beyond the contract (HarvestAccountDetails) ----
     std::optional<qint64> accountID() const { return m_accountID; }
-    std::optional<QString> accountName() const { return m_accountName; }
-    std::optional<QString> userName() const { return m_userName; }
+    std::optional<QString> accountName() const override { return m_accountName; }
+    std::optional<QString> userName() const override { return m_userName; }
     // A mirrored duration-only Harvest entry, or a local entry without a start.
-    bool hasDurationEntries() const;
+    bool hasDurationEntries() const override;
 
     // ---- Shared with the passes, the push and the duplicate repair ----
     SyncHost &host() const { return m_host; }

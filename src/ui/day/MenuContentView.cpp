@@ -384,6 +384,11 @@ void MenuContentView::edit(const EditTarget &target)
     presentNextDialog();
 }
 
+void MenuContentView::dialogDemandChanged()
+{
+    presentNextDialog();
+}
+
 ContentDialogDemand MenuContentView::dialogDemand() const
 {
     ContentDialogDemand demand;

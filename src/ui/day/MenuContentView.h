@@ -80,6 +80,8 @@ public:
     void contentDidShow();
     // Opens the editor on the target (a new id gives a fresh editor).
     void edit(const EditTarget &target);
+    // Something the dialogs wait for changed outside the model (an onboarding run began or ended).
+    void dialogDemandChanged();
     void toggleSummaryDetails();
 
     QSize sizeHint() const override;

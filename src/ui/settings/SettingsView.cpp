@@ -1,9 +1,11 @@
 #include "SettingsView.h"
 
 #include "ConnectConfirmationDialog.h"
+#include "InitialImportSheet.h"
 #include "ProfileScopeBanner.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
+#include "settings/InitialImportSheetModel.h"
 #include "settings/ProfileScope.h"
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
@@ -85,8 +87,11 @@ SettingsView::SettingsView(AppModel &model, SettingsTabFactories factories, Sync
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { m_tabs->step(-1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { m_tabs->step(-1); });
 
-    if (m_sync)
+    if (m_sync) {
         connect(m_sync, &SyncModel::pendingServerConnectionChanged, this, &SettingsView::presentNextDialog);
+        m_import = new InitialImportSheetModel(*m_sync, this);
+        connect(m_import, &InitialImportSheetModel::changed, this, &SettingsView::presentNextDialog);
+    }
     connect(&model, &AppModel::pendingChanged, this, &SettingsView::pendingDidChange);
 
     updateTabs();
@@ -128,6 +133,9 @@ bool SettingsView::event(QEvent *event)
         fixWindowWidth();
         if (event->type() == QEvent::Show)
             QMetaObject::invokeMethod(this, &SettingsView::presentNextDialog, Qt::QueuedConnection);
+        break;
+    case QEvent::Hide:
+        endImportSheet();
         break;
     default:
         break;
@@ -183,6 +191,8 @@ void SettingsView::presentNextDialog()
     QDialog *dialog = nullptr;
     if (m_sync && m_sync->pendingServerConnection())
         dialog = new ConnectConfirmationDialog(*m_sync, window());
+    else if (m_import && m_import->isPresented())
+        dialog = new InitialImportSheet(*m_sync, window());
     else if (m_model.pending().errorMessage && m_errorClaimed)
         dialog = makeErrorAlert();
     if (!dialog)
@@ -198,6 +208,12 @@ void SettingsView::presentNextDialog()
         QMetaObject::invokeMethod(this, &SettingsView::presentNextDialog, Qt::QueuedConnection);
     });
     dialog->open();
+}
+
+void SettingsView::endImportSheet()
+{
+    if (auto *sheet = qobject_cast<InitialImportSheet *>(m_dialog.data()))
+        sheet->endFromOutside();
 }
 
 QDialog *SettingsView::makeErrorAlert()

@@ -8,6 +8,7 @@
 
 class AppModel;
 class GlassTabBar;
+class InitialImportSheetModel;
 class ProfileScope;
 class ProfileScopeBanner;
 
@@ -19,8 +20,9 @@ class SyncModel;
 // divider, the profile-scope banner on per-profile tabs and the shown tab's view, exactly 540 px
 // wide and at least 520 px high. The selection lives in the model; only the shown tab's view exists,
 // built when shown and deleted when left. Follows the profiles and "syncEnabled" without being built
-// again. Over it, one at a time and window-modal: the own-server connect confirmation and, while the
-// window is active, the pending error. Escape and Ctrl+W close the window; Ctrl+PageDown/PageUp and
+// again. Over it, one at a time and window-modal: the own-server connect confirmation, the sheet of
+// a provider's first import (dismissed when the window closes, shown again when it reopens) and,
+// while the window is active, the pending error. Escape and Ctrl+W close the window; Ctrl+PageDown/PageUp and
 // Ctrl+Tab/Ctrl+Shift+Tab step through the tabs.
 class SettingsView : public QWidget
 {
@@ -56,10 +58,14 @@ private:
     void pendingDidChange();
     bool ownsActiveWindow() const;
     QDialog *makeErrorAlert();
+    // The first-import sheet, ended with a dismissal of the import when the window hides.
+    void endImportSheet();
 
     AppModel &m_model;
     SettingsTabFactories m_factories;
     QPointer<SyncModel> m_sync;
+    // Whether a provider reports a first import; none without a sync model.
+    InitialImportSheetModel *m_import = nullptr;
     SettingsTabList *m_tabs;
     ProfileScope *m_scope;
     GlassTabBar *m_tabBar;

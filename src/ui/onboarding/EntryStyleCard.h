@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/theme/ThemedButton.h"
+
+// One of the two entry-style options: its title, the "recommended" marker on the quick-entry card,
+// and the selection circle; the accent's faint fill and border while selected. A radio button.
+class EntryStyleCard : public ThemedButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr double cornerRadius = 10;
+    static constexpr int minimumHeight = 68;
+
+    EntryStyleCard(const QString &title, const QString &marker, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    void nextCheckState() override {}
+
+private:
+    QString m_title;
+    QString m_marker;
+};

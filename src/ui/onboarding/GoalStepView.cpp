@@ -1,0 +1,140 @@
+#include "GoalStepView.h"
+
+#include "ChoiceGroup.h"
+#include "HoursStepper.h"
+#include "WeekdayPill.h"
+#include "calendar/GoalMode.h"
+#include "core/AppModel.h"
+#include "onboarding/OnboardingGoalPage.h"
+#include "onboarding/OnboardingModel.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Preferences.h"
+#include "settings/ReminderControlsModel.h"
+#include "time/Weekday.h"
+#include "ui/theme/ThemedLabel.h"
+#include "ui/theme/ThemedPicker.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+
+namespace {
+
+constexpr int pillSpacing = 7;
+constexpr int contentSpacing = 22;
+
+ThemedPickerOptions goalModeOptions()
+{
+    QList<ThemedPickerOption> options;
+    for (const auto &[mode, key] : {std::pair{GoalMode::none, "goal.mode.none"}, std::pair{GoalMode::daily, "goal.mode.daily"},
+                                    std::pair{GoalMode::weekly, "goal.mode.weekly"}})
+        options << ThemedPickerOption{QVariant::fromValue(int(mode)), localizedText(QString::fromLatin1(key))};
+    return ThemedPickerOptions(options);
+}
+
+} // namespace
+
+GoalStepView::GoalStepView(OnboardingModel &model, QWidget *reminderControls, QWidget *parent)
+    : OnboardingPage(model, localizedText(QStringLiteral("onboarding.goal.title")),
+                     localizedText(QStringLiteral("onboarding.goal.description"), {appDisplayName()}), parent),
+      m_group(new ChoiceGroup(ChoiceGroup::Arrows::horizontal, 1, this)),
+      m_mode(new ThemedPicker(localizedText(QStringLiteral("settings.goal.track_against")))),
+      m_hoursRow(new QWidget),
+      m_perDayRow(new QWidget),
+      m_hours(new ThemedLabel(TextStyle::body)),
+      m_perDay(new ThemedLabel(TextStyle::body, TextLevel::secondary)),
+      m_stepper(new HoursStepper)
+{
+    content()->setSpacing(contentSpacing);
+    auto *days = new ThemedLabel(localizedText(QStringLiteral("settings.goal.working_days")), TextStyle::callout);
+    days->setWeight(FontWeight::semibold);
+    content()->addWidget(days);
+
+    auto *pillRow = new QWidget;
+    auto *pills = new QHBoxLayout(pillRow);
+    pills->setContentsMargins(0, 0, 0, 0);
+    pills->setSpacing(pillSpacing);
+    OnboardingGoalPage rules(model.app());
+    const QLocale locale;
+    for (const OnboardingGoalPage::WorkingDay &day : rules.workingDays()) {
+        auto *pill = new WeekdayPill(day.weekday, day.label,
+                                     locale.dayName(qtDayOfWeekFromStored(day.weekday), QLocale::LongFormat), pillRow);
+        pills->addWidget(pill);
+        m_pills << pill;
+        m_group->add(pill);
+        connect(pill, &QAbstractButton::clicked, this, [this, weekday = day.weekday] {
+            OnboardingGoalPage(this->model().app()).toggleWorkingDay(weekday);
+            refresh();
+        });
+    }
+    days->setBuddy(m_pills.value(0));
+    content()->addWidget(pillRow);
+
+    auto *goal = new OnboardingBox(12, 16, 12);
+    m_mode->setObjectName(QStringLiteral("onboarding.goal.mode"));
+    m_mode->setOptions(goalModeOptions());
+    m_mode->setAccessibleName(m_mode->title());
+    goal->boxLayout()->addWidget(m_mode, 0, Qt::AlignLeft);
+    auto *hoursRow = new QHBoxLayout(m_hoursRow);
+    hoursRow->setContentsMargins(0, 0, 0, 0);
+    hoursRow->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.goal.hours_per_week")), TextStyle::body));
+    hoursRow->addStretch();
+    m_hours->setObjectName(QStringLiteral("onboarding.goal.hours"));
+    hoursRow->addWidget(m_hours);
+    m_stepper->setObjectName(QStringLiteral("onboarding.goal.stepper"));
+    m_stepper->setAccessibleName(localizedText(QStringLiteral("settings.goal.hours_per_week")));
+    hoursRow->addWidget(m_stepper);
+    goal->boxLayout()->addWidget(m_hoursRow);
+    auto *perDayRow = new QHBoxLayout(m_perDayRow);
+    perDayRow->setContentsMargins(0, 0, 0, 0);
+    perDayRow->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.goal.per_day")), TextStyle::body,
+                                         TextLevel::secondary));
+    perDayRow->addStretch();
+    m_perDay->setObjectName(QStringLiteral("onboarding.goal.per_day"));
+    perDayRow->addWidget(m_perDay);
+    goal->boxLayout()->addWidget(m_perDayRow);
+    content()->addWidget(goal);
+
+    // The controls come in their own rounded panel.
+    if (reminderControls)
+        content()->addWidget(reminderControls);
+    auto *description =
+        new ThemedLabel(ReminderControlsModel::descriptionText(), TextStyle::caption, TextLevel::secondary);
+    description->setWordWrap(true);
+    content()->addWidget(description);
+
+    Preferences &prefs = model.prefs();
+    connect(m_mode, &ThemedPicker::chosen, this,
+            [&prefs](const QVariant &value) { prefs.setGoalMode(GoalMode(value.toInt())); });
+    connect(m_stepper, &HoursStepper::stepped, this, [this](bool up) {
+        OnboardingGoalPage(this->model().app()).stepWeeklyHours(up);
+        refresh();
+    });
+    for (const auto signal : {&Preferences::goalModeChanged, &Preferences::weeklyGoalHoursChanged,
+                              &Preferences::workDaysPerWeekChanged, &Preferences::hiddenWeekdaysChanged})
+        connect(&prefs, signal, this, &GoalStepView::refresh);
+    refresh();
+}
+
+QWidget *GoalStepView::firstFocus() const
+{
+    return m_group->tabStop();
+}
+
+void GoalStepView::refresh()
+{
+    const OnboardingGoalPage rules(model().app());
+    QList<bool> working;
+    for (const OnboardingGoalPage::WorkingDay &day : rules.workingDays())
+        working << day.working;
+    m_group->setChecked(working);
+    m_mode->setSelection(QVariant::fromValue(int(model().prefs().goalMode())));
+    const bool hours = rules.showsHours();
+    m_hoursRow->setVisible(hours);
+    m_perDayRow->setVisible(hours);
+    m_hours->setText(rules.weeklyHoursText());
+    m_stepper->setValueText(rules.weeklyHoursText());
+    m_stepper->setStepEnabled(true, rules.canStepWeeklyHours(true));
+    m_stepper->setStepEnabled(false, rules.canStepWeeklyHours(false));
+    m_perDay->setText(rules.perDayText());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "OnboardingPage.h"
+
+#include <QList>
+
+class ChoiceGroup;
+class HoursStepper;
+class QLabel;
+class ThemedLabel;
+class ThemedPicker;
+class WeekdayPill;
+
+// The working week and the goal of the active profile: the weekday pills (Monday first), the goal
+// mode, the weekly hours with their stepper and the figure per day, then the daily reminder's
+// controls (handed in: they live with the settings) and its description. Every press writes at once.
+class GoalStepView : public OnboardingPage
+{
+    Q_OBJECT
+
+public:
+    GoalStepView(OnboardingModel &model, QWidget *reminderControls, QWidget *parent = nullptr);
+
+    QList<WeekdayPill *> pills() const { return m_pills; }
+    ThemedPicker *modePicker() const { return m_mode; }
+    HoursStepper *stepper() const { return m_stepper; }
+    ThemedLabel *hoursText() const { return m_hours; }
+    ThemedLabel *perDayText() const { return m_perDay; }
+    QWidget *firstFocus() const override;
+    void refresh() override;
+
+private:
+    ChoiceGroup *m_group;
+    QList<WeekdayPill *> m_pills;
+    ThemedPicker *m_mode;
+    QWidget *m_hoursRow;
+    QWidget *m_perDayRow;
+    ThemedLabel *m_hours;
+    ThemedLabel *m_perDay;
+    HoursStepper *m_stepper;
+};

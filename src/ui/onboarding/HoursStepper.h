@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+
+// The goal page's stepper: two arrow buttons stacked, one Tab stop that Up and Down step. Assistive
+// technologies see a spin box whose value is the hours the row shows, with increase and decrease
+// actions.
+class HoursStepper : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HoursStepper(QWidget *parent = nullptr);
+
+    QString valueText() const { return m_value; }
+    void setValueText(const QString &value);
+    void setStepEnabled(bool up, bool enabled);
+    QAbstractButton *arrow(bool up) const { return up ? m_up : m_down; }
+
+signals:
+    void stepped(bool up);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString m_value;
+    QAbstractButton *m_up;
+    QAbstractButton *m_down;
+};

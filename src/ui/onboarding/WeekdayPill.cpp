@@ -1,0 +1,42 @@
+#include "WeekdayPill.h"
+
+#include "theme/SemanticColors.h"
+#include "ui/theme/ThemeRoot.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr double offFillOpacity = 0.12;
+
+} // namespace
+
+WeekdayPill::WeekdayPill(int weekday, const QString &shortName, const QString &fullName, QWidget *parent)
+    : ThemedButton(shortName, ThemedButtonStyle::plain(cornerRadius), parent), m_weekday(weekday)
+{
+    setCheckable(true);
+    setAccessibleName(fullName);
+    setObjectName(QStringLiteral("onboarding.weekday.%1").arg(weekday));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize WeekdayPill::sizeHint() const
+{
+    const QFontMetricsF metrics(themeFont(this, TextStyle::caption, FontWeight::semibold));
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 12, height};
+}
+
+void WeekdayPill::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
+{
+    const Theme theme = themeOf(this);
+    const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    const QRectF cell = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? theme.accent : withOpacity(colors.secondaryLabel, offFillOpacity));
+    painter.drawRoundedRect(cell, cornerRadius, cornerRadius);
+    painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
+    painter.setPen(isChecked() ? theme.onAccent : colors.secondaryLabel);
+    painter.drawText(cell, Qt::AlignCenter, text());
+}

@@ -1,0 +1,213 @@
+#include "AwaitTask.h"
+#include "FakeKeychain.h"
+#include "FixedClock.h"
+#include "QuietServiceFactory.h"
+#include "TemporaryXdgTree.h"
+#include "TestRegistry.h"
+#include "app/AppComposition.h"
+#include "app/OnboardingHost.h"
+#include "core/AppModel.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingSession.h"
+#include "platform/LocalizedText.h"
+#include "platform/SettableColorSchemeSource.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/onboarding/EntryStyleStepView.h"
+#include "ui/onboarding/GoalStepView.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/onboarding/WeekdayPill.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A new user's machine as the windows meet it: empty XDG folders, real files, the start-up
+// composition (outside the test runner) and a main window whose day content presents the wizard.
+struct WindowFirstRun {
+    void start()
+    {
+        quit();
+        tree.openSettings();
+        composition = awaitTask(AppComposition::start(AppComposition::Options{
+            LaunchEnvironment{{QStringLiteral("tickwell")}, {}},
+            std::make_unique<StoreCoordinator>(StoreCoordinator::Options{false, std::nullopt, 0}),
+            std::make_unique<QuietServiceFactory>(recorded), nullptr}));
+        composition->model().setColorSchemeSource(&desktop);
+        themes = std::make_unique<ThemeManager>(composition->prefs(), composition->model(), true);
+        onboarding = std::make_unique<OnboardingHost>(*composition, nullptr, QList<QAction *>{});
+        ContentViewServices services;
+        services.onboardingPending = [this] { return onboarding->isPending(); };
+        services.onboarding = [this](QWidget *owner) { return onboarding->make(owner); };
+        services.mainWindowVisible = [] { return true; };
+        main = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(main.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        content = new MenuContentView(composition->model(), ContentPresentation::mainWindow, std::move(services));
+        layout->addWidget(content);
+        QObject::connect(onboarding.get(), &OnboardingHost::pendingChanged, content,
+                         &MenuContentView::dialogDemandChanged);
+        bindThemeRoot(main.get(), *themes);
+        main->resize(900, 700);
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            qWarning("the main window did not become active");
+        content->contentDidShow();
+    }
+    // Quits: the windows and the composition go, and with them everything held in memory.
+    void quit()
+    {
+        main.reset();
+        onboarding.reset();
+        themes.reset();
+        composition.reset();
+        QCoreApplication::processEvents();
+    }
+    OnboardingView *wizard() const { return qobject_cast<OnboardingView *>(content->currentDialog()); }
+    bool wizardIsActive() const
+    {
+        return QTest::qWaitFor([this] { return wizard() && QApplication::activeWindow() == wizard(); });
+    }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static QString focusName()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC)};
+    TemporaryXdgTree tree;
+    FakeKeychain keychain;
+    RecordingServices recorded;
+    SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
+    std::unique_ptr<AppComposition> composition;
+    std::unique_ptr<ThemeManager> themes;
+    std::unique_ptr<OnboardingHost> onboarding;
+    std::unique_ptr<QWidget> main;
+    MenuContentView *content = nullptr;
+};
+
+QStringList taskNames(StoreContext &context)
+{
+    QStringList names;
+    for (const auto &task : context.fetch<StoredTask>())
+        names << task->project()->name() + QStringLiteral(": ") + task->name();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class OnboardingWindowFirstRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Local storage, the classic window, a weekly goal and "Client work" with the first and third
+    // task rows, by keys alone; Finish closes the wizard and opens the projects window.
+    void aNewUserFinishesByKeys()
+    {
+        WindowFirstRun run;
+        run.start();
+        QVERIFY(run.wizardIsActive());
+        QCOMPARE(run.wizard()->parentWidget(), run.main.get());
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.local"));
+
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.entry.quick"));
+        run.press(Qt::Key_Down);
+        run.press(Qt::Key_Space);
+        QVERIFY(!run.composition->prefs().alwaysPreferQuickEntry());
+        run.press(Qt::Key_Return);
+        // No hot-key step with the classic window: the goal comes next.
+        QVERIFY(qobject_cast<GoalStepView *>(run.wizard()->currentPage()));
+        auto *goal = static_cast<GoalStepView *>(run.wizard()->currentPage());
+        // Tab to the goal mode, open it, choose weekly.
+        run.press(Qt::Key_Tab);
+        QVERIFY(goal->isAncestorOf(QApplication::focusWidget()));
+        run.press(Qt::Key_Space);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        QTRY_COMPARE(run.composition->prefs().goalMode(), GoalMode::weekly);
+        // The offscreen platform hands the focus back to no window when a popup closes.
+        run.wizard()->activateWindow();
+        QVERIFY(run.wizardIsActive());
+
+        run.wizard()->rightButton()->setFocus(Qt::TabFocusReason);
+        run.press(Qt::Key_Return);
+        run.press(Qt::Key_Return);
+        run.press(Qt::Key_Return);
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.project.name"));
+        run.type(QStringLiteral("Client work"));
+        run.press(Qt::Key_Tab);
+        run.type(QStringLiteral("Design"));
+        run.press(Qt::Key_Tab);
+        run.press(Qt::Key_Tab);
+        run.type(QStringLiteral("Development"));
+        run.press(Qt::Key_Return);
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.finish"));
+        run.press(Qt::Key_Return);
+
+        QTRY_VERIFY(!run.wizard());
+        QVERIFY(!run.composition->model().shouldShowOnboarding());
+        QTRY_VERIFY(run.recorded.log.contains(QStringLiteral("windows.open.projects")));
+        StoreContext &context = run.composition->model().store().context();
+        QCOMPARE(taskNames(context),
+                 (QStringList{QStringLiteral("Client work: Design"), QStringLiteral("Client work: Development")}));
+    }
+
+    // Classic entry and Saturday chosen, then the application quits half-way: the next start shows
+    // the wizard from the first step, nothing of the run chosen, every choice kept on its page.
+    void quittingHalfWayStartsOverWithTheChoicesKept()
+    {
+        WindowFirstRun run;
+        run.start();
+        QVERIFY(run.wizardIsActive());
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        run.press(Qt::Key_Down);
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        auto *goal = qobject_cast<GoalStepView *>(run.wizard()->currentPage());
+        QVERIFY(goal);
+        for (int press = 0; press < 5; ++press)
+            run.press(Qt::Key_Right);
+        run.press(Qt::Key_Space);
+        QCOMPARE(run.composition->prefs().hiddenWeekdays(), QSet<int>{1});
+
+        run.start();
+        QVERIFY(run.wizardIsActive());
+        OnboardingView *wizard = run.wizard();
+        QCOMPARE(wizard->progressBadge()->text(), localizedText(QStringLiteral("onboarding.progress.start")));
+        QVERIFY(!wizard->rightButton()->isEnabled());
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.local"));
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        auto *entry = qobject_cast<EntryStyleStepView *>(wizard->currentPage());
+        QVERIFY(entry);
+        QVERIFY(!run.composition->prefs().alwaysPreferQuickEntry());
+        QCOMPARE(run.focusName(), QStringLiteral("onboarding.entry.classic"));
+        run.press(Qt::Key_Return);
+        goal = qobject_cast<GoalStepView *>(wizard->currentPage());
+        QVERIFY(goal);
+        QVERIFY(goal->pills().at(5)->isChecked());
+        QVERIFY(!run.wizard()->model()->visibleSteps().contains(OnboardingStep::hotkey));
+    }
+};
+
+TICKWELL_TEST(OnboardingWindowFirstRunTest)
+#include "OnboardingWindowFirstRunTest.moc"
