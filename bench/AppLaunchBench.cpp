@@ -304,17 +304,18 @@ void residentMemory(benchmark::State &state)
 }
 BENCHMARK(residentMemory)->ArgName("menuBarOnly")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Voluntary context switches over 3 minutes with no timer running, the main window open, after
-// 5 s to settle.
+// Voluntary context switches over 3 minutes with no timer running, the main window open, once the
+// start-up's deferred checks (update and backup, 15 s after launching) are done.
 void idleWakeUps(benchmark::State &state)
 {
+    constexpr qint64 settledMs = 20'000;
     LaunchHome home(false);
     for (auto _ : state) {
         Launched launched(tickwell(), home.environment());
         launched.firstPaintMs();
-        launched.waitUntil(5000);
+        launched.waitUntil(settledMs);
         const auto before = launched.voluntaryContextSwitches();
-        launched.waitUntil(5000 + 180 * 1000);
+        launched.waitUntil(settledMs + 180 * 1000);
         // Threads that ended meanwhile are not counted; threads that started count in full.
         qint64 switches = 0;
         const auto after = launched.voluntaryContextSwitches();

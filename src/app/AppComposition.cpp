@@ -156,8 +156,20 @@ void AppComposition::makeConnectivity()
         if (model)
             model->handleBecameOnline();
     });
-    if (!isInert())
-        connectivity->start();
+    if (isInert())
+        return;
+    // Reachability only matters to a remote provider (its offline banner, the sync on coming back
+    // online), so a local profile never loads the network-information backends.
+    const auto startWhenRemote = [model, connectivity] {
+        if (model && model->activeSyncProviderKind())
+            connectivity->start();
+    };
+    // A profile switch reloads the provider before the store generation moves; a connection made on
+    // the same profile swaps it in the sync model.
+    QObject::connect(m_model.get(), &AppModel::storeGenerationChanged, m_model.get(), startWhenRemote);
+    if (SyncModel *sync = m_factory->syncModel())
+        QObject::connect(sync, &SyncModel::providerGenerationChanged, m_model.get(), startWhenRemote);
+    startWhenRemote();
 }
 
 void AppComposition::bindServices()

@@ -318,6 +318,11 @@ QCoro::Task<> StoreCoordinator::completeStartUp()
 
 QCoro::Task<> StoreCoordinator::loadCredentials(QUuid profileID)
 {
+    // Only a remote provider reads tokens, and a connection made later writes them through the same
+    // cache; a local profile keeps the keychain (and its D-Bus round trips) out of the start.
+    const auto profile = m_registry.profile(profileID);
+    if (!profile || profile->kind == SyncProviderKind::local)
+        return awaitAll({});
     return credentialStore().load({{SyncConfig::keychainService(), SyncConfig{profileID}.tokenAccount()},
                                    {HarvestConfig::keychainService(), HarvestConfig{profileID}.tokenAccount()}});
 }

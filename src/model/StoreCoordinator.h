@@ -102,7 +102,7 @@ private:
     void releaseRetiredContainer(const QUuid &id);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
     static QCoro::Task<> clearProfileConnections(QUuid id);
-    static QCoro::Task<> loadCredentials(QUuid profileID);
+    QCoro::Task<> loadCredentials(QUuid profileID);
 
     struct RecoveredProfiles {
         QList<StoreProfile> profiles;

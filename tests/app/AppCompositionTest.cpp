@@ -19,6 +19,7 @@
 #include "text/UuidText.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -135,6 +136,7 @@ private slots:
     void buildsTheServicesInTheStartUpOrder()
     {
         Scene s;
+        s.sync.fake.kindValue = SyncProviderKind::harvest;
         s.start(Launch::normal);
         const QStringList lifecycle = s.recorded.log.filter(QRegularExpression(
             QStringLiteral("^(make\\.|clock\\.start|idle\\.enable|environment\\.start|hotKey\\.register|"
@@ -181,6 +183,7 @@ private slots:
         QFETCH(bool, seeded);
         QFETCH(bool, reachesOutside);
         Scene s;
+        s.sync.fake.kindValue = SyncProviderKind::tevraServer;
         s.start(launch);
 
         QCOMPARE(s.model().store().isInMemory(), launch != Launch::normal);
@@ -194,6 +197,21 @@ private slots:
         // Every environment gets its reactions and its settings.
         QVERIFY(bool(s.recorded.connectivity.onCameOnline));
         QCOMPARE(s.model().profiles(), s.model().store().registry().profiles);
+    }
+
+    // Only a remote provider needs to know whether the network is there.
+    void watchesTheNetworkOnlyForARemoteProvider()
+    {
+        Scene s;
+        s.start(Launch::normal);
+        QVERIFY(!s.recorded.log.contains(QStringLiteral("connectivity.start")));
+
+        const StoreProfile other = s.model().createProfile(QStringLiteral("Client"));
+        s.sync.fake.kindValue = SyncProviderKind::harvest;
+        QSignalSpy switched(&s.model(), &AppModel::storeGenerationChanged);
+        s.model().switchProfile(other.id);
+        QVERIFY(switched.wait());
+        QVERIFY(s.recorded.log.contains(QStringLiteral("connectivity.start")));
     }
 
     void seedsAnInMemoryStoreOnlyOnce()

@@ -33,9 +33,10 @@ void runQueuedSwitches()
 
 // A model on an in-memory store with a second profile, "Work", registered.
 struct Scene {
-    Scene()
+    explicit Scene(SyncProviderKind workKind = SyncProviderKind::local)
     {
         work = localProfile(QStringLiteral("Work"));
+        work.kind = workKind;
         f.model.store().registry().profiles.append(work);
         f.model.copyRegistry();
     }
@@ -129,7 +130,7 @@ private slots:
     void switchWaitingForTheKeychainHoldsBackTheProviderAndTheNextSwitch()
     {
         FakeKeychain keychain;
-        Scene s;
+        Scene s(SyncProviderKind::harvest);
         keychain.holdJobs = true;
         int generationSeenByNext = -1;
         s.f.model.switchProfile(s.work.id);
@@ -156,7 +157,7 @@ private slots:
     void eraseDuringAKeychainWaitEndsTheSwitch()
     {
         FakeKeychain keychain;
-        Scene s;
+        Scene s(SyncProviderKind::harvest);
         keychain.holdJobs = true;
         s.f.model.switchProfile(s.work.id);
         runQueuedSwitches();

@@ -318,6 +318,7 @@ private slots:
         QVERIFY(!keychain.items.contains(harvestToken));
     }
 
+    // Tokens are read for a remote profile when it becomes active; a local one never asks the keychain.
     void switchingLoadsTheNewProfilesCredentials()
     {
         EphemeralDefaults defaults;
@@ -333,10 +334,8 @@ private slots:
         keychain.items.insert({HarvestConfig::keychainService(), HarvestConfig{work.id}.tokenAccount()},
                               QStringLiteral("work secret"));
 
-        QVERIFY(!HarvestConfig{personal}.token()); // nothing is read on the spot
         awaitTask(coordinator.completeStartUp());
-        QCOMPARE(HarvestConfig{personal}.token(), std::optional(QStringLiteral("personal secret")));
-        QVERIFY(!HarvestConfig{work.id}.token());
+        QVERIFY(!HarvestConfig{personal}.token());
 
         keychain.holdJobs = true;
         auto switched = coordinator.switchToProfile(work.id);
@@ -347,6 +346,10 @@ private slots:
         keychain.releaseJobs();
         awaitTask(std::move(switched));
         QCOMPARE(HarvestConfig{work.id}.token(), std::optional(QStringLiteral("work secret")));
+
+        keychain.holdJobs = true;
+        QVERIFY(coordinator.switchToProfile(personal).isReady());
+        QCOMPARE(keychain.pendingJobs(), 0);
     }
 
     void damagedRegistryRecoversProfilesFromStoreFiles()

@@ -95,24 +95,6 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
                                                                   : QStringLiteral("dayPanel.content"));
     buildDayPage(m_dayPage);
     m_modes->addWidget(m_dayPage);
-    if (presentation == ContentPresentation::mainWindow) {
-        const auto page = [this](QWidget *widget, const char *name) {
-            if (!widget) {
-                widget = new QWidget(m_modes);
-                widget->setObjectName(QString::fromLatin1(name));
-            }
-            m_modes->addWidget(widget);
-            return widget;
-        };
-        ContentViewServices::WeekParts week;
-        if (m_services.weekContent)
-            week = m_services.weekContent(*m_model, m_modes);
-        m_weekPage = page(week.body, "main.weekView");
-        if (week.hoursButton)
-            m_header->setHoursButton(week.hoursButton);
-        m_monthPage =
-            page(m_services.monthContent ? m_services.monthContent(*m_model, m_modes) : nullptr, "main.monthView");
-    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -262,18 +244,45 @@ QList<ThemedMenuItem> MenuContentView::moreMenuItems()
     return items;
 }
 
+// The week and month pages are built when first shown: most launches show only the day.
+QWidget *MenuContentView::modePage(MainWindowViewMode mode)
+{
+    if (m_presentation != ContentPresentation::mainWindow || mode == MainWindowViewMode::day)
+        return m_dayPage;
+    if (mode == MainWindowViewMode::week && m_app.caches().projects().empty())
+        return m_dayPage;
+    QWidget *&page = mode == MainWindowViewMode::week ? m_weekPage : m_monthPage;
+    if (page)
+        return page;
+    if (mode == MainWindowViewMode::week) {
+        ContentViewServices::WeekParts week;
+        if (m_services.weekContent)
+            week = m_services.weekContent(*m_model, m_modes);
+        page = week.body;
+        if (week.hoursButton)
+            m_header->setHoursButton(week.hoursButton);
+    } else if (m_services.monthContent) {
+        page = m_services.monthContent(*m_model, m_modes);
+    }
+    if (!page) {
+        page = new QWidget(m_modes);
+        page->setObjectName(mode == MainWindowViewMode::week ? QStringLiteral("main.weekView")
+                                                             : QStringLiteral("main.monthView"));
+    }
+    m_modes->addWidget(page);
+    return page;
+}
+
 void MenuContentView::refresh()
 {
     const MainWindowViewMode mode = m_model->activeViewMode();
+    QWidget *page = modePage(mode);
     m_header->setValues(m_model->header());
     m_bottom->setToolbar(m_model->toolbar(), mode);
     const bool banner = m_model->showsOfflineBanner();
     m_banner->setVisible(banner);
     m_bannerDivider->setVisible(banner);
-    if (mode == MainWindowViewMode::week && m_app.caches().projects().empty())
-        m_modes->setCurrentWidget(m_dayPage);
-    else
-        m_modes->setCurrentIndex(std::min(int(mode), m_modes->count() - 1));
+    m_modes->setCurrentWidget(page);
     m_cover->setDayStripUsesHeaderColor(m_app.prefs().accentHeader() && m_app.prefs().accentWeekStrip());
     refreshDayBody();
     refreshSummary();

@@ -99,6 +99,7 @@ private:
     void refreshSummary();
     void applyBodyTheme();
     void applySizeBounds();
+    QWidget *modePage(MainWindowViewMode mode);
     QList<ThemedMenuItem> moreMenuItems();
     void presentNextDialog();
     QDialog *makeDialog(ContentDialog kind);

@@ -2,9 +2,11 @@
 
 #include "FocusRing.h"
 #include "NativeScrollbars.h"
+#include "SymbolIconPainter.h"
 #include "ThemedTextFieldStyle.h"
 #include "theme/KeyboardFocusVisibility.h"
 
+#include <QApplication>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -12,6 +14,8 @@ namespace {
 
 // Fusion's own rounding, which the themed ring follows around standard controls.
 constexpr double standardCornerRadius = 3;
+// Fusion's own extension arrows are 12 pixels.
+constexpr double extensionIconSide = 12;
 
 } // namespace
 
@@ -51,6 +55,21 @@ QSize ThemeStyle::sizeFromContents(ContentsType type, const QStyleOption *option
             return *size;
     }
     return QProxyStyle::sizeFromContents(type, option, contents, widget);
+}
+
+QIcon ThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    // Fusion reads these from image files, which loads every image-format plugin; each menu bar asks
+    // for one as it is built, so the main window's menu bar would pay for that at launch.
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+        const QPalette palette = option ? option->palette : widget ? widget->palette() : QApplication::palette();
+        const qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+        const QString symbol = icon == SP_ToolBarHorizontalExtensionButton ? QStringLiteral("chevron.forward")
+                                                                           : QStringLiteral("chevron.down");
+        return QIcon(SymbolIconPainter::pixmap(symbol, QSizeF(extensionIconSide, extensionIconSide),
+                                               palette.color(QPalette::ButtonText), ratio));
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 int ThemeStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

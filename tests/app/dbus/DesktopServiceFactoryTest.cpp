@@ -124,9 +124,12 @@ private slots:
     {
         Scene s(false);
         s.start();
-        // Idle detection holds logind's delay lock; the network is watched.
+        // Idle detection holds logind's delay lock; the local profile leaves the network unwatched
+        // until a remote provider asks.
         QVERIFY(s.services->idleMonitor()->isEnabled());
         QTRY_COMPARE(s.logind.heldLocks(), 1);
+        QCOMPARE(s.connectivitySource->starts(), 0);
+        s.services->connectivity()->start();
         QCOMPARE(s.connectivitySource->starts(), 1);
         s.connectivitySource->report(ConnectivitySource::Reachability::online);
         QCOMPARE(s.services->connectivity()->status(), ConnectivityMonitor::Status::online);
