@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
+#include "FakeKeychain.h"
 #include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -197,11 +198,20 @@ private slots:
     void secondRemovalIsRefusedAndNoSwitchReachesTheProfile()
     {
         FileScene s;
-        auto first = s.f.model.deleteProfile(s.work.id, false);
-        QCOMPARE(s.f.model.deletingProfileIDs(), QSet<QUuid>{s.work.id});
-        QCOMPARE(awaitTask(s.f.model.deleteProfile(s.work.id, true)), false);
-        s.f.model.switchProfile(s.work.id);
-        QVERIFY(awaitTask(std::move(first)));
+        {
+            // The first removal waits for the keychain until released, however fast the backup writer is.
+            FakeKeychain keychain;
+            keychain.holdJobs = true;
+            auto first = s.f.model.deleteProfile(s.work.id, false);
+            QCOMPARE(s.f.model.deletingProfileIDs(), QSet<QUuid>{s.work.id});
+            QCOMPARE(awaitTask(s.f.model.deleteProfile(s.work.id, true)), false);
+            s.f.model.switchProfile(s.work.id);
+            QTRY_VERIFY(keychain.pendingJobs() > 0);
+            keychain.holdJobs = false;
+            keychain.releaseJobs();
+            QVERIFY(awaitTask(std::move(first)));
+        }
+        setCredentialStoreOverride(&s.home.credentials);
         runQueuedSwitches();
         QVERIFY(s.f.model.activeProfileID() != s.work.id);
         QCOMPARE(s.f.model.dataVersion(), 0);
