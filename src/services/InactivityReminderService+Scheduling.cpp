@@ -3,12 +3,12 @@
 #include "InactivityReminderService.h"
 
 #include "core/AppModel.h"
+#include "platform/SignalWait.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QPointer>
 
@@ -35,7 +35,7 @@ QCoro::Task<bool> InactivityReminderService::finishScheduling(std::chrono::milli
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         if (remaining.count() <= 0)
             co_return false;
-        co_await qCoro(this, &InactivityReminderService::schedulingChanged, remaining);
+        co_await SignalWait(this, &InactivityReminderService::schedulingChanged, remaining);
     }
     co_return true;
 }

@@ -3,9 +3,9 @@
 #include "DownloadError.h"
 #include "net/SafeNetworkRequest.h"
 #include "platform/ConnectivitySource.h"
+#include "platform/SignalWait.h"
 
 #include <QCoroProcess>
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -58,8 +58,8 @@ QCoro::Task<> FileDownloader::waitForNetwork()
         const auto left = deadline.remainingTimeAsDuration();
         if (left <= std::chrono::nanoseconds::zero())
             throw DownloadError(DownloadError::Kind::timedOut, {});
-        co_await qCoro(guard.data(), &ConnectivitySource::reachabilityChanged,
-                       std::chrono::duration_cast<std::chrono::milliseconds>(left));
+        co_await SignalWait(guard.data(), &ConnectivitySource::reachabilityChanged,
+                            std::chrono::duration_cast<std::chrono::milliseconds>(left));
     }
 }
 

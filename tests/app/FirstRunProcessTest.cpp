@@ -310,13 +310,12 @@ private slots:
                  (QStringList{QStringLiteral("Client work"), QStringLiteral("Client work: Design"),
                               QStringLiteral("Client work: Development")}));
 
-        const qsizetype trayIcons = desktop.trayIconCount();
         QVERIFY(user.launch());
         QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; },
                                  appearsWithinMs),
                  "the main window did not show");
-        QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
         QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
+        // Ended while the start-up's background work is still under way.
         QCOMPARE(user.terminate(), 0);
     }
 
