@@ -55,7 +55,8 @@ std::unique_ptr<QWidget> openMenu(ScreenshotScene &scene, const QString &objectN
 
 TICKWELL_SCREENSHOT(shell, main_window_empty)
 {
-    auto window = std::make_unique<HostedWindow>(AppWindow::main, [] { return new MainWindowPlaceholder; });
+    auto window = std::make_unique<HostedWindow>(AppWindow::main,
+                                                 [](QWidget *host) { return new MainWindowPlaceholder(host); });
     auto *actions = new MenuCommandActions(window.get());
     actions->apply(menuBarContent(menuState(scene, false)));
     window->setMenuBar(actions->makeMenuBar(window.get()));

@@ -95,12 +95,14 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     AppServiceFactory::makeWindowManager(model, services);
     m_themes = std::make_unique<ThemeManager>(model.prefs(), model);
     m_windows = std::make_unique<WindowManager>(model, *m_themes);
-    m_windows->setContentFactory(AppWindow::stats, [](AppModel &owner) { return new StatsWindowView(owner); });
+    m_windows->setContentFactory(AppWindow::stats,
+                                 [](AppModel &owner, QWidget *host) { return new StatsWindowView(owner, host); });
     // The sync model is made after the windows; it is read when the window's content is built.
-    m_windows->setContentFactory(AppWindow::projects, [this](AppModel &owner) {
-        return new ProjectManagerWindowView(owner, syncModel());
+    m_windows->setContentFactory(AppWindow::projects, [this](AppModel &owner, QWidget *host) {
+        return new ProjectManagerWindowView(owner, syncModel(), host);
     });
-    m_windows->setContentFactory(AppWindow::recovery, [](AppModel &owner) { return new EntryRecoveryView(owner); });
+    m_windows->setContentFactory(AppWindow::recovery,
+                                 [](AppModel &owner, QWidget *host) { return new EntryRecoveryView(owner, host); });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

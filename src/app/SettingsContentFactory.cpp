@@ -24,9 +24,9 @@ SettingsContentFactory::SettingsContentFactory(AppComposition &composition, Desk
 {
 }
 
-SettingsView *SettingsContentFactory::make()
+SettingsView *SettingsContentFactory::make(QWidget *host)
 {
-    m_view = new SettingsView(m_composition.model(), tabFactories(), m_services.syncModel());
+    m_view = new SettingsView(m_composition.model(), tabFactories(), m_services.syncModel(), host);
     return m_view;
 }
 

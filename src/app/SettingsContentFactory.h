@@ -4,6 +4,7 @@
 
 class AppComposition;
 class DesktopServiceFactory;
+class QWidget;
 class SettingsTabFactories;
 class SettingsView;
 
@@ -14,7 +15,7 @@ class SettingsContentFactory
 public:
     SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services);
 
-    SettingsView *make();
+    SettingsView *make(QWidget *host);
     // The content made last, while it lives.
     SettingsView *view() const { return m_view; }
 

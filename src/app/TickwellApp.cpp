@@ -189,8 +189,8 @@ void TickwellApp::registerDayContent()
         const SettingsView *settings = m_settingsContent->view();
         return settings && settings->showsPendingError();
     });
-    m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &) -> QWidget * {
-        return m_dayContent->make(ContentPresentation::mainWindow);
+    m_services->windows().setContentFactory(AppWindow::main, [this](AppModel &, QWidget *host) -> QWidget * {
+        return m_dayContent->make(ContentPresentation::mainWindow, {}, host);
     });
     m_tray->setDayPanelContent([this](AppModel &) -> QWidget * {
         return m_dayContent->make(ContentPresentation::dayPanel, [this](const std::optional<TaskRestartDraft> &draft) {
@@ -204,7 +204,7 @@ void TickwellApp::registerSettingsContent()
     WindowManager &windows = m_services->windows();
     m_settingsContent = std::make_unique<SettingsContentFactory>(*m_composition, *m_services);
     windows.setContentFactory(AppWindow::settings,
-                              [this](AppModel &) -> QWidget * { return m_settingsContent->make(); });
+                              [this](AppModel &, QWidget *host) -> QWidget * { return m_settingsContent->make(host); });
     SyncModel *sync = m_services->syncModel();
     if (!sync)
         return;

@@ -19,7 +19,8 @@ HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *pa
     m_layout->setSpacing(0);
     // The utility window stays when the application is left.
     setAttribute(Qt::WA_MacAlwaysShowToolWindow, spec.isUtility);
-    rebuildContent();
+    if (m_factory)
+        rebuildContent();
 }
 
 void HostedWindow::setContentFactory(ContentFactory factory)
@@ -34,7 +35,7 @@ void HostedWindow::rebuildContent()
     // is let go before the new content takes it.
     if (m_content)
         m_content->hide();
-    QWidget *next = m_factory ? m_factory() : new QWidget;
+    QWidget *next = m_factory ? m_factory(this) : new QWidget;
     next->setParent(this);
     if (m_content) {
         m_layout->replaceWidget(m_content, next);

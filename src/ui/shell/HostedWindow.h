@@ -7,7 +7,8 @@
 
 class QVBoxLayout;
 
-// One application window: a themed top-level window around content that a factory builds. With
+// One application window: a themed top-level window around content that a factory builds as its
+// child, so the content meets the window's theme from its first line on. With
 // `rebuildsOnStoreSwap` the content is built anew whenever the model's open store is replaced.
 // Closing only hides it; the window object stays for the next opening.
 class HostedWindow : public QWidget
@@ -15,8 +16,9 @@ class HostedWindow : public QWidget
     Q_OBJECT
 
 public:
-    using ContentFactory = std::function<QWidget *()>;
+    using ContentFactory = std::function<QWidget *(QWidget *host)>;
 
+    // Without a factory the window stays empty until `setContentFactory`.
     HostedWindow(AppWindow window, ContentFactory factory, QWidget *parent = nullptr);
 
     AppWindow window() const { return m_window; }

@@ -130,22 +130,23 @@ HostedWindow &WindowManager::windowFor(AppWindow window)
 
 HostedWindow *WindowManager::makeWindow(AppWindow window)
 {
-    auto *made = new HostedWindow(window, [this, window] { return makeContent(window); });
+    auto *made = new HostedWindow(window, {});
     bindThemeRoot(made, m_themes);
     if (m_decorator)
         m_decorator(*made);
+    made->setContentFactory([this, window](QWidget *host) { return makeContent(window, host); });
     placeNewWindow(*made);
     connect(made, &HostedWindow::hidden, this, [this, made] { saveFrame(*made); });
     return made;
 }
 
-QWidget *WindowManager::makeContent(AppWindow window)
+QWidget *WindowManager::makeContent(AppWindow window, QWidget *host)
 {
     if (const auto factory = m_factories.value(window))
-        return factory(m_model);
+        return factory(m_model, host);
     if (window == AppWindow::main)
-        return new MainWindowPlaceholder;
-    return new QWidget;
+        return new MainWindowPlaceholder(host);
+    return new QWidget(host);
 }
 
 void WindowManager::placeNewWindow(HostedWindow &window)

@@ -25,8 +25,9 @@ class WindowManager : public QObject, public ShellWindowing
     Q_OBJECT
 
 public:
-    // Builds a window's content; the window is its theme root, so `themeOf(content)` gives the theme.
-    using ContentFactory = std::function<QWidget *(AppModel &model)>;
+    // Builds a window's content as a child of `host`, the window, which is its theme root: from its
+    // constructor on, `themeOf(content)` gives the theme.
+    using ContentFactory = std::function<QWidget *(AppModel &model, QWidget *host)>;
     // Lets the application add its menu bar and commands to each window as it is made.
     using WindowDecorator = std::function<void(HostedWindow &window)>;
 
@@ -61,7 +62,7 @@ signals:
 private:
     HostedWindow &windowFor(AppWindow window);
     HostedWindow *makeWindow(AppWindow window);
-    QWidget *makeContent(AppWindow window);
+    QWidget *makeContent(AppWindow window, QWidget *host);
     void placeNewWindow(HostedWindow &window);
     void saveFrame(const HostedWindow &window);
     bool remembersFrames() const;

@@ -98,6 +98,8 @@ Theme themeOf(const QWidget *widget)
         if (value.isValid())
             return value.value<Theme>();
     }
+    if (const ThemeManager *manager = ThemeManager::instance())
+        return manager->theme();
     return Theme::defaultTheme();
 }
 

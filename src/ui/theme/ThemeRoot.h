@@ -19,7 +19,9 @@ enum class ThemeRootForm { full, reduced };
 void applyThemeRoot(QWidget *root, const Theme &theme, ThemeRootForm form = ThemeRootForm::full);
 // Applies the manager's theme now and again whenever it changes, while the root lives.
 void bindThemeRoot(QWidget *root, const ThemeManager &manager, ThemeRootForm form = ThemeRootForm::full);
-// The theme of the nearest root at or above `widget`; the default theme outside every root.
+// The theme of the nearest root at or above `widget`. Outside every root (a widget not yet placed)
+// the running application's theme, so it is built in its final fonts; the default theme when no
+// application runs.
 Theme themeOf(const QWidget *widget);
 // Sent to a root that has just been handed a theme and to every widget under it, for widgets that
 // keep fonts or colours of their own: a theme can change without changing the root's palette or font.

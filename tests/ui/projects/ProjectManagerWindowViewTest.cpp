@@ -274,7 +274,7 @@ private slots:
         ThemeManager themes(s.f.prefs, s.f.model);
         WindowManager windows(s.f.model, themes);
         windows.setContentFactory(AppWindow::projects,
-                                  [](AppModel &model) { return new ProjectManagerWindowView(model, nullptr); });
+                                  [](AppModel &model, QWidget *host) { return new ProjectManagerWindowView(model, nullptr, host); });
         windows.open(AppWindow::projects);
         HostedWindow *window = windows.existingWindow(AppWindow::projects);
         QVERIFY(QTest::qWaitForWindowExposed(window));

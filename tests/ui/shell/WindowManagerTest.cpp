@@ -32,9 +32,9 @@ struct Scene {
     void countBuilds()
     {
         for (AppWindow window : AppWindowSpec::all())
-            windows.setContentFactory(window, [this, window](AppModel &) {
+            windows.setContentFactory(window, [this, window](AppModel &, QWidget *host) {
                 ++builds[window];
-                return new QWidget;
+                return new QWidget(host);
             });
     }
 
@@ -72,6 +72,30 @@ class WindowManagerTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The content is built inside its window, which already wears the theme and the menu bar.
+    void contentIsBuiltInsideTheThemedWindow()
+    {
+        Scene s;
+        s.fixture.prefs.setAppearance(AppAppearance::themedDark);
+        QTRY_COMPARE(s.themes.theme().appearance, AppAppearance::themedDark);
+        s.windows.setWindowDecorator([](HostedWindow &window) { window.setMenuBar(new QMenuBar(&window)); });
+        QWidget *host = nullptr;
+        QColor background;
+        bool hadMenuBar = false;
+        s.windows.setContentFactory(AppWindow::stats, [&](AppModel &, QWidget *window) {
+            host = window;
+            background = window->palette().color(QPalette::Window);
+            hadMenuBar = window->findChild<QMenuBar *>() != nullptr;
+            return new QWidget(window);
+        });
+        s.windows.open(AppWindow::stats);
+        HostedWindow *stats = s.windows.existingWindow(AppWindow::stats);
+        QCOMPARE(host, stats);
+        QCOMPARE(background, Theme::themedDarkBackground());
+        QVERIFY(hadMenuBar);
+        QCOMPARE(stats->content()->parentWidget(), stats);
+    }
+
     void oneWindowPerKindWithItsTitle()
     {
         Scene s;

@@ -145,7 +145,7 @@ private slots:
         ThemeManager themes(s.f.prefs, s.f.model);
         WindowManager windows(s.f.model, themes);
         AppMenus menus(s.f.model, windows, {});
-        windows.setContentFactory(AppWindow::stats, [](AppModel &model) { return new StatsWindowView(model); });
+        windows.setContentFactory(AppWindow::stats, [](AppModel &model, QWidget *host) { return new StatsWindowView(model, host); });
         windows.open(AppWindow::stats);
         HostedWindow *window = windows.existingWindow(AppWindow::stats);
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -168,7 +168,7 @@ private slots:
         StatsScene s;
         ThemeManager themes(s.f.prefs, s.f.model);
         WindowManager windows(s.f.model, themes);
-        windows.setContentFactory(AppWindow::stats, [](AppModel &model) { return new StatsWindowView(model); });
+        windows.setContentFactory(AppWindow::stats, [](AppModel &model, QWidget *host) { return new StatsWindowView(model, host); });
         windows.open(AppWindow::stats);
         HostedWindow *window = windows.existingWindow(AppWindow::stats);
         QVERIFY(QTest::qWaitForWindowExposed(window));

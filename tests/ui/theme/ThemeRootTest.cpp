@@ -86,6 +86,19 @@ private slots:
         QCOMPARE(themeOf(nullptr), Theme::defaultTheme());
     }
 
+    // A widget built before it is placed gets the running application's theme, not the default.
+    void outsideEveryRootTheApplicationsThemeApplies()
+    {
+        ThemeScene scene;
+        scene.prefs().setFontChoice(ThemeFont::atkinson);
+        scene.prefs().setAppearance(AppAppearance::themedDark);
+        QTRY_COMPARE(scene.manager.theme().fontChoice, ThemeFont::atkinson);
+        QTRY_COMPARE(scene.manager.theme().appearance, AppAppearance::themedDark);
+        QWidget loose;
+        QCOMPARE(themeOf(&loose), scene.manager.theme());
+        QVERIFY(themeOf(&loose) != Theme::defaultTheme());
+    }
+
     void nearestRootWins()
     {
         QWidget window;
