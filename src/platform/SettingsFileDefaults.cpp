@@ -195,6 +195,11 @@ bool SettingsFileDefaults::setValue(const QString &key, const QVariant &value)
     // A sealed suite drops changes on purpose: nothing is left to save.
     if (m_sealed)
         return true;
+    // A value the file already holds in the same form is not written again: every launch stores
+    // some, and each write syncs the disk.
+    if (m_settings->status() == QSettings::NoError && m_settings->contains(key)
+        && encode(m_settings->value(key)) == encode(value))
+        return true;
     m_settings->setValue(key, value);
     return flush();
 }

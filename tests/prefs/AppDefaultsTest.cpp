@@ -130,6 +130,33 @@ private slots:
         QVERIFY(!SettingsFileDefaults(copyForReading(path), Log::io()).contains(QStringLiteral("first")));
     }
 
+    // A value stored in the same form is not written again; any other form is.
+    void anUnchangedValueIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("same integer") << QVariant(1) << false;
+        QTest::newRow("same integer, wider type") << QVariant(qint64(1)) << false;
+        QTest::newRow("other integer") << QVariant(2) << true;
+        QTest::newRow("a real of the same amount") << QVariant(1.0) << true;
+        QTest::newRow("text") << QVariant(QStringLiteral("1")) << true;
+    }
+    void anUnchangedValueIsNotWrittenAgain()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, writes);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.json"));
+        SettingsFileDefaults suite(path, Log::io());
+        QVERIFY(suite.setValue(QStringLiteral("first"), 1));
+        // Any write from here on fails: a folder stands where the file was.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        LogCapture log;
+        QCOMPARE(suite.setValue(QStringLiteral("first"), value), !writes);
+        QCOMPARE(log.lines().size(), writes ? 1 : 0);
+    }
+
     void aFailedWriteIsReportedAndTheNextOneCatchesUp()
     {
         QTemporaryDir folder;
