@@ -1,4 +1,5 @@
 #include "FirstPaintLog.h"
+#include "LaunchPrewarm.h"
 #include "TickwellApp.h"
 #include "platform/TimeZoneFollower.h"
 #include "prefs/BundleInfo.h"
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
 {
     TimeZoneFollower::pinProcessZone();
     QApplication app(argc, argv);
+    // After QApplication: the platform plugin may change the environment while it starts.
+    const LaunchPrewarm prewarm;
     FirstPaintLog::install();
     QApplication::setApplicationName(appDisplayName());
     QApplication::setApplicationVersion(appShortVersion().value_or(QString()));

@@ -24,6 +24,11 @@ const QHash<QString, QString> &stringTable()
 
 } // namespace
 
+void preloadLocalizedText()
+{
+    stringTable();
+}
+
 QString localizedText(const QString &key)
 {
     const auto &table = stringTable();

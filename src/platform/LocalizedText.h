@@ -6,6 +6,9 @@
 // The user-visible text of a dotted key from the string table; a key without text comes back unchanged.
 QString localizedText(const QString &key);
 
+// Reads the string table now, from any thread, so the first text shown need not wait for it.
+void preloadLocalizedText();
+
 // The text with %1, %2, … replaced by the arguments at once (an argument that contains "%2" stays as it is).
 QString localizedText(const QString &key, const QStringList &arguments);
 
