@@ -13,7 +13,7 @@ DayViewPanelWindow::DayViewPanelWindow(QWidget *parent) : QWidget(parent, Qt::To
     setObjectName(QStringLiteral("statusItem.dayViewPanel"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    rebuildOutline();
+    // The outline follows the size, which the first showing brings with its resize event.
 }
 
 void DayViewPanelWindow::setPointerX(const std::optional<double> &x)
