@@ -353,7 +353,9 @@ int main(int argc, char **argv)
         std::vector<char *> args{const_cast<char *>("xvfb-run"),
                                  const_cast<char *>("-a"),
                                  const_cast<char *>("-s"),
-                                 const_cast<char *>("-screen 0 1920x1080x24"),
+                                 // A desktop's X server runs on between clients: no reset, no
+                                 // keymap compiled again for each launch.
+                                 const_cast<char *>("-screen 0 1920x1080x24 -noreset"),
                                  const_cast<char *>("dbus-run-session"),
                                  const_cast<char *>("--")};
         for (int i = 0; i < argc; ++i)
