@@ -1,6 +1,8 @@
 #include "StatusNotifierWatcherWait.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 StatusNotifierWatcherWait::StatusNotifierWatcherWait(QDBusConnection bus, std::chrono::milliseconds limit,
                                                      QObject *parent)
@@ -17,10 +19,19 @@ StatusNotifierWatcherWait::StatusNotifierWatcherWait(QDBusConnection bus, std::c
 void StatusNotifierWatcherWait::start()
 {
     m_limit.start();
-    // Registered before the watcher above began to watch: asked once.
-    const QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
-    if (bus && bus->isServiceRegistered(QString::fromLatin1(watcherService)))
-        QTimer::singleShot(0, this, [this] { finish(true); });
+    QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    if (!bus)
+        return;
+    // Registered before the watcher above began to watch: asked once, without waiting for the answer
+    // (the launch goes on meanwhile).
+    auto *asked = new QDBusPendingCallWatcher(
+        bus->asyncCall(QStringLiteral("NameHasOwner"), QString::fromLatin1(watcherService)), this);
+    connect(asked, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<bool> registered = *call;
+        if (registered.isValid() && registered.value())
+            finish(true);
+    });
 }
 
 void StatusNotifierWatcherWait::finish(bool found)

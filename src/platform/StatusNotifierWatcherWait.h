@@ -21,7 +21,7 @@ public:
     explicit StatusNotifierWatcherWait(QDBusConnection bus = QDBusConnection::sessionBus(),
                                        std::chrono::milliseconds limit = defaultLimit, QObject *parent = nullptr);
 
-    // Reports at once when the watcher is already there (on the next pass of the event loop).
+    // Reports as soon as the bus answers when the watcher is already there, never before returning.
     void start();
 
 signals:

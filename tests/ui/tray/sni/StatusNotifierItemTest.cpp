@@ -121,12 +121,29 @@ private slots:
         QVERIFY(f.model.startTimer(project, nullptr, std::nullopt).succeeded());
 
         FakeStatusNotifierWatcher watcher;
+        // Without a watcher the wait ends at its limit.
+        {
+            StatusNotifierWatcherWait none(QDBusConnection::sessionBus(), std::chrono::milliseconds(100));
+            QSignalSpy ended(&none, &StatusNotifierWatcherWait::finished);
+            none.start();
+            QVERIFY(ended.wait(2000));
+            QCOMPARE(ended.first().first().toBool(), false);
+        }
         StatusNotifierWatcherWait wait;
         QSignalSpy finished(&wait, &StatusNotifierWatcherWait::finished);
         wait.start();
         QTimer::singleShot(1000, [&] { QVERIFY(watcher.registerOnBus()); });
         QVERIFY(finished.wait(4000));
         QCOMPARE(finished.first().first().toBool(), true);
+        // With the watcher there, a later wait finds it on the bus's answer, long before its limit.
+        {
+            StatusNotifierWatcherWait again;
+            QSignalSpy found(&again, &StatusNotifierWatcherWait::finished);
+            again.start();
+            QVERIFY(found.isEmpty());
+            QVERIFY(found.wait(2000));
+            QCOMPARE(found.first().first().toBool(), true);
+        }
 
         QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         SystemTrayHost host;
