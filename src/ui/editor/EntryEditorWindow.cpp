@@ -24,7 +24,7 @@ EntryEditorWindow::EntryEditorWindow(AppModel &app, EntryEditorHost &host, EditT
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     else
         setWindowModality(Qt::WindowModal);
-    applyThemeRoot(this, parent ? themeOf(parent) : Theme::defaultTheme());
+    applyThemeRoot(this, themeOf(parent));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The popover hugs its content; the sheet may grow taller.
