@@ -6,6 +6,7 @@
 #include <chrono>
 #include <coroutine>
 #include <memory>
+#include <utility>
 
 // Awaits one emission of a signal, at most `limit` long; `co_await` gives true when the signal came,
 // false on the time limit. The signal's call is queued, so the waiting coroutine never resumes
