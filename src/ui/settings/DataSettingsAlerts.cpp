@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "ui/theme/ThemeRoot.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,8 @@ std::unique_ptr<QMessageBox> makeAlert(const QString &name, QMessageBox::Icon ic
     box->setIcon(icon);
     box->setText(title);
     box->setInformativeText(message);
+    // A window takes no palette from its parent.
+    applyThemeRoot(box.get(), themeOf(parent));
     return box;
 }
 

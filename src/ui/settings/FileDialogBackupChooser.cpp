@@ -1,6 +1,7 @@
 #include "FileDialogBackupChooser.h"
 
 #include "platform/LocalizedText.h"
+#include "ui/theme/ThemeRoot.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,8 @@ void ask(QFileDialog *dialog, BackupFileChooser::Answer answer)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    // Drawn by Qt where the desktop offers no dialog of its own; a window takes no palette from its parent.
+    applyThemeRoot(dialog, themeOf(dialog->parentWidget()));
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty())

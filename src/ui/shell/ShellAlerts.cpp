@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "ui/theme/ThemeRoot.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,6 +62,8 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     widen(*alert);
+    // A window takes no palette from its parent.
+    applyThemeRoot(alert.get(), themeOf(parent));
     return alert;
 }
 
@@ -90,6 +93,7 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent)
     about->setText(text);
     about->setStandardButtons(QMessageBox::Close);
     about->setEscapeButton(QMessageBox::Close);
+    applyThemeRoot(about.get(), themeOf(parent));
     return about;
 }
 

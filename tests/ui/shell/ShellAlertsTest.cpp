@@ -1,11 +1,18 @@
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
+#include "ui/settings/DataSettingsAlerts.h"
 #include "ui/shell/ShellAlerts.h"
+#include "ui/theme/ThemeRoot.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+
+#include <functional>
+
+using AlertMaker = std::function<std::unique_ptr<QMessageBox>(QWidget *)>;
+Q_DECLARE_METATYPE(AlertMaker)
 
 class ShellAlertsTest : public QObject
 {
@@ -40,6 +47,33 @@ private slots:
         QPointer<QMessageBox> about = open.first();
         QTest::keyClick(about, Qt::Key_Escape);
         QTRY_VERIFY(!about);
+    }
+
+    void alertsWearTheThemeOfTheirWindow_data()
+    {
+        QTest::addColumn<AlertMaker>("make");
+        QTest::newRow("erase all") << AlertMaker(
+            [](QWidget *parent) { return ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, parent); });
+        QTest::newRow("about") << AlertMaker(&ShellAlerts::makeAbout);
+        QTest::newRow("clear data") << AlertMaker(&DataSettingsAlerts::makeClearConfirmation);
+        QTest::newRow("restore complete") << AlertMaker(
+            [](QWidget *parent) { return DataSettingsAlerts::makeRestoreComplete(QStringLiteral("3 entries"), parent); });
+    }
+
+    // Qt hands a window no palette of its parent: a dark window's alert would come up light.
+    void alertsWearTheThemeOfTheirWindow()
+    {
+        QFETCH(AlertMaker, make);
+        QWidget window;
+        Theme dark = Theme::defaultTheme();
+        dark.appearance = AppAppearance::themedDark;
+        applyThemeRoot(&window, dark);
+        const auto alert = make(&window);
+        QCOMPARE(themeOf(alert.get()), dark);
+        QCOMPARE(alert->palette().color(QPalette::Window), Theme::themedDarkBackground());
+        const auto texts = alert->findChildren<QLabel *>();
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.first()->palette().color(QPalette::WindowText), themePalette(dark).color(QPalette::WindowText));
     }
 };
 
