@@ -147,10 +147,10 @@ void GeneralSettingsView::buildQuickEntry(SettingsForm &form)
                        prefsRow("pref.alwaysPreferQuickEntry", m_prefs, &Preferences::alwaysPreferQuickEntry,
                                 &Preferences::setAlwaysPreferQuickEntry, &Preferences::alwaysPreferQuickEntryChanged)));
     section->addRow(m_binder->bind(
-        plainSwitch("settings.general.quick_entry_task_step"),
+        toggle(text("settings.general.quick_entry_task_step"),
+               text("settings.general.quick_entry_task_step.description")),
         prefsRow("pref.quickEntrySeparateTaskStep", m_prefs, &Preferences::quickEntrySeparateTaskStep,
                  &Preferences::setQuickEntrySeparateTaskStep, &Preferences::quickEntrySeparateTaskStepChanged)));
-    section->addCaption(text("settings.general.quick_entry_task_step.description"));
 }
 
 void GeneralSettingsView::buildTaskRestart(SettingsForm &form)
