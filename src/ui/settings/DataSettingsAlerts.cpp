@@ -18,7 +18,6 @@ std::unique_ptr<QMessageBox> makeAlert(const QString &name, QMessageBox::Icon ic
     box->setIcon(icon);
     box->setText(title);
     box->setInformativeText(message);
-    // A window takes no palette from its parent.
     applyThemeRoot(box.get(), themeOf(parent));
     return box;
 }

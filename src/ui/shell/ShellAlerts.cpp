@@ -62,7 +62,6 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     widen(*alert);
-    // A window takes no palette from its parent.
     applyThemeRoot(alert.get(), themeOf(parent));
     return alert;
 }
