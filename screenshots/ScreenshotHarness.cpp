@@ -22,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +69,19 @@ bool isOneFlatColour(const QImage &image)
     return true;
 }
 
-QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene)
+// Wrapped texts given less height than their lines need: they show only their first lines.
+QStringList clippedTexts(const QWidget &root)
+{
+    QStringList clipped;
+    for (const QLabel *label : root.findChildren<QLabel *>()) {
+        if (label->isVisible() && label->wordWrap() && !label->text().isEmpty()
+            && label->height() < label->heightForWidth(label->width()))
+            clipped << label->text();
+    }
+    return clipped;
+}
+
+QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QStringList &clipped)
 {
     KeyboardFocusVisibility::shared().setVisible(false);
     std::unique_ptr<QWidget> widget = state.build(scene);
@@ -80,6 +93,7 @@ QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene)
     if (scene.interact)
         scene.interact();
     QApplication::processEvents();
+    clipped = clippedTexts(*widget);
     return widget->grab().toImage();
 }
 
@@ -142,7 +156,8 @@ int main(int argc, char **argv)
             const bool light = variant == ScreenshotScene::Variant::light;
             desktop.setScheme(light ? ColorSchemeSource::Scheme::light : ColorSchemeSource::Scheme::dark);
             ScreenshotScene scene{model, prefs, variant, light ? customLight() : Theme::defaultTheme(), {}};
-            const QImage image = shoot(state, scene);
+            QStringList clipped;
+            const QImage image = shoot(state, scene, clipped);
             const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, state.name(), light ? "light" : "dark");
             if (image.isNull() || !image.save(file)) {
                 std::fprintf(stderr, "%s: not written\n", qPrintable(file));
@@ -152,6 +167,10 @@ int main(int argc, char **argv)
             ++written;
             if (isOneFlatColour(image)) {
                 std::fprintf(stderr, "%s: one flat colour\n", qPrintable(file));
+                ++problems;
+            }
+            for (const QString &text : clipped) {
+                std::fprintf(stderr, "%s: text cut short: %s\n", qPrintable(file), qPrintable(text.left(80)));
                 ++problems;
             }
         }

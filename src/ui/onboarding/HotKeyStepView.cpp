@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int symbolSide = 54;
-constexpr int noteWidth = 400;
 
 } // namespace
 
@@ -50,8 +49,7 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
                                  TextStyle::callout, TextLevel::secondary);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignHCenter);
-    note->setMaximumWidth(noteWidth);
-    box->addWidget(note, 0, Qt::AlignHCenter);
+    box->addWidget(note);
     content()->addWidget(card);
 
     Preferences &prefs = model.prefs();
