@@ -6,6 +6,9 @@
 #include "ShownSync.h"
 #include "app/OnboardingHost.h"
 #include "core/AppModel.h"
+#include "core/AppModelServices.h"
+#include "core/HotKeyGrabbing.h"
+#include "core/HotKeyRegistering.h"
 #include "model/StoreCoordinator.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSession.h"
@@ -88,7 +91,29 @@ struct WizardSetup {
     QMap<SyncProviderKind, bool> availability = syncProviderAvailability();
     // The active profile already connected to Harvest, as when a Harvest profile meets the wizard.
     bool harvestProfile = false;
+    HotKeyGrabbing *hotKeyGrab = nullptr;
 };
+
+// Another application holds every combination.
+class RefusingHotKeys final : public HotKeyRegistering
+{
+public:
+    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &, std::function<void()>) override
+    {
+        return HotKeyRegistration::inUse;
+    }
+};
+
+// A desktop without global grabs (Wayland).
+class NoHotKeyGrab final : public HotKeyGrabbing
+{
+public:
+    bool canGrab() const override { return false; }
+    void pauseGrab() override {}
+    void resumeGrab() override {}
+};
+
+const HotKeyCombo ctrlAltT{28, 0x1000 | 0x800, QStringLiteral("Ctrl+Alt+T")};
 
 WizardSetup ownServerOffered()
 {
@@ -138,6 +163,7 @@ Wizard wizard(ScreenshotScene &scene, const WizardSetup &setup = {})
     auto *session = new OnboardingSession(model, *sync, setup.availability);
     OnboardingViewServices services;
     services.reminderControls = OnboardingHost::reminderControls(scene.prefs, nullptr);
+    services.hotKeyGrab = setup.hotKeyGrab;
     auto view = std::make_unique<OnboardingView>(*session, std::move(services));
     // The run goes before the sync model it uses, and both before the changes are undone.
     session->setParent(view.get());
@@ -235,8 +261,35 @@ TICKWELL_SCREENSHOT(onboarding, hotkey_recording)
 TICKWELL_SCREENSHOT(onboarding, hotkey_set)
 {
     Wizard w = wizard(scene);
-    w.set(scene.prefs, &Preferences::quickEntryHotKey, &Preferences::setQuickEntryHotKey,
-          std::optional(HotKeyCombo{28, 0x1000 | 0x800, QStringLiteral("Ctrl+Alt+T")}));
+    w.set(scene.prefs, &Preferences::quickEntryHotKey, &Preferences::setQuickEntryHotKey, std::optional(ctrlAltT));
+    w.walkTo(OnboardingStep::hotkey);
+    return std::move(w.view);
+}
+
+TICKWELL_SCREENSHOT(onboarding, hotkey_in_use)
+{
+    static RefusingHotKeys refusing;
+    WizardSetup setup;
+    setup.launched = new AppModel(std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt}),
+                                  scene.prefs, AppModel::Options{LaunchEnvironment{}});
+    setup.launched->setProfiles(scene.model.profiles());
+    setup.launched->setActiveProfileID(scene.model.activeProfileID());
+    AppModelServices services;
+    services.hotKey = &refusing;
+    setup.launched->setServices(services);
+    Wizard w = wizard(scene, setup);
+    w.set(scene.prefs, &Preferences::quickEntryHotKey, &Preferences::setQuickEntryHotKey, std::optional(ctrlAltT));
+    setup.launched->registerQuickEntryHotKey();
+    w.walkTo(OnboardingStep::hotkey);
+    return std::move(w.view);
+}
+
+TICKWELL_SCREENSHOT(onboarding, hotkey_unsupported)
+{
+    static NoHotKeyGrab noGrab;
+    WizardSetup setup;
+    setup.hotKeyGrab = &noGrab;
+    Wizard w = wizard(scene, setup);
     w.walkTo(OnboardingStep::hotkey);
     return std::move(w.view);
 }
