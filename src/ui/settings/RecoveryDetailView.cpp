@@ -1,6 +1,6 @@
 #include "RecoveryDetailView.h"
 
-#include "RecoveryDivider.h"
+#include "SettingsDivider.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolView.h"
@@ -89,7 +89,7 @@ RecoveryDetailView::RecoveryDetailView(QWidget *parent) : QWidget(parent)
 
     auto *layout = stack(0, this);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(new RecoveryDivider(this));
+    layout->addWidget(new SettingsDivider(this));
     layout->addWidget(makeFooter());
     applyFonts();
 }

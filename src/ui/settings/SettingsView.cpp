@@ -3,13 +3,13 @@
 #include "ConnectConfirmationDialog.h"
 #include "InitialImportSheet.h"
 #include "ProfileScopeBanner.h"
+#include "SettingsDivider.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "settings/InitialImportSheetModel.h"
 #include "settings/ProfileScope.h"
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
-#include "theme/SemanticColors.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -27,19 +26,6 @@ QString tabID(SettingsTab tab)
 {
     return rawValue(tab);
 }
-
-// A one-pixel line in the separator colour of the theme.
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
 
 } // namespace
 
@@ -63,7 +49,7 @@ SettingsView::SettingsView(AppModel &model, SettingsTabFactories factories, Sync
     m_tabBar->setObjectName(QStringLiteral("settings.tabs"));
     m_tabBar->setAccessibleName(localizedText(QStringLiteral("window.settings.title")));
     layout->addWidget(m_tabBar);
-    layout->addWidget(new Divider);
+    layout->addWidget(new SettingsDivider);
     layout->addWidget(m_banner);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_pageLayout, 1);

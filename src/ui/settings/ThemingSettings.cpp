@@ -4,6 +4,7 @@
 #include "CustomAccentPicker.h"
 #include "ProfileScopeNote.h"
 #include "SettingsBinder.h"
+#include "SettingsDivider.h"
 #include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "core/AppModel.h"
@@ -15,7 +16,6 @@
 #include "ui/theme/ThemedLabel.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -88,11 +88,10 @@ void ThemingSettings::buildAccentSection(AppModel &model)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(accentSpacing);
     layout->addWidget(new CustomAccentPicker(model.prefs()));
-    auto *divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    divider->setContentsMargins(0, dividerMargin, 0, dividerMargin);
+    auto *divider = new QWidget;
+    auto *dividerLayout = new QVBoxLayout(divider);
+    dividerLayout->setContentsMargins(0, dividerMargin, 0, dividerMargin);
+    dividerLayout->addWidget(new SettingsDivider);
     layout->addWidget(divider);
     layout->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.theming.presets")), TextStyle::body));
     m_swatches = new AccentSwatchGrid([this](ThemeAccent swatch) { return m_model->isSwatchSelected(swatch); });

@@ -3,10 +3,10 @@
 #include <QWidget>
 
 // A one-pixel line in the theme's separator colour across the space it is given.
-class RecoveryDivider : public QWidget
+class SettingsDivider : public QWidget
 {
 public:
-    explicit RecoveryDivider(QWidget *parent = nullptr);
+    explicit SettingsDivider(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

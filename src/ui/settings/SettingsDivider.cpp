@@ -1,16 +1,16 @@
-#include "RecoveryDivider.h"
+#include "SettingsDivider.h"
 
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QPainter>
 
-RecoveryDivider::RecoveryDivider(QWidget *parent) : QWidget(parent)
+SettingsDivider::SettingsDivider(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(1);
 }
 
-void RecoveryDivider::paintEvent(QPaintEvent *)
+void SettingsDivider::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
 }
