@@ -103,7 +103,8 @@ void AppearanceSettings::buildEmptyDaySection()
     auto *open = new ThemedButton(localizedText(QStringLiteral("quotes.open_file")), ThemedButtonStyle::bordered());
     open->setObjectName(QStringLiteral("pref.quotes.open"));
     connect(open, &QAbstractButton::clicked, m_model, &AppearanceSettingsModel::openQuotesFile);
-    layout->addWidget(open);
+    // At the trailing edge also while no location stands before it.
+    layout->addWidget(open, 0, Qt::AlignRight);
     m_openQuotes = open;
     section->addRow(fileRow);
     section->addFooter(localizedText(QStringLiteral("settings.appearance.empty_day.description")));
