@@ -4,6 +4,8 @@
 #include "SettingsSectionHeader.h"
 #include "settings/SettingsFormLook.h"
 
+#include <QCheckBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace Look = SettingsFormLook;
@@ -41,6 +43,14 @@ void SettingsSection::addToRow(QWidget *widget)
 ThemedLabel *SettingsSection::addCaption(const QString &text)
 {
     ThemedLabel *caption = settingsCaption(text);
+    // Under a check box the caption starts where its label does, as a switch's description does.
+    QWidget *row = m_panel->lastRow();
+    Q_ASSERT(row);
+    if (auto *toggle = qobject_cast<QCheckBox *>(row->layout()->itemAt(0)->widget())) {
+        const int indent = toggle->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, toggle)
+                           + toggle->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, toggle);
+        caption->setContentsMargins(indent, 0, 0, 0);
+    }
     addToRow(caption);
     return caption;
 }

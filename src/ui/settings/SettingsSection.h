@@ -17,7 +17,8 @@ public:
 
     // Adds a row holding the control; gives the row, which a tab may hide.
     QWidget *addRow(QWidget *control);
-    // A caption under the last row's control, in the same row (the theme's caption style, secondary).
+    // A caption under the last row's control, in the same row (the theme's caption style, secondary),
+    // starting under the label of a check box.
     ThemedLabel *addCaption(const QString &text);
     // Adds a widget under the last row's control, in the same row (a note, a warning).
     void addToRow(QWidget *widget);

@@ -1,6 +1,7 @@
 #include "SettingsScene.h"
 #include "TestRegistry.h"
 #include "ui/settings/AppearanceSettings.h"
+#include "ui/theme/SettingToggle.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -64,6 +65,22 @@ private slots:
         QVERIFY(pulse->isChecked());
         QVERIFY(pulse->isEnabled());
         QVERIFY(!note->isVisibleTo(scene.tab));
+    }
+
+    // The note under the pulse toggle lines up with the descriptions of the switches above it.
+    void pulseNoteStartsUnderTheToggleLabel()
+    {
+        AppearanceScene scene;
+        scene.model().setSystemReducesMotion(true);
+        auto *note = scene.control<QLabel>(QStringLiteral("pref.pulseWhenRunning.note"));
+        const QList<SettingToggle *> switches = scene.tab->findChildren<SettingToggle *>();
+        QVERIFY(!switches.isEmpty());
+        auto *description = switches.first()->findChild<QLabel *>();
+        QVERIFY(description);
+        auto textLeft = [&scene](const QLabel *label) {
+            return label->mapTo(scene.tab, label->contentsRect().topLeft()).x();
+        };
+        QCOMPARE(textLeft(note), textLeft(description));
     }
 
     void withoutAQuotesFile()
