@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "settings/ScheduleWindowEditing.h"
+#include "theme/SettingsTimeValue.h"
 #include "time/MinutesOfDay.h"
 #include "ui/theme/ThemedLabel.h"
 
@@ -18,7 +19,8 @@ QTimeEdit *timeField(const QString &objectName, const QString &accessibleName)
     auto *field = new QTimeEdit;
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);
-    field->setDisplayFormat(QStringLiteral("HH:mm"));
+    // Written as every other time of the settings window is.
+    field->setDisplayFormat(SettingsTimeValue::displayFormat(QLocale()));
     field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return field;
 }
