@@ -72,6 +72,8 @@ QList<QUuid> addProfiles(ScreenshotScene &scene, ScreenshotSceneChanges &changes
 
 std::unique_ptr<ProfileSettings> profilesTab(ScreenshotScene &scene, const QStringList &others)
 {
+    // The profiles of the registry, as after a launch, whatever an earlier state showed.
+    scene.model.copyRegistry();
     auto tab = std::make_unique<ProfileSettings>(scene.model);
     auto *changes = new ScreenshotSceneChanges(*tab);
     addProfiles(scene, *changes, others);

@@ -36,6 +36,8 @@ ProfileRowView::ProfileRowView(ProfileSettingsModel &profiles, QWidget *parent) 
     m_mark = new SymbolView(QStringLiteral("circle"), markSide, TextLevel::secondary, this);
     layout->addWidget(m_mark);
     m_modes = new QStackedWidget(this);
+    // A stacked layout grows in both directions; the row keeps the height of its tallest mode.
+    m_modes->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_modes->addWidget(makeDisplay());
     m_modes->addWidget(makeRename());
     layout->addWidget(m_modes, 1);

@@ -19,11 +19,6 @@ ProfileSettings::ProfileSettings(AppModel &model, QWidget *parent)
     setObjectName(QStringLiteral("settings.profiles"));
     m_form = new SettingsForm(this);
     m_section = m_form->addSection(localizedText(QStringLiteral("settings.tab.profiles")));
-    m_rows = new QWidget;
-    auto *rows = new QVBoxLayout(m_rows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    m_section->addRow(m_rows);
     m_section->addFooter(localizedText(QStringLiteral("settings.profiles.description")));
     // Takes the height the rows do not need, so they keep theirs.
     auto *filler = new QWidget;
@@ -62,11 +57,12 @@ void ProfileSettings::refresh()
     const QList<ProfileSettingsModel::Row> rows = m_profiles->rows();
     // Row widgets are kept while the number of profiles stays, so focus and typed
     // text stay.
+    // Each profile is a row of the section, with the hairline between rows.
     while (m_rowViews.size() > rows.size())
-        delete m_rowViews.takeLast();
+        delete m_rowViews.takeLast()->parentWidget();
     while (m_rowViews.size() < rows.size()) {
-        auto *view = new ProfileRowView(*m_profiles, m_rows);
-        m_rows->layout()->addWidget(view);
+        auto *view = new ProfileRowView(*m_profiles);
+        m_section->addRow(view);
         if (!m_rowViews.isEmpty()) {
             setTabOrder(m_rowViews.last()->menuButton(), view->switchButton());
             setTabOrder(view->switchButton(), view->menuButton());

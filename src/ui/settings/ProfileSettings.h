@@ -37,7 +37,6 @@ private:
     ProfileSettingsModel *m_profiles;
     SettingsForm *m_form;
     SettingsSection *m_section;
-    QWidget *m_rows;
     QList<ProfileRowView *> m_rowViews;
     AddFieldRow *m_create;
     QPointer<ProfileDeletionDialog> m_sheet;

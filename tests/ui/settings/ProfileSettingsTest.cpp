@@ -4,6 +4,7 @@
 #include "settings/ProfileSettingsModel.h"
 #include "ui/settings/ProfileRowView.h"
 #include "ui/settings/ProfileSettings.h"
+#include "ui/settings/SettingsPanel.h"
 #include "ui/theme/AddFieldRow.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedMenuButton.h"
@@ -51,6 +52,24 @@ private slots:
         s.app.model.setDeletingProfileIDs({s.app.model.profiles().at(1).id});
         QVERIFY(!s.row(1)->switchButton()->isEnabled());
         QVERIFY(!s.row(1)->menuButton()->isEnabled());
+    }
+
+    // A tall tab gives its spare height to the space under the list, never to the rows.
+    void rowsKeepTheirHeightWhateverTheirNumber()
+    {
+        Scene s;
+        auto *panel = s.tab.findChild<SettingsPanel *>();
+        QVERIFY(panel);
+        const int rowHeight = s.row(0)->height();
+        const int panelHeight = panel->height();
+        QCOMPARE(rowHeight, s.row(0)->sizeHint().height());
+        const QList<StoreProfile> two = s.app.model.profiles();
+        s.app.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Third"), SyncProviderKind::local);
+        QTRY_COMPARE(s.row(2)->height(), rowHeight);
+        QCOMPARE(s.row(0)->height(), rowHeight);
+        QVERIFY(panel->height() > panelHeight);
+        s.app.model.setProfiles(two);
+        QTRY_COMPARE(panel->height(), panelHeight);
     }
 
     void returnCreatesAProfileAndEmptiesTheField()
