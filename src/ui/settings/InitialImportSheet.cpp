@@ -70,7 +70,7 @@ void InitialImportSheet::refresh()
         return;
     }
     m_symbol->setSymbol(m_model->symbol());
-    m_symbol->setColor(m_model->isFailed() ? syncTintColor(this, SyncTint::red) : themeOf(this).accent);
+    tintSymbol();
     m_title->setText(m_model->title());
     setWindowTitle(m_model->title());
     setAccessibleName(m_model->title());
@@ -85,6 +85,19 @@ void InitialImportSheet::refresh()
     if (m_model->buttons() != m_shownButtons)
         rebuildButtons();
     fitHeight();
+}
+
+void InitialImportSheet::tintSymbol()
+{
+    m_symbol->setColor(m_model->isFailed() ? syncTintColor(this, SyncTint::red) : themeOf(this).accent);
+}
+
+bool InitialImportSheet::event(QEvent *event)
+{
+    // Built before its window hands it the theme; the accent and the scheme can change while it shows.
+    if (event->type() == themeChangeEvent())
+        tintSymbol();
+    return QDialog::event(event);
 }
 
 void InitialImportSheet::rebuildButtons()

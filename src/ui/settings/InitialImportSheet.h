@@ -33,11 +33,13 @@ public:
     void reject() override;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void refresh();
+    void tintSymbol();
     void rebuildButtons();
     void fitHeight();
 

@@ -102,18 +102,12 @@ void ProfileRowView::setRow(const ProfileSettingsModel::Row &row)
 {
     m_row = row;
     m_mark->setSymbol(row.isActive ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"));
-    if (row.isActive)
-        m_mark->setColor(themeOf(this).accent);
-    else
-        m_mark->setColor(QColor());
     m_name->setText(row.profile.name);
     m_name->setWeight(row.isActive ? std::optional(FontWeight::semibold) : std::nullopt);
     m_active->setVisible(row.isActive);
     m_switch->setVisible(!row.isActive);
     m_switch->setEnabled(row.switchEnabled());
-    QPalette palette = m_switch->palette();
-    palette.setColor(QPalette::ButtonText, themeOf(this).accent);
-    m_switch->setPalette(palette);
+    applyAccent();
     m_menu->setEnabled(row.menuEnabled());
     m_menu->setObjectName(row.menuIdentifier());
     m_menu->setAccessibleName(localizedText(QStringLiteral("settings.profiles.menu")) + QStringLiteral(": ")
@@ -121,6 +115,23 @@ void ProfileRowView::setRow(const ProfileSettingsModel::Row &row)
     m_modes->setCurrentIndex(row.isRenaming ? 1 : 0);
     if (row.isRenaming && m_field->text() != m_profiles.renameText())
         m_field->setText(m_profiles.renameText());
+}
+
+void ProfileRowView::applyAccent()
+{
+    const QColor accent = themeOf(this).accent;
+    m_mark->setColor(m_row.isActive ? accent : QColor());
+    QPalette palette = m_switch->palette();
+    palette.setColor(QPalette::ButtonText, accent);
+    m_switch->setPalette(palette);
+}
+
+bool ProfileRowView::event(QEvent *event)
+{
+    // The row may be built before it reaches its window, and the accent can change while it shows.
+    if (event->type() == themeChangeEvent())
+        applyAccent();
+    return QWidget::event(event);
 }
 
 void ProfileRowView::focusRenameField()

@@ -31,11 +31,13 @@ public:
     void focusRenameField();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeDisplay();
     QWidget *makeRename();
+    void applyAccent();
 
     ProfileSettingsModel &m_profiles;
     ProfileSettingsModel::Row m_row;

@@ -6,6 +6,7 @@
 #include "ui/settings/ProfileSettings.h"
 #include "ui/settings/SettingsPanel.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedMenuButton.h"
 
@@ -70,6 +71,17 @@ private slots:
         QVERIFY(panel->height() > panelHeight);
         s.app.model.setProfiles(two);
         QTRY_COMPARE(panel->height(), panelHeight);
+    }
+
+    void switchFollowsTheAccentOfTheTheme()
+    {
+        Scene s;
+        Theme theme = Theme::defaultTheme();
+        for (const QColor &accent : {QColor(0xd0, 0x30, 0x30), QColor(0x20, 0x90, 0x50)}) {
+            theme.accent = accent;
+            applyThemeRoot(&s.tab, theme);
+            QCOMPARE(s.row(1)->switchButton()->palette().color(QPalette::ButtonText), accent);
+        }
     }
 
     void returnCreatesAProfileAndEmptiesTheField()
