@@ -8,6 +8,36 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+
+namespace {
+
+double luminance(const QColor &color)
+{
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &first, const QColor &second)
+{
+    const double a = luminance(first) + 0.05;
+    const double b = luminance(second) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
+// A window palette whose placeholder colour is as faint as the themed ones.
+QPalette windowPalette(const QColor &window, const QColor &text, const QColor &placeholder)
+{
+    QPalette palette(window);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    return palette;
+}
+
+} // namespace
 
 // The progress window's figures, its delayed show, the alert's builder and the placement.
 class UpdaterWindowsTest : public QObject
@@ -147,6 +177,39 @@ private slots:
         alert.show();
         QTest::keyClick(&alert, Qt::Key_Return);
         QCOMPARE(alert.result(), KelAlert::firstButtonCode);
+    }
+
+    // The step, the byte count and the alert's description stay readable, and dimmer than the
+    // title, in the palette the window wears and in the one it gets when the desktop turns dark.
+    void secondaryTextReadable_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("step") << "progressStep";
+        QTest::newRow("bytes") << "progressBytes";
+        QTest::newRow("alert description") << "kelAlertDescription";
+    }
+    void secondaryTextReadable()
+    {
+        QFETCH(QString, label);
+        ProgressWindowState state({QStringLiteral("Downloading")}, 0);
+        state.setBytes(250, 1000);
+        ProgressWindow progress(state, {QStringLiteral("Updating"), {}, QStringLiteral("%@ of %@"), 0});
+        KelAlert alert;
+        alert.withInformation(QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("Install it?"));
+        QWidget *window = label.startsWith(QLatin1String("kel")) ? static_cast<QWidget *>(&alert) : &progress;
+        auto *shown = window->findChild<QLabel *>(label);
+        QVERIFY(shown);
+        const QPalette light =
+            windowPalette(QColor(0xec, 0xec, 0xec), QColor(0x23, 0x23, 0x23), QColor(0xbd, 0xbd, 0xbd));
+        const QPalette dark =
+            windowPalette(QColor(0x09, 0x09, 0x0b), QColor(0xda, 0xda, 0xdb), QColor(0x44, 0x44, 0x46));
+        for (const QPalette &palette : {light, dark}) {
+            window->setPalette(palette);
+            const QColor background = palette.color(QPalette::Window);
+            const QColor text = shown->palette().color(QPalette::Active, shown->foregroundRole());
+            QVERIFY2(contrast(text, background) >= 3.0, qPrintable(text.name()));
+            QVERIFY(contrast(text, background) < contrast(palette.color(QPalette::WindowText), background));
+        }
     }
 
     void placement_data()

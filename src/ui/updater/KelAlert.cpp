@@ -1,5 +1,6 @@
 #include "KelAlert.h"
 
+#include "SecondaryLabel.h"
 #include "WindowPlacement.h"
 #include "platform/LocalizedText.h"
 
@@ -17,9 +18,8 @@ namespace {
 constexpr int iconSize = 64;
 constexpr int alertWidth = 440;
 
-QLabel *makeLabel(const QString &name, QWidget *parent)
+QLabel *makeLabel(QLabel *label, const QString &name)
 {
-    auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -37,15 +37,13 @@ KelAlert::KelAlert(QWidget *parent) : QDialog(parent)
     icon->setPixmap(QIcon(QStringLiteral(":/icons/tickwell.svg")).pixmap(iconSize, iconSize));
     icon->setFixedSize(iconSize, iconSize);
 
-    m_title = makeLabel(QStringLiteral("kelAlertTitle"), this);
+    m_title = makeLabel(new QLabel(this), QStringLiteral("kelAlertTitle"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
     m_title->setFont(titleFont);
-    m_subtitle = makeLabel(QStringLiteral("kelAlertSubtitle"), this);
-    m_description = makeLabel(QStringLiteral("kelAlertDescription"), this);
-    // A role, not a colour: it follows the palette the dialog gets later (light or dark).
-    m_description->setForegroundRole(QPalette::PlaceholderText);
+    m_subtitle = makeLabel(new QLabel(this), QStringLiteral("kelAlertSubtitle"));
+    m_description = makeLabel(new SecondaryLabel(this), QStringLiteral("kelAlertDescription"));
 
     m_primary = new QPushButton(this);
     m_primary->setObjectName(QStringLiteral("kelAlertPrimary"));

@@ -1,5 +1,6 @@
 #include "ProgressWindow.h"
 
+#include "SecondaryLabel.h"
 #include "WindowPlacement.h"
 #include "updater/ProgressWindowState.h"
 
@@ -20,10 +21,8 @@ constexpr int barSteps = 1000;
 
 QLabel *secondaryLabel(const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new SecondaryLabel(parent);
     label->setObjectName(name);
-    // A role, not a colour: it follows the palette the window gets later (light or dark).
-    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
