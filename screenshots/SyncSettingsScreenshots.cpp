@@ -118,9 +118,10 @@ std::unique_ptr<QWidget> importSheet(ScreenshotScene &, SyncInitialImport::Phase
     auto shot = std::make_unique<SyncShot>(SyncProviderKind::harvest, true);
     shot->harvest->initialImportValue = SyncInitialImport{QUuid::createUuid(), std::move(phase)};
     auto *sheet = new InitialImportSheet(*shot->sync);
-    // The sheet stands alone in the shot; its holder keeps the sync model alive.
-    shot->setParent(sheet);
-    shot->hide();
+    // The sheet stands alone in the shot; its holder keeps the sync model alive as long as the sheet.
+    SyncShot *holder = shot.release();
+    holder->setParent(sheet);
+    holder->hide();
     return std::unique_ptr<QWidget>(sheet);
 }
 
