@@ -15,6 +15,8 @@
 #include "ui/onboarding/TrayMock.h"
 #include "ui/onboarding/StorageStepView.h"
 #include "ui/onboarding/WeekdayPill.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
@@ -222,10 +224,12 @@ private slots:
     {
         WizardScene s;
         OnboardingView &view = s.open();
-        // The storage cards: Down moves without choosing, Space chooses.
+        // The storage cards: Down moves without choosing, and rings the card it moved to; Space chooses.
         QCOMPARE(focusName(), QStringLiteral("onboarding.local"));
+        KeyboardFocusVisibility::shared().setVisible(false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("onboarding.harvest"));
+        QVERIFY(FocusRing::isShown(*QApplication::focusWidget()));
         QVERIFY(!s.model().source());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(s.model().source(), std::optional(OnboardingSource::harvest));
