@@ -32,6 +32,7 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
 {
     auto *card = new OnboardingBox(14, 22, 20);
     QVBoxLayout *box = card->boxLayout();
+    m_symbol->setObjectName(QStringLiteral("onboarding.hotkey.symbol"));
     applySymbolColor();
     box->addSpacing(8);
     box->addWidget(m_symbol, 0, Qt::AlignHCenter);
