@@ -74,7 +74,7 @@ void HotKeyStepView::applySymbolColor()
 
 bool HotKeyStepView::event(QEvent *event)
 {
-    // The page is built before it joins the wizard, so its first colour is not yet the wizard's.
+    // The page is built before it joins the wizard, and the theme may change while it shows.
     if (event->type() == themeChangeEvent())
         applySymbolColor();
     return OnboardingPage::event(event);
