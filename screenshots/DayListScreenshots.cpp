@@ -202,7 +202,14 @@ std::unique_ptr<QWidget> idleQuestion(ScreenshotScene &scene, IdleEvent::Reason 
     auto entry = StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start.addSecs(-3600));
     entry->setProject(someProject(scene.model, 0));
     const IdleEvent event{QUuid::createUuid(), entry, start, berlin(14, 30), reason};
-    return std::make_unique<IdleQuestionDialog>(scene.model, event);
+    auto dialog = std::make_unique<IdleQuestionDialog>(scene.model, event);
+    // Taking a project put the timer in the store: left there it would run on in every later state.
+    AppModel &model = scene.model;
+    (new ScreenshotSceneChanges(*dialog))->onTeardown([&model, entry] {
+        model.store().context().deleteRecord(entry);
+        model.save();
+    });
+    return dialog;
 }
 
 } // namespace

@@ -54,6 +54,9 @@ void archive(ScreenshotScene &scene, ScreenshotSceneChanges &changes, const QLis
                                                    QString::number(1000 + i), item.reason, archivedAt);
         context.insert(record);
         records.push_back(record);
+        // The entry only lends its contents; taking a project put it in the context, and saved it
+        // would stay in every later state's days.
+        context.deleteRecord(entry);
     }
     context.save();
     changes.onTeardown([&context, records] {

@@ -477,6 +477,7 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
                                 : localizedText(QStringLiteral("store.recovery.message.temporary"),
                                                 {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
+    applyThemeRoot(box, themeOf(this));
     connect(box, &QDialog::finished, this, [this, error] {
         AppModel::PendingState next = m_app.pending();
         if (error)

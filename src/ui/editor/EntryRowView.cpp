@@ -118,6 +118,7 @@ void EntryRowView::confirmDelete()
     cancel->setObjectName(QStringLiteral("entry.cancelDelete"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    applyThemeRoot(box, themeOf(this));
     // The model outlives the row, which a deletion rebuilds away.
     AppModel *app = &m_app;
     connect(remove, &QPushButton::clicked, box, [app, entry = m_entry] { deleteEntryFromRow(*app, entry); });

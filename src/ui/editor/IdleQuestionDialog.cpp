@@ -115,6 +115,8 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
     setObjectName(QStringLiteral("idle.question"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(fixedWidth);
+    // A window of its own inherits no palette from the window it asks over.
+    applyThemeRoot(this, themeOf(parent));
     setAccessibleName(localizedText(QStringLiteral("idle.question.timer_kept_running")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);

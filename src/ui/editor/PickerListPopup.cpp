@@ -77,8 +77,8 @@ PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent
     m_empty = new ThemedLabel(texts.emptyText, TextStyle::body, TextLevel::secondary, this);
     m_empty->setContentsMargins(emptyPadding, emptyPadding, emptyPadding, emptyPadding);
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_empty->hide();
     column->addWidget(m_empty, 1);
+    showListOrEmptyText();
 
     m_manageDivider = new Divider(this);
     column->addWidget(m_manageDivider);
@@ -97,8 +97,13 @@ PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent
 
 void PickerListPopup::setRows(std::vector<PickerListRow> rows)
 {
-    const bool empty = rows.empty();
     m_model.setRows(std::move(rows));
+    showListOrEmptyText();
+}
+
+void PickerListPopup::showListOrEmptyText()
+{
+    const bool empty = m_model.rowCount() == 0;
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
 }

@@ -31,6 +31,7 @@ public:
 
     QLineEdit *searchField() const { return m_search; }
     PickerListView *listView() const { return m_list; }
+    ThemedLabel *emptyText() const { return m_empty; }
     ThemedButton *manageLink() const { return m_manage; }
     const PickerListModel &listModel() const { return m_model; }
 
@@ -54,6 +55,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showListOrEmptyText();
+
     PickerListModel m_model;
     QLineEdit *m_search;
     PickerListView *m_list;

@@ -78,6 +78,8 @@ QMessageBox *askToDelete(QWidget *asker, const QString &titleKey, const QString 
     QPushButton *cancel = box->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    // A dialog is a window of its own and inherits no palette: it would be light over a dark window.
+    applyThemeRoot(box, themeOf(asker));
     QObject::connect(remove, &QPushButton::clicked, asker, std::move(confirm));
     box->open();
     return box;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace WeekTimelinePainter {
 
 namespace {
@@ -105,9 +107,14 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
         drawLine(painter, QRectF(line.right() - durationWidth, line.top(), durationWidth, rowHeight),
                  block.durationText, durationFont, textColor, Qt::AlignRight);
         const double titleRoom = std::max(line.right() - durationWidth - 2 - x, 0.0);
-        const QString title =
-            block.showsClient(rect.width()) ? block.title + QStringLiteral("  ") + block.clientName : block.title;
-        drawLine(painter, QRectF(x, line.top(), titleRoom, rowHeight), title, titleFont, textColor);
+        // The title keeps its room first; the client, quieter, takes what is left after it.
+        const double titleWidth =
+            std::min(std::ceil(QFontMetricsF(titleFont).horizontalAdvance(block.title)), titleRoom);
+        drawLine(painter, QRectF(x, line.top(), titleWidth, rowHeight), block.title, titleFont, textColor);
+        const double clientRoom = titleRoom - titleWidth - 4;
+        if (block.showsClient(rect.width()) && clientRoom > 0)
+            drawLine(painter, QRectF(x + titleWidth + 4, line.top(), clientRoom, rowHeight), block.clientName,
+                     fontOf(theme, 11, FontWeight::regular), withAlpha(textColor, 0.6));
         line.setTop(line.top() + rowHeight + 2);
         if (WeekTimelineBlockModel::showsSubtitle(rect.height())) {
             const QFont font = fontOf(theme, 11, FontWeight::regular);

@@ -8,6 +8,7 @@
 #include "ui/editor/PickerFieldButton.h"
 #include "ui/editor/PickerListModel.h"
 #include "ui/editor/PickerListPopup.h"
+#include "ui/editor/PickerListView.h"
 #include "ui/editor/ProjectTaskPickerView.h"
 #include "ui/editor/SmartTimeField.h"
 #include "ui/editor/ThemedDateField.h"
@@ -514,6 +515,8 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->size(), QSize(300, 280));
         QCOMPARE(list->listModel().rowCount(), 0);
+        QVERIFY(list->emptyText()->isVisible());
+        QVERIFY(!list->listView()->isVisible());
         QTest::mouseClick(list->manageLink(), Qt::LeftButton);
         QCOMPARE(s.host.calls, QStringList{QStringLiteral("openProjectsWindow")});
         QVERIFY(!view.picker()->taskList());

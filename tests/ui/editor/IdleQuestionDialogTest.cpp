@@ -1,6 +1,7 @@
 #include "DayScene.h"
 #include "TestRegistry.h"
 #include "ui/editor/IdleQuestionDialog.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
 #include <QTest>
@@ -84,6 +85,17 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(entry->isRunning());
         QVERIFY(!scene.model().pending().idle);
+    }
+
+    void dialogWearsTheThemeOfTheWindowItAsksOver()
+    {
+        DayScene scene;
+        scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        QWidget window;
+        applyThemeRoot(&window, Theme::defaultTheme());
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle, &window);
+        QCOMPARE(dialog.palette().color(QPalette::Window), Theme::defaultTheme().windowBackground());
     }
 };
 

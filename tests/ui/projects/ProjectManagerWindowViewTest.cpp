@@ -256,6 +256,8 @@ private slots:
         QMessageBox *box = w.detail()->confirmation();
         QVERIFY(box);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
+        // A window of its own: it takes the dark theme of the window it asks for.
+        QCOMPARE(box->palette().color(QPalette::Window), Theme::defaultTheme().windowBackground());
         QCOMPARE(box->defaultButton()->text(), localizedText(QStringLiteral("common.cancel")));
         QCOMPARE(box->escapeButton(), box->defaultButton());
         box->escapeButton()->click();
