@@ -133,7 +133,8 @@ TICKWELL_SCREENSHOT(quickentry, timer_landing)
 
 TICKWELL_SCREENSHOT(quickentry, projects_typed)
 {
-    return panel(scene, [](QuickEntryBackdrop &b) { b.type(QStringLiteral("e")); });
+    // "a" starts a word of two projects: Mobile App and, by its client, Website Redesign.
+    return panel(scene, [](QuickEntryBackdrop &b) { b.type(QStringLiteral("a")); });
 }
 
 TICKWELL_SCREENSHOT(quickentry, task_stage)

@@ -1,5 +1,7 @@
 #include "ChoiceGroup.h"
 
+#include "theme/KeyboardFocusVisibility.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 
@@ -97,6 +99,8 @@ void ChoiceGroup::moveFocus(int from, int step)
     for (int index = from + step; index >= 0 && index < m_buttons.size(); index += step) {
         QAbstractButton *button = m_buttons.at(index);
         if (button && button->isEnabled() && button->isVisible()) {
+            // Moved by the keyboard: the ring shows where the focus went, as after a Tab.
+            KeyboardFocusVisibility::shared().setVisible(true);
             button->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return;
         }

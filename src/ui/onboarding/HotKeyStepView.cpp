@@ -25,17 +25,17 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
     : OnboardingPage(model, localizedText(QStringLiteral("onboarding.hotkey.title")),
                      localizedText(QStringLiteral("onboarding.hotkey.description")), parent),
       m_grab(grab),
+      m_symbol(new SymbolView(QStringLiteral("command.square.fill"), symbolSide)),
       m_recorder(new HotKeyRecorder),
       m_inUse(new ErrorLine),
       m_unsupported(new ThemedLabel(TextStyle::caption, TextLevel::secondary))
 {
     auto *card = new OnboardingBox(14, 22, 20);
     QVBoxLayout *box = card->boxLayout();
-    auto *symbol = new SymbolView(QStringLiteral("command.square.fill"), symbolSide);
-    const Theme theme = themeOf(this);
-    symbol->setColor(theme.readableAccent(theme.scheme()));
+    m_symbol->setObjectName(QStringLiteral("onboarding.hotkey.symbol"));
+    applySymbolColor();
     box->addSpacing(8);
-    box->addWidget(symbol, 0, Qt::AlignHCenter);
+    box->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_recorder->setObjectName(QStringLiteral("onboarding.hotkey.recorder"));
     m_recorder->setAccessibleName(localizedText(QStringLiteral("settings.general.global_shortcut")));
     box->addWidget(m_recorder, 0, Qt::AlignHCenter);
@@ -64,6 +64,20 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
 HotKeyStepView::~HotKeyStepView()
 {
     setRecording(false);
+}
+
+void HotKeyStepView::applySymbolColor()
+{
+    const Theme theme = themeOf(this);
+    m_symbol->setColor(theme.readableAccent(theme.scheme()));
+}
+
+bool HotKeyStepView::event(QEvent *event)
+{
+    // The page is built before it joins the wizard, and the theme may change while it shows.
+    if (event->type() == themeChangeEvent())
+        applySymbolColor();
+    return OnboardingPage::event(event);
 }
 
 void HotKeyStepView::setRecording(bool recording)

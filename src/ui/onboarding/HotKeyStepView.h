@@ -5,6 +5,7 @@
 class ErrorLine;
 class HotKeyGrabbing;
 class HotKeyRecorder;
+class SymbolView;
 class ThemedLabel;
 
 // The quick-entry shortcut: the recorder in a card, the model's answer to the last registration
@@ -23,10 +24,15 @@ public:
     ThemedLabel *registrationCaption() const { return m_unsupported; }
     void refresh() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void setRecording(bool recording);
+    void applySymbolColor();
 
     HotKeyGrabbing *m_grab;
+    SymbolView *m_symbol;
     HotKeyRecorder *m_recorder;
     ErrorLine *m_inUse;
     ThemedLabel *m_unsupported;

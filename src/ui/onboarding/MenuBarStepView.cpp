@@ -1,5 +1,6 @@
 #include "MenuBarStepView.h"
 
+#include "OnboardingDivider.h"
 #include "TrayMock.h"
 #include "core/AppModel.h"
 #include "onboarding/OnboardingMenuBarMock.h"
@@ -11,7 +12,6 @@
 #include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,10 +54,7 @@ MenuBarStepView::MenuBarStepView(OnboardingModel &model, QWidget *parent)
     m_note->setWordWrap(true);
     m_note->setObjectName(QStringLiteral("onboarding.menuBar.reduced_motion"));
     box->boxLayout()->addWidget(m_note);
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    box->boxLayout()->addWidget(line);
+    box->boxLayout()->addWidget(new OnboardingDivider);
     for (const auto &[picker, id] : {std::pair{m_time, "onboarding.menuBar.time"}, std::pair{m_click, "onboarding.menuBar.click"}}) {
         picker->setObjectName(QString::fromLatin1(id));
         picker->setAccessibleName(picker->title());

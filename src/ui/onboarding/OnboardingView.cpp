@@ -1,6 +1,7 @@
 #include "OnboardingView.h"
 
 #include "CrossFade.h"
+#include "OnboardingDivider.h"
 #include "OnboardingPage.h"
 #include "OnboardingPages.h"
 #include "core/AppModel.h"
@@ -86,16 +87,6 @@ private:
         update();
     }
 };
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    line->setFocusPolicy(Qt::NoFocus);
-    return line;
-}
 
 QIcon applicationIcon()
 {
@@ -206,9 +197,9 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(divider());
+    layout->addWidget(new OnboardingDivider);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(divider());
+    layout->addWidget(new OnboardingDivider);
     layout->addWidget(footer);
 
     connect(m_left, &QAbstractButton::clicked, this, [this] {

@@ -1,5 +1,6 @@
 #include "SummaryStepView.h"
 
+#include "OnboardingDivider.h"
 #include "OnboardingPainting.h"
 #include "OnboardingPicture.h"
 #include "StepHeading.h"
@@ -13,7 +14,6 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -81,14 +81,6 @@ QWidget *rowOf(std::initializer_list<const OnboardingSummary::Item *> items)
     return row;
 }
 
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    return line;
-}
-
 } // namespace
 
 SummaryStepView::SummaryStepView(OnboardingModel &model, QWidget *parent)
@@ -134,12 +126,12 @@ void SummaryStepView::refresh()
     const OnboardingSummary summary =
         OnboardingSummary::make(model().source(), model().projectName(), model().prefs());
     m_rows->addWidget(rowOf({&summary.storage, &summary.entry}));
-    m_rows->addWidget(divider());
+    m_rows->addWidget(new OnboardingDivider);
     m_rows->addWidget(rowOf({&summary.schedule}));
-    m_rows->addWidget(divider());
+    m_rows->addWidget(new OnboardingDivider);
     m_rows->addWidget(rowOf({&summary.menuBarTime, &summary.menuBarClick}));
     if (summary.hasLastRow()) {
-        m_rows->addWidget(divider());
+        m_rows->addWidget(new OnboardingDivider);
         m_rows->addWidget(rowOf({summary.hotKey ? &*summary.hotKey : nullptr, summary.project ? &*summary.project : nullptr}));
     }
 }

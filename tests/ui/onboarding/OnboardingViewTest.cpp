@@ -15,6 +15,8 @@
 #include "ui/onboarding/TrayMock.h"
 #include "ui/onboarding/StorageStepView.h"
 #include "ui/onboarding/WeekdayPill.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
@@ -81,6 +83,21 @@ struct PaintCounter : QObject {
     }
     int count = 0;
 };
+
+// Whether an opaque pixel of the image has about the colour (its edges are blended with the card).
+bool hasPixelNear(const QImage &image, const QColor &color)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green())
+                    + std::abs(pixel.blue() - color.blue())
+                <= 6)
+                return true;
+        }
+    }
+    return false;
+}
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)
 {
@@ -222,10 +239,12 @@ private slots:
     {
         WizardScene s;
         OnboardingView &view = s.open();
-        // The storage cards: Down moves without choosing, Space chooses.
+        // The storage cards: Down moves without choosing, and rings the card it moved to; Space chooses.
         QCOMPARE(focusName(), QStringLiteral("onboarding.local"));
+        KeyboardFocusVisibility::shared().setVisible(false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(focusName(), QStringLiteral("onboarding.harvest"));
+        QVERIFY(FocusRing::isShown(*QApplication::focusWidget()));
         QVERIFY(!s.model().source());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(s.model().source(), std::optional(OnboardingSource::harvest));
@@ -530,6 +549,26 @@ private slots:
         QVERIFY(unsupported->isVisible());
         QVERIFY(!inUse->isVisible());
         QCOMPARE(static_cast<QLabel *>(unsupported)->text(), text("onboarding.hotkey.unsupported"));
+    }
+
+    void hotKeySymbolFollowsTheWizardsTheme()
+    {
+        WizardScene s;
+        s.prefs().setAppearance(AppAppearance::light);
+        s.goTo(OnboardingStep::hotkey);
+        OnboardingView &view = s.open();
+        auto *symbol = named(view.currentPage(), QStringLiteral("onboarding.hotkey.symbol"));
+        QVERIFY(symbol);
+        const QColor light = s.manager.theme().readableAccent(s.manager.theme().scheme());
+        QVERIFY(hasPixelNear(symbol->grab().toImage(), light));
+
+        s.prefs().setAppearance(AppAppearance::dark);
+        QTRY_COMPARE(s.manager.theme().appearance, AppAppearance::dark);
+        const QColor dark = s.manager.theme().readableAccent(s.manager.theme().scheme());
+        QVERIFY(dark != light);
+        const QImage redrawn = symbol->grab().toImage();
+        QVERIFY(hasPixelNear(redrawn, dark));
+        QVERIFY(!hasPixelNear(redrawn, light));
     }
 };
 
