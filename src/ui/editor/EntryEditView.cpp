@@ -10,6 +10,7 @@
 #include "editor/ProjectTaskPickerModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -37,18 +38,6 @@ QColor warningColor(ColorScheme scheme)
 }
 
 // A hairline in the separator colour across the editor.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
-
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -87,7 +76,7 @@ EntryEditView::EntryEditView(AppModel &app, EntryEditorHost &host, EditTarget ta
     m_options->setObjectName(QStringLiteral("editor.timeOptions"));
     m_options->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(m_options, 0, Qt::AlignLeft);
-    column->addWidget(new Divider(this));
+    column->addWidget(new SeparatorLine(this));
     buildFooter(column);
 
     setTabOrder();

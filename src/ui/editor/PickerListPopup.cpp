@@ -3,6 +3,7 @@
 #include "PickerListView.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/NativeScrollbars.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -27,18 +28,6 @@ constexpr double manageRadius = 6;
 constexpr int popupGap = 4;
 
 // A hairline in the separator colour.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
-
 } // namespace
 
 PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent) : QWidget(parent, Qt::Popup)
@@ -67,7 +56,7 @@ PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent
     m_search->installEventFilter(this);
     searchRow->addWidget(m_search, 1);
     column->addLayout(searchRow);
-    column->addWidget(new Divider(this));
+    column->addWidget(new SeparatorLine(this));
 
     m_list = new PickerListView(m_model, this);
     m_list->setObjectName(texts.name + QStringLiteral("List"));
@@ -80,7 +69,7 @@ PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent
     column->addWidget(m_empty, 1);
     showListOrEmptyText();
 
-    m_manageDivider = new Divider(this);
+    m_manageDivider = new SeparatorLine(this);
     column->addWidget(m_manageDivider);
     m_manage = new ThemedButton(texts.manageTitle, ThemedButtonStyle::plain(manageRadius), this);
     m_manage->setObjectName(texts.name + QStringLiteral("Manage"));

@@ -1,6 +1,5 @@
 #include "MenuBarStepView.h"
 
-#include "OnboardingDivider.h"
 #include "TrayMock.h"
 #include "core/AppModel.h"
 #include "onboarding/OnboardingMenuBarMock.h"
@@ -8,6 +7,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
 
@@ -54,7 +54,7 @@ MenuBarStepView::MenuBarStepView(OnboardingModel &model, QWidget *parent)
     m_note->setWordWrap(true);
     m_note->setObjectName(QStringLiteral("onboarding.menuBar.reduced_motion"));
     box->boxLayout()->addWidget(m_note);
-    box->boxLayout()->addWidget(new OnboardingDivider);
+    box->boxLayout()->addWidget(new SeparatorLine);
     for (const auto &[picker, id] : {std::pair{m_time, "onboarding.menuBar.time"}, std::pair{m_click, "onboarding.menuBar.click"}}) {
         picker->setObjectName(QString::fromLatin1(id));
         picker->setAccessibleName(picker->title());

@@ -1,7 +1,6 @@
 #include "OnboardingView.h"
 
 #include "CrossFade.h"
-#include "OnboardingDivider.h"
 #include "OnboardingPage.h"
 #include "OnboardingPages.h"
 #include "core/AppModel.h"
@@ -11,6 +10,7 @@
 #include "prefs/BundleInfo.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -197,9 +197,9 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(new OnboardingDivider);
+    layout->addWidget(new SeparatorLine);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(new OnboardingDivider);
+    layout->addWidget(new SeparatorLine);
     layout->addWidget(footer);
 
     connect(m_left, &QAbstractButton::clicked, this, [this] {

@@ -1,6 +1,5 @@
 #include "SummaryStepView.h"
 
-#include "OnboardingDivider.h"
 #include "OnboardingPainting.h"
 #include "OnboardingPicture.h"
 #include "StepHeading.h"
@@ -10,6 +9,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
@@ -126,12 +126,12 @@ void SummaryStepView::refresh()
     const OnboardingSummary summary =
         OnboardingSummary::make(model().source(), model().projectName(), model().prefs());
     m_rows->addWidget(rowOf({&summary.storage, &summary.entry}));
-    m_rows->addWidget(new OnboardingDivider);
+    m_rows->addWidget(new SeparatorLine);
     m_rows->addWidget(rowOf({&summary.schedule}));
-    m_rows->addWidget(new OnboardingDivider);
+    m_rows->addWidget(new SeparatorLine);
     m_rows->addWidget(rowOf({&summary.menuBarTime, &summary.menuBarClick}));
     if (summary.hasLastRow()) {
-        m_rows->addWidget(new OnboardingDivider);
+        m_rows->addWidget(new SeparatorLine);
         m_rows->addWidget(rowOf({summary.hotKey ? &*summary.hotKey : nullptr, summary.project ? &*summary.project : nullptr}));
     }
 }

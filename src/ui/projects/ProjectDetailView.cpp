@@ -8,6 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -58,7 +59,7 @@ ProjectDetailView::ProjectDetailView(AppModel &model, CatalogueAccess &access, c
     layout->addWidget(makeNameRow(content));
     layout->addWidget(makeDetailsRow(content));
     layout->addWidget(makeColourBlock(content));
-    layout->addWidget(new ProjectsWidgets::Divider(content));
+    layout->addWidget(new SeparatorLine(content));
     layout->addWidget(makeTasksBlock(content));
 
     m_addTaskBlock = new QWidget(content);

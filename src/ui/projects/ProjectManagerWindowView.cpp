@@ -1,13 +1,14 @@
 #include "ProjectManagerWindowView.h"
 
 #include "ClientsFormView.h"
-#include "ProjectsTasksFormView.h"
 #include "ProjectListView.h"
+#include "ProjectsTasksFormView.h"
 #include "ProjectsWidgets.h"
 #include "core/AppModel.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/GlassTabBar.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QHideEvent>
@@ -31,7 +32,7 @@ ProjectManagerWindowView::ProjectManagerWindowView(AppModel &model, SyncModel *s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
-    layout->addWidget(new ProjectsWidgets::Divider(this));
+    layout->addWidget(new SeparatorLine(this));
     for (const auto &[keys, step] : {std::pair{Qt::CTRL | Qt::Key_PageUp, -1}, std::pair{Qt::CTRL | Qt::Key_PageDown, 1}}) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -8,6 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -153,9 +154,9 @@ QWidget *ProjectsTasksFormView::makeSidebar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeSortBar(m_sidebar));
-    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
+    layout->addWidget(new SeparatorLine(m_sidebar));
     layout->addWidget(makeSearchRow(m_sidebar));
-    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
+    layout->addWidget(new SeparatorLine(m_sidebar));
 
     m_listError = new ProjectsWidgets::ErrorLine(m_sidebar);
     m_listError->setObjectName(QStringLiteral("projects.listError"));
@@ -171,7 +172,7 @@ QWidget *ProjectsTasksFormView::makeSidebar()
     m_listScroll->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     layout->addWidget(m_listScroll, 1);
-    layout->addWidget(new ProjectsWidgets::Divider(m_sidebar));
+    layout->addWidget(new SeparatorLine(m_sidebar));
     layout->addWidget(makeFooter(m_sidebar));
     connect(m_list, &ProjectListView::selectionRequested, &m_form,
             [this](const QUuid &id) { m_form.select(id); });

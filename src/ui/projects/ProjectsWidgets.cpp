@@ -16,16 +16,6 @@ constexpr double sectionTracking = 0.6;
 
 } // namespace
 
-Divider::Divider(QWidget *parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-}
-
-void Divider::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-}
-
 ThemedLabel *sectionLabel(const QString &key, QWidget *parent)
 {
     auto *label = new ThemedLabel(localizedText(key).toUpper(), TextStyle::caption2, TextLevel::secondary, parent);

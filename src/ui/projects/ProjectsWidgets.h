@@ -14,15 +14,6 @@ class QWidget;
 namespace ProjectsWidgets {
 
 // A one-pixel separator line across its width.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // Brings a column of row views in line with the rows (each with an `id`), in their order: a row
 // keeps its view, and with it focus and typed text; `make` builds a view for a new row; views of
 // rows gone are deleted. `show` hands each view its row.

@@ -2,11 +2,11 @@
 
 #include "RecoveryDetailView.h"
 #include "RecoveryListView.h"
-#include "SettingsDivider.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ReloadsOnDataChange.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -79,7 +79,7 @@ EntryRecoveryView::EntryRecoveryView(AppModel &model, QWidget *parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeHeader());
-    layout->addWidget(new SettingsDivider(this));
+    layout->addWidget(new SeparatorLine(this));
     layout->addWidget(m_splitter, 1);
     layout->addWidget(makeErrorFooter());
 
@@ -146,11 +146,11 @@ QWidget *EntryRecoveryView::makeListPane()
     filterBox->setContentsMargins(8, 12, 8, 12);
     filterBox->addWidget(m_filter);
     layout->addLayout(filterBox);
-    layout->addWidget(new SettingsDivider(pane));
+    layout->addWidget(new SeparatorLine(pane));
 
     m_listView = new RecoveryListView(pane);
     layout->addWidget(m_listView, 1);
-    layout->addWidget(new SettingsDivider(pane));
+    layout->addWidget(new SeparatorLine(pane));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
@@ -170,7 +170,7 @@ QWidget *EntryRecoveryView::makeErrorFooter()
     auto *layout = new QVBoxLayout(m_errorFooter);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new SettingsDivider(m_errorFooter));
+    layout->addWidget(new SeparatorLine(m_errorFooter));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
     row->setSpacing(6);

@@ -1,8 +1,8 @@
 #include "RecoveryDetailView.h"
 
-#include "SettingsDivider.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -89,7 +89,7 @@ RecoveryDetailView::RecoveryDetailView(QWidget *parent) : QWidget(parent)
 
     auto *layout = stack(0, this);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(new SettingsDivider(this));
+    layout->addWidget(new SeparatorLine(this));
     layout->addWidget(makeFooter());
     applyFonts();
 }

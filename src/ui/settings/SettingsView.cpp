@@ -3,7 +3,6 @@
 #include "ConnectConfirmationDialog.h"
 #include "InitialImportSheet.h"
 #include "ProfileScopeBanner.h"
-#include "SettingsDivider.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "settings/InitialImportSheetModel.h"
@@ -11,6 +10,7 @@
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
 #include "ui/theme/GlassTabBar.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -49,7 +49,7 @@ SettingsView::SettingsView(AppModel &model, SettingsTabFactories factories, Sync
     m_tabBar->setObjectName(QStringLiteral("settings.tabs"));
     m_tabBar->setAccessibleName(localizedText(QStringLiteral("window.settings.title")));
     layout->addWidget(m_tabBar);
-    layout->addWidget(new SettingsDivider);
+    layout->addWidget(new SeparatorLine);
     layout->addWidget(m_banner);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_pageLayout, 1);

@@ -4,13 +4,13 @@
 #include "CustomAccentPicker.h"
 #include "ProfileScopeNote.h"
 #include "SettingsBinder.h"
-#include "SettingsDivider.h"
 #include "SettingsPicker.h"
 #include "SettingsSection.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "settings/ThemingSettingsModel.h"
 #include "theme/ButtonFocusColor.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -91,7 +91,7 @@ void ThemingSettings::buildAccentSection(AppModel &model)
     auto *divider = new QWidget;
     auto *dividerLayout = new QVBoxLayout(divider);
     dividerLayout->setContentsMargins(0, dividerMargin, 0, dividerMargin);
-    dividerLayout->addWidget(new SettingsDivider);
+    dividerLayout->addWidget(new SeparatorLine);
     layout->addWidget(divider);
     layout->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.theming.presets")), TextStyle::body));
     m_swatches = new AccentSwatchGrid([this](ThemeAccent swatch) { return m_model->isSwatchSelected(swatch); });

@@ -8,6 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "stats/StatsView.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
@@ -22,18 +23,6 @@ constexpr int pagePadding = 20;
 constexpr int pageSpacing = 20;
 constexpr int headerSpacing = 8;
 constexpr int emptyStateHeight = 320;
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
 
 ThemedLabel *plainLabel(TextStyle style, TextLevel level, QWidget *parent)
 {
@@ -54,7 +43,7 @@ StatsDetailView::StatsDetailView(StatsView &stats, QWidget *parent)
       m_goal(plainLabel(TextStyle::callout, TextLevel::secondary, this)),
       m_chart(new WeekOverviewChart(this)),
       m_timeline(new CalendarDayView(this)),
-      m_divider(new Divider(this)),
+      m_divider(new SeparatorLine(this)),
       m_donut(new ProjectDonutView(this)),
       m_empty(new ThemedEmptyState({}, this))
 {

@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -26,18 +27,6 @@ constexpr int headerPaddingX = 12;
 constexpr int chevronWidth = 32;
 constexpr double chevronRadius = 7;
 constexpr double jumpRadius = 6;
-
-class HeaderDivider : public QWidget
-{
-public:
-    explicit HeaderDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), SemanticColors::of(themeOf(this).scheme()).separator);
-    }
-};
 
 ThemedButton *chevron(const QString &symbol, const QString &key, const QString &name, QWidget *parent)
 {
@@ -113,7 +102,7 @@ QWidget *StatsWindowView::makeSidebar()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeWeekHeader());
-    layout->addWidget(new HeaderDivider(sidebar));
+    layout->addWidget(new SeparatorLine(sidebar));
     m_sidebar = new StatsSidebarList;
     auto *scroll = scrollArea(m_sidebar, sidebar);
     scroll->setFocusPolicy(Qt::NoFocus);

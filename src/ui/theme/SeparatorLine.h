@@ -3,10 +3,10 @@
 #include <QWidget>
 
 // A one-pixel line in the theme's separator colour across the space it is given.
-class SettingsDivider : public QWidget
+class SeparatorLine : public QWidget
 {
 public:
-    explicit SettingsDivider(QWidget *parent = nullptr);
+    explicit SeparatorLine(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
