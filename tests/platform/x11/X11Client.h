@@ -48,10 +48,12 @@ public:
         std::free(error);
         return error == nullptr;
     }
+    // Returns once the server has released the grab: a grab by another connection right after must
+    // not find it still held.
     void ungrab(quint32 keyCode, quint16 modifiers)
     {
-        xcb_ungrab_key(m_connection, xcb_keycode_t(keyCode), m_root, modifiers);
-        xcb_flush(m_connection);
+        std::free(xcb_request_check(m_connection,
+                                    xcb_ungrab_key_checked(m_connection, xcb_keycode_t(keyCode), m_root, modifiers)));
     }
 
     // Runs xdotool with the arguments; true when it ended with status 0.
