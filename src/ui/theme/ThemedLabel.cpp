@@ -68,9 +68,12 @@ void ThemedLabel::applyTheme()
     if (m_tracking != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, m_tracking);
     setFont(font);
-    // The primary level keeps the inherited foreground.
+    // The primary level keeps the inherited foreground; every level keeps the root's disabled one.
     QPalette palette;
-    if (m_level != TextLevel::primary)
-        palette.setColor(QPalette::WindowText, textLevelColor(this, m_level));
+    if (m_level != TextLevel::primary) {
+        const QColor color = textLevelColor(this, m_level);
+        palette.setColor(QPalette::Active, QPalette::WindowText, color);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    }
     setPalette(palette);
 }
