@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -37,7 +36,6 @@ QColor warningColor(ColorScheme scheme)
     return scheme == ColorScheme::dark ? QColor(255, 159, 10) : QColor(201, 102, 0);
 }
 
-// A hairline in the separator colour across the editor.
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();

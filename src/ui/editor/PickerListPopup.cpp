@@ -27,7 +27,6 @@ constexpr double searchSymbolSide = 14;
 constexpr double manageRadius = 6;
 constexpr int popupGap = 4;
 
-// A hairline in the separator colour.
 } // namespace
 
 PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent) : QWidget(parent, Qt::Popup)

@@ -5,7 +5,6 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPushButton>
 
 namespace ProjectsWidgets {

@@ -13,7 +13,6 @@ class QWidget;
 // Pieces shared by the views of the projects window.
 namespace ProjectsWidgets {
 
-// A one-pixel separator line across its width.
 // Brings a column of row views in line with the rows (each with an `id`), in their order: a row
 // keeps its view, and with it focus and typed text; `make` builds a view for a new row; views of
 // rows gone are deleted. `show` hands each view its row.

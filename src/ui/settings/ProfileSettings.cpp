@@ -55,9 +55,8 @@ QList<ProfileRowView *> ProfileSettings::rowViews() const
 void ProfileSettings::refresh()
 {
     const QList<ProfileSettingsModel::Row> rows = m_profiles->rows();
-    // Row widgets are kept while the number of profiles stays, so focus and typed
-    // text stay.
-    // Each profile is a row of the section, with the hairline between rows.
+    // Each profile is a row of the section, with the hairline between rows. Row widgets are kept
+    // while the number of profiles stays, so focus and typed text stay.
     while (m_rowViews.size() > rows.size())
         delete m_rowViews.takeLast()->parentWidget();
     while (m_rowViews.size() < rows.size()) {

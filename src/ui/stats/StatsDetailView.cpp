@@ -7,14 +7,11 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "stats/StatsView.h"
-#include "theme/SemanticColors.h"
 #include "ui/theme/SeparatorLine.h"
-#include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {

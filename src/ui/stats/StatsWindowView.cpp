@@ -4,7 +4,6 @@
 #include "StatsSidebarList.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
-#include "theme/SemanticColors.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
