@@ -218,6 +218,55 @@ private slots:
         QVERIFY(!isCancellationError(error));
     }
 
+    // The server takes the body, then the connection drops before any answer. Qt repeats such a
+    // request on a new connection by itself; a body marked to go out once is never repeated.
+    void aDroppedBodySentOnceIsNotRepeated_data()
+    {
+        QTest::addColumn<bool>("sendsBodyOnce");
+        QTest::addColumn<int>("arrivals");
+        QTest::newRow("repeated by the network stack") << false << 2;
+        QTest::newRow("sent once") << true << 1;
+    }
+    void aDroppedBodySentOnceIsNotRepeated()
+    {
+        QFETCH(bool, sendsBodyOnce);
+        QFETCH(int, arrivals);
+        FakeHttpServer server;
+        server.on("GET", "/items", FakeHttpServer::Reply::json(200, "[]"));
+        server.on("POST", "/items", FakeHttpServer::Reply::drop());
+        SafeNetworkRequest sender(&m_session);
+        // A connection kept open by an earlier request, as between the requests of a sync pass.
+        QCOMPARE(awaitTask(sender.send(getRequest(server.url("/items")))).status, 200);
+        auto request = getRequest(server.url("/items"));
+        request.method = "POST";
+        request.body = R"({"notes":"Plan"})";
+        request.sendsBodyOnce = sendsBodyOnce;
+
+        const auto error = awaitError<NetworkError>(sender.send(request));
+
+        QVERIFY(isOfflineError(error));
+        const auto posts = server.requestsTo("/items").size() - 1;
+        QCOMPARE(posts, arrivals);
+        QCOMPARE(server.requests().last().body, QByteArray(R"({"notes":"Plan"})"));
+        // The connection stays usable for the next request.
+        QCOMPARE(awaitTask(sender.send(getRequest(server.url("/items")))).status, 200);
+    }
+
+    void aBodySentOnceArrivesWhole()
+    {
+        FakeHttpServer server;
+        server.on("POST", "/items", FakeHttpServer::Reply::json(201, "{}"));
+        SafeNetworkRequest sender(&m_session);
+        auto request = getRequest(server.url("/items"));
+        request.method = "POST";
+        request.body = QByteArray(100'000, 'x');
+        request.sendsBodyOnce = true;
+        QCOMPARE(awaitTask(sender.send(request)).status, 201);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().body, *request.body);
+        QCOMPARE(server.requests().first().header("Content-Length"), QByteArray("100000"));
+    }
+
     void refusedConnectionIsTransportError()
     {
         quint16 closedPort = 0;
