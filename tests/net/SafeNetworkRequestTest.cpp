@@ -58,19 +58,32 @@ private slots:
         QVERIFY(!request.hasHeader("Content-Type"));
     }
 
+    void postsBody_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("sendsBodyOnce");
+        QTest::newRow("a body") << QByteArray(R"({"a":1})") << false;
+        // Read by the network stack in many pieces, from a device that cannot go back.
+        QTest::newRow("a large body sent once") << QByteArray(100'000, 'x') << true;
+    }
     void postsBody()
     {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, sendsBodyOnce);
         FakeHttpServer server;
         server.on("POST", "/push", FakeHttpServer::Reply::json(201, "{}"));
         SafeNetworkRequest sender(&m_session);
         auto request = getRequest(server.url("/push"));
         request.method = "POST";
-        request.body = R"({"a":1})";
+        request.body = body;
+        request.sendsBodyOnce = sendsBodyOnce;
         request.setHeader("Content-Type", "application/json");
         const auto response = awaitTask(sender.send(request));
         QCOMPARE(response.status, 201);
-        QCOMPARE(server.requests().first().body, QByteArray(R"({"a":1})"));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().body, body);
         QCOMPARE(server.requests().first().header("content-type"), QByteArray("application/json"));
+        QCOMPARE(server.requests().first().header("content-length"), QByteArray::number(body.size()));
     }
 
     void allowsOnlyHttpsOrLoopback_data()
@@ -250,21 +263,6 @@ private slots:
         QCOMPARE(server.requests().last().body, QByteArray(R"({"notes":"Plan"})"));
         // The connection stays usable for the next request.
         QCOMPARE(awaitTask(sender.send(getRequest(server.url("/items")))).status, 200);
-    }
-
-    void aBodySentOnceArrivesWhole()
-    {
-        FakeHttpServer server;
-        server.on("POST", "/items", FakeHttpServer::Reply::json(201, "{}"));
-        SafeNetworkRequest sender(&m_session);
-        auto request = getRequest(server.url("/items"));
-        request.method = "POST";
-        request.body = QByteArray(100'000, 'x');
-        request.sendsBodyOnce = true;
-        QCOMPARE(awaitTask(sender.send(request)).status, 201);
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().body, *request.body);
-        QCOMPARE(server.requests().first().header("Content-Length"), QByteArray("100000"));
     }
 
     void refusedConnectionIsTransportError()
