@@ -119,7 +119,9 @@ void serverViewer(ScreenshotScene &scene, ScreenshotSceneChanges &changes)
 // The first project by name with its client, code, colour and tasks.
 TICKWELL_SCREENSHOT(projects, detail)
 {
-    return manager(scene, ManageTab::projects);
+    auto view = manager(scene, ManageTab::projects);
+    shootAsFirstShown(scene, *view);
+    return view;
 }
 
 TICKWELL_SCREENSHOT(projects, empty)
@@ -162,7 +164,9 @@ TICKWELL_SCREENSHOT(projects, read_only_server)
 
 TICKWELL_SCREENSHOT(clients, list)
 {
-    return manager(scene, ManageTab::clients);
+    auto view = manager(scene, ManageTab::clients);
+    shootAsFirstShown(scene, *view);
+    return view;
 }
 
 TICKWELL_SCREENSHOT(clients, empty)

@@ -4,6 +4,7 @@
 // --verify writes into a temporary folder and fails when a state is missing or one flat colour.
 
 #include "ScreenshotRegistry.h"
+#include "ScreenshotSceneChanges.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
 #include "platform/MemoryDefaults.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -45,7 +47,18 @@ bool ScreenshotRegistry::add(const char *view, const char *state,
     return true;
 }
 
+void shootAsFirstShown(ScreenshotScene &scene, QWidget &window)
+{
+    AppModel &model = scene.model;
+    model.setSystemReducesMotion(false);
+    (new ScreenshotSceneChanges(window))->onTeardown([&model] { model.setSystemReducesMotion(true); });
+    scene.asFirstShown = true;
+}
+
 namespace {
+
+// Longer than any animation a window starts as it opens.
+constexpr int openingSettles = 400;
 
 QtMessageHandler defaultMessageHandler = nullptr;
 
@@ -93,7 +106,11 @@ QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QSt
     if (scene.interact)
         scene.interact();
     QApplication::processEvents();
+    if (scene.asFirstShown)
+        QTest::qWait(openingSettles);
     clipped = clippedTexts(*widget);
+    if (scene.asFirstShown)
+        return widget->screen()->grabWindow(widget->winId()).toImage();
     return widget->grab().toImage();
 }
 

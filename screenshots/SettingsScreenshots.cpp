@@ -110,7 +110,7 @@ QuoteFileService *brokenQuotes()
 TICKWELL_SCREENSHOT(settings_appearance, default)
 {
     auto window = settingsWindow(scene, {});
-    motionAsUsual(scene, *window);
+    shootAsFirstShown(scene, *window);
     return window;
 }
 

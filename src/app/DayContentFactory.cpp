@@ -64,8 +64,11 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     services.quit = m_quit;
     services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
     services.errorShownElsewhere = m_errorShownElsewhere;
-    services.weekStrip = [](MenuContentModel &content, QWidget *host) {
-        return new WeekStripView(content.app(), host);
+    services.weekStrip = [&windows](MenuContentModel &content, QWidget *host) {
+        auto *strip = new WeekStripView(content.app(), host);
+        // Every strip, the day panel's too, takes its first focus when the main window first shows.
+        QObject::connect(&windows, &WindowManager::mainWindowDidShow, strip, &WeekStripView::mainWindowDidShow);
+        return strip;
     };
     services.weekContent = [&windows, &editorHost](MenuContentModel &content, QWidget *host) {
         auto *week = new WeekContentView(content.app(), windows.mainWindowLayout(), editorHost, host);

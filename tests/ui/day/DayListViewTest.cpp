@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +91,26 @@ class DayListViewTest : public QObject
 
 private slots:
     void cleanup() { closeMenus(); }
+
+    // Tab from the control before the list lands on the first row, and Shift+Tab from there goes
+    // straight back: the list is no stop of its own.
+    void tabGoesStraightToTheFirstRow()
+    {
+        ListScene s;
+        auto *before = new QLineEdit(&s.window);
+        const auto first = s.scene.entry(DayScene::at(9), 3600);
+        s.scene.entry(DayScene::at(11), 3600);
+        DayListView &list = s.show();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        before->setFocus();
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list.entryRow(first->id()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), before);
+        }
+    }
 
     void rightClickOpensTheRowMenuAndLeftClickEdits()
     {
