@@ -119,9 +119,8 @@ void serverViewer(ScreenshotScene &scene, ScreenshotSceneChanges &changes)
 // The first project by name with its client, code, colour and tasks.
 TICKWELL_SCREENSHOT(projects, detail)
 {
-    auto view = manager(scene, ManageTab::projects);
-    shootAsFirstShown(scene, *view);
-    return view;
+    shootAsFirstShown(scene);
+    return manager(scene, ManageTab::projects);
 }
 
 TICKWELL_SCREENSHOT(projects, empty)
@@ -164,9 +163,8 @@ TICKWELL_SCREENSHOT(projects, read_only_server)
 
 TICKWELL_SCREENSHOT(clients, list)
 {
-    auto view = manager(scene, ManageTab::clients);
-    shootAsFirstShown(scene, *view);
-    return view;
+    shootAsFirstShown(scene);
+    return manager(scene, ManageTab::clients);
 }
 
 TICKWELL_SCREENSHOT(clients, empty)

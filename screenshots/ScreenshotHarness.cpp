@@ -4,7 +4,6 @@
 // --verify writes into a temporary folder and fails when a state is missing or one flat colour.
 
 #include "ScreenshotRegistry.h"
-#include "ScreenshotSceneChanges.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
 #include "platform/MemoryDefaults.h"
@@ -47,11 +46,9 @@ bool ScreenshotRegistry::add(const char *view, const char *state,
     return true;
 }
 
-void shootAsFirstShown(ScreenshotScene &scene, QWidget &window)
+void shootAsFirstShown(ScreenshotScene &scene)
 {
-    AppModel &model = scene.model;
-    model.setSystemReducesMotion(false);
-    (new ScreenshotSceneChanges(window))->onTeardown([&model] { model.setSystemReducesMotion(true); });
+    scene.model.setSystemReducesMotion(false);
     scene.asFirstShown = true;
 }
 
@@ -109,9 +106,11 @@ QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QSt
     if (scene.asFirstShown)
         QTest::qWait(openingSettles);
     clipped = clippedTexts(*widget);
-    if (scene.asFirstShown)
-        return widget->screen()->grabWindow(widget->winId()).toImage();
-    return widget->grab().toImage();
+    if (!scene.asFirstShown)
+        return widget->grab().toImage();
+    QImage shown = widget->screen()->grabWindow(widget->winId()).toImage();
+    scene.model.setSystemReducesMotion(true);
+    return shown;
 }
 
 } // namespace

@@ -26,10 +26,10 @@ struct ScreenshotScene {
     bool asFirstShown = false;
 };
 
-// The window opens with motion as usual, and the shot is what the screen shows once its opening
-// has settled: the paints it received since it was shown, so a part painted stale (or never
-// repainted) shows as the user sees it.
-void shootAsFirstShown(ScreenshotScene &scene, QWidget &window);
+// Called before the state builds its window: the window is made and opens with motion as usual,
+// and the shot is what the screen shows once its opening has settled, the paints it received since
+// it was shown, so a part painted stale (or never repainted) shows as the user sees it.
+void shootAsFirstShown(ScreenshotScene &scene);
 
 // States register themselves from their own files, so a new view adds a file and edits no list.
 namespace ScreenshotRegistry {

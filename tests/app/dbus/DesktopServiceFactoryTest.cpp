@@ -188,6 +188,35 @@ private slots:
         QCOMPARE(main->focusWidget(), monday);
     }
 
+    // The main window's content is made again while the window shows (a store swap rebuilds it):
+    // the new content follows the view mode as the first one did.
+    void aContentMadeIntoAShownWindowSwitchesViewModes()
+    {
+        Scene s(true);
+        s.start();
+        QVERIFY(s.model().addProject(QStringLiteral("Acme"), nullptr, std::nullopt, true));
+        WindowManager &windows = s.services->windows();
+        windows.open(AppWindow::main);
+        QApplication::processEvents();
+        DayContentFactory contents(*s.composition, *s.services, [] {}, {});
+        windows.setContentFactory(AppWindow::main, [&contents](AppModel &, QWidget *host) -> QWidget * {
+            return contents.make(ContentPresentation::mainWindow, {}, host);
+        });
+        HostedWindow *main = windows.existingWindow(AppWindow::main);
+        const auto shows = [main](const char *page) {
+            const QWidget *found = main->findChild<QWidget *>(QString::fromLatin1(page));
+            return found && found->isVisible();
+        };
+        QTRY_VERIFY(shows("dayBody"));
+        Preferences &prefs = s.composition->prefs();
+        for (int round = 0; round < 2; ++round) {
+            prefs.setMainWindowViewMode(MainWindowViewMode::week);
+            QTRY_VERIFY(shows("main.weekView"));
+            prefs.setMainWindowViewMode(MainWindowViewMode::day);
+            QTRY_VERIFY(shows("dayBody"));
+        }
+    }
+
     void aNormalLaunchFollowsTheDesktop()
     {
         Scene s(false);

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "ui/day/BreakRowView.h"
 #include "ui/day/DayListView.h"
 #include "ui/day/GapActionButton.h"
@@ -191,6 +192,28 @@ private slots:
         // The rebuilt row offers the restart button instead.
         QTRY_VERIFY(list.entryRow(entry->id()) && list.entryRow(entry->id())->timerButton()
                     && list.entryRow(entry->id())->timerButton()->objectName() == QStringLiteral("entry.relog"));
+    }
+
+    // Reached with the keyboard, the stop button shows its ring in the on-accent colour just inside
+    // the glass's outline, where it stands out from the accent.
+    void theStopButtonsFocusRingShows()
+    {
+        ListScene s;
+        const auto entry = s.scene.running(DayScene::at(13));
+        DayListView &list = s.show();
+        RowIconButton *stop = list.entryRow(entry->id())->timerButton();
+        QVERIFY(stop);
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        stop->setFocus(Qt::TabFocusReason);
+        KeyboardFocusVisibility::shared().setVisible(false);
+        const QImage plain = stop->grab().toImage();
+        KeyboardFocusVisibility::shared().setVisible(true);
+        const QImage focused = stop->grab().toImage();
+        KeyboardFocusVisibility::shared().setVisible(false);
+        const QPoint side(1, stop->height() / 2);
+        const int lightening = focused.pixelColor(side).lightness() - plain.pixelColor(side).lightness();
+        QVERIFY2(lightening > 60, qPrintable(QString::number(lightening)));
     }
 
     void deleteAsksFirstAndCancelKeepsTheEntry()

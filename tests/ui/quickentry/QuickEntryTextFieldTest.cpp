@@ -151,8 +151,7 @@ private slots:
             << acme << -1 << int(Qt::Key_1) << (ctrl | shift) << true << "" << acme;
         // Ctrl+Alt is AltGr on Linux: it types.
         QTest::newRow("Ctrl+Alt+1 is not routed")
-            << acme << -1 << int(Qt::Key_1) << (ctrl | int(Qt::AltModifier)) << true << ""
-            << "acme1";
+            << acme << -1 << int(Qt::Key_1) << (ctrl | int(Qt::AltModifier)) << true << "" << "acme1";
         QTest::newRow("a digit alone types") << acme << -1 << int(Qt::Key_1) << none << true << ""
                                              << "acme1";
     }
