@@ -161,11 +161,10 @@ void ThemedCalendarPicker::updateStepButtons()
         ThemedButton *button = direction < 0 ? m_previous : m_next;
         const QString text = m_model->stepText(direction);
         button->setSymbol(direction < 0 ? backward : forward);
-        // Every refresh passes here: screen readers hear a name again each time it is set.
-        if (button->toolTip() != text) {
+        // Every refresh passes here, and screen readers hear a name again each time it is set. A
+        // button that shows only a symbol is named after its tooltip.
+        if (button->toolTip() != text)
             button->setToolTip(text);
-            button->setAccessibleName(text);
-        }
         button->setEnabled(m_model->stepTarget(direction).has_value());
     }
 }
