@@ -129,14 +129,10 @@ void WeekGridView::rebuildNow()
         handle->show();
         m_handles.append(handle);
     }
-    // Later: the menu that changed the day off may still be running in one of them.
-    for (TimeOffSummaryRow *card : std::as_const(m_timeOff)) {
-        if (card) {
-            card->hide();
-            card->deleteLater();
-        }
-    }
-    m_timeOff.clear();
+    // A card stays while its day and texts do (the days are rebuilt every minute, maybe under its
+    // open menu); a changed one goes later, as the menu that changed the day off may still run in it.
+    QList<TimeOffSummaryRow *> cards;
+    QStringList cardKeys;
     const bool writable = m_model.entriesWritable();
     for (qsizetype i = 0; i < days.size(); ++i) {
         m_titles[i]->setDay(days[i]);
@@ -144,15 +140,30 @@ void WeekGridView::rebuildNow()
         m_addButtons[i]->setEnabled(writable);
         m_columns[i]->setDay(days[i]);
         m_totals[i]->setDay(days[i]);
+        const auto &timeOff = days[i].timeOff;
+        const QString key =
+            timeOff ? QStringList{days[i].dayKey, timeOff->amount, timeOff->remainingGoal}.join(u'\n') : QString();
         TimeOffSummaryRow *card = nullptr;
-        if (const auto &timeOff = days[i].timeOff) {
+        if (const qsizetype kept = m_timeOffKeys.indexOf(key); timeOff && kept >= 0) {
+            card = m_timeOff[kept];
+            m_timeOff[kept] = nullptr;
+        } else if (timeOff) {
             card = new TimeOffSummaryRow(
                 timeOff->amount, timeOff->remainingGoal,
                 [this, date = days[i].date] { return m_model.dayMenuItems(date); }, this);
             card->show();
         }
-        m_timeOff.append(card);
+        cards.append(card);
+        cardKeys.append(key);
     }
+    for (TimeOffSummaryRow *gone : std::as_const(m_timeOff)) {
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    m_timeOff = cards;
+    m_timeOffKeys = cardKeys;
     placeChildren();
     update();
 }

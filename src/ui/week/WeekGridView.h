@@ -3,6 +3,7 @@
 #include "WeekGridContext.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class ThemedButton;
@@ -61,6 +62,8 @@ private:
     QList<WeekDayColumn *> m_columns;
     QList<WeekDayTotalCell *> m_totals;
     QList<TimeOffSummaryRow *> m_timeOff;
+    // What each card was made from: its day and texts.
+    QStringList m_timeOffKeys;
     QList<WeekColumnResizeHandle *> m_handles;
     WeekGridOverlay *m_overlay;
     double m_columnWidth = 0;

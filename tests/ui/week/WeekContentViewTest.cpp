@@ -100,6 +100,11 @@ private slots:
         QVERIFY(card->geometry().top() > hours.bottom());
         QVERIFY(card->geometry().bottom() < total->geometry().top());
 
+        // The minute's rebuild keeps the card, and with it a menu open on it.
+        s.model().setNow(WeekScene::local(4, 14, 1));
+        s.view->model().rebuildNow();
+        QCOMPARE(s.view->grid()->timeOffCards()[1], card);
+
         MenuTesting::contextClick(*card);
         QMenu *menu = MenuTesting::openMenu();
         QVERIFY(menu);
