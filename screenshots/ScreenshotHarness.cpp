@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -48,7 +49,16 @@ bool ScreenshotRegistry::add(const char *view, const char *state,
     return true;
 }
 
+void shootAsFirstShown(ScreenshotScene &scene)
+{
+    scene.model.setSystemReducesMotion(false);
+    scene.asFirstShown = true;
+}
+
 namespace {
+
+// Longer than any animation a window starts as it opens.
+constexpr int openingSettles = 400;
 
 QtMessageHandler defaultMessageHandler = nullptr;
 
@@ -97,14 +107,26 @@ std::unique_ptr<QWidget> present(const ScreenshotRegistry::State &state, Screens
     if (scene.interact)
         scene.interact();
     QApplication::processEvents();
+    if (scene.asFirstShown)
+        QTest::qWait(openingSettles);
     return widget;
+}
+
+// A state shot as first shown turned motion on: the next ones are shot settled again.
+void settleAgain(ScreenshotScene &scene)
+{
+    if (scene.asFirstShown)
+        scene.model.setSystemReducesMotion(true);
 }
 
 QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QStringList &clipped)
 {
     const std::unique_ptr<QWidget> widget = present(state, scene);
     clipped = clippedTexts(*widget);
-    return widget->grab().toImage();
+    const QImage shot =
+        scene.asFirstShown ? widget->screen()->grabWindow(widget->winId()).toImage() : widget->grab().toImage();
+    settleAgain(scene);
+    return shot;
 }
 
 // What a screen reader would miss in each state (tests/support/AccessibilityAudit), in the light
@@ -123,6 +145,7 @@ int auditAccessibility(const QString &filter, AppModel &model, Preferences &pref
             std::fprintf(stderr, "%s: %s\n", qPrintable(state.name()), qPrintable(finding));
             ++problems;
         }
+        settleAgain(scene);
     }
     std::printf("%d states audited for screen readers, %d problem(s)\n", audited, problems);
     return audited > 0 && problems == 0 ? 0 : 1;

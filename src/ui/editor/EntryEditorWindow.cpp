@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -62,6 +63,27 @@ void EntryEditorWindow::placeBeside(const QRect &anchor)
     move(position);
 }
 
+int EntryEditorWindow::contentHeight() const
+{
+    const int hint = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    return std::max(hint, minimumHeight());
+}
+
+bool EntryEditorWindow::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The sheet follows its content while it is as tall as the content was; the popover's size is
+    // fixed to the content anyway.
+    if (event->type() == QEvent::LayoutRequest && isVisible()
+        && layout()->sizeConstraint() == QLayout::SetMinimumSize) {
+        const int content = contentHeight();
+        if (m_contentHeight && height() == *m_contentHeight && content != height())
+            resize(width(), content);
+        m_contentHeight = content;
+    }
+    return handled;
+}
+
 void EntryEditorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -69,6 +91,7 @@ void EntryEditorWindow::showEvent(QShowEvent *event)
         return;
     m_placed = true;
     adjustSize();
+    m_contentHeight = height();
     const QRect parentFrame = parentWidget()->window()->frameGeometry();
     move(parentFrame.center() - QPoint(width() / 2, height() / 2));
 }

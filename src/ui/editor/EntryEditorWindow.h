@@ -3,9 +3,11 @@
 #include "EntryEditView.h"
 
 #include <QDialog>
+#include <optional>
 
 // The window around an EntryEditView, deleted when it closes:
-// - sheet: a window-modal dialog centred on its parent window (the main window or the day panel);
+// - sheet: a window-modal dialog centred on its parent window (the main window or the day panel),
+//   which grows with its content and shrinks back with it unless the user made it taller;
 // - timeline popover: a frameless tool window as tall as its content, placed by its host beside a
 //   timeline block (`placeBeside`). It closes on Escape and when another window takes the focus,
 //   but not for its own lists, calendar or delete confirmation.
@@ -28,9 +30,12 @@ public slots:
     void reject() override;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The height the content asks for at the window's width.
+    int contentHeight() const;
     // A window of our own (a list, the calendar, the confirmation) or none of ours.
     bool isOwnWindow(QWindow *window) const;
     void focusWindowDidChange(QWindow *window);
@@ -38,4 +43,6 @@ private:
     EntryEditView *m_view;
     bool m_placed = false;
     bool m_hadFocus = false;
+    // The sheet's content height when it was last laid out (or shown).
+    std::optional<int> m_contentHeight;
 };

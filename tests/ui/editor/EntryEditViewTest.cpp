@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -359,7 +360,13 @@ private slots:
         QCOMPARE(well->height(), 160);
         QVERIFY(notes->showsScroller());
         QCOMPARE(notes->verticalScrollBar()->objectName(), QStringLiteral("editor.notesScroller"));
-        QVERIFY(EditorViewScene::find<NotesResizeHandle>(view.get(), "editor.notesResizeHandle")->showsArrow());
+        auto *handle = EditorViewScene::find<NotesResizeHandle>(view.get(), "editor.notesResizeHandle");
+        QVERIFY(handle->showsArrow());
+        // The scroller stops above the handle.
+        QApplication::processEvents();
+        const QScrollBar *scroller = notes->verticalScrollBar();
+        QVERIFY(scroller->isVisible() && scroller->height() > 0);
+        QVERIFY(!QRect(scroller->mapTo(well, QPoint()), scroller->size()).intersects(handle->geometry()));
 
         notes->selectAll();
         QTest::keyClick(notes, Qt::Key_Delete);
@@ -451,9 +458,87 @@ private slots:
         QVERIFY(window && window->isVisible());
         QCOMPARE(s.entries().size(), size_t(1));
 
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("editor.confirmDelete")), Qt::LeftButton);
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("entry.confirmDelete")), Qt::LeftButton);
         QVERIFY(s.entries().empty());
         QTRY_VERIFY(!window);
+    }
+
+    void aLongTimeEchoWrapsInItsOwnColumn_data()
+    {
+        QTest::addColumn<EntryEditView::Presentation>("presentation");
+        QTest::newRow("sheet") << EntryEditView::Presentation::sheet;
+        QTest::newRow("popover") << EntryEditView::Presentation::timelinePopover;
+    }
+    void aLongTimeEchoWrapsInItsOwnColumn()
+    {
+        QFETCH(EntryEditView::Presentation, presentation);
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry(), presentation);
+        EntryEditView &view = window->view();
+        if (presentation == EntryEditView::Presentation::timelinePopover)
+            QTest::mouseClick(EditorViewScene::find(&view, "editor.timeOptions"), Qt::LeftButton);
+        QApplication::processEvents();
+        const QSize before = window->size();
+        auto *start = EditorViewScene::find<SmartTimeField>(&view, "editor.startField");
+        auto *end = EditorViewScene::find<SmartTimeField>(&view, "editor.endField");
+        const int startWidth = start->width();
+        const int endWidth = end->width();
+        QVERIFY(std::abs(startWidth - endWidth) <= 1);
+
+        // A timer starting later than now (14:00).
+        auto *edit = EditorViewScene::find<QLineEdit>(&view, "editor.start");
+        edit->setFocus();
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClicks(edit, QStringLiteral("16:00"));
+            QCOMPARE(start->echoText(), localizedText(QStringLiteral("entry.time.start_in_future")));
+            QApplication::processEvents();
+            QCOMPARE(start->width(), startWidth);
+            QCOMPARE(end->width(), endWidth);
+            QCOMPARE(window->width(), before.width());
+            auto *echo = start->findChild<QLabel *>(QStringLiteral("timeField.echo"));
+            QVERIFY(echo && echo->isVisible());
+            QVERIFY(echo->width() < start->width());
+            // Wrapped onto more lines, none of them cut.
+            QVERIFY(echo->heightForWidth(echo->width()) > echo->fontMetrics().height());
+            QVERIFY(echo->height() >= echo->heightForWidth(echo->width()));
+
+            // The message goes, and the editor is as tall as before.
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTRY_COMPARE(window->size(), before);
+        }
+        window->close();
+    }
+
+    // Yesterday, 06:00 to 23:00: over sixteen hours, so the sheet grows by the warning.
+    void theSheetShrinksBackWhenTheWarningGoes()
+    {
+        EditorViewScene s;
+        auto compact = s.window(EditTarget::prefilled(EditorScene::local(9, 6), EditorScene::local(9, 10)));
+        QApplication::processEvents();
+        const int compactHeight = compact->height();
+        compact->close();
+        auto window = s.window(EditTarget::prefilled(EditorScene::local(9, 6), EditorScene::local(9, 23)));
+        EntryEditView &view = window->view();
+        QVERIFY(shown(&view, "editor.longDurationWarning"));
+        QTRY_VERIFY(window->height() > compactHeight);
+        auto *end = EditorViewScene::find<QLineEdit>(&view, "editor.end");
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("10:00"));
+        QVERIFY(!shown(&view, "editor.longDurationWarning"));
+        QTRY_COMPARE(window->height(), compactHeight);
+
+        // A sheet the user made taller keeps its height.
+        window->resize(window->width(), compactHeight + 80);
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("23:00"));
+        QApplication::processEvents();
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("10:00"));
+        QApplication::processEvents();
+        QCOMPARE(window->height(), compactHeight + 80);
+        window->close();
     }
 
     void popoverClosesWhenAnotherWindowTakesTheFocus()
