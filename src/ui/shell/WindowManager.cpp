@@ -7,6 +7,7 @@
 #include "shell/AppWindowSpec.h"
 #include "shell/MainWindowOpening.h"
 #include "shell/MainWindowSizing.h"
+#include "ui/theme/ScreenFit.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -161,12 +162,16 @@ void WindowManager::placeNewWindow(HostedWindow &window)
                      int(MainWindowSizing::initialHeight));
     }
     window.resize(size);
-    if (screen)
-        window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    if (!remembersFrames())
-        return;
-    if (const auto saved = appDefaults().dataValue(windowFrameKey(window.window())))
-        window.restoreGeometry(*saved);
+    if (remembersFrames()) {
+        const auto saved = appDefaults().dataValue(windowFrameKey(window.window()));
+        if (saved && window.restoreGeometry(*saved))
+            return;
+    }
+    // Centred on its screen, the window manager's frame included.
+    new ScreenFit(window, size, [&window] {
+        const QScreen *on = screenOf(window);
+        return on ? on->availableGeometry().center() : QPoint();
+    });
 }
 
 void WindowManager::saveFrame(const HostedWindow &window)
