@@ -65,6 +65,10 @@ void EntryEditorWindow::placeBeside(const QRect &anchor)
 void EntryEditorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The popover takes the input focus from the window it opens over: else that window keeps it,
+    // gets it back when one of the popover's lists closes, and the popover closes with it.
+    if (windowFlags().testFlag(Qt::Tool))
+        activateWindow();
     if (m_placed || !parentWidget())
         return;
     m_placed = true;
