@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -203,8 +204,10 @@ void WindowManager::animateMainWindowFrame(MainWindowViewMode newMode, MainWindo
         QScreen *screen = screenOf(*window);
         if (!screen)
             return;
+        // The window manager's frame around the window counts against the screen.
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
         const QRect target = MainWindowSizing::frameAfterModeChange({newMode, QRectF(window->geometry()), saved,
-                                                                     QRectF(screen->availableGeometry()),
+                                                                     QRectF(screen->availableGeometry() - frame),
                                                                      MainWindowOpening::visibleDayCount(m_model)})
                                  .toRect();
         if (target == window->geometry())

@@ -1,5 +1,6 @@
 #include "../../../stats/StatsScene.h"
 #include "../../onboarding/WizardScene.h"
+#include "AppModelFixture.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "shell/AppWindowSpec.h"
@@ -66,6 +67,28 @@ private slots:
             // Only as much smaller as the screen needs.
             QCOMPARE(window->width(), AppWindowSpec::of(AppWindow::stats).initialSize.width());
             windows.close(AppWindow::stats);
+        }
+    }
+
+    void mainWindowFitsInEveryView()
+    {
+        AppModelFixture f;
+        // The frame goes to its end at once, so the check sees where it ends.
+        f.model.setSystemReducesMotion(true);
+        ThemeManager themes(f.prefs, f.model);
+        WindowManager windows(f.model, themes);
+        windows.open(AppWindow::main);
+        HostedWindow *window = windows.existingWindow(AppWindow::main);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(framedInside(*window));
+        // The view switches as its content switches it, and the window takes the view's size.
+        MainWindowViewMode shown = MainWindowViewMode::day;
+        for (MainWindowViewMode mode : {MainWindowViewMode::week, MainWindowViewMode::day, MainWindowViewMode::month}) {
+            const QRect before = window->frameGeometry();
+            f.prefs.setMainWindowViewMode(mode);
+            windows.animateMainWindowFrame(mode, std::exchange(shown, mode));
+            QTRY_VERIFY(window->frameGeometry() != before);
+            QVERIFY(framedInside(*window));
         }
     }
 
