@@ -10,6 +10,7 @@
 #include "prefs/BundleInfo.h"
 #include "shell/WindowFit.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ScreenFit.h"
 #include "ui/theme/SeparatorLine.h"
@@ -381,11 +382,10 @@ void OnboardingView::refreshSkipBox()
 QMessageBox *OnboardingView::makeSkipBox(QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Question);
     box->setWindowTitle(text("onboarding.skip.title"));
-    box->setText(box->windowTitle());
-    box->setInformativeText(localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
+    setAlertText(*box, box->windowTitle(),
+                 localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
     QPushButton *cancel = box->addButton(text("common.cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("onboarding.skip.cancel"));
     QPushButton *confirm = box->addButton(text("onboarding.skip"), QMessageBox::AcceptRole);
