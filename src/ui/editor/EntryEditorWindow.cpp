@@ -77,6 +77,16 @@ void EntryEditorWindow::showEvent(QShowEvent *event)
     move(parentFrame.center() - QPoint(width() / 2, height() / 2));
 }
 
+void EntryEditorWindow::done(int result)
+{
+    // Asked before it hides: once hidden, no window of ours is active.
+    const bool hadFocus = isActiveWindow();
+    QDialog::done(result);
+    // Without a window manager nothing gives the focus back to the window the popover opened over.
+    if (hadFocus && windowFlags().testFlag(Qt::Tool) && parentWidget())
+        parentWidget()->window()->activateWindow();
+}
+
 bool EntryEditorWindow::isOwnWindow(QWindow *window) const
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -7,9 +7,9 @@
 // The window around an EntryEditView, deleted when it closes:
 // - sheet: a window-modal dialog centred on its parent window (the main window or the day panel);
 // - timeline popover: a frameless tool window as tall as its content, placed by its host beside a
-//   timeline block (`placeBeside`), that takes the input focus when it shows. It closes on Escape
-//   and when another window takes the focus, but not for its own lists, calendar or delete
-//   confirmation.
+//   timeline block (`placeBeside`), that takes the input focus when it shows and hands it back to
+//   its window when it closes with the focus. It closes on Escape and when another window takes
+//   the focus, but not for its own lists, calendar or delete confirmation.
 // It closes only when the editor asks (a successful save or delete, cancel, discard).
 class EntryEditorWindow : public QDialog
 {
@@ -26,6 +26,7 @@ public:
     void placeBeside(const QRect &anchor);
 
 public slots:
+    void done(int result) override;
     void reject() override;
 
 protected:

@@ -13,14 +13,18 @@
 
 namespace {
 
+// xdotool on the test's display; true when it ended with status 0.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
 // A real click of the first button at the centre of the rectangle, through the X server.
 bool click(const QRect &global)
 {
     const QPoint at = global.center();
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                              QStringLiteral("click"), QStringLiteral("1")})
-           == 0;
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QRect globalRect(const QWidget *widget)
@@ -28,9 +32,29 @@ QRect globalRect(const QWidget *widget)
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
 
-// The timeline's popover editor opened from the active main window as the week view opens it, then
-// a project and a task chosen with the pointer, twice each: the choice is taken and the popover
-// stays open.
+// The timeline's popover editor as the week view opens it over the active main window, after a
+// click on the timeline.
+QPointer<EntryEditorWindow> openPopover(EditorViewScene &s)
+{
+    if (!click(QRect(s.mainWindow.mapToGlobal(QPoint(40, 40)), QSize(20, 20))))
+        qWarning("xdotool did not click");
+    QPointer<EntryEditorWindow> window = new EntryEditorWindow(
+        s.f.model, s.host, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover, &s.mainWindow);
+    window->placeBeside(QRect(s.mainWindow.mapToGlobal(QPoint(20, 20)), QSize(100, 60)));
+    window->show();
+    return window;
+}
+
+// Escape on the keyboard closes the popover and gives the focus back to the main window.
+void escapeReturnsToTheMainWindow(EditorViewScene &s, const QPointer<EntryEditorWindow> &window)
+{
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY(!window);
+    QTRY_COMPARE(QApplication::activeWindow(), &s.mainWindow);
+}
+
+// A project and then a task chosen with the pointer from the popover's lists, twice each: the
+// choice is taken and the popover stays open; then Escape, twice.
 void chooseWithThePointer()
 {
     EditorViewScene s;
@@ -40,13 +64,7 @@ void chooseWithThePointer()
     s.mainWindow.show();
     s.mainWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s.mainWindow));
-    // The user clicks the timeline, and the popover opens.
-    QVERIFY(click(QRect(s.mainWindow.mapToGlobal(QPoint(40, 40)), QSize(20, 20))));
-    QTest::qWait(100);
-    QPointer<EntryEditorWindow> window = new EntryEditorWindow(
-        s.f.model, s.host, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover, &s.mainWindow);
-    window->placeBeside(QRect(s.mainWindow.mapToGlobal(QPoint(20, 20)), QSize(100, 60)));
-    window->show();
+    QPointer<EntryEditorWindow> window = openPopover(s);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // It takes the input focus from the main window: a pick list closing hands it back there, and
     // Escape reaches it.
@@ -76,7 +94,11 @@ void chooseWithThePointer()
         QVERIFY(window);
         QVERIFY(window->isVisible());
     }
-    window->close();
+    escapeReturnsToTheMainWindow(s, window);
+
+    window = openPopover(s);
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    escapeReturnsToTheMainWindow(s, window);
 }
 
 } // namespace
