@@ -87,6 +87,10 @@ bool EntryEditorWindow::event(QEvent *event)
 void EntryEditorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The popover takes the input focus from the window it opens over: else that window keeps it,
+    // gets it back when one of the popover's lists closes, and the popover closes with it.
+    if (windowFlags().testFlag(Qt::Tool))
+        activateWindow();
     if (m_placed || !parentWidget())
         return;
     m_placed = true;
@@ -94,6 +98,16 @@ void EntryEditorWindow::showEvent(QShowEvent *event)
     m_contentHeight = height();
     const QRect parentFrame = parentWidget()->window()->frameGeometry();
     move(parentFrame.center() - QPoint(width() / 2, height() / 2));
+}
+
+void EntryEditorWindow::done(int result)
+{
+    // Asked before it hides: once hidden, no window of ours is active.
+    const bool hadFocus = isActiveWindow();
+    QDialog::done(result);
+    // Without a window manager nothing gives the focus back to the window the popover opened over.
+    if (hadFocus && windowFlags().testFlag(Qt::Tool) && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 bool EntryEditorWindow::isOwnWindow(QWindow *window) const

@@ -9,8 +9,9 @@
 // - sheet: a window-modal dialog centred on its parent window (the main window or the day panel),
 //   which grows with its content and shrinks back with it unless the user made it taller;
 // - timeline popover: a frameless tool window as tall as its content, placed by its host beside a
-//   timeline block (`placeBeside`). It closes on Escape and when another window takes the focus,
-//   but not for its own lists, calendar or delete confirmation.
+//   timeline block (`placeBeside`), that takes the input focus when it shows and hands it back to
+//   its window when it closes with the focus. It closes on Escape and when another window takes
+//   the focus, but not for its own lists, calendar or delete confirmation.
 // It closes only when the editor asks (a successful save or delete, cancel, discard).
 class EntryEditorWindow : public QDialog
 {
@@ -27,6 +28,7 @@ public:
     void placeBeside(const QRect &anchor);
 
 public slots:
+    void done(int result) override;
     void reject() override;
 
 protected:

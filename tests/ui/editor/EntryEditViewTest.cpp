@@ -628,6 +628,50 @@ private slots:
         QVERIFY(window->isVisible());
         window->close();
     }
+
+    void popupsStayOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("low");
+        for (const char *popup : {"calendar", "projects", "tasks"}) {
+            QTest::addRow("%s, field high on the screen", popup) << QString::fromLatin1(popup) << false;
+            QTest::addRow("%s, field low on the screen", popup) << QString::fromLatin1(popup) << true;
+        }
+    }
+
+    void popupsStayOnTheScreen()
+    {
+        QFETCH(QString, popup);
+        QFETCH(bool, low);
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry());
+        EntryEditView &view = window->view();
+        view.model().setProjectId(s.project->id());
+        QWidget *field = popup == QLatin1String("calendar")   ? static_cast<QWidget *>(view.dateField())
+                         : popup == QLatin1String("projects") ? view.picker()->projectField()
+                                                              : view.picker()->taskField();
+        // The field 40 points from the top or the bottom of the screen.
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect before(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const int shift = low ? screen.bottom() - 40 - before.bottom() : screen.top() + 40 - before.top();
+        window->setGeometry(window->geometry().translated(0, shift));
+        QTRY_VERIFY(low ? field->mapToGlobal(QPoint(0, field->height())).y() > screen.bottom() - 60
+                        : field->mapToGlobal(QPoint(0, 0)).y() < screen.top() + 60);
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        QWidget *shown = popup == QLatin1String("calendar")   ? view.dateField()->popup()
+                         : popup == QLatin1String("projects") ? static_cast<QWidget *>(view.picker()->projectList())
+                                                              : view.picker()->taskList();
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        const QRect placed = shown->frameGeometry();
+        const QRect anchor(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QCOMPARE(screen.intersected(placed), placed);
+        QVERIFY(!placed.intersects(anchor));
+        QCOMPARE(placed.top() > anchor.bottom(), !low);
+        shown->close();
+        window->close();
+    }
 };
 
 TICKWELL_TEST(EntryEditViewTest)

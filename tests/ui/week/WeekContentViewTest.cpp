@@ -23,6 +23,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -327,6 +328,55 @@ private slots:
         s.f.prefs.setWeekViewHours({8, 20});
         s.view->model().rebuildNow();
         QCOMPARE(button.accessibleDescription(), QString());
+    }
+
+    void hoursPopoverStaysOnTheScreen_data()
+    {
+        QTest::addColumn<Qt::Corner>("corner");
+        // The header of a maximised window: the button at the right edge.
+        QTest::newRow("top right") << Qt::TopRightCorner;
+        QTest::newRow("bottom right") << Qt::BottomRightCorner;
+        QTest::newRow("bottom left") << Qt::BottomLeftCorner;
+    }
+
+    void hoursPopoverStaysOnTheScreen()
+    {
+        QFETCH(Qt::Corner, corner);
+        ViewScene s;
+        s.show();
+        QWidget header(nullptr, Qt::FramelessWindowHint);
+        auto *button = new WeekViewHoursButton(s.view->model(), &header);
+        button->setGeometry(0, 0, 28, 28);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect bar(0, 0, 28, 28);
+        bar.moveTopLeft(screen.topLeft());
+        if (corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner)
+            bar.moveRight(screen.right());
+        if (corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner)
+            bar.moveBottom(screen.bottom());
+        header.setGeometry(bar);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QTRY_COMPARE(button->mapToGlobal(QPoint(0, 0)), bar.topLeft());
+
+        button->togglePopover();
+        QFrame *popover = button->popover();
+        QVERIFY(popover);
+        const auto staysBesideTheButton = [&] {
+            const QRect placed = popover->frameGeometry();
+            QCOMPARE(screen.intersected(placed), placed);
+            QVERIFY(!placed.intersects(bar));
+        };
+        staysBesideTheButton();
+        // The warning line appears while it is open: taller, and still on the screen.
+        const int height = popover->height();
+        s.entry(WeekScene::local(3, 18, 30), WeekScene::local(3, 19));
+        s.save();
+        s.view->model().rebuildNow();
+        QCOMPARE(button->accessibleDescription(), WeekContentModel::outsideHoursText(1));
+        QVERIFY(popover->height() > height);
+        staysBesideTheButton();
+        popover->close();
     }
 };
 
