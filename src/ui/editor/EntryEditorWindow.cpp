@@ -52,7 +52,14 @@ void EntryEditorWindow::reject()
 void EntryEditorWindow::placeBeside(const QRect &anchor)
 {
     m_placed = true;
+    m_anchor = anchor;
     adjustSize();
+    moveBesideAnchor();
+}
+
+void EntryEditorWindow::moveBesideAnchor()
+{
+    const QRect &anchor = *m_anchor;
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), size());
     QPoint position(anchor.right() + anchorGap, anchor.top());
@@ -61,6 +68,14 @@ void EntryEditorWindow::placeBeside(const QRect &anchor)
     position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - width())));
     position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - height())));
     move(position);
+}
+
+void EntryEditorWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The popover follows its content's size: one that grew past the screen's edge moves back in.
+    if (m_anchor)
+        moveBesideAnchor();
 }
 
 int EntryEditorWindow::contentHeight() const

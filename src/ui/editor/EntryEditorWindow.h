@@ -24,7 +24,7 @@ public:
 
     EntryEditView &view() const { return *m_view; }
     // Beside the anchor (global coordinates): to its right when the screen has room, else to its
-    // left, top-aligned with it and kept on the screen.
+    // left, top-aligned with it and kept on the screen, also when it grows (More Options, a warning).
     void placeBeside(const QRect &anchor);
 
 public slots:
@@ -34,6 +34,7 @@ public slots:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The height the content asks for at the window's width.
@@ -41,9 +42,12 @@ private:
     // A window of our own (a list, the calendar, the confirmation) or none of ours.
     bool isOwnWindow(QWindow *window) const;
     void focusWindowDidChange(QWindow *window);
+    void moveBesideAnchor();
 
     EntryEditView *m_view;
     bool m_placed = false;
+    // The block the popover stands beside, in global coordinates.
+    std::optional<QRect> m_anchor;
     bool m_hadFocus = false;
     // The sheet's content height when it was last laid out (or shown).
     std::optional<int> m_contentHeight;

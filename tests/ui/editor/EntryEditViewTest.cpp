@@ -541,6 +541,31 @@ private slots:
         window->close();
     }
 
+    // A block near the screen's bottom: the popover beside it stays on the screen when More Options
+    // makes it taller and wider, and when it shrinks back.
+    void popoverBesideABlockStaysOnTheScreenAsItGrows()
+    {
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover);
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect block(screen.right() - 200, screen.bottom() - 90, 180, 80);
+        window->placeBeside(block);
+        const auto onScreen = [&] { return screen.intersected(window->frameGeometry()) == window->frameGeometry(); };
+        QVERIFY(onScreen());
+        QVERIFY(!window->frameGeometry().intersects(block));
+        const int compactHeight = window->height();
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(EditorViewScene::find(&window->view(), "editor.timeOptions"), Qt::LeftButton);
+            QTRY_VERIFY(window->height() > compactHeight);
+            QVERIFY(onScreen());
+            QVERIFY(!window->frameGeometry().intersects(block));
+            QTest::mouseClick(EditorViewScene::find(&window->view(), "editor.timeOptions"), Qt::LeftButton);
+            QTRY_COMPARE(window->height(), compactHeight);
+            QVERIFY(onScreen());
+        }
+        window->close();
+    }
+
     void popoverClosesWhenAnotherWindowTakesTheFocus()
     {
         EditorViewScene s;
