@@ -64,10 +64,10 @@ void audit(QAccessibleInterface &node, const QString &path, QStringList &out)
     const bool named = node.object() && !node.object()->objectName().isEmpty();
     const QString below = named || path.isEmpty() ? here : path;
     const QAccessible::Role role = node.role();
-    // A plain container (a scroll area, a view's frame) is no control; screen readers name it by
-    // what it holds.
-    const bool control = role != QAccessible::Client;
-    if (control && (state.focusable || offersAction(node)) && node.text(QAccessible::Name).trimmed().isEmpty())
+    // A plain container (a scroll area, a view's frame) is no control while the focus passes it by;
+    // one that takes the focus is a stop where a screen reader has nothing to say without a name.
+    const bool container = role == QAccessible::Client && !state.focusable;
+    if (!container && (state.focusable || offersAction(node)) && node.text(QAccessible::Name).trimmed().isEmpty())
         out << here + QStringLiteral(": takes the focus or offers an action but has no name");
 
     const QString value = node.text(QAccessible::Value).trimmed();

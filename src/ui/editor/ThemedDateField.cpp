@@ -42,6 +42,8 @@ void ThemedDateField::setDate(QDate date)
     m_date = date;
     const QString text = fullDateFormatter().format(LocalCalendar::startOfDay(date));
     setText(text);
+    // Named by its label ("Date"), the field tells screen readers its day here.
+    setAccessibleDescription(text);
     update();
 }
 

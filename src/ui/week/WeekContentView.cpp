@@ -39,6 +39,10 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
 {
     setObjectName(QStringLiteral("main.weekView"));
     setFocusPolicy(Qt::ClickFocus);
+    // Both the view (a click gives it the focus, for Escape) and its scroll area (a Tab stop for
+    // scrolling the days by keyboard) are the week to a screen reader.
+    setAccessibleName(localizedText(QStringLiteral("view_mode.week")));
+    m_scroll->setAccessibleName(accessibleName());
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBar(m_scrollbar);

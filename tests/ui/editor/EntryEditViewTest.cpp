@@ -651,6 +651,10 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Escape);
         QTRY_VERIFY(!field->isPickerShown());
         QVERIFY(window->isVisible());
+        // Screen readers hear the label and the day it holds.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(accessible->text(QAccessible::Name), localizedText(QStringLiteral("entry.field.date")));
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Mon, Mar 9, 2026"));
         window->close();
     }
 

@@ -118,14 +118,18 @@ private slots:
         w.add(new QLabel);
         auto *iconWithName = w.add(new QPushButton);
         iconWithName->setAccessibleName(QStringLiteral("Delete"));
-        // A container that takes the focus to scroll is no control.
-        w.add(new QScrollArea);
+        // A container the focus passes by is no control; one that takes the focus to scroll is a
+        // stop a screen reader must be able to name.
+        w.add(new QScrollArea)->setFocusPolicy(Qt::NoFocus);
+        w.add(new QScrollArea)->setAccessibleName(QStringLiteral("Week"));
+        w.add(new QScrollArea)->setObjectName(QStringLiteral("scrollStop"));
 
         const QStringList findings = w.findings();
-        QCOMPARE(findings.size(), 2);
+        QCOMPARE(findings.size(), 3);
         QVERIFY(findings[0].contains(QStringLiteral("QPushButton#nameless")));
         QVERIFY(findings[0].contains(QStringLiteral("no name")));
         QVERIFY(findings[1].contains(QStringLiteral("QPushButton#pressable")));
+        QVERIFY(findings[2].contains(QStringLiteral("QScrollArea#scrollStop")));
         // The path names the control's named ancestors.
         QVERIFY(findings[0].startsWith(QStringLiteral("QWidget#window")));
     }
