@@ -9,6 +9,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
@@ -372,11 +373,10 @@ void OnboardingView::refreshSkipBox()
 QMessageBox *OnboardingView::makeSkipBox(QWidget *parent)
 {
     auto *box = new QMessageBox(parent);
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Question);
     box->setWindowTitle(text("onboarding.skip.title"));
-    box->setText(box->windowTitle());
-    box->setInformativeText(localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
+    setAlertText(*box, box->windowTitle(),
+                 localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
     QPushButton *cancel = box->addButton(text("common.cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("onboarding.skip.cancel"));
     QPushButton *confirm = box->addButton(text("onboarding.skip"), QMessageBox::AcceptRole);
