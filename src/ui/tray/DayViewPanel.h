@@ -20,10 +20,10 @@ class ThemeManager;
 // appears and goes at once), and hides on Escape (unless a dialog it opened is up), when the
 // application deactivates, when another of the application's windows becomes active (not one the
 // panel opened itself; before the panel first had the focus, that is the focus settling after
-// what opened it, and the panel asks for the focus again) and when no screen can hold it. Hiding closes the dialogs it opened. The
-// content comes from the factory the application sets; it is made on showing and released once
-// the fade-out ends, and a new store rebuilds it. `AppModel::isDayViewPopoverVisible` follows.
-// Main thread only.
+// what opened it, and the panel asks for the focus again) and when no screen can hold it. Hiding
+// closes the dialogs it opened. The content comes from the factory the application sets; it is
+// made on showing and released once the fade-out ends, and a new store rebuilds it.
+// `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
     Q_OBJECT
