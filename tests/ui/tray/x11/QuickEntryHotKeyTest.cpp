@@ -1,13 +1,9 @@
-#include "AppModelFixture.h"
-#include "FixedClock.h"
+#include "../TrayTestScene.h"
 #include "TestRegistry.h"
-#include "TimeZoneGuard.h"
 #include "X11Desktop.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "services/GlobalHotKey.h"
-#include "shell/ShellWindowing.h"
 #include "ui/quickentry/QuickEntryPanel.h"
-#include "ui/theme/ThemeManager.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
@@ -19,16 +15,6 @@
 #include <QWindow>
 
 namespace {
-
-class NoWindows final : public ShellWindowing
-{
-public:
-    void open(AppWindow) override {}
-    void close(AppWindow) override {}
-    bool isVisible(AppWindow) const override { return false; }
-    void toggle(AppWindow) override {}
-    void openWhatsNew(const std::optional<QString> &) override {}
-};
 
 // Ctrl+Alt+T: "t" is keycode 28 in the virtual X server's keymap.
 constexpr quint32 keyT = 28;
@@ -51,7 +37,7 @@ bool clickAt(const QPoint &point)
 
 // The model with the recorded hot key grabbed on the X server, quick entry and the day panel it
 // attaches to, as the application binds them; and a window of the application the user works in.
-struct HotKeyScene {
+struct HotKeyScene : TrayTestScene {
     HotKeyScene()
     {
         QuickEntryPanel::Hooks hooks;
@@ -76,11 +62,6 @@ struct HotKeyScene {
     bool isOpen() const { return quickEntry->isOpen(); }
     QWindow *quickEntryWindow() const { return quickEntry->window()->windowHandle(); }
 
-    TimeZoneGuard zone{"Europe/Berlin"};
-    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(14, 0), Qt::LocalTime).toUTC()};
-    AppModelFixture f;
-    ThemeManager themes{f.prefs, f.model};
-    NoWindows windows;
     X11HotKeyRegistrar registrar;
     GlobalHotKey hotKey{registrar};
     DayViewPanel dayPanel{f.model, themes, [](AppModel &) { return new QWidget; }};
