@@ -40,7 +40,7 @@
 
 int TickwellApp::run(const LaunchEnvironment &launch)
 {
-    TickwellApp app(launch);
+    TickwellApp app(launch, BundleInfo::main());
     if (const auto exitStatus = app.enforceSingleInstance())
         return *exitStatus;
     if (const auto mode = launchMainWindowViewMode(launch.arguments))
@@ -49,7 +49,8 @@ int TickwellApp::run(const LaunchEnvironment &launch)
     return QApplication::exec();
 }
 
-TickwellApp::TickwellApp(LaunchEnvironment launch) : m_launch(std::move(launch))
+TickwellApp::TickwellApp(LaunchEnvironment launch, const BundleInfo &bundle)
+    : m_launch(std::move(launch)), m_bundle(bundle)
 {
     // Caught from the first moment: a session ending while this start is still deciding or the
     // model is still starting quits in order once it has started, instead of killing the process
@@ -78,7 +79,7 @@ std::optional<int> TickwellApp::enforceSingleInstance()
 {
     if (usesInMemoryAPI(m_launch) || isRunningUnitTests(m_launch))
         return std::nullopt;
-    const QString identifier = BundleInfo::main().identifier.value_or(QString());
+    const QString identifier = m_bundle.identifier.value_or(QString());
     if (identifier.isEmpty())
         return std::nullopt;
     m_channel = std::make_unique<InstanceChannel>(InstanceChannel::defaultFolder(), identifier);
@@ -127,8 +128,9 @@ void TickwellApp::start()
     };
     hooks.makeStatusItem = [this] { m_tray->start(); };
 #ifdef TICKWELL_UPDATE_CHECK
-    m_updates = std::make_unique<UpdateChecking>(m_launch, m_services->themes());
-    hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDueAfterLaunch(); };
+    m_updates = UpdateChecking::forBundle(m_bundle, m_launch, m_services->themes());
+    if (m_updates)
+        hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDueAfterLaunch(); };
 #endif
     if (SyncModel *sync = m_services->syncModel())
         hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };
@@ -169,7 +171,8 @@ void TickwellApp::wireMenus()
     hooks.quit = [this] { m_lifecycle->requestQuit(); };
 #ifdef TICKWELL_UPDATE_CHECK
     // Its presence shows "Check for Updates…" in every menu.
-    hooks.checkForUpdates = [updates = m_updates.get()] { updates->check(true); };
+    if (m_updates)
+        hooks.checkForUpdates = [updates = m_updates.get()] { updates->check(true); };
 #endif
     m_menus = new AppMenus(m_composition->model(), windows, std::move(hooks), this);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+struct BundleInfo;
 class AppComposition;
 class AppLifecycle;
 class AppMenus;
@@ -30,15 +31,17 @@ public:
     // Runs the application in the QApplication already made; returns the exit status.
     static int run(const LaunchEnvironment &launch = LaunchEnvironment::current());
 
+    // The application `bundle` describes (its website decides the update check), for `launch`.
+    explicit TickwellApp(LaunchEnvironment launch, const BundleInfo &bundle);
     ~TickwellApp() override;
 
-private:
-    explicit TickwellApp(LaunchEnvironment launch);
+    // Builds the model, the windows, the menus and the tray, and launches in the running event loop.
+    void start();
 
+private:
     // Hands this start over to a running instance. None when this process is to run on; else its
     // exit status.
     std::optional<int> enforceSingleInstance();
-    void start();
     void wireMenus();
     // The day, week and month views of the main window and of the tray's day panel.
     void registerDayContent();
@@ -47,6 +50,7 @@ private:
     void wireQuit();
 
     LaunchEnvironment m_launch;
+    const BundleInfo &m_bundle;
     std::unique_ptr<InstanceChannel> m_channel;
     // Both outlive the model and the services that follow them.
     std::unique_ptr<PortalColorSchemeSource> m_colorScheme;
@@ -54,7 +58,7 @@ private:
     DesktopServiceFactory *m_services = nullptr;
     std::unique_ptr<AppComposition> m_composition;
     std::unique_ptr<AppLifecycle> m_lifecycle;
-    // Absent when the build has no update check.
+    // Absent when the build has no update check or the bundle no website.
     std::unique_ptr<UpdateChecking> m_updates;
     std::unique_ptr<DayContentFactory> m_dayContent;
     std::unique_ptr<OnboardingHost> m_onboarding;

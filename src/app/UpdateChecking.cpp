@@ -6,10 +6,8 @@
 #include "time/AppClock.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
-#include "ui/updater/UpdateCheckDialogs.h"
 #include "updater/InstalledBundle.h"
 #include "updater/SelfUpdaterLaunch.h"
-#include "updater/UpdateCheck.h"
 #include "updater/UpdateCheckTranslations.h"
 
 #include <QCoreApplication>
@@ -35,11 +33,33 @@ void applyApplicationTexts()
 
 } // namespace
 
-UpdateChecking::UpdateChecking(LaunchEnvironment launch, const ThemeManager &themes)
-    : m_launch(std::move(launch)),
+std::unique_ptr<UpdateChecking> UpdateChecking::forBundle(const BundleInfo &bundle, LaunchEnvironment launch,
+                                                          const ThemeManager &themes)
+{
+    const auto cask = UpdateCheckSchedule::updateCaskURL(bundle);
+    if (!cask)
+        return nullptr;
+    UpdateCheck::Setup setup;
+    setup.caskUrl = *cask;
+    setup.bundleName = bundle.name.value_or(appDisplayName(bundle));
+    setup.current = AppVersion::parse(bundle.shortVersion.value_or(QString()) + QLatin1Char('_')
+                                      + bundle.version.value_or(QString()))
+                        .value_or(AppVersion(QString()));
+    setup.website = appWebsiteURL(bundle);
+    setup.installFolder = InstallFolder::ofExecutable(QCoreApplication::applicationFilePath());
+    setup.updaterProgram = QDir(QCoreApplication::applicationDirPath()).filePath(SelfUpdaterLaunch::programName);
+    setup.updaterFolder = UpdateCheckSchedule::selfUpdaterPath();
+    return std::make_unique<UpdateChecking>(std::move(setup), std::move(launch), [&themes](QWidget &dialog) {
+        applyThemeRoot(&dialog, themes.theme(), ThemeRootForm::full);
+    });
+}
+
+UpdateChecking::UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch,
+                               UpdateCheckDialogs::Decorate decorate)
+    : m_setup(std::move(setup)),
+      m_launch(std::move(launch)),
       m_network(std::make_unique<QNetworkAccessManager>()),
-      m_dialogs(std::make_unique<UpdateCheckDialogs>(
-          [&themes](QWidget &dialog) { applyThemeRoot(&dialog, themes.theme(), ThemeRootForm::full); }))
+      m_dialogs(std::move(decorate))
 {
     m_launchCheck.setSingleShot(true);
     m_launchCheck.callOnTimeout([this] { checkIfDue(); });
@@ -49,29 +69,18 @@ UpdateChecking::~UpdateChecking() = default;
 
 QCoro::Task<> UpdateChecking::check(bool interactive)
 {
-    const auto cask = UpdateCheckSchedule::updateCaskURL();
-    if (isRunningUnitTests(m_launch) || !cask)
+    if (isRunningUnitTests(m_launch))
         co_return;
     if (m_running) {
-        m_dialogs->raise();
+        m_dialogs.raise();
         co_return;
     }
     m_running = true;
     applyApplicationTexts();
-    const BundleInfo &bundle = BundleInfo::main();
-    UpdateCheck::Setup setup;
-    setup.caskUrl = *cask;
+    UpdateCheck::Setup setup = m_setup;
     setup.isInteractive = interactive;
-    setup.bundleName = bundle.name.value_or(appDisplayName());
-    setup.current = AppVersion::parse(bundle.shortVersion.value_or(QString()) + QLatin1Char('_')
-                                      + bundle.version.value_or(QString()))
-                        .value_or(AppVersion(QString()));
-    setup.website = appWebsiteURL();
-    setup.installFolder = InstallFolder::ofExecutable(QCoreApplication::applicationFilePath());
-    setup.updaterProgram = QDir(QCoreApplication::applicationDirPath()).filePath(SelfUpdaterLaunch::programName);
-    setup.updaterFolder = UpdateCheckSchedule::selfUpdaterPath();
     setup.network = m_network.get();
-    UpdateCheck updateCheck(setup, *m_dialogs);
+    UpdateCheck updateCheck(std::move(setup), m_dialogs);
     co_await updateCheck.perform();
     m_running = false;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "prefs/LaunchSwitches.h"
+#include "ui/updater/UpdateCheckDialogs.h"
+#include "updater/UpdateCheck.h"
 
 #include <QCoroTask>
 #include <QTimer>
 #include <chrono>
 #include <memory>
 
+struct BundleInfo;
 class QNetworkAccessManager;
 class ThemeManager;
-class UpdateCheckDialogs;
 
 // The application's side of the update check: the menus' checks and the launch check when due,
 // one at a time (a second request brings the running check's window forward). Never under the
@@ -17,8 +19,14 @@ class UpdateCheckDialogs;
 class UpdateChecking
 {
 public:
-    // The dialogs wear the theme `themes` resolves when they open.
-    UpdateChecking(LaunchEnvironment launch, const ThemeManager &themes);
+    // The checks of the application `bundle` describes, against the release host of its website;
+    // none without a website, and then nothing offers, prepares or sends a check. The dialogs wear
+    // the theme `themes` resolves when they open.
+    static std::unique_ptr<UpdateChecking> forBundle(const BundleInfo &bundle, LaunchEnvironment launch,
+                                                     const ThemeManager &themes);
+
+    // Every check runs with `setup`, its interactivity and network access aside.
+    UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch, UpdateCheckDialogs::Decorate decorate = {});
     ~UpdateChecking();
 
     QCoro::Task<> check(bool interactive);
@@ -31,9 +39,10 @@ public:
     static constexpr std::chrono::seconds launchCheckDelay{15};
 
 private:
+    UpdateCheck::Setup m_setup;
     LaunchEnvironment m_launch;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<UpdateCheckDialogs> m_dialogs;
+    UpdateCheckDialogs m_dialogs;
     QTimer m_launchCheck;
     bool m_running = false;
 };

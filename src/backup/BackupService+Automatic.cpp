@@ -19,8 +19,9 @@
 namespace {
 
 // The document of one profile; none when its store was never created or cannot be opened. Another
-// profile's store is opened in a container of its own and closed as soon as its document is built;
-// nothing is saved through it. Throws the store's error when a fetch fails.
+// profile's store is opened in a container of its own, read as it is and closed as soon as its
+// document is built: the backup never changes it, and a table it lacks fails the read. Throws the
+// store's error when a fetch fails.
 std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, const StoreProfile &profile,
                                                 const QUuid &activeProfileID, bool includesProjectsAndClients)
 {
@@ -31,7 +32,8 @@ std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, c
         return std::nullopt;
     std::unique_ptr<StoreContainer> container;
     try {
-        container = std::make_unique<StoreContainer>(store.container().schema(), *path);
+        container =
+            std::make_unique<StoreContainer>(store.container().schema(), *path, StoreContainer::Access::readExisting);
     } catch (const AppError &error) {
         qCWarning(Log::io).noquote() << QStringLiteral("Automatic backup left out profile %1: %2")
                                             .arg(uuidUpper(profile.id), error.logDescription());
@@ -100,8 +102,11 @@ void BackupService::recordAutomaticBackupResult(const AutomaticBackupOutcome &ou
     if (outcome.written > 0) {
         prefs.setLastAutomaticBackupAt(now);
         prefs.setLastAutomaticBackupProfileCount(outcome.written);
-        prefs.setLastAutomaticBackupFailedAt(std::nullopt);
-    } else if (outcome.attempted > 0) {
-        prefs.setLastAutomaticBackupFailedAt(now);
     }
+    // One profile's failure shows even when the others were written; only a run in which every
+    // profile was written clears it.
+    if (outcome.attempted > outcome.written)
+        prefs.setLastAutomaticBackupFailedAt(now);
+    else if (outcome.written > 0)
+        prefs.setLastAutomaticBackupFailedAt(std::nullopt);
 }

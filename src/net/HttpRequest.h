@@ -15,6 +15,10 @@ struct HttpRequest {
     QUrl url;
     QList<Header> headers;
     std::optional<QByteArray> body;
+    // The body may go out once. Qt sends a request again, on a new connection, when its connection
+    // drops before the answer; a request that creates something would then be applied twice. Set,
+    // such a drop fails the request as offline instead.
+    bool sendsBodyOnce = false;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     void removeHeader(const QByteArray &name);

@@ -62,6 +62,8 @@ NetworkError::Kind NetworkError::kindOf(QNetworkReply::NetworkError code)
 {
     switch (code) {
     case QNetworkReply::RemoteHostClosedError:
+    // Raised only for a body sent once: its connection was lost and Qt could not repeat it.
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     // Without a network, Linux fails the name lookup first, and a connection without a route ends in

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,6 +34,54 @@ int portOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// A request body that Qt can read once. Qt repeats a request whose connection drops before the
+// answer, and reads its body again from the start for that; this device refuses to go back once a
+// byte went out, so the repeat fails (ContentReSendError) instead of reaching the server again.
+class SendOnceBody final : public QIODevice
+{
+public:
+    explicit SendOnceBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    bool seek(qint64 position) override
+    {
+        if (m_read && position < pos())
+            return false;
+        return QIODevice::seek(position);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_data.size()) - pos());
+        if (count <= 0)
+            return count == 0 ? 0 : -1;
+        std::memcpy(data, m_data.constData() + pos(), size_t(count));
+        m_read = true;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    bool m_read = false;
+};
+
+QNetworkReply *sendThrough(QNetworkAccessManager &session, QNetworkRequest networkRequest, const HttpRequest &request)
+{
+    if (!request.body)
+        return session.sendCustomRequest(networkRequest, request.method);
+    if (!request.sendsBodyOnce)
+        return session.sendCustomRequest(networkRequest, request.method, *request.body);
+    // With a known length Qt sends straight from the device instead of a copy it could read again.
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, qint64(request.body->size()));
+    auto *body = new SendOnceBody(*request.body);
+    QNetworkReply *reply = session.sendCustomRequest(networkRequest, request.method, body);
+    body->setParent(reply);
+    return reply;
 }
 
 // Disconnects on every way out of the coroutine, so no signal reaches a finished frame.
@@ -109,9 +158,7 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         for (const auto &[name, value] : request.headers)
             networkRequest.setRawHeader(name, value);
-        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-            request.body ? m_session->sendCustomRequest(networkRequest, request.method, *request.body)
-                         : m_session->sendCustomRequest(networkRequest, request.method));
+        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendThrough(*m_session, networkRequest, request));
 
         // The timeout counts from the last sign of progress, like a socket read timeout.
         bool timedOut = false;

@@ -17,6 +17,8 @@ class TaskCancellation;
 // - a request that makes no progress for `timeout` fails with NetworkError::Kind::timedOut, never
 //   as a cancellation; a cancelled TaskCancellation aborts it with CancellationError;
 // - a header value with a line break or NUL is refused before anything is sent;
+// - a body marked `sendsBodyOnce` is never sent twice: a connection that drops after it went out
+//   fails the request as offline (Qt's network stack would otherwise repeat it unasked);
 // - nothing logged here holds a token, a query value or a body.
 // Every complete HTTP reply is returned, whatever its status; failures without a reply throw
 // NetworkError or CancellationError.

@@ -24,7 +24,9 @@ const BundleInfo &BundleInfo::main()
         b.name = QString::fromLatin1(BundleConstants::name);
         b.shortVersion = QString::fromLatin1(BundleConstants::shortVersion);
         b.version = QString::fromLatin1(BundleConstants::buildNumber);
-        b.websiteURL = QString::fromLatin1(BundleConstants::websiteURL);
+        // None unless the build names one: then no update check, no About link, a bare user agent.
+        if (const QString website = QString::fromLatin1(BundleConstants::websiteURL); !website.isEmpty())
+            b.websiteURL = website;
         b.urlSchemes = {QString::fromLatin1(BundleConstants::urlScheme)};
         return b;
     }();

@@ -30,17 +30,14 @@ QString selfUpdaterPath()
     return QDir::home().filePath(QStringLiteral(".config/%1/updater").arg(logSubsystem()));
 }
 
-std::optional<QUrl> updateCaskURL()
+std::optional<QUrl> updateCaskURL(const BundleInfo &bundle)
 {
-    static const std::optional<QUrl> url = []() -> std::optional<QUrl> {
-        auto website = appWebsiteURL();
-        if (!website)
-            return std::nullopt;
-        QUrl cask(QStringLiteral("https://") + website->host());
-        cask.setPath(caskPath);
-        return cask;
-    }();
-    return url;
+    const auto website = appWebsiteURL(bundle);
+    if (!website)
+        return std::nullopt;
+    QUrl cask(QStringLiteral("https://") + website->host());
+    cask.setPath(caskPath);
+    return cask;
 }
 
 Texts Texts::current()

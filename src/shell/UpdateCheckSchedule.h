@@ -6,6 +6,7 @@
 #include <optional>
 
 class Defaults;
+struct BundleInfo;
 
 // When the launch-time update check is due, and what the application hands the update check.
 namespace UpdateCheckSchedule {
@@ -25,8 +26,8 @@ bool claimLaunchCheck(Defaults &defaults, const QDateTime &now);
 
 // "~/.config/<bundle id>/updater".
 QString selfUpdaterPath();
-// The cask file on the application's website; none without a website.
-std::optional<QUrl> updateCaskURL();
+// The cask file on the website `bundle` names; none without one, and then nothing checks.
+std::optional<QUrl> updateCaskURL(const BundleInfo &bundle);
 
 // The four texts of the update alerts, looked up afresh for each check.
 struct Texts {

@@ -2,6 +2,7 @@
 #include "PrivateSessionBus.h"
 #include "TemporaryXdgTree.h"
 #include "TestRegistry.h"
+#include "TestXServer.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreRegistry.h"
 #include "model/StoredProject.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,86 +34,24 @@ constexpr int settleMs = 20000;
 
 // A desktop of the test's own: an X server on the display it picked and a session bus with a tray
 // watcher on it, so the application starts as on a user's desktop and meets none of the real one.
-class TestDesktop
+class TestDesktop : public TestXServer
 {
 public:
     TestDesktop()
     {
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"),
-                                                // Between two runs no client is left: no reset then.
-                                                QStringLiteral("-noreset")});
-        QByteArray output;
-        while (m_server.waitForReadyRead(appearsWithinMs)) {
-            output += m_server.readAllStandardOutput();
-            if (output.contains('\n'))
-                break;
-        }
-        if (output.trimmed().isEmpty())
+        if (display().isEmpty())
             return;
-        m_display = QLatin1Char(':') + QString::fromLatin1(output.trimmed());
         // The watcher joins the session bus named by the environment.
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
         m_ready = m_bus.isRunning() && m_watcher.registerOnBus();
     }
-    ~TestDesktop()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    TestDesktop(const TestDesktop &) = delete;
-    TestDesktop &operator=(const TestDesktop &) = delete;
 
     bool isReady() const { return m_ready; }
-    QString display() const { return m_display; }
     QString busAddress() const { return m_bus.address(); }
     // Tray icons registered so far; a launch's icon is the last thing its start-up does.
     qsizetype trayIconCount() const { return m_watcher.items().size(); }
 
-    // Runs xdotool on this display; its output, empty when it found nothing.
-    QString xdotool(const QStringList &arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(settleMs))
-            tool.kill();
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    // The visible windows titled `title`, exactly.
-    QStringList windowsTitled(const QString &title) const
-    {
-        const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // The visible windows of a process, its popups among them.
-    int windowCount(qint64 pid) const
-    {
-        return int(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(pid)})
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                       .size());
-    }
-    QString focusedWindow() const { return xdotool({QStringLiteral("getwindowfocus")}); }
-    // Keys as the keyboard sends them, to the window holding the input focus.
-    void press(const QStringList &keys) const
-    {
-        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
-    }
-    void type(const QString &text) const
-    {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    }
-
 private:
-    QProcess m_server;
-    QString m_display;
     PrivateSessionBus m_bus;
     FakeStatusNotifierWatcher m_watcher;
     bool m_ready = false;
@@ -126,12 +64,8 @@ class NewUser
 public:
     explicit NewUser(const TestDesktop &desktop)
     {
-        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment = desktop.environment();
         m_environment.remove(QStringLiteral("TICKWELL_TEST_RUNNER"));
-        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        m_environment.insert(QStringLiteral("DISPLAY"), desktop.display());
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress());
         m_environment.insert(QStringLiteral("HOME"), m_home.path());
         for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})

@@ -12,6 +12,7 @@
 #include "prefs/Preferences.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -267,7 +268,36 @@ private slots:
         QCOMPARE(BackupServiceScene::filesIn(activeFolder).size(), 4);
         QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
-        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::nullopt);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        // The other profile's success does not hide this one's failure.
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+    }
+
+    // Backing up another profile reads its store as it is: a table it lost fails that profile's
+    // backup, is not created, and the file stays byte for byte as it was.
+    void anotherProfilesStoreIsReadAsItIs()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        const QString otherStore = *s.store().storeURL(other);
+        {
+            StoreContainer container(tevraSchemaV3(), otherStore);
+            QVERIFY(QSqlQuery(container.database()).exec(QStringLiteral("DROP TABLE \"StoredBreak\"")));
+        }
+        const QByteArray storeBefore = readAll(otherStore);
+        const QStringList storesBefore = BackupServiceScene::filesIn(QFileInfo(otherStore).path());
+
+        LogCapture log;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QCOMPARE(onlyBackupIn(s.profileFolder(s.activeID())).entries.size(), 1);
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(other.id)), QStringList());
+        QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        QCOMPARE(readAll(otherStore), storeBefore);
+        QCOMPARE(BackupServiceScene::filesIn(QFileInfo(otherStore).path()), storesBefore);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
     }
 
     void recordingIsSkippedOnceTheServiceIsGone()

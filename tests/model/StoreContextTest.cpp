@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "platform/store/StoreError.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -492,6 +493,48 @@ private slots:
         QCOMPARE(entry->durationSeconds(), std::optional<qint64>(900));
         QCOMPARE(container.mainContext().fetchCount<StoredEntry>(FetchDescriptor(field("spentDate") == "2024-03-04")),
                  qint64(1));
+    }
+
+    // Read as it is: the records are there, a lost table fails its reads and stays lost, nothing can
+    // be written, and the file and its folder are left exactly as they were.
+    void aStoreReadAsItIsIsLeftAsItWas()
+    {
+        QTemporaryDir folder;
+        // Characters that mean something in a file URI.
+        const QString path = folder.filePath(QStringLiteral("profile #1?%20.store"));
+        const QUuid id = QUuid::createUuid();
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            container.mainContext().insert(
+                StoredEntry::initDuration(id, QStringLiteral("2024-03-04"), 600, QStringLiteral("kept")));
+            container.mainContext().save();
+            QVERIFY(QSqlQuery(container.database()).exec(QStringLiteral("DROP TABLE \"StoredBreak\"")));
+        }
+        const auto fileBytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = fileBytes();
+        const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
+        {
+            StoreContainer container(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+            StoreContext &context = container.mainContext();
+            const auto entries = context.fetch<StoredEntry>();
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries.front()->id(), id);
+            QVERIFY_THROWS_EXCEPTION(StoreError, context.fetch<StoredBreak>());
+            QVERIFY_THROWS_EXCEPTION(
+                StoreError, context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-05"),
+                                                                     60, std::nullopt)));
+            QVERIFY(!QSqlQuery(container.database()).exec(QStringLiteral("CREATE TABLE \"StoredBreak\" (x)")));
+        }
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+
+        const QString missing = folder.filePath(QStringLiteral("missing.store"));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 StoreContainer(tevraSchemaV3(), missing, StoreContainer::Access::readExisting));
+        QVERIFY(!QFile::exists(missing));
     }
 
     void storeOfANewerVersionIsRefused()

@@ -24,6 +24,8 @@ private slots:
             << QNetworkReply::TemporaryNetworkFailureError << Kind::offline << true;
         QTest::newRow("network session failed") << QNetworkReply::NetworkSessionFailedError << Kind::offline << true;
         QTest::newRow("connection lost") << QNetworkReply::RemoteHostClosedError << Kind::offline << true;
+        // A body that may go out once, whose connection was lost after it went out.
+        QTest::newRow("connection lost, not repeated") << QNetworkReply::ContentReSendError << Kind::offline << true;
         QTest::newRow("timeout") << QNetworkReply::TimeoutError << Kind::timedOut << true;
         // The network works; the server or the route to it is at fault.
         QTest::newRow("connection refused") << QNetworkReply::ConnectionRefusedError << Kind::transport << false;

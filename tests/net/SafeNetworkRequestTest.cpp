@@ -58,19 +58,32 @@ private slots:
         QVERIFY(!request.hasHeader("Content-Type"));
     }
 
+    void postsBody_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("sendsBodyOnce");
+        QTest::newRow("a body") << QByteArray(R"({"a":1})") << false;
+        // Read by the network stack in many pieces, from a device that cannot go back.
+        QTest::newRow("a large body sent once") << QByteArray(100'000, 'x') << true;
+    }
     void postsBody()
     {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, sendsBodyOnce);
         FakeHttpServer server;
         server.on("POST", "/push", FakeHttpServer::Reply::json(201, "{}"));
         SafeNetworkRequest sender(&m_session);
         auto request = getRequest(server.url("/push"));
         request.method = "POST";
-        request.body = R"({"a":1})";
+        request.body = body;
+        request.sendsBodyOnce = sendsBodyOnce;
         request.setHeader("Content-Type", "application/json");
         const auto response = awaitTask(sender.send(request));
         QCOMPARE(response.status, 201);
-        QCOMPARE(server.requests().first().body, QByteArray(R"({"a":1})"));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().body, body);
         QCOMPARE(server.requests().first().header("content-type"), QByteArray("application/json"));
+        QCOMPARE(server.requests().first().header("content-length"), QByteArray::number(body.size()));
     }
 
     void allowsOnlyHttpsOrLoopback_data()
@@ -216,6 +229,40 @@ private slots:
         QCOMPARE(error.kind(), NetworkError::Kind::offline);
         QVERIFY(isOfflineError(error));
         QVERIFY(!isCancellationError(error));
+    }
+
+    // The server takes the body, then the connection drops before any answer. Qt repeats such a
+    // request on a new connection by itself; a body marked to go out once is never repeated.
+    void aDroppedBodySentOnceIsNotRepeated_data()
+    {
+        QTest::addColumn<bool>("sendsBodyOnce");
+        QTest::addColumn<int>("arrivals");
+        QTest::newRow("repeated by the network stack") << false << 2;
+        QTest::newRow("sent once") << true << 1;
+    }
+    void aDroppedBodySentOnceIsNotRepeated()
+    {
+        QFETCH(bool, sendsBodyOnce);
+        QFETCH(int, arrivals);
+        FakeHttpServer server;
+        server.on("GET", "/items", FakeHttpServer::Reply::json(200, "[]"));
+        server.on("POST", "/items", FakeHttpServer::Reply::drop());
+        SafeNetworkRequest sender(&m_session);
+        // A connection kept open by an earlier request, as between the requests of a sync pass.
+        QCOMPARE(awaitTask(sender.send(getRequest(server.url("/items")))).status, 200);
+        auto request = getRequest(server.url("/items"));
+        request.method = "POST";
+        request.body = R"({"notes":"Plan"})";
+        request.sendsBodyOnce = sendsBodyOnce;
+
+        const auto error = awaitError<NetworkError>(sender.send(request));
+
+        QVERIFY(isOfflineError(error));
+        const auto posts = server.requestsTo("/items").size() - 1;
+        QCOMPARE(posts, arrivals);
+        QCOMPARE(server.requests().last().body, QByteArray(R"({"notes":"Plan"})"));
+        // The connection stays usable for the next request.
+        QCOMPARE(awaitTask(sender.send(getRequest(server.url("/items")))).status, 200);
     }
 
     void refusedConnectionIsTransportError()

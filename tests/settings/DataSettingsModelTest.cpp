@@ -4,7 +4,9 @@
 #include "FixedClock.h"
 #include "RecordingBackupService.h"
 #include "TestRegistry.h"
+#include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
@@ -306,6 +308,35 @@ private slots:
                  localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {QStringLiteral("Tickwell")}));
         QVERIFY(QFile::remove(s.backups()));
         awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(300)));
+        QVERIFY(data.showsLastBackup());
+        QVERIFY(!data.showsFailure());
+    }
+
+    // One profile written, another failing: the failure shows beside the new last-backup row until a
+    // run writes every profile.
+    void aProfileThatFailsShowsBesideTheLastBackup()
+    {
+        BackupServiceScene s;
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, sceneNow,
+                                 std::nullopt};
+        s.store().registry().profiles.append(other);
+        StoreContainer(tevraSchemaV3(), *s.store().storeURL(other)); // an empty store of its own
+        DataSettingsModel data(s.app.model, s.service);
+        // The other profile's folder cannot be made under a file.
+        QVERIFY(QDir().mkpath(s.backups()));
+        QVERIFY(isFile(s.profileFolder(other.id)));
+
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+        QVERIFY(data.showsLastBackup());
+        QVERIFY(data.showsFailure());
+        QCOMPARE(data.lastBackupText(), localizedText(QStringLiteral("settings.data.last_backup.value"),
+                                                      {localizedText(QStringLiteral("time.relative.just_now")),
+                                                       localizedText(QStringLiteral("profiles.count.one"))}));
+
+        QVERIFY(QFile::remove(s.profileFolder(other.id)));
+        awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(300)));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
         QVERIFY(data.showsLastBackup());
         QVERIFY(!data.showsFailure());
     }

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "platform/MemoryDefaults.h"
 #include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
 #include "shell/MainWindowSizing.h"
 #include "shell/UpdateCheckSchedule.h"
 #include "shell/WhatsNewAtLaunch.h"
@@ -124,6 +125,27 @@ private slots:
             QCOMPARE(readDefaultsJSON<QDateTime>(UpdateCheckSchedule::lastCheckKey, defaults), std::optional(now));
         else
             QCOMPARE(defaults.value(UpdateCheckSchedule::lastCheckKey), stored);
+    }
+
+    // The release host is the website's; a bundle without a usable website has none.
+    void updateCaskURL_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("cask");
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("a website") << "https://releases.example" << "https://releases.example/tevra/releases/latest";
+        QTest::newRow("a page of it, over http")
+            << "http://releases.example/about?x=1" << "https://releases.example/tevra/releases/latest";
+        QTest::newRow("not a web address") << "ftp://releases.example" << "";
+    }
+    void updateCaskURL()
+    {
+        QFETCH(QString, website);
+        QFETCH(QString, cask);
+        BundleInfo bundle;
+        if (!website.isEmpty())
+            bundle.websiteURL = website;
+        QCOMPARE(UpdateCheckSchedule::updateCaskURL(bundle).value_or(QUrl()).toString(), cask);
     }
 
     void mainWindowWidth_data()

@@ -1,10 +1,14 @@
+#include "ShownTexts.h"
 #include "TestRegistry.h"
 #include "ui/updater/KelAlert.h"
 #include "ui/updater/ProgressWindow.h"
+#include "ui/updater/UpdateCheckDialogs.h"
+#include "ui/updater/UpdaterWindows.h"
 #include "ui/updater/WindowPlacement.h"
 #include "updater/ProgressWindowState.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +181,31 @@ private slots:
         alert.show();
         QTest::keyClick(&alert, Qt::Key_Return);
         QCOMPARE(alert.result(), KelAlert::firstButtonCode);
+    }
+
+    // Outside texts (an error from the server, a folder's name) are shown as they stand.
+    void messagesShowTheirTextsAsGiven_data()
+    {
+        QTest::addColumn<bool>("updaterAlert");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("updater error") << true << "<b>Tick</b>well could not be updated."
+                                       << "The server said <b>no</b> & closed";
+        QTest::newRow("check message") << false << "<i>Updater</i> not started"
+                                       << "~/<b>updater</b>/update.json could not be written";
+    }
+    void messagesShowTheirTextsAsGiven()
+    {
+        QFETCH(bool, updaterAlert);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        std::unique_ptr<QMessageBox> box(
+            updaterAlert ? UpdaterWindows::makeErrorAlert(QStringLiteral("<b>Tick</b>well"), message)
+                         : UpdateCheckDialogs::makeMessage(title, message, QStringLiteral("OK")));
+        box->show();
+        const QStringList shown = shownTexts(*box);
+        QVERIFY2(shown.contains(title), qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY2(shown.contains(message), qPrintable(shown.join(QLatin1Char('|'))));
     }
 
     // The step, the byte count and the alert's description stay readable, and dimmer than the

@@ -8,6 +8,7 @@
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <sqlite3.h>
 
 using SqlText::quoted;
@@ -32,11 +33,20 @@ QString connectionName()
 
 } // namespace
 
-StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path)
+StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
+    const bool readExisting = access == Access::readExisting;
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_database.setDatabaseName(m_path);
+    if (readExisting) {
+        // Read-write without creating, and writes refused: a read-only connection would leave its
+        // -wal and -shm files behind, where this one removes them when it closes.
+        m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        m_database.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
+                                   + QStringLiteral("?mode=rw"));
+    } else {
+        m_database.setDatabaseName(m_path);
+    }
     try {
         if (!m_database.open())
             throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
@@ -44,15 +54,20 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path)
         if (qstrcmp(handle.typeName(), "sqlite3*") != 0
             || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
             throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
-        configure();
-        createSchema();
+        if (readExisting) {
+            exec(QStringLiteral("PRAGMA query_only=ON"));
+            checkedSchemaVersion();
+        } else {
+            configure();
+            createSchema();
+        }
     } catch (...) {
         m_database.close();
         m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
     }
-    m_mainContext.reset(new StoreContext(*this, false));
+    m_mainContext.reset(new StoreContext(*this, readExisting));
 }
 
 StoreContainer::~StoreContainer()
@@ -130,7 +145,7 @@ void StoreContainer::configure()
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
-void StoreContainer::createSchema()
+int StoreContainer::checkedSchemaVersion()
 {
     QSqlQuery versionQuery(m_database);
     if (!versionQuery.exec(QStringLiteral("PRAGMA user_version")) || !versionQuery.next())
@@ -141,6 +156,12 @@ void StoreContainer::createSchema()
         throw StoreError(QStringLiteral("The store has schema version %1; this build reads up to %2")
                              .arg(stored)
                              .arg(m_schema.version));
+    return stored;
+}
+
+void StoreContainer::createSchema()
+{
+    const int stored = checkedSchemaVersion();
 
     if (!m_database.transaction())
         throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));

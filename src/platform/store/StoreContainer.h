@@ -34,10 +34,18 @@ private:
 class StoreContainer
 {
 public:
+    enum class Access {
+        // Created when missing, migrated and completed to the schema.
+        readWrite,
+        // An existing store file read as it is: nothing is created, migrated or written, so a
+        // missing table stays missing and its reads fail. The main context is read-only.
+        readExisting,
+    };
+
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
-    // in-memory store. Throws StoreError when the file cannot be opened or was written by a newer
-    // schema version.
-    StoreContainer(const StoreSchema &schema, const QString &path);
+    // in-memory store. Throws StoreError when the file cannot be opened (or, to read it as it is,
+    // does not exist) or was written by a newer schema version.
+    StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite);
     ~StoreContainer();
     StoreContainer(const StoreContainer &) = delete;
     StoreContainer &operator=(const StoreContainer &) = delete;
@@ -64,6 +72,8 @@ public:
 private:
     void configure();
     void createSchema();
+    // The stored schema version; throws when a newer build wrote it.
+    int checkedSchemaVersion();
     void exec(const QString &sql);
 
     StoreSchema m_schema;

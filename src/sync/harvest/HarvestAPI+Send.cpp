@@ -90,6 +90,9 @@ QCoro::Task<QByteArray> HarvestAPI::send(QUrl url, QByteArray method, QString to
         request.body = *body;
         request.setHeader("Content-Type", "application/json");
     }
+    // A POST creates an entry: repeated by the network stack after a lost answer, Harvest would hold
+    // it twice. A lost answer fails the push instead; the next pass finds the entry by its reference.
+    request.sendsBodyOnce = method == "POST";
 
     const QString methodText = QString::fromLatin1(method);
     const QString description = logDescription(url);

@@ -1,6 +1,7 @@
 #include "HarvestAPI.h"
 
 #include "HarvestAPIError.h"
+#include "net/JsonDecodingError.h"
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
 #include "net/UrlPath.h"
@@ -82,6 +83,9 @@ QUrl HarvestAPI::nextPageURL(const QString &next, QSet<QUrl> &visited) const
         throw HarvestAPIError::badResponse();
     if (visited.contains(url))
         throw HarvestAPIError::badResponse();
+    // A server that keeps inventing pages would never let the listing end.
+    if (visited.size() >= maxListingPages)
+        throw JsonDecodingError(QStringLiteral("a listing of more than %1 pages").arg(maxListingPages));
     visited.insert(url);
     return url;
 }

@@ -20,8 +20,8 @@
 // The client of the Harvest API v2 and of the identity service's accounts list. A value: copy it
 // freely; calls copy it before they wait, so it may go away while they run. Requests go through
 // SafeNetworkRequest (https only, no token across hosts, 60 s timeout as an offline error); a
-// throttled reply (429 with a usable Retry-After) is retried once. Logs name the method, host, path
-// and query item names only.
+// throttled reply (429 with a usable Retry-After) is retried once; a create (POST) whose answer is
+// lost is never sent again unasked. Logs name the method, host, path and query item names only.
 //
 // Failures: HarvestAPIError, JsonDecodingError, NetworkError, CancellationError.
 class HarvestAPI
@@ -67,8 +67,11 @@ public:
     // Sends one request and returns the body of a 2xx reply.
     QCoro::Task<QByteArray> send(QUrl url, QByteArray method, QString token, std::optional<qint64> accountID,
                                  std::optional<QByteArray> body, bool retryAllowed) const;
-    // Checks a `links.next` text against the base URL and the pages already read (updated here).
+    // Checks a `links.next` text against the base URL and the pages already read (updated here). A
+    // listing past `maxListingPages` pages fails as unreadable.
     QUrl nextPageURL(const QString &next, QSet<QUrl> &visited) const;
+    // More pages than any account fills (2000 entries each).
+    static constexpr qsizetype maxListingPages = 10'000;
     // Decodes a reply body, logging a failure under the request's method and URL.
     template <typename T>
     static T decodeReply(const QByteArray &method, const QUrl &url, const QByteArray &body,

@@ -53,6 +53,17 @@ FailureText failureText(const std::exception_ptr &failure)
     }
 }
 
+bool isLockRefusal(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HarvestSyncError &error) {
+        return error.errorCase() == HarvestSyncError::Case::entryReadOnly;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
@@ -88,7 +99,16 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     if (pass.assignments)
         m_lastCatalogueRefreshAt = pass.startedAt;
 
-    co_await pushLocalEntries(pass.api, pass.state, pass.token, profileID, pass.keptLocalIDs);
+    // An entry Harvest locked refuses its write at every pass until the lock is lifted: the rest of the
+    // pass still runs, and the refusal ends it afterwards.
+    std::exception_ptr lockRefusal;
+    try {
+        co_await pushLocalEntries(pass.api, pass.state, pass.token, profileID, pass.keptLocalIDs);
+    } catch (...) {
+        lockRefusal = std::current_exception();
+    }
+    if (lockRefusal && !isLockRefusal(lockRefusal))
+        std::rethrow_exception(lockRefusal);
     if (!isStillBound(profileID))
         co_return;
     const bool dayRepairPending =
@@ -98,7 +118,7 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
 
     const bool incomplete = pass.isRepairPending || dayRepairPending;
     const auto previousFullReconciliation = state.lastFullReconciliationAt();
-    if (cursorsAdvanced && !incomplete && state.lastFullScanAt())
+    if (cursorsAdvanced && !incomplete && !lockRefusal && state.lastFullScanAt())
         state.setLastFullReconciliationAt(state.lastFullScanAt());
     try {
         StoredRecoverableEntry::purgeExpired(context(), now());
@@ -106,6 +126,11 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     } catch (...) {
         state.setLastFullReconciliationAt(previousFullReconciliation);
         throw;
+    }
+    if (lockRefusal) {
+        // What the pass pulled is stored: shown now, not only after the lock is lifted.
+        m_host.reloadFromStore();
+        std::rethrow_exception(lockRefusal);
     }
     finishSuccessfulPass(pass, incomplete);
 }

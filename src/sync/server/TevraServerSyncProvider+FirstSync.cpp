@@ -93,8 +93,7 @@ void TevraServerSyncProvider::disconnect()
 
 QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
 {
-    // Also ends a pass that is out: it writes no rows and no cursor into the disconnected profile.
-    stop();
+    // Nothing stops before the copy is written, so a refused disconnect leaves the provider running.
     const PassScope scope = currentScope();
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
@@ -115,6 +114,9 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         setLastError(profileChanged().localizedDescription());
         co_return;
     }
+    // A pass that is out ends at its next check: it writes no rows and no cursor into the emptied
+    // profile. The provider is not stopped: a new connection syncs again.
+    haltScheduling();
     m_host.resetLocalData();
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();

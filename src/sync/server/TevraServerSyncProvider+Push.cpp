@@ -58,7 +58,8 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         if (isDeletion)
             mutation.id = localText;
         mutation.data = std::move(data);
-        plan.index.insert(mutation.clientMutationId, {row->id(), kind, row->localID(), isDeletion});
+        plan.index.insert(mutation.clientMutationId,
+                          {row->id(), kind, row->localID(), isDeletion, !isDeletion && row->serverRev() == 0});
         plan.mutations.append(std::move(mutation));
     };
     const auto byRowID = [](const Row &a, const Row &b) { return a->id() < b->id(); };
@@ -100,6 +101,10 @@ QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
         co_return;
     }
     const qint64 capturedGeneration = m_localEditGeneration;
+    for (const SentMutation &sent : plan.index) {
+        if (sent.isCreate)
+            m_unacknowledgedCreates.insert(sent.rowID);
+    }
     PushBody body{deviceId(), plan.mutations};
     const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
@@ -133,6 +138,7 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         if (!row || row->isDeleted())
             continue;
         if (result.status == QLatin1String("applied")) {
+            m_unacknowledgedCreates.remove(sent->rowID);
             if (sent->isDeletion) {
                 ctx.deleteRecord(row);
                 continue;

@@ -52,7 +52,9 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     const auto row = rowsByID({key}).value(key);
     if (!row)
         return;
-    if (row->serverRev() != 0) {
+    // A create that went out may be on the server already, even when its answer never came: the
+    // deletion is sent after it. A record never sent just loses its row.
+    if (row->serverRev() != 0 || m_unacknowledgedCreates.contains(key)) {
         row->setIsDirty(true);
         row->setIsDeletionPending(true);
     } else {

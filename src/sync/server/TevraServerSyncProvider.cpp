@@ -210,9 +210,14 @@ std::optional<std::chrono::milliseconds> TevraServerSyncProvider::intervalTimerP
 
 void TevraServerSyncProvider::stop()
 {
+    haltScheduling();
+    m_stopped = true;
+}
+
+void TevraServerSyncProvider::haltScheduling()
+{
     m_intervalTimer.stop();
     m_debounce.stop();
-    m_stopped = true;
     ++m_stopCount;
 }
 

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -150,8 +151,9 @@ public:
     // The first run of the active profile (a push only when keeping, no identity refresh), then the
     // interval timer, whatever the outcome.
     QCoro::Task<> runFirstSync(bool startFresh);
-    // Stops the provider (and any pass that is out), writes a safety copy, empties the store and
-    // forgets the connection. When the copy cannot be written nothing is wiped and `lastError` says why.
+    // Writes a safety copy, then stops the timers and any pass that is out, empties the store and
+    // forgets the connection; a new connection syncs again. When the copy cannot be written nothing
+    // changes but `lastError`, and the provider goes on syncing as before.
     QCoro::Task<> disconnectFromServer();
     // The active profile's dirty bookkeeping rows, for the disconnect's confirmation. Throws the
     // store's error.
@@ -188,6 +190,8 @@ private:
         SyncRecordKind kind = SyncRecordKind::entry;
         QUuid localID;
         bool isDeletion = false;
+        // An upsert of a row at revision 0: the record's first create.
+        bool isCreate = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -199,6 +203,8 @@ private:
     bool isCurrent(const PassScope &scope) const;
     StoreContext &context() const;
     bool canEditKind(SyncRecordKind kind) const;
+    // Stops both timers and ends the passes that are out at their next check.
+    void haltScheduling();
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
     void endRunQuietly() { setIsSyncing(false); }
@@ -270,7 +276,11 @@ private:
     QTimer m_debounce;
     QTimer m_intervalTimer;
     qint64 m_localEditGeneration = 0;
-    // Raised by `stop`: passes begun before it end at their next check.
+    // Raised by `stop` and a disconnect: passes begun before it end at their next check.
     quint64 m_stopCount = 0;
+    // Set by `stop` (the owner drops the provider), cleared by `start`.
     bool m_stopped = false;
+    // Bookkeeping row ids of first creates that went out without an "applied" answer yet: the
+    // server may hold the record, so its deletion must be sent rather than forgotten.
+    QSet<QString> m_unacknowledgedCreates;
 };

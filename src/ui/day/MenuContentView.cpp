@@ -18,6 +18,7 @@
 #include "text/ColorHelpers.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/IdleQuestionDialog.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/EmptyDayQuoteView.h"
 #include "ui/theme/FutureDayBackground.h"
 #include "ui/theme/ThemeRoot.h"
@@ -466,16 +467,14 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     auto *box = new QMessageBox(owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(
         localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
-    box->setText(box->windowTitle());
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
-    box->setInformativeText(error
-                                ? pending.errorMessage.value_or(QString())
-                                : localizedText(QStringLiteral("store.recovery.message.temporary"),
-                                                {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
+    setAlertText(*box, box->windowTitle(),
+                 error ? pending.errorMessage.value_or(QString())
+                       : localizedText(QStringLiteral("store.recovery.message.temporary"),
+                                       {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     applyThemeRoot(box, themeOf(this));
     connect(box, &QDialog::finished, this, [this, error] {

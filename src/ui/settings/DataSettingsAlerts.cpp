@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QMessageBox>
@@ -16,8 +17,7 @@ std::unique_ptr<QMessageBox> makeAlert(const QString &name, QMessageBox::Icon ic
     box->setObjectName(name);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
-    box->setText(title);
-    box->setInformativeText(message);
+    setAlertText(*box, title, message);
     applyThemeRoot(box.get(), themeOf(parent));
     return box;
 }

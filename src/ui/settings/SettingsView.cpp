@@ -9,6 +9,7 @@
 #include "settings/ProfileScope.h"
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeManager.h"
@@ -206,12 +207,10 @@ QDialog *SettingsView::makeErrorAlert()
 {
     auto *box = new QMessageBox(window());
     box->setObjectName(QStringLiteral("settings.errorAlert"));
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(localizedText(QStringLiteral("error.generic.title")));
-    box->setText(box->windowTitle());
     // Shown as stored: markup or a text that looks like a key is not interpreted.
-    box->setInformativeText(m_model.pending().errorMessage.value_or(QString()));
+    setAlertText(*box, box->windowTitle(), m_model.pending().errorMessage.value_or(QString()));
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     connect(box, &QDialog::finished, this, [this] {
         AppModel::PendingState next = m_model.pending();

@@ -1,5 +1,6 @@
 #include "SyncAlert.h"
 
+#include "ui/theme/AlertText.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -19,11 +20,9 @@ QMessageBox *SyncAlert::make(QWidget *parent, const QString &name, const QString
     box->setObjectName(name);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(title);
-    box->setText(title);
-    box->setInformativeText(message);
+    setAlertText(*box, title, message);
     for (qsizetype index = 0; index < buttons.size(); ++index) {
         const Button &button = buttons.at(index);
         QPushButton *pushButton = box->addButton(button.text, button.role);

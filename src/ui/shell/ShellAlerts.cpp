@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "ui/theme/AlertText.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QApplication>
@@ -31,9 +32,9 @@ std::unique_ptr<QMessageBox> makeAlreadyRunning()
 {
     const QStringList name{appDisplayName()};
     const QString title = localizedText(QStringLiteral("app.already_running.title"), name);
-    auto alert = std::make_unique<QMessageBox>(QMessageBox::Warning, title, title);
+    auto alert = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QString());
     alert->setObjectName(QStringLiteral("alreadyRunningAlert"));
-    alert->setInformativeText(localizedText(QStringLiteral("app.already_running.message"), name));
+    setAlertText(*alert, title, localizedText(QStringLiteral("app.already_running.message"), name));
     alert->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
     widen(*alert);
     return alert;
@@ -49,12 +50,14 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
     const bool first = step == EraseStep::first;
     const QString title =
         localizedText(first ? QStringLiteral("erase_all.first.title") : QStringLiteral("erase_all.second.title"));
-    auto alert = std::make_unique<QMessageBox>(QMessageBox::Critical, title, title, QMessageBox::NoButton, parent);
+    auto alert =
+        std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString(), QMessageBox::NoButton, parent);
     alert->setObjectName(first ? QStringLiteral("eraseAllFirstAlert") : QStringLiteral("eraseAllSecondAlert"));
     alert->setWindowModality(Qt::WindowModal);
-    alert->setInformativeText(
-        localizedText(first ? QStringLiteral("erase_all.first.message") : QStringLiteral("erase_all.second.message"),
-                      {appDisplayName()}));
+    setAlertText(*alert, title,
+                 localizedText(first ? QStringLiteral("erase_all.first.message")
+                                     : QStringLiteral("erase_all.second.message"),
+                               {appDisplayName()}));
     QPushButton *cancel = alert->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
     QPushButton *erase =
         alert->addButton(localizedText(QStringLiteral("erase_all.action")), QMessageBox::DestructiveRole);
@@ -77,16 +80,16 @@ bool confirmEraseAll(QWidget *parent)
     return true;
 }
 
-std::unique_ptr<QMessageBox> makeAbout(QWidget *parent)
+std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle)
 {
     auto about = std::make_unique<QMessageBox>(parent);
     about->setObjectName(QStringLiteral("aboutDialog"));
-    about->setWindowTitle(localizedText(QStringLiteral("menu.about"), {appDisplayName()}));
+    about->setWindowTitle(localizedText(QStringLiteral("menu.about"), {appDisplayName(bundle)}));
     about->setIconPixmap(QApplication::windowIcon().pixmap(64));
     about->setTextFormat(Qt::RichText);
     QString text = QStringLiteral("<b>%1</b><br>%2")
-                       .arg(appDisplayName().toHtmlEscaped(), appVersionDescription().toHtmlEscaped());
-    if (const auto website = appWebsiteURL())
+                       .arg(appDisplayName(bundle).toHtmlEscaped(), appVersionDescription(bundle).toHtmlEscaped());
+    if (const auto website = appWebsiteURL(bundle))
         text += QStringLiteral("<br><a href=\"%1\">%2</a>")
                     .arg(website->toString(QUrl::FullyEncoded).toHtmlEscaped(), website->host().toHtmlEscaped());
     about->setText(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/BundleInfo.h"
+
 #include <QString>
 #include <memory>
 
@@ -20,8 +22,9 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent);
 // first alert ends it without the second.
 bool confirmEraseAll(QWidget *parent);
 
-// The application's name, version and website (a link the desktop's browser opens).
-std::unique_ptr<QMessageBox> makeAbout(QWidget *parent);
+// The application's name, version and website, when `bundle` names one (a link the desktop's
+// browser opens).
+std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle = BundleInfo::main());
 // Brings the About box forward, opening it when none is open.
 void showAbout(QWidget *parent);
 

@@ -1,7 +1,9 @@
 #include "UpdateCheckDialogs.h"
 
 #include "KelAlert.h"
+#include "LaterDeleted.h"
 #include "WindowPlacement.h"
+#include "ui/theme/AlertText.h"
 
 #include <QCoroSignal>
 #include <QDesktopServices>
@@ -11,9 +13,9 @@ UpdateCheckDialogs::UpdateCheckDialogs(Decorate decorate) : m_decorate(std::move
 
 QMessageBox *UpdateCheckDialogs::makeMessage(const QString &message, const QString &informative, const QString &button)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, message, message);
+    auto *box = new QMessageBox(QMessageBox::Information, message, QString());
     box->setObjectName(QStringLiteral("updateCheckMessage"));
-    box->setInformativeText(informative);
+    setAlertText(*box, message, informative);
     box->addButton(button, QMessageBox::AcceptRole);
     WindowPlacement::widen(*box);
     return box;
@@ -42,25 +44,23 @@ KelAlert *UpdateCheckDialogs::makeOfferAlert(const Offer &offer, std::function<v
 
 QCoro::Task<> UpdateCheckDialogs::showMessage(const QString &message, const QString &informative, const QString &button)
 {
-    QPointer<QMessageBox> box = makeMessage(message, informative, button);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    const LaterDeleted<QMessageBox> box(makeMessage(message, informative, button));
     if (m_decorate)
         m_decorate(*box);
-    m_current = box.data();
+    m_current = box.get();
     box->open();
     WindowPlacement::placeCentredRaised(*box);
     WindowPlacement::applyUrgency(*box, KelAlertUrgency::bringToFront);
-    co_await qCoro(box.data(), &QDialog::finished);
+    co_await qCoro(box.get(), &QDialog::finished);
 }
 
 QCoro::Task<UpdateCheckPresenter::Answer> UpdateCheckDialogs::showOffer(const Offer &offer)
 {
     auto answer = std::make_shared<Answer>(Answer::dismiss);
-    QPointer<KelAlert> alert = makeOfferAlert(offer, [answer](Answer given) { *answer = given; });
-    alert->setAttribute(Qt::WA_DeleteOnClose);
+    const LaterDeleted<KelAlert> alert(makeOfferAlert(offer, [answer](Answer given) { *answer = given; }));
     if (m_decorate)
         m_decorate(*alert);
-    m_current = alert.data();
+    m_current = alert.get();
     co_await alert->runModal(offer.urgency);
     co_return *answer;
 }

@@ -1,13 +1,14 @@
 #include "UpdaterWindows.h"
 
+#include "LaterDeleted.h"
 #include "ProgressWindow.h"
 #include "WindowPlacement.h"
+#include "ui/theme/AlertText.h"
 #include "updater/SelfUpdaterTranslations.h"
 #include "updater/UpdateCheckTranslations.h"
 
 #include <QCoroSignal>
 #include <QMessageBox>
-#include <QPointer>
 
 UpdaterWindows::UpdaterWindows(QString appName) : m_appName(std::move(appName)) {}
 
@@ -31,9 +32,9 @@ void UpdaterWindows::closeProgress()
 QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QString &message)
 {
     const QString title = fillingPlaceholder(SelfUpdaterTranslations::updateFailedTitle, appName);
-    auto *alert = new QMessageBox(QMessageBox::Critical, title, title);
+    auto *alert = new QMessageBox(QMessageBox::Critical, title, QString());
     alert->setObjectName(QStringLiteral("updaterErrorAlert"));
-    alert->setInformativeText(message);
+    setAlertText(*alert, title, message);
     alert->addButton(SelfUpdaterTranslations::buttonOK, QMessageBox::AcceptRole);
     WindowPlacement::widen(*alert);
     return alert;
@@ -41,11 +42,10 @@ QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QStrin
 
 QCoro::Task<> UpdaterWindows::showError(const QString &message)
 {
-    QPointer<QMessageBox> alert = makeErrorAlert(m_appName, message);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
+    const LaterDeleted<QMessageBox> alert(makeErrorAlert(m_appName, message));
     alert->setWindowModality(Qt::ApplicationModal);
     alert->open();
     WindowPlacement::placeCentredRaised(*alert);
     WindowPlacement::applyUrgency(*alert, KelAlertUrgency::bringToFront);
-    co_await qCoro(alert.data(), &QDialog::finished);
+    co_await qCoro(alert.get(), &QDialog::finished);
 }

@@ -281,23 +281,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(NetworkError,
                                  awaitTask(impatient.fetchTimeEntry(id, server().accountID, server().token)));
 
-        // A create that Harvest applied and whose answer is lost. Qt sends it again when the lost
-        // answer came over a reused connection: then Harvest holds it twice, the case the push's
-        // duplicate repair is for.
+        // A create that Harvest applied and whose answer is lost: the client reports the loss and
+        // does not let the network stack send the create again.
         server().dropAfterApplying("POST", "/v2/time_entries");
         HarvestTimeEntryWrite write;
         write.projectId = 10;
         write.taskId = 20;
         write.spentDate = QStringLiteral("2025-03-10");
-        bool lost = false;
-        try {
-            awaitTask(api().createTimeEntry(write, server().accountID, server().token));
-        } catch (const NetworkError &) {
-            lost = true;
-        }
-        const qsizetype posts = server().requestsMatching("POST", "/v2/time_entries").size();
-        QCOMPARE(posts, lost ? 1 : 2);
-        QCOMPARE(server().entries().size(), 1 + posts);
+        const auto lost = awaitError<NetworkError>(api().createTimeEntry(write, server().accountID, server().token));
+        QVERIFY(isOfflineError(lost));
+        QCOMPARE(server().requestsMatching("POST", "/v2/time_entries").size(), 1);
+        QCOMPARE(server().entries().size(), 2);
     }
 
     void aHookSeesEachRequestBeforeItsAnswer()

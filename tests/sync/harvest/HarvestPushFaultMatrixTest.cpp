@@ -5,6 +5,7 @@
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredHarvestPendingDay.h"
 #include "model/StoredRecoverableEntry.h"
+#include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
 #include "sync/harvest/HarvestSyncError.h"
 
@@ -152,6 +153,32 @@ private slots:
         QVERIFY(!links.front()->isDirty());
         QCOMPARE(harvest.differencesFrom(s.f.context(), s.f.model.activeProfileID(), QTimeZone("Europe/Berlin")),
                  QStringList());
+    }
+
+    void aCreateWhoseAnswerIsLostReachesHarvestOnce()
+    {
+        HarvestPushScene s;
+        const auto entry = s.addEntry(9, 0, 10, 0, QStringLiteral("Plan"));
+        QVERIFY(entry);
+        // Harvest stores the create, then the connection drops before its answer.
+        s.harvest.dropAfterApplying("POST", QStringLiteral("/v2/time_entries"));
+
+        try {
+            s.push();
+            QFAIL("the lost answer was not reported");
+        } catch (const NetworkError &error) {
+            QVERIFY(isOfflineError(error));
+        }
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QVERIFY(s.entryLink(entry->id())->isDirty());
+        s.push();
+
+        QCOMPARE(s.harvest.requestsMatching("POST", "/v2/time_entries").size(), 1);
+        QCOMPARE(s.harvest.entries().size(), 1);
+        const auto link = s.entryLink(entry->id());
+        QCOMPARE(link->remoteID(), std::optional(s.harvest.entries().front().value("id").toInteger()));
+        QVERIFY(!link->isDirty());
+        QCOMPARE(s.differences(), QStringList());
     }
 
     void anApprovedEntryKeepsTheUsersEdit()

@@ -6,6 +6,7 @@
 #include "platform/LocalizedText.h"
 #include "sync/harvest/HarvestSyncError.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -426,6 +427,59 @@ private slots:
             QCOMPARE(s.differences(), QStringList());
     }
 
+    // An entry edited here and then approved in Harvest before a pull showed the lock: its write is
+    // refused at every pass, and every pass still does the rest of its work.
+    void aLockedEntryLeavesTheRestOfThePassToRun()
+    {
+        HarvestPassScene s;
+        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
+        qint64 lockedID = 0;
+        const auto locked = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &lockedID);
+        locked->setNotes(QStringLiteral("Plan, reviewed"));
+        QVERIFY(s.f.model.save());
+        s.harvest.now = s.harvest.now.addSecs(60);
+        s.harvest.approveEntry(lockedID);
+        const QString refusal = HarvestSyncError(HarvestSyncError::Case::entryReadOnly).localizedDescription();
+
+        for (const QString &day : {QStringLiteral("2025-03-03"), QStringLiteral("2025-03-04")}) {
+            // Updated long before the incremental listing's cursor: only its day's listing finds it.
+            const QDateTime serverNow = std::exchange(s.harvest.now, QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC));
+            const qint64 onlyByDay = s.harvest.addEntry(s.harvest.entry(10, 20, day, QStringLiteral("9:00am"),
+                                                                        QStringLiteral("10:00am"), QStringLiteral("Day")));
+            s.harvest.now = serverNow;
+            s.p().queuePendingDay(day);
+            // An archive past its month, for the purge.
+            const auto archived = StoredEntry::initDuration(QUuid::createUuid(), day, 600);
+            s.context().insert(StoredRecoverableEntry::init(*archived, s.profile(), SyncProviderKind::harvest,
+                                                            std::nullopt, EntryRecoveryReason::remoteDeletion,
+                                                            QDateTime(QDate(2025, 1, 2), QTime(9, 0), Qt::UTC)));
+            s.f.commit();
+            const int dataVersion = s.f.model.dataVersion();
+
+            s.pass();
+
+            QCOMPARE(s.p().status(), text("sync.status.failed"));
+            QCOMPARE(s.p().lastError(), std::optional(refusal));
+            QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
+            QCOMPARE(s.pendingDays(), QStringList());
+            const auto pulled = s.context().fetch<StoredHarvestRecordLink>(
+                FetchDescriptor(field("remoteID") == onlyByDay && field("kindRaw") == QStringLiteral("entry")));
+            QCOMPARE(pulled.size(), size_t(1));
+            QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == pulled.front()->localID())),
+                     qint64(1));
+            QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
+            QVERIFY(!s.context().hasChanges());
+            QVERIFY(s.f.model.dataVersion() > dataVersion);
+            const auto link = s.entryLink(locked->id());
+            QVERIFY(link->isDirty() && link->isRemoteLocked());
+            QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
+            QCOMPARE(locked->notes(), std::optional<QString>("Plan, reviewed"));
+        }
+        QVERIFY(s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QCOMPARE(s.differences(), QStringList{QStringLiteral("entry %1 notes: remote [\"Plan\"], local [\"Plan, reviewed\"]")
+                                                  .arg(lockedID)});
+    }
+
     void failureClasses_data()
     {
         QTest::addColumn<QString>("fault");
@@ -499,6 +553,35 @@ private slots:
             if (hasError)
                 QCOMPARE(std::get<SyncInitialImport::Failed>(import->phase).message, *s.p().lastError());
         }
+    }
+
+    // A server that links every page of the listing to one more: the listing stops at its page limit
+    // and the pass fails as for a listing that cannot be read.
+    void aListingWithoutEndFailsThePass()
+    {
+        HarvestPassScene s;
+        const qsizetype limit = HarvestAPI::maxListingPages;
+        s.harvest.http().onRequest("GET", QStringLiteral("/v2/time_entries"), [&](const FakeHttpServer::Request &request) {
+            const qsizetype page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+            QUrlQuery query(request.query);
+            query.removeAllQueryItems(QStringLiteral("page"));
+            query.addQueryItem(QStringLiteral("page"), QString::number(page + 1));
+            QUrl next = s.harvest.http().url(request.path);
+            next.setQuery(query);
+            // One page past the limit ends it: a listing without the limit would succeed.
+            const QJsonObject body{{"time_entries", QJsonArray()},
+                                   {"per_page", 2000},
+                                   {"links", QJsonObject{{"next", page > limit ? QJsonValue() : QJsonValue(next.toString())}}}};
+            return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        });
+        const LogCapture quiet; // three lines a page
+
+        s.pass();
+
+        QCOMPARE(s.count("GET", QStringLiteral("/v2/time_entries")), limit);
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        QCOMPARE(s.p().lastError(), std::optional(text("sync.error.decoding")));
+        QVERIFY(!s.p().isSyncing() && !s.state()->lastIncrementalSyncAt());
     }
 
     void aMissingConnectionSendsNothing_data()

@@ -205,6 +205,43 @@ private slots:
                  std::optional(localizedText(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"})));
     }
 
+    // The copy fails while a pass is out: the pass ends as usual, and the interval timer, the
+    // debounce after an edit and Sync Now all go on.
+    void aRefusedDisconnectLeavesTheProviderSyncing()
+    {
+        ServerSyncScene s;
+        s.makeProvider(50ms);
+        s.host.safetyCopyError = AppError(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"});
+        s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("pulled")));
+        s.provider->scheduleIntervalTimer();
+        s.server.delayNext(changes, 150);
+        auto run = s.provider->performSync(true, false);
+        QTRY_COMPARE(s.server.requestsTo(changes).size(), 1);
+        awaitTask(s.provider->disconnectFromServer());
+        awaitTask(std::move(run));
+
+        const QString connected = localizedText(QStringLiteral("sync.status.connected_to"),
+                                                {localizedText(QStringLiteral("sync.provider.server"))});
+        QCOMPARE(s.provider->status(), connected);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+        QVERIFY(s.provider->intervalTimerPeriod().has_value());
+        QVERIFY(SyncConfig{s.host.profileID}.hasServerConnection());
+
+        s.entry(QStringLiteral("edited after the refusal"));
+        s.save();
+        QVERIFY(s.provider->hasPendingDebounce());
+        QTRY_COMPARE(s.server.requestsTo(push).size(), 1);
+        QTRY_VERIFY(!s.provider->isSyncing());
+        const qsizetype feedRequests = s.server.requestsTo(changes).size();
+        s.provider->syncNow();
+        QTRY_VERIFY(s.server.requestsTo(changes).size() > feedRequests);
+        QTRY_VERIFY(!s.provider->isSyncing());
+        // Sync Now also refreshes the identity.
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {s.server.orgName}));
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     void aDisconnectEndsThePassThatIsOut()
     {
         ServerSyncScene s;

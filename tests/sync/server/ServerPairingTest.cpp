@@ -342,6 +342,46 @@ private slots:
                                              {localizedText(QStringLiteral("sync.error.keychain"), {"-25308"})})));
         QCOMPARE(s.server.requestsTo(QStringLiteral("v1/sync/changes")).size(), 0);
     }
+
+    // Disconnect, then the pairing link again: the same provider stores the connection, its first
+    // sync brings the server's data down, the interval timer runs and Sync Now reaches the server.
+    void aDisconnectedProfileConnectsAndSyncsAgain()
+    {
+        ModelScene s;
+        s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
+        const QString connected = localizedText(QStringLiteral("sync.status.connected_to"), {s.server.orgName});
+        const auto pairAndConfirm = [&s, &connected] {
+            const QUrl link(pairingLink(s.server.baseURL().toString(), s.server.token));
+            if (!awaitTask(s.syncModel->pairTevraServer(link)))
+                return false;
+            ConnectConfirmation(*s.syncModel).answer(ConnectConfirmation::Answer::connect);
+            return QTest::qWaitFor([&] {
+                const SyncStatus status = s.syncModel->status();
+                return status.statusText == connected && !status.syncing;
+            });
+        };
+        QVERIFY(pairAndConfirm());
+        auto *provider = dynamic_cast<TevraServerSyncProvider *>(&s.syncModel->provider());
+        QVERIFY(provider);
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+
+        provider->disconnect();
+        QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
+        QVERIFY(!provider->intervalTimerPeriod());
+
+        QVERIFY2(pairAndConfirm(), qPrintable(s.syncModel->status().statusText));
+        QCOMPARE(&s.syncModel->provider(), provider);
+        QVERIFY(s.syncModel->status().connected);
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+        QVERIFY(provider->intervalTimerPeriod().has_value());
+        const qsizetype feedRequests = s.server.requestsTo(QStringLiteral("v1/sync/changes")).size();
+        s.syncModel->syncNow();
+        QTRY_VERIFY(s.server.requestsTo(QStringLiteral("v1/sync/changes")).size() > feedRequests);
+        QTRY_VERIFY(!s.syncModel->status().syncing);
+        QCOMPARE(s.syncModel->status().statusText, connected);
+        QCOMPARE(s.server.differences(s.f.context()), QStringList());
+    }
 };
 
 TICKWELL_TEST(ServerPairingTest)

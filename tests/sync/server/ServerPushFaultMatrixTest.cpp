@@ -159,7 +159,10 @@ private slots:
         }
         changed->setNotes(noteMarker + QStringLiteral(" one, changed"));
         const auto added = newEntry(QStringLiteral("four"), project);
+        // New, so its first create goes out with the failing run; deleted while that run is out.
+        auto addedThenDeleted = newEntry(QStringLiteral("six"), project);
         s.save();
+        const QUuid addedThenDeletedID = addedThenDeleted->id();
         s.remove(deleted);
         client->setName(QStringLiteral("Client, renamed"));
         s.save();
@@ -216,6 +219,8 @@ private slots:
         changedDuring->setNotes(noteMarker + QStringLiteral(" three, changed"));
         const auto addedDuring = newEntry(QStringLiteral("five"), project);
         s.save();
+        s.remove(addedThenDeleted);
+        addedThenDeleted.reset();
         const QUuid addedDuringID = addedDuring->id();
         const QUuid changedDuringID = changedDuring->id();
         client.reset();
@@ -313,6 +318,10 @@ private slots:
         QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(changedDuringID))->fields.value("notes").toString(),
                  noteMarker + QStringLiteral(" three, changed"));
         QVERIFY(server.record(QStringLiteral("entry"), uuidUpper(addedDuringID)).has_value());
+        // Deleted here, so gone on both sides: never brought back by a pull.
+        const auto deletedOnServer = server.record(QStringLiteral("entry"), uuidUpper(addedThenDeletedID));
+        QVERIFY(!deletedOnServer || deletedOnServer->deleted);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == addedThenDeletedID)), qint64(0));
         QCOMPARE(remoteHere(), remoteEntries);
 
         // Nothing secret or bodily reached the log.

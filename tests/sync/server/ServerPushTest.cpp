@@ -355,6 +355,56 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
         QCOMPARE(s.server.recordCount("entry"), 0);
     }
+
+    void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<bool>("deletedWhileOut");
+        QTest::newRow("deleted while its create is out") << true << false << true;
+        QTest::newRow("deleted while its create is out, the answer lost") << true << true << true;
+        QTest::newRow("deleted after the answer to its create was lost") << true << true << false;
+        QTest::newRow("never sent: only its row goes") << false << false << false;
+    }
+    void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack()
+    {
+        QFETCH(bool, sent);
+        QFETCH(bool, answerLost);
+        QFETCH(bool, deletedWhileOut);
+        ServerSyncScene s;
+        const auto entry = s.entry(QStringLiteral("E"));
+        s.save();
+        const QUuid id = entry->id();
+        if (sent) {
+            // The server applies the create either way; a lost answer fails the run at the timeout.
+            if (answerLost)
+                s.server.applyThenHangNext();
+            else
+                s.server.delayNext("v1/sync/push", 80);
+            auto run = s.provider->performSync(true, false);
+            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+            if (deletedWhileOut)
+                s.remove(entry);
+            awaitTask(std::move(run));
+        }
+        if (!deletedWhileOut)
+            s.remove(entry);
+
+        for (int clean = 0; clean < 2; ++clean) {
+            s.sync();
+            QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"),
+                                                         {localizedText(QStringLiteral("sync.provider.server"))}));
+        }
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QVERIFY(!s.provider->syncRecord({SyncRecordKind::entry, id}));
+        const auto stored = s.server.record(QStringLiteral("entry"), uuidUpper(id));
+        QVERIFY(!stored || stored->deleted);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        if (!sent)
+            QVERIFY(s.server.requestsTo("v1/sync/push").isEmpty());
+    }
 };
 
 TICKWELL_TEST(ServerPushTest)

@@ -1,5 +1,6 @@
 #include "DayScene.h"
 #include "RecordingEntryEditorHost.h"
+#include "ShownTexts.h"
 #include "TestRegistry.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
@@ -377,16 +378,16 @@ private slots:
         QMessageBox *first = s.messageBox();
         QVERIFY(first);
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
-        QCOMPARE(first->textFormat(), Qt::PlainText);
-        QCOMPARE(first->informativeText(), error);
         QVERIFY(first->isVisible());
+        QVERIFY2(shownTexts(*first).contains(error), qPrintable(shownTexts(*first).join(QLatin1Char('|'))));
 
         finish(first);
         QVERIFY(!s.day.model().pending().errorMessage);
         QMessageBox *second = s.messageBox();
         QVERIFY(second);
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::storeRecovery);
-        QVERIFY(second->informativeText().contains(QStringLiteral("<i>copy</i> kept")));
+        QVERIFY(shownTexts(*second).contains(
+            localizedText(QStringLiteral("store.recovery.message.temporary"), {QStringLiteral("<i>copy</i> kept")})));
         finish(second);
         QVERIFY(!s.day.model().pending().storeRecovery);
         QVERIFY(!s.view->currentDialog());

@@ -19,14 +19,29 @@ class ShellAlertsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A link only to a website the build names.
+    void aboutTellsNameVersionAndWebsite_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("a website") << "https://releases.example/tickwell" << "https://releases.example/tickwell";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("not a web address") << "ftp://releases.example" << "";
+    }
     void aboutTellsNameVersionAndWebsite()
     {
-        const auto about = ShellAlerts::makeAbout(nullptr);
+        QFETCH(QString, website);
+        QFETCH(QString, link);
+        BundleInfo bundle = BundleInfo::main();
+        bundle.websiteURL = website.isEmpty() ? std::nullopt : std::optional(website);
+        const auto about = ShellAlerts::makeAbout(nullptr, bundle);
         QCOMPARE(about->windowTitle(), QStringLiteral("About Tickwell"));
         QVERIFY(about->text().contains(QStringLiteral("<b>Tickwell</b>")));
-        QVERIFY(about->text().contains(appVersionDescription().toHtmlEscaped()));
-        const QUrl website = appWebsiteURL().value();
-        QVERIFY(about->text().contains(QStringLiteral("href=\"%1\"").arg(website.toString(QUrl::FullyEncoded))));
+        QVERIFY(about->text().contains(appVersionDescription(bundle).toHtmlEscaped()));
+        QCOMPARE(about->text().contains(QStringLiteral("href=")), !link.isEmpty());
+        if (link.isEmpty())
+            return;
+        QVERIFY(about->text().contains(QStringLiteral("href=\"%1\"").arg(link)));
         // The link opens in the browser rather than doing nothing.
         const auto labels = about->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
@@ -54,7 +69,7 @@ private slots:
         QTest::addColumn<AlertMaker>("make");
         QTest::newRow("erase all") << AlertMaker(
             [](QWidget *parent) { return ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, parent); });
-        QTest::newRow("about") << AlertMaker(&ShellAlerts::makeAbout);
+        QTest::newRow("about") << AlertMaker([](QWidget *parent) { return ShellAlerts::makeAbout(parent); });
         QTest::newRow("clear data") << AlertMaker(&DataSettingsAlerts::makeClearConfirmation);
         QTest::newRow("restore complete") << AlertMaker(
             [](QWidget *parent) { return DataSettingsAlerts::makeRestoreComplete(QStringLiteral("3 entries"), parent); });

@@ -1,0 +1,157 @@
+#include "FakeHttpServer.h"
+#include "ShownTexts.h"
+#include "TestRegistry.h"
+#include "app/UpdateChecking.h"
+#include "updater/InstalledBundle.h"
+#include "updater/SelfUpdaterLaunch.h"
+#include "updater/UpdateCheckTranslations.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString caskPath = QStringLiteral("/tevra/releases/latest");
+
+QByteArray caskFor(const QString &version)
+{
+    return QStringLiteral("cask 'tickwell' do\n  version '%1'\n  sha256 '%2'\n  url 'https://example.com/t.zip'\n"
+                          "  name 'Tickwell'\nend\n")
+        .arg(version, QString(64, QLatin1Char('a')))
+        .toUtf8();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(path));
+}
+
+// Starts `task`; `ended` turns true once it has run to its end.
+QCoro::Task<> runToEnd(QCoro::Task<> task, bool &ended)
+{
+    co_await std::move(task);
+    ended = true;
+}
+
+// The application's checks, outside the test runner, against a release server on this machine,
+// for a release folder the user may replace; a script that records its arguments stands in for
+// the updater program.
+struct Scene {
+    Scene()
+    {
+        writeFile(install() + QLatin1Char('/') + InstalledBundle::fileName,
+                  InstalledBundle{QStringLiteral("com.marovane.tick-well"), QStringLiteral("1.4.0"),
+                                  QStringLiteral("57")}
+                      .encoded());
+        const QString program = root.filePath(QStringLiteral("build/tickwell-updater"));
+        writeFile(program, "#!/bin/sh\necho \"$@\"\n");
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        UpdateCheck::Setup setup;
+        setup.caskUrl = server.url(caskPath);
+        setup.bundleName = QStringLiteral("Tickwell");
+        setup.current = *AppVersion::parse(QStringLiteral("1.4.0_57"));
+        setup.website = QUrl(QStringLiteral("https://releases.example"));
+        setup.installFolder = install();
+        setup.updaterProgram = program;
+        setup.updaterFolder = updaterFolder();
+        setup.caskTimeout = std::chrono::milliseconds(3000);
+        updates = std::make_unique<UpdateChecking>(setup, LaunchEnvironment{{QStringLiteral("tickwell")}, {}});
+    }
+
+    QString install() const { return root.filePath(QStringLiteral("opt/Tickwell")); }
+    QString updaterFolder() const { return root.filePath(QStringLiteral("updater")); }
+    // The updater runs the hand-over started, one line of arguments each.
+    QStringList updaterRuns() const
+    {
+        QFile log(updaterFolder() + QLatin1Char('/') + SelfUpdaterLaunch::logName);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The check's window, once it is shown and active.
+    static QDialog *activeDialog()
+    {
+        QDialog *found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            found = qobject_cast<QDialog *>(QApplication::activeWindow());
+            return found && found->isVisible();
+        });
+        return shown ? found : nullptr;
+    }
+
+    QTemporaryDir root;
+    FakeHttpServer server;
+    std::unique_ptr<UpdateChecking> updates;
+};
+
+} // namespace
+
+// Checks asked for from the menus, through their real windows, each answered by keyboard: the
+// answer reaches the check, the check ends, and the next one runs.
+class UpdateCheckingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachWindowHandsBackItsAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("serverVersion");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("installs");
+
+        QTest::newRow("could not retrieve, OK by Return")
+            << 404 << "" << "updateCheckMessage" << int(Qt::Key_Return) << false;
+        QTest::newRow("could not retrieve, closed by Escape")
+            << 500 << "" << "updateCheckMessage" << int(Qt::Key_Escape) << false;
+        QTest::newRow("up to date") << 200 << "1.4.0,57" << "updateCheckMessage" << int(Qt::Key_Return) << false;
+        QTest::newRow("offer, Install by Return") << 200 << "1.4.1,60" << "updateOffer" << int(Qt::Key_Return) << true;
+        QTest::newRow("offer, Dismiss by Escape") << 200 << "1.4.1,60" << "updateOffer" << int(Qt::Key_Escape) << false;
+    }
+    void eachWindowHandsBackItsAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, serverVersion);
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(bool, installs);
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(status, caskFor(serverVersion)));
+
+        // Twice in a row: the first answer leaves nothing behind that stops the second check.
+        for (int round = 1; round <= 2; ++round) {
+            bool ended = false;
+            auto check = runToEnd(s.updates->check(true), ended);
+            QPointer<QDialog> shown = Scene::activeDialog();
+            QVERIFY2(shown, qPrintable(QStringLiteral("no window in round %1").arg(round)));
+            QCOMPARE(shown->objectName(), window);
+            QCOMPARE(s.server.requestsTo(caskPath).size(), round);
+            if (status != 200)
+                QVERIFY(shownTexts(*shown).contains(UpdateCheckTranslations::couldNotRetrieveUpdate));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown.data(),
+                            Qt::Key(key));
+            QTRY_VERIFY2(ended, qPrintable(QStringLiteral("the check did not end in round %1").arg(round)));
+            QTRY_VERIFY(!shown); // and the window went with it
+            if (installs) {
+                QTRY_COMPARE(s.updaterRuns().size(), round);
+                QCOMPARE(s.updaterRuns().constLast(), s.install() + QStringLiteral(" 1.4.1 Tickwell"));
+                QVERIFY(QFile::exists(s.updaterFolder() + QStringLiteral("/update.json")));
+            }
+        }
+        if (!installs)
+            QVERIFY(!QFileInfo::exists(s.updaterFolder()));
+    }
+};
+
+TICKWELL_TEST(UpdateCheckingTest)
+#include "UpdateCheckingTest.moc"
