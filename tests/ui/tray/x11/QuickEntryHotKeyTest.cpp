@@ -1,6 +1,7 @@
 #include "../TrayTestScene.h"
 #include "TestRegistry.h"
-#include "X11Desktop.h"
+#include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "services/GlobalHotKey.h"
 #include "ui/quickentry/QuickEntryPanel.h"
@@ -79,7 +80,11 @@ class QuickEntryHotKeyTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_desktop.startWindowManager()); }
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
     void cleanup() { xdotool("keyup"); }
 
     void secondPressGivesTheFocusBack()
@@ -111,7 +116,8 @@ private slots:
     // windows the user worked in is open behind.
     void secondPressOverTheDayPanelGivesItTheFocusBack()
     {
-        QVERIFY(m_desktop.startTray(QStringLiteral("top"), QStringLiteral("right")));
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
         HotKeyScene scene;
         scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
         SystemTrayHost host;
@@ -148,7 +154,7 @@ private slots:
     }
 
 private:
-    X11Desktop m_desktop;
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
 };
 
 TICKWELL_TEST(QuickEntryHotKeyTest)

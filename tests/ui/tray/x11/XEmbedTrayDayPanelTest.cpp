@@ -1,6 +1,7 @@
 #include "../TrayTestScene.h"
 #include "TestRegistry.h"
-#include "X11Desktop.h"
+#include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
 #include "platform/LocalizedText.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
@@ -114,7 +115,11 @@ class XEmbedTrayDayPanelTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_desktop.startWindowManager()); }
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
 
     void opensBesideTheIcon_data()
     {
@@ -135,7 +140,8 @@ private slots:
         QFETCH(QString, edge);
         QFETCH(QString, align);
         QFETCH(Path, path);
-        QVERIFY(m_desktop.startTray(edge, align));
+        const XEmbedTrayProcess tray(edge, align);
+        QVERIFY(tray.isRunning());
         XEmbedTrayScene scene;
         if (path == Path::iconClick)
             scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
@@ -202,7 +208,7 @@ private slots:
     }
 
 private:
-    X11Desktop m_desktop;
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
 };
 
 TICKWELL_TEST(XEmbedTrayDayPanelTest)
