@@ -38,6 +38,7 @@ set(layers
   "updater        : net prefs text platform"
   "ui/theme       : LOGIC"
   "ui/editor      : LOGIC ui/theme"
+  "ui/week        : LOGIC ui/theme ui/editor ui/day"
   "ui/*           : LOGIC ui/theme ui/editor"
   "app            : *"
   "app/updater    : ui/updater updater"

@@ -61,10 +61,14 @@ endfunction()
 # One test executable per folder of tests/. Every class registered with TICKWELL_TEST(Name)
 # becomes its own CTest entry "<folder>/<Name>", so failures name their class and run in parallel.
 # XVFB runs each entry on a virtual X server of its own through Qt's X11 platform (key grabs,
-# XScreenSaver) instead of the offscreen one. SESSION_BUS runs each entry on a D-Bus session bus of
-# its own (dbus-run-session), for what Qt itself looks up on the session bus (the tray's watcher).
+# XScreenSaver) instead of the offscreen one, with a screen of 1280x800 or the SCREEN size given.
+# SESSION_BUS runs each entry on a D-Bus session bus of its own (dbus-run-session), for what Qt
+# itself looks up on the session bus (the tray's watcher).
 function(tickwell_test_folder folder)
-  cmake_parse_arguments(ARG "XVFB;SESSION_BUS" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;SESSION_BUS" "SCREEN" "LIBS;LABELS" ${ARGN})
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x800)
+  endif()
   # Not recursive: a nested folder (tests/sync/harvest) is a test folder of its own.
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -84,7 +88,7 @@ function(tickwell_test_folder folder)
   set(launcher)
   set(session "QT_QPA_PLATFORM=offscreen")
   if(ARG_XVFB)
-    set(launcher xvfb-run -a -s "-screen 0 1280x800x24")
+    set(launcher xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24")
     # An X11 session, also when the tests start from a Wayland one.
     set(session "QT_QPA_PLATFORM=xcb;XDG_SESSION_TYPE=x11;WAYLAND_DISPLAY=")
   endif()

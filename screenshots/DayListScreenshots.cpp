@@ -16,6 +16,7 @@
 #include "prefs/Preferences.h"
 #include "shell/ReleaseNotesPage.h"
 #include "sync/SyncProvider.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "time/DayKey.h"
 #include "ui/day/BreakRowView.h"
 #include "ui/day/DayListView.h"
@@ -124,6 +125,30 @@ TICKWELL_SCREENSHOT(day_list, running_timer)
                        entry->setProject(someProject(model, 1));
                        insert(s, changes, entry);
                    });
+}
+
+// The running row's stop button reached with the keyboard: its ring on the accent.
+TICKWELL_SCREENSHOT(day_list, stop_button_focus)
+{
+    auto list = dayList(scene, QSize(380, 500), DayListView::Presentation::mainWindow,
+                        [](ScreenshotScene &s, ScreenshotSceneChanges &changes) {
+                            AppModel &model = s.model;
+                            auto entry = StoredEntry::initRunning(QUuid::createUuid(), dayKey(berlin(0)),
+                                                                  berlin(13, 10), QStringLiteral("Pairing"));
+                            entry->setProject(someProject(model, 1));
+                            insert(s, changes, entry);
+                        });
+    QWidget *shown = list.get();
+    scene.interact = [shown, away = scene.interact] {
+        if (away)
+            away();
+        if (auto *stop = shown->findChild<QWidget *>(QStringLiteral("entry.stop"))) {
+            stop->setFocus(Qt::TabFocusReason);
+            KeyboardFocusVisibility::shared().setVisible(true);
+            stop->update();
+        }
+    };
+    return list;
 }
 
 TICKWELL_SCREENSHOT(day_list, built_day)

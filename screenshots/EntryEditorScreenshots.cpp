@@ -1,5 +1,6 @@
 // The entry editor: the sheet for a new and an existing entry, a validation message, the long-
-// duration warning, a refusal, the popover compact and expanded, and the two drop-down lists.
+// duration warning, a wrapped time echo, scrolling notes, a refusal, the popover compact and
+// expanded, and the two drop-down lists.
 // Today is Wednesday 12 March 2025 at 14:30.
 
 #include "PopupStage.h"
@@ -117,6 +118,32 @@ TICKWELL_SCREENSHOT(entry_editor, long_duration)
     scene.interact = [root] {
         type(root, "editor.start", QStringLiteral("6:00"));
         type(root, "editor.end", QStringLiteral("23:30"));
+    };
+    return view;
+}
+
+// A timer typed to start later than now: the message wraps under the start field.
+TICKWELL_SCREENSHOT(entry_editor, future_start_echo)
+{
+    auto view = editor(scene, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover);
+    view->model().toggleTimeOptions();
+    QWidget *root = view.get();
+    scene.interact = [root] { type(root, "editor.start", QStringLiteral("16:00")); };
+    return view;
+}
+
+// Notes past the well's tallest height: the scroller ends above the resize handle.
+TICKWELL_SCREENSHOT(entry_editor, notes_scrolling)
+{
+    auto view = editor(scene, EditTarget::newEntry());
+    QWidget *root = view.get();
+    scene.interact = [root] {
+        auto *notes = root->findChild<QWidget *>(QStringLiteral("editor.notes"));
+        notes->setFocus();
+        for (int line = 1; line <= 12; ++line) {
+            QTest::keyClicks(notes, QStringLiteral("Line %1 of the notes").arg(line));
+            QTest::keyClick(notes, Qt::Key_Return);
+        }
     };
     return view;
 }

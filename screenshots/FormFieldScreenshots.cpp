@@ -21,8 +21,10 @@ std::unique_ptr<QWidget> wells(ScreenshotScene &scene, bool native, bool focused
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(10);
     auto *name = new QLineEdit(QStringLiteral("Acme Corporation"));
+    name->setAccessibleName(QStringLiteral("Client name"));
     auto *code = new QLineEdit;
     code->setPlaceholderText(QStringLiteral("Client code"));
+    code->setAccessibleName(code->placeholderText());
     for (QLineEdit *edit : {name, code}) {
         ThemedTextFieldStyle::apply(edit);
         layout->addWidget(edit);

@@ -119,6 +119,7 @@ void serverViewer(ScreenshotScene &scene, ScreenshotSceneChanges &changes)
 // The first project by name with its client, code, colour and tasks.
 TICKWELL_SCREENSHOT(projects, detail)
 {
+    shootAsFirstShown(scene);
     return manager(scene, ManageTab::projects);
 }
 
@@ -162,6 +163,7 @@ TICKWELL_SCREENSHOT(projects, read_only_server)
 
 TICKWELL_SCREENSHOT(clients, list)
 {
+    shootAsFirstShown(scene);
     return manager(scene, ManageTab::clients);
 }
 

@@ -145,6 +145,12 @@ TICKWELL_SCREENSHOT(quickentry, task_stage)
     });
 }
 
+// The project chosen and nothing typed yet: the hint keeps to one line beside the pill.
+TICKWELL_SCREENSHOT(quickentry, task_stage_hint)
+{
+    return panel(scene, [](QuickEntryBackdrop &b) { lock(b, QStringLiteral("web")); });
+}
+
 TICKWELL_SCREENSHOT(quickentry, details_summary)
 {
     return panel(

@@ -1,8 +1,11 @@
 // Renders every registered state in a custom light and a themedDark theme, offscreen, at a fixed
 // clock with the demo data, so the look can be reviewed without running the application.
-// Usage: tickwell_screenshots [--out FOLDER] [--verify] [name filter]
+// Usage: tickwell_screenshots [--out FOLDER] [--verify | --audit-accessibility] [name filter]
 // --verify writes into a temporary folder and fails when a state is missing or one flat colour.
+// --audit-accessibility shoots nothing and fails when a state has a control that a screen reader
+// would miss: nameless, or with a value it never hears.
 
+#include "AccessibilityAudit.h"
 #include "ScreenshotRegistry.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
@@ -24,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -45,7 +49,16 @@ bool ScreenshotRegistry::add(const char *view, const char *state,
     return true;
 }
 
+void shootAsFirstShown(ScreenshotScene &scene)
+{
+    scene.model.setSystemReducesMotion(false);
+    scene.asFirstShown = true;
+}
+
 namespace {
+
+// Longer than any animation a window starts as it opens.
+constexpr int openingSettles = 400;
 
 QtMessageHandler defaultMessageHandler = nullptr;
 
@@ -81,7 +94,8 @@ QStringList clippedTexts(const QWidget &root)
     return clipped;
 }
 
-QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QStringList &clipped)
+// The state's widget, shown under its root and interacted with, as it is shot.
+std::unique_ptr<QWidget> present(const ScreenshotRegistry::State &state, ScreenshotScene &scene)
 {
     KeyboardFocusVisibility::shared().setVisible(false);
     std::unique_ptr<QWidget> widget = state.build(scene);
@@ -93,8 +107,48 @@ QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QSt
     if (scene.interact)
         scene.interact();
     QApplication::processEvents();
+    if (scene.asFirstShown)
+        QTest::qWait(openingSettles);
+    return widget;
+}
+
+// A state shot as first shown turned motion on: the next ones are shot settled again.
+void settleAgain(ScreenshotScene &scene)
+{
+    if (scene.asFirstShown)
+        scene.model.setSystemReducesMotion(true);
+}
+
+QImage shoot(const ScreenshotRegistry::State &state, ScreenshotScene &scene, QStringList &clipped)
+{
+    const std::unique_ptr<QWidget> widget = present(state, scene);
     clipped = clippedTexts(*widget);
-    return widget->grab().toImage();
+    const QImage shot =
+        scene.asFirstShown ? widget->screen()->grabWindow(widget->winId()).toImage() : widget->grab().toImage();
+    settleAgain(scene);
+    return shot;
+}
+
+// What a screen reader would miss in each state (tests/support/AccessibilityAudit), in the light
+// variant: the controls are the same in both.
+int auditAccessibility(const QString &filter, AppModel &model, Preferences &prefs)
+{
+    int audited = 0;
+    int problems = 0;
+    for (const auto &state : ScreenshotRegistry::states()) {
+        if (!filter.isEmpty() && !state.name().contains(filter))
+            continue;
+        ScreenshotScene scene{model, prefs, ScreenshotScene::Variant::light, customLight(), {}};
+        const std::unique_ptr<QWidget> widget = present(state, scene);
+        ++audited;
+        for (const QString &finding : AccessibilityAudit::findings(widget.get())) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(state.name()), qPrintable(finding));
+            ++problems;
+        }
+        settleAgain(scene);
+    }
+    std::printf("%d states audited for screen readers, %d problem(s)\n", audited, problems);
+    return audited > 0 && problems == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -120,13 +174,14 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder of the PNGs."), QStringLiteral("folder"),
                       QStringLiteral("screenshots")});
     parser.addOption({QStringLiteral("verify"), QStringLiteral("Shoot into a temporary folder and check the PNGs.")});
+    parser.addOption({QStringLiteral("audit-accessibility"),
+                      QStringLiteral("Check every state for controls a screen reader would miss.")});
     parser.addPositionalArgument(QStringLiteral("filter"), QStringLiteral("Only states whose name contains it."));
     parser.process(app);
     const QString filter = parser.positionalArguments().value(0);
     QTemporaryDir temporary;
     const QString folder =
         parser.isSet(QStringLiteral("verify")) ? temporary.path() : parser.value(QStringLiteral("out"));
-    QDir().mkpath(folder);
 
     MemoryDefaults appDefaults;
     MemoryDefaults standardDefaults;
@@ -147,6 +202,10 @@ int main(int argc, char **argv)
     ThemeFonts::registerFamily(FontFamily::recursive);
     ThemeFonts::registerFamily(FontFamily::atkinson);
 
+    if (parser.isSet(QStringLiteral("audit-accessibility")))
+        return auditAccessibility(filter, model, prefs);
+
+    QDir().mkpath(folder);
     int written = 0;
     int problems = 0;
     for (const auto &state : ScreenshotRegistry::states()) {

@@ -11,8 +11,9 @@ class AppModel;
 class Preferences;
 
 // What a screenshot state gets: the application model with the demo data at the fixed clock,
-// and the theme its root will wear. A state may replace the theme (the native look) and set
-// `interact`, which runs once the root is shown (hover, press, Tab by QTest events).
+// and the theme its root will wear. A state may replace the theme (the native look), set
+// `interact`, which runs once the root is shown (hover, press, Tab by QTest events), and ask for
+// the window as first shown (`shootAsFirstShown`).
 struct ScreenshotScene {
     enum class Variant { light, dark };
 
@@ -21,7 +22,14 @@ struct ScreenshotScene {
     Variant variant;
     Theme theme;
     std::function<void()> interact;
+    // Shot from the screen once the window has opened, not painted afresh.
+    bool asFirstShown = false;
 };
+
+// Called before the state builds its window: the window is made and opens with motion as usual,
+// and the shot is what the screen shows once its opening has settled, the paints it received since
+// it was shown, so a part painted stale (or never repainted) shows as the user sees it.
+void shootAsFirstShown(ScreenshotScene &scene);
 
 // States register themselves from their own files, so a new view adds a file and edits no list.
 namespace ScreenshotRegistry {

@@ -109,9 +109,8 @@ QuoteFileService *brokenQuotes()
 
 TICKWELL_SCREENSHOT(settings_appearance, default)
 {
-    auto window = settingsWindow(scene, {});
-    motionAsUsual(scene, *window);
-    return window;
+    shootAsFirstShown(scene);
+    return settingsWindow(scene, {});
 }
 
 TICKWELL_SCREENSHOT(settings_appearance, reduce_motion)

@@ -1,9 +1,10 @@
 // The application shell: the empty main window with its menu bar, each menu open, the alert of a
-// second copy and both erase alerts.
+// second copy, both erase alerts and the help window.
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
 #include "core/AppModel.h"
 #include "shell/MenuCommandRunner.h"
+#include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/MainWindowPlaceholder.h"
 #include "ui/shell/MenuCommandActions.h"
@@ -102,4 +103,14 @@ TICKWELL_SCREENSHOT(shell, erase_all_first_alert)
 TICKWELL_SCREENSHOT(shell, erase_all_second_alert)
 {
     return ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::second, nullptr);
+}
+
+// The help window as the help command opens it.
+TICKWELL_SCREENSHOT(shell, help_window)
+{
+    Preferences &prefs = scene.prefs;
+    auto window = std::make_unique<HostedWindow>(
+        AppWindow::help, [&prefs](QWidget *host) { return new QuickEntryHelpView(prefs, host); });
+    window->resize(QuickEntryHelpView::windowSize);
+    return window;
 }

@@ -1,6 +1,7 @@
 // The week view over the demo week of 10 March 2025 (today Wednesday the 12th): the default grid,
-// overlaps and a break, a running timer, a placeholder and a drag's draft, scrolling columns, a
-// day off with an entry without a start, and the visible-hours button with its badge and popover.
+// overlaps and a break, a running timer, a placeholder and a drag's draft, scrolling columns, the
+// selected day scrolled into view, days off with an entry without a start, and the visible-hours
+// button with its badge and popover.
 
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QTest>
 
 namespace {
 
@@ -151,14 +153,34 @@ TICKWELL_SCREENSHOT(week, scrolling)
     return weekView(scene, QSize(1000, 680), 300).root;
 }
 
-// Friday off and an entry recorded as a duration only on Tuesday.
+// The trailing edge of Friday's column in view after Friday was chosen.
+TICKWELL_SCREENSHOT(week, selected_day_scrolled)
+{
+    WeekShot shot = weekView(scene, QSize(1000, 680), 300);
+    AppModel &model = scene.model;
+    scene.interact = [&model] {
+        model.selectDay(berlin(14, 0));
+        QTest::qWait(0);
+        QApplication::processEvents();
+    };
+    auto *changes = &changesOf(shot);
+    changes->onTeardown([&model] { model.selectDay(berlin(12, 0)); });
+    return std::move(shot.root);
+}
+
+// Monday half off, Friday off, each with its time-off card, and an entry recorded as a duration
+// only on Tuesday.
 TICKWELL_SCREENSHOT(week, day_off_and_untimed)
 {
     WeekShot shot = weekView(scene, QSize(1000, 680));
     AppModel &model = scene.model;
+    model.setDayOff(berlin(10, 0), 14400);
     model.setDayOff(berlin(14, 0), 28800);
     auto *changes = &changesOf(shot);
-    changes->onTeardown([&model] { model.removeDayOff(berlin(14, 0)); });
+    changes->onTeardown([&model] {
+        model.removeDayOff(berlin(10, 0));
+        model.removeDayOff(berlin(14, 0));
+    });
     auto untimed =
         StoredEntry::initDuration(QUuid::createUuid(), dayKey(berlin(11, 0)), 5400, QStringLiteral("Review"));
     if (!model.caches().projects().empty())

@@ -1,5 +1,5 @@
-// The week strip over the demo week of 10 March 2025 (today Wednesday the 12th): plain, and on the
-// accent with deficit dots and a running timer.
+// The week strip over the demo week of 10 March 2025 (today Wednesday the 12th): plain, on the
+// accent with deficit dots and a running timer, and with today focused as the main window shows.
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -8,6 +8,7 @@
 #include "model/StoredEntry.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "ui/theme/ThemedButton.h"
@@ -70,5 +71,19 @@ TICKWELL_SCREENSHOT(week_strip, accent)
     model.save();
     auto *changes = new ScreenshotSceneChanges(*view);
     changes->onTeardown([&model, running] { (void)model.deleteEntry(running); });
+    return view;
+}
+
+// The main window has just shown: today takes the keyboard focus, its ring shown to a keyboard user.
+TICKWELL_SCREENSHOT(week_strip, first_focus)
+{
+    auto view = strip(scene, true, 40);
+    auto *shown = static_cast<WeekStripView *>(view.get());
+    scene.interact = [shown, leave = scene.interact] {
+        leave();
+        shown->mainWindowDidShow();
+        KeyboardFocusVisibility::shared().setVisible(true);
+        QApplication::processEvents();
+    };
     return view;
 }

@@ -14,9 +14,10 @@ AppServiceFactory::AppServiceFactory(std::optional<DesktopAdapters::Buses> buses
 
 AppServiceFactory::~AppServiceFactory() = default;
 
-void AppServiceFactory::makeInitialServices(AppModel &model, AppModelServices & /*services*/)
+void AppServiceFactory::makeInitialServices(AppModel &model, AppModelServices &services)
 {
     m_loginItem = std::make_unique<LoginItemService>(desktop(model).makeLoginItem());
+    services.loginItem = m_loginItem.get();
 }
 
 void AppServiceFactory::makeBackupService(AppModel &model, AppModelServices &services)

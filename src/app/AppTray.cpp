@@ -62,10 +62,6 @@ void AppTray::makeTray()
     StatusMenuActions actions;
     actions.openMainWindow = [&windows] { windows.open(AppWindow::main); };
     actions.quickEntry = perform(MenuCommand::quickEntry);
-    actions.dayPanel = [this] {
-        if (!m_model.isDayViewPopoverVisible())
-            m_dayPanel->showFor(m_host->iconGeometry());
-    };
     actions.openProjects = [&windows] { windows.open(AppWindow::projects); };
     actions.openStatistics = [&windows] { windows.open(AppWindow::stats); };
     actions.openSettings = perform(MenuCommand::settings);

@@ -13,6 +13,8 @@
 #include "ui/week/WeekStripView.h"
 #include "ui/week/WeekViewHoursButton.h"
 
+#include <QTimer>
+
 namespace {
 
 ConnectivityStatus contentStatus(ConnectivityMonitor::Status status)
@@ -64,8 +66,11 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
     services.quit = m_quit;
     services.mainWindowVisible = [&windows] { return windows.isVisible(AppWindow::main); };
     services.errorShownElsewhere = m_errorShownElsewhere;
-    services.weekStrip = [](MenuContentModel &content, QWidget *host) {
-        return new WeekStripView(content.app(), host);
+    services.weekStrip = [&windows](MenuContentModel &content, QWidget *host) {
+        auto *strip = new WeekStripView(content.app(), host);
+        // Every strip, the day panel's too, takes its first focus when the main window first shows.
+        QObject::connect(&windows, &WindowManager::mainWindowDidShow, strip, &WeekStripView::mainWindowDidShow);
+        return strip;
     };
     services.weekContent = [&windows, &editorHost](MenuContentModel &content, QWidget *host) {
         auto *week = new WeekContentView(content.app(), windows.mainWindowLayout(), editorHost, host);
@@ -81,8 +86,14 @@ MenuContentView *DayContentFactory::make(ContentPresentation presentation, Attac
         return new MonthContentView(content.app(), host);
     };
     auto *view = new MenuContentView(m_composition.model(), presentation, std::move(services), parent);
-    if (presentation == ContentPresentation::mainWindow)
+    if (presentation == ContentPresentation::mainWindow) {
         QObject::connect(&windows, &WindowManager::mainWindowDidShow, view, &MenuContentView::contentDidShow);
+        // Made into a window already shown (its content made again after a store swap): no did-show
+        // comes, and without one the content never renders a view mode of its own, so it would
+        // ignore every switch. It runs its own once it is in place.
+        if (windows.isVisible(AppWindow::main))
+            QTimer::singleShot(0, view, &MenuContentView::contentDidShow);
+    }
     if (m_onboarding)
         QObject::connect(m_onboarding, &OnboardingHost::pendingChanged, view, &MenuContentView::dialogDemandChanged);
     return view;

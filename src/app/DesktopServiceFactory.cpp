@@ -18,6 +18,7 @@
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
 #include "ui/projects/ProjectManagerWindowView.h"
+#include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/settings/EntryRecoveryView.h"
 #include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
@@ -103,6 +104,8 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     });
     m_windows->setContentFactory(AppWindow::recovery,
                                  [](AppModel &owner, QWidget *host) { return new EntryRecoveryView(owner, host); });
+    m_windows->setContentFactory(
+        AppWindow::help, [](AppModel &owner, QWidget *host) { return new QuickEntryHelpView(owner.prefs(), host); });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 #include "BackupServing.h"
+#include "LoginItemSwitching.h"
 #include "ProfileSettingsMirror.h"
 #include "SampleDataSeeding.h"
 #include "StoreCaches.h"
@@ -147,6 +148,9 @@ QCoro::Task<> AppModel::eraseAllData()
     auto credentials = m_store->eraseAllProfiles();
     if (const auto &folder = m_store->appDataDirectory())
         QDir(*folder).removeRecursively();
+    // Opening at login is a setting too; in memory the switch is only remembered.
+    if (m_services.loginItem)
+        m_services.loginItem->setEnabled(false);
     // The live suites, sealed: whatever still runs until the quit writes nothing back. An in-memory
     // session has a suite of its own; the user's settings beside it belong to the real profiles.
     appDefaults().eraseAndSeal();

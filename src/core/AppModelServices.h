@@ -8,6 +8,7 @@ class ConnectivityWatching;
 class HotKeyRegistering;
 class IdleDetectionSwitching;
 class IdleRefreshing;
+class LoginItemSwitching;
 class MenuBarPulsing;
 class QuickEntryPanelControlling;
 class ReminderRescheduling;
@@ -39,4 +40,5 @@ struct AppModelServices {
     BackupServing *backups = nullptr;
     BackupFolderRetiring *backupFolders = nullptr;
     SampleDataSeeding *sampleData = nullptr;
+    LoginItemSwitching *loginItem = nullptr;
 };

@@ -49,7 +49,9 @@ QList<ThemedMenuItem> breakActionItems(AppModel &app, const std::shared_ptr<Stor
             app.setErrorMessage(outcome.reasonText());
     };
     QList<ThemedMenuItem> kinds;
-    for (const auto &[kind, raw] : RawValues<BreakKind>::cases) {
+    for (const auto &kindCase : RawValues<BreakKind>::cases) {
+        // A copy: clang 14 cannot capture a structured binding.
+        const BreakKind kind = kindCase.first;
         kinds << ThemedMenuItem::action(title(kind),
                                         [&app, item, kind, onInteraction, report] {
                                             if (onInteraction)

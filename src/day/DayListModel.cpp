@@ -1,15 +1,13 @@
 #include "DayListModel.h"
 
 #include "DayMenus.h"
+#include "TimeOffSummary.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
-#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "time/TimeTexts.h"
-
-#include <algorithm>
 
 DayListModel::DayListModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app)
 {
@@ -68,17 +66,7 @@ void DayListModel::rebuild()
         m_items.push_back(std::move(item));
     }
 
-    const WeekData week = m_app.weekData(Week(m_date));
-    m_showsTimeOff = week.hasDayOff(m_date);
-    if (m_showsTimeOff) {
-        m_timeOffAmount = formatHours(std::max(0.0, week.timeOffSeconds(m_date)) / 3600);
-        m_remainingGoal =
-            localizedText(QStringLiteral("day_off.remaining_goal"),
-                          {formatHours(std::max(0.0, m_app.remainingDaySecondsAfterDayOff(m_date)) / 3600)});
-    } else {
-        m_timeOffAmount.clear();
-        m_remainingGoal.clear();
-    }
+    m_timeOff = TimeOffSummary::of(m_app, m_app.weekData(Week(m_date)), m_date);
     ++m_builds;
     emit rebuilt();
 }

@@ -2,6 +2,7 @@
 
 #include "BreakRowValues.h"
 #include "GapRowMenu.h"
+#include "TimeOffSummary.h"
 #include "core/DayRow.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryRowValues.h"
@@ -50,9 +51,9 @@ public:
     const ListRowStyle &style() const { return m_style; }
     // Some entry of the day lasts ten hours or more: one-digit hours get a figure space.
     bool padsDuration() const { return m_padsDuration; }
-    bool showsTimeOff() const { return m_showsTimeOff; }
-    QString timeOffAmountText() const { return m_timeOffAmount; }
-    QString remainingGoalText() const { return m_remainingGoal; }
+    bool showsTimeOff() const { return m_timeOff.has_value(); }
+    QString timeOffAmountText() const { return m_timeOff ? m_timeOff->amount : QString(); }
+    QString remainingGoalText() const { return m_timeOff ? m_timeOff->remainingGoal : QString(); }
     // Builds so far, the first one included.
     int buildCount() const { return m_builds; }
 
@@ -85,8 +86,6 @@ private:
     ListRowStyle m_style;
     std::vector<DayListItem> m_items;
     bool m_padsDuration = false;
-    bool m_showsTimeOff = false;
-    QString m_timeOffAmount;
-    QString m_remainingGoal;
+    std::optional<TimeOffSummary> m_timeOff;
     int m_builds = 0;
 };

@@ -34,7 +34,9 @@ QList<ThemedMenuItem> GapRowMenu::actionItems() const
                  .withImage(QStringLiteral("pencil"));
     if (onBreak) {
         QList<ThemedMenuItem> kinds;
-        for (const auto &[kind, raw] : RawValues<BreakKind>::cases) {
+        for (const auto &kindCase : RawValues<BreakKind>::cases) {
+            // A copy: clang 14 cannot capture a structured binding.
+            const BreakKind kind = kindCase.first;
             kinds << ThemedMenuItem::action(title(kind), [onBreak = *onBreak, kind] {
                          onBreak(kind, QString());
                      }).withImage(breakKindSymbol(kind));

@@ -22,9 +22,9 @@ public:
     virtual QStringList keys() const = 0;
     // Removes every key of the suite.
     virtual bool clear() = 0;
-    // Removes every key and the suite's file, then drops every later change, so nothing still
-    // running can bring the old values back (erasing all data just before quitting). False when
-    // the file stays.
+    // Removes every key and the suite's file (and its folder when nothing else is left in it), then
+    // drops every later change, so nothing still running can bring the old values back (erasing all
+    // data just before quitting). False when the file stays.
     virtual bool eraseAndSeal() = 0;
 
     bool contains(const QString &key) const { return value(key).isValid(); }

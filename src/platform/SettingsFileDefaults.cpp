@@ -230,8 +230,11 @@ bool SettingsFileDefaults::eraseAndSeal()
     // Written empty first, so the QSettings object holds no change it could write back later.
     clear();
     m_sealed = true;
-    if (!QFile::exists(m_filePath) || QFile::remove(m_filePath))
+    if (!QFile::exists(m_filePath) || QFile::remove(m_filePath)) {
+        // The folder goes with its last file; one that holds anything else (the updater's) stays.
+        QDir().rmdir(QFileInfo(m_filePath).absolutePath());
         return true;
+    }
     qCCritical(m_log).noquote() << "Settings file" << m_filePath << "could not be removed";
     return false;
 }

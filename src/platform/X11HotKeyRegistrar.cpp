@@ -25,6 +25,10 @@ constexpr xcb_keysym_t altLeftSym = 0xffe9;
 // Modifier state bits only (the rest are pointer buttons).
 constexpr quint16 modifierBits = 0xff;
 
+// How often the server's keyboard state is read while a grabbed key is held: a release that went
+// to another client is noticed within this.
+constexpr int heldCheckMs = 40;
+
 template <typename T>
 struct FreeDeleter {
     void operator()(T *pointer) const { std::free(pointer); }
@@ -66,6 +70,8 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(QObject *parent) : HotKeyRegistrar(parent
     m_connection = connection;
     m_root = screen->root;
     readModifierMapping();
+    m_heldCheck.setInterval(heldCheckMs);
+    connect(&m_heldCheck, &QTimer::timeout, this, &X11HotKeyRegistrar::checkHeldKeys);
     qGuiApp->installNativeEventFilter(this);
 }
 
@@ -141,7 +147,9 @@ bool X11HotKeyRegistrar::grab(Grab &grab)
     const quint16 variants[] = {0, XCB_MOD_MASK_LOCK, m_masks.numLock, quint16(XCB_MOD_MASK_LOCK | m_masks.numLock)};
     QVarLengthArray<xcb_void_cookie_t, 4> cookies;
     for (const quint16 extra : variants) {
-        cookies.append(xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | extra, grab.keyCode,
+        // Without owner events: with one of the application's windows focused the press would go
+        // to that window instead of the root.
+        cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, grab.modifiers | extra, grab.keyCode,
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     bool refused = false;
@@ -200,10 +208,12 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray &eventType, void *me
     const quint8 type = event->response_type & 0x7f;
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
-        if (key->event != m_root)
-            return false;
-        handleKey(type == XCB_KEY_PRESS, key->detail, key->state, key->time);
-        return true;
+        const bool press = type == XCB_KEY_PRESS;
+        const bool grabbed = handleKey(press, key->detail, key->state, key->time);
+        // On the root only the grabs report. A window of the application sees the combination only
+        // while the application holds the keyboard itself: the press is the hot key all the same,
+        // and a release there is the window's too.
+        return key->event == m_root || (press && grabbed);
     }
     if (type == XCB_MAPPING_NOTIFY) {
         // The keyboard was remapped: the locks and modifiers may sit elsewhere now.
@@ -217,9 +227,12 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray &eventType, void *me
     return false;
 }
 
-void X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, quint32 time)
+bool X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, quint32 time)
 {
     const quint16 modifiers = state & modifierBits & ~lockMask();
+    bool grabbed = false;
+    // Emitted once the grabs have been gone through: a handler may register anew.
+    QVarLengthArray<quint32, 2> pressedIDs;
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
         Grab &grab = it.value();
         if (!grab.grabbed || grab.keyCode != keyCode)
@@ -227,14 +240,38 @@ void X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, qu
         if (!press) {
             grab.held = false;
             grab.releasedAt = time;
+            grabbed = true;
             continue;
         }
         if (grab.modifiers != modifiers)
             continue;
+        grabbed = true;
         // A repeat comes as another press while held, or as a release and press at the same time.
         const bool repeat = grab.held || (grab.releasedAt != 0 && grab.releasedAt == time);
         grab.held = true;
+        if (!m_heldCheck.isActive())
+            m_heldCheck.start();
         if (!repeat)
-            emit pressed(it.key());
+            pressedIDs.append(it.key());
     }
+    for (const quint32 id : pressedIDs)
+        emit pressed(id);
+    return grabbed;
+}
+
+void X11HotKeyRegistrar::checkHeldKeys()
+{
+    const XcbReply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+    bool held = false;
+    for (Grab &grab : m_grabs) {
+        if (!grab.held)
+            continue;
+        // Without an answer the key counts as up: a lost press is worse than a repeated one.
+        const bool down = keymap && (keymap->keys[grab.keyCode / 8] & (1u << (grab.keyCode % 8)));
+        grab.held = down;
+        held = held || down;
+    }
+    if (!held)
+        m_heldCheck.stop();
 }

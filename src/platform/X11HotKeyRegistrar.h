@@ -4,15 +4,20 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
+#include <QTimer>
 
 struct xcb_connection_t;
 
 // Passive key grabs on the X11 root window, on the application's own X connection. Each combination
 // is grabbed four times (plain, with CapsLock, with NumLock (whichever modifier carries it), with
 // both) so the locks do not get in the way, as checked requests: when the server refuses any of
-// them the others are released and the registration is refused. Presses arrive through Qt's native
-// event filter; a key held down (auto-repeat) presses once. Outside an X11 session every
-// registration is unsupported. Main thread only.
+// them the others are released and the registration is refused. The grabs report every event on the
+// root window, whichever window has the focus (the application's own included); presses arrive
+// through Qt's native event filter, also a press that reaches one of the application's windows
+// while it holds the keyboard itself (an open menu). A key held down (auto-repeat) presses once:
+// the key counts as held until its release reaches any of the application's windows or the
+// server's keyboard state shows it up, so a release that went elsewhere never makes the next press
+// look like a repeat. Outside an X11 session every registration is unsupported. Main thread only.
 class X11HotKeyRegistrar final : public HotKeyRegistrar, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -52,11 +57,15 @@ private:
     bool grab(Grab &grab);
     void ungrab(Grab &grab);
     void readModifierMapping();
-    void handleKey(bool press, quint8 keyCode, quint16 state, quint32 time);
+    // Whether the event was one of the grabbed combinations (a release: of a grabbed key).
+    bool handleKey(bool press, quint8 keyCode, quint16 state, quint32 time);
+    // Releases the keys the server's keyboard state shows up; stops once none is held.
+    void checkHeldKeys();
 
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
     Masks m_masks;
     QHash<quint32, Grab> m_grabs;
     bool m_paused = false;
+    QTimer m_heldCheck;
 };

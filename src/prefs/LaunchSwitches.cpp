@@ -1,8 +1,48 @@
 #include "LaunchSwitches.h"
 
 #include "MainWindowViewMode.h"
+#include "platform/LocalizedText.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+const LaunchOption mainWindowDayView{QStringLiteral("--main-window-day-view"), {},
+                                     textKey("launch.option.main_window_day_view")};
+const LaunchOption mainWindowWeekView{QStringLiteral("--main-window-week-view"), {},
+                                      textKey("launch.option.main_window_week_view")};
+const LaunchOption mainWindowMonthView{QStringLiteral("--main-window-month-view"), {},
+                                       textKey("launch.option.main_window_month_view")};
+const LaunchOption menuBarOnly{QStringLiteral("--menu-bar-only"), QStringLiteral("TICKWELL_MENU_BAR_ONLY"),
+                               textKey("launch.option.menu_bar_only")};
+const LaunchOption inMemoryAPI{QStringLiteral("--in-memory-api"), QStringLiteral("TICKWELL_IN_MEMORY_API"),
+                               textKey("launch.option.in_memory_api")};
+const LaunchOption disableSync{QStringLiteral("--disable-sync"), QStringLiteral("TICKWELL_DISABLE_SYNC"),
+                               textKey("launch.option.disable_sync")};
+const LaunchOption simulateOffline{QStringLiteral("--simulate-offline"), QStringLiteral("TICKWELL_SIMULATE_OFFLINE"),
+                                   textKey("launch.option.simulate_offline")};
+const LaunchOption simulateReadOnly{QStringLiteral("--simulate-readonly"), QStringLiteral("TICKWELL_SIMULATE_READONLY"),
+                                    textKey("launch.option.simulate_readonly")};
+const LaunchOption simulateReduceMotion{QStringLiteral("--simulate-reduce-motion"),
+                                        QStringLiteral("TICKWELL_SIMULATE_REDUCE_MOTION"),
+                                        textKey("launch.option.simulate_reduce_motion")};
+const LaunchOption forceOnboarding{QStringLiteral("--force-onboarding"), QStringLiteral("TICKWELL_FORCE_ONBOARDING"),
+                                   textKey("launch.option.force_onboarding")};
+const LaunchOption forceProfileScope{QStringLiteral("--force-profile-scope"), {},
+                                     textKey("launch.option.force_profile_scope")};
+const LaunchOption uiTesting{QStringLiteral("--ui-testing"), QStringLiteral("TICKWELL_UI_TESTING"),
+                             textKey("launch.option.ui_testing")};
+
+} // namespace
+
+const QList<LaunchOption> &launchOptions()
+{
+    static const QList<LaunchOption> options{mainWindowDayView, mainWindowWeekView, mainWindowMonthView,
+                                             menuBarOnly,       inMemoryAPI,        disableSync,
+                                             simulateOffline,   simulateReadOnly,   simulateReduceMotion,
+                                             forceOnboarding,   forceProfileScope,  uiTesting};
+    return options;
+}
 
 LaunchEnvironment LaunchEnvironment::current()
 {
@@ -30,48 +70,48 @@ bool isRunningUnitTests(const LaunchEnvironment &launch)
 
 bool usesInMemoryAPI(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--in-memory-api"), QStringLiteral("TICKWELL_IN_MEMORY_API"))
+    return launch.isOn(inMemoryAPI)
            || isRunningForPreviews(launch) || isRunningUnitTests(launch);
 }
 
 bool isMenuBarOnlyByLaunch(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--menu-bar-only"), QStringLiteral("TICKWELL_MENU_BAR_ONLY"));
+    return launch.isOn(menuBarOnly);
 }
 
 bool isUITesting(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--ui-testing"), QStringLiteral("TICKWELL_UI_TESTING"));
+    return launch.isOn(uiTesting);
 }
 
 bool isSyncDisabledByLaunch(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--disable-sync"), QStringLiteral("TICKWELL_DISABLE_SYNC"));
+    return launch.isOn(disableSync);
 }
 
 bool simulatesReadOnly(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--simulate-readonly"), QStringLiteral("TICKWELL_SIMULATE_READONLY"));
+    return launch.isOn(simulateReadOnly);
 }
 
 bool simulatesReduceMotion(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--simulate-reduce-motion"), QStringLiteral("TICKWELL_SIMULATE_REDUCE_MOTION"));
+    return launch.isOn(simulateReduceMotion);
 }
 
 bool simulatesOffline(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--simulate-offline"), QStringLiteral("TICKWELL_SIMULATE_OFFLINE"));
+    return launch.isOn(simulateOffline);
 }
 
 bool forcesOnboarding(const LaunchEnvironment &launch)
 {
-    return launch.isOn(QStringLiteral("--force-onboarding"), QStringLiteral("TICKWELL_FORCE_ONBOARDING"));
+    return launch.isOn(forceOnboarding);
 }
 
 bool forcesProfileScope(const QStringList &arguments)
 {
-    return arguments.contains(QStringLiteral("--force-profile-scope"));
+    return arguments.contains(forceProfileScope.flag);
 }
 
 std::optional<QString> restoreFixtureJSONPath(const LaunchEnvironment &launch)
@@ -84,11 +124,11 @@ std::optional<QString> restoreFixtureJSONPath(const LaunchEnvironment &launch)
 
 std::optional<MainWindowViewMode> launchMainWindowViewMode(const QStringList &arguments)
 {
-    if (arguments.contains(QStringLiteral("--main-window-month-view")))
+    if (arguments.contains(mainWindowMonthView.flag))
         return MainWindowViewMode::month;
-    if (arguments.contains(QStringLiteral("--main-window-week-view")))
+    if (arguments.contains(mainWindowWeekView.flag))
         return MainWindowViewMode::week;
-    if (arguments.contains(QStringLiteral("--main-window-day-view")))
+    if (arguments.contains(mainWindowDayView.flag))
         return MainWindowViewMode::day;
     return std::nullopt;
 }

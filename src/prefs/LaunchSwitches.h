@@ -2,12 +2,24 @@
 
 #include "SyncProviderKind.h"
 
+#include <QList>
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <optional>
 
 enum class MainWindowViewMode;
+
+// A switch of the command line: its flag, the environment variable that turns it on too (empty
+// when only the flag does) and the text key of the line `--help` shows for it.
+struct LaunchOption {
+    QString flag;
+    QString variable;
+    QString helpKey;
+};
+
+// Every switch the launch reads, in the order `--help` lists them.
+const QList<LaunchOption> &launchOptions();
 
 // What the process was started with. `current()` reads the arguments and environment afresh.
 struct LaunchEnvironment {
@@ -17,6 +29,7 @@ struct LaunchEnvironment {
     static LaunchEnvironment current();
     // A switch is on for its exact flag among the arguments, else for its variable set to exactly "1".
     bool isOn(const QString &flag, const QString &variable) const;
+    bool isOn(const LaunchOption &option) const { return isOn(option.flag, option.variable); }
 };
 
 bool usesInMemoryAPI(const LaunchEnvironment &launch = LaunchEnvironment::current());

@@ -82,8 +82,12 @@ void AppLifecycle::handleRequest(const InstanceRequest &request)
 void AppLifecycle::handleMessage(const InstanceMessage &message)
 {
     const InstanceRequest request = InstanceRequest::fromArguments(message.arguments, bundleURLSchemes());
-    for (const QString &argument : request.rejected)
-        qCInfo(Log::io).noquote() << QStringLiteral("Instance channel: ignored the argument %1").arg(argument);
+    for (const QString &argument : request.rejected) {
+        const QString loggable = InstanceRequest::loggableForm(argument);
+        qCInfo(Log::io).noquote() << (loggable.isEmpty()
+                                          ? QStringLiteral("Instance channel: ignored an argument that is not a link")
+                                          : QStringLiteral("Instance channel: ignored a link of %1").arg(loggable));
+    }
     qCDebug(Log::io).noquote() << QStringLiteral("Instance channel: received %1 link(s)%2")
                                       .arg(request.links.size())
                                       .arg(request.quickEntry ? QStringLiteral(" and quick entry") : QString());

@@ -20,4 +20,9 @@ struct InstanceRequest {
 
     // Whether it asks for anything (rejected arguments ask for nothing).
     bool asksForAnything() const { return quickEntry || !links.isEmpty(); }
+
+    // What a log may show of a rejected argument: "scheme://host", "scheme:" when the host is
+    // absent or no plain host name, and nothing for an argument without a scheme. The rest of a
+    // link can carry a token, and a malformed link cannot be trusted to keep it in its query.
+    static QString loggableForm(const QString &argument);
 };

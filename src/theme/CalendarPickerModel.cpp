@@ -233,3 +233,15 @@ QString CalendarPickerModel::spokenCursor() const
 {
     return m_labels->spokenDate(m_state.cursor);
 }
+
+QString CalendarPickerModel::spokenMarks(const QDateTime &day) const
+{
+    const CalendarDayMarks marks = dayMarks(day);
+    if (marks.today && marks.selected)
+        return localizedText(QStringLiteral("calendar.day.today_selected"));
+    if (marks.today)
+        return localizedText(QStringLiteral("common.today"));
+    if (marks.selected)
+        return localizedText(QStringLiteral("calendar.day.selected"));
+    return {};
+}

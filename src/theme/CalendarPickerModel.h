@@ -87,6 +87,8 @@ public:
     QString stepText(int direction) const;
     // The grid's spoken value: the cursor's full date.
     QString spokenCursor() const;
+    // What screen readers say of a day after its date: "Today", "Selected", both, or nothing.
+    QString spokenMarks(const QDateTime &day) const;
 
 signals:
     // Any state above changed.

@@ -22,3 +22,12 @@ StatusItemClickEffect statusItemClickEffect(TrayClick click, const StatusItemCli
     }
     return StatusItemClickEffect::nothing;
 }
+
+StatusItemClickEffect statusMenuDayPanelEffect(const StatusItemClickState &state)
+{
+    if (state.dayPanelVisible)
+        return StatusItemClickEffect::nothing;
+    if (state.shouldShowOnboarding)
+        return StatusItemClickEffect::openMainWindow;
+    return StatusItemClickEffect::showDayPanel;
+}

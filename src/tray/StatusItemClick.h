@@ -30,3 +30,7 @@ struct StatusItemClickState {
 // A right click closes the day panel (the menu opens in its place); a left click acts per
 // "menuBarClickAction", the status menu opening at the pointer where the host does not open it.
 StatusItemClickEffect statusItemClickEffect(TrayClick click, const StatusItemClickState &state);
+
+// "Day Panel" in the tray menu, whatever the click action: the day panel's click without its
+// toggle (the menu's right click has already closed a shown panel).
+StatusItemClickEffect statusMenuDayPanelEffect(const StatusItemClickState &state);

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-// What the tray menu's fixed rows do; the application binds them to its windows and commands. A
-// row whose action is missing is left out.
+// What the tray menu's fixed rows do; the application binds them to its windows and commands (the
+// tray's controller binds "Day Panel" to its day panel). A row whose action is missing is left out.
 struct StatusMenuActions {
     std::function<void()> openMainWindow;
     std::function<void()> quickEntry;

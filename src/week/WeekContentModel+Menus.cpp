@@ -1,9 +1,11 @@
-// The context menus of the week timeline: a day's (header, empty column) and a block's, which ends
-// with its day's. Handlers keep ids and look the records up again when they run.
+// The context menus of the week timeline: a day's (header, empty column, day-off card), which ends
+// with the day's time-off section, and a block's, which ends with its day's. Handlers keep ids and
+// look the records up again when they run.
 #include "WeekContentModel.h"
 
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
+#include "day/DayMenus.h"
 #include "model/BreakKind.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
@@ -75,7 +77,7 @@ QList<ThemedMenuItem> WeekContentModel::dayMenuItems(const QDateTime &day)
         favorites.append(std::move(item));
     }
     const bool hasFavorites = !favorites.isEmpty();
-    return {
+    QList<ThemedMenuItem> items{
         ThemedMenuItem::sectionHeader(localizedText(QStringLiteral("menu.section.tracking"))),
         ThemedMenuItem::action(localizedText(QStringLiteral("menu.add_entry")),
                                [self, day] {
@@ -88,6 +90,11 @@ QList<ThemedMenuItem> WeekContentModel::dayMenuItems(const QDateTime &day)
             .withImage(QStringLiteral("star"))
             .enabled(hasFavorites && writable),
     };
+    items.append(DayMenus::timeOffMenuItems(m_app, day, [self, day] {
+        if (self)
+            self->m_app.selectDay(day);
+    }));
+    return items;
 }
 
 QList<ThemedMenuItem> WeekContentModel::itemMenuItems(const WeekTimelineItem &item, const QDateTime &day)

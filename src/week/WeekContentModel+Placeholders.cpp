@@ -55,10 +55,12 @@ void WeekContentModel::adjustPlaceholderEnd(const QUuid &id, double minutes)
     const TimelinePlaceholder *placeholder = m_state.placeholder(id);
     if (!placeholder)
         return;
-    const auto [s, e] = placeholder->selection;
-    const double end = TimelineDragProposal::adjustedPlaceholderEnd(s, e, minutes, m_hours.end * 60.0);
+    // Copies: clang 14 cannot capture a structured binding.
+    const double start = placeholder->selection.start;
+    const double end =
+        TimelineDragProposal::adjustedPlaceholderEnd(start, placeholder->selection.end, minutes, m_hours.end * 60.0);
     const QDateTime day = placeholder->day;
-    changeState([&] { m_state.updatePlaceholder(id, day, {s, end}); });
+    changeState([&] { m_state.updatePlaceholder(id, day, {start, end}); });
 }
 
 void WeekContentModel::openPlaceholder(const QUuid &id)

@@ -59,9 +59,11 @@ WeekContentModel::WeekContentModel(AppModel &app, MainWindowLayout &layout, QObj
         connect(&caches, signal, this, &WeekContentModel::scheduleRebuild);
     Preferences &prefs = m_app.prefs();
     connect(&prefs, &Preferences::weekViewHoursChanged, this, &WeekContentModel::hoursDidChange);
+    // What the rows show, and the goal that the day-off cards' goal left follows.
     for (auto signal : {&Preferences::hiddenWeekdaysChanged, &Preferences::enableBreaksChanged,
                         &Preferences::showProjectColorsChanged, &Preferences::showOverlapWarningsChanged,
-                        &Preferences::showGapSuggestionsChanged})
+                        &Preferences::showGapSuggestionsChanged, &Preferences::weeklyGoalHoursChanged,
+                        &Preferences::workDaysPerWeekChanged})
         connect(&prefs, signal, this, &WeekContentModel::scheduleRebuild);
     connect(&m_layout, &MainWindowLayout::requestedWeekColumnWidthChanged, this, &WeekContentModel::layoutChanged);
     bindProvider();
@@ -180,9 +182,8 @@ WeekDay WeekContentModel::makeDay(const QDateTime &date, const WeekData &data, c
     day.weekdayTitle = weekdayLongFormatter().format(day.date).toUpper();
     day.relativeTitle = relativeDayTitle(day.date, now);
     day.dateTitle = dayMonthFormatter().format(day.date);
-    day.hasDayOff = data.hasDayOff(day.date);
-    if (day.hasDayOff)
-        day.dayOffText = m_app.dayOffAmountShort(day.date);
+    day.timeOff = TimeOffSummary::of(m_app, data, day.date);
+    day.hasDayOff = day.timeOff.has_value();
     return day;
 }
 
@@ -205,11 +206,6 @@ WeekGridGeometry::ColumnLayout WeekContentModel::columns(double areaWidth) const
     const std::optional<double> request =
         m_state.resizingColumnWidth() ? m_state.resizingColumnWidth() : m_layout.requestedWeekColumnWidth();
     return WeekGridGeometry::resolveColumns(areaWidth, int(m_days.size()), request);
-}
-
-bool WeekContentModel::hasDaysOff() const
-{
-    return std::any_of(m_days.begin(), m_days.end(), [](const WeekDay &day) { return day.hasDayOff; });
 }
 
 QList<WeekUntimedChip> WeekContentModel::untimedChips() const
@@ -322,4 +318,9 @@ void WeekContentModel::viewDidDisappear()
 {
     endColumnResize();
     changeState([this] { (void)m_state.finishDrag(); });
+}
+
+void WeekContentModel::viewDidAppearAgain()
+{
+    changeState([this] { m_state = WeekEditState(); });
 }

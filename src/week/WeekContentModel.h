@@ -44,7 +44,6 @@ public:
     // The column width for a timeline area `areaWidth` wide: a width being dragged wins over the
     // remembered one.
     WeekGridGeometry::ColumnLayout columns(double areaWidth) const;
-    bool hasDaysOff() const;
     QList<WeekUntimedChip> untimedChips() const;
     // Timed entries and breaks of the visible days that lie partly outside the visible hours.
     int outsideHoursCount() const { return m_outsideHoursCount; }
@@ -131,6 +130,9 @@ public:
     void resetColumnWidth();
     // The view went away: a resize in progress is kept as if released, and a drag ends.
     void viewDidDisappear();
+    // The view shows anew (after another view mode, or the window closed): the editing state starts
+    // from scratch, placeholders and popover included.
+    void viewDidAppearAgain();
 
     // ---- Menus (WeekContentModel+Menus.cpp) ----
     QList<ThemedMenuItem> dayMenuItems(const QDateTime &day);

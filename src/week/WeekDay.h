@@ -1,11 +1,13 @@
 #pragma once
 
 #include "WeekTimelineItem.h"
+#include "day/TimeOffSummary.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <optional>
 
 // An entry of a visible day that has a duration but no start: a chip below the grid.
 struct WeekUntimedChip {
@@ -33,6 +35,6 @@ struct WeekDay {
     QString totalText;
     // "EEEE, MMM d · total".
     QString totalAccessibleLabel;
-    // The day off's amount ("Off" or the hours); empty without one.
-    QString dayOffText;
+    // The day-off row's card; none without a day off.
+    std::optional<TimeOffSummary> timeOff;
 };

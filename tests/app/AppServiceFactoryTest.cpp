@@ -12,6 +12,8 @@
 #include "core/StoreCaches.h"
 #include "model/StoredEntry.h"
 #include "platform/SettableColorSchemeSource.h"
+#include "platform/SettingsFileDefaults.h"
+#include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "services/ActivationPolicyController.h"
 #include "services/InactivityReminderService.h"
@@ -19,12 +21,27 @@
 #include "services/NudgeService.h"
 #include "services/WorkFromHomeService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace {
 
 const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+// The settings as the user's file for the guard's lifetime, then the scene's suites again.
+struct SettingsFile {
+    SettingsFile(const QString &path, EphemeralDefaults &scene) : suite(path, Log::io()), after(scene)
+    {
+        setDefaultsOverride(&suite, &suite);
+    }
+    ~SettingsFile() { setDefaultsOverride(&after.app, &after.standard); }
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
+
+    SettingsFileDefaults suite;
+    EphemeralDefaults &after;
+};
 
 // A temporary home with menu-bar-only mode on, and a private bus with a notification server and
 // NetworkManager connected to the home network "HomeNet"; `start` builds the composition with the
@@ -198,6 +215,47 @@ private slots:
         QVERIFY(awaitTask(s.services().applicationWillTerminate()));
         QVERIFY(reminders.scheduleRevision() > revision);
         QVERIFY(!reminders.isScheduling());
+    }
+
+    // Erasing everything takes opening at login with it and leaves no empty folder of the
+    // application behind; the updater's folder, when it holds anything, stays as it is.
+    void erasingRemovesTheAutostartEntryAndTheEmptyFolders_data()
+    {
+        QTest::addColumn<bool>("updaterFiles");
+        QTest::newRow("nothing else") << false;
+        QTest::newRow("the updater's folder") << true;
+    }
+    void erasingRemovesTheAutostartEntryAndTheEmptyFolders()
+    {
+        QFETCH(bool, updaterFiles);
+        Scene s;
+        QVERIFY2(s.bus.isRunning(), qPrintable(s.bus.error()));
+        const QString folder = s.home.configHome() + QStringLiteral("/com.marovane.tick-well");
+        SettingsFile settings(folder + QStringLiteral("/settings.json"), s.defaults);
+        const QString manifest = folder + QStringLiteral("/updater/update.json");
+        if (updaterFiles) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/updater")));
+            QFile file(manifest);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{}");
+        }
+        s.start(Launch::normal);
+        s.services().loginItem()->setEnabled(true);
+        QVERIFY(QFile::exists(s.autostartFile()));
+        s.prefs().setIdleDetectionEnabled(false);
+        QVERIFY(QFile::exists(settings.suite.filePath()));
+        const QString dataFolder = s.model().store().appDataDirectory().value_or(QString());
+        QVERIFY(QFileInfo::exists(dataFolder + QStringLiteral("/Stores")));
+
+        awaitTask(s.model().eraseAllData());
+        QVERIFY(!QFile::exists(s.autostartFile()));
+        QVERIFY(!s.services().loginItem()->isEnabled());
+        QVERIFY(!QFileInfo::exists(dataFolder));
+        QCOMPARE(QFileInfo::exists(folder), updaterFiles);
+        if (updaterFiles)
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{QStringLiteral("updater")});
+        QCOMPARE(QFile::exists(manifest), updaterFiles);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "day/MenuContentModel.h"
 #include "day/ModePickerMove.h"
 #include "day/ModeTransitionSketch.h"
-#include "day/PopoverPlacement.h"
 #include "day/SyncIndicator.h"
 #include "day/ToolbarValues.h"
 #include "platform/LocalizedText.h"
@@ -366,27 +365,6 @@ private slots:
         QCOMPARE(body.emptyProjectsMessageKey, message);
         QCOMPARE(body.offersSyncSetUp, !syncDisabled);
         QVERIFY(!content.showsFutureDayBackground());
-    }
-
-    void popoverPlacement_data()
-    {
-        QTest::addColumn<QRect>("anchor");
-        QTest::addColumn<QPoint>("position");
-        // A 300 × 200 popover on a 1000 × 800 screen area, 4 apart from its 28 × 28 anchor.
-        QTest::newRow("centred below") << QRect(400, 100, 28, 28) << QPoint(264, 132);
-        QTest::newRow("kept inside on the right") << QRect(960, 100, 28, 28) << QPoint(700, 132);
-        QTest::newRow("kept inside on the left") << QRect(10, 100, 28, 28) << QPoint(0, 132);
-        // The bottom bar's button: no room below, so above it.
-        QTest::newRow("above at the bottom") << QRect(400, 760, 28, 28) << QPoint(264, 556);
-        // Room neither below nor above: below, as a menu would.
-        QTest::newRow("no room at all") << QRect(400, 190, 28, 600) << QPoint(264, 794);
-    }
-
-    void popoverPlacement()
-    {
-        QFETCH(QRect, anchor);
-        QFETCH(QPoint, position);
-        QCOMPARE(popoverPosition(anchor, QSize(300, 200), QRect(0, 0, 1000, 800), 4), position);
     }
 };
 

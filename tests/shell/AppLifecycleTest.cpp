@@ -253,9 +253,54 @@ private slots:
 
         // Unknown arguments are logged and do nothing but bring the window forward.
         lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {QStringLiteral("https://elsewhere/x")}});
-        QVERIFY(log.contains(QStringLiteral("https://elsewhere/x")));
+        QVERIFY(log.contains(QStringLiteral("https://elsewhere")));
         QCOMPARE(paired.size(), 2);
         QVERIFY(s.windows.isVisible(AppWindow::main));
+    }
+
+    // A rejected argument can be a pairing link whose token the URL parser refused: the log keeps
+    // its scheme and host at most.
+    void rejectedArgumentsLogNoSecret_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::newRow("own link, token with a space")
+            << QStringLiteral("tickwell://link?url=https://sync.example&token=s3cret pass") << "tickwell://link"
+            << QStringList{"s3cret", "sync.example", "token"};
+        QTest::newRow("own link, token in braces")
+            << QStringLiteral("TICKWELL://Link?url=https%3A%2F%2Fsync.example&token={s3cret}") << "tickwell://link"
+            << QStringList{"s3cret", "sync.example"};
+        QTest::newRow("user, password and port")
+            << QStringLiteral("https://al:s3cret@Other.Example:8443/pair?token=t0ken") << "https://other.example"
+            << QStringList{"s3cret", "al@", "8443", "t0ken", "pair"};
+        QTest::newRow("host that is no host name")
+            << QStringLiteral("tickwell://s3cret{token}/pair") << "tickwell:" << QStringList{"s3cret"};
+        QTest::newRow("no authority") << QStringLiteral("mailto:s3cret@example.com") << "mailto:"
+                                      << QStringList{"s3cret"};
+        QTest::newRow("not a link") << QStringLiteral("--token=s3cret") << "not a link"
+                                    << QStringList{"s3cret", "--token"};
+    }
+    void rejectedArgumentsLogNoSecret()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, logged);
+        QFETCH(QStringList, secrets);
+        Scene s;
+        QList<QUrl> paired;
+        AppLifecycle::Hooks hooks;
+        hooks.pairServer = [&paired](QUrl link) -> QCoro::Task<bool> {
+            paired << link;
+            co_return false;
+        };
+        AppLifecycle &lifecycle = s.make(std::move(hooks));
+        LogCapture log;
+        lifecycle.handleMessage({QStringLiteral("/usr/bin/tickwell"), {argument}});
+        QVERIFY(paired.isEmpty());
+        QVERIFY2(log.contains(QStringLiteral("Instance channel: ignored")), qPrintable(log.allText()));
+        QVERIFY2(log.contains(logged), qPrintable(log.allText()));
+        for (const QString &secret : secrets)
+            QVERIFY2(!log.allText().contains(secret, Qt::CaseInsensitive), qPrintable(log.allText()));
     }
 
     void linkWithoutSyncModelIsIgnored()

@@ -44,6 +44,22 @@ private slots:
                                      << QRectF(810, 27, 380, 500) << Pointer(190);
         QTest::newRow("item above the available top")
             << Item(QRectF(990, 0, 20, 20)) << QRectF(0, 40, 1440, 1390) << QRectF(810, 40, 380, 710) << Pointer(190);
+        // A tray at the left or right edge, its icons within the area (the tray reserves no space) or
+        // beside it: next to the item, level with its top, without a pointer.
+        const QRectF wide(0, 0, 1600, 1000);
+        QTest::newRow("left edge, low: lifted to fit")
+            << Item(QRectF(1, 400, 22, 22)) << wide << QRectF(25, 290, 380, 710) << Pointer();
+        QTest::newRow("left edge, beside the area")
+            << Item(QRectF(1, 100, 22, 22)) << QRectF(24, 0, 1576, 1000) << QRectF(25, 100, 380, 710) << Pointer();
+        QTest::newRow("right edge") << Item(QRectF(1577, 100, 22, 22)) << wide << QRectF(1195, 100, 380, 710)
+                                    << Pointer();
+        QTest::newRow("right edge, beside the area")
+            << Item(QRectF(1577, 100, 22, 22)) << QRectF(0, 0, 1576, 1000) << QRectF(1195, 100, 380, 710) << Pointer();
+        QTest::newRow("left edge of a short screen")
+            << Item(QRectF(1, 500, 22, 22)) << QRectF(0, 0, 1024, 600) << QRectF(25, 0, 380, 600) << Pointer();
+        // In a corner the item counts as at the top.
+        QTest::newRow("top-left corner: below it")
+            << Item(QRectF(1, 1, 22, 22)) << wide << QRectF(0, 25, 380, 710) << Pointer(12);
         QTest::newRow("unknown item: top right") << Item() << screen << QRectF(1060, 25, 380, 710) << Pointer();
         QTest::newRow("empty item rectangle: top right")
             << Item(QRectF()) << screen << QRectF(1060, 25, 380, 710) << Pointer();

@@ -49,6 +49,33 @@ private slots:
         QFETCH(StatusItemClickEffect, effect);
         QCOMPARE(statusItemClickEffect(click, {action, panelVisible, onboarding, justHid}), effect);
     }
+
+    // "Day Panel" in the menu, whatever the click action.
+    void menuRow_data()
+    {
+        QTest::addColumn<MenuBarClickAction>("action");
+        QTest::addColumn<bool>("panelVisible");
+        QTest::addColumn<bool>("onboarding");
+        QTest::addColumn<bool>("justHid");
+        QTest::addColumn<StatusItemClickEffect>("effect");
+        using A = MenuBarClickAction;
+        using E = StatusItemClickEffect;
+        QTest::newRow("shows") << A::statusMenu << false << false << false << E::showDayPanel;
+        QTest::newRow("with another click action") << A::quickEntry << false << false << false << E::showDayPanel;
+        // The menu took the focus from the panel a moment ago: the row still shows it.
+        QTest::newRow("just hid") << A::dayViewPopover << false << false << true << E::showDayPanel;
+        QTest::newRow("shown: stays") << A::dayViewPopover << true << false << false << E::nothing;
+        QTest::newRow("before onboarding") << A::statusMenu << false << true << false << E::openMainWindow;
+    }
+    void menuRow()
+    {
+        QFETCH(MenuBarClickAction, action);
+        QFETCH(bool, panelVisible);
+        QFETCH(bool, onboarding);
+        QFETCH(bool, justHid);
+        QFETCH(StatusItemClickEffect, effect);
+        QCOMPARE(statusMenuDayPanelEffect({action, panelVisible, onboarding, justHid}), effect);
+    }
 };
 
 TICKWELL_TEST(StatusItemClickTest)

@@ -290,13 +290,17 @@ private slots:
         QTest::addColumn<bool>("locked");
         QTest::addColumn<QList<bool>>("entryRows");
         QTest::addColumn<QList<bool>>("dayRows");
-        // Entry menu: edit, start again, favourite, delete; then the day's add entry and favourites.
+        // Entry menu: edit, start again, favourite, delete; then the day's add entry, favourites and
+        // time off (which follows the days-off access only).
         QTest::newRow("read-write") << FeatureAccess::readWrite << false
-                                    << QList<bool>{true, true, true, true, true, true} << QList<bool>{true, true};
+                                    << QList<bool>{true, true, true, true, true, true, true}
+                                    << QList<bool>{true, true, true};
         QTest::newRow("read-only") << FeatureAccess::readOnly << false
-                                   << QList<bool>{true, false, true, false, false, false} << QList<bool>{false, false};
+                                   << QList<bool>{true, false, true, false, false, false, true}
+                                   << QList<bool>{false, false, true};
         QTest::newRow("locked entry") << FeatureAccess::readWrite << true
-                                      << QList<bool>{true, true, true, false, true, true} << QList<bool>{true, true};
+                                      << QList<bool>{true, true, true, false, true, true, true}
+                                      << QList<bool>{true, true, true};
     }
     void menuEnablement()
     {
@@ -326,6 +330,70 @@ private slots:
         items = s.week.itemMenuItems(item, WeekScene::day(2));
         QVERIFY(!items[1].isEnabled && !items[2].isEnabled);
         QVERIFY(items[4].isEnabled); // the day's add entry
+    }
+
+    void dayAndBlockMenusEndWithTheTimeOffSection_data()
+    {
+        QTest::addColumn<FeatureAccess>("daysOff");
+        QTest::addColumn<bool>("hasDayOff");
+        // The submenu's title; empty when the section is not offered.
+        QTest::addColumn<QString>("submenu");
+        QTest::newRow("no day off") << FeatureAccess::readWrite << false << QStringLiteral("day_off.action.add");
+        QTest::newRow("a day off") << FeatureAccess::readWrite << true << QStringLiteral("day_off.action.change");
+        QTest::newRow("days off read-only") << FeatureAccess::readOnly << true << QString();
+    }
+    void dayAndBlockMenusEndWithTheTimeOffSection()
+    {
+        WeekScene s;
+        s.entry(WeekScene::local(2, 9), WeekScene::local(2, 10));
+        s.breakAt(WeekScene::local(2, 12), WeekScene::local(2, 13));
+        s.save();
+        if (testData<bool>("hasDayOff"))
+            s.model().setDayOff(WeekScene::day(2), 4 * 3600);
+        s.provider().capabilitiesValue.daysOff = testData<FeatureAccess>("daysOff");
+        s.week.rebuildNow();
+        const QList<WeekTimelineItem> &blocks = s.week.days()[0].items;
+        QCOMPARE(blocks.size(), qsizetype(2));
+        const QString submenu = testData<QString>("submenu");
+        for (const auto &items :
+             {s.week.dayMenuItems(WeekScene::day(2)), s.week.itemMenuItems(blocks[0], WeekScene::day(2)),
+              s.week.itemMenuItems(blocks[1], WeekScene::day(2))}) {
+            const bool hasSection = std::any_of(items.begin(), items.end(), [](const ThemedMenuItem &item) {
+                return item.title == localizedText(QStringLiteral("menu.section.time_off"));
+            });
+            QCOMPARE(hasSection, !submenu.isEmpty());
+            if (submenu.isEmpty())
+                continue;
+            const qsizetype n = items.size();
+            QCOMPARE(items[n - 3].kind, ThemedMenuItem::Kind::separator);
+            QCOMPARE(items[n - 2].kind, ThemedMenuItem::Kind::sectionHeader);
+            QCOMPARE(items[n - 1].kind, ThemedMenuItem::Kind::submenu);
+            QCOMPARE(items[n - 1].title, localizedText(submenu));
+            QCOMPARE(items[n - 1].systemImage, std::optional(QStringLiteral("calendar")));
+        }
+    }
+
+    void choosingTimeOffSelectsTheDayAndGivesItsCard()
+    {
+        WeekScene s;
+        QVERIFY(!s.week.days()[0].timeOff);
+        const auto items = s.week.dayMenuItems(WeekScene::day(2));
+        // A half day of the 38-hour week's 7:36.
+        items.last().children[1].handler();
+        QCOMPARE(s.model().selectedDate(), WeekScene::day(2));
+        s.week.rebuildNow();
+        QVERIFY(s.week.days()[0].hasDayOff);
+        const std::optional<TimeOffSummary> timeOff = s.week.days()[0].timeOff;
+        QVERIFY(timeOff);
+        QCOMPARE(timeOff->amount, QStringLiteral("3:48"));
+        QCOMPARE(timeOff->remainingGoal, localizedText(QStringLiteral("day_off.remaining_goal"), {"3:48"}));
+        QVERIFY(!s.week.days()[1].timeOff);
+
+        // The goal left follows the goal: 48 hours over five days leave 9:36 − 3:48.
+        s.f.prefs.setWeeklyGoalHours(48);
+        s.week.rebuildNow();
+        QCOMPARE(s.week.days()[0].timeOff->remainingGoal,
+                 localizedText(QStringLiteral("day_off.remaining_goal"), {"5:48"}));
     }
 
     void deletionOfAnEntryGoneMeanwhileDoesNothing()

@@ -28,6 +28,8 @@ DayListView::DayListView(AppModel &app, Presentation presentation, QWidget *pare
     setObjectName(QStringLiteral("day.list"));
     setAccessibleName(localizedText(QStringLiteral("day_list.accessible_name")));
     setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, and the list scrolls to the focused one; the list itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     NativeScrollbars::apply(this, ScrollerStyle::overlay);

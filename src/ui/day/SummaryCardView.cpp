@@ -40,8 +40,8 @@ void SummaryCardView::setMonthTotal(const QString &caption, const QString &value
     SummaryCardValues values;
     values.caption = caption;
     values.value = value;
+    // No tooltip: setting one again would rename the card after it (ThemedButton).
     setValues(values, {});
-    setToolTip({});
 }
 
 QFont SummaryCardView::captionFont() const

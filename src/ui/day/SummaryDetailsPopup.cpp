@@ -1,22 +1,16 @@
 #include "SummaryDetailsPopup.h"
 
 #include "PopoverFrame.h"
-#include "day/PopoverPlacement.h"
 #include "platform/LocalizedText.h"
 #include "time/TimeTexts.h"
+#include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int popoverGap = 4;
-} // namespace
 
 SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::Popup)
 {
@@ -64,8 +58,7 @@ void SummaryDetailsPopup::setDetails(const SummaryDetails &details)
 void SummaryDetailsPopup::showBelow(const QRect &anchor)
 {
     adjustSize();
-    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    move(popoverPosition(anchor, size(), screen ? screen->availableGeometry() : QRect(), popoverGap));
+    placePopover(*this, anchor);
     show();
 }
 

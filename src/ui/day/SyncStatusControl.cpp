@@ -2,17 +2,14 @@
 
 #include "ContentColors.h"
 #include "SyncStatusPopup.h"
-#include "day/PopoverPlacement.h"
+#include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 constexpr int side = 28;
-constexpr int popoverGap = 4;
 constexpr double symbolSide = 16;
 // One turn a second, in steps a frame apart.
 constexpr int turnStepMs = 33;
@@ -56,9 +53,7 @@ void SyncStatusControl::openPopup()
     }
     applyThemeRoot(m_popup, themeOf(this));
     m_popup->refresh();
-    const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
-    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    m_popup->move(popoverPosition(anchor, m_popup->size(), screen ? screen->availableGeometry() : QRect(), popoverGap));
+    placePopover(*m_popup, *this);
     m_popup->show();
 }
 

@@ -228,7 +228,7 @@ void EntryEditView::showDeleteConfirmation()
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *remove = box->addButton(localizedText(QStringLiteral("common.delete")), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("editor.confirmDelete"));
+    remove->setObjectName(QStringLiteral("entry.confirmDelete"));
     box->addButton(localizedText(QStringLiteral("common.cancel")), QMessageBox::RejectRole);
     box->setDefaultButton(qobject_cast<QPushButton *>(box->buttons().constLast()));
     applyThemeRoot(box, themeOf(this));

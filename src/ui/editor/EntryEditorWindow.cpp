@@ -3,6 +3,7 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -51,7 +52,14 @@ void EntryEditorWindow::reject()
 void EntryEditorWindow::placeBeside(const QRect &anchor)
 {
     m_placed = true;
+    m_anchor = anchor;
     adjustSize();
+    moveBesideAnchor();
+}
+
+void EntryEditorWindow::moveBesideAnchor()
+{
+    const QRect &anchor = *m_anchor;
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
     const QRect area = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), size());
     QPoint position(anchor.right() + anchorGap, anchor.top());
@@ -62,15 +70,59 @@ void EntryEditorWindow::placeBeside(const QRect &anchor)
     move(position);
 }
 
+void EntryEditorWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The popover follows its content's size: one that grew past the screen's edge moves back in.
+    if (m_anchor)
+        moveBesideAnchor();
+}
+
+int EntryEditorWindow::contentHeight() const
+{
+    const int hint = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    return std::max(hint, minimumHeight());
+}
+
+bool EntryEditorWindow::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The sheet follows its content while it is as tall as the content was; the popover's size is
+    // fixed to the content anyway.
+    if (event->type() == QEvent::LayoutRequest && isVisible()
+        && layout()->sizeConstraint() == QLayout::SetMinimumSize) {
+        const int content = contentHeight();
+        if (m_contentHeight && height() == *m_contentHeight && content != height())
+            resize(width(), content);
+        m_contentHeight = content;
+    }
+    return handled;
+}
+
 void EntryEditorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The popover takes the input focus from the window it opens over: else that window keeps it,
+    // gets it back when one of the popover's lists closes, and the popover closes with it.
+    if (windowFlags().testFlag(Qt::Tool))
+        activateWindow();
     if (m_placed || !parentWidget())
         return;
     m_placed = true;
     adjustSize();
+    m_contentHeight = height();
     const QRect parentFrame = parentWidget()->window()->frameGeometry();
     move(parentFrame.center() - QPoint(width() / 2, height() / 2));
+}
+
+void EntryEditorWindow::done(int result)
+{
+    // Asked before it hides: once hidden, no window of ours is active.
+    const bool hadFocus = isActiveWindow();
+    QDialog::done(result);
+    // Without a window manager nothing gives the focus back to the window the popover opened over.
+    if (hadFocus && windowFlags().testFlag(Qt::Tool) && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 bool EntryEditorWindow::isOwnWindow(QWindow *window) const

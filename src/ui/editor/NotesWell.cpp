@@ -10,15 +10,26 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+namespace {
+
+// Inside the focus border, so the text never covers it.
+constexpr int borderInset = 2;
+
+} // namespace
+
 NotesWell::NotesWell(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    // Inside the focus border, so the text never covers it.
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(borderInset, borderInset, borderInset, borderInset);
     m_edit = new NotesTextEdit(this);
     layout->addWidget(m_edit);
     m_handle = new NotesResizeHandle(this);
     m_handle->raise();
+    // The scroller ends above the handle's corner instead of running under it.
+    auto *handleRoom = new QWidget;
+    handleRoom->setObjectName(QStringLiteral("editor.notesHandleRoom"));
+    handleRoom->setFixedHeight(NotesResizeHandle::side - borderInset);
+    m_edit->addScrollBarWidget(handleRoom, Qt::AlignBottom);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -3,6 +3,7 @@
 #include "PickerListView.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/NativeScrollbars.h"
+#include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -25,7 +26,6 @@ constexpr int searchVerticalPadding = 8;
 constexpr int emptyPadding = 12;
 constexpr double searchSymbolSide = 14;
 constexpr double manageRadius = 6;
-constexpr int popupGap = 4;
 
 } // namespace
 
@@ -118,7 +118,7 @@ void PickerListPopup::setShowsManageLink(bool shows)
 void PickerListPopup::popUp(QWidget *field, const std::optional<QUuid> &chosen)
 {
     applyThemeRoot(this, themeOf(field));
-    move(field->mapToGlobal(QPoint(0, field->height() + popupGap)));
+    placePopover(*this, *field);
     show();
     // Once the rows are laid out, the chosen item in the middle and the caret in the search.
     QPointer<PickerListPopup> popup(this);

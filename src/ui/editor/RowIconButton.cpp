@@ -71,6 +71,12 @@ void RowIconButton::paintEvent(QPaintEvent *event)
     ThemedMenuButton::paintEvent(event);
 }
 
+QRectF RowIconButton::focusRingRect() const
+{
+    // On the accent the glass's outline would hide a ring along the edge: it runs just inside.
+    return m_look.accentFill ? QRectF(rect()).adjusted(1, 1, -1, -1) : QRectF(rect());
+}
+
 void RowIconButton::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);

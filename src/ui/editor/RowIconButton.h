@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    QRectF focusRingRect() const override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

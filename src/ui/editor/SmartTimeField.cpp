@@ -61,8 +61,15 @@ SmartTimeField::SmartTimeField(QWidget *parent) : QWidget(parent)
     m_echoSymbol = new SymbolView(QStringLiteral("checkmark.circle"), echoSymbolSide, TextLevel::secondary, this);
     echoRow->addWidget(m_echoSymbol);
     m_echo = new ThemedLabel(TextStyle::caption, TextLevel::secondary, this);
+    m_echo->setObjectName(QStringLiteral("timeField.echo"));
     m_echo->setTextFormat(Qt::PlainText);
+    // A long message wraps under the field and never widens its column.
+    m_echo->setWordWrap(true);
+    QSizePolicy echoPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    echoPolicy.setHeightForWidth(true);
+    m_echo->setSizePolicy(echoPolicy);
     echoRow->addWidget(m_echo, 1);
+    echoRow->setAlignment(m_echoSymbol, Qt::AlignTop);
     column->addLayout(echoRow);
 
     setFocusProxy(m_edit);

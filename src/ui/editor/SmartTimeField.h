@@ -10,8 +10,8 @@ class ThemedLabel;
 
 // The editor's free-text time input: a clock symbol and a line edit in a field well (accent border
 // while focused), and under it the echo of how the text is read, behind a check mark when it was
-// understood and a question mark when not. The editor owns the text and the echo: it sets both,
-// and hears every edit (`textEdited`) and Return (`submitted`); it names the line edit.
+// understood and a question mark when not; a long echo wraps within the field's width. The editor owns the text and the
+// echo: it sets both, and hears every edit (`textEdited`) and Return (`submitted`); it names the line edit.
 class SmartTimeField : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedCalendarPicker.h"
@@ -41,6 +42,8 @@ void ThemedDateField::setDate(QDate date)
     m_date = date;
     const QString text = fullDateFormatter().format(LocalCalendar::startOfDay(date));
     setText(text);
+    // Named by its label ("Date"), the field tells screen readers its day here.
+    setAccessibleDescription(text);
     update();
 }
 
@@ -115,7 +118,7 @@ void ThemedDateField::openPicker()
     popup->installEventFilter(this);
     m_popup = popup;
     popup->adjustSize();
-    popup->move(mapToGlobal(QPoint(0, height() + 4)));
+    placePopover(*popup, *this);
     popup->show();
     update();
 }

@@ -81,7 +81,9 @@ EntryStyleStepView::EntryStyleStepView(OnboardingModel &model, QWidget *parent)
         card->setObjectName(quick ? QStringLiteral("onboarding.entry.quick") : QStringLiteral("onboarding.entry.classic"));
         column->addWidget(card);
         m_group->add(card);
-        connect(card, &QAbstractButton::clicked, this, [&prefs, quick] { prefs.setAlwaysPreferQuickEntry(quick); });
+        // A copy: clang 14 cannot capture a structured binding.
+        connect(card, &QAbstractButton::clicked, this,
+                [&prefs, prefersQuick = quick] { prefs.setAlwaysPreferQuickEntry(prefersQuick); });
     }
     column->addStretch();
     row->addWidget(options, 0, Qt::AlignTop);

@@ -2,11 +2,11 @@
 
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
+#include "ui/theme/StepperAccessible.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -17,22 +17,15 @@ constexpr int arrowWidth = 22;
 constexpr int arrowHeight = 14;
 constexpr double radius = 5;
 
-class HoursStepperAccessible : public QAccessibleWidget
+class HoursStepperAccessible : public StepperAccessible
 {
 public:
-    explicit HoursStepperAccessible(HoursStepper *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+    explicit HoursStepperAccessible(HoursStepper *stepper) : StepperAccessible(stepper) {}
 
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Value ? owner()->valueText() : QAccessibleWidget::text(kind);
-    }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == increaseAction() || name == decreaseAction())
-            owner()->arrow(name == increaseAction())->click();
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+protected:
+    QString valueText() const override { return owner()->valueText(); }
+    // Through the arrow, which is disabled at the end of the range.
+    void step(int direction) override { owner()->arrow(direction > 0)->click(); }
 
 private:
     HoursStepper *owner() const { return static_cast<HoursStepper *>(object()); }
@@ -56,7 +49,9 @@ ThemedButton *arrowButton(const QString &symbol)
 } // namespace
 
 HoursStepper::HoursStepper(QWidget *parent)
-    : QWidget(parent), m_up(arrowButton(QStringLiteral("chevron.up"))), m_down(arrowButton(QStringLiteral("chevron.down")))
+    : QWidget(parent),
+      m_up(arrowButton(QStringLiteral("chevron.up"))),
+      m_down(arrowButton(QStringLiteral("chevron.down")))
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(hoursStepperAccessible);
@@ -78,9 +73,9 @@ void HoursStepper::setValueText(const QString &value)
 {
     if (value == m_value)
         return;
+    const QString before = m_value;
     m_value = value;
-    QAccessibleValueChangeEvent changed(this, value);
-    QAccessible::updateAccessibility(&changed);
+    StepperAccessible::announce(this, before, value);
 }
 
 void HoursStepper::setStepEnabled(bool up, bool enabled)

@@ -8,9 +8,11 @@
 #include "onboarding/OnboardingSession.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "shell/WindowFit.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AlertText.h"
 #include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/ScreenFit.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -214,6 +216,13 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     connect(m_session, &OnboardingSession::modelChanged, this, &OnboardingView::follow);
     qApp->installEventFilter(this);
     resize(preferredSize);
+    // Smaller than its content wants on a small screen: the page area scrolls.
+    setMinimumSize(0, 0);
+    new ScreenFit(*this, preferredSize, [this] {
+        if (const QWidget *parent = parentWidget())
+            return parent->window()->frameGeometry().center();
+        return screen() ? screen()->availableGeometry().center() : QPoint();
+    });
     attach(session.model());
 }
 
@@ -235,7 +244,7 @@ OnboardingPage *OnboardingView::page(OnboardingStep step) const
 
 QSize OnboardingView::fittedSize(const QRect &available)
 {
-    return {std::min(preferredSize.width(), available.width()), std::min(preferredSize.height(), available.height())};
+    return fittedWindowGeometry(preferredSize, available.center(), {}, available).size();
 }
 
 int OnboardingView::pageKey(OnboardingStep step) const
@@ -386,32 +395,9 @@ QMessageBox *OnboardingView::makeSkipBox(QWidget *parent)
     return box;
 }
 
-void OnboardingView::fitToScreen()
-{
-    const QWidget *anchor = parentWidget() ? parentWidget() : this;
-    QScreen *screen = anchor->screen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    // The window's own frame counts against the available area.
-    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const QSize size = fittedSize(available.marginsRemoved(frame));
-    setMinimumSize(0, 0);
-    resize(size);
-    QRect placed(QPoint(0, 0), size);
-    placed.moveCenter(parentWidget() ? parentWidget()->geometry().center() : available.center());
-    placed.moveLeft(std::clamp(placed.left(), available.left() + frame.left(),
-                               std::max(available.left() + frame.left(), available.right() - frame.right() - size.width() + 1)));
-    placed.moveTop(std::clamp(placed.top(), available.top() + frame.top(),
-                              std::max(available.top() + frame.top(), available.bottom() - frame.bottom() - size.height() + 1)));
-    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
-}
-
 void OnboardingView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    fitToScreen();
     // The wizard is what the user answers first: it takes the input focus from its window.
     activateWindow();
     if (!m_current)

@@ -77,7 +77,6 @@ private:
     void showStep();
     void refreshChrome();
     void refreshSkipBox();
-    void fitToScreen();
     OnboardingPage *makePage(OnboardingStep step);
     bool routeKey(QWidget *target, QKeyEvent *event);
 

@@ -81,14 +81,17 @@ void AddProjectPopover::showState(QWidget *anchor)
     m_add->setEnabled(m_form.canAddProject());
     m_error->showError(m_form.addError());
     adjustSize();
+    // Above the button, its left edge with the button's, kept on the screen; placed again when an
+    // error line makes it taller.
+    QRect frame(anchor->mapToGlobal(QPoint(0, -height() - anchorGap)), size());
+    if (const QScreen *screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - width())));
+        frame.moveTop(std::max(frame.top(), available.top()));
+    }
+    move(frame.topLeft());
     if (isVisible())
         return;
-    // Above the button, its left edge with the button's, kept on the screen.
-    const QPoint topLeft = anchor->mapToGlobal(QPoint(0, -height() - anchorGap));
-    QRect frame(topLeft, size());
-    if (const QScreen *screen = anchor->screen())
-        frame.moveTop(std::max(frame.top(), screen->availableGeometry().top()));
-    move(frame.topLeft());
     show();
     m_field->setFocus(Qt::PopupFocusReason);
 }

@@ -21,6 +21,8 @@ ClientsFormView::ClientsFormView(AppModel &model, CatalogueAccess &access, QWidg
     : QScrollArea(parent), m_form(model, access)
 {
     setObjectName(QStringLiteral("clients.form"));
+    // Its fields are the Tab stops; the area scrolls to the focused one by itself.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

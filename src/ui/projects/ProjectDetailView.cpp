@@ -45,6 +45,8 @@ ProjectDetailView::ProjectDetailView(AppModel &model, CatalogueAccess &access, c
     : QScrollArea(parent), m_detail(model, access, projectId, std::move(onStructuralChange))
 {
     setObjectName(QStringLiteral("project.detail"));
+    // Its fields are the Tab stops; the area scrolls to the focused one by itself.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

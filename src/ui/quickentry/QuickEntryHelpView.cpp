@@ -1,5 +1,6 @@
 #include "QuickEntryHelpView.h"
 
+#include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -118,6 +119,8 @@ QHBoxLayout *row(QWidget *widget, int spacing)
 QuickEntryHelpView::QuickEntryHelpView(Preferences &prefs, QWidget *parent) : QScrollArea(parent), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("quickEntryHelp"));
+    // A Tab stop for scrolling the page by keyboard.
+    setAccessibleName(localizedText(QStringLiteral("window.quick_entry_help.title")));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -143,7 +143,7 @@ void QuickEntryOverlay::refresh()
 {
     const QuickEntryDisplay display = m_model->display();
     m_field->setText(m_model->text());
-    m_field->setPlaceholderText(display.placeholder);
+    m_field->setPlaceholder(display.placeholder);
     m_field->setAccessibleName(display.placeholder);
     if (display.pill)
         m_pill->setPill(*display.pill);

@@ -135,17 +135,17 @@ void QuickEntryPanel::close(bool restoreFocus)
     QWidget *window = m_window;
     m_window = nullptr;
     m_overlay = nullptr;
+    // The focus is handed on before the panel goes: a window manager that saw the focused panel go
+    // first would give the focus to another window meanwhile (another of ours hides the day panel).
+    if (restoreFocus) {
+        if (parent && parent->isVisible())
+            parent->activateWindow();
+        else if (previous != 0)
+            X11ActiveWindow::activate(previous);
+    }
     window->hide();
     // The overlay may be the caller: it goes once its handler has returned.
     window->deleteLater();
-    if (!restoreFocus)
-        return;
-    if (parent && parent->isVisible()) {
-        parent->activateWindow();
-        return;
-    }
-    if (previous != 0)
-        X11ActiveWindow::activate(previous);
 }
 
 bool QuickEntryPanel::eventFilter(QObject *watched, QEvent *event)

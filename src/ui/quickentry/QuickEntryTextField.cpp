@@ -91,6 +91,20 @@ void QuickEntryTextField::setText(const QString &text)
     m_settingText = false;
 }
 
+void QuickEntryTextField::setPlaceholder(const QString &placeholder)
+{
+    if (placeholder == m_placeholder)
+        return;
+    m_placeholder = placeholder;
+    viewport()->update();
+}
+
+QString QuickEntryTextField::shownPlaceholder() const
+{
+    const int margin = int(document()->documentMargin());
+    return fontMetrics().elidedText(m_placeholder, Qt::ElideRight, viewport()->width() - 2 * margin);
+}
+
 void QuickEntryTextField::requestFocus(int counter, bool atStart)
 {
     if (m_lastFocusRequest == counter)
@@ -286,6 +300,18 @@ void QuickEntryTextField::resizeEvent(QResizeEvent *event)
     updateScroller();
     // A field that grew or shrank keeps the caret's line in view.
     ensureCursorVisible();
+}
+
+void QuickEntryTextField::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (m_placeholder.isEmpty() || !document()->isEmpty() || m_composing)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().placeholderText().color());
+    const int margin = int(document()->documentMargin());
+    painter.drawText(QRectF(viewport()->rect()).adjusted(margin, margin, -margin, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownPlaceholder());
 }
 
 void QuickEntryTextField::changeEvent(QEvent *event)

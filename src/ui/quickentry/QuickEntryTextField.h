@@ -34,6 +34,12 @@ public:
 
     // Replaces the text only when it differs, so an edit coming back leaves the caret alone.
     void setText(const QString &text);
+    // Shown while the field is empty, on the first line only: a long one is elided, never wrapped
+    // beside the project pill.
+    void setPlaceholder(const QString &placeholder);
+    QString placeholder() const { return m_placeholder; }
+    // The placeholder as drawn at the current width.
+    QString shownPlaceholder() const;
     // Focus with the caret at the start or the end, once per counter value; a request made before
     // the field is shown applies when it shows.
     void requestFocus(int counter, bool atStart);
@@ -65,6 +71,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void focusNow();
@@ -77,6 +84,7 @@ private:
     static std::optional<int> commandNumber(const QKeyEvent &event);
 
     QScrollBar *m_scroller;
+    QString m_placeholder;
     std::optional<int> m_lastFocusRequest;
     bool m_focusAtStart = false;
     bool m_focusWhenShown = true;

@@ -17,8 +17,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -149,6 +149,7 @@ QWidget *EntryRecoveryView::makeListPane()
     layout->addWidget(new SeparatorLine(pane));
 
     m_listView = new RecoveryListView(pane);
+    m_listView->setAccessibleName(localizedText(QStringLiteral("recovery.title")));
     layout->addWidget(m_listView, 1);
     layout->addWidget(new SeparatorLine(pane));
 

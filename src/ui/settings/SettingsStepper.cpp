@@ -2,10 +2,10 @@
 
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
+#include "ui/theme/StepperAccessible.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,29 +20,14 @@ constexpr double radius = 5;
 constexpr double chevronHalfWidth = 3;
 constexpr double chevronHeight = 2.5;
 
-class StepperAccessible : public QAccessibleWidget
+class SettingsStepperAccessible : public StepperAccessible
 {
 public:
-    explicit StepperAccessible(SettingsStepper *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+    explicit SettingsStepperAccessible(SettingsStepper *stepper) : StepperAccessible(stepper) {}
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return stepper()->valueText();
-        return QAccessibleWidget::text(kind);
-    }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (!stepper()->isEnabled())
-            return;
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-        if (name == increaseAction())
-            emit stepper()->stepped(1, modifiers);
-        else if (name == decreaseAction())
-            emit stepper()->stepped(-1, modifiers);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+protected:
+    QString valueText() const override { return stepper()->valueText(); }
+    void step(int direction) override { emit stepper()->stepped(direction, QGuiApplication::queryKeyboardModifiers()); }
 
 private:
     SettingsStepper *stepper() const { return static_cast<SettingsStepper *>(widget()); }
@@ -51,7 +36,7 @@ private:
 QAccessibleInterface *stepperAccessible(const QString &, QObject *object)
 {
     if (auto *stepper = qobject_cast<SettingsStepper *>(object))
-        return new StepperAccessible(stepper);
+        return new SettingsStepperAccessible(stepper);
     return nullptr;
 }
 
@@ -73,9 +58,9 @@ void SettingsStepper::setValueText(const QString &text)
 {
     if (text == m_valueText)
         return;
+    const QString before = m_valueText;
     m_valueText = text;
-    QAccessibleValueChangeEvent changed(this, text);
-    QAccessible::updateAccessibility(&changed);
+    StepperAccessible::announce(this, before, text);
 }
 
 QSize SettingsStepper::sizeHint() const

@@ -7,6 +7,7 @@
 #include "shell/AppWindowSpec.h"
 #include "shell/MainWindowOpening.h"
 #include "shell/MainWindowSizing.h"
+#include "ui/theme/ScreenFit.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -14,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -161,12 +163,16 @@ void WindowManager::placeNewWindow(HostedWindow &window)
                      int(MainWindowSizing::initialHeight));
     }
     window.resize(size);
-    if (screen)
-        window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    if (!remembersFrames())
-        return;
-    if (const auto saved = appDefaults().dataValue(windowFrameKey(window.window())))
-        window.restoreGeometry(*saved);
+    if (remembersFrames()) {
+        const auto saved = appDefaults().dataValue(windowFrameKey(window.window()));
+        if (saved && window.restoreGeometry(*saved))
+            return;
+    }
+    // Centred on its screen, the window manager's frame included.
+    new ScreenFit(window, size, [&window] {
+        const QScreen *on = screenOf(window);
+        return on ? on->availableGeometry().center() : QPoint();
+    });
 }
 
 void WindowManager::saveFrame(const HostedWindow &window)
@@ -198,8 +204,10 @@ void WindowManager::animateMainWindowFrame(MainWindowViewMode newMode, MainWindo
         QScreen *screen = screenOf(*window);
         if (!screen)
             return;
+        // The window manager's frame around the window counts against the screen.
+        const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
         const QRect target = MainWindowSizing::frameAfterModeChange({newMode, QRectF(window->geometry()), saved,
-                                                                     QRectF(screen->availableGeometry()),
+                                                                     QRectF(screen->availableGeometry() - frame),
                                                                      MainWindowOpening::visibleDayCount(m_model)})
                                  .toRect();
         if (target == window->geometry())

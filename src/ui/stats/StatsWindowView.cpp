@@ -150,6 +150,8 @@ void StatsWindowView::refresh()
     m_weekOf->setText(m_stats.weekOfText());
     m_sidebar->setRows(m_stats.sidebarRows());
     m_detail->refresh();
+    // A stop of its own for keyboard scrolling: named after the day or the week it shows.
+    m_detailScroll->setAccessibleName(m_detail->title()->text());
 }
 
 bool StatsWindowView::event(QEvent *event)

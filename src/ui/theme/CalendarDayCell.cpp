@@ -8,6 +8,7 @@
 #include "theme/CalendarPickerModel.h"
 #include "theme/KeyboardFocusVisibility.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 CalendarDayCell::CalendarDayCell(const CalendarPickerModel &model, const QDateTime &day, QWidget *parent)
@@ -20,11 +21,34 @@ CalendarDayCell::CalendarDayCell(const CalendarPickerModel &model, const QDateTi
     setFocusPolicy(Qt::NoFocus);
     setObjectName(CalendarPickerLabels::dayIdentifier(day));
     setAccessibleName(model.labels().spokenDate(day));
+    m_spokenMarks = marks();
 }
 
 CalendarDayMarks CalendarDayCell::marks() const
 {
     return m_model.dayMarks(m_day);
+}
+
+QString CalendarDayCell::spokenMarks() const
+{
+    return m_model.spokenMarks(m_day);
+}
+
+void CalendarDayCell::refresh()
+{
+    const CalendarDayMarks now = marks();
+    if (now.selected != m_spokenMarks.selected) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (now.selected != m_spokenMarks.selected || now.today != m_spokenMarks.today) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    m_spokenMarks = now;
+    update();
 }
 
 void CalendarDayCell::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)

@@ -6,6 +6,7 @@
 #include "theme/CalendarPickerModel.h"
 #include "theme/KeyboardFocusVisibility.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,7 +38,7 @@ void CalendarDayGrid::refresh()
         return;
     }
     for (CalendarDayCell *cell : std::as_const(m_cells))
-        cell->update();
+        cell->refresh();
 }
 
 CalendarDayCell *CalendarDayGrid::cell(const QDateTime &day) const
@@ -47,6 +48,25 @@ CalendarDayCell *CalendarDayGrid::cell(const QDateTime &day) const
             return cell;
     }
     return nullptr;
+}
+
+CalendarDayCell *CalendarDayGrid::cursorCell() const
+{
+    for (CalendarDayCell *cell : m_cells) {
+        if (cell->marks().focusRing)
+            return cell;
+    }
+    return nullptr;
+}
+
+void CalendarDayGrid::announceCursor()
+{
+    if (!hasFocus())
+        return;
+    if (CalendarDayCell *cell = cursorCell()) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString CalendarDayGrid::spokenValue() const
@@ -126,6 +146,8 @@ void CalendarDayGrid::focusInEvent(QFocusEvent *event)
 {
     m_model.setGridFocused(true);
     QWidget::focusInEvent(event);
+    // After the focus event the toolkit sends for the grid once this one is handled.
+    QMetaObject::invokeMethod(this, &CalendarDayGrid::announceCursor, Qt::QueuedConnection);
 }
 
 void CalendarDayGrid::focusOutEvent(QFocusEvent *event)

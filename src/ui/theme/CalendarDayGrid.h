@@ -15,7 +15,7 @@ class CalendarPickerModel;
 // The displayed month of the date picker in rows of seven day cells, with hairlines through the
 // gaps. The one focusable part of the day grid: it takes the navigation keys for the model and
 // reports its focus; a click on a cell selects that day. Columns run right to left in a
-// right-to-left layout.
+// right-to-left layout. For screen readers the cursor's cell stands for the focus.
 class CalendarDayGrid : public QWidget
 {
     Q_OBJECT
@@ -30,7 +30,12 @@ public:
 
     const QList<CalendarDayCell *> &cells() const { return m_cells; }
     CalendarDayCell *cell(const QDateTime &day) const;
+    // The cell of the keyboard cursor while the grid has focus; none otherwise.
+    CalendarDayCell *cursorCell() const;
     QString spokenValue() const;
+    // While the grid has focus, makes the cursor's cell the accessible focus, so screen readers
+    // speak its day: the grid itself only holds the keyboard focus.
+    void announceCursor();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

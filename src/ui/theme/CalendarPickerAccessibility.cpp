@@ -38,6 +38,9 @@ protected:
     virtual bool isSelected() const = 0;
 };
 
+// A day: its date as the name, "Today" as the value and, since the Linux bridge drops a worded
+// value, today and the selection as the description. The cursor's cell is the accessible focus
+// while the grid holds the keyboard focus.
 class DayCellAccessible : public SelectableCellAccessible
 {
 public:
@@ -47,7 +50,17 @@ public:
     {
         if (kind == QAccessible::Value)
             return cell()->marks().today ? localizedText(QStringLiteral("common.today")) : QString();
+        if (kind == QAccessible::Description)
+            return cell()->spokenMarks();
         return SelectableCellAccessible::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = SelectableCellAccessible::state();
+        state.focusable = true;
+        state.focused = cell()->marks().focusRing;
+        return state;
     }
 
 protected:
@@ -66,6 +79,7 @@ protected:
     bool isSelected() const override { return static_cast<CalendarMonthCell *>(widget())->isSelectedMonth(); }
 };
 
+// The grid's value, the cursor's date, reaches screen readers as the name of its focused cell.
 class DayGridAccessible : public QAccessibleWidget
 {
 public:
@@ -74,9 +88,19 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return static_cast<CalendarDayGrid *>(widget())->spokenValue();
+            return grid()->spokenValue();
         return QAccessibleWidget::text(kind);
     }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        if (CalendarDayCell *cell = grid()->cursorCell())
+            return QAccessible::queryAccessibleInterface(cell);
+        return QAccessibleWidget::focusChild();
+    }
+
+private:
+    CalendarDayGrid *grid() const { return static_cast<CalendarDayGrid *>(widget()); }
 };
 
 QAccessibleInterface *calendarPickerInterface(const QString &className, QObject *object)

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace Rules = GlassTabBarRules;
@@ -141,7 +142,10 @@ GlassTabBar::GlassTabBar(QWidget *parent) : QWidget(parent), m_dragRegion(new Wi
 
     m_slide.setEasingCurve(QEasingCurve::OutCubic);
     m_slide.setDuration(slideMilliseconds);
+    m_slide.setStartValue(0.0);
+    m_slide.setEndValue(1.0);
     connect(&m_slide, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&m_slide, &QAbstractAnimation::finished, this, [this] { update(); });
 }
 
 void GlassTabBar::setTabs(const QList<GlassTabBarItem> &tabs)
@@ -155,18 +159,21 @@ void GlassTabBar::setTabs(const QList<GlassTabBarItem> &tabs)
     for (const GlassTabBarItem &item : m_tabs) {
         auto *button = new GlassTabButton(*this, item);
         connect(button, &QAbstractButton::clicked, this, [this, id = item.id] { setSelection(id); });
+        // The indicator is painted behind it: it follows the tab wherever the layout moves it.
+        button->installEventFilter(this);
         row->insertWidget(row->count() - 1, button);
         m_buttons.append(button);
     }
-    showSelection(false);
+    showSelection({});
 }
 
 void GlassTabBar::setSelection(const QString &id)
 {
     if (id == m_selection)
         return;
+    const QRectF from = m_painted && isVisible() ? indicatorRect() : QRectF();
     m_selection = id;
-    showSelection(true);
+    showSelection(from);
     emit selectionChanged(m_selection);
 }
 
@@ -189,19 +196,15 @@ void GlassTabBar::setTransitionGeneration(int generation)
     m_generationChanged = true;
 }
 
-void GlassTabBar::showSelection(bool mayAnimate)
+void GlassTabBar::showSelection(const QRectF &from)
 {
-    const QRectF from = indicatorRect();
-    const QRectF to = targetRect();
     const ThemeManager *manager = ThemeManager::instance();
-    const bool slides = mayAnimate
-                        && Rules::indicatorSlides(!from.isEmpty() && !to.isEmpty(), m_generationChanged,
-                                                  manager && manager->reducesMotion());
+    const bool slides = Rules::indicatorSlides(!from.isEmpty() && !targetRect().isEmpty(), m_generationChanged,
+                                               manager && manager->reducesMotion());
     m_generationChanged = false;
     m_slide.stop();
     if (slides) {
-        m_slide.setStartValue(from);
-        m_slide.setEndValue(to);
+        m_slideFrom = from;
         m_slide.start();
     }
     for (GlassTabButton *button : std::as_const(m_buttons)) {
@@ -224,13 +227,18 @@ QRectF GlassTabBar::targetRect() const
 
 QRectF GlassTabBar::indicatorRect() const
 {
-    if (m_slide.state() == QAbstractAnimation::Running)
-        return m_slide.currentValue().toRectF();
-    return targetRect();
+    const QRectF target = targetRect();
+    if (m_slide.state() != QAbstractAnimation::Running || target.isEmpty())
+        return target;
+    const double t = m_slide.currentValue().toDouble();
+    const auto mix = [t](double from, double to) { return from + (to - from) * t; };
+    return QRectF(QPointF(mix(m_slideFrom.left(), target.left()), mix(m_slideFrom.top(), target.top())),
+                  QPointF(mix(m_slideFrom.right(), target.right()), mix(m_slideFrom.bottom(), target.bottom())));
 }
 
 void GlassTabBar::paintEvent(QPaintEvent *)
 {
+    m_painted = true;
     const QRectF indicator = indicatorRect();
     if (indicator.isEmpty())
         return;
@@ -246,4 +254,13 @@ void GlassTabBar::resizeEvent(QResizeEvent *event)
 {
     m_dragRegion->setGeometry(rect());
     QWidget::resizeEvent(event);
+}
+
+bool GlassTabBar::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto isTab = [watched](const GlassTabButton *button) { return button == watched; };
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && std::any_of(m_buttons.begin(), m_buttons.end(), isTab))
+        update();
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "SettingsTimePicker.h"
 
+#include "StepperAccessible.h"
 #include "ThemeFonts.h"
 #include "ThemeRoot.h"
 #include "ThemedLabel.h"
@@ -7,7 +8,6 @@
 #include "theme/SettingsTimeValue.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,29 +81,14 @@ private:
 
 namespace {
 
-class StepperAccessible : public QAccessibleWidget
+class TimeStepperAccessible : public StepperAccessible
 {
 public:
-    explicit StepperAccessible(SettingsTimeStepper *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+    explicit TimeStepperAccessible(SettingsTimeStepper *stepper) : StepperAccessible(stepper) {}
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return stepper()->value();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (!stepper()->isEnabled())
-            return;
-        if (name == increaseAction())
-            stepper()->step(1);
-        else if (name == decreaseAction())
-            stepper()->step(-1);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+protected:
+    QString valueText() const override { return stepper()->value(); }
+    void step(int direction) override { stepper()->step(direction); }
 
 private:
     SettingsTimeStepper *stepper() const { return static_cast<SettingsTimeStepper *>(widget()); }
@@ -112,7 +97,7 @@ private:
 QAccessibleInterface *stepperAccessible(const QString &, QObject *object)
 {
     if (auto *stepper = dynamic_cast<SettingsTimeStepper *>(object))
-        return new StepperAccessible(stepper);
+        return new TimeStepperAccessible(stepper);
     return nullptr;
 }
 
@@ -172,10 +157,10 @@ void SettingsTimePicker::select(const QDateTime &selection)
 {
     if (selection == m_selection)
         return;
+    const QString before = m_stepper->value();
     m_selection = selection;
     emit selectionChanged(m_selection);
-    QAccessibleValueChangeEvent changed(m_stepper, SettingsTimeValue::shortText(m_selection, QLocale()));
-    QAccessible::updateAccessibility(&changed);
+    StepperAccessible::announce(m_stepper, before, m_stepper->value());
 }
 
 void SettingsTimePicker::showSelection()

@@ -202,8 +202,11 @@ void ThemedButton::paintEvent(QPaintEvent *)
         painter.fillPath(shape, highlight);
     }
     painter.setOpacity(1);
-    if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), look.cornerRadius, focusColor().resolve(theme, scheme));
+    if (FocusRing::isShown(*this)) {
+        const QRectF ring = focusRingRect();
+        FocusRing::paint(painter, ring, look.cornerRadius - (ring.left() - rect().left()),
+                         focusColor().resolve(theme, scheme));
+    }
 }
 
 bool ThemedButton::hitButton(const QPoint &pos) const

@@ -42,6 +42,9 @@ protected:
     // The label inside the padding. Subclasses of the plain style draw their own face here; the
     // feedback and the ring are painted over it.
     virtual void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look);
+    // Where the focus ring runs: along the button's edge, or, for a surface with an outline of
+    // its own, inside it.
+    virtual QRectF focusRingRect() const { return QRectF(rect()); }
 
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;

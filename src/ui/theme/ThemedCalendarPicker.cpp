@@ -11,7 +11,6 @@
 #include "theme/CalendarPickerLook.h"
 #include "theme/CalendarPickerModel.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -90,10 +89,7 @@ ThemedCalendarPicker::ThemedCalendarPicker(const QDateTime &selection, QWidget *
     connect(m_today, &QAbstractButton::clicked, m_model, &CalendarPickerModel::selectToday);
     connect(m_done, &QAbstractButton::clicked, m_model, &CalendarPickerModel::finish);
     connect(m_model, &CalendarPickerModel::changed, this, &ThemedCalendarPicker::refresh);
-    connect(m_model, &CalendarPickerModel::cursorChanged, this, [this] {
-        QAccessibleValueChangeEvent event(m_grid, m_model->spokenCursor());
-        QAccessible::updateAccessibility(&event);
-    });
+    connect(m_model, &CalendarPickerModel::cursorChanged, m_grid, &CalendarDayGrid::announceCursor);
     connect(m_model, &CalendarPickerModel::gridFocusRequested, this, [this] {
         // After the work already queued, so that a chooser cell being hidden cannot take it back.
         QMetaObject::invokeMethod(
@@ -165,8 +161,10 @@ void ThemedCalendarPicker::updateStepButtons()
         ThemedButton *button = direction < 0 ? m_previous : m_next;
         const QString text = m_model->stepText(direction);
         button->setSymbol(direction < 0 ? backward : forward);
-        button->setToolTip(text);
-        button->setAccessibleName(text);
+        // Every refresh passes here, and screen readers hear a name again each time it is set. A
+        // button that shows only a symbol is named after its tooltip.
+        if (button->toolTip() != text)
+            button->setToolTip(text);
         button->setEnabled(m_model->stepTarget(direction).has_value());
     }
 }

@@ -107,7 +107,6 @@ void ThemedPicker::updateControl()
     }
     QWidget *control = this->control();
     control->setAccessibleName(m_title);
-    m_titleLabel->setBuddy(control);
     setFocusProxy(control);
     showSelection();
     updateLayout();
@@ -127,6 +126,8 @@ void ThemedPicker::updateLayout()
             minimumSpacing, 0, m_fillsWidth ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum));
     }
     QWidget *control = this->control();
+    // The title labels the control for screen readers; a hidden one would label it with nothing.
+    m_titleLabel->setBuddy(titled ? control : nullptr);
     if (!control)
         return;
     control->setSizePolicy(m_fillsWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -36,8 +36,10 @@ bool opensMenu(const QKeyEvent &event)
            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4);
 }
 
-// What screen readers announce for a pop-up choice: a combo box with a name, a value and an
-// action that opens it.
+// What screen readers announce for a pop-up choice: a combo box named by the current choice, as
+// the toolkit's own combo boxes are on Linux, where the bridge passes on a name but drops a worded
+// value. The picker's title labels it through the title's buddy relation; a picker without a title
+// gives the name its owner was given as the description.
 class ThemedPickerFaceAccessible : public QAccessibleWidget
 {
 public:
@@ -47,9 +49,12 @@ public:
     {
         switch (type) {
         case QAccessible::Name:
-            return face()->accessibleName().isEmpty() ? face()->currentLabel() : face()->accessibleName();
+            // Never nameless, also while the selection matches no choice.
+            return face()->currentLabel().isEmpty() ? purpose() : face()->currentLabel();
         case QAccessible::Value:
             return face()->currentLabel();
+        case QAccessible::Description:
+            return face()->accessibleName().isEmpty() ? purpose() : QString();
         default:
             return QAccessibleWidget::text(type);
         }
@@ -70,6 +75,13 @@ public:
 
 private:
     ThemedPickerFace *face() const { return static_cast<ThemedPickerFace *>(widget()); }
+    // What the choice is for: the picker's title, else the name its owner was given.
+    QString purpose() const
+    {
+        if (!face()->accessibleName().isEmpty())
+            return face()->accessibleName();
+        return face()->parentWidget() ? face()->parentWidget()->accessibleName() : QString();
+    }
 };
 
 QAccessibleInterface *faceAccessible(const QString &className, QObject *object)

@@ -137,6 +137,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
         setWindowOpacity(0);
         move(m_restingOrigin - QPoint(0, slideDistance()));
     }
+    m_awaitingFocus = !isActiveWindow();
     show();
     raise();
     activateWindow();
@@ -245,8 +246,20 @@ void DayViewPanel::closeOpenDialogs()
 void DayViewPanel::followFocus(QWindow *window)
 {
     // None: the application is losing the focus, which its state change reports.
-    if (isShown() && window && window->isVisible() && !ownsWindow(window))
-        hidePanel();
+    if (!isShown() || !window || !window->isVisible())
+        return;
+    if (ownsWindow(window)) {
+        m_awaitingFocus = false;
+        return;
+    }
+    // Before the panel had the focus, the focus going back to the window that had it is what opened
+    // the panel settling (the tray menu closing): the panel asks for the focus again, once.
+    if (m_awaitingFocus) {
+        m_awaitingFocus = false;
+        activateWindow();
+        return;
+    }
+    hidePanel();
 }
 
 void DayViewPanel::screensChanged()

@@ -19,10 +19,11 @@ class ThemeManager;
 // with a 4 px slide and out over 0.11 s (no slide when motion is reduced; without a compositor it
 // appears and goes at once), and hides on Escape (unless a dialog it opened is up), when the
 // application deactivates, when another of the application's windows becomes active (not one the
-// panel opened itself) and when no screen can hold it. Hiding closes the dialogs it opened. The
-// content comes from the factory the application sets; it is made on showing and released once
-// the fade-out ends, and a new store rebuilds it. `AppModel::isDayViewPopoverVisible` follows.
-// Main thread only.
+// panel opened itself; before the panel first had the focus, that is the focus settling after
+// what opened it, and the panel asks for the focus again) and when no screen can hold it. Hiding
+// closes the dialogs it opened. The content comes from the factory the application sets; it is
+// made on showing and released once the fade-out ends, and a new store rebuilds it.
+// `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
     Q_OBJECT
@@ -87,4 +88,6 @@ private:
     double m_opacityStart = 0;
     double m_opacityTarget = 0;
     QElapsedTimer m_focusLossHide;
+    // Shown and not yet given the focus.
+    bool m_awaitingFocus = false;
 };

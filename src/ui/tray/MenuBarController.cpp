@@ -36,6 +36,8 @@ MenuBarController::MenuBarController(AppModel &model, ThemeManager &themes, Shel
       m_actions(std::move(actions)),
       m_dayPanel(std::move(dayPanel))
 {
+    if (m_dayPanel.show)
+        m_actions.dayPanel = [this] { showDayPanelFromMenu(); };
     m_menu.setObjectName(QStringLiteral("statusItem.menu"));
     m_menu.setTitle(appDisplayName());
     connect(&m_menu, &QMenu::aboutToShow, this, &MenuBarController::rebuildMenu);
@@ -136,16 +138,31 @@ void MenuBarController::rebuildMenu()
     fillTrayMenu(m_menu, statusMenuItems(m_model, m_actions, themed), theme);
 }
 
-void MenuBarController::handleClick(TrayClick click)
+StatusItemClickState MenuBarController::clickState() const
 {
-    if (DesktopSession::isX11())
-        m_clickPosition = QCursor::pos();
     StatusItemClickState state;
     state.action = m_model.prefs().menuBarClickAction();
     state.dayPanelVisible = m_model.isDayViewPopoverVisible();
     state.shouldShowOnboarding = m_model.shouldShowOnboarding();
     state.dayPanelJustHid = m_dayPanel.justHidForFocusLoss && m_dayPanel.justHidForFocusLoss();
-    switch (statusItemClickEffect(click, state)) {
+    return state;
+}
+
+void MenuBarController::handleClick(TrayClick click)
+{
+    if (DesktopSession::isX11())
+        m_clickPosition = QCursor::pos();
+    perform(statusItemClickEffect(click, clickState()), true);
+}
+
+void MenuBarController::showDayPanelFromMenu()
+{
+    perform(statusMenuDayPanelEffect(clickState()), false);
+}
+
+void MenuBarController::perform(StatusItemClickEffect effect, bool clickStandsForIcon)
+{
+    switch (effect) {
     case StatusItemClickEffect::nothing:
         return;
     case StatusItemClickEffect::showMenuAtPointer:
@@ -167,9 +184,10 @@ void MenuBarController::handleClick(TrayClick click)
     case StatusItemClickEffect::showDayPanel: {
         if (!m_dayPanel.show)
             return;
+        // The main window goes first: once it took the focus back the panel would hide.
         m_windows.close(AppWindow::main);
         std::optional<QRect> itemRect = m_host.iconGeometry();
-        if (!itemRect && m_clickPosition)
+        if (!itemRect && clickStandsForIcon && m_clickPosition)
             itemRect = QRect(*m_clickPosition - QPoint(pointerRectSide / 2, pointerRectSide / 2),
                              QSize(pointerRectSide, pointerRectSide));
         m_dayPanel.show(itemRect);

@@ -45,6 +45,9 @@ public:
     // Redraws the ring only (the pulse's steps).
     void updateRing();
     void handleClick(TrayClick click);
+    // "Day Panel" in the menu: the panel beside the icon, at the top right of the screen where the
+    // icon's position is unknown.
+    void showDayPanelFromMenu();
     // Rebuilds the menu (the host's request before it shows it).
     void rebuildMenu();
 
@@ -55,6 +58,10 @@ public:
     const RingImageCache &ringCache() const { return m_ringCache; }
 
 private:
+    StatusItemClickState clickState() const;
+    // `clickStandsForIcon`: where the tray does not tell the icon's position, the pointer at the
+    // last click does.
+    void perform(StatusItemClickEffect effect, bool clickStandsForIcon);
     void scheduleRefresh();
     void watchModel();
     static double renderScale();

@@ -1,12 +1,12 @@
 #include "WeekContentView.h"
 
+#include "WeekDayColumn.h"
 #include "WeekGridView.h"
 #include "WeekScrollbar.h"
 #include "WeekTimeAxis.h"
 #include "WeekUntimedRow.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
-#include "time/DayKey.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/TimelineMinuteDate.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -38,6 +39,10 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
 {
     setObjectName(QStringLiteral("main.weekView"));
     setFocusPolicy(Qt::ClickFocus);
+    // Both the view (a click gives it the focus, for Escape) and its scroll area (a Tab stop for
+    // scrolling the days by keyboard) are the week to a screen reader.
+    setAccessibleName(localizedText(QStringLiteral("view_mode.week")));
+    m_scroll->setAccessibleName(accessibleName());
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBar(m_scrollbar);
@@ -49,6 +54,7 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
         m_untimed->refresh();
         relayout();
         placePopover();
+        positionScroll();
     });
     connect(&m_model, &WeekContentModel::layoutChanged, this, &WeekContentView::relayout);
     connect(&m_model, &WeekContentModel::popoverChanged, this, &WeekContentView::syncPopover);
@@ -56,16 +62,8 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
     connect(&m_model, &WeekContentModel::newEntryRequested, this, &WeekContentView::newEntryRequested);
     connect(&m_model, &WeekContentModel::restartRequested, this, &WeekContentView::restartRequested);
     connect(&m_model, &WeekContentModel::editRequested, this, &WeekContentView::editRequested);
-    // Later changes of the selected day bring that day's column to the trailing edge, as far as
-    // the content allows; the first layout shows the leading edge.
-    connect(&app, &AppModel::selectedDateChanged, this, [this] {
-        const QString name = QStringLiteral("week.timeline.blank.") + dayKey(m_model.app().selectedDate());
-        if (const auto *column = m_grid->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly)) {
-            QScrollBar *bar = m_scroll->horizontalScrollBar();
-            bar->setValue(std::clamp(column->geometry().right() + 1 - m_scroll->viewport()->width(), bar->minimum(),
-                                     bar->maximum()));
-        }
-    });
+    // The model rebuilds the days of the new selection at its next turn; the scroll follows then.
+    connect(&app, &AppModel::selectedDateChanged, this, [this] { m_positionPending = true; });
     m_untimed->refresh();
 }
 
@@ -99,9 +97,48 @@ void WeekContentView::resizeEvent(QResizeEvent *)
     placePopover();
 }
 
-void WeekContentView::hideEvent(QHideEvent *)
+void WeekContentView::showEvent(QShowEvent *event)
 {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (m_wasHidden) {
+        m_wasHidden = false;
+        m_model.viewDidAppearAgain();
+        m_hasPositionedWeek = false;
+        m_positionPending = true;
+    }
+    // After the layout that showing starts.
+    QTimer::singleShot(0, this, &WeekContentView::positionScroll);
+}
+
+void WeekContentView::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        m_wasHidden = true;
     m_model.viewDidDisappear();
+}
+
+void WeekContentView::positionScroll()
+{
+    if (!m_positionPending || !isVisible())
+        return;
+    m_positionPending = false;
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    if (!m_hasPositionedWeek) {
+        m_hasPositionedWeek = true;
+        bar->setValue(bar->minimum());
+        return;
+    }
+    const QList<WeekDay> &days = m_model.days();
+    const QList<WeekDayColumn *> columns = m_grid->columns();
+    for (qsizetype i = 0; i < days.size() && i < columns.size(); ++i) {
+        if (days[i].isSelected) {
+            const int trailing = columns[i]->geometry().right() + 1;
+            bar->setValue(std::clamp(trailing - m_scroll->viewport()->width(), bar->minimum(), bar->maximum()));
+            return;
+        }
+    }
 }
 
 void WeekContentView::keyPressEvent(QKeyEvent *event)

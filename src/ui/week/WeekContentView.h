@@ -20,8 +20,9 @@ class WeekUntimedRow;
 // The week mode of the main window: the visible days of the selected week as columns of one time
 // grid that scrolls sideways under a fixed hour axis, the themed scrollbar when it scrolls, and
 // the entries without a start below. Owns the editing state through WeekContentModel and the one
-// editor popover of the timeline, which it places beside its block and moves with it. The host
-// answers `newEntryRequested`, `restartRequested` and `editRequested`.
+// editor popover of the timeline, which it places beside its block and moves with it. Shown again
+// after the application hid it, it starts afresh: no draft, placeholder or popover, the leading
+// edge in view. The host answers `newEntryRequested`, `restartRequested` and `editRequested`.
 class WeekContentView : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +54,9 @@ protected:
 
 private:
     void relayout();
+    // The first time after the view shows: the leading edge; after a change of the selected day,
+    // that day's column at the trailing edge. Runs once the columns of the day's week are laid out.
+    void positionScroll();
     void syncPopover();
     void placePopover();
     void confirmDelete();
@@ -66,4 +71,8 @@ private:
     QPointer<EntryEditorWindow> m_popover;
     QString m_popoverWindowID;
     QPointer<QMessageBox> m_confirmation;
+    bool m_hasPositionedWeek = false;
+    bool m_positionPending = true;
+    // Hidden by the application (another view mode, the window closed), not by minimizing.
+    bool m_wasHidden = false;
 };

@@ -8,7 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "time/LocalCalendar.h"
-#include "ui/theme/ThemeFonts.h"
+#include "ui/day/TimeOffSummaryRow.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedContextMenu.h"
@@ -25,7 +25,6 @@ using namespace WeekGridGeometry;
 constexpr double headerLeading = 28;
 constexpr double headerTrailing = 6;
 constexpr double addButtonSize = 28;
-constexpr double dayOffHeight = 22;
 
 template <typename T>
 void resizeList(QList<T *> &list, qsizetype count, const std::function<T *()> &make)
@@ -130,6 +129,10 @@ void WeekGridView::rebuildNow()
         handle->show();
         m_handles.append(handle);
     }
+    // A card stays while its day and texts do (the days are rebuilt every minute, maybe under its
+    // open menu); a changed one goes later, as the menu that changed the day off may still run in it.
+    QList<TimeOffSummaryRow *> cards;
+    QStringList cardKeys;
     const bool writable = m_model.entriesWritable();
     for (qsizetype i = 0; i < days.size(); ++i) {
         m_titles[i]->setDay(days[i]);
@@ -137,7 +140,30 @@ void WeekGridView::rebuildNow()
         m_addButtons[i]->setEnabled(writable);
         m_columns[i]->setDay(days[i]);
         m_totals[i]->setDay(days[i]);
+        const auto &timeOff = days[i].timeOff;
+        const QString key =
+            timeOff ? QStringList{days[i].dayKey, timeOff->amount, timeOff->remainingGoal}.join(u'\n') : QString();
+        TimeOffSummaryRow *card = nullptr;
+        if (const qsizetype kept = m_timeOffKeys.indexOf(key); timeOff && kept >= 0) {
+            card = m_timeOff[kept];
+            m_timeOff[kept] = nullptr;
+        } else if (timeOff) {
+            card = new TimeOffSummaryRow(
+                timeOff->amount, timeOff->remainingGoal,
+                [this, date = days[i].date] { return m_model.dayMenuItems(date); }, this);
+            card->show();
+        }
+        cards.append(card);
+        cardKeys.append(key);
     }
+    for (TimeOffSummaryRow *gone : std::as_const(m_timeOff)) {
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    m_timeOff = cards;
+    m_timeOffKeys = cardKeys;
     placeChildren();
     update();
 }
@@ -157,7 +183,12 @@ double WeekGridView::timelineTop() const
 
 double WeekGridView::dayOffRowHeight() const
 {
-    return m_model.hasDaysOff() ? dayOffHeight : 0;
+    int tallest = 0;
+    for (const TimeOffSummaryRow *card : m_timeOff) {
+        if (card)
+            tallest = std::max(tallest, card->heightForWidth(int(m_columnWidth)));
+    }
+    return tallest;
 }
 
 WeekGridGeometry::TimelineScale WeekGridView::scale() const
@@ -191,6 +222,10 @@ void WeekGridView::placeChildren()
         m_columns[i]->setGeometry(QRectF(x, timelineTop(), w, gridHeight).toAlignedRect());
         m_columns[i]->layoutBlocks();
         m_totals[i]->setGeometry(QRectF(x, height() - footerHeight, w, footerHeight).toAlignedRect());
+        if (TimeOffSummaryRow *card = m_timeOff.value(i)) {
+            const double top = height() - footerHeight - dayOffRowHeight();
+            card->setGeometry(QRectF(x, top, w, card->heightForWidth(int(w))).toAlignedRect());
+        }
     }
     m_overlay->setGeometry(QRectF(0, timelineTop(), width(), gridHeight).toAlignedRect());
     m_overlay->raise();
@@ -210,23 +245,4 @@ void WeekGridView::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 0, width(), headerHeight), theme.headerBackground(theme.scheme()));
     painter.setPen(colors.separator);
     painter.drawLine(QPointF(0, height() - footerHeight + 0.5), QPointF(width(), height() - footerHeight + 0.5));
-    if (dayOffRowHeight() > 0) {
-        const double top = height() - footerHeight - dayOffRowHeight();
-        painter.setFont(ThemeFonts::toQFont(theme.fontOfSize(10, FontWeight::semibold)));
-        for (qsizetype i = 0; i < m_model.days().size(); ++i) {
-            const WeekDay &day = m_model.days()[i];
-            if (day.dayOffText.isEmpty())
-                continue;
-            const QRectF cell(axisGutter + m_columnWidth * double(i) + 5, top + 2, m_columnWidth - 10,
-                              dayOffRowHeight() - 4);
-            QColor fill = theme.accent;
-            fill.setAlphaF(0.12f);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawRoundedRect(cell, 5, 5);
-            painter.setPen(theme.readableAccent(theme.scheme()));
-            painter.drawText(cell, Qt::AlignCenter, day.dayOffText);
-        }
-    }
 }

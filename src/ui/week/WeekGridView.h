@@ -3,9 +3,11 @@
 #include "WeekGridContext.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class ThemedButton;
+class TimeOffSummaryRow;
 class WeekColumnResizeHandle;
 class WeekDayColumn;
 class WeekDayHeaderButton;
@@ -14,7 +16,8 @@ class WeekGridOverlay;
 
 // The scrolling content of the week view: the header band with each day's title and add button,
 // the timeline row of day columns after the hour axis' gutter, the day-off row when a day has
-// one, the footer of totals, and the column handles over everything. Rebuilt when the days
+// one (each day off's time-off card, carrying the day's menu), the footer of totals, and the
+// column handles over everything. Rebuilt when the days
 // change, never while a drag runs (the rebuild waits for its end).
 class WeekGridView : public QWidget, public WeekGridContext
 {
@@ -29,9 +32,12 @@ public:
     void setLayout(const QSize &size, double columnWidth, double minimumWidth);
     // The top of the hours and their height, in this widget.
     double timelineTop() const;
+    // The tallest time-off card at the column width; 0 without a day off.
     double dayOffRowHeight() const;
 
     QList<WeekDayColumn *> columns() const { return m_columns; }
+    // Per visible day, its time-off card; null for a day without a day off.
+    QList<TimeOffSummaryRow *> timeOffCards() const { return m_timeOff; }
     QList<WeekColumnResizeHandle *> handles() const { return m_handles; }
     WeekGridOverlay *overlay() const { return m_overlay; }
     bool isDragging() const { return m_dragging; }
@@ -55,6 +61,9 @@ private:
     QList<ThemedButton *> m_addButtons;
     QList<WeekDayColumn *> m_columns;
     QList<WeekDayTotalCell *> m_totals;
+    QList<TimeOffSummaryRow *> m_timeOff;
+    // What each card was made from: its day and texts.
+    QStringList m_timeOffKeys;
     QList<WeekColumnResizeHandle *> m_handles;
     WeekGridOverlay *m_overlay;
     double m_columnWidth = 0;

@@ -17,6 +17,8 @@ WeekUntimedRow::WeekUntimedRow(WeekContentModel &model, QWidget *parent)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_label);
     auto *scroll = new QScrollArea(this);
+    // The chips are the Tab stops; the row scrolls to the focused one by itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/WeekViewHoursEditor.h"
@@ -95,8 +96,7 @@ void WeekViewHoursButton::togglePopover()
     layout->addWidget(description);
     m_popover = popover;
     refreshPopover();
-    popover->adjustSize();
-    popover->move(mapToGlobal(QPoint(width() / 2 - popoverWidth / 2, height() + 4)));
+    placePopover(*popover, *this);
     popover->show();
 }
 
@@ -109,4 +109,6 @@ void WeekViewHoursButton::refreshPopover()
     warning->setText(count > 0 ? WeekContentModel::outsideHoursText(count) : QString());
     warning->setVisible(count > 0);
     m_popover->adjustSize();
+    // The warning line comes and goes while it is open: placed again for its new height.
+    placePopover(*m_popover, *this);
 }

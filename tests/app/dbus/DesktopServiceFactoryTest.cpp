@@ -8,15 +8,18 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "app/AppComposition.h"
+#include "app/DayContentFactory.h"
 #include "app/DesktopServiceFactory.h"
 #include "core/AppModel.h"
 #include "core/AppModelServices.h"
 #include "core/StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "platform/LocalizedText.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/SettableConnectivitySource.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/Preferences.h"
 #include "services/ClockController.h"
 #include "services/ConnectivityMonitor.h"
 #include "services/GlobalHotKey.h"
@@ -24,9 +27,13 @@
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
 #include "time/DayKey.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QUuid>
 
@@ -118,6 +125,96 @@ private slots:
         s.start();
         s.services->editorHost().openProjectsWindow();
         QVERIFY(s.services->windows().isVisible(AppWindow::projects));
+    }
+
+    // The help command and the overlay's help button open the quick-entry help, which follows the
+    // separate-task-step preference while it shows.
+    void theHelpWindowShowsTheQuickEntryHelp()
+    {
+        Scene s(true);
+        s.start();
+        WindowManager &windows = s.services->windows();
+        windows.open(AppWindow::help);
+        HostedWindow *help = windows.existingWindow(AppWindow::help);
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->size(), QSize(460, 560));
+        auto *page = qobject_cast<QuickEntryHelpView *>(help->content());
+        QVERIFY(page);
+        const auto shows = [page](const char *key) {
+            const QString text = localizedText(textKey(key));
+            const auto labels = page->widget()->findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](const QLabel *label) { return label->isVisible() && label->text() == text; });
+        };
+        QTRY_VERIFY(shows("quick_entry.help.tasks.save"));
+        s.composition->prefs().setQuickEntrySeparateTaskStep(true);
+        QVERIFY(shows("quick_entry.help.tasks.save.separate"));
+        QVERIFY(!shows("quick_entry.help.tasks.save"));
+    }
+
+    // Tuesday 10 March: each strip, the day panel's too, focuses today when the main window first
+    // shows, and only then.
+    void theMainWindowsFirstShowFocusesTodayInEveryWeekStrip()
+    {
+        Scene s(true);
+        s.start();
+        WindowManager &windows = s.services->windows();
+        DayContentFactory contents(*s.composition, *s.services, [] {}, {});
+        windows.setContentFactory(AppWindow::main, [&contents](AppModel &, QWidget *host) -> QWidget * {
+            return contents.make(ContentPresentation::mainWindow, {}, host);
+        });
+        QWidget panel;
+        MenuContentView *panelContent = contents.make(ContentPresentation::dayPanel, {}, &panel);
+        panel.resize(400, 600);
+        panelContent->resize(panel.size());
+        panel.show();
+        const QString today = QStringLiteral("week.day.2026-03-10");
+        QVERIFY(panel.findChild<QWidget *>(today));
+        QVERIFY(panel.focusWidget() != panel.findChild<QWidget *>(today));
+
+        windows.open(AppWindow::main);
+        HostedWindow *main = windows.existingWindow(AppWindow::main);
+        QVERIFY(main);
+        QTRY_VERIFY(main->findChild<QWidget *>(today) && main->focusWidget() == main->findChild<QWidget *>(today));
+        QCOMPARE(panel.focusWidget(), panel.findChild<QWidget *>(today));
+
+        // Once in a strip's life: showing the window again leaves the focus where the user put it.
+        QWidget *monday = main->findChild<QWidget *>(QStringLiteral("week.day.2026-03-09"));
+        QVERIFY(monday);
+        monday->setFocus();
+        windows.close(AppWindow::main);
+        windows.open(AppWindow::main);
+        QApplication::processEvents();
+        QCOMPARE(main->focusWidget(), monday);
+    }
+
+    // The main window's content is made again while the window shows (a store swap rebuilds it):
+    // the new content follows the view mode as the first one did.
+    void aContentMadeIntoAShownWindowSwitchesViewModes()
+    {
+        Scene s(true);
+        s.start();
+        QVERIFY(s.model().addProject(QStringLiteral("Acme"), nullptr, std::nullopt, true));
+        WindowManager &windows = s.services->windows();
+        windows.open(AppWindow::main);
+        QApplication::processEvents();
+        DayContentFactory contents(*s.composition, *s.services, [] {}, {});
+        windows.setContentFactory(AppWindow::main, [&contents](AppModel &, QWidget *host) -> QWidget * {
+            return contents.make(ContentPresentation::mainWindow, {}, host);
+        });
+        HostedWindow *main = windows.existingWindow(AppWindow::main);
+        const auto shows = [main](const char *page) {
+            const QWidget *found = main->findChild<QWidget *>(QString::fromLatin1(page));
+            return found && found->isVisible();
+        };
+        QTRY_VERIFY(shows("dayBody"));
+        Preferences &prefs = s.composition->prefs();
+        for (int round = 0; round < 2; ++round) {
+            prefs.setMainWindowViewMode(MainWindowViewMode::week);
+            QTRY_VERIFY(shows("main.weekView"));
+            prefs.setMainWindowViewMode(MainWindowViewMode::day);
+            QTRY_VERIFY(shows("dayBody"));
+        }
     }
 
     void aNormalLaunchFollowsTheDesktop()

@@ -3,8 +3,13 @@
 #include "platform/X11HotKeyRegistrar.h"
 #include "prefs/HotKeyCombo.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+#include <qguiapplication_platform.h>
 
 namespace {
 
@@ -29,6 +34,21 @@ bool type(const char *keys)
     return X11Client::xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
 }
 
+bool keyDown(const char *keys)
+{
+    return X11Client::xdotool({QStringLiteral("keydown"), QString::fromLatin1(keys)});
+}
+
+bool keyUp(const char *keys)
+{
+    return X11Client::xdotool({QStringLiteral("keyup"), QString::fromLatin1(keys)});
+}
+
+xcb_connection_t *applicationConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 // An X11 key event as the server sends it for a grab on the root window.
 xcb_key_press_event_t keyEvent(bool press, xcb_window_t root, quint32 keyCode, quint16 state, quint32 time)
 {
@@ -42,6 +62,37 @@ xcb_key_press_event_t keyEvent(bool press, xcb_window_t root, quint32 keyCode, q
     return event;
 }
 
+// A window that records the keys it is given.
+class KeyCatcher final : public QWindow
+{
+public:
+    QList<int> pressedKeys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { pressedKeys << event->key(); }
+};
+
+// Counts the presses of one key the server sends the application, repeats included; installed
+// after the registrar, it sees them first.
+class RawPresses final : public QAbstractNativeEventFilter
+{
+public:
+    explicit RawPresses(quint32 keyCode) : m_keyCode(keyCode) { qGuiApp->installNativeEventFilter(this); }
+    ~RawPresses() override { qGuiApp->removeNativeEventFilter(this); }
+    int count = 0;
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_key_press_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS && event->detail == m_keyCode)
+            ++count;
+        return false;
+    }
+
+private:
+    quint32 m_keyCode;
+};
+
 } // namespace
 
 // Global key grabs on a virtual X server, pressed with xdotool.
@@ -51,6 +102,8 @@ class X11HotKeyRegistrarTest : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_client.isConnected()); }
+    // A test that failed while holding keys down leaves none to the next.
+    void cleanup() { keyUp("ctrl+alt+t"); }
 
     void pressRunsOnce_data()
     {
@@ -188,6 +241,107 @@ private slots:
         feed(false, 1200);
         feed(true, 1500);
         QCOMPARE(presses.count(), 2);
+    }
+
+    // The handler maps and focuses a window of the application between the press and the release,
+    // as quick entry does: the release goes there, and the next press comes while that window has
+    // the focus. Every press still reaches the handler.
+    void pressesReachTheHandlerWhileOwnWindowHasFocus()
+    {
+        X11HotKeyRegistrar registrar;
+        QWindow panel;
+        panel.resize(200, 80);
+        int presses = 0;
+        connect(&registrar, &HotKeyRegistrar::pressed, &panel, [&] {
+            ++presses;
+            if (panel.isVisible()) {
+                panel.hide();
+                return;
+            }
+            panel.show();
+            panel.requestActivate();
+        });
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(keyDown("ctrl+alt+t"));
+            QTRY_COMPARE(presses, 2 * round + 1);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), &panel);
+            QVERIFY(keyUp("ctrl+alt+t"));
+            settle();
+            QCOMPARE(presses, 2 * round + 1);
+            QCOMPARE(QGuiApplication::focusWindow(), &panel);
+
+            QVERIFY(type("ctrl+alt+t"));
+            QTRY_COMPARE(presses, 2 * round + 2);
+            QTRY_VERIFY(!panel.isVisible());
+        }
+    }
+
+    // While the application holds the keyboard itself (an open menu) the press reaches its window;
+    // it is the hot key all the same, and the window does not see it as a key.
+    void pressDuringTheApplicationsOwnKeyboardGrab()
+    {
+        X11HotKeyRegistrar registrar;
+        QSignalSpy presses(&registrar, &HotKeyRegistrar::pressed);
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+        KeyCatcher menu;
+        menu.resize(120, 120);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(menu.setKeyboardGrabEnabled(true));
+            QVERIFY(type("ctrl+alt+t"));
+            QTRY_COMPARE(presses.count(), round);
+            QVERIFY(menu.setKeyboardGrabEnabled(false));
+            // A key that is no combination still reaches the window.
+            QVERIFY(menu.setKeyboardGrabEnabled(true));
+            QVERIFY(type("x"));
+            QTRY_COMPARE(menu.pressedKeys.count(Qt::Key_X), round);
+            QVERIFY(menu.setKeyboardGrabEnabled(false));
+        }
+        QVERIFY(!menu.pressedKeys.contains(Qt::Key_T));
+    }
+
+    // The application lets go of the keyboard while the key is down (a menu closes under it): the
+    // release goes to another client. The key is not taken for held, so the next press counts.
+    void releaseThatNeverArrivesDoesNotSwallowTheNextPress()
+    {
+        X11HotKeyRegistrar registrar;
+        int presses = 0;
+        connect(&registrar, &HotKeyRegistrar::pressed, &registrar, [&] {
+            ++presses;
+            xcb_ungrab_keyboard(applicationConnection(), XCB_CURRENT_TIME);
+            xcb_flush(applicationConnection());
+        });
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(keyDown("ctrl+alt+t"));
+            QTRY_COMPARE(presses, round);
+            QVERIFY(keyUp("ctrl+alt+t"));
+            settle();
+        }
+        QCOMPARE(presses, 2);
+    }
+
+    // A key held down past the keyboard's repeat delay presses once, also while its state is read
+    // from the server.
+    void keyHeldDownPressesOnce()
+    {
+        X11HotKeyRegistrar registrar;
+        QSignalSpy presses(&registrar, &HotKeyRegistrar::pressed);
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+        RawPresses sent(m_client.keyCode(symbolT));
+        for (int round = 1; round <= 2; ++round) {
+            const int sentBefore = sent.count;
+            QVERIFY(keyDown("ctrl+alt+t"));
+            QTRY_COMPARE(presses.count(), round);
+            // Past the server's repeat delay (660 ms unless set otherwise) the presses repeat.
+            QTRY_VERIFY_WITH_TIMEOUT(sent.count - sentBefore > 3, 5000);
+            QVERIFY(keyUp("ctrl+alt+t"));
+            settle();
+            QCOMPARE(presses.count(), round);
+        }
     }
 
     void waylandSessionIsUnsupported()

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "ui/day/BreakRowView.h"
 #include "ui/day/DayListView.h"
 #include "ui/day/GapActionButton.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +92,26 @@ class DayListViewTest : public QObject
 
 private slots:
     void cleanup() { closeMenus(); }
+
+    // Tab from the control before the list lands on the first row, and Shift+Tab from there goes
+    // straight back: the list is no stop of its own.
+    void tabGoesStraightToTheFirstRow()
+    {
+        ListScene s;
+        auto *before = new QLineEdit(&s.window);
+        const auto first = s.scene.entry(DayScene::at(9), 3600);
+        s.scene.entry(DayScene::at(11), 3600);
+        DayListView &list = s.show();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        before->setFocus();
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list.entryRow(first->id()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), before);
+        }
+    }
 
     void rightClickOpensTheRowMenuAndLeftClickEdits()
     {
@@ -170,6 +192,28 @@ private slots:
         // The rebuilt row offers the restart button instead.
         QTRY_VERIFY(list.entryRow(entry->id()) && list.entryRow(entry->id())->timerButton()
                     && list.entryRow(entry->id())->timerButton()->objectName() == QStringLiteral("entry.relog"));
+    }
+
+    // Reached with the keyboard, the stop button shows its ring in the on-accent colour just inside
+    // the glass's outline, where it stands out from the accent.
+    void theStopButtonsFocusRingShows()
+    {
+        ListScene s;
+        const auto entry = s.scene.running(DayScene::at(13));
+        DayListView &list = s.show();
+        RowIconButton *stop = list.entryRow(entry->id())->timerButton();
+        QVERIFY(stop);
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        stop->setFocus(Qt::TabFocusReason);
+        KeyboardFocusVisibility::shared().setVisible(false);
+        const QImage plain = stop->grab().toImage();
+        KeyboardFocusVisibility::shared().setVisible(true);
+        const QImage focused = stop->grab().toImage();
+        KeyboardFocusVisibility::shared().setVisible(false);
+        const QPoint side(1, stop->height() / 2);
+        const int lightening = focused.pixelColor(side).lightness() - plain.pixelColor(side).lightness();
+        QVERIFY2(lightening > 60, qPrintable(QString::number(lightening)));
     }
 
     void deleteAsksFirstAndCancelKeepsTheEntry()

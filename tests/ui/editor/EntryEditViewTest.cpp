@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -359,7 +360,13 @@ private slots:
         QCOMPARE(well->height(), 160);
         QVERIFY(notes->showsScroller());
         QCOMPARE(notes->verticalScrollBar()->objectName(), QStringLiteral("editor.notesScroller"));
-        QVERIFY(EditorViewScene::find<NotesResizeHandle>(view.get(), "editor.notesResizeHandle")->showsArrow());
+        auto *handle = EditorViewScene::find<NotesResizeHandle>(view.get(), "editor.notesResizeHandle");
+        QVERIFY(handle->showsArrow());
+        // The scroller stops above the handle.
+        QApplication::processEvents();
+        const QScrollBar *scroller = notes->verticalScrollBar();
+        QVERIFY(scroller->isVisible() && scroller->height() > 0);
+        QVERIFY(!QRect(scroller->mapTo(well, QPoint()), scroller->size()).intersects(handle->geometry()));
 
         notes->selectAll();
         QTest::keyClick(notes, Qt::Key_Delete);
@@ -451,9 +458,112 @@ private slots:
         QVERIFY(window && window->isVisible());
         QCOMPARE(s.entries().size(), size_t(1));
 
-        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("editor.confirmDelete")), Qt::LeftButton);
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("entry.confirmDelete")), Qt::LeftButton);
         QVERIFY(s.entries().empty());
         QTRY_VERIFY(!window);
+    }
+
+    void aLongTimeEchoWrapsInItsOwnColumn_data()
+    {
+        QTest::addColumn<EntryEditView::Presentation>("presentation");
+        QTest::newRow("sheet") << EntryEditView::Presentation::sheet;
+        QTest::newRow("popover") << EntryEditView::Presentation::timelinePopover;
+    }
+    void aLongTimeEchoWrapsInItsOwnColumn()
+    {
+        QFETCH(EntryEditView::Presentation, presentation);
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry(), presentation);
+        EntryEditView &view = window->view();
+        if (presentation == EntryEditView::Presentation::timelinePopover)
+            QTest::mouseClick(EditorViewScene::find(&view, "editor.timeOptions"), Qt::LeftButton);
+        QApplication::processEvents();
+        const QSize before = window->size();
+        auto *start = EditorViewScene::find<SmartTimeField>(&view, "editor.startField");
+        auto *end = EditorViewScene::find<SmartTimeField>(&view, "editor.endField");
+        const int startWidth = start->width();
+        const int endWidth = end->width();
+        QVERIFY(std::abs(startWidth - endWidth) <= 1);
+
+        // A timer starting later than now (14:00).
+        auto *edit = EditorViewScene::find<QLineEdit>(&view, "editor.start");
+        edit->setFocus();
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClicks(edit, QStringLiteral("16:00"));
+            QCOMPARE(start->echoText(), localizedText(QStringLiteral("entry.time.start_in_future")));
+            QApplication::processEvents();
+            QCOMPARE(start->width(), startWidth);
+            QCOMPARE(end->width(), endWidth);
+            QCOMPARE(window->width(), before.width());
+            auto *echo = start->findChild<QLabel *>(QStringLiteral("timeField.echo"));
+            QVERIFY(echo && echo->isVisible());
+            QVERIFY(echo->width() < start->width());
+            // Wrapped onto more lines, none of them cut.
+            QVERIFY(echo->heightForWidth(echo->width()) > echo->fontMetrics().height());
+            QVERIFY(echo->height() >= echo->heightForWidth(echo->width()));
+
+            // The message goes, and the editor is as tall as before.
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTRY_COMPARE(window->size(), before);
+        }
+        window->close();
+    }
+
+    // Yesterday, 06:00 to 23:00: over sixteen hours, so the sheet grows by the warning.
+    void theSheetShrinksBackWhenTheWarningGoes()
+    {
+        EditorViewScene s;
+        auto compact = s.window(EditTarget::prefilled(EditorScene::local(9, 6), EditorScene::local(9, 10)));
+        QApplication::processEvents();
+        const int compactHeight = compact->height();
+        compact->close();
+        auto window = s.window(EditTarget::prefilled(EditorScene::local(9, 6), EditorScene::local(9, 23)));
+        EntryEditView &view = window->view();
+        QVERIFY(shown(&view, "editor.longDurationWarning"));
+        QTRY_VERIFY(window->height() > compactHeight);
+        auto *end = EditorViewScene::find<QLineEdit>(&view, "editor.end");
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("10:00"));
+        QVERIFY(!shown(&view, "editor.longDurationWarning"));
+        QTRY_COMPARE(window->height(), compactHeight);
+
+        // A sheet the user made taller keeps its height.
+        window->resize(window->width(), compactHeight + 80);
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("23:00"));
+        QApplication::processEvents();
+        end->selectAll();
+        QTest::keyClicks(end, QStringLiteral("10:00"));
+        QApplication::processEvents();
+        QCOMPARE(window->height(), compactHeight + 80);
+        window->close();
+    }
+
+    // A block near the screen's bottom: the popover beside it stays on the screen when More Options
+    // makes it taller and wider, and when it shrinks back.
+    void popoverBesideABlockStaysOnTheScreenAsItGrows()
+    {
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover);
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect block(screen.right() - 200, screen.bottom() - 90, 180, 80);
+        window->placeBeside(block);
+        const auto onScreen = [&] { return screen.intersected(window->frameGeometry()) == window->frameGeometry(); };
+        QVERIFY(onScreen());
+        QVERIFY(!window->frameGeometry().intersects(block));
+        const int compactHeight = window->height();
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(EditorViewScene::find(&window->view(), "editor.timeOptions"), Qt::LeftButton);
+            QTRY_VERIFY(window->height() > compactHeight);
+            QVERIFY(onScreen());
+            QVERIFY(!window->frameGeometry().intersects(block));
+            QTest::mouseClick(EditorViewScene::find(&window->view(), "editor.timeOptions"), Qt::LeftButton);
+            QTRY_COMPARE(window->height(), compactHeight);
+            QVERIFY(onScreen());
+        }
+        window->close();
     }
 
     void popoverClosesWhenAnotherWindowTakesTheFocus()
@@ -541,6 +651,54 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Escape);
         QTRY_VERIFY(!field->isPickerShown());
         QVERIFY(window->isVisible());
+        // Screen readers hear the label and the day it holds.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(accessible->text(QAccessible::Name), localizedText(QStringLiteral("entry.field.date")));
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Mon, Mar 9, 2026"));
+        window->close();
+    }
+
+    void popupsStayOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("low");
+        for (const char *popup : {"calendar", "projects", "tasks"}) {
+            QTest::addRow("%s, field high on the screen", popup) << QString::fromLatin1(popup) << false;
+            QTest::addRow("%s, field low on the screen", popup) << QString::fromLatin1(popup) << true;
+        }
+    }
+
+    void popupsStayOnTheScreen()
+    {
+        QFETCH(QString, popup);
+        QFETCH(bool, low);
+        EditorViewScene s;
+        auto window = s.window(EditTarget::newEntry());
+        EntryEditView &view = window->view();
+        view.model().setProjectId(s.project->id());
+        QWidget *field = popup == QLatin1String("calendar")   ? static_cast<QWidget *>(view.dateField())
+                         : popup == QLatin1String("projects") ? view.picker()->projectField()
+                                                              : view.picker()->taskField();
+        // The field 40 points from the top or the bottom of the screen.
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect before(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const int shift = low ? screen.bottom() - 40 - before.bottom() : screen.top() + 40 - before.top();
+        window->setGeometry(window->geometry().translated(0, shift));
+        QTRY_VERIFY(low ? field->mapToGlobal(QPoint(0, field->height())).y() > screen.bottom() - 60
+                        : field->mapToGlobal(QPoint(0, 0)).y() < screen.top() + 60);
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        QWidget *shown = popup == QLatin1String("calendar")   ? view.dateField()->popup()
+                         : popup == QLatin1String("projects") ? static_cast<QWidget *>(view.picker()->projectList())
+                                                              : view.picker()->taskList();
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        const QRect placed = shown->frameGeometry();
+        const QRect anchor(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QCOMPARE(screen.intersected(placed), placed);
+        QVERIFY(!placed.intersects(anchor));
+        QCOMPARE(placed.top() > anchor.bottom(), !low);
+        shown->close();
         window->close();
     }
 };

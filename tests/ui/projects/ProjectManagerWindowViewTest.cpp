@@ -195,6 +195,38 @@ private slots:
         QCOMPARE(tab->detail()->nameField()->text(), QStringLiteral("Website"));
     }
 
+    // With its button at the screen's right edge, the popover stays on the screen and above the
+    // button, also once an error line makes it taller.
+    void theAddPopoverStaysOnTheScreenAboveItsButton()
+    {
+        ManagerWindow w;
+        w.open();
+        ProjectsTasksFormView *tab = w.projects();
+        QWidget *button = tab->addButton();
+        const QRect screen = w.view->screen()->availableGeometry();
+        const QPoint at = button->mapToGlobal(QPoint(0, 0));
+        w.view->move(w.view->pos() + QPoint(screen.right() - 30 - at.x(), 0));
+        QTRY_VERIFY(button->mapToGlobal(QPoint(0, 0)).x() > screen.right() - 60);
+        const auto aboveTheButtonOnScreen = [&](const QWidget &popover) {
+            const QRect frame = popover.frameGeometry();
+            return screen.intersected(frame) == frame && frame.bottom() < button->mapToGlobal(QPoint(0, 0)).y();
+        };
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        AddProjectPopover *popover = tab->addPopover();
+        QVERIFY(popover->isVisible());
+        QVERIFY(aboveTheButtonOnScreen(*popover));
+        const int height = popover->height();
+        QTest::keyClicks(popover->field(), QStringLiteral("Website"));
+        w.s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QTest::keyClick(popover->field(), Qt::Key_Return);
+        QVERIFY(popover->error()->isVisible());
+        QVERIFY(popover->height() > height);
+        QVERIFY(aboveTheButtonOnScreen(*popover));
+        w.s.f.model.commitPersistOverride = nullptr;
+        QTest::keyClick(popover->field(), Qt::Key_Escape);
+    }
+
     void aProviderSwapRedrawsAtOnce()
     {
         ManagerWindow w;

@@ -68,6 +68,42 @@ class QuickEntryTextFieldTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Beside the project pill the field is narrow: the hint keeps to the first line, cut at its end.
+    void aLongPlaceholderStaysOnTheFirstLine()
+    {
+        FieldScene s;
+        s.window.setFixedWidth(240);
+        const QString hint = QStringLiteral("Task, time and notes, e.g. design review 9-10 // agenda and follow-ups");
+        s.field->setPlaceholder(hint);
+        QVERIFY(s.show());
+        s.field->setMinimumHeight(3 * s.field->lineHeight());
+        QApplication::processEvents();
+        QVERIFY(s.field->shownPlaceholder().endsWith(QChar(0x2026)));
+        QVERIFY(hint.startsWith(s.field->shownPlaceholder().chopped(1)));
+
+        // Pixels unlike the empty corner in the band of rows and columns.
+        const auto ink = [&](int top, int bottom, int left) {
+            const QImage image = s.field->viewport()->grab().toImage();
+            const QRgb blank = image.pixel(image.width() - 1, image.height() - 1);
+            int count = 0;
+            for (int y = top; y < std::min(bottom, image.height()); ++y) {
+                for (int x = left; x < image.width(); ++x)
+                    count += image.pixel(x, y) != blank;
+            }
+            return count;
+        };
+        const int line = s.field->lineHeight();
+        const int half = s.field->viewport()->width() / 2;
+        QVERIFY(ink(0, line, half) > 0);
+        QCOMPARE(ink(line + 1, 10 * line, 0), 0);
+
+        // Typing hides it; emptying the field shows it again.
+        QTest::keyClicks(s.field, QStringLiteral("a"));
+        QCOMPARE(ink(0, line, half), 0);
+        QTest::keyClick(s.field, Qt::Key_Backspace);
+        QVERIFY(ink(0, line, half) > 0);
+    }
+
     void routesKeys_data()
     {
         QTest::addColumn<QString>("text");

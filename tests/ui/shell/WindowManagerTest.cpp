@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "shell/AppWindowSpec.h"
 #include "ui/shell/AppMenus.h"
+#include "ui/shell/HostedWindow.h"
 #include "ui/shell/MenuCommandActions.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/shell/WindowManager.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -106,7 +108,10 @@ private slots:
         QCOMPARE(s.windows.existingWindow(AppWindow::projects), projects);
         QVERIFY(s.windows.isVisible(AppWindow::projects));
         QCOMPARE(projects->objectName(), QStringLiteral("tickwell-projects"));
-        QCOMPARE(projects->size(), QSize(860, 560));
+        // Its first size, as far as the screen takes it with the frame around it.
+        const QMargins frame = projects->windowHandle()->frameMargins();
+        QCOMPARE(projects->size(), QSize(860, 560).boundedTo(
+                                       QGuiApplication::primaryScreen()->availableGeometry().size().shrunkBy(frame)));
         s.windows.close(AppWindow::projects);
         QVERIFY(!s.windows.isVisible(AppWindow::projects));
         QCOMPARE(s.windows.existingWindow(AppWindow::projects), projects);
@@ -120,7 +125,9 @@ private slots:
         s.fixture.prefs.setMainWindowViewMode(MainWindowViewMode::week);
         s.windows.open(AppWindow::main);
         const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
-        QCOMPARE(s.windows.existingWindow(AppWindow::main)->width(), std::min(1200, screenWidth));
+        HostedWindow *main = s.windows.existingWindow(AppWindow::main);
+        const QMargins frame = main->windowHandle()->frameMargins();
+        QCOMPARE(main->width(), std::min(1200, screenWidth - frame.left() - frame.right()));
     }
 
     void onlyFourWindowsRebuildOnAStoreSwap()

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,6 +66,55 @@ private slots:
         QVERIFY(goal->hasFocus());
         // The indicator ends behind the selected tab.
         QTRY_COMPARE(view.bar->indicatorRect(), QRectF(goal->geometry()));
+    }
+
+    // As a window opens: the bar gets its tabs and selection before its first layout. What the
+    // screen shows once one turn of the event loop has passed: the indicator behind the selected
+    // tab and nowhere else, also after Tab moves the focus along the bar.
+    void theIndicatorIsPaintedBehindTheSelectedTabOnly()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new GlassTabBar;
+        bar->setTabs(settingsTabs);
+        bar->setSelection(QStringLiteral("goal"));
+        layout->addWidget(bar);
+        layout->addStretch();
+        Theme theme = Theme::defaultTheme();
+        theme.glassEffectsEnabled = false;
+        applyThemeRoot(&window, theme);
+        window.resize(480, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QApplication::processEvents();
+
+        const auto tab = [bar](int index) { return bar->findChildren<QAbstractButton *>()[index]; };
+        QCOMPARE(bar->indicatorRect(), QRectF(tab(1)->geometry()));
+        // Inside a tab, clear of its symbol and title; and the bar beside the tabs.
+        const auto inside = [bar](QAbstractButton *button) {
+            return button->mapTo(bar->window(), QPoint(4, button->height() / 2));
+        };
+        const QPoint beside = bar->mapTo(&window, QPoint(4, bar->height() / 2));
+        const auto screen = [&window](const QPoint &point) {
+            return window.screen()->grabWindow(window.winId()).toImage().pixelColor(point);
+        };
+        const QColor background = screen(beside);
+        QVERIFY(screen(inside(tab(1))) != background);
+        QCOMPARE(screen(inside(tab(0))), background);
+        QCOMPARE(screen(inside(tab(2))), background);
+
+        tab(0)->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 2; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            QCOMPARE(screen(beside), background);
+            QCOMPARE(screen(inside(tab(0))), background);
+            QVERIFY(screen(inside(tab(1))) != background);
+            QCOMPARE(screen(inside(tab(2))), background);
+        }
+        QCOMPARE(bar->selection(), QStringLiteral("goal"));
     }
 
     void keysActivateTheFocusedTab_data()

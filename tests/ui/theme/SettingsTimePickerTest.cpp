@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "ui/theme/SettingsTimePicker.h"
@@ -124,6 +125,27 @@ private slots:
         view.step(1);
         stepper->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
         QCOMPARE(view.picker->selection(), berlin(2025, 3, 12, 8, 31));
+    }
+
+    // The stepper's value is the time the field shows, read as its text, as the field's own is:
+    // the bridge drops a value that is only words.
+    void theSteppersValueReachesScreenReaders()
+    {
+        PickerWindow view(berlin(2025, 3, 12, 8, 30));
+        QAccessibleInterface *stepper = QAccessible::queryAccessibleInterface(view.stepper());
+        QAccessibleTextInterface *text = stepper->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), view.field()->text());
+        QCOMPARE(text->text(0, -1), view.field()->text());
+        QCOMPARE(text->cursorPosition(), 0);
+        QCOMPARE(text->selectionCount(), 0);
+        QVERIFY2(AccessibilityAudit::findings(&view.window).isEmpty(),
+                 qPrintable(AccessibilityAudit::findings(&view.window).join(QLatin1Char('\n'))));
+
+        // Also after a step.
+        view.step(1);
+        QCOMPARE(text->text(0, text->characterCount()), view.field()->text());
+        QVERIFY(AccessibilityAudit::findings(&view.window).isEmpty());
     }
 };
 

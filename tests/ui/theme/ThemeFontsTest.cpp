@@ -64,7 +64,14 @@ private slots:
         const QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         QCOMPARE(ThemeFonts::familyName(FontFamily::system), desktop);
         const QFont fixed = ThemeFonts::toQFont(FontSpec{FontFamily::systemFixed, 12, std::nullopt, false, false});
-        QVERIFY(QFontInfo(fixed).fixedPitch());
+        QCOMPARE(QFontInfo(fixed).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+        // Monospaced as drawn, whichever font the desktop names (fontconfig does not mark every
+        // monospaced family as fixed-pitch): narrow and wide letters take the same room.
+        const QFontMetricsF metrics(fixed);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")));
+        const QFontMetricsF proportional(ThemeFonts::toQFont(FontSpec{FontFamily::system, 12, std::nullopt, false, false}));
+        QVERIFY(proportional.horizontalAdvance(QStringLiteral("iiii"))
+                < proportional.horizontalAdvance(QStringLiteral("MMMM")));
     }
 
     void tickingNumbersKeepTheirWidth()

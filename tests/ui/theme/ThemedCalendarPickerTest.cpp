@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "TestRegistry.h"
 #include "ThemeScene.h"
 #include "TimeZoneGuard.h"
@@ -242,10 +243,14 @@ private slots:
         QCOMPARE(today->role(), QAccessible::Button);
         QCOMPARE(today->text(QAccessible::Name), QStringLiteral("Wednesday, March 12, 2025"));
         QCOMPARE(today->text(QAccessible::Value), QStringLiteral("Today"));
+        QCOMPARE(today->text(QAccessible::Description), QStringLiteral("Today"));
         QVERIFY(!today->state().selected);
         QAccessibleInterface *selected = QAccessible::queryAccessibleInterface(view.day(2025, 3, 20));
         QVERIFY(selected->state().selected);
         QCOMPARE(selected->text(QAccessible::Value), QString());
+        QCOMPARE(selected->text(QAccessible::Description), QStringLiteral("Selected"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(view.day(2025, 3, 21))->text(QAccessible::Description),
+                 QString());
 
         QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view.grid);
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Days"));
@@ -273,6 +278,43 @@ private slots:
                      view.child<CalendarMonthCell>(QStringLiteral("calendar.month.2025-04-01")))
                      ->state()
                      .selected);
+    }
+
+    // The grid holds the keyboard focus, but a screen reader follows the cursor's cell: it is the
+    // focused child, named by its full date. Twice in a row, and into the next month, where the
+    // cells are new.
+    void theCursorCellStandsForTheFocus()
+    {
+        PickerWindow view(at(2025, 3, 20));
+        const QList<std::pair<Qt::Key, QString>> moves{
+            {Qt::Key_Up, QStringLiteral("Thursday, March 13, 2025")},
+            {Qt::Key_Left, QStringLiteral("Wednesday, March 12, 2025")},
+            {Qt::Key_PageDown, QStringLiteral("Saturday, April 12, 2025")},
+        };
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view.grid);
+        for (const auto &[key, spoken] : moves) {
+            QTest::keyClick(view.grid, key);
+            QAccessibleInterface *cell = grid->focusChild();
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), spoken);
+            QCOMPARE(static_cast<CalendarDayCell *>(cell->object())->day(), view.picker->model().cursor());
+            QVERIFY(cell->state().focused);
+            QVERIFY(cell->state().focusable);
+            int focused = 0;
+            for (CalendarDayCell *other : view.grid->cells())
+                focused += QAccessible::queryAccessibleInterface(other)->state().focused ? 1 : 0;
+            QCOMPARE(focused, 1);
+            QVERIFY2(AccessibilityAudit::findings(&view.window).isEmpty(),
+                     qPrintable(AccessibilityAudit::findings(&view.window).join(QLatin1Char('\n'))));
+        }
+        // Back on today, which is said after the date.
+        QTest::keyClick(view.grid, Qt::Key_PageUp);
+        QCOMPARE(grid->focusChild()->text(QAccessible::Description), QStringLiteral("Today"));
+        QVERIFY(AccessibilityAudit::findings(&view.window).isEmpty());
+
+        // No cell is focused once the grid lets the focus go.
+        view.child(QStringLiteral("calendar.today"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(!QAccessible::queryAccessibleInterface(view.day(2025, 3, 12))->state().focused);
     }
 
     void followsTheLocale()

@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "MenuTesting.h"
 #include "TestRegistry.h"
 #include "theme/KeyboardFocusVisibility.h"
@@ -108,7 +109,10 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Escape);
         QCoreApplication::processEvents();
         QCOMPARE(scene.picker->selection(), QVariant(QStringLiteral("xl")));
-        QCOMPARE(QAccessible::queryAccessibleInterface(scene.face())->text(QAccessible::Value), QString());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(scene.face());
+        QCOMPARE(face->text(QAccessible::Value), QString());
+        // Never nameless: the title stands in for the missing choice.
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Text size"));
     }
 
     void nativeComboShowsNoneToo()
@@ -229,10 +233,20 @@ private slots:
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(scene.face());
         QVERIFY(face);
         QCOMPARE(face->role(), QAccessible::ComboBox);
-        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Text size"));
-        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Medium"));
-        scene.picker->setTitle(QString());
+        // Named by the choice, as the bridge passes a name on but drops a worded value; labelled
+        // by the title.
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Medium"));
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Medium"));
+        QCOMPARE(face->text(QAccessible::Description), QString());
+        const auto labels = face->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->text(QAccessible::Name), QStringLiteral("Text size"));
+        // Without a title, the name its owner gave the picker describes it.
+        scene.picker->setTitle(QString());
+        scene.picker->setAccessibleName(QStringLiteral("Client"));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Medium"));
+        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Client"));
+        QVERIFY(face->relations(QAccessible::Label).isEmpty());
 
         QAccessibleActionInterface *actions = face->actionInterface();
         QVERIFY(actions);
@@ -241,6 +255,23 @@ private slots:
         ThemedMenu *menu = openThemedMenu();
         QVERIFY(menu);
         QCOMPARE(highlightedRows(*menu), QStringList{QStringLiteral("Medium")});
+    }
+
+    // The choice reaches screen readers through the name, which the Linux bridge passes on (it
+    // drops a worded value), also after a choice by keyboard.
+    void theChoiceReachesScreenReaders()
+    {
+        PickerScene scene(QStringLiteral("s"));
+        QVERIFY2(AccessibilityAudit::findings(&scene.window).isEmpty(),
+                 qPrintable(AccessibilityAudit::findings(&scene.window).join(QLatin1Char('\n'))));
+        scene.face()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(scene.face(), Qt::Key_Space);
+        QTest::keyClick(openMenu(), Qt::Key_Down);
+        QTest::keyClick(openMenu(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(QAccessible::queryAccessibleInterface(scene.face())->text(QAccessible::Name),
+                 QStringLiteral("Medium"));
+        QVERIFY(AccessibilityAudit::findings(&scene.window).isEmpty());
     }
 
     void ringOnlyAfterTab()

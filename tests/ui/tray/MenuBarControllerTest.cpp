@@ -101,6 +101,34 @@ private slots:
         QCOMPARE(scene.windows.calls.last(), QStringLiteral("toggle 0"));
     }
 
+    // "Day Panel" in the menu closes the main window and shows the panel beside the icon; where the
+    // tray does not tell the icon's position, with none (the panel's top right of the screen).
+    void menuRowShowsThePanel()
+    {
+        ControllerScene scene;
+        scene.make();
+        scene.windows.mainVisible = true;
+        scene.panelCalls.clear();
+        emit scene.controller->menu().aboutToShow();
+        QAction *row = nullptr;
+        for (QAction *action : scene.controller->menu().actions())
+            if (QString(action->text()).remove(QLatin1Char('&')) == QLatin1String("Day Panel"))
+                row = action;
+        QVERIFY(row);
+
+        scene.host.geometry = QRect(900, 0, 22, 22);
+        row->trigger();
+        QTRY_COMPARE(scene.panelCalls, QStringList{QStringLiteral("show")});
+        QCOMPARE(scene.shownAt, std::optional<QRect>(QRect(900, 0, 22, 22)));
+        QCOMPARE(scene.windows.calls, QStringList{QStringLiteral("close 0")});
+
+        scene.host.geometry.reset();
+        scene.host.click(TrayClick::context);
+        scene.controller->showDayPanelFromMenu();
+        QCOMPARE(scene.panelCalls.size(), 2);
+        QCOMPARE(scene.shownAt, std::optional<QRect>());
+    }
+
     void menuIsRebuiltWhenItOpens()
     {
         ControllerScene scene;

@@ -1,15 +1,19 @@
+#include "MenuTesting.h"
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
 #include "WeekScene.h"
 #include "editor/EntryEditorModel.h"
 #include "model/StoredEntry.h"
 #include "platform/Defaults.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppDefaults.h"
+#include "ui/day/TimeOffSummaryRow.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekDayColumn.h"
+#include "ui/week/WeekDayTotalCell.h"
 #include "ui/week/WeekGridView.h"
 #include "ui/week/WeekTimelineBlockView.h"
 #include "ui/week/WeekTimelineResizeGrip.h"
@@ -19,6 +23,9 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -69,6 +76,92 @@ class WeekContentViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { MenuTesting::closeOpenMenus(); }
+
+    void aDayOffShowsItsCardUnderItsColumnWithTheDayMenu()
+    {
+        ViewScene s;
+        s.model().setDayOff(WeekScene::day(3), 4 * 3600);
+        s.show();
+        const QList<TimeOffSummaryRow *> cards = s.view->grid()->timeOffCards();
+        QCOMPARE(cards.size(), qsizetype(5));
+        QVERIFY(!cards[0] && !cards[2]);
+        TimeOffSummaryRow *card = cards[1];
+        QVERIFY(card && card->isVisible());
+        QVERIFY(card->accessibleName().contains(QStringLiteral("4:00")));
+        QVERIFY(card->accessibleName().contains(
+            localizedText(QStringLiteral("day_off.remaining_goal"), {QStringLiteral("3:36")})));
+        // Tuesday's column, between the hours and the totals, at its own height.
+        const QRect hours = s.column(1)->geometry();
+        const auto *total = s.view->grid()->findChild<WeekDayTotalCell *>(QStringLiteral("week.total.2026-03-03"));
+        QVERIFY(total);
+        QCOMPARE(card->x(), hours.x());
+        QCOMPARE(card->width(), hours.width());
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
+        QVERIFY(card->geometry().top() > hours.bottom());
+        QVERIFY(card->geometry().bottom() < total->geometry().top());
+
+        // The minute's rebuild keeps the card, and with it a menu open on it.
+        s.model().setNow(WeekScene::local(4, 14, 1));
+        s.view->model().rebuildNow();
+        QCOMPARE(s.view->grid()->timeOffCards()[1], card);
+
+        MenuTesting::contextClick(*card);
+        QMenu *menu = MenuTesting::openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first()->text(), localizedText(QStringLiteral("menu.section.tracking")));
+        QCOMPARE(menu->actions().last()->text(), localizedText(QStringLiteral("day_off.action.change")));
+        MenuTesting::closeOpenMenus();
+
+        // Removing the day off takes the card and its row away; the hours take the room back.
+        s.model().removeDayOff(WeekScene::day(3));
+        s.view->model().rebuildNow();
+        QApplication::processEvents();
+        QVERIFY(!s.view->grid()->timeOffCards()[1]);
+        QCOMPARE(s.view->grid()->dayOffRowHeight(), 0.0);
+        QVERIFY(s.column(1)->height() > hours.height());
+    }
+
+    // Columns 300 wide: 52 + 5 × 300 points of grid in a viewport 552 wide.
+    void theSelectedDayScrollsIntoViewAlsoInAnotherWeek()
+    {
+        ViewScene s;
+        s.layout.setRequestedWeekColumnWidth(300);
+        s.model().selectDay(WeekScene::day(6));
+        s.show();
+        QScrollBar *bar = s.view->scrollArea()->horizontalScrollBar();
+        QCOMPARE(bar->maximum(), 1000);
+        // The first showing: the leading edge, whatever day is selected.
+        QTRY_COMPARE(bar->value(), 0);
+
+        const QList<std::pair<int, int>> selections{{4, 400}, {2, 0}, {6, 1000}, {10, 100}, {13, 1000}, {3, 100}};
+        for (const auto &[day, value] : selections) {
+            s.model().selectDay(WeekScene::day(day));
+            QTRY_COMPARE(bar->value(), value);
+        }
+    }
+
+    void showingTheViewAgainStartsAfresh()
+    {
+        ViewScene s;
+        s.layout.setRequestedWeekColumnWidth(300);
+        s.show();
+        drag(s.column(0), {50, 67}, {0, 50});
+        QCOMPARE(s.view->model().state().placeholders().size(), qsizetype(1));
+        QScrollBar *bar = s.view->scrollArea()->horizontalScrollBar();
+        s.model().selectDay(WeekScene::day(6));
+        QTRY_COMPARE(bar->value(), 1000);
+
+        // Another view mode, then the week again.
+        s.view->hide();
+        s.view->show();
+        QTRY_COMPARE(bar->value(), 0);
+        QVERIFY(s.view->model().state().placeholders().isEmpty());
+        QVERIFY(!s.view->popover());
+        s.model().selectDay(WeekScene::day(5));
+        QTRY_COMPARE(bar->value(), 700);
+    }
+
     void dragOnAFreeDayReservesTheRange()
     {
         ViewScene s;
@@ -235,6 +328,55 @@ private slots:
         s.f.prefs.setWeekViewHours({8, 20});
         s.view->model().rebuildNow();
         QCOMPARE(button.accessibleDescription(), QString());
+    }
+
+    void hoursPopoverStaysOnTheScreen_data()
+    {
+        QTest::addColumn<Qt::Corner>("corner");
+        // The header of a maximised window: the button at the right edge.
+        QTest::newRow("top right") << Qt::TopRightCorner;
+        QTest::newRow("bottom right") << Qt::BottomRightCorner;
+        QTest::newRow("bottom left") << Qt::BottomLeftCorner;
+    }
+
+    void hoursPopoverStaysOnTheScreen()
+    {
+        QFETCH(Qt::Corner, corner);
+        ViewScene s;
+        s.show();
+        QWidget header(nullptr, Qt::FramelessWindowHint);
+        auto *button = new WeekViewHoursButton(s.view->model(), &header);
+        button->setGeometry(0, 0, 28, 28);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect bar(0, 0, 28, 28);
+        bar.moveTopLeft(screen.topLeft());
+        if (corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner)
+            bar.moveRight(screen.right());
+        if (corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner)
+            bar.moveBottom(screen.bottom());
+        header.setGeometry(bar);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QTRY_COMPARE(button->mapToGlobal(QPoint(0, 0)), bar.topLeft());
+
+        button->togglePopover();
+        QFrame *popover = button->popover();
+        QVERIFY(popover);
+        const auto staysBesideTheButton = [&] {
+            const QRect placed = popover->frameGeometry();
+            QCOMPARE(screen.intersected(placed), placed);
+            QVERIFY(!placed.intersects(bar));
+        };
+        staysBesideTheButton();
+        // The warning line appears while it is open: taller, and still on the screen.
+        const int height = popover->height();
+        s.entry(WeekScene::local(3, 18, 30), WeekScene::local(3, 19));
+        s.save();
+        s.view->model().rebuildNow();
+        QCOMPARE(button->accessibleDescription(), WeekContentModel::outsideHoursText(1));
+        QVERIFY(popover->height() > height);
+        staysBesideTheButton();
+        popover->close();
     }
 };
 

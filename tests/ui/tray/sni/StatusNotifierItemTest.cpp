@@ -3,9 +3,11 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "platform/LocalizedText.h"
 #include "platform/StatusNotifierWatcherWait.h"
 #include "shell/ShellWindowing.h"
 #include "ui/theme/ThemeManager.h"
+#include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
@@ -15,6 +17,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -103,22 +107,30 @@ QImage filled(const QColor &color)
     return image;
 }
 
-// Every label of a DBusMenu layout (id, properties, children), depth first.
-void collectLabels(const QDBusArgument &argument, QStringList &labels)
+// Every label of a DBusMenu layout (id, properties, children), depth first, with the ids by label.
+void collectLabels(const QDBusArgument &argument, QStringList &labels, QHash<QString, int> *ids = nullptr)
 {
     int id = 0;
     QVariantMap properties;
     argument.beginStructure();
     argument >> id >> properties;
-    labels << properties.value(QStringLiteral("label")).toString();
+    const QString label = properties.value(QStringLiteral("label")).toString();
+    labels << label;
+    if (ids)
+        ids->insert(QString(label).remove(QLatin1Char('_')), id);
     argument.beginArray();
     while (!argument.atEnd()) {
         QDBusVariant child;
         argument >> child;
-        collectLabels(child.variant().value<QDBusArgument>(), labels);
+        collectLabels(child.variant().value<QDBusArgument>(), labels, ids);
     }
     argument.endArray();
     argument.endStructure();
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 } // namespace
@@ -220,6 +232,68 @@ private slots:
             host.setIcon(filled(QColor(0, shade, 0)));
         host.setIcon(red);
         QCOMPARE(iconPixmaps(service), redPixels);
+    }
+
+    // Through a StatusNotifierItem host the icon's position is unknown: activating the item shows
+    // the day panel next to the pointer, and "Day Panel" in its menu at the top right of the screen.
+    void dayPanelFromTheItemAndItsMenu()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(14)};
+        AppModelFixture f;
+        ThemeManager themes{f.prefs, f.model};
+        NoWindows windows;
+        f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
+        FakeStatusNotifierWatcher watcher;
+        QVERIFY(watcher.registerOnBus());
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        DayViewPanel panel{f.model, themes, [](AppModel &) { return new QWidget; }};
+        SystemTrayHost host;
+        MenuBarController::DayPanel hooks;
+        hooks.show = [&panel](std::optional<QRect> itemRect) { panel.showFor(itemRect); };
+        hooks.hide = [&panel] { panel.hidePanel(); };
+        hooks.justHidForFocusLoss = [&panel] { return panel.justHidForFocusLoss(); };
+        MenuBarController controller(f.model, themes, windows, host, StatusMenuActions{}, hooks);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.items().size(), 1, 5000);
+        const QString service = watcher.items().first().section(QLatin1Char('/'), 0, 0);
+        const QString itemPath = QStringLiteral("/StatusNotifierItem");
+        const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+        const QString menuPath = itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+        const QString dbusMenu = QStringLiteral("com.canonical.dbusmenu");
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+
+        for (int round = 0; round < 2; ++round) {
+            const QPoint pointer(500 + 100 * round, 300);
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y())}));
+            QTRY_COMPARE(QCursor::pos(), pointer);
+            callItem(service, itemPath, itemInterface, QStringLiteral("Activate"), {pointer.x(), pointer.y()});
+            QTRY_VERIFY(panel.isVisible());
+            QRect frame = panel.frameGeometry();
+            QVERIFY(available.contains(frame));
+            QVERIFY(frame.left() <= pointer.x() && pointer.x() <= frame.right());
+            QVERIFY(frame.top() > pointer.y() && frame.top() - pointer.y() <= 6);
+            callItem(service, itemPath, itemInterface, QStringLiteral("Activate"), {pointer.x(), pointer.y()});
+            QTRY_VERIFY(!f.model.isDayViewPopoverVisible());
+            QTRY_VERIFY(!panel.isVisible());
+
+            callItem(service, menuPath, dbusMenu, QStringLiteral("AboutToShow"), {0});
+            const QDBusMessage layout =
+                callItem(service, menuPath, dbusMenu, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+            QStringList labels;
+            QHash<QString, int> ids;
+            collectLabels(layout.arguments().at(1).value<QDBusArgument>(), labels, &ids);
+            const QString row = localizedText(QStringLiteral("menu_bar.show_day_panel"));
+            QVERIFY2(ids.contains(row), qPrintable(labels.join(QLatin1String(" | "))));
+            callItem(service, menuPath, dbusMenu, QStringLiteral("Event"),
+                     {ids.value(row), QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+            QTRY_VERIFY(panel.isVisible());
+            frame = panel.frameGeometry();
+            QCOMPARE(frame.topRight(), available.topRight());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), panel.windowHandle());
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            QTRY_VERIFY(!f.model.isDayViewPopoverVisible());
+            QTRY_VERIFY(!panel.isVisible());
+        }
     }
 };
 

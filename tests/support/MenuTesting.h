@@ -3,6 +3,7 @@
 #include "ui/theme/ThemedMenu.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -45,6 +46,14 @@ inline void movePointer(QMenu &menu, const QPoint &position)
     QMouseEvent move(QEvent::MouseMove, position, menu.mapToGlobal(position), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&menu, &move);
+}
+
+// A right click on the middle of the widget, as the window system delivers it.
+inline void contextClick(QWidget &widget)
+{
+    const QPoint position = widget.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, widget.mapToGlobal(position));
+    QApplication::sendEvent(&widget, &event);
 }
 
 inline void closeOpenMenus()

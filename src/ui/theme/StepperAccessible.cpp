@@ -1,0 +1,66 @@
+#include "StepperAccessible.h"
+
+#include <QWidget>
+#include <algorithm>
+
+StepperAccessible::StepperAccessible(QWidget *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+
+void StepperAccessible::announce(QWidget *stepper, const QString &before, const QString &after)
+{
+    if (before == after)
+        return;
+    QAccessibleTextUpdateEvent event(stepper, 0, before, after);
+    QAccessible::updateAccessibility(&event);
+}
+
+void *StepperAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString StepperAccessible::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Value)
+        return valueText();
+    return QAccessibleWidget::text(kind);
+}
+
+QStringList StepperAccessible::actionNames() const
+{
+    return {increaseAction(), decreaseAction()};
+}
+
+void StepperAccessible::doAction(const QString &name)
+{
+    if (!widget()->isEnabled())
+        return;
+    if (name == increaseAction())
+        step(1);
+    else if (name == decreaseAction())
+        step(-1);
+}
+
+QString StepperAccessible::text(int startOffset, int endOffset) const
+{
+    const QString value = valueText();
+    // The bridge asks for the whole text with an end of −1.
+    const qsizetype end = endOffset < 0 ? value.size() : std::min<qsizetype>(endOffset, value.size());
+    const qsizetype start = std::clamp<qsizetype>(startOffset, 0, end);
+    return value.mid(start, end - start);
+}
+
+void StepperAccessible::selection(int, int *startOffset, int *endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString StepperAccessible::attributes(int, int *startOffset, int *endOffset) const
+{
+    // One run without attributes over the whole value.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}

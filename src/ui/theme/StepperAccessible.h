@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+// What screen readers get of a stepper: a spin box with increase and decrease actions whose value,
+// a worded text such as "8:30 AM" or "40 h", is also its read-only text. The Linux bridge passes a
+// text on and drops a value that is only words; `announce` sends a new value as a text change.
+class StepperAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit StepperAccessible(QWidget *stepper);
+
+    // Tells screen readers that the stepper's value went from `before` to `after`.
+    static void announce(QWidget *stepper, const QString &before, const QString &after);
+
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text kind) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &name) override;
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    // Arrows drawn or built inside are parts of the stepper, whose actions they are, not controls
+    // of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    // Read-only text: the value, no caret and no selection.
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override { return int(valueText().size()); }
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+protected:
+    // The value as the stepper's row shows it.
+    virtual QString valueText() const = 0;
+    // One step up (+1) or down (−1); asked only while the stepper is enabled.
+    virtual void step(int direction) = 0;
+};

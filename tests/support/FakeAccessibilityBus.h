@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+// Stands in for the desktop's accessibility bus launcher (`org.a11y.Bus`) on the test's session
+// bus, so the toolkit's screen-reader bridge switches on (QAccessible::isActive) without the
+// AT-SPI services: it hands out the session bus itself as the accessibility bus. Needs the xcb
+// platform, the one whose bridge listens for it. Events then reach an update handler such as
+// AccessibleEventRecorder; no registry listens, so nothing else happens to them.
+class FakeAccessibilityBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    FakeAccessibilityBus();
+    ~FakeAccessibilityBus() override;
+
+    bool isRegistered() const { return m_registered; }
+
+public slots:
+    QString GetAddress();
+
+private:
+    bool m_registered = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+// A window manager (openbox) on the test's X display while the object lives: it frames windows
+// with a title bar and borders, and takes part in focus changes as on a desktop.
+class WindowManagerProcess
+{
+public:
+    WindowManagerProcess()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_process.waitForStarted())
+            return;
+        // It runs once it frames a window.
+        QWidget probe;
+        probe.resize(100, 100);
+        probe.show();
+        m_framing = QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 10000);
+    }
+    ~WindowManagerProcess()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+    WindowManagerProcess(const WindowManagerProcess &) = delete;
+    WindowManagerProcess &operator=(const WindowManagerProcess &) = delete;
+
+    bool isFraming() const { return m_framing; }
+
+private:
+    QProcess m_process;
+    bool m_framing = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+// An XEmbed tray (trayer) at one edge of the test's X screen while the object lives, its icons at
+// `align` of that edge ("left", "right", "center"). It runs once it owns the tray selection.
+class XEmbedTrayProcess
+{
+public:
+    XEmbedTrayProcess(const QString &edge, const QString &align)
+    {
+        m_process.start(QStringLiteral("trayer"),
+                        {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align,
+                         QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                         QStringLiteral("24"), QStringLiteral("--transparent"), QStringLiteral("false")});
+        if (!m_process.waitForStarted())
+            return;
+        m_running = QTest::qWaitFor([] { return hasTray(); }, 10000);
+    }
+    ~XEmbedTrayProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    XEmbedTrayProcess(const XEmbedTrayProcess &) = delete;
+    XEmbedTrayProcess &operator=(const XEmbedTrayProcess &) = delete;
+
+    bool isRunning() const { return m_running; }
+
+private:
+    static bool hasTray()
+    {
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        static constexpr char selection[] = "_NET_SYSTEM_TRAY_S0";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(selection) - 1, selection),
+                                  nullptr),
+            &std::free);
+        if (!atom)
+            return false;
+        const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+            &std::free);
+        return owner && owner->owner != XCB_WINDOW_NONE;
+    }
+
+    QProcess m_process;
+    bool m_running = false;
+};

@@ -1,0 +1,131 @@
+#include "../EditorViewScene.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "ui/editor/PickerFieldButton.h"
+#include "ui/editor/PickerListModel.h"
+#include "ui/editor/PickerListPopup.h"
+#include "ui/editor/PickerListView.h"
+#include "ui/editor/ProjectTaskPickerView.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// xdotool on the test's display; true when it ended with status 0.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A real click of the first button at the centre of the rectangle, through the X server.
+bool click(const QRect &global)
+{
+    const QPoint at = global.center();
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QRect globalRect(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+// The timeline's popover editor as the week view opens it over the active main window, after a
+// click on the timeline.
+QPointer<EntryEditorWindow> openPopover(EditorViewScene &s)
+{
+    if (!click(QRect(s.mainWindow.mapToGlobal(QPoint(40, 40)), QSize(20, 20))))
+        qWarning("xdotool did not click");
+    QPointer<EntryEditorWindow> window = new EntryEditorWindow(
+        s.f.model, s.host, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover, &s.mainWindow);
+    window->placeBeside(QRect(s.mainWindow.mapToGlobal(QPoint(20, 20)), QSize(100, 60)));
+    window->show();
+    return window;
+}
+
+// Escape on the keyboard closes the popover and gives the focus back to the main window.
+void escapeReturnsToTheMainWindow(EditorViewScene &s, const QPointer<EntryEditorWindow> &window)
+{
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY(!window);
+    QTRY_COMPARE(QApplication::activeWindow(), &s.mainWindow);
+}
+
+// A project and then a task chosen with the pointer from the popover's lists, twice each: the
+// choice is taken and the popover stays open; then Escape, twice.
+void chooseWithThePointer()
+{
+    EditorViewScene s;
+    const auto other = s.f.project(QStringLiteral("Beta"));
+    const auto design = s.f.task(QStringLiteral("Design"), s.project);
+    s.save();
+    s.mainWindow.show();
+    s.mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.mainWindow));
+    QPointer<EntryEditorWindow> window = openPopover(s);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // It takes the input focus from the main window: a pick list closing hands it back there, and
+    // Escape reaches it.
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    EntryEditView &view = window->view();
+    ProjectTaskPickerView *picker = view.picker();
+
+    const std::pair<bool, QUuid> picks[] = {
+        {false, other->id()}, {false, s.project->id()}, {true, design->id()}, {true, s.task->id()}};
+    for (const auto &[tasks, pick] : picks) {
+        const auto shownList = [picker, tasks = tasks] { return tasks ? picker->taskList() : picker->projectList(); };
+        QVERIFY(click(globalRect(tasks ? picker->taskField() : picker->projectField())));
+        QTRY_VERIFY(shownList());
+        PickerListPopup *list = shownList();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        const int row = list->listModel().rowOf(pick);
+        QVERIFY(row >= 0);
+        PickerListView *rows = list->listView();
+        const QRect rowRect = rows->visualRect(rows->model()->index(row, 0));
+        QVERIFY(click(QRect(rows->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size())));
+
+        QTRY_VERIFY(!shownList());
+        QCOMPARE(tasks ? view.model().taskId() : view.model().projectId(), std::optional(pick));
+        // The focus settles in the popover, which stays open.
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+        QTest::qWait(100);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+    }
+    escapeReturnsToTheMainWindow(s, window);
+
+    window = openPopover(s);
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    escapeReturnsToTheMainWindow(s, window);
+}
+
+} // namespace
+
+// Without a window manager, where no click moves the input focus.
+class PickerPopupPointerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choicesKeepThePopover() { chooseWithThePointer(); }
+};
+
+// With openbox, which focuses the window clicked.
+class PickerPopupPointerManagedTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choicesKeepThePopover()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        chooseWithThePointer();
+    }
+};
+
+TICKWELL_TEST(PickerPopupPointerTest)
+TICKWELL_TEST(PickerPopupPointerManagedTest)
+#include "PickerPopupPointerTest.moc"

@@ -1,0 +1,161 @@
+#include "../TrayTestScene.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
+#include "platform/X11HotKeyRegistrar.h"
+#include "services/GlobalHotKey.h"
+#include "ui/quickentry/QuickEntryPanel.h"
+#include "ui/tray/DayViewPanel.h"
+#include "ui/tray/MenuBarController.h"
+#include "ui/tray/SystemTrayHost.h"
+
+#include <QProcess>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Ctrl+Alt+T: "t" is keycode 28 in the virtual X server's keymap.
+constexpr quint32 keyT = 28;
+
+bool xdotool(const char *command)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QString::fromLatin1(command), QStringLiteral("ctrl+alt+t")})
+           == 0;
+}
+
+// Clicks apart by more than the double-click interval, as separate clicks of a user.
+bool clickAt(const QPoint &point)
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                              QStringLiteral("click"), QStringLiteral("1")})
+           == 0;
+}
+
+// The model with the recorded hot key grabbed on the X server, quick entry and the day panel it
+// attaches to, as the application binds them; and a window of the application the user works in.
+struct HotKeyScene : TrayTestScene {
+    HotKeyScene()
+    {
+        QuickEntryPanel::Hooks hooks;
+        hooks.attachTarget = [this]() -> QWidget * { return f.model.isDayViewPopoverVisible() ? &dayPanel : nullptr; };
+        quickEntry = std::make_unique<QuickEntryPanel>(f.model, themes, windows, hooks);
+        dayPanel.closeAttachedQuickEntry = [this] {
+            if (quickEntry->window() && quickEntry->window()->parentWidget() == &dayPanel)
+                quickEntry->close(false);
+        };
+        AppModelServices bound = f.model.services();
+        bound.hotKey = &hotKey;
+        bound.quickPanel = quickEntry.get();
+        f.model.setServices(bound);
+        f.prefs.setQuickEntryHotKey(HotKeyCombo{keyT, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier,
+                                                QStringLiteral("Ctrl+Alt+T")});
+        f.model.registerQuickEntryHotKey();
+        work.setWindowTitle(QStringLiteral("Work"));
+        work.resize(300, 200);
+    }
+    ~HotKeyScene() { quickEntry->close(false); }
+
+    bool isOpen() const { return quickEntry->isOpen(); }
+    QWindow *quickEntryWindow() const { return quickEntry->window()->windowHandle(); }
+
+    X11HotKeyRegistrar registrar;
+    GlobalHotKey hotKey{registrar};
+    DayViewPanel dayPanel{f.model, themes, [](AppModel &) { return new QWidget; }};
+    std::unique_ptr<QuickEntryPanel> quickEntry;
+    QWidget work;
+};
+
+} // namespace
+
+// The recorded hot key on a desktop with a window manager, pressed with real key events: the first
+// press opens quick entry with the focus in it, the second closes it and gives the focus back to
+// where it was.
+class QuickEntryHotKeyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
+    void cleanup() { xdotool("keyup"); }
+
+    void secondPressGivesTheFocusBack()
+    {
+        HotKeyScene scene;
+        QCOMPARE(scene.f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::registered));
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.work.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+
+        for (int round = 0; round < 2; ++round) {
+            // Quick entry opens and takes the focus while the keys are still down.
+            QVERIFY(xdotool("keydown"));
+            QTRY_VERIFY(scene.isOpen());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+            QVERIFY(xdotool("keyup"));
+            QTest::qWait(300);
+            QVERIFY(scene.isOpen());
+
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(!scene.isOpen());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+        }
+    }
+
+    // Over the day panel, opened from the tray icon, quick entry is the panel's; closed by the hot
+    // key it gives the focus back to the panel, which stays, while another of the application's
+    // windows the user worked in is open behind.
+    void secondPressOverTheDayPanelGivesItTheFocusBack()
+    {
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        HotKeyScene scene;
+        scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
+        SystemTrayHost host;
+        MenuBarController::DayPanel hooks;
+        hooks.show = [&scene](std::optional<QRect> itemRect) { scene.dayPanel.showFor(itemRect); };
+        hooks.hide = [&scene] { scene.dayPanel.hidePanel(); };
+        hooks.justHidForFocusLoss = [&scene] { return scene.dayPanel.justHidForFocusLoss(); };
+        MenuBarController controller(scene.f.model, scene.themes, scene.windows, host, StatusMenuActions{}, hooks);
+        QTRY_VERIFY_WITH_TIMEOUT(host.iconGeometry().has_value(), 10000);
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(clickAt(scene.work.mapToGlobal(scene.work.rect().center())));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+            QVERIFY(clickAt(host.iconGeometry()->center()));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(scene.isOpen());
+            QCOMPARE(scene.quickEntry->window()->parentWidget(), &scene.dayPanel);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+
+            // Held as a person holds it: quick entry goes while the keys are down.
+            QVERIFY(xdotool("keydown"));
+            QTRY_VERIFY(!scene.isOpen());
+            QVERIFY(xdotool("keyup"));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+            QTest::qWait(300);
+            QVERIFY(scene.f.model.isDayViewPopoverVisible());
+            QCOMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+            scene.dayPanel.hidePanel();
+        }
+    }
+
+private:
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
+};
+
+TICKWELL_TEST(QuickEntryHotKeyTest)
+#include "QuickEntryHotKeyTest.moc"

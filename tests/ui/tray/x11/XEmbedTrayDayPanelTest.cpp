@@ -1,0 +1,215 @@
+#include "../TrayTestScene.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
+#include "platform/LocalizedText.h"
+#include "ui/tray/DayViewPanel.h"
+#include "ui/tray/MenuBarController.h"
+#include "ui/tray/SystemTrayHost.h"
+
+#include <QMenu>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// The application's main window and another of its windows as real top-level windows, so that a
+// window taking the focus back shows.
+class WidgetWindows final : public ShellWindowing
+{
+public:
+    WidgetWindows()
+    {
+        main.setWindowTitle(QStringLiteral("Main"));
+        other.setWindowTitle(QStringLiteral("Settings"));
+        main.resize(400, 300);
+        other.resize(300, 200);
+    }
+
+    void open(AppWindow window) override
+    {
+        QWidget &shown = widget(window);
+        shown.show();
+        shown.raise();
+        shown.activateWindow();
+    }
+    void close(AppWindow window) override { widget(window).hide(); }
+    bool isVisible(AppWindow window) const override
+    {
+        return const_cast<WidgetWindows *>(this)->widget(window).isVisible();
+    }
+    void toggle(AppWindow window) override { isVisible(window) ? close(window) : open(window); }
+    void openWhatsNew(const std::optional<QString> &) override {}
+
+    QWidget main;
+    QWidget other;
+
+private:
+    QWidget &widget(AppWindow window) { return window == AppWindow::main ? main : other; }
+};
+
+// The tray item of the application in the desktop's XEmbed tray, with its day panel.
+struct XEmbedTrayScene : TrayTestScene {
+    XEmbedTrayScene()
+    {
+        MenuBarController::DayPanel hooks;
+        hooks.show = [this](std::optional<QRect> itemRect) { panel.showFor(itemRect); };
+        hooks.hide = [this] { panel.hidePanel(); };
+        hooks.justHidForFocusLoss = [this] { return panel.justHidForFocusLoss(); };
+        controller = std::make_unique<MenuBarController>(f.model, themes, appWindows, host, StatusMenuActions{}, hooks);
+    }
+
+    QAction *dayPanelRow() const
+    {
+        const QString title = localizedText(QStringLiteral("menu_bar.show_day_panel"));
+        for (QAction *action : controller->menu().actions())
+            if (QString(action->text()).remove(QLatin1Char('&')) == title)
+                return action;
+        return nullptr;
+    }
+
+    WidgetWindows appWindows;
+    DayViewPanel panel{f.model, themes, [](AppModel &) { return new QWidget; }};
+    SystemTrayHost host;
+    std::unique_ptr<MenuBarController> controller;
+};
+
+enum class Path { iconClick, menuByMouse, menuByKeyboard };
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Clicks apart by more than the double-click interval, as two separate clicks of a user.
+bool clickAt(const QPoint &point, int button)
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+bool press(const char *key)
+{
+    return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+// The pixels between two rectangles that do not overlap (0 when they touch).
+int gapBetween(const QRect &a, const QRect &b)
+{
+    const int dx = std::max({0, a.left() - b.right() - 1, b.left() - a.right() - 1});
+    const int dy = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
+    return std::max(dx, dy);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+
+// The day panel with a real XEmbed tray (trayer) and window manager (openbox) on Xvfb, driven by
+// real pointer and key events, while another of the application's windows has the focus.
+class XEmbedTrayDayPanelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
+
+    void opensBesideTheIcon_data()
+    {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<QString>("align");
+        QTest::addColumn<Path>("path");
+        const QList<std::pair<const char *, const char *>> trays{
+            {"top", "right"}, {"bottom", "right"}, {"left", "center"}, {"right", "center"}};
+        for (const auto &[edge, align] : trays) {
+            QTest::addRow("%s tray, icon click", edge) << edge << align << Path::iconClick;
+            QTest::addRow("%s tray, menu by mouse", edge) << edge << align << Path::menuByMouse;
+            QTest::addRow("%s tray, menu by keyboard", edge) << edge << align << Path::menuByKeyboard;
+        }
+    }
+
+    void opensBesideTheIcon()
+    {
+        QFETCH(QString, edge);
+        QFETCH(QString, align);
+        QFETCH(Path, path);
+        const XEmbedTrayProcess tray(edge, align);
+        QVERIFY(tray.isRunning());
+        XEmbedTrayScene scene;
+        if (path == Path::iconClick)
+            scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
+        QTRY_VERIFY_WITH_TIMEOUT(scene.host.iconGeometry().has_value(), 10000);
+        QMenu &menu = scene.controller->menu();
+
+        for (int round = 0; round < 2; ++round) {
+            // The user works in another of the application's windows; the main window is open too.
+            scene.appWindows.open(AppWindow::main);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.appWindows.main.windowHandle());
+            scene.appWindows.open(AppWindow::settings);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
+            QTest::qWait(200);
+            QCOMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
+            const QRect icon = *scene.host.iconGeometry();
+
+            if (path == Path::iconClick) {
+                QVERIFY(clickAt(icon.center(), 1));
+            } else {
+                QVERIFY(clickAt(icon.center(), 3));
+                QTRY_VERIFY(menu.isVisible());
+                QAction *row = scene.dayPanelRow();
+                QVERIFY(row);
+                if (path == Path::menuByMouse) {
+                    QVERIFY(clickAt(menu.mapToGlobal(menu.actionGeometry(row).center()), 1));
+                } else {
+                    for (int step = 0; step < menu.actions().size() && menu.activeAction() != row; ++step) {
+                        QVERIFY(press("Down"));
+                        QTest::qWait(50);
+                    }
+                    QCOMPARE(menu.activeAction(), row);
+                    QVERIFY(press("Return"));
+                }
+            }
+
+            // Shown and focused, and still so once the focus has settled.
+            QTRY_VERIFY(scene.panel.isVisible());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
+            QTest::qWait(500);
+            QVERIFY(scene.f.model.isDayViewPopoverVisible());
+            QVERIFY(scene.panel.isVisible());
+            QCOMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
+            QVERIFY(!scene.appWindows.main.isVisible());
+
+            // Fully on the screen, next to the icon and level with it.
+            const QRect frame = scene.panel.frameGeometry();
+            const QRect available = QGuiApplication::screenAt(icon.center())->availableGeometry();
+            QVERIFY(available.contains(frame));
+            QVERIFY(!frame.intersects(icon));
+            QVERIFY(gapBetween(frame, icon) <= 4);
+            if (edge == QLatin1String("top") || edge == QLatin1String("bottom"))
+                QVERIFY(frame.left() <= icon.center().x() && icon.center().x() <= frame.right());
+            else
+                QVERIFY(frame.top() <= icon.center().y() && icon.center().y() <= frame.bottom());
+
+            // A second click on the icon hides it; from the menu, Escape does.
+            if (path == Path::iconClick)
+                QVERIFY(clickAt(icon.center(), 1));
+            else
+                QVERIFY(press("Escape"));
+            QTRY_VERIFY(!scene.f.model.isDayViewPopoverVisible());
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
+private:
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
+};
+
+TICKWELL_TEST(XEmbedTrayDayPanelTest)
+#include "XEmbedTrayDayPanelTest.moc"
