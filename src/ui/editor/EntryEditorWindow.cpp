@@ -67,7 +67,8 @@ void EntryEditorWindow::moveBesideAnchor()
         position.setX(anchor.left() - anchorGap - width());
     position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - width())));
     position.setY(std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-    move(position);
+    if (position != pos())
+        move(position);
 }
 
 void EntryEditorWindow::resizeEvent(QResizeEvent *event)
