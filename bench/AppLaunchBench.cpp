@@ -10,6 +10,9 @@
 // - idle, no timer running: ≤ 10 voluntary context switches over 3 minutes, summed over threads;
 // - a timer running, the dot pulsing: 60 s cost ≤ 2 % of one core.
 // The menu-bar-only start (no window) reports the time until the icon reaches the watcher.
+//
+// TICKWELL_BENCH_LAUNCHER names a command every launch goes through, a profiler for example
+// (scripts/update-launch-order); the figures are then that command's.
 #include "BenchProfile.h"
 #include "FakeStatusNotifierWatcher.h"
 #include "model/StoreRegistry.h"
@@ -115,8 +118,13 @@ public:
     {
         m_process.setProcessEnvironment(env);
         m_process.setReadChannel(QProcess::StandardError);
+        QStringList launcher =
+            qEnvironmentVariable("TICKWELL_BENCH_LAUNCHER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         m_clock.start();
-        m_process.start(program, {});
+        if (launcher.isEmpty())
+            m_process.start(program, {});
+        else
+            m_process.start(launcher.takeFirst(), launcher << program);
         m_process.waitForStarted();
     }
     ~Launched()

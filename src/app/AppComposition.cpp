@@ -7,6 +7,7 @@
 #include "core/SystemEnvironmentWatching.h"
 #include "core/WorkFromHomeApplying.h"
 #include "model/StoreCoordinator.h"
+#include "net/NetworkSession.h"
 #include "onboarding/OnboardingSession.h"
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
@@ -15,7 +16,6 @@
 #include "sync/harvest/HarvestSyncProvider.h"
 #include "sync/server/TevraServerSyncProvider.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 QCoro::Task<std::unique_ptr<AppComposition>> AppComposition::start(Options options)
@@ -134,10 +134,12 @@ void AppComposition::followDesktop()
 
 void AppComposition::makeHarvestAndSync()
 {
-    m_network = std::make_unique<QNetworkAccessManager>();
+    // The manager comes with the first request; a local profile's launch sends none.
+    m_network = std::make_unique<NetworkSession>();
     m_harvest = std::make_unique<HarvestAPI>(m_network.get());
-    m_syncProviders[SyncProviderKind::tevraServer] =
-        TevraServerSyncProvider::factory({.session = m_network.get()});
+    m_syncProviders[SyncProviderKind::tevraServer] = [network = m_network.get()](SyncHost &host) {
+        return TevraServerSyncProvider::factory({.session = network->manager()})(host);
+    };
     m_syncProviders[SyncProviderKind::harvest] = HarvestSyncProvider::factory(*m_harvest);
     m_tokenCheck = std::make_unique<HarvestAPITokenCheck>(*m_harvest);
     if (SyncProviderOwner *sync = m_factory->makeSyncModel(*m_model, m_syncProviders, *m_tokenCheck))

@@ -15,9 +15,9 @@ class AppModel;
 class ColorSchemeSource;
 class HarvestAPI;
 class HarvestTokenCheck;
+class NetworkSession;
 class OnboardingSession;
 class Preferences;
-class QNetworkAccessManager;
 class QuoteFileService;
 
 // Builds the one application model in its fixed start-up order, with every service bound, and owns
@@ -52,6 +52,9 @@ public:
     Preferences &prefs() const { return *m_prefs; }
     QuoteFileService &quotes() const { return *m_quotes; }
     const HarvestAPI &harvestAPI() const { return *m_harvest; }
+    // What every remote call shares (sync and the update check); it reaches the network only once
+    // one of them sends.
+    NetworkSession &network() const { return *m_network; }
     AppServiceFactory &services() const { return *m_factory; }
     // One factory per remote provider kind, for the sync model.
     const SyncProviderFactories &syncProviderFactories() const { return m_syncProviders; }
@@ -77,7 +80,7 @@ private:
     ColorSchemeSource *m_colorScheme;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<QuoteFileService> m_quotes;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<NetworkSession> m_network;
     std::unique_ptr<HarvestAPI> m_harvest;
     std::unique_ptr<HarvestTokenCheck> m_tokenCheck;
     SyncProviderFactories m_syncProviders;

@@ -128,7 +128,7 @@ void TickwellApp::start()
     };
     hooks.makeStatusItem = [this] { m_tray->start(); };
 #ifdef TICKWELL_UPDATE_CHECK
-    m_updates = UpdateChecking::forBundle(m_bundle, m_launch, m_services->themes());
+    m_updates = UpdateChecking::forBundle(m_bundle, m_launch, m_services->themes(), m_composition->network());
     if (m_updates)
         hooks.checkForUpdatesIfDue = [updates = m_updates.get()] { return updates->checkIfDueAfterLaunch(); };
 #endif

@@ -1,5 +1,6 @@
 #include "UpdateChecking.h"
 
+#include "net/NetworkSession.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "shell/UpdateCheckSchedule.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QNetworkAccessManager>
 
 namespace {
 
@@ -34,7 +34,7 @@ void applyApplicationTexts()
 } // namespace
 
 std::unique_ptr<UpdateChecking> UpdateChecking::forBundle(const BundleInfo &bundle, LaunchEnvironment launch,
-                                                          const ThemeManager &themes)
+                                                          const ThemeManager &themes, NetworkSession &network)
 {
     const auto cask = UpdateCheckSchedule::updateCaskURL(bundle);
     if (!cask)
@@ -49,16 +49,16 @@ std::unique_ptr<UpdateChecking> UpdateChecking::forBundle(const BundleInfo &bund
     setup.installFolder = InstallFolder::ofExecutable(QCoreApplication::applicationFilePath());
     setup.updaterProgram = QDir(QCoreApplication::applicationDirPath()).filePath(SelfUpdaterLaunch::programName);
     setup.updaterFolder = UpdateCheckSchedule::selfUpdaterPath();
-    return std::make_unique<UpdateChecking>(std::move(setup), std::move(launch), [&themes](QWidget &dialog) {
+    return std::make_unique<UpdateChecking>(std::move(setup), std::move(launch), network, [&themes](QWidget &dialog) {
         applyThemeRoot(&dialog, themes.theme(), ThemeRootForm::full);
     });
 }
 
-UpdateChecking::UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch,
+UpdateChecking::UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch, NetworkSession &network,
                                UpdateCheckDialogs::Decorate decorate)
     : m_setup(std::move(setup)),
       m_launch(std::move(launch)),
-      m_network(std::make_unique<QNetworkAccessManager>()),
+      m_network(network),
       m_dialogs(std::move(decorate))
 {
     m_launchCheck.setSingleShot(true);
@@ -79,7 +79,7 @@ QCoro::Task<> UpdateChecking::check(bool interactive)
     applyApplicationTexts();
     UpdateCheck::Setup setup = m_setup;
     setup.isInteractive = interactive;
-    setup.network = m_network.get();
+    setup.network = m_network.manager();
     UpdateCheck updateCheck(std::move(setup), m_dialogs);
     co_await updateCheck.perform();
     m_running = false;

@@ -10,7 +10,7 @@
 #include <memory>
 
 struct BundleInfo;
-class QNetworkAccessManager;
+class NetworkSession;
 class ThemeManager;
 
 // The application's side of the update check: the menus' checks and the launch check when due,
@@ -23,10 +23,12 @@ public:
     // none without a website, and then nothing offers, prepares or sends a check. The dialogs wear
     // the theme `themes` resolves when they open.
     static std::unique_ptr<UpdateChecking> forBundle(const BundleInfo &bundle, LaunchEnvironment launch,
-                                                     const ThemeManager &themes);
+                                                     const ThemeManager &themes, NetworkSession &network);
 
-    // Every check runs with `setup`, its interactivity and network access aside.
-    UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch, UpdateCheckDialogs::Decorate decorate = {});
+    // Every check runs with `setup`, its interactivity aside, and sends through `network` (which
+    // outlives it) once the first check starts.
+    UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launch, NetworkSession &network,
+                   UpdateCheckDialogs::Decorate decorate = {});
     ~UpdateChecking();
 
     QCoro::Task<> check(bool interactive);
@@ -41,7 +43,7 @@ public:
 private:
     UpdateCheck::Setup m_setup;
     LaunchEnvironment m_launch;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    NetworkSession &m_network;
     UpdateCheckDialogs m_dialogs;
     QTimer m_launchCheck;
     bool m_running = false;

@@ -12,13 +12,17 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
 #include "model/StoredProject.h"
+#include "net/NetworkError.h"
+#include "net/NetworkSession.h"
 #include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
+#include "sync/harvest/HarvestAPI.h"
 #include "text/UuidText.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -253,6 +257,25 @@ private slots:
         const std::shared_ptr<SyncProvider> provider = factories.at(kind)(s.model());
         QCOMPARE(provider->kind(), kind);
         QVERIFY(!provider->isConnected());
+    }
+
+    // Making a network access manager loads Qt's network backends, which a local profile's launch
+    // does not need; the first remote call makes the one that every later call shares.
+    void makesTheNetworkAccessForTheFirstRemoteCall()
+    {
+        Scene s;
+        AppComposition &composition = s.start(Launch::normal);
+        QVERIFY(!composition.network().findChild<QNetworkAccessManager *>());
+
+        HarvestAPI harvest = composition.harvestAPI();
+        // The discard port on this machine: refused at once, after the request went out.
+        harvest.setAccountsURL(QUrl(QStringLiteral("http://127.0.0.1:9/api/v2/accounts")));
+        QVERIFY_THROWS_EXCEPTION(NetworkError, awaitTask(harvest.fetchAccounts(QStringLiteral("token"))));
+        QCOMPARE(composition.network().findChildren<QNetworkAccessManager *>().size(), 1);
+
+        const auto server = composition.syncProviderFactories().at(SyncProviderKind::tevraServer)(s.model());
+        QCOMPARE(server->kind(), SyncProviderKind::tevraServer);
+        QCOMPARE(composition.network().findChildren<QNetworkAccessManager *>().size(), 1);
     }
 
     void callbacksOutliveTheModelHarmlessly()

@@ -102,7 +102,7 @@ QCoro::Task<QByteArray> HarvestAPI::send(QUrl url, QByteArray method, QString to
 
     HttpResponse response;
     try {
-        response = co_await SafeNetworkRequest(api.m_session, api.m_timeout).send(request, api.m_cancellation);
+        response = co_await SafeNetworkRequest(api.m_session(), api.m_timeout).send(request, api.m_cancellation);
     } catch (const AppError &error) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Harvest API transport failed for %1 %2 after %3 ms: %4")
                                                .arg(methodText, description)

@@ -3,6 +3,7 @@
 #include "HarvestAPIError.h"
 #include "net/JsonDecodingError.h"
 #include "net/NetworkError.h"
+#include "net/NetworkSession.h"
 #include "net/TaskCancellation.h"
 #include "net/UrlPath.h"
 #include "prefs/BundleInfo.h"
@@ -11,7 +12,17 @@
 #include <QUrlQuery>
 
 HarvestAPI::HarvestAPI(QNetworkAccessManager *session)
-    : m_session(session),
+    : HarvestAPI(std::function([session = QPointer(session)] { return session.data(); }))
+{
+}
+
+HarvestAPI::HarvestAPI(NetworkSession *session)
+    : HarvestAPI(std::function([session = QPointer(session)] { return session ? session->manager() : nullptr; }))
+{
+}
+
+HarvestAPI::HarvestAPI(std::function<QNetworkAccessManager *()> session)
+    : m_session(std::move(session)),
       m_accountsURL(defaultAccountsURL()),
       m_baseURL(defaultBaseURL()),
       m_userAgent(defaultUserAgent()),

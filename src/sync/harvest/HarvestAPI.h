@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class NetworkSession;
+
 // The client of the Harvest API v2 and of the identity service's accounts list. A value: copy it
 // freely; calls copy it before they wait, so it may go away while they run. Requests go through
 // SafeNetworkRequest (https only, no token across hosts, 60 s timeout as an offline error); a
@@ -30,6 +32,8 @@ public:
     using Sleep = std::function<QCoro::Task<>(double seconds, TaskCancellation *cancellation)>;
 
     explicit HarvestAPI(QNetworkAccessManager *session);
+    // Requests go through the manager `session` makes for the first of them.
+    explicit HarvestAPI(NetworkSession *session);
 
     static QUrl defaultAccountsURL();
     static QUrl defaultBaseURL();
@@ -87,9 +91,12 @@ public:
     static std::optional<double> retryAfterSeconds(const QByteArray &value);
 
 private:
+    explicit HarvestAPI(std::function<QNetworkAccessManager *()> session);
+
     static void logDecodeFailure(const QByteArray &method, const QUrl &url, const QString &description);
 
-    QPointer<QNetworkAccessManager> m_session;
+    // The manager of the next request; none once it is gone.
+    std::function<QNetworkAccessManager *()> m_session;
     QUrl m_accountsURL;
     QUrl m_baseURL;
     QString m_userAgent;

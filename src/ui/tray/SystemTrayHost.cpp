@@ -22,7 +22,13 @@ SystemTrayHost::SystemTrayHost(QObject *parent) : TrayHost(parent)
 
 void SystemTrayHost::setIcon(const QImage &image)
 {
-    m_icon.setIcon(QIcon(QPixmap::fromImage(image)));
+    auto icon = m_icons.constFind(image.cacheKey());
+    if (icon == m_icons.cend()) {
+        if (m_icons.size() >= maximumIcons)
+            m_icons.clear();
+        icon = m_icons.insert(image.cacheKey(), QIcon(QPixmap::fromImage(image)));
+    }
+    m_icon.setIcon(*icon);
     if (!m_icon.isVisible())
         m_icon.show();
 }

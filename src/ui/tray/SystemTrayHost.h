@@ -1,16 +1,24 @@
 #pragma once
 
 #include "TrayHost.h"
+#include "tray/RingImageCache.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QSystemTrayIcon>
 
 // The tray icon of the desktop: a StatusNotifierItem where the session has a watcher, else an
-// X11 tray icon (Qt decides at the first tray query in the process). Shown from the start.
+// X11 tray icon (Qt decides at the first tray query in the process). Shown from the start. The
+// pulse shows the same frames over and over, so each image (by its cache key) is converted to an
+// icon once; the icons of the last `maximumIcons` images are kept.
 class SystemTrayHost final : public TrayHost
 {
     Q_OBJECT
 
 public:
+    // One pulse cycle's frames.
+    static constexpr qsizetype maximumIcons = RingImageCache::maximumImages;
+
     explicit SystemTrayHost(QObject *parent = nullptr);
 
     void setIcon(const QImage &image) override;
@@ -22,4 +30,5 @@ public:
 
 private:
     QSystemTrayIcon m_icon;
+    QHash<qint64, QIcon> m_icons;
 };

@@ -2,6 +2,7 @@
 #include "ShownTexts.h"
 #include "TestRegistry.h"
 #include "app/UpdateChecking.h"
+#include "net/NetworkSession.h"
 #include "updater/InstalledBundle.h"
 #include "updater/SelfUpdaterLaunch.h"
 #include "updater/UpdateCheckTranslations.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,7 +65,7 @@ struct Scene {
         setup.updaterProgram = program;
         setup.updaterFolder = updaterFolder();
         setup.caskTimeout = std::chrono::milliseconds(3000);
-        updates = std::make_unique<UpdateChecking>(setup, LaunchEnvironment{{QStringLiteral("tickwell")}, {}});
+        updates = std::make_unique<UpdateChecking>(setup, LaunchEnvironment{{QStringLiteral("tickwell")}, {}}, network);
     }
 
     QString install() const { return root.filePath(QStringLiteral("opt/Tickwell")); }
@@ -90,6 +92,7 @@ struct Scene {
 
     QTemporaryDir root;
     FakeHttpServer server;
+    NetworkSession network;
     std::unique_ptr<UpdateChecking> updates;
 };
 
@@ -150,6 +153,22 @@ private slots:
         }
         if (!installs)
             QVERIFY(!QFileInfo::exists(s.updaterFolder()));
+    }
+
+    // A network access manager loads Qt's network backends as it is made: the launch leaves that to
+    // the first check that sends.
+    void makesItsNetworkAccessForTheFirstCheck()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.0,57"))));
+        auto launchCheck = s.updates->checkIfDueAfterLaunch();
+        QVERIFY(!s.network.findChild<QNetworkAccessManager *>());
+
+        bool ended = false;
+        auto check = runToEnd(s.updates->check(false), ended);
+        QTRY_VERIFY(ended);
+        QCOMPARE(s.server.requestsTo(caskPath).size(), 1);
+        QCOMPARE(s.network.findChildren<QNetworkAccessManager *>().size(), 1);
     }
 };
 

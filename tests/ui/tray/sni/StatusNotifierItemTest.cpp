@@ -64,13 +64,10 @@ QVariant itemProperty(const QString &service, const QString &name)
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-// The tooltip's title and text: (icon name, icons, title, text).
-QString toolTipText(const QString &service)
+// The pixels of each size of an icon sent as an array of (width, height, pixels).
+QList<QByteArray> readIconPixmaps(const QDBusArgument &argument)
 {
-    const auto argument = itemProperty(service, QStringLiteral("ToolTip")).value<QDBusArgument>();
-    QString iconName, title, text;
-    argument.beginStructure();
-    argument >> iconName;
+    QList<QByteArray> images;
     argument.beginArray();
     while (!argument.atEnd()) {
         int width = 0, height = 0;
@@ -78,11 +75,36 @@ QString toolTipText(const QString &service)
         argument.beginStructure();
         argument >> width >> height >> pixels;
         argument.endStructure();
+        images.append(pixels);
     }
     argument.endArray();
+    return images;
+}
+
+// The tooltip's title and text: (icon name, icons, title, text).
+QString toolTipText(const QString &service)
+{
+    const auto argument = itemProperty(service, QStringLiteral("ToolTip")).value<QDBusArgument>();
+    QString iconName, title, text;
+    argument.beginStructure();
+    argument >> iconName;
+    readIconPixmaps(argument);
     argument >> title >> text;
     argument.endStructure();
     return title + QLatin1Char('\n') + text;
+}
+
+// The item's icon as its host reads it: the pixels of each size.
+QList<QByteArray> iconPixmaps(const QString &service)
+{
+    return readIconPixmaps(itemProperty(service, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+}
+
+QImage filled(const QColor &color)
+{
+    QImage image(22, 22, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
 }
 
 // Every label of a DBusMenu layout (id, properties, children), depth first, with the ids by label.
@@ -180,6 +202,36 @@ private slots:
         QStringList labels;
         collectLabels(layout.arguments().at(1).value<QDBusArgument>(), labels);
         QVERIFY2(labels.contains(QStringLiteral("Stop Acme (0:01)")), qPrintable(labels.join(QLatin1String(" | "))));
+    }
+
+    // The pulse shows the same frames over and over: a frame shown again is the icon it was
+    // converted to the first time, with its own pixels on the bus.
+    void framesShownAgainKeepTheirIcon()
+    {
+        FakeStatusNotifierWatcher watcher;
+        QVERIFY(watcher.registerOnBus());
+        SystemTrayHost host;
+        const QImage red = filled(Qt::red);
+        const QImage blue = filled(Qt::blue);
+        host.setIcon(red);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.items().size(), 1, 5000);
+        const QString service = watcher.items().first().section(QLatin1Char('/'), 0, 0);
+        const qint64 redIcon = host.icon().icon().cacheKey();
+        QTRY_VERIFY_WITH_TIMEOUT(!iconPixmaps(service).isEmpty(), 5000);
+        const QList<QByteArray> redPixels = iconPixmaps(service);
+
+        host.setIcon(blue);
+        QVERIFY(host.icon().icon().cacheKey() != redIcon);
+        QVERIFY(iconPixmaps(service) != redPixels);
+        host.setIcon(red);
+        QCOMPARE(host.icon().icon().cacheKey(), redIcon);
+        QCOMPARE(iconPixmaps(service), redPixels);
+
+        // More frames than a cycle has: the oldest go, and every frame still shows its own pixels.
+        for (int shade = 0; shade <= SystemTrayHost::maximumIcons; ++shade)
+            host.setIcon(filled(QColor(0, shade, 0)));
+        host.setIcon(red);
+        QCOMPARE(iconPixmaps(service), redPixels);
     }
 
     // Through a StatusNotifierItem host the icon's position is unknown: activating the item shows
