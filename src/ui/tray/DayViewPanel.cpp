@@ -26,7 +26,8 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocus);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
+        // Before the panel has had the focus, a loss is the late news of an earlier window's.
+        if (state != Qt::ApplicationActive && !m_awaitingFocus)
             hideForFocusLoss();
     });
     connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
@@ -137,7 +138,9 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
         setWindowOpacity(0);
         move(m_restingOrigin - QPoint(0, slideDistance()));
     }
-    m_awaitingFocus = !isActiveWindow();
+    // A panel shown again may still count as active for Qt, until the server's news of its hiding
+    // arrives.
+    m_awaitingFocus = !isVisible() || !isActiveWindow();
     show();
     raise();
     activateWindow();

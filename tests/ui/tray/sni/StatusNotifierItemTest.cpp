@@ -133,6 +133,16 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// The window holding the X server's input focus. Qt's own focus window can still name a window
+// that hid and shows again before the server has moved the focus to it.
+WId xFocus()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    query.waitForFinished();
+    return query.readAllStandardOutput().trimmed().toULongLong();
+}
+
 } // namespace
 
 // The tray item as a StatusNotifierItem: the watcher appears only a second after the start, as a
@@ -290,6 +300,8 @@ private slots:
             frame = panel.frameGeometry();
             QCOMPARE(frame.topRight(), available.topRight());
             QTRY_COMPARE(QGuiApplication::focusWindow(), panel.windowHandle());
+            // Escape goes to the window the server gives the keys to.
+            QTRY_COMPARE(xFocus(), panel.winId());
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
             QTRY_VERIFY(!f.model.isDayViewPopoverVisible());
             QTRY_VERIFY(!panel.isVisible());
