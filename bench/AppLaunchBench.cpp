@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,6 +44,15 @@ constexpr int waitMs = 10000;
 constexpr auto desktopMarker = "TICKWELL_BENCH_DESKTOP";
 
 FakeStatusNotifierWatcher *watcher = nullptr;
+
+// A session's runtime folder lives in memory (/run/user/<uid>): on disk, the instance lock's sync
+// would count against every launch.
+QString runtimeFolderTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    return base + QStringLiteral("/bench_AppLaunchBench-XXXXXX");
+}
 
 // The application's folders for one kind of start: settings (onboarded, no release notes, the
 // window or not, the day's automatic backup made or due) and a copy of the benchmark profile, its
@@ -105,9 +115,10 @@ private:
 
     QString data() const { return m_folder.filePath(QStringLiteral("data")); }
     QString config() const { return m_folder.filePath(QStringLiteral("config")); }
-    QString runtime() const { return m_folder.filePath(QStringLiteral("runtime")); }
+    QString runtime() const { return m_runtime.path(); }
 
     QTemporaryDir m_folder;
+    QTemporaryDir m_runtime{runtimeFolderTemplate()};
 };
 
 // A launched program, stopped as the desktop stops it when it goes.
