@@ -19,24 +19,27 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-// A real click of the first button at the centre of the rectangle, through the X server.
-bool click(const QRect &global)
+// A real click of the first button at the centre of the widget's rectangle, through the X server.
+// Aimed at its window where the server has it: the window manager may still be moving the window
+// while Qt has its old place.
+bool click(const QWidget *widget, const QRect &rect)
 {
-    const QPoint at = global.center();
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+    const QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, rect.center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                    QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-QRect globalRect(const QWidget *widget)
+bool click(const QWidget *widget)
 {
-    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+    return click(widget, widget->rect());
 }
 
 // The timeline's popover editor as the week view opens it over the active main window, after a
 // click on the timeline.
 QPointer<EntryEditorWindow> openPopover(EditorViewScene &s)
 {
-    if (!click(QRect(s.mainWindow.mapToGlobal(QPoint(40, 40)), QSize(20, 20))))
+    if (!click(&s.mainWindow, QRect(QPoint(40, 40), QSize(20, 20))))
         qWarning("xdotool did not click");
     QPointer<EntryEditorWindow> window = new EntryEditorWindow(
         s.f.model, s.host, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover, &s.mainWindow);
@@ -76,15 +79,14 @@ void chooseWithThePointer()
         {false, other->id()}, {false, s.project->id()}, {true, design->id()}, {true, s.task->id()}};
     for (const auto &[tasks, pick] : picks) {
         const auto shownList = [picker, tasks = tasks] { return tasks ? picker->taskList() : picker->projectList(); };
-        QVERIFY(click(globalRect(tasks ? picker->taskField() : picker->projectField())));
+        QVERIFY(click(tasks ? picker->taskField() : picker->projectField()));
         QTRY_VERIFY(shownList());
         PickerListPopup *list = shownList();
         QVERIFY(QTest::qWaitForWindowExposed(list));
         const int row = list->listModel().rowOf(pick);
         QVERIFY(row >= 0);
         PickerListView *rows = list->listView();
-        const QRect rowRect = rows->visualRect(rows->model()->index(row, 0));
-        QVERIFY(click(QRect(rows->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size())));
+        QVERIFY(click(rows->viewport(), rows->visualRect(rows->model()->index(row, 0))));
 
         QTRY_VERIFY(!shownList());
         QCOMPARE(tasks ? view.model().taskId() : view.model().projectId(), std::optional(pick));
