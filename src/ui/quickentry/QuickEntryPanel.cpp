@@ -49,13 +49,19 @@ void calmInputMethods(QWidget &root)
 
 QuickEntryPanel::QuickEntryPanel(AppModel &model, ThemeManager &themes, ShellWindowing &windows, Hooks hooks,
                                  QObject *parent)
-    : QObject(parent), m_model(model), m_themes(themes), m_windows(windows), m_hooks(std::move(hooks))
+    : QObject(parent),
+      m_model(model),
+      m_themes(themes),
+      m_windows(windows),
+      m_hooks(std::move(hooks)),
+      m_focus([this](const QWindow *window) { return ownsWindow(window); })
 {
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &QuickEntryPanel::followFocus);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            close(false);
+    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] {
+        if (m_window)
+            m_window->activateWindow();
     });
+    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] { close(false); });
+    connect(&m_focus, &PanelFocusWatch::applicationLeft, this, [this] { close(false); });
 }
 
 QuickEntryPanel::~QuickEntryPanel()
@@ -96,6 +102,7 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
     m_window->raise();
     m_window->activateWindow();
     m_overlay->focusField();
+    m_focus.start(true);
 }
 
 QuickEntryOverlay *QuickEntryPanel::overlay() const
@@ -135,6 +142,7 @@ void QuickEntryPanel::close(bool restoreFocus)
     QWidget *window = m_window;
     m_window = nullptr;
     m_overlay = nullptr;
+    m_focus.stop();
     // The focus is handed on before the panel goes: a window manager that saw the focused panel go
     // first would give the focus to another window meanwhile (another of ours hides the day panel).
     if (restoreFocus) {
@@ -168,14 +176,6 @@ bool QuickEntryPanel::ownsWindow(const QWindow *window) const
         if (step == m_window->windowHandle())
             return true;
     return false;
-}
-
-void QuickEntryPanel::followFocus(QWindow *window)
-{
-    // None: the application is losing the focus, which its state change reports. A hidden window
-    // is a replaced panel whose activation arrives late.
-    if (isOpen() && window && window->isVisible() && !ownsWindow(window))
-        close(false);
 }
 
 bool QuickEntryPanel::isWindowVisible(QuickCommandWindow window) const

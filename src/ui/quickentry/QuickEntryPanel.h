@@ -2,6 +2,7 @@
 
 #include "core/QuickEntryPanelControlling.h"
 #include "quickentry/QuickEntryHost.h"
+#include "shell/PanelFocusWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,8 @@ class ThemeManager;
 // The floating window quick entry is typed in: frameless and always on top, on the screen under
 // the pointer, centred horizontally with its centre 0.14 of the screen's available height above
 // the middle. While the day panel shows, it opens as that panel's child. It closes when the focus
-// goes to another window or application; closed by the overlay, it gives the focus back to the day
+// goes to another window or application, once it has had the focus (`PanelFocusWatch` tells the
+// user's leaving from what opened it settling); closed by the overlay, it gives the focus back to the day
 // panel it was attached to, or on X11 to the window that was active before (on Wayland the
 // compositor decides). A new opening replaces an open panel. Nothing opens under the test runner.
 // Main thread only.
@@ -66,7 +68,6 @@ protected:
 
 private:
     void place();
-    void followFocus(QWindow *window);
     bool ownsWindow(const QWindow *window) const;
 
     AppModel &m_model;
@@ -76,4 +77,5 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QuickEntryOverlay> m_overlay;
     std::optional<quint32> m_previousWindow;
+    PanelFocusWatch m_focus;
 };

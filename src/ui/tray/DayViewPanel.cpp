@@ -16,7 +16,11 @@
 #include <QWindow>
 
 DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent)
-    : DayViewPanelWindow(parent), m_model(model), m_themes(themes), m_factory(std::move(factory))
+    : DayViewPanelWindow(parent),
+      m_model(model),
+      m_themes(themes),
+      m_factory(std::move(factory)),
+      m_focus([this](const QWindow *window) { return ownsWindow(window); })
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(localizedText(QStringLiteral("commands.day_view")));
@@ -24,12 +28,9 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     bindThemeRoot(this, themes);
     resize(int(DayViewPanelGeometry::maximumWidth), int(DayViewPanelGeometry::maximumHeight));
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocus);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        // Before the panel has had the focus, a loss is the late news of an earlier window's.
-        if (state != Qt::ApplicationActive && !m_awaitingFocus)
-            hideForFocusLoss();
-    });
+    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] { activateWindow(); });
+    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, &DayViewPanel::hidePanel);
+    connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
     connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &DayViewPanel::screensChanged);
     for (QScreen *screen : QGuiApplication::screens())
@@ -140,7 +141,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
     }
     // A panel shown again may still count as active for Qt, until the server's news of its hiding
     // arrives.
-    m_awaitingFocus = !isVisible() || !isActiveWindow();
+    m_focus.start(!isVisible() || !isActiveWindow());
     show();
     raise();
     activateWindow();
@@ -155,6 +156,7 @@ void DayViewPanel::hidePanel()
         closeAttachedQuickEntry();
     closeOpenDialogs();
     m_model.setIsDayViewPopoverVisible(false);
+    m_focus.stop();
     qApp->removeEventFilter(this);
     animateTo(m_restingOrigin - QPoint(0, slideDistance()), 0, hideDurationMs);
 }
@@ -244,25 +246,6 @@ void DayViewPanel::closeOpenDialogs()
         else
             widget->close();
     }
-}
-
-void DayViewPanel::followFocus(QWindow *window)
-{
-    // None: the application is losing the focus, which its state change reports.
-    if (!isShown() || !window || !window->isVisible())
-        return;
-    if (ownsWindow(window)) {
-        m_awaitingFocus = false;
-        return;
-    }
-    // Before the panel had the focus, the focus going back to the window that had it is what opened
-    // the panel settling (the tray menu closing): the panel asks for the focus again, once.
-    if (m_awaitingFocus) {
-        m_awaitingFocus = false;
-        activateWindow();
-        return;
-    }
-    hidePanel();
 }
 
 void DayViewPanel::screensChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DayViewPanelWindow.h"
+#include "shell/PanelFocusWatch.h"
 #include "tray/DayViewPanelGeometry.h"
 
 #include <QElapsedTimer>
@@ -71,7 +72,6 @@ private:
     QList<QWidget *> openDialogs() const;
     void closeOpenDialogs();
     int slideDistance() const;
-    void followFocus(QWindow *window);
     void hideForFocusLoss();
     void screensChanged();
 
@@ -88,6 +88,5 @@ private:
     double m_opacityStart = 0;
     double m_opacityTarget = 0;
     QElapsedTimer m_focusLossHide;
-    // Shown and not yet given the focus.
-    bool m_awaitingFocus = false;
+    PanelFocusWatch m_focus;
 };

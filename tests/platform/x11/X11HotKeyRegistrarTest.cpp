@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 #include <qguiapplication_platform.h>
 
@@ -339,6 +340,30 @@ private slots:
             // Past the server's repeat delay (660 ms unless set otherwise) the presses repeat.
             QTRY_VERIFY_WITH_TIMEOUT(sent.count - sentBefore > 3, 5000);
             QVERIFY(keyUp("ctrl+alt+t"));
+            settle();
+            QCOMPARE(presses.count(), round);
+        }
+    }
+
+    // The application is busy while a held key repeats and is let go: the repeats and the release
+    // wait in its queue while the server already shows the key up. They are repeats all the same.
+    void keyLetGoWhileTheApplicationIsBusyPressesOnce()
+    {
+        X11HotKeyRegistrar registrar;
+        QSignalSpy presses(&registrar, &HotKeyRegistrar::pressed);
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+        RawPresses sent(m_client.keyCode(symbolT));
+        for (int round = 1; round <= 2; ++round) {
+            const int sentBefore = sent.count;
+            QVERIFY(keyDown("ctrl+alt+t"));
+            QTRY_COMPARE(presses.count(), round);
+            QTRY_VERIFY_WITH_TIMEOUT(sent.count - sentBefore > 3, 5000);
+            QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"),
+                                            {QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("keyup"),
+                                             QStringLiteral("ctrl+alt+t")}));
+            // Busy past the release: the server's state is ahead of the events still queued.
+            QThread::msleep(800);
+            QTRY_VERIFY(!m_client.isKeyDown(m_client.keyCode(symbolT)));
             settle();
             QCOMPARE(presses.count(), round);
         }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QWindow;
+
+// Tells a floating panel (quick entry, the day panel) that the user left it: the focus went to a
+// window of the application the panel does not own, or to another application. Two kinds of news
+// are not the user's. Before the panel first had the focus, a change is what opened it settling
+// (a tray menu handing the focus back to the window it came from, a window manager's late word):
+// the panel asks for the focus again, once, and a loss of the application's focus waits. And on
+// X11 a keyboard grab, the hot key's own included, makes the application look inactive for a
+// moment until the focus news that follows it arrives: a loss of the application's focus counts
+// only when it still holds once the events already queued have been handled. Main thread only.
+class PanelFocusWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Owns = std::function<bool(const QWindow *)>;
+
+    explicit PanelFocusWatch(Owns owns, QObject *parent = nullptr);
+
+    // From a showing until `stop`; `awaitingFocus` while the panel has not had the focus yet.
+    void start(bool awaitingFocus);
+    void stop();
+    bool isAwaitingFocus() const { return m_watching && m_awaitingFocus; }
+
+signals:
+    // Before the panel had the focus, the focus went to another window of the application.
+    void focusWanted();
+    // The focus went to another window of the application.
+    void focusMovedAway();
+    // The application lost the focus to another application.
+    void applicationLeft();
+
+private:
+    void followFocus(QWindow *window);
+    void followApplicationState(Qt::ApplicationState state);
+    void confirmApplicationLeft();
+
+    Owns m_owns;
+    bool m_watching = false;
+    bool m_awaitingFocus = false;
+    bool m_confirming = false;
+};
