@@ -18,11 +18,11 @@ class ThemeManager;
 // The floating window quick entry is typed in: frameless and always on top, on the screen under
 // the pointer, centred horizontally with its centre 0.14 of the screen's available height above
 // the middle. While the day panel shows, it opens as that panel's child. It closes when the focus
-// goes to another window or application, once it has had the focus (`PanelFocusWatch` tells the
-// user's leaving from what opened it settling); closed by the overlay, it gives the focus back to the day
-// panel it was attached to, or on X11 to the window that was active before (on Wayland the
-// compositor decides). A new opening replaces an open panel. Nothing opens under the test runner.
-// Main thread only.
+// goes to another window or application once it has had the focus (`PanelFocusWatch` tells the
+// user leaving from what opened it settling); closed by the overlay, it gives the focus back to
+// the day panel it was attached to, or on X11 to the window that was active before (on Wayland
+// the compositor decides). A new opening replaces an open panel. Nothing opens under the test
+// runner. Main thread only.
 class QuickEntryPanel : public QObject, public QuickEntryPanelControlling, public QuickEntryHost
 {
     Q_OBJECT

@@ -56,16 +56,6 @@ public:
                                     xcb_ungrab_key_checked(m_connection, xcb_keycode_t(keyCode), m_root, modifiers)));
     }
 
-    // Whether the server's keyboard state shows the key down now.
-    bool isKeyDown(quint32 keyCode) const
-    {
-        xcb_query_keymap_reply_t *keymap =
-            xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr);
-        const bool down = keymap && (keymap->keys[keyCode / 8] & (1u << (keyCode % 8)));
-        std::free(keymap);
-        return down;
-    }
-
     // Runs xdotool with the arguments; true when it ended with status 0.
     static bool xdotool(const QStringList &arguments)
     {

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "X11Client.h"
+#include "XServerProbe.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "prefs/HotKeyCombo.h"
 
@@ -353,6 +354,7 @@ private slots:
         QSignalSpy presses(&registrar, &HotKeyRegistrar::pressed);
         QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
         RawPresses sent(m_client.keyCode(symbolT));
+        XServerProbe server;
         for (int round = 1; round <= 2; ++round) {
             const int sentBefore = sent.count;
             QVERIFY(keyDown("ctrl+alt+t"));
@@ -363,8 +365,8 @@ private slots:
                                              QStringLiteral("ctrl+alt+t")}));
             // Busy past the release: the server's state is ahead of the events still queued.
             QThread::msleep(800);
-            QTRY_VERIFY(!m_client.isKeyDown(m_client.keyCode(symbolT)));
-            settle();
+            QTRY_VERIFY(!server.isKeyDown(m_client.keyCode(symbolT)));
+            QVERIFY(server.catchUp());
             QCOMPARE(presses.count(), round);
         }
     }

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
+#include "XServerProbe.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "services/GlobalHotKey.h"
 #include "ui/quickentry/QuickEntryPanel.h"
@@ -61,7 +62,7 @@ struct HotKeyScene : TrayTestScene {
     ~HotKeyScene() { quickEntry->close(false); }
 
     bool isOpen() const { return quickEntry->isOpen(); }
-    QWindow *quickEntryWindow() const { return quickEntry->window()->windowHandle(); }
+    QWindow *quickEntryWindow() const { return quickEntry->window() ? quickEntry->window()->windowHandle() : nullptr; }
 
     X11HotKeyRegistrar registrar;
     GlobalHotKey hotKey{registrar};
@@ -90,6 +91,7 @@ private slots:
     void secondPressGivesTheFocusBack()
     {
         HotKeyScene scene;
+        XServerProbe server;
         QCOMPARE(scene.f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::registered));
         scene.work.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
@@ -102,8 +104,14 @@ private slots:
             QTRY_VERIFY(scene.isOpen());
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
             QVERIFY(xdotool("keyup"));
+            // It stays once what could end it has arrived: the release, the window manager's focus
+            // change and the end of the grab.
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QTRY_COMPARE(server.inputFocus(), quint32(scene.quickEntry->window()->winId()));
+            QVERIFY(server.catchUp());
             QTest::qWait(300);
             QVERIFY(scene.isOpen());
+            QCOMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
 
             QVERIFY(xdotool("key"));
             QTRY_VERIFY(!scene.isOpen());
@@ -119,6 +127,7 @@ private slots:
         const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
         QVERIFY(tray.isRunning());
         HotKeyScene scene;
+        XServerProbe server;
         scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
         SystemTrayHost host;
         MenuBarController::DayPanel hooks;
@@ -146,6 +155,9 @@ private slots:
             QTRY_VERIFY(!scene.isOpen());
             QVERIFY(xdotool("keyup"));
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QTRY_COMPARE(server.inputFocus(), quint32(scene.dayPanel.winId()));
+            QVERIFY(server.catchUp());
             QTest::qWait(300);
             QVERIFY(scene.f.model.isDayViewPopoverVisible());
             QCOMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+// What the test's X server holds now (the keyboard, the input focus), read on the application's
+// own connection, and a way to let the application catch up with it: `catchUp` returns once the
+// application has handled every event the server sent it before the call (a message it sends
+// itself comes back behind them), and what those events posted for the next turn of the loop.
+// A test that checks that something stays first lets the events that could end it arrive.
+class XServerProbe final : public QAbstractNativeEventFilter
+{
+public:
+    XServerProbe() : m_connection(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection())
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(m_connection);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~XServerProbe() override
+    {
+        qGuiApp->removeNativeEventFilter(this);
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    XServerProbe(const XServerProbe &) = delete;
+    XServerProbe &operator=(const XServerProbe &) = delete;
+
+    bool isKeyDown(quint32 keyCode) const
+    {
+        const Reply<xcb_query_keymap_reply_t> keymap(
+            xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+        return keymap && (keymap->keys[keyCode / 8] & (1u << (keyCode % 8)));
+    }
+
+    // The window that has the keyboard focus on the server; 0 when none.
+    quint32 inputFocus() const
+    {
+        const Reply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        return focus ? focus->focus : 0;
+    }
+
+    bool catchUp(int timeoutMs = 10000)
+    {
+        xcb_client_message_event_t marker{};
+        marker.response_type = XCB_CLIENT_MESSAGE;
+        marker.format = 32;
+        marker.window = m_window;
+        marker.type = XCB_ATOM_INTEGER;
+        marker.data.data32[0] = ++m_sent;
+        xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&marker));
+        xcb_flush(m_connection);
+        if (!QTest::qWaitFor([this] { return m_seen == m_sent; }, timeoutMs))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_client_message_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE || event->window != m_window)
+            return false;
+        m_seen = event->data.data32[0];
+        return true;
+    }
+
+private:
+    struct Free {
+        void operator()(void *pointer) const { std::free(pointer); }
+    };
+    template <typename T>
+    using Reply = std::unique_ptr<T, Free>;
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window = 0;
+    quint32 m_sent = 0;
+    quint32 m_seen = 0;
+};
