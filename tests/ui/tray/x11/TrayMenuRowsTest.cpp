@@ -1,0 +1,237 @@
+#include "EphemeralDefaults.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
+#include "XServerProbe.h"
+#include "app/TickwellApp.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "ui/theme/MenuActions.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleHints>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+enum class Pick { mouse, keyboard };
+// What the user works in when opening the tray's menu.
+enum class Before { mainWindow, settings };
+
+QWidget *shownWidget(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+QMenu *trayMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->objectName() == QLatin1String("statusItem.menu"))
+            return menu;
+    return nullptr;
+}
+
+bool isTrayIcon(const QWidget *widget)
+{
+    return qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+// Where the tray shows the icon: Qt's window for it, embedded in the tray.
+std::optional<QRect> trayIconGeometry()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (isTrayIcon(widget) && widget->isVisible())
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return std::nullopt;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Clicks apart by more than the double-click interval, as separate clicks of a user.
+bool clickAt(const QPoint &point, int button)
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+bool press(const char *key)
+{
+    return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+QWidget *anyWidget(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName)
+            return widget;
+    return nullptr;
+}
+
+// The row titled `title` among `actions` and their submenus'.
+QAction *findRow(const QList<QAction *> &actions, const QString &title)
+{
+    for (QAction *action : actions) {
+        if (action->text() == MenuActions::text(title))
+            return action;
+        if (action->menu())
+            if (QAction *found = findRow(action->menu()->actions(), title))
+                return found;
+    }
+    return nullptr;
+}
+
+// The main window as the user left it after launch, and Settings over it when asked, through the
+// main window's menu.
+void openWorkingWindows(Before before)
+{
+    QWidget *main = anyWidget(QStringLiteral("tickwell-main"));
+    main->show();
+    main->raise();
+    main->activateWindow();
+    if (before == Before::settings) {
+        auto *bar = main->findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QAction *settings = bar ? findRow(bar->actions(), localizedText(QStringLiteral("commands.settings"))) : nullptr;
+        QVERIFY(settings);
+        settings->trigger();
+    }
+}
+
+// Every window of the application closed, as after the user closed them; the tray icon stays.
+void closeEverything()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !isTrayIcon(widget))
+            widget->close();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Pick)
+Q_DECLARE_METATYPE(Before)
+
+// The whole application in this process, in memory, on a desktop with a window manager and an
+// XEmbed tray: every row of the tray's menu opens what it names, focused, and it stays open once
+// the menu's hand-back of the focus has arrived, whichever of the application's windows the user
+// was in. Chosen by mouse and by keyboard, twice each.
+class TrayMenuRowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+        m_tray = std::make_unique<XEmbedTrayProcess>(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(m_tray->isRunning());
+        m_app = std::make_unique<TickwellApp>(
+            LaunchEnvironment{{QStringLiteral("tickwell"), QStringLiteral("--in-memory-api")}, {}}, BundleInfo::main());
+        m_app->start();
+        // Without a StatusNotifierItem watcher the tray comes after its wait, in the XEmbed tray.
+        QTRY_VERIFY_WITH_TIMEOUT(trayIconGeometry().has_value(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWidget(QStringLiteral("tickwell-main")), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        closeEverything();
+        m_app.reset();
+    }
+
+    void opensWhatItNames_data()
+    {
+        QTest::addColumn<QString>("rowKey");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<Pick>("pick");
+        QTest::addColumn<Before>("before");
+        const QList<std::pair<const char *, const char *>> rows{
+            {"menu_bar.open_app", "tickwell-main"},
+            {"commands.quick_entry", "quickEntry.panel"},
+            {"menu_bar.show_day_panel", "statusItem.dayViewPanel"},
+            {"menu.clients_and_projects", "tickwell-projects"},
+            {"menu.weekly_overview", "tickwell-stats"},
+            {"commands.settings", "tickwell-settings"},
+            {"menu.about", "aboutDialog"},
+        };
+        for (const auto &[key, opened] : rows) {
+            for (const Pick pick : {Pick::mouse, Pick::keyboard}) {
+                for (const Before before : {Before::mainWindow, Before::settings}) {
+                    QTest::addRow("%s, %s, from %s", key, pick == Pick::mouse ? "mouse" : "keyboard",
+                                  before == Before::mainWindow ? "the main window" : "Settings")
+                        << key << opened << pick << before;
+                }
+            }
+        }
+    }
+
+    void opensWhatItNames()
+    {
+        QFETCH(QString, rowKey);
+        QFETCH(QString, opened);
+        QFETCH(Pick, pick);
+        QFETCH(Before, before);
+        const QString title = localizedText(rowKey, {appDisplayName()});
+        XServerProbe server;
+
+        for (int round = 0; round < 2; ++round) {
+            closeEverything();
+            QTRY_VERIFY(!QGuiApplication::focusWindow());
+            // The main window is shown after every launch; the user may be in Settings over it.
+            openWorkingWindows(before);
+            const QString working =
+                before == Before::mainWindow ? QStringLiteral("tickwell-main") : QStringLiteral("tickwell-settings");
+            QTRY_VERIFY(shownWidget(working));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), shownWidget(working)->windowHandle());
+
+            QVERIFY(clickAt(trayIconGeometry()->center(), 3));
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = trayMenu()) && menu->isVisible());
+            QAction *row = findRow(menu->actions(), title);
+            QVERIFY2(row, qPrintable(title));
+            if (pick == Pick::mouse) {
+                QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(row).center()), 1));
+            } else {
+                for (int step = 0; step < menu->actions().size() && menu->activeAction() != row; ++step) {
+                    const QAction *before = menu->activeAction();
+                    QVERIFY(press("Down"));
+                    QTRY_VERIFY(menu->activeAction() != before);
+                }
+                QCOMPARE(menu->activeAction(), row);
+                QVERIFY(press("Return"));
+            }
+            QTRY_VERIFY(!menu->isVisible());
+
+            // Shown and focused, and still so once the menu's hand-back of the focus has arrived.
+            QWidget *shown = nullptr;
+            QTRY_VERIFY((shown = shownWidget(opened)));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), shown->windowHandle());
+            QTRY_COMPARE(server.inputFocus(), quint32(shown->winId()));
+            QVERIFY(server.catchUp());
+            QTest::qWait(300);
+            QCOMPARE(shownWidget(opened), shown);
+            QCOMPARE(QGuiApplication::focusWindow(), shown->windowHandle());
+        }
+    }
+
+private:
+    TemporaryHome m_home;
+    EphemeralDefaults m_defaults;
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
+    std::unique_ptr<XEmbedTrayProcess> m_tray;
+    std::unique_ptr<TickwellApp> m_app;
+};
+
+TICKWELL_TEST(TrayMenuRowsTest)
+#include "TrayMenuRowsTest.moc"
