@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,6 +128,9 @@ QuickEntryHelpView::QuickEntryHelpView(Preferences &prefs, QWidget *parent) : QS
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Window);
     connect(&m_prefs, &Preferences::quickEntrySeparateTaskStepChanged, this, &QuickEntryHelpView::rebuild);
+    // Escape closes it, as it closes quick entry that it explains.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { window()->close(); });
     rebuild();
 }
 

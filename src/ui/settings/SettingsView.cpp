@@ -67,7 +67,6 @@ SettingsView::SettingsView(AppModel &model, SettingsTabFactories factories, Sync
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };
     shortcut(QKeySequence(Qt::Key_Escape), [this] { window()->close(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { window()->close(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { m_tabs->step(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { m_tabs->step(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { m_tabs->step(-1); });

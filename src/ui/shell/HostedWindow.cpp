@@ -3,6 +3,7 @@
 #include "shell/AppWindowSpec.h"
 
 #include <QHideEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *parent)
@@ -19,6 +20,8 @@ HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *pa
     m_layout->setSpacing(0);
     // The utility window stays when the application is left.
     setAttribute(Qt::WA_MacAlwaysShowToolWindow, spec.isUtility);
+    // The desktop's Close: as the title bar's button does (the main window hides).
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this, &QWidget::close);
     if (m_factory)
         rebuildContent();
 }

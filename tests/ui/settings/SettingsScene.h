@@ -3,22 +3,21 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "platform/SettableColorSchemeSource.h"
+#include "ui/shell/HostedWindow.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
+#include <QLayout>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 // A model on an in-memory store (started with `arguments`), a live theme manager, and a themed
-// top-level window to host a settings view or tab in.
+// settings window to host a settings view or tab in.
 struct SettingsScene {
     explicit SettingsScene(QStringList arguments = {})
         : fixture(AppModel::Options{LaunchEnvironment{QStringList{QStringLiteral("tickwell")} + arguments, {}}})
     {
         fixture.model.setColorSchemeSource(&desktop);
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
         bindThemeRoot(window.get(), manager);
     }
 
@@ -51,5 +50,6 @@ struct SettingsScene {
     AppModelFixture fixture;
     SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
     ThemeManager manager{fixture.prefs, fixture.model, true};
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<QWidget> window =
+        std::make_unique<HostedWindow>(AppWindow::settings, HostedWindow::ContentFactory());
 };

@@ -1,0 +1,152 @@
+#include "EphemeralDefaults.h"
+#include "TemporaryHome.h"
+#include "TestRegistry.h"
+#include "app/TickwellApp.h"
+#include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
+#include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/MenuActions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+QWidget *topLevel(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName)
+            return widget;
+    return nullptr;
+}
+
+QAction *findRow(const QList<QAction *> &actions, const QString &title)
+{
+    for (QAction *action : actions) {
+        if (action->text() == MenuActions::text(title))
+            return action;
+        if (action->menu())
+            if (QAction *found = findRow(action->menu()->actions(), title))
+                return found;
+    }
+    return nullptr;
+}
+
+// Chooses the row titled with `key` in the tray's menu, filled as when it is about to show.
+bool chooseTrayRow(const char *key)
+{
+    auto *menu = qobject_cast<QMenu *>(topLevel(QStringLiteral("statusItem.menu")));
+    if (!menu)
+        return false;
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QAction *row = findRow(menu->actions(), localizedText(QString::fromLatin1(key), {appDisplayName()}));
+    if (!row)
+        return false;
+    row->trigger();
+    return true;
+}
+
+} // namespace
+
+// The whole application in this process, in memory: Ctrl+W closes whichever of its windows is in
+// front, as the title bar's close button does (the main window hides and opens again as it was);
+// Escape also closes the quick-entry help. Each key twice, on the real content of each window.
+class WindowCloseKeysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_app = std::make_unique<TickwellApp>(
+            LaunchEnvironment{{QStringLiteral("tickwell"), QStringLiteral("--in-memory-api")}, {}}, BundleInfo::main());
+        m_app->start();
+        // Without a StatusNotifierItem watcher the tray comes after its wait.
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("statusItem.menu")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("tickwell-main")), 10000);
+    }
+
+    void cleanupTestCase() { m_app.reset(); }
+
+    void closesTheWindowInFront_data()
+    {
+        QTest::addColumn<QByteArray>("trayRow");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QKeyCombination>("keys");
+        const QKeyCombination ctrlW = Qt::CTRL | Qt::Key_W;
+        QTest::newRow("main window, Ctrl+W") << QByteArray("menu_bar.open_app") << "tickwell-main" << ctrlW;
+        QTest::newRow("Settings, Ctrl+W") << QByteArray("commands.settings") << "tickwell-settings" << ctrlW;
+        QTest::newRow("Statistics, Ctrl+W") << QByteArray("menu.weekly_overview") << "tickwell-stats" << ctrlW;
+        QTest::newRow("Projects, Ctrl+W") << QByteArray("menu.clients_and_projects") << "tickwell-projects" << ctrlW;
+        QTest::newRow("help, Ctrl+W") << QByteArray() << "tickwell-help" << ctrlW;
+        QTest::newRow("help, Escape") << QByteArray() << "tickwell-help" << QKeyCombination(Qt::Key_Escape);
+    }
+
+    void closesTheWindowInFront()
+    {
+        QFETCH(QByteArray, trayRow);
+        QFETCH(QString, window);
+        QFETCH(QKeyCombination, keys);
+        for (int round = 0; round < 2; ++round) {
+            if (trayRow.isEmpty())
+                openHelpFromTheMainWindow();
+            else
+                QVERIFY(chooseTrayRow(trayRow.constData()));
+            // The tray's rows run at the next turn of the event loop.
+            QWidget *shown = nullptr;
+            QTRY_VERIFY((shown = topLevel(window)) && shown->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+            QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+            QTRY_VERIFY(!shown->isVisible());
+            // Closed, not gone: the next opening shows the same window.
+            QCOMPARE(topLevel(window), shown);
+        }
+    }
+
+    // While the shortcut recorder records, Ctrl+W is a combination to record, not Close.
+    void theRecorderKeepsCtrlW()
+    {
+        QVERIFY(chooseTrayRow("commands.settings"));
+        QWidget *settings = nullptr;
+        QTRY_VERIFY((settings = topLevel(QStringLiteral("tickwell-settings"))) && settings->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto *recorder = settings->findChild<HotKeyRecorder *>();
+        QVERIFY(recorder);
+        auto *field = recorder->findChild<QAbstractButton *>(QStringLiteral("hotKeyRecorder.field"));
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Space);
+        QVERIFY(recorder->isRecording());
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(settings->isVisible());
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!recorder->isRecording());
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!settings->isVisible());
+    }
+
+private:
+    void openHelpFromTheMainWindow()
+    {
+        QVERIFY(chooseTrayRow("menu_bar.open_app"));
+        QWidget *main = topLevel(QStringLiteral("tickwell-main"));
+        QTRY_VERIFY(main->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto *bar = main->findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(bar);
+        QAction *help = findRow(bar->actions(), localizedText(QStringLiteral("commands.help"), {appDisplayName()}));
+        QVERIFY(help);
+        help->trigger();
+    }
+
+    TemporaryHome m_home;
+    EphemeralDefaults m_defaults;
+    std::unique_ptr<TickwellApp> m_app;
+};
+
+TICKWELL_TEST(WindowCloseKeysTest)
+#include "WindowCloseKeysTest.moc"
