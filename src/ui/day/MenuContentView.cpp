@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -363,16 +364,33 @@ void MenuContentView::applySizeBounds()
 {
     const QScreen *screen = this->screen();
     const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
-    const ContentSizeBounds bounds = m_model->sizeBounds(width);
-    setMinimumSize(int(bounds.minimumWidth), int(bounds.minimumHeight));
+    m_appliedRoomHeight = roomHeight();
+    const ContentSizeBounds bounds = m_model->sizeBounds(width, m_appliedRoomHeight);
+    const QSize minimum(int(bounds.minimumWidth), int(bounds.minimumHeight));
+    const bool changed = minimum != minimumSize();
+    setMinimumSize(minimum);
     updateGeometry();
+    // At once, so that a fit to the screen made in the same event is not held to the old minimum.
+    if (QLayout *layout = window() != this ? window()->layout() : nullptr; changed && layout)
+        layout->activate();
+}
+
+double MenuContentView::roomHeight() const
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return unboundedScreenWidth;
+    const QWidget *top = window();
+    const QMargins frame = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
+    const int above = top == this ? 0 : mapTo(top, QPoint(0, 0)).y();
+    return std::max(screen->availableGeometry().height() - frame.top() - frame.bottom() - above, 0);
 }
 
 QSize MenuContentView::sizeHint() const
 {
     const QScreen *screen = this->screen();
     const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
-    const ContentSizeBounds bounds = m_model->sizeBounds(width);
+    const ContentSizeBounds bounds = m_model->sizeBounds(width, roomHeight());
     return {int(bounds.idealWidth), int(bounds.idealHeight)};
 }
 
@@ -490,6 +508,11 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
 
 bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window manager's frame becomes known with the move that puts the window into it.
+    if (watched == m_framedWindow
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && roomHeight() != m_appliedRoomHeight)
+        applySizeBounds();
     if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         return true;
@@ -518,6 +541,13 @@ void MenuContentView::showEvent(QShowEvent *event)
     m_cover->setGeometry(rect());
     if (QWindow *handle = window()->windowHandle())
         connect(handle, &QWindow::screenChanged, this, &MenuContentView::applySizeBounds, Qt::UniqueConnection);
+    if (window() != this && m_framedWindow != window()) {
+        if (m_framedWindow)
+            m_framedWindow->removeEventFilter(this);
+        m_framedWindow = window();
+        m_framedWindow->installEventFilter(this);
+    }
+    applySizeBounds();
     // The main window reports its showing through the window manager; the panel shows with each opening.
     if (m_presentation == ContentPresentation::dayPanel && !event->spontaneous())
         contentDidShow();
