@@ -381,7 +381,10 @@ double MenuContentView::roomHeight() const
     if (!screen)
         return unboundedScreenWidth;
     const QWidget *top = window();
-    const QMargins frame = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
+    QMargins frame = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
+    // Unframed while hidden: shown again, it gets the frame it had.
+    if (frame.isNull())
+        frame = m_knownFrame;
     const int above = top == this ? 0 : mapTo(top, QPoint(0, 0)).y();
     return std::max(screen->availableGeometry().height() - frame.top() - frame.bottom() - above, 0);
 }
@@ -508,11 +511,23 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
 
 bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window manager's frame becomes known with the move that puts the window into it.
-    if (watched == m_framedWindow
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
-        && roomHeight() != m_appliedRoomHeight)
-        applySizeBounds();
+    // The window manager's frame becomes known once it has framed the window (a move or the
+    // activation that follows), before the window is fitted to the screen with it.
+    if (watched == m_framedWindow) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (const QWindow *handle = m_framedWindow->windowHandle(); handle && !handle->frameMargins().isNull())
+                m_knownFrame = handle->frameMargins();
+            if (roomHeight() != m_appliedRoomHeight)
+                applySizeBounds();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         return true;

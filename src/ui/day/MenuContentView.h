@@ -6,6 +6,7 @@
 #include "theme/ThemedMenuItem.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -131,7 +132,9 @@ private:
     std::optional<EditTarget> m_editing;
     QPointer<QDialog> m_dialog;
     std::optional<ContentDialog> m_dialogKind;
-    // The window watched for its frame and size, and the room last applied.
+    // The window watched for its frame and size, the frame its window manager gave it last, and
+    // the room last applied.
     QPointer<QWidget> m_framedWindow;
+    QMargins m_knownFrame;
     double m_appliedRoomHeight = 0;
 };
