@@ -29,10 +29,10 @@ public:
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &state) override
+    void updateState(const QPaintEngineState &paintState) override
     {
-        if (state.state() & QPaintEngine::DirtyTransform)
-            m_transform = state.transform();
+        if (paintState.state() & QPaintEngine::DirtyTransform)
+            m_transform = paintState.transform();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     // Shapes reach these by default; nothing of them is kept.

@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -176,8 +177,8 @@ private slots:
         }
     }
 
-    // The creation help waits for the pointer to rest over empty time; a menu opened meanwhile takes
-    // it away, so it never covers the menu.
+    // The creation help waits for the pointer to rest over empty time; a menu opened meanwhile, also
+    // one the screen's edge moved away from the pointer, ends the wait, so the help never covers it.
     void theCreationHelpStaysOffAnOpenMenu()
     {
         ViewScene s;
@@ -185,16 +186,18 @@ private slots:
         WeekDayColumn *column = s.column(2);
         // Through the window system, so the column sees the pointer enter and move.
         const auto hover = [&s, column](int y) {
-            QTest::mouseMove(s.view->windowHandle(), column->mapTo(s.view.get(), QPoint(column->width() / 2, y)));
+            const QPoint at(column->width() / 2, y);
+            QTest::mouseMove(s.view->windowHandle(), column->mapTo(s.view.get(), at));
+            return at;
         };
         hover(40);
         QTRY_VERIFY(column->underMouse());
-        // Without a menu, the help shows after the rest.
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
         QCOMPARE(QToolTip::text(), column->creationHelp());
         for (int opening = 0; opening < 2; ++opening) {
-            hover(60 + 20 * opening);
-            MenuTesting::contextClick(*column);
+            const QPoint at = hover(60 + 20 * opening);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, column->mapToGlobal(QPoint(0, 400)));
+            QApplication::sendEvent(column, &request);
             QVERIFY(MenuTesting::openMenu());
             QTRY_VERIFY(!QToolTip::isVisible());
             // Well past the one-second rest, the menu is still the only thing there.
