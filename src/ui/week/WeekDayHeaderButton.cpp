@@ -41,8 +41,8 @@ void WeekDayHeaderButton::paintEvent(QPaintEvent *)
     const QRectF first(0, top, width(), QFontMetricsF(weekday).height());
     painter.drawText(first, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetricsF(weekday).elidedText(m_day.weekdayTitle, Qt::ElideRight, width()));
-    // The relative title and the date, centred; too wide, the line starts at the left edge and
-    // ends in "…" (the date shortened first).
+    // The relative title and the date, centred; too wide, the line ends in "…": the date is
+    // shortened first, and with no room left for it the relative title carries the "…".
     QString relativeText = m_day.relativeTitle;
     QString dateText = m_day.dateTitle;
     const QFontMetricsF relativeMetrics(relative);
@@ -51,14 +51,12 @@ void WeekDayHeaderButton::paintEvent(QPaintEvent *)
     double dateWidth = dateMetrics.horizontalAdvance(dateText);
     const double available = width();
     if (relativeWidth + dateWidth > available) {
-        if (relativeWidth >= available) {
-            relativeText = relativeMetrics.elidedText(relativeText, Qt::ElideRight, available);
-            relativeWidth = available;
-            dateText.clear();
-            dateWidth = 0;
-        } else {
-            dateText = dateMetrics.elidedText(dateText, Qt::ElideRight, available - relativeWidth);
-            dateWidth = available - relativeWidth;
+        const double dateRoom = available - relativeWidth;
+        dateText = dateRoom > 0 ? dateMetrics.elidedText(dateText, Qt::ElideRight, dateRoom) : QString();
+        dateWidth = dateText.isEmpty() ? 0 : dateRoom;
+        if (dateText.isEmpty()) {
+            relativeText = relativeMetrics.elidedText(relativeText + QChar(0x2026), Qt::ElideRight, available);
+            relativeWidth = std::min(relativeMetrics.horizontalAdvance(relativeText), available);
         }
     }
     double x = std::max((available - relativeWidth - dateWidth) / 2, 0.0);

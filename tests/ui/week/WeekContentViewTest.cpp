@@ -135,6 +135,7 @@ private slots:
         QTest::addColumn<QString>("room");
         QTest::newRow("wide") << "wide";
         QTest::newRow("short of the date") << "date";
+        QTest::newRow("no room for the date") << "no date";
         QTest::newRow("short of the relative day") << "relative";
     }
     void headerTextsFitTheirColumn()
@@ -154,9 +155,10 @@ private slots:
         QCOMPARE(whole.size(), qsizetype(3));
         const double relativeWidth = whole[1].right - whole[1].left;
         const double lineWidth = whole[2].right - whole[1].left;
-        const int width = room == QLatin1String("wide")   ? int(lineWidth) + 40
-                          : room == QLatin1String("date") ? int(lineWidth) - 10
-                                                          : int(relativeWidth) - 10;
+        const int width = room == QLatin1String("wide")      ? int(lineWidth) + 40
+                          : room == QLatin1String("date")    ? int(lineWidth) - 10
+                          : room == QLatin1String("no date") ? int(relativeWidth) + 2
+                                                             : int(relativeWidth) - 10;
         header->resize(width, 54);
         const QList<PaintedText> texts = paintedTexts(*header);
         QVERIFY(texts.size() >= 2);
@@ -173,7 +175,6 @@ private slots:
         } else {
             QVERIFY2(texts.last().text.endsWith(QChar(0x2026)), qPrintable(texts.last().text));
             QVERIFY(texts[1].text.startsWith(day.relativeTitle.left(2)));
-            QVERIFY(texts[1].left <= 1);
         }
     }
 
