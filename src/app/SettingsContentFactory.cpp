@@ -19,8 +19,9 @@
 #include "ui/settings/SyncSettingsView.h"
 #include "ui/settings/ThemingSettings.h"
 
-SettingsContentFactory::SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services)
-    : m_composition(composition), m_services(services)
+SettingsContentFactory::SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services,
+                                               bool checksForUpdates)
+    : m_composition(composition), m_services(services), m_checksForUpdates(checksForUpdates)
 {
 }
 
@@ -35,9 +36,9 @@ SettingsTabFactories SettingsContentFactory::tabFactories() const
     SettingsTabFactories factories;
     // Read when a tab is made: every service exists by the time the window opens.
     DesktopServiceFactory *services = &m_services;
-    const auto settingsServices = [services] {
-        return SettingsServices{services->workFromHome(), services->loginItem(), services->hotKey(),
-                                services->inactivityReminders(), services->nudges()};
+    const auto settingsServices = [services, checksForUpdates = m_checksForUpdates] {
+        return SettingsServices{services->workFromHome(),        services->loginItem(), services->hotKey(),
+                                services->inactivityReminders(), services->nudges(),    checksForUpdates};
     };
     factories.set(SettingsTab::general,
                   [settingsServices](AppModel &model) { return new GeneralSettingsView(model, settingsServices()); });

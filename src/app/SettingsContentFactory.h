@@ -13,7 +13,8 @@ class SettingsView;
 class SettingsContentFactory
 {
 public:
-    SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services);
+    // `checksForUpdates`: the build checks for updates, so the general tab offers the automatic check.
+    SettingsContentFactory(AppComposition &composition, DesktopServiceFactory &services, bool checksForUpdates);
 
     SettingsView *make(QWidget *host);
     // The content made last, while it lives.
@@ -24,5 +25,6 @@ private:
 
     AppComposition &m_composition;
     DesktopServiceFactory &m_services;
+    bool m_checksForUpdates;
     QPointer<SettingsView> m_view;
 };

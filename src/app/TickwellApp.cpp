@@ -205,7 +205,8 @@ void TickwellApp::registerDayContent()
 void TickwellApp::registerSettingsContent()
 {
     WindowManager &windows = m_services->windows();
-    m_settingsContent = std::make_unique<SettingsContentFactory>(*m_composition, *m_services);
+    m_settingsContent = std::make_unique<SettingsContentFactory>(*m_composition, *m_services,
+                                                                 m_menus->runner().state().offersUpdateCheck);
     windows.setContentFactory(AppWindow::settings,
                               [this](AppModel &, QWidget *host) -> QWidget * { return m_settingsContent->make(host); });
     SyncModel *sync = m_services->syncModel();

@@ -13,7 +13,7 @@ constexpr double wideMinimumHeight = 560;
 } // namespace
 
 ContentSizeBounds contentSizeBounds(ContentPresentation presentation, MainWindowViewMode mode, int visibleDays,
-                                    double screenWidth, bool transitioning)
+                                    double screenWidth, bool transitioning, double roomHeight)
 {
     const bool dayMode = presentation == ContentPresentation::dayPanel || mode == MainWindowViewMode::day;
     const double minimum = dayMode ? dayMinimumWidth : std::max(minimumColumnWidth * visibleDays, wideMinimumWidth);
@@ -22,6 +22,6 @@ ContentSizeBounds contentSizeBounds(ContentPresentation presentation, MainWindow
     bounds.minimumWidth = std::min(screenWidth, transitioning ? dayMinimumWidth : minimum);
     bounds.idealWidth = std::min(screenWidth, ideal);
     bounds.maximumWidth = screenWidth;
-    bounds.minimumHeight = transitioning || dayMode ? compactMinimumHeight : wideMinimumHeight;
+    bounds.minimumHeight = std::min(roomHeight, transitioning || dayMode ? compactMinimumHeight : wideMinimumHeight);
     return bounds;
 }

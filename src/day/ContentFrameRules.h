@@ -15,11 +15,13 @@ struct ContentSizeBounds {
     bool operator==(const ContentSizeBounds &) const = default;
 };
 
-// An unknown screen width leaves the widths unbounded.
+// An unknown screen leaves the widths and the minimum height unbounded.
 inline constexpr double unboundedScreenWidth = std::numeric_limits<double>::infinity();
 
 // The bounds for the mode shown (always the day in the day panel) over `visibleDays` days of the
 // selected week on a screen `screenWidth` wide. A transition relaxes the minimums so the window can
-// resize freely meanwhile.
+// resize freely meanwhile. The minimum height never exceeds `roomHeight`, the height the content
+// has on its screen once the window manager's frame and the window's own bars are taken off, so
+// the framed window always fits.
 ContentSizeBounds contentSizeBounds(ContentPresentation presentation, MainWindowViewMode mode, int visibleDays,
-                                    double screenWidth, bool transitioning);
+                                    double screenWidth, bool transitioning, double roomHeight);

@@ -94,10 +94,10 @@ MainWindowViewMode MenuContentModel::activeViewMode() const
     return m_switch->activeMode();
 }
 
-ContentSizeBounds MenuContentModel::sizeBounds(double screenWidth) const
+ContentSizeBounds MenuContentModel::sizeBounds(double screenWidth, double roomHeight) const
 {
     const int visible = int(m_app.visibleDays(Week(m_app.selectedDate())).size());
-    return contentSizeBounds(m_presentation, activeViewMode(), visible, screenWidth, isTransitioning());
+    return contentSizeBounds(m_presentation, activeViewMode(), visible, screenWidth, isTransitioning(), roomHeight);
 }
 
 DayBodyValues MenuContentModel::dayBody()

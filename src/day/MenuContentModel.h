@@ -82,7 +82,8 @@ public:
     bool isMonthMode() const { return activeViewMode() == MainWindowViewMode::month; }
     bool isTransitioning() const { return m_switch->isTransitioning(); }
 
-    ContentSizeBounds sizeBounds(double screenWidth) const;
+    // On a screen `screenWidth` wide where the content has `roomHeight` (contentSizeBounds).
+    ContentSizeBounds sizeBounds(double screenWidth, double roomHeight) const;
     DayBodyValues dayBody();
     bool showsFutureDayBackground();
     // The sync model's status, or (without one, in tests) the model's provider's.

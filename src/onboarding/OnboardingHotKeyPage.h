@@ -10,5 +10,8 @@
 class OnboardingHotKeyPage
 {
 public:
+    // The step's card and the summary's hot-key row show a keyboard: Linux keyboards have no
+    // command key to picture.
+    static QString symbol() { return QStringLiteral("keyboard"); }
     static std::optional<QString> registrationText(const std::optional<HotKeyRegistration> &answer, bool recorded);
 };

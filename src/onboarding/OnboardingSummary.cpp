@@ -1,5 +1,6 @@
 #include "OnboardingSummary.h"
 
+#include "OnboardingHotKeyPage.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "time/TimeTexts.h"
@@ -36,7 +37,7 @@ OnboardingSummary OnboardingSummary::make(const std::optional<OnboardingSource> 
         std::nullopt,
     };
     if (const auto combo = prefs.quickEntryHotKey())
-        summary.hotKey = Item{QStringLiteral("onboarding.done.hotkey"), QStringLiteral("command"), combo->display};
+        summary.hotKey = Item{QStringLiteral("onboarding.done.hotkey"), OnboardingHotKeyPage::symbol(), combo->display};
     if (const QString name = projectName.trimmed(); !name.isEmpty())
         summary.project = Item{QStringLiteral("onboarding.done.project"), QStringLiteral("folder"), name};
     return summary;

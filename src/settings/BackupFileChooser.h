@@ -14,8 +14,8 @@ public:
     virtual ~BackupFileChooser() = default;
     // A JSON file to write, proposed under `suggestedName`.
     virtual void chooseExportFile(const QString &suggestedName, Answer answer) = 0;
-    // A backup to read: plain JSON or gzip.
-    virtual void chooseRestoreFile(Answer answer) = 0;
+    // A backup to read: plain JSON or gzip, looked for first in `startFolder`.
+    virtual void chooseRestoreFile(const QString &startFolder, Answer answer) = 0;
 
 protected:
     BackupFileChooser() = default;

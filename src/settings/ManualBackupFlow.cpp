@@ -8,7 +8,9 @@
 #include "prefs/Log.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QtConcurrent>
 #include <variant>
@@ -64,10 +66,18 @@ void ManualBackupFlow::chooseRestore()
         return;
     }
     const QPointer<ManualBackupFlow> self(this);
-    m_chooser.chooseRestoreFile([self](const std::optional<QString> &path) {
+    m_chooser.chooseRestoreFile(restoreStartFolder(), [self](const std::optional<QString> &path) {
         if (self && path)
             self->readChosenFile(*path);
     });
+}
+
+QString ManualBackupFlow::restoreStartFolder() const
+{
+    if (const auto backups = m_backups ? m_backups->backupsDirectory() : std::nullopt;
+        backups && QFileInfo(*backups).isDir())
+        return *backups;
+    return QDir::homePath();
 }
 
 QCoro::Task<> ManualBackupFlow::readChosenFile(QString path)

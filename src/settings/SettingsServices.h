@@ -14,4 +14,7 @@ struct SettingsServices {
     HotKeyGrabbing *hotKeyGrab = nullptr;
     ReminderAuthorizing *reminders = nullptr;
     NudgeAuthorizing *nudges = nullptr;
+    // Whether this build checks for updates (it names a website): without it no switch offers
+    // an automatic check.
+    bool checksForUpdates = false;
 };

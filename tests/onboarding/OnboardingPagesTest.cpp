@@ -176,6 +176,8 @@ private slots:
         QCOMPARE(summary.menuBarTime.value, title(MenuBarTimeDisplay::currentActivity));
         QCOMPARE(summary.menuBarClick.value, title(MenuBarClickAction::statusMenu));
         QCOMPARE(summary.hotKey->value, QStringLiteral("Ctrl+Alt+T"));
+        // A keyboard, as on the hot-key step: no command key on Linux.
+        QCOMPARE(summary.hotKey->symbol, QStringLiteral("keyboard"));
         QCOMPARE(summary.project->value, QStringLiteral("Web"));
 
         f.prefs.setQuickEntryHotKey(std::nullopt);

@@ -11,6 +11,7 @@
 #include "platform/LocalizedText.h"
 #include "settings/ManualBackupFlow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -179,6 +180,32 @@ private slots:
         awaitTask(s.flow.confirmRestore());
         QVERIFY(s.backups.restoredBytes.isEmpty());
         QVERIFY(!s.error());
+    }
+
+    // Never the folder the application was started from: the backups once there are any, else home.
+    void theDialogOpensInTheBackupsFolderOrHome_data()
+    {
+        QTest::addColumn<bool>("dataFolder");
+        QTest::addColumn<bool>("backupsMade");
+        QTest::newRow("backups made") << true << true;
+        QTest::newRow("none made yet") << true << false;
+        QTest::newRow("in-memory stores") << false << false;
+    }
+    void theDialogOpensInTheBackupsFolderOrHome()
+    {
+        QFETCH(bool, dataFolder);
+        QFETCH(bool, backupsMade);
+        Scene s;
+        QTemporaryDir data;
+        const QString backups = data.filePath(QStringLiteral("Backups"));
+        if (dataFolder)
+            s.backups.backupsDirectoryValue = backups;
+        if (backupsMade)
+            QVERIFY(QDir().mkpath(backups));
+        s.flow.chooseRestore();
+        s.flow.chooseRestore();
+        const QString expected = backupsMade ? backups : QDir::homePath();
+        QCOMPARE(s.chooser.restoreFolders, QStringList({expected, expected}));
     }
 
     void anUnreadableFileIsReportedWithoutConfirmation()

@@ -9,15 +9,17 @@ struct StubFileChooser final : BackupFileChooser {
     std::optional<QString> answer;
     QStringList suggestedNames;
     int restoreQuestions = 0;
+    QStringList restoreFolders;
 
     void chooseExportFile(const QString &suggestedName, Answer reply) override
     {
         suggestedNames << suggestedName;
         reply(answer);
     }
-    void chooseRestoreFile(Answer reply) override
+    void chooseRestoreFile(const QString &startFolder, Answer reply) override
     {
         ++restoreQuestions;
+        restoreFolders << startFolder;
         reply(answer);
     }
 };

@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -363,16 +364,36 @@ void MenuContentView::applySizeBounds()
 {
     const QScreen *screen = this->screen();
     const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
-    const ContentSizeBounds bounds = m_model->sizeBounds(width);
-    setMinimumSize(int(bounds.minimumWidth), int(bounds.minimumHeight));
+    m_appliedRoomHeight = roomHeight();
+    const ContentSizeBounds bounds = m_model->sizeBounds(width, m_appliedRoomHeight);
+    const QSize minimum(int(bounds.minimumWidth), int(bounds.minimumHeight));
+    const bool changed = minimum != minimumSize();
+    setMinimumSize(minimum);
     updateGeometry();
+    // At once, so that a fit to the screen made in the same event is not held to the old minimum.
+    if (QLayout *layout = window() != this ? window()->layout() : nullptr; changed && layout)
+        layout->activate();
+}
+
+double MenuContentView::roomHeight() const
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return unboundedScreenWidth;
+    const QWidget *top = window();
+    QMargins frame = top->windowHandle() ? top->windowHandle()->frameMargins() : QMargins();
+    // Unframed while hidden: shown again, it gets the frame it had.
+    if (frame.isNull())
+        frame = m_knownFrame;
+    const int above = top == this ? 0 : mapTo(top, QPoint(0, 0)).y();
+    return std::max(screen->availableGeometry().height() - frame.top() - frame.bottom() - above, 0);
 }
 
 QSize MenuContentView::sizeHint() const
 {
     const QScreen *screen = this->screen();
     const double width = screen ? screen->availableGeometry().width() : unboundedScreenWidth;
-    const ContentSizeBounds bounds = m_model->sizeBounds(width);
+    const ContentSizeBounds bounds = m_model->sizeBounds(width, roomHeight());
     return {int(bounds.idealWidth), int(bounds.idealHeight)};
 }
 
@@ -490,6 +511,23 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
 
 bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window manager's frame becomes known once it has framed the window (a move or the
+    // activation that follows), before the window is fitted to the screen with it.
+    if (watched == m_framedWindow) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            if (const QWindow *handle = m_framedWindow->windowHandle(); handle && !handle->frameMargins().isNull())
+                m_knownFrame = handle->frameMargins();
+            if (roomHeight() != m_appliedRoomHeight)
+                applySizeBounds();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         return true;
@@ -518,6 +556,13 @@ void MenuContentView::showEvent(QShowEvent *event)
     m_cover->setGeometry(rect());
     if (QWindow *handle = window()->windowHandle())
         connect(handle, &QWindow::screenChanged, this, &MenuContentView::applySizeBounds, Qt::UniqueConnection);
+    if (window() != this && m_framedWindow != window()) {
+        if (m_framedWindow)
+            m_framedWindow->removeEventFilter(this);
+        m_framedWindow = window();
+        m_framedWindow->installEventFilter(this);
+    }
+    applySizeBounds();
     // The main window reports its showing through the window manager; the panel shows with each opening.
     if (m_presentation == ContentPresentation::dayPanel && !event->spontaneous())
         contentDidShow();

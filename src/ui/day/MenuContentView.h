@@ -6,6 +6,7 @@
 #include "theme/ThemedMenuItem.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -99,6 +100,9 @@ private:
     void refreshSummary();
     void applyBodyTheme();
     void applySizeBounds();
+    // The height the content has on its screen: the available height less the window manager's
+    // frame and what the window shows above the content (its menu bar).
+    double roomHeight() const;
     QWidget *modePage(MainWindowViewMode mode);
     QList<ThemedMenuItem> moreMenuItems();
     void presentNextDialog();
@@ -128,4 +132,9 @@ private:
     std::optional<EditTarget> m_editing;
     QPointer<QDialog> m_dialog;
     std::optional<ContentDialog> m_dialogKind;
+    // The window watched for its frame and size, the frame its window manager gave it last, and
+    // the room last applied.
+    QPointer<QWidget> m_framedWindow;
+    QMargins m_knownFrame;
+    double m_appliedRoomHeight = 0;
 };

@@ -25,7 +25,7 @@ HotKeyStepView::HotKeyStepView(OnboardingModel &model, HotKeyGrabbing *grab, QWi
     : OnboardingPage(model, localizedText(QStringLiteral("onboarding.hotkey.title")),
                      localizedText(QStringLiteral("onboarding.hotkey.description")), parent),
       m_grab(grab),
-      m_symbol(new SymbolView(QStringLiteral("command.square.fill"), symbolSide)),
+      m_symbol(new SymbolView(OnboardingHotKeyPage::symbol(), symbolSide)),
       m_recorder(new HotKeyRecorder),
       m_inUse(new ErrorLine),
       m_unsupported(new ThemedLabel(TextStyle::caption, TextLevel::secondary))

@@ -40,12 +40,13 @@ void FileDialogBackupChooser::chooseExportFile(const QString &suggestedName, Ans
     ask(dialog, std::move(answer));
 }
 
-void FileDialogBackupChooser::chooseRestoreFile(Answer answer)
+void FileDialogBackupChooser::chooseRestoreFile(const QString &startFolder, Answer answer)
 {
     auto *dialog = new QFileDialog(m_parent);
     dialog->setObjectName(QStringLiteral("settings.data.restoreDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(localizedText(QStringLiteral("settings.data.restore.filter")));
+    dialog->setDirectory(startFolder);
     ask(dialog, std::move(answer));
 }

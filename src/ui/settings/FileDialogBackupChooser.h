@@ -14,7 +14,7 @@ public:
     explicit FileDialogBackupChooser(QWidget *parent) : m_parent(parent) {}
 
     void chooseExportFile(const QString &suggestedName, Answer answer) override;
-    void chooseRestoreFile(Answer answer) override;
+    void chooseRestoreFile(const QString &startFolder, Answer answer) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -95,7 +95,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel &app, const SettingsServices &
     buildStartup(*form, services);
     buildMenuBar(*form);
     buildIdleDetection(*form);
-    buildUpdates(*form);
+    buildUpdates(*form, services);
     buildDebug(*form);
 
     auto *layout = new QVBoxLayout(this);
@@ -254,14 +254,16 @@ void GeneralSettingsView::buildIdleDetection(SettingsForm &form)
     section->addCaption(GeneralSettingsModel::withAppName(QStringLiteral("settings.general.away_after.description")));
 }
 
-void GeneralSettingsView::buildUpdates(SettingsForm &form)
+void GeneralSettingsView::buildUpdates(SettingsForm &form, const SettingsServices &services)
 {
     SettingsSection *section = form.addSection(localizedText(GeneralSettingsModel::sectionKeys().at(6)));
-    section->addRow(m_binder->bind(
-        toggle(text("settings.general.automatic_updates"),
-               GeneralSettingsModel::withAppName(QStringLiteral("settings.general.automatic_updates.description"))),
-        prefsRow("pref.automaticUpdateChecks", m_prefs, &Preferences::automaticUpdateChecks,
-                 &Preferences::setAutomaticUpdateChecks, &Preferences::automaticUpdateChecksChanged)));
+    // A build that checks for no update promises no daily check.
+    if (services.checksForUpdates)
+        section->addRow(m_binder->bind(
+            toggle(text("settings.general.automatic_updates"),
+                   GeneralSettingsModel::withAppName(QStringLiteral("settings.general.automatic_updates.description"))),
+            prefsRow("pref.automaticUpdateChecks", m_prefs, &Preferences::automaticUpdateChecks,
+                     &Preferences::setAutomaticUpdateChecks, &Preferences::automaticUpdateChecksChanged)));
     section->addRow(m_binder->bind(
         toggle(text("settings.general.release_notes"), text("settings.general.release_notes.description")),
         prefsRow("pref.showReleaseNotesAfterUpdates", m_prefs, &Preferences::showReleaseNotesAfterUpdates,

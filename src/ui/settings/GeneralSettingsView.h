@@ -40,7 +40,7 @@ private:
     void buildStartup(SettingsForm &form, const SettingsServices &services);
     void buildMenuBar(SettingsForm &form);
     void buildIdleDetection(SettingsForm &form);
-    void buildUpdates(SettingsForm &form);
+    void buildUpdates(SettingsForm &form, const SettingsServices &services);
     void buildDebug(SettingsForm &form);
     void refresh();
 

@@ -20,6 +20,8 @@ constexpr double weekdayLabelHeight = 20;
 constexpr double topInset = 16;
 constexpr double barWidthRatio = 0.5;
 constexpr double largestBarWidth = 36;
+constexpr double goalLabelWidth = 60;
+constexpr double goalLabelHeight = 14;
 
 } // namespace
 
@@ -87,6 +89,27 @@ QRectF WeekOverviewChart::goalTickRect(int index) const
                   WeekChart::goalTickWidth, WeekChart::goalTickHeight);
 }
 
+QRectF WeekOverviewChart::goalLabelRect(int index) const
+{
+    const QRectF tick = goalTickRect(index);
+    if (tick.isNull())
+        return {};
+    return {tick.center().x() - goalLabelWidth / 2, tick.top() - WeekChart::goalLabelGap - goalLabelHeight,
+            goalLabelWidth, goalLabelHeight};
+}
+
+QRectF WeekOverviewChart::umbrellaRect(int index) const
+{
+    const QRectF band = bandRect(index);
+    QRectF umbrella(band.center().x() - WeekChart::umbrellaSize / 2,
+                    band.bottom() - WeekChart::umbrellaInset - WeekChart::umbrellaSize, WeekChart::umbrellaSize,
+                    WeekChart::umbrellaSize);
+    const QRectF label = goalLabelRect(index);
+    if (!label.isNull() && label.intersects(umbrella))
+        umbrella.moveBottom(label.top() - WeekChart::goalLabelGap);
+    return umbrella;
+}
+
 void WeekOverviewChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -113,10 +136,8 @@ void WeekOverviewChart::paintEvent(QPaintEvent *)
         if (day.hasDayOff) {
             const QRectF band = bandRect(index);
             painter.fillRect(band, withOpacity(colors.secondaryLabel, WeekChart::bandOpacity));
-            const QRectF umbrella(band.center().x() - WeekChart::umbrellaSize / 2,
-                                  band.bottom() - WeekChart::umbrellaInset - WeekChart::umbrellaSize,
-                                  WeekChart::umbrellaSize, WeekChart::umbrellaSize);
-            SymbolIconPainter::paint(painter, umbrella, QStringLiteral("beach.umbrella"), colors.secondaryLabel);
+            SymbolIconPainter::paint(painter, umbrellaRect(index), QStringLiteral("beach.umbrella"),
+                                     colors.secondaryLabel);
         }
         const QRectF bar = barRect(index);
         if (bar.height() > 0) {
@@ -130,9 +151,7 @@ void WeekOverviewChart::paintEvent(QPaintEvent *)
             painter.fillRect(tick, colors.secondaryLabel);
             painter.setFont(goalFont);
             painter.setPen(colors.secondaryLabel);
-            TabularDigits::draw(painter,
-                                QRectF(tick.center().x() - 30, tick.top() - WeekChart::goalLabelGap - 14, 60, 14),
-                                Qt::AlignHCenter | Qt::AlignBottom, day.goalText);
+            TabularDigits::draw(painter, goalLabelRect(index), Qt::AlignHCenter | Qt::AlignBottom, day.goalText);
         }
         painter.setFont(weekdayFont);
         painter.setPen(colors.secondaryLabel);

@@ -23,6 +23,11 @@ public:
     QRectF bandRect(int index) const;
     QRectF barRect(int index) const;
     QRectF goalTickRect(int index) const;
+    // The goal's "H:MM" just above its tick; empty without a goal.
+    QRectF goalLabelRect(int index) const;
+    // The day off's umbrella at the band's foot, lifted above the goal's label where that label
+    // stands there (a goal of 0:00 on a whole day off).
+    QRectF umbrellaRect(int index) const;
 
     QSize sizeHint() const override;
 

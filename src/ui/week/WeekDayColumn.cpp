@@ -16,6 +16,7 @@
 #include "week/TimelineSlotSnapping.h"
 #include "week/WeekContentModel.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -36,10 +37,14 @@ WeekDayColumn::WeekDayColumn(WeekGridContext &grid, QWidget *parent) : QWidget(p
     m_helpTimer.setInterval(helpDelayMilliseconds);
     connect(&m_helpTimer, &QTimer::timeout, this, [this] {
         m_helpReady = true;
-        if (helpEnabled() && underMouse())
+        // Never over a menu: the pointer rests on the menu, not on the column.
+        if (helpEnabled() && underMouse() && !QApplication::activePopupWidget())
             QToolTip::showText(QCursor::pos(), creationHelp(), this);
     });
-    attachThemedContextMenu(this, [this] { return m_grid.model().dayMenuItems(m_day); });
+    attachThemedContextMenu(this, [this] {
+        hideCreationHelp();
+        return m_grid.model().dayMenuItems(m_day);
+    });
 }
 
 void WeekDayColumn::setDay(const WeekDay &day)
@@ -56,6 +61,13 @@ QString WeekDayColumn::creationHelp() const
 {
     const int step = int(timelineGridStep(m_grid.scale().ppm()));
     return localizedText(QStringLiteral("week.timeline.create_help"), {QString::number(step)});
+}
+
+void WeekDayColumn::hideCreationHelp()
+{
+    m_helpTimer.stop();
+    m_helpReady = false;
+    QToolTip::hideText();
 }
 
 bool WeekDayColumn::helpEnabled() const
@@ -147,10 +159,9 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
 
 void WeekDayColumn::mousePressEvent(QMouseEvent *event)
 {
+    hideCreationHelp();
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    m_helpTimer.stop();
-    QToolTip::hideText();
     m_drag.press(*this, event->globalPosition());
     m_grid.setDragging(true);
     m_grid.model().creationDragChanged(m_day, event->position().y(), 0, m_grid.scale());

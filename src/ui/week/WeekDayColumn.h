@@ -45,6 +45,8 @@ protected:
 
 private:
     bool helpEnabled() const;
+    // Stops the wait for the help and takes a shown one away (a press, a menu opening).
+    void hideCreationHelp();
 
     WeekGridContext &m_grid;
     QDateTime m_day;

@@ -41,20 +41,35 @@ void WeekDayHeaderButton::paintEvent(QPaintEvent *)
     const QRectF first(0, top, width(), QFontMetricsF(weekday).height());
     painter.drawText(first, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetricsF(weekday).elidedText(m_day.weekdayTitle, Qt::ElideRight, width()));
-    const double relativeWidth =
-        m_day.relativeTitle.isEmpty() ? 0 : QFontMetricsF(relative).horizontalAdvance(m_day.relativeTitle) + 4;
-    const double dateWidth = QFontMetricsF(date).horizontalAdvance(m_day.dateTitle);
-    double x = (width() - relativeWidth - dateWidth) / 2;
-    const QRectF second(0, first.bottom() + 3, width(), QFontMetricsF(date).height());
+    // The relative title and the date, centred; too wide, the line ends in "…": the date is
+    // shortened first, and with no room left for it the relative title carries the "…".
+    QString relativeText = m_day.relativeTitle;
+    QString dateText = m_day.dateTitle;
+    const QFontMetricsF relativeMetrics(relative);
+    const QFontMetricsF dateMetrics(date);
+    double relativeWidth = relativeText.isEmpty() ? 0 : relativeMetrics.horizontalAdvance(relativeText) + 4;
+    double dateWidth = dateMetrics.horizontalAdvance(dateText);
+    const double available = width();
+    if (relativeWidth + dateWidth > available) {
+        const double dateRoom = available - relativeWidth;
+        dateText = dateRoom > 0 ? dateMetrics.elidedText(dateText, Qt::ElideRight, dateRoom) : QString();
+        dateWidth = dateText.isEmpty() ? 0 : dateRoom;
+        if (dateText.isEmpty()) {
+            relativeText = relativeMetrics.elidedText(relativeText + QChar(0x2026), Qt::ElideRight, available);
+            relativeWidth = std::min(relativeMetrics.horizontalAdvance(relativeText), available);
+        }
+    }
+    double x = std::max((available - relativeWidth - dateWidth) / 2, 0.0);
+    const QRectF second(0, first.bottom() + 3, width(), dateMetrics.height());
     if (relativeWidth > 0) {
         painter.setFont(relative);
         painter.drawText(QRectF(x, second.top(), relativeWidth, second.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_day.relativeTitle);
+                         relativeText);
         x += relativeWidth;
     }
     painter.setFont(date);
     painter.drawText(QRectF(x, second.top(), dateWidth + 1, second.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_day.dateTitle);
+                     dateText);
     if (hasFocus() && FocusRing::isShown(*this))
         FocusRing::paint(painter, QRectF(rect()), 0, color);
 }

@@ -3,9 +3,11 @@
 #include "WeekStripDayButton.h"
 #include "WeekStripWeekButton.h"
 #include "platform/LocalizedText.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -32,6 +34,8 @@ WeekStripView::WeekStripView(AppModel &app, QWidget *parent)
     m_next->setObjectName(QStringLiteral("week.nextWeek"));
     m_layout->addWidget(m_previous);
     m_layout->addWidget(m_next);
+    m_previous->installEventFilter(this);
+    m_next->installEventFilter(this);
     connect(m_previous, &QAbstractButton::clicked, this, [this] { m_model.stepWeek(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { m_model.stepWeek(1); });
     connect(&m_model, &WeekStripModel::changed, this, &WeekStripView::refresh);
@@ -56,6 +60,7 @@ void WeekStripView::refresh()
             // Inserted before the next-week button, which stays last.
             m_layout->insertWidget(int(i) + 1, button, 1);
             button->show();
+            button->installEventFilter(this);
             connect(button, &QAbstractButton::clicked, this, [this, button] { m_model.selectDay(button->day().date); });
             m_days.append(button);
         }
@@ -88,10 +93,24 @@ void WeekStripView::mainWindowDidShow()
         return;
     for (WeekStripDayButton *button : std::as_const(m_days)) {
         if (button->day().date == *day) {
+            KeyboardFocusVisibility::shared().setVisible(true);
             button->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
+}
+
+bool WeekStripView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        constexpr auto chorded = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+                           || key->key() == Qt::Key_Down;
+        if (arrow && !(key->modifiers() & chorded))
+            KeyboardFocusVisibility::shared().setVisible(true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WeekStripView::paintEvent(QPaintEvent *)

@@ -12,7 +12,8 @@ class WeekStripWeekButton;
 
 // The row of day buttons at the top of the day view: the visible days of the selected week between
 // a previous-week and a next-week button, on the accent when the strip is accented. A day button
-// selects its day; everything shown follows the model (WeekStripModel).
+// selects its day; everything shown follows the model (WeekStripModel). Focus rings show where the
+// keyboard puts the focus: after the arrows, which walk the strip as Tab does, and on the first focus.
 class WeekStripView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
 public slots:
     // The main window has been shown: the first time, the visible day nearest to today takes focus.
     void mainWindowDidShow();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

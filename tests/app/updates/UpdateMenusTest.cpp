@@ -37,6 +37,27 @@ QMenu *trayMenu()
     return nullptr;
 }
 
+QAction *actionTitled(const QList<QAction *> &actions, const QString &title)
+{
+    for (QAction *action : actions) {
+        if (action->text() == title)
+            return action;
+        if (QAction *inside = action->menu() ? actionTitled(action->menu()->actions(), title) : nullptr)
+            return inside;
+    }
+    return nullptr;
+}
+
+// The general settings tab, once a window shows it.
+QWidget *shownGeneralSettings()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *tab = widget->findChild<QWidget *>(QStringLiteral("settings.general")); tab && tab->isVisible())
+            return tab;
+    }
+    return nullptr;
+}
+
 QMenuBar *shownMenuBar()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -50,7 +71,7 @@ QMenuBar *shownMenuBar()
 
 // The whole application launched in this process, with in-memory stores and a fresh home: only a
 // bundle that names a website offers "Check for Updates…", in the main window's menus and in the
-// tray's.
+// tray's, and the automatic check in the general settings.
 class UpdateMenusTest : public QObject
 {
     Q_OBJECT
@@ -104,6 +125,12 @@ private slots:
         QVERIFY2(menuRows.contains(localizedText(QStringLiteral("commands.settings"))),
                  qPrintable(menuRows.join(QLatin1Char('|'))));
         QCOMPARE(menuRows.contains(item), offered);
+
+        // The general settings promise a daily check only where the menus offer one.
+        actionTitled(bar->actions(), localizedText(QStringLiteral("commands.settings")))->trigger();
+        QWidget *general = nullptr;
+        QTRY_VERIFY((general = shownGeneralSettings()));
+        QCOMPARE(general->findChild<QWidget *>(QStringLiteral("pref.automaticUpdateChecks")) != nullptr, offered);
     }
 
 private:

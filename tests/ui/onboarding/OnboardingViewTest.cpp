@@ -1,7 +1,9 @@
-#include "WizardScene.h"
 #include "TestRegistry.h"
+#include "WizardScene.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "theme/SymbolIcons.h"
 #include "ui/onboarding/AccentSwatch.h"
 #include "ui/onboarding/AppearanceStepView.h"
 #include "ui/onboarding/ChoiceCard.h"
@@ -12,12 +14,12 @@
 #include "ui/onboarding/LinkButton.h"
 #include "ui/onboarding/MenuBarStepView.h"
 #include "ui/onboarding/OnboardingPicture.h"
-#include "ui/onboarding/TrayMock.h"
 #include "ui/onboarding/StorageStepView.h"
+#include "ui/onboarding/TrayMock.h"
 #include "ui/onboarding/WeekdayPill.h"
-#include "theme/KeyboardFocusVisibility.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/HotKeyRecorder.h"
+#include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
 
@@ -557,8 +559,12 @@ private slots:
         s.prefs().setAppearance(AppAppearance::light);
         s.goTo(OnboardingStep::hotkey);
         OnboardingView &view = s.open();
-        auto *symbol = named(view.currentPage(), QStringLiteral("onboarding.hotkey.symbol"));
+        auto *symbol =
+            qobject_cast<SymbolView *>(named(view.currentPage(), QStringLiteral("onboarding.hotkey.symbol")));
         QVERIFY(symbol);
+        // A keyboard, drawn from the keyboard icon: Linux keyboards have no command key.
+        QCOMPARE(symbol->symbol(), QStringLiteral("keyboard"));
+        QCOMPARE(SymbolIcons::lookup(symbol->symbol())->iconName, QStringLiteral("keyboard"));
         const QColor light = s.manager.theme().readableAccent(s.manager.theme().scheme());
         QVERIFY(hasPixelNear(symbol->grab().toImage(), light));
 

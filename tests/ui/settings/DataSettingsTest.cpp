@@ -12,8 +12,11 @@
 #include "ui/theme/ThemedPicker.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,13 +25,17 @@ const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
 
 struct NoChooser final : BackupFileChooser {
     void chooseExportFile(const QString &, Answer answer) override { answer(std::nullopt); }
-    void chooseRestoreFile(Answer answer) override { answer(std::nullopt); }
+    void chooseRestoreFile(const QString &, Answer answer) override { answer(std::nullopt); }
 };
 
 struct Scene {
-    explicit Scene(LaunchEnvironment launch = {}) : app(AppModel::Options{std::move(launch)})
+    enum class Dialogs { none, desktop };
+
+    explicit Scene(LaunchEnvironment launch = {}, Dialogs dialogs = Dialogs::none)
+        : app(AppModel::Options{std::move(launch)})
     {
-        tab = std::make_unique<DataSettings>(app.model, backups, std::make_unique<NoChooser>());
+        tab = std::make_unique<DataSettings>(app.model, backups,
+                                             dialogs == Dialogs::none ? std::make_unique<NoChooser>() : nullptr);
         tab->resize(540, 900);
         tab->show();
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
@@ -92,6 +99,23 @@ private slots:
         QVERIFY(!restore->isEnabled());
         QVERIFY(s.find(QStringLiteral("settings.data.restoreUnavailable"))->isVisible());
         QVERIFY(s.find<ThemedButton>(QStringLiteral("settings.data.backUp"))->isEnabled());
+    }
+
+    void theRestoreDialogOpensInTheBackupsFolder()
+    {
+        QTemporaryDir data;
+        const QString backups = data.filePath(QStringLiteral("Backups"));
+        QVERIFY(QDir().mkpath(backups));
+        Scene s({}, Scene::Dialogs::desktop);
+        s.backups.backupsDirectoryValue = backups;
+        for (int opening = 0; opening < 2; ++opening) {
+            s.find<ThemedButton>(QStringLiteral("settings.data.restore"))->click();
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = s.tab->findChild<QFileDialog *>(QStringLiteral("settings.data.restoreDialog"))));
+            QCOMPARE(dialog->directory().absolutePath(), QDir(backups).absolutePath());
+            dialog->reject();
+            QTRY_VERIFY(!s.tab->findChild<QFileDialog *>(QStringLiteral("settings.data.restoreDialog")));
+        }
     }
 
     void theClearAlertDefaultsToCancel()

@@ -18,12 +18,13 @@
 namespace {
 
 struct Scene {
-    explicit Scene(QMap<SyncProviderKind, bool> availability = syncProviderAvailability())
+    explicit Scene(QMap<SyncProviderKind, bool> availability = syncProviderAvailability(), bool checksForUpdates = true)
     {
         SettingsServices services;
         services.workFromHome = &workFromHome;
         services.loginItem = &loginItem;
         services.hotKeyGrab = &grab;
+        services.checksForUpdates = checksForUpdates;
         view = std::make_unique<GeneralSettingsView>(fixture.model, services, availability);
         applyThemeRoot(view.get(), Theme::defaultTheme());
         view->resize(540, 680);
@@ -83,6 +84,23 @@ private slots:
         QVERIFY(!s.shown("pref.syncEnabled"));
         QVERIFY(!s.shown("settings.general.global_shortcut.unsupported"));
         QCOMPARE(s.loginItem.refreshes, 1);
+    }
+
+    // A build without an update check (no website, or the check left out) promises no daily check;
+    // the release notes still show after a new version, however it came.
+    void theAutomaticCheckIsOfferedOnlyWhereUpdatesAreChecked_data()
+    {
+        QTest::addColumn<bool>("checksForUpdates");
+        QTest::newRow("checks") << true;
+        QTest::newRow("no update check") << false;
+    }
+    void theAutomaticCheckIsOfferedOnlyWhereUpdatesAreChecked()
+    {
+        QFETCH(bool, checksForUpdates);
+        Scene s(syncProviderAvailability(), checksForUpdates);
+        auto *automatic = s.find(QStringLiteral("pref.automaticUpdateChecks"));
+        QCOMPARE(automatic && automatic->isVisibleTo(s.view.get()), checksForUpdates);
+        QVERIFY(s.shown("pref.showReleaseNotesAfterUpdates"));
     }
 
     void choosingTwoHoursStoresMinutes()

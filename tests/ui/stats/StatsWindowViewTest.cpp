@@ -242,6 +242,47 @@ private slots:
         QCOMPARE(covered, 28);
     }
 
+    // A whole day off with a goal: the goal of 0:00 stands at the band's foot, where the umbrella
+    // would be; the umbrella stays clear of the label.
+    void theDayOffsUmbrellaLeavesTheGoalLabelClear()
+    {
+        const auto paint = [](bool dayOff, const QString &goalText) {
+            WeekChart chart = sampleChart();
+            WeekChart::Day &day = chart.days[0];
+            day.hours = 0;
+            day.goalSeconds = 0;
+            day.goalText = goalText;
+            day.hasDayOff = dayOff;
+            WeekOverviewChart view;
+            view.resize(560, 200);
+            view.setChart(chart);
+            return std::make_pair(render(view), view.bandRect(0).toAlignedRect());
+        };
+        const auto [labelled, band] = paint(false, QStringLiteral("0:00"));
+        const QImage unlabelled = paint(false, QString()).first;
+        const QImage dayOff = paint(true, QStringLiteral("0:00")).first;
+        // Ink, not the band's faint shade.
+        const auto differ = [](const QImage &a, const QImage &b, const QPoint &p) {
+            const QColor x = a.pixelColor(p), y = b.pixelColor(p);
+            return std::max(
+                       {std::abs(x.red() - y.red()), std::abs(x.green() - y.green()), std::abs(x.blue() - y.blue())})
+                   > 40;
+        };
+        QRect label;
+        QRect umbrella;
+        for (int y = 0; y < labelled.height(); ++y) {
+            for (int x = 0; x < labelled.width(); ++x) {
+                if (differ(labelled, unlabelled, {x, y}))
+                    label |= QRect(x, y, 1, 1);
+                if (differ(dayOff, labelled, {x, y}))
+                    umbrella |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!label.isEmpty());
+        QVERIFY2(!umbrella.isEmpty() && band.contains(umbrella), "the umbrella is drawn on its band");
+        QVERIFY2(!umbrella.intersects(label.adjusted(-1, -1, 1, 1)), "the umbrella covers the goal's label");
+    }
+
     void sectorsLeaveAGapOfBackground()
     {
         StatsScene s;

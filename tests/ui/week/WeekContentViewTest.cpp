@@ -1,4 +1,5 @@
 #include "MenuTesting.h"
+#include "PaintedTexts.h"
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
 #include "WeekScene.h"
@@ -10,9 +11,11 @@
 #include "prefs/AppDefaults.h"
 #include "ui/day/TimeOffSummaryRow.h"
 #include "ui/editor/EntryEditorWindow.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekDayColumn.h"
+#include "ui/week/WeekDayHeaderButton.h"
 #include "ui/week/WeekDayTotalCell.h"
 #include "ui/week/WeekGridView.h"
 #include "ui/week/WeekTimelineBlockView.h"
@@ -22,11 +25,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -123,6 +128,86 @@ private slots:
     }
 
     // Columns 300 wide: 52 + 5 × 300 points of grid in a viewport 552 wide.
+    // A column too narrow for its header keeps the texts' start and ends them in "…"; a wide one
+    // shows them whole, centred.
+    void headerTextsFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::newRow("wide") << "wide";
+        QTest::newRow("short of the date") << "date";
+        QTest::newRow("no room for the date") << "no date";
+        QTest::newRow("short of the relative day") << "relative";
+    }
+    void headerTextsFitTheirColumn()
+    {
+        QFETCH(QString, room);
+        QWidget window;
+        applyThemeRoot(&window, Theme::defaultTheme());
+        auto *header = new WeekDayHeaderButton(&window);
+        WeekDay day;
+        day.dayKey = QStringLiteral("2026-12-15");
+        day.weekdayTitle = QStringLiteral("TUESDAY");
+        day.relativeTitle = QStringLiteral("TOMORROW");
+        day.dateTitle = QStringLiteral("15 Dec");
+        header->setDay(day);
+        header->resize(400, 54);
+        const QList<PaintedText> whole = paintedTexts(*header);
+        QCOMPARE(whole.size(), qsizetype(3));
+        const double relativeWidth = whole[1].right - whole[1].left;
+        const double lineWidth = whole[2].right - whole[1].left;
+        const int width = room == QLatin1String("wide")      ? int(lineWidth) + 40
+                          : room == QLatin1String("date")    ? int(lineWidth) - 10
+                          : room == QLatin1String("no date") ? int(relativeWidth) + 2
+                                                             : int(relativeWidth) - 10;
+        header->resize(width, 54);
+        const QList<PaintedText> texts = paintedTexts(*header);
+        QVERIFY(texts.size() >= 2);
+        for (const PaintedText &text : texts)
+            QVERIFY2(text.left >= -0.5 && text.right <= width + 0.5,
+                     qPrintable(
+                         QStringLiteral("%1 at %2–%3 of %4").arg(text.text).arg(text.left).arg(text.right).arg(width)));
+        if (room == QLatin1String("wide")) {
+            QCOMPARE(texts.size(), qsizetype(3));
+            QCOMPARE(texts[1].text, day.relativeTitle);
+            QCOMPARE(texts[2].text, day.dateTitle);
+            // Centred: as much room on either side.
+            QVERIFY(std::abs(texts[1].left - (width - texts[2].right)) <= 1);
+        } else {
+            QVERIFY2(texts.last().text.endsWith(QChar(0x2026)), qPrintable(texts.last().text));
+            QVERIFY(texts[1].text.startsWith(day.relativeTitle.left(2)));
+        }
+    }
+
+    // The creation help waits for the pointer to rest over empty time; a menu opened meanwhile, also
+    // one the screen's edge moved away from the pointer, ends the wait, so the help never covers it.
+    void theCreationHelpStaysOffAnOpenMenu()
+    {
+        ViewScene s;
+        s.show();
+        WeekDayColumn *column = s.column(2);
+        // Through the window system, so the column sees the pointer enter and move.
+        const auto hover = [&s, column](int y) {
+            const QPoint at(column->width() / 2, y);
+            QTest::mouseMove(s.view->windowHandle(), column->mapTo(s.view.get(), at));
+            return at;
+        };
+        hover(40);
+        QTRY_VERIFY(column->underMouse());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QCOMPARE(QToolTip::text(), column->creationHelp());
+        for (int opening = 0; opening < 2; ++opening) {
+            const QPoint at = hover(60 + 20 * opening);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, column->mapToGlobal(QPoint(0, 400)));
+            QApplication::sendEvent(column, &request);
+            QVERIFY(MenuTesting::openMenu());
+            QTRY_VERIFY(!QToolTip::isVisible());
+            // Well past the one-second rest, the menu is still the only thing there.
+            QVERIFY(!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2500));
+            QVERIFY(MenuTesting::openMenu());
+            MenuTesting::closeOpenMenus();
+        }
+    }
+
     void theSelectedDayScrollsIntoViewAlsoInAnotherWeek()
     {
         ViewScene s;

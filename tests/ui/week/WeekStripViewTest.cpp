@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/week/WeekStripDayButton.h"
 #include "ui/week/WeekStripView.h"
@@ -139,6 +140,36 @@ private slots:
         next->setFocus(Qt::TabFocusReason);
         w.strip->mainWindowDidShow();
         QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    // The ring shows where the keyboard or the first showing puts the focus, without a Tab first.
+    void aDayTakingTheFocusShowsItsRing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("focused");
+        QTest::newRow("first focus") << 0 << 10 << QList<int>{11, 11};
+        QTest::newRow("right arrow") << int(Qt::Key_Right) << 10 << QList<int>{11, 12};
+        QTest::newRow("left arrow") << int(Qt::Key_Left) << 12 << QList<int>{11, 10};
+    }
+    void aDayTakingTheFocusShowsItsRing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, focused);
+        StripWindow w;
+        // A click gives the focus without a ring: the pointer is in use.
+        QTest::mouseClick(w.day(clicked), Qt::LeftButton, {}, w.day(clicked)->rect().center());
+        QCOMPARE(QApplication::focusWidget(), w.day(clicked));
+        QVERIFY(!FocusRing::isShown(*w.day(clicked)));
+        for (int day : focused) {
+            if (key == 0)
+                w.strip->mainWindowDidShow();
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QCOMPARE(QApplication::focusWidget(), w.day(day));
+            QVERIFY(FocusRing::isShown(*w.day(day)));
+        }
     }
 
     void totalsFollowTheMinute()

@@ -1,14 +1,17 @@
 #include "../../../stats/StatsScene.h"
 #include "../../onboarding/WizardScene.h"
 #include "AppModelFixture.h"
+#include "DayScene.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "shell/AppWindowSpec.h"
+#include "ui/day/MenuContentView.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -89,6 +92,42 @@ private slots:
             windows.animateMainWindowFrame(mode, std::exchange(shown, mode));
             QTRY_VERIFY(window->frameGeometry() != before);
             QVERIFY(framedInside(*window));
+        }
+    }
+
+    // Week mode asks 560 points of the content; the menu bar above it and the frame around the
+    // window must still leave the framed window on a 600-pixel screen.
+    void mainWindowWithItsMenuBarFitsInWeekMode()
+    {
+        DayScene s;
+        s.prefs().setMainWindowViewMode(MainWindowViewMode::week);
+        ThemeManager themes(s.prefs(), s.model());
+        WindowManager windows(s.model(), themes);
+        windows.setWindowDecorator([](HostedWindow &window) {
+            if (window.window() != AppWindow::main)
+                return;
+            auto *bar = new QMenuBar(&window);
+            bar->setNativeMenuBar(false);
+            bar->addMenu(QStringLiteral("File"));
+            bar->addMenu(QStringLiteral("View"));
+            window.setMenuBar(bar);
+        });
+        windows.setContentFactory(AppWindow::main, [](AppModel &model, QWidget *host) {
+            return new MenuContentView(model, ContentPresentation::mainWindow, ContentViewServices{}, host);
+        });
+        for (int opening = 0; opening < 2; ++opening) {
+            windows.open(AppWindow::main);
+            HostedWindow *window = windows.existingWindow(AppWindow::main);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(framedInside(*window));
+            const QMargins frame = window->windowHandle()->frameMargins();
+            const int room = window->screen()->availableGeometry().height() - frame.top() - frame.bottom();
+            const int menuBar = window->content()->mapTo(window, QPoint(0, 0)).y();
+            QVERIFY(menuBar > 0);
+            // The content keeps its 560 where the screen has room for them, and gives up only the rest.
+            QCOMPARE(window->content()->minimumHeight(), std::min(560, room - menuBar));
+            QVERIFY(window->minimumHeight() <= room);
+            windows.close(AppWindow::main);
         }
     }
 
