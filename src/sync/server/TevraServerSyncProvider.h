@@ -190,8 +190,6 @@ private:
         SyncRecordKind kind = SyncRecordKind::entry;
         QUuid localID;
         bool isDeletion = false;
-        // An upsert of a row at revision 0: the record's first create.
-        bool isCreate = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -207,7 +205,8 @@ private:
     void haltScheduling();
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
-    void endRunQuietly() { setIsSyncing(false); }
+    // Ends the pass's part in `isSyncing`; a newer pass keeps it.
+    void endRunQuietly(quint64 pass);
 
     QCoro::Task<> refreshIdentity(SyncAPI api, PassScope scope);
     // The profile and store a connect belongs to (a stop does not end it).
@@ -225,7 +224,10 @@ private:
     void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
+    // Pulls first when a deletion waits whose revision is unknown, then sends every dirty row.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
+    // A deletion is pending for a record at revision 0: one whose create went out unanswered.
+    bool hasDeletionOfUnknownRevision(const QUuid &profileID) const;
     PushPlan collectPush(const QUuid &profileID);
     void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
 
@@ -280,7 +282,14 @@ private:
     quint64 m_stopCount = 0;
     // Set by `stop` (the owner drops the provider), cleared by `start`.
     bool m_stopped = false;
-    // Bookkeeping row ids of first creates that went out without an "applied" answer yet: the
-    // server may hold the record, so its deletion must be sent rather than forgotten.
-    QSet<QString> m_unacknowledgedCreates;
+    // Numbers the passes; `isSyncing` belongs to the latest. A pass that is out holds a new one back
+    // only while its scope is current: one abandoned by a disconnect or a store reset waits for its
+    // request alone.
+    quint64 m_passNumber = 0;
+    PassScope m_passScope;
+    // Bookkeeping row ids this provider made for new records and no push has carried yet: the server
+    // cannot hold those records, so their deletion only drops the row. Any other row at revision 0
+    // may be on the server already (a create whose answer was lost, also before a restart or a
+    // profile switch), so its deletion is sent.
+    QSet<QString> m_unsentCreates;
 };
