@@ -221,6 +221,12 @@ void TevraServerSyncProvider::haltScheduling()
     ++m_stopCount;
 }
 
+void TevraServerSyncProvider::abandonPasses()
+{
+    haltScheduling();
+    setIsSyncing(false);
+}
+
 void TevraServerSyncProvider::startDetachedRun(bool push, bool refreshIdentity)
 {
     // A task left unawaited runs on by itself; it checks the provider after each of its waits.

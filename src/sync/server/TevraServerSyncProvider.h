@@ -203,6 +203,8 @@ private:
     bool canEditKind(SyncRecordKind kind) const;
     // Stops both timers and ends the passes that are out at their next check.
     void haltScheduling();
+    // Halts, and the passes out no longer count as syncing: a new one may start at once.
+    void abandonPasses();
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
     // Ends the pass's part in `isSyncing`; a newer pass keeps it.

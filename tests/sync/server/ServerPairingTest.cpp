@@ -98,12 +98,12 @@ struct ModelScene {
         return localizedText(QStringLiteral("sync.status.connected_to"), {server.orgName});
     }
     // Opens the pairing link and confirms it; true once the first sync has ended connected.
-    bool pairAndConfirm()
+    bool pairAndConfirm(ConnectConfirmation::Answer answer = ConnectConfirmation::Answer::connect)
     {
         const QUrl link(pairingLink(server.baseURL().toString(), server.token));
         if (!awaitTask(syncModel->pairTevraServer(link)))
             return false;
-        ConnectConfirmation(*syncModel).answer(ConnectConfirmation::Answer::connect);
+        ConnectConfirmation(*syncModel).answer(answer);
         return QTest::qWaitFor([this] {
             const SyncStatus status = syncModel->status();
             return status.statusText == connectedStatus() && !status.syncing;
@@ -130,6 +130,8 @@ struct ModelScene {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ConnectConfirmation::Answer)
 
 class ServerPairingTest : public QObject
 {
@@ -362,16 +364,23 @@ private slots:
 
     // Disconnect, then the pairing link again: the same provider stores the connection, its first
     // sync brings the server's data down, the interval timer runs and Sync Now reaches the server.
-    // A pass the disconnect abandoned while it waits on a slow server holds none of it back.
-    void aDisconnectedProfileConnectsAndSyncsAgain_data()
+    // A pass of the connection before that still waits on a slow server holds none of it back.
+    void aProfileConnectsAndSyncsAgain_data()
     {
         QTest::addColumn<bool>("passOut");
-        QTest::newRow("no pass out") << false;
-        QTest::newRow("a pass still waits on the feed") << true;
+        QTest::addColumn<bool>("disconnects");
+        QTest::addColumn<ConnectConfirmation::Answer>("answer");
+        QTest::newRow("disconnected") << false << true << ConnectConfirmation::Answer::connect;
+        QTest::newRow("disconnected while a pass waits on the feed")
+            << true << true << ConnectConfirmation::Answer::connect;
+        QTest::newRow("the local data kept over the connection while a pass waits on the feed")
+            << true << false << ConnectConfirmation::Answer::keep;
     }
-    void aDisconnectedProfileConnectsAndSyncsAgain()
+    void aProfileConnectsAndSyncsAgain()
     {
         QFETCH(bool, passOut);
+        QFETCH(bool, disconnects);
+        QFETCH(ConnectConfirmation::Answer, answer);
         const QString feedPath = QStringLiteral("v1/sync/changes");
         ModelScene s(passOut ? 20s : 400ms);
         s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
@@ -387,15 +396,22 @@ private slots:
             abandoned = provider->performSync(true, false);
             QTRY_VERIFY(s.server.requestsTo(feedPath).size() > feedRequests);
         }
-        provider->disconnect();
-        QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
-        QVERIFY(!s.syncModel->status().syncing);
-        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
-        QVERIFY(!provider->intervalTimerPeriod());
+        if (disconnects) {
+            provider->disconnect();
+            QTRY_COMPARE(s.syncModel->status().statusText,
+                         localizedText(QStringLiteral("sync.status.not_connected")));
+            QVERIFY(!s.syncModel->status().syncing);
+            QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
+            QVERIFY(!provider->intervalTimerPeriod());
+        }
 
-        QVERIFY2(s.pairAndConfirm(), qPrintable(s.syncModel->status().statusText));
+        const qsizetype pushes = s.server.requestsTo(QStringLiteral("v1/sync/push")).size();
+        QVERIFY2(s.pairAndConfirm(answer), qPrintable(s.syncModel->status().statusText));
         if (abandoned)
             QVERIFY(!abandoned->isReady()); // connected and synced while it still waited
+        // Kept data goes up with the first sync.
+        if (answer == ConnectConfirmation::Answer::keep)
+            QVERIFY(s.server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes);
         QCOMPARE(&s.syncModel->provider(), provider);
         QVERIFY(s.syncModel->status().connected);
         QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
@@ -408,10 +424,12 @@ private slots:
         QCOMPARE(s.server.differences(s.f.context()), QStringList());
         if (abandoned) {
             // It ends without a trace: nothing of its page lands and the new connection's state stays.
+            const auto cursor = SyncConfig{s.f.model.activeProfileID()}.cursor();
             awaitTask(std::move(*abandoned));
             QVERIFY(!s.syncModel->status().syncing);
             QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
             QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+            QCOMPARE(SyncConfig{s.f.model.activeProfileID()}.cursor(), cursor);
         }
     }
 
