@@ -93,8 +93,9 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 
 bool TevraServerSyncProvider::hasDeletionOfUnknownRevision(const QUuid &profileID) const
 {
-    return context().fetchCount<StoredTevraSyncRecord>(FetchDescriptor(
-               field("connectionID") == profileID && field("isDeletionPending") == true && field("serverRev") == qint64(0)))
+    return context().fetchCount<StoredTevraSyncRecord>(FetchDescriptor(field("connectionID") == profileID
+                                                                       && field("isDeletionPending") == true
+                                                                       && field("serverRev") == qint64(0)))
            > 0;
 }
 

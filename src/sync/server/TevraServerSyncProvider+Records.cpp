@@ -58,7 +58,8 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     // Only a record this provider made and never sent is surely not on the server: it just loses
     // its row. Any other goes out as a deletion, also at revision 0, whose create may have been
     // applied with its answer lost.
-    if (row->serverRev() == 0 && m_unsentCreates.remove(key)) {
+    const bool unsent = m_unsentCreates.remove(key);
+    if (unsent && row->serverRev() == 0) {
         context().deleteRecord(row);
         return;
     }

@@ -26,9 +26,9 @@ class QNetworkAccessManager;
 struct PushResponse;
 
 // The provider of a profile that syncs with the own server. A run refreshes the identity, pushes
-// the dirty bookkeeping rows in one request, then pulls. Local edits mark bookkeeping rows
-// (`recordChange`, `recordDeletion`); runs come from `start`, a debounce after edits, an interval
-// timer and `syncNow`.
+// the dirty bookkeeping rows in one request (after a pull when a deletion waits for its record's
+// revision), then pulls. Local edits mark bookkeeping rows (`recordChange`, `recordDeletion`); runs
+// come from `start`, a debounce after edits, an interval timer and `syncNow`.
 //
 // A run belongs to the store it started on: it records the profile, the host's store epoch and
 // the provider's stop count, checks them after every wait and before every write, and ends

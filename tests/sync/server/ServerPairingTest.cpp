@@ -398,8 +398,7 @@ private slots:
         }
         if (disconnects) {
             provider->disconnect();
-            QTRY_COMPARE(s.syncModel->status().statusText,
-                         localizedText(QStringLiteral("sync.status.not_connected")));
+            QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
             QVERIFY(!s.syncModel->status().syncing);
             QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
             QVERIFY(!provider->intervalTimerPeriod());
@@ -450,8 +449,8 @@ private slots:
         if (connectedBefore)
             QVERIFY(s.pairAndConfirm());
         else
-            QVERIFY(awaitTask(s.syncModel->pairTevraServer(QUrl(pairingLink(s.server.baseURL().toString(),
-                                                                              s.server.token)))));
+            QVERIFY(awaitTask(
+                s.syncModel->pairTevraServer(QUrl(pairingLink(s.server.baseURL().toString(), s.server.token)))));
         QVERIFY(!awaitTask(s.syncModel->pairTevraServer(QUrl(QStringLiteral("tickwell://link?token=x")))));
         QCOMPARE(screen.statusRows().error, std::optional(invalid));
 

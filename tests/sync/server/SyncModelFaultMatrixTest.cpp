@@ -238,8 +238,7 @@ private slots:
             s.switchTo(s.firstProfile);
             if (deletedAfterSwitch) {
                 QTRY_VERIFY(server.requestsTo(QStringLiteral("v1/me")).size() > identityRequests);
-                const auto again =
-                    s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == addedBeforeID));
+                const auto again = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == addedBeforeID));
                 QCOMPARE(again.size(), size_t(1));
                 QVERIFY(s.f.model.deleteEntry(again.front()).succeeded());
                 // That first run is the one that reaches the server: the deletion lands, no conflict shows.
