@@ -119,6 +119,16 @@ void SyncModel::providerStateChanged()
     status.offlineError = provider.hasOfflineError();
     status.lastSyncedAt = provider.lastSyncedAt();
     status.initialImport = provider.initialImport();
+    // An error belongs to the attempt that made it: the provider's next connection, or a sync of it
+    // that ends without an error, takes it away.
+    const bool syncSucceeded = m_status.syncing && !status.syncing && !status.lastError && !status.offlineError;
+    const bool succeeded =
+        &provider == m_statusProvider && ((status.connected && !m_status.connected) || syncSucceeded);
+    m_statusProvider = &provider;
+    if (succeeded && m_coordinatorError) {
+        m_coordinatorError.reset();
+        emit coordinatorErrorChanged();
+    }
     status.coordinatorError = m_coordinatorError;
     if (status != m_status) {
         m_status = status;

@@ -151,6 +151,8 @@ private:
     std::vector<std::shared_ptr<SyncProvider>> m_released;
     int m_providerGeneration = 0;
     SyncStatus m_status;
+    // The provider `m_status` was read from; compared only, never dereferenced.
+    const SyncProvider *m_statusProvider = nullptr;
     std::optional<PendingServerConnection> m_pendingServerConnection;
     bool m_restoreQueued = false;
 

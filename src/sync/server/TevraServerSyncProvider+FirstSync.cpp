@@ -115,8 +115,8 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         co_return;
     }
     // A pass that is out ends at its next check: it writes no rows and no cursor into the emptied
-    // profile. The provider is not stopped: a new connection syncs again.
-    haltScheduling();
+    // profile. The provider is not stopped: a new connection syncs again at once.
+    abandonPasses();
     m_host.resetLocalData();
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();

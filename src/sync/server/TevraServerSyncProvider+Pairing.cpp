@@ -137,6 +137,9 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     if (!isSameStore(scope)) {
         failure = AppError(QStringLiteral("sync.error.profile_changed"), {});
     } else {
+        // A pass of the connection before writes no cursor or rows of its server from here on, and
+        // the first sync of this one starts without waiting for it.
+        abandonPasses();
         config.setBaseURL(pending.baseURL);
         config.setCursor(std::nullopt);
         storeIdentity(pending.identity);

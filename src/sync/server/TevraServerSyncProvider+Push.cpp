@@ -58,8 +58,7 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         if (isDeletion)
             mutation.id = localText;
         mutation.data = std::move(data);
-        plan.index.insert(mutation.clientMutationId,
-                          {row->id(), kind, row->localID(), isDeletion, !isDeletion && row->serverRev() == 0});
+        plan.index.insert(mutation.clientMutationId, {row->id(), kind, row->localID(), isDeletion});
         plan.mutations.append(std::move(mutation));
     };
     const auto byRowID = [](const Row &a, const Row &b) { return a->id() < b->id(); };
@@ -92,8 +91,25 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
     return plan;
 }
 
+bool TevraServerSyncProvider::hasDeletionOfUnknownRevision(const QUuid &profileID) const
+{
+    return context().fetchCount<StoredTevraSyncRecord>(FetchDescriptor(field("connectionID") == profileID
+                                                                       && field("isDeletionPending") == true
+                                                                       && field("serverRev") == qint64(0)))
+           > 0;
+}
+
 QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
 {
+    const QPointer<TevraServerSyncProvider> alive(this);
+    // The server takes a deletion only at the record's revision, 0 when it never held it. A create
+    // whose answer was lost left that revision unknown here: the feed shows it when the server
+    // holds the record, and otherwise the deletion goes out without one.
+    if (hasDeletionOfUnknownRevision(scope.profileID)) {
+        co_await pull(api, scope);
+        if (!alive || !isCurrent(scope))
+            co_return;
+    }
     const PushPlan plan = collectPush(scope.profileID);
     if (plan.mutations.isEmpty()) {
         if (StoreContext &ctx = context(); ctx.hasChanges())
@@ -101,12 +117,10 @@ QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
         co_return;
     }
     const qint64 capturedGeneration = m_localEditGeneration;
-    for (const SentMutation &sent : plan.index) {
-        if (sent.isCreate)
-            m_unacknowledgedCreates.insert(sent.rowID);
-    }
+    // From here on the server may hold them, whatever answer comes back.
+    for (const SentMutation &sent : plan.index)
+        m_unsentCreates.remove(sent.rowID);
     PushBody body{deviceId(), plan.mutations};
-    const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
     // Results of a pass whose store is gone stay unapplied: the rows go out again and the server
     // answers the repeat.
@@ -138,7 +152,6 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         if (!row || row->isDeleted())
             continue;
         if (result.status == QLatin1String("applied")) {
-            m_unacknowledgedCreates.remove(sent->rowID);
             if (sent->isDeletion) {
                 ctx.deleteRecord(row);
                 continue;

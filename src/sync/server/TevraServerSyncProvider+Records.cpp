@@ -38,10 +38,13 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     qsizetype position = 0;
     for (const SyncRecordReference &reference : references) {
         const auto row = rows.value(keys.at(position++));
-        if (!row)
-            ctx.insert(StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false));
-        else if (!row->isDeletionPending())
+        if (!row) {
+            auto made = StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false);
+            m_unsentCreates.insert(made->id());
+            ctx.insert(std::move(made));
+        } else if (!row->isDeletionPending()) {
             row->setIsDirty(true);
+        }
     }
 }
 
@@ -52,12 +55,14 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     const auto row = rowsByID({key}).value(key);
     if (!row)
         return;
-    // A create that went out may be on the server already, even when its answer never came: the
-    // deletion is sent after it. A record never sent just loses its row.
-    if (row->serverRev() != 0 || m_unacknowledgedCreates.contains(key)) {
-        row->setIsDirty(true);
-        row->setIsDeletionPending(true);
-    } else {
+    // Only a record this provider made and never sent is surely not on the server: it just loses
+    // its row. Any other goes out as a deletion, also at revision 0, whose create may have been
+    // applied with its answer lost.
+    const bool unsent = m_unsentCreates.remove(key);
+    if (unsent && row->serverRev() == 0) {
         context().deleteRecord(row);
+        return;
     }
+    row->setIsDirty(true);
+    row->setIsDeletionPending(true);
 }

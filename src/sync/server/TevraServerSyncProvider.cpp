@@ -221,10 +221,22 @@ void TevraServerSyncProvider::haltScheduling()
     ++m_stopCount;
 }
 
+void TevraServerSyncProvider::abandonPasses()
+{
+    haltScheduling();
+    setIsSyncing(false);
+}
+
 void TevraServerSyncProvider::startDetachedRun(bool push, bool refreshIdentity)
 {
     // A task left unawaited runs on by itself; it checks the provider after each of its waits.
     performSync(push, refreshIdentity);
+}
+
+void TevraServerSyncProvider::endRunQuietly(quint64 pass)
+{
+    if (pass == m_passNumber)
+        setIsSyncing(false);
 }
 
 // ---- Runs ----
@@ -250,9 +262,11 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     if (m_stopped)
         co_return;
     const auto api = makeAPI();
-    if (!api || m_isSyncing || m_pendingConnect)
+    if (!api || (m_isSyncing && isCurrent(m_passScope)) || m_pendingConnect)
         co_return;
     const PassScope scope = currentScope();
+    const quint64 pass = ++m_passNumber;
+    m_passScope = scope;
     const QPointer<TevraServerSyncProvider> alive(this);
     // Keeps a shared provider alive until the run ends, whoever drops it meanwhile.
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
@@ -265,7 +279,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
         if (!alive)
             co_return;
         if (!isCurrent(scope)) {
-            endRunQuietly();
+            endRunQuietly(pass);
             co_return;
         }
     }
@@ -288,7 +302,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     if (!alive)
         co_return;
     if (!isCurrent(scope)) {
-        endRunQuietly();
+        endRunQuietly(pass);
         co_return;
     }
     if (failure) {

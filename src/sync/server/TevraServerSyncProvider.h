@@ -26,9 +26,9 @@ class QNetworkAccessManager;
 struct PushResponse;
 
 // The provider of a profile that syncs with the own server. A run refreshes the identity, pushes
-// the dirty bookkeeping rows in one request, then pulls. Local edits mark bookkeeping rows
-// (`recordChange`, `recordDeletion`); runs come from `start`, a debounce after edits, an interval
-// timer and `syncNow`.
+// the dirty bookkeeping rows in one request (after a pull when a deletion waits for its record's
+// revision), then pulls. Local edits mark bookkeeping rows (`recordChange`, `recordDeletion`); runs
+// come from `start`, a debounce after edits, an interval timer and `syncNow`.
 //
 // A run belongs to the store it started on: it records the profile, the host's store epoch and
 // the provider's stop count, checks them after every wait and before every write, and ends
@@ -190,8 +190,6 @@ private:
         SyncRecordKind kind = SyncRecordKind::entry;
         QUuid localID;
         bool isDeletion = false;
-        // An upsert of a row at revision 0: the record's first create.
-        bool isCreate = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -205,9 +203,12 @@ private:
     bool canEditKind(SyncRecordKind kind) const;
     // Stops both timers and ends the passes that are out at their next check.
     void haltScheduling();
+    // Halts, and the passes out no longer count as syncing: a new one may start at once.
+    void abandonPasses();
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
-    void endRunQuietly() { setIsSyncing(false); }
+    // Ends the pass's part in `isSyncing`; a newer pass keeps it.
+    void endRunQuietly(quint64 pass);
 
     QCoro::Task<> refreshIdentity(SyncAPI api, PassScope scope);
     // The profile and store a connect belongs to (a stop does not end it).
@@ -225,7 +226,10 @@ private:
     void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
+    // Pulls first when a deletion waits whose revision is unknown, then sends every dirty row.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
+    // A deletion is pending for a record at revision 0: one whose create went out unanswered.
+    bool hasDeletionOfUnknownRevision(const QUuid &profileID) const;
     PushPlan collectPush(const QUuid &profileID);
     void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
 
@@ -280,7 +284,14 @@ private:
     quint64 m_stopCount = 0;
     // Set by `stop` (the owner drops the provider), cleared by `start`.
     bool m_stopped = false;
-    // Bookkeeping row ids of first creates that went out without an "applied" answer yet: the
-    // server may hold the record, so its deletion must be sent rather than forgotten.
-    QSet<QString> m_unacknowledgedCreates;
+    // Numbers the passes; `isSyncing` belongs to the latest. A pass that is out holds a new one back
+    // only while its scope is current: one abandoned by a disconnect or a store reset waits for its
+    // request alone.
+    quint64 m_passNumber = 0;
+    PassScope m_passScope;
+    // Bookkeeping row ids this provider made for new records and no push has carried yet: the server
+    // cannot hold those records, so their deletion only drops the row. Any other row at revision 0
+    // may be on the server already (a create whose answer was lost, also before a restart or a
+    // profile switch), so its deletion is sent.
+    QSet<QString> m_unsentCreates;
 };

@@ -7,6 +7,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "settings/ConnectConfirmation.h"
+#include "settings/OwnServerSyncScreen.h"
 #include "sync/SyncModel.h"
 
 #include <QPointer>
@@ -65,12 +66,12 @@ struct PairingScene {
 // The application model on an in-memory store, its provider installed by a sync model with the real
 // own-server factory, and the fake server.
 struct ModelScene {
-    ModelScene()
+    explicit ModelScene(std::chrono::milliseconds requestTimeout = 400ms)
     {
+        auto options = ServerSyncScene::fastOptions(&session);
+        options.requestTimeout = requestTimeout;
         syncModel = std::make_unique<SyncModel>(
-            f.model,
-            SyncProviderFactories{{SyncProviderKind::tevraServer,
-                                   TevraServerSyncProvider::factory(ServerSyncScene::fastOptions(&session))}},
+            f.model, SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(options)}},
             nullptr);
         f.model.setSync(syncModel.get());
     }
@@ -91,6 +92,22 @@ struct ModelScene {
                 return profile.kind;
         }
         return SyncProviderKind::local;
+    }
+    QString connectedStatus() const
+    {
+        return localizedText(QStringLiteral("sync.status.connected_to"), {server.orgName});
+    }
+    // Opens the pairing link and confirms it; true once the first sync has ended connected.
+    bool pairAndConfirm(ConnectConfirmation::Answer answer = ConnectConfirmation::Answer::connect)
+    {
+        const QUrl link(pairingLink(server.baseURL().toString(), server.token));
+        if (!awaitTask(syncModel->pairTevraServer(link)))
+            return false;
+        ConnectConfirmation(*syncModel).answer(answer);
+        return QTest::qWaitFor([this] {
+            const SyncStatus status = syncModel->status();
+            return status.statusText == connectedStatus() && !status.syncing;
+        });
     }
     // Nothing of a connection is stored and the profile is local with the local provider again.
     void verifyNothingStored(const QUuid &profile)
@@ -113,6 +130,8 @@ struct ModelScene {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ConnectConfirmation::Answer)
 
 class ServerPairingTest : public QObject
 {
@@ -345,42 +364,104 @@ private slots:
 
     // Disconnect, then the pairing link again: the same provider stores the connection, its first
     // sync brings the server's data down, the interval timer runs and Sync Now reaches the server.
-    void aDisconnectedProfileConnectsAndSyncsAgain()
+    // A pass of the connection before that still waits on a slow server holds none of it back.
+    void aProfileConnectsAndSyncsAgain_data()
     {
-        ModelScene s;
+        QTest::addColumn<bool>("passOut");
+        QTest::addColumn<bool>("disconnects");
+        QTest::addColumn<ConnectConfirmation::Answer>("answer");
+        QTest::newRow("disconnected") << false << true << ConnectConfirmation::Answer::connect;
+        QTest::newRow("disconnected while a pass waits on the feed")
+            << true << true << ConnectConfirmation::Answer::connect;
+        QTest::newRow("the local data kept over the connection while a pass waits on the feed")
+            << true << false << ConnectConfirmation::Answer::keep;
+    }
+    void aProfileConnectsAndSyncsAgain()
+    {
+        QFETCH(bool, passOut);
+        QFETCH(bool, disconnects);
+        QFETCH(ConnectConfirmation::Answer, answer);
+        const QString feedPath = QStringLiteral("v1/sync/changes");
+        ModelScene s(passOut ? 20s : 400ms);
         s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
-        const QString connected = localizedText(QStringLiteral("sync.status.connected_to"), {s.server.orgName});
-        const auto pairAndConfirm = [&s, &connected] {
-            const QUrl link(pairingLink(s.server.baseURL().toString(), s.server.token));
-            if (!awaitTask(s.syncModel->pairTevraServer(link)))
-                return false;
-            ConnectConfirmation(*s.syncModel).answer(ConnectConfirmation::Answer::connect);
-            return QTest::qWaitFor([&] {
-                const SyncStatus status = s.syncModel->status();
-                return status.statusText == connected && !status.syncing;
-            });
-        };
-        QVERIFY(pairAndConfirm());
+        QVERIFY(s.pairAndConfirm());
         auto *provider = dynamic_cast<TevraServerSyncProvider *>(&s.syncModel->provider());
         QVERIFY(provider);
         QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
 
-        provider->disconnect();
-        QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
-        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
-        QVERIFY(!provider->intervalTimerPeriod());
+        std::optional<QCoro::Task<>> abandoned;
+        if (passOut) {
+            s.server.delayNext(feedPath, 5000);
+            const qsizetype feedRequests = s.server.requestsTo(feedPath).size();
+            abandoned = provider->performSync(true, false);
+            QTRY_VERIFY(s.server.requestsTo(feedPath).size() > feedRequests);
+        }
+        if (disconnects) {
+            provider->disconnect();
+            QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
+            QVERIFY(!s.syncModel->status().syncing);
+            QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
+            QVERIFY(!provider->intervalTimerPeriod());
+        }
 
-        QVERIFY2(pairAndConfirm(), qPrintable(s.syncModel->status().statusText));
+        const qsizetype pushes = s.server.requestsTo(QStringLiteral("v1/sync/push")).size();
+        QVERIFY2(s.pairAndConfirm(answer), qPrintable(s.syncModel->status().statusText));
+        if (abandoned)
+            QVERIFY(!abandoned->isReady()); // connected and synced while it still waited
+        // Kept data goes up with the first sync.
+        if (answer == ConnectConfirmation::Answer::keep)
+            QVERIFY(s.server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes);
         QCOMPARE(&s.syncModel->provider(), provider);
         QVERIFY(s.syncModel->status().connected);
         QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
         QVERIFY(provider->intervalTimerPeriod().has_value());
-        const qsizetype feedRequests = s.server.requestsTo(QStringLiteral("v1/sync/changes")).size();
+        const qsizetype feedRequests = s.server.requestsTo(feedPath).size();
         s.syncModel->syncNow();
-        QTRY_VERIFY(s.server.requestsTo(QStringLiteral("v1/sync/changes")).size() > feedRequests);
+        QTRY_VERIFY(s.server.requestsTo(feedPath).size() > feedRequests);
         QTRY_VERIFY(!s.syncModel->status().syncing);
-        QCOMPARE(s.syncModel->status().statusText, connected);
+        QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
         QCOMPARE(s.server.differences(s.f.context()), QStringList());
+        if (abandoned) {
+            // It ends without a trace: nothing of its page lands and the new connection's state stays.
+            const auto cursor = SyncConfig{s.f.model.activeProfileID()}.cursor();
+            awaitTask(std::move(*abandoned));
+            QVERIFY(!s.syncModel->status().syncing);
+            QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
+            QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+            QCOMPARE(SyncConfig{s.f.model.activeProfileID()}.cursor(), cursor);
+        }
+    }
+
+    // An error line belongs to the attempt that made it: the next connection or successful sync
+    // takes it away.
+    void aStaleErrorGoesWithTheNextSuccess_data()
+    {
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::newRow("a sync after a bad link") << true;
+        QTest::newRow("a connection confirmed after a bad link") << false;
+    }
+    void aStaleErrorGoesWithTheNextSuccess()
+    {
+        QFETCH(bool, connectedBefore);
+        ModelScene s;
+        const OwnServerSyncScreen screen(s.f.model, *s.syncModel);
+        const QString invalid = localizedText(QStringLiteral("sync.tevra_server.error.invalid_pairing_link"));
+        if (connectedBefore)
+            QVERIFY(s.pairAndConfirm());
+        else
+            QVERIFY(awaitTask(
+                s.syncModel->pairTevraServer(QUrl(pairingLink(s.server.baseURL().toString(), s.server.token)))));
+        QVERIFY(!awaitTask(s.syncModel->pairTevraServer(QUrl(QStringLiteral("tickwell://link?token=x")))));
+        QCOMPARE(screen.statusRows().error, std::optional(invalid));
+
+        if (connectedBefore)
+            s.syncModel->syncNow();
+        else
+            ConnectConfirmation(*s.syncModel).answer(ConnectConfirmation::Answer::connect);
+        QTRY_VERIFY(s.syncModel->status().connected && !s.syncModel->status().syncing);
+        QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
+        QCOMPARE(s.syncModel->coordinatorError(), std::nullopt);
+        QCOMPARE(screen.statusRows().error, std::nullopt);
     }
 };
 

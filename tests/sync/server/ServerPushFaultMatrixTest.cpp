@@ -21,6 +21,8 @@ enum class Fault {
     malformed,
     partial,
     applyThenHangCrash,
+    // The push is applied and its answer lost; after a restart a record it created is deleted.
+    lostAnswerRestartDelete,
     profileSwitch,
     repeatedCursor,
     fiveHundredPages,
@@ -88,6 +90,8 @@ private slots:
                 "The sync server rejected some changes:");
             row("push applied, then a hang and a crash", Fault::applyThenHangCrash, pushPath, 1, none,
                 RunOutcome::crashed, "");
+            row("push applied, its answer lost, a restart, then a deletion", Fault::lostAnswerRestartDelete, pushPath,
+                1, none, RunOutcome::crashed, "");
             row("profile switch while the push is out", Fault::profileSwitch, pushPath, 1, none,
                 RunOutcome::endedQuietly, "");
             for (const int page : {1, 3}) {
@@ -189,6 +193,7 @@ private slots:
             server.overrideResult(QStringLiteral("client:") + uuidUpper(client->id()), std::nullopt);
             break;
         case Fault::applyThenHangCrash:
+        case Fault::lostAnswerRestartDelete:
             server.applyThenHangNext();
             break;
         case Fault::profileSwitch:
@@ -219,7 +224,9 @@ private slots:
         changedDuring->setNotes(noteMarker + QStringLiteral(" three, changed"));
         const auto addedDuring = newEntry(QStringLiteral("five"), project);
         s.save();
-        s.remove(addedThenDeleted);
+        const bool deletedAfterRestart = fault == Fault::lostAnswerRestartDelete;
+        if (!deletedAfterRestart)
+            s.remove(addedThenDeleted);
         addedThenDeleted.reset();
         const QUuid addedDuringID = addedDuring->id();
         const QUuid changedDuringID = changedDuring->id();
@@ -230,7 +237,7 @@ private slots:
         changedDuring.reset();
 
         std::optional<QCoro::Task<>> disconnecting;
-        if (fault == Fault::applyThenHangCrash) {
+        if (fault == Fault::applyThenHangCrash || deletedAfterRestart) {
             // Unsaved work is lost with the process; the store file is opened again by a new provider.
             newEntry(QStringLiteral("never saved"), nullptr);
             s.provider.reset();
@@ -301,12 +308,25 @@ private slots:
         server.pageSize = 100;
         server.repeatCursor = false;
         s.provider->pullPersistOverride = nullptr;
+        if (deletedAfterRestart) {
+            // The new provider never sent the record, but the server may hold it.
+            const auto again = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == addedThenDeletedID));
+            QCOMPARE(again.size(), size_t(1));
+            s.remove(again.front());
+        }
         // Without replay, a push the server applied but whose answer was lost comes back as a
         // conflict; the pull then bases the row on the server's revision and the next push lands.
         for (int clean = 0; clean < 3; ++clean) {
             s.sync();
             QCOMPARE(s.provider->status(),
                      localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+            // The deletion lands at the first run, with no conflict shown.
+            if (deletedAfterRestart) {
+                QCOMPARE(s.provider->lastError(), std::nullopt);
+                QString why;
+                QVERIFY2(s.converged(&why), qPrintable(why));
+                QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(addedThenDeletedID))->deleted, true);
+            }
         }
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(server.differences(s.context()), QStringList());

@@ -390,12 +390,15 @@ private slots:
         if (!deletedWhileOut)
             s.remove(entry);
 
+        // The first run that reaches the server settles the deletion, with no conflict shown.
         for (int clean = 0; clean < 2; ++clean) {
             s.sync();
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"),
                                                          {localizedText(QStringLiteral("sync.provider.server"))}));
+            QCOMPARE(s.provider->lastError(), std::nullopt);
+            QString why;
+            QVERIFY2(s.converged(&why), qPrintable(why));
         }
-        QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
         QVERIFY(!s.provider->syncRecord({SyncRecordKind::entry, id}));
         const auto stored = s.server.record(QStringLiteral("entry"), uuidUpper(id));

@@ -50,7 +50,9 @@ private slots:
         QTest::newRow("change of a row pending deletion")
             << RowState{true, 3, true, true} << false << RowState{true, 3, true, true};
         QTest::newRow("deletion, no row") << none << true << none;
-        QTest::newRow("deletion of a row the server never had") << RowState{true, 0, true, false} << true << none;
+        // Its create may have been applied with the answer lost: the deletion goes out.
+        QTest::newRow("deletion of an earlier row at revision 0")
+            << RowState{true, 0, true, false} << true << RowState{true, 0, true, true};
         QTest::newRow("deletion of a known row")
             << RowState{true, 3, false, false} << true << RowState{true, 3, true, true};
     }
@@ -60,10 +62,12 @@ private slots:
         QFETCH(bool, deletion);
         ServerSyncScene s(false);
         const SyncRecordReference reference{SyncRecordKind::entry, QUuid::createUuid()};
+        // A row there before is one of an earlier run of the application.
         if (before.exists) {
             s.context().insert(StoredTevraSyncRecord::init(s.host.profileID, reference.kind, reference.localID,
                                                            before.rev, before.dirty, before.deletion));
             s.context().save();
+            s.makeProvider();
         }
         if (deletion)
             s.provider->recordDeletion(reference);

@@ -15,7 +15,18 @@
 
 namespace {
 
-enum class Fault { http, hang, drop, malformed, partial, commitFails, profileSwitch };
+enum class Fault {
+    http,
+    hang,
+    drop,
+    malformed,
+    partial,
+    commitFails,
+    profileSwitch,
+    // The push is applied and its answer lost; after a switch away and back, a record it created is
+    // deleted before the new provider sends anything.
+    lostAnswerSwitchDelete,
+};
 
 const QString pushPath = QStringLiteral("v1/sync/push");
 const QString changesPath = QStringLiteral("v1/sync/changes");
@@ -109,6 +120,8 @@ private slots:
                                         << FakeHttpServer::Reply::json(200, "{\"results\": [");
         QTest::newRow("push partly accepted") << Fault::partial << pushPath << 1 << none;
         QTest::newRow("profile switch while the push is out") << Fault::profileSwitch << pushPath << 1 << none;
+        QTest::newRow("push applied, its answer lost, a switch away and back, then a deletion")
+            << Fault::lostAnswerSwitchDelete << pushPath << 1 << none;
         for (const int page : {1, 3}) {
             const QString on = QStringLiteral(" on page %1").arg(page);
             QTest::newRow(qPrintable("feed 500" + on)) << Fault::http << changesPath << page << status(500);
@@ -182,6 +195,9 @@ private slots:
         case Fault::profileSwitch:
             server.delayNext(endpoint, 300);
             break;
+        case Fault::lostAnswerSwitchDelete:
+            server.applyThenHangNext();
+            break;
         }
 
         const qsizetype requestsBefore = server.requestsTo(endpoint).size();
@@ -195,24 +211,43 @@ private slots:
         QVERIFY(s.f.model.save());
         const QUuid addedDuringID = addedDuring->id();
         const QUuid changedDuringID = changedDuring->id();
+        const QUuid addedBeforeID = addedBefore->id();
         client.reset();
         project.reset();
         changed.reset();
         deleted.reset();
         changedDuring.reset();
 
-        if (fault == Fault::profileSwitch) {
+        const bool switches = fault == Fault::profileSwitch || fault == Fault::lostAnswerSwitchDelete;
+        if (switches) {
             // The old provider is stopped and replaced while its request is out; it ends quietly.
             s.switchTo(s.otherProfile);
             QCOMPARE(s.syncModel->provider().kind(), SyncProviderKind::local);
         }
         awaitTask(std::move(run));
-        if (fault == Fault::profileSwitch) {
+        const bool deletedAfterSwitch = fault == Fault::lostAnswerSwitchDelete;
+        if (switches) {
             QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
             QCOMPARE(s.f.context().fetchCount<StoredTevraSyncRecord>(), 0);
             QCOMPARE(SyncConfig{s.firstProfile}.cursor(), cursorBefore);
             QTRY_VERIFY(runner.isNull()); // released once its run ended
+            // The new provider's first run waits on its identity while the record is deleted.
+            if (deletedAfterSwitch)
+                server.delayNext(QStringLiteral("v1/me"), 1500);
+            const qsizetype identityRequests = server.requestsTo(QStringLiteral("v1/me")).size();
             s.switchTo(s.firstProfile);
+            if (deletedAfterSwitch) {
+                QTRY_VERIFY(server.requestsTo(QStringLiteral("v1/me")).size() > identityRequests);
+                const auto again = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == addedBeforeID));
+                QCOMPARE(again.size(), size_t(1));
+                QVERIFY(s.f.model.deleteEntry(again.front()).succeeded());
+                // That first run is the one that reaches the server: the deletion lands, no conflict shows.
+                QTRY_VERIFY(!s.provider().isSyncing());
+                QCOMPARE(s.provider().lastError(), std::nullopt);
+                QCOMPARE(server.differences(s.f.context()), QStringList());
+                QCOMPARE(FakeSyncServer::dirtyRows(s.f.context()), QStringList());
+                QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(addedBeforeID))->deleted, true);
+            }
         }
         s.provider().pullPersistOverride = nullptr;
 
@@ -224,8 +259,11 @@ private slots:
         QCOMPARE(s.provider().lastError(), std::nullopt);
         QCOMPARE(server.differences(s.f.context()), QStringList());
         QCOMPARE(FakeSyncServer::dirtyRows(s.f.context()), QStringList());
-        QCOMPARE(server.recordCount(QStringLiteral("entry")), 4 + remoteEntries);
-        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 4 + remoteEntries);
+        const int entries = deletedAfterSwitch ? 3 : 4;
+        QCOMPARE(server.recordCount(QStringLiteral("entry")), entries + remoteEntries);
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(), entries + remoteEntries);
+        QCOMPARE(s.f.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == addedBeforeID)),
+                 deletedAfterSwitch ? 0 : 1);
         QCOMPARE(server.recordCount(QStringLiteral("client")), 1);
         QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(changedDuringID))->fields.value("notes").toString(),
                  noteMarker + QStringLiteral(" three, changed"));
