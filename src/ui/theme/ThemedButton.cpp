@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -121,9 +122,13 @@ private:
 
 QAccessibleInterface *themedButtonAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ThemedButton") && object && object->isWidgetType())
-        return new ThemedButtonAccessible(static_cast<ThemedButton *>(object));
-    return nullptr;
+    if (className != QLatin1String("ThemedButton") || !object || !object->isWidgetType())
+        return nullptr;
+    // A subclass without a meta-object of its own may have a factory of its own, keyed on its
+    // type: this one, installed later, would be asked first.
+    if (object->metaObject() == &ThemedButton::staticMetaObject && typeid(*object) != typeid(ThemedButton))
+        return nullptr;
+    return new ThemedButtonAccessible(static_cast<ThemedButton *>(object));
 }
 
 } // namespace
