@@ -17,8 +17,6 @@ public:
 
     // The message now shown; empty for none. The same message again says nothing.
     void show(const QString &message);
-    // The field that carries the message; none while it carries none.
-    QWidget *field() const { return m_field; }
 
 private:
     void release();

@@ -85,7 +85,8 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
     const double symbol = QFontMetricsF(searchFont).height();
     double x = panel.left() + lineInset;
     const double searchMid = panel.top() + searchHeight / 2;
-    SymbolIconPainter::paint(painter, QRectF(x, searchMid - symbol / 2, symbol, symbol), QStringLiteral("bolt.fill"), ink);
+    SymbolIconPainter::paint(painter, QRectF(x, searchMid - symbol / 2, symbol, symbol), QStringLiteral("bolt.fill"),
+                             ink);
     x += symbol + 8;
     const double trailing = panel.right() - lineInset - symbol;
     SymbolIconPainter::paint(painter, QRectF(trailing, searchMid - symbol / 2, symbol, symbol),

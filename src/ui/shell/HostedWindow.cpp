@@ -9,8 +9,7 @@
 
 namespace {
 
-// A window to assistive technology (a frame on Linux), named by its title: a plain widget would
-// be an unnamed filler.
+// A window to assistive technology, named by its title: a plain widget would be an unnamed filler.
 QAccessibleInterface *hostedWindowAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("HostedWindow") && object && object->isWidgetType())

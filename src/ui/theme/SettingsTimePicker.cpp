@@ -1,10 +1,10 @@
 #include "SettingsTimePicker.h"
 
 #include "StepperAccessible.h"
-#include "TimeFieldAccessible.h"
 #include "ThemeFonts.h"
 #include "ThemeRoot.h"
 #include "ThemedLabel.h"
+#include "TimeFieldAccessible.h"
 #include "theme/SemanticColors.h"
 #include "theme/SettingsTimeValue.h"
 

@@ -262,8 +262,8 @@ private slots:
     // The main, settings, statistics, projects and help windows are windows named by their title.
     void theWindowsAreWindowsNamedByTheirTitle()
     {
-        for (const AppWindow kind : {AppWindow::main, AppWindow::settings, AppWindow::stats, AppWindow::projects,
-                                     AppWindow::help}) {
+        for (const AppWindow kind :
+             {AppWindow::main, AppWindow::settings, AppWindow::stats, AppWindow::projects, AppWindow::help}) {
             HostedWindow window(kind, {});
             window.resize(400, 300);
             AccessibleEventRecorder recorder;

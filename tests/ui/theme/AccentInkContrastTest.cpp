@@ -243,8 +243,8 @@ private slots:
         const Theme theme = rowTheme();
         SyncSettingsScene scene;
         QWidget root;
-        auto *view = new HarvestSyncSettingsView(scene.model(), *scene.sync,
-                                                 {[] { return QString(); }, [](const QString &) {}});
+        auto *view =
+            new HarvestSyncSettingsView(scene.model(), *scene.sync, {[] { return QString(); }, [](const QString &) {}});
         showUnder(root, view, theme);
         auto *link = view->findChild<ThemedButton *>(QStringLiteral("harvest.createToken"));
         QVERIFY(link);
@@ -279,17 +279,17 @@ private slots:
         // The search line, 39 high, starts with the symbol 12 in; the list, 9 in, with its heading.
         const double symbol = QFontMetricsF(OnboardingPainting::fontOfSize(theme, 11, FontWeight::medium)).height();
         const double heading = QFontMetricsF(OnboardingPainting::fontOfSize(theme, 8, FontWeight::bold)).height();
-        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 12, panel.top() + 1, symbol, 38)), theme,
-                        "search symbol");
-        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 9, panel.top() + 49, panel.width() - 18, heading)),
-                        theme, "suggestions heading");
+        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 12, panel.top() + 1, symbol, 38)), theme, "search symbol");
+        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 9, panel.top() + 49, panel.width() - 18, heading)), theme,
+                        "suggestions heading");
     }
 
     void weekStripSelectedTotal_data() { addThemeRows(); }
     void weekStripSelectedTotal()
     {
         const Theme theme = rowTheme();
-        const QColor total = WeekStripColors::resolve(WeekStripColors::of(false, true, false).total, theme, theme.scheme());
+        const QColor total =
+            WeekStripColors::resolve(WeekStripColors::of(false, true, false).total, theme, theme.scheme());
         VERIFY_READABLE(total, theme, "selected day's total");
     }
 };
