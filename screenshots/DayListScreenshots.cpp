@@ -1,7 +1,7 @@
 // The day list over the demo data's today (Wednesday 12 March 2025, 14:30 in Berlin), at the day
-// panel's and the main window's width; a running timer; a built day with overlaps and gaps; a
-// break kept on this device; the time-off card. Also the idle question, the day panel's bubble
-// and the What's New page.
+// panel's and the main window's width; a running timer (also in navy); a built day with overlaps
+// and gaps; a break kept on this device; the time-off card. Also the idle question (also in navy),
+// the day panel's bubble and the What's New page.
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -14,6 +14,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "prefs/ThemeAccent.h"
 #include "shell/ReleaseNotesPage.h"
 #include "sync/SyncProvider.h"
 #include "theme/KeyboardFocusVisibility.h"
@@ -115,7 +116,9 @@ TICKWELL_SCREENSHOT(day_list, today_main_window)
     return dayList(scene, QSize(820, 640), DayListView::Presentation::mainWindow);
 }
 
-TICKWELL_SCREENSHOT(day_list, running_timer)
+namespace {
+
+std::unique_ptr<QWidget> runningTimer(ScreenshotScene &scene)
 {
     return dayList(scene, QSize(380, 500), DayListView::Presentation::mainWindow,
                    [](ScreenshotScene &s, ScreenshotSceneChanges &changes) {
@@ -125,6 +128,21 @@ TICKWELL_SCREENSHOT(day_list, running_timer)
                        entry->setProject(someProject(model, 1));
                        insert(s, changes, entry);
                    });
+}
+
+} // namespace
+
+TICKWELL_SCREENSHOT(day_list, running_timer)
+{
+    return runningTimer(scene);
+}
+
+// Navy, the accent a new profile starts with: on the dark scheme its live duration is drawn in
+// the primary colour, where navy would not read.
+TICKWELL_SCREENSHOT(day_list, running_timer_navy_accent)
+{
+    scene.theme.accent = color(ThemeAccent::navy);
+    return runningTimer(scene);
 }
 
 // The running row's stop button reached with the keyboard: its ring on the accent.
@@ -241,6 +259,13 @@ std::unique_ptr<QWidget> idleQuestion(ScreenshotScene &scene, IdleEvent::Reason 
 
 TICKWELL_SCREENSHOT(idle_question, idle)
 {
+    return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
+}
+
+// The choices' symbols with navy, drawn in the primary colour on the dark scheme.
+TICKWELL_SCREENSHOT(idle_question, idle_navy_accent)
+{
+    scene.theme.accent = color(ThemeAccent::navy);
     return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
 }
 

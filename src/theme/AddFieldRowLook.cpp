@@ -21,5 +21,5 @@ AddFieldRowLook AddFieldRowLook::resolve(const Theme &theme, ColorScheme scheme,
 {
     return {withOpacity(theme.accent, scheme == ColorScheme::dark ? darkFillOpacity : lightFillOpacity),
             withOpacity(theme.accent, borderOpacity),
-            canAdd ? theme.accent : SemanticColors::of(scheme).secondaryLabel};
+            canAdd ? theme.readableAccent(scheme) : SemanticColors::of(scheme).secondaryLabel};
 }

@@ -13,6 +13,11 @@ constexpr Color accent(double opacity = 1)
     return {Source::accent, opacity};
 }
 
+constexpr Color readableAccent()
+{
+    return {Source::readableAccent, 1};
+}
+
 constexpr Color onAccent(double opacity = 1)
 {
     return {Source::onAccent, opacity};
@@ -45,7 +50,7 @@ WeekStripColors WeekStripColors::of(bool accentStrip, bool selected, bool today)
         colors.dayNumber = selected ? onAccent() : primary();
         colors.circleTint = selected ? accent() : today ? accent(0.15) : primary(0.06);
         colors.circleFallbackTint = colors.circleTint;
-        colors.total = selected ? accent() : secondary();
+        colors.total = selected ? readableAccent() : secondary();
         colors.focusRing = accent();
     }
     return colors;
@@ -63,6 +68,9 @@ QColor WeekStripColors::resolve(const Color &color, const Theme &theme, ColorSch
     switch (color.source) {
     case Source::accent:
         resolved = theme.accent;
+        break;
+    case Source::readableAccent:
+        resolved = theme.readableAccent(scheme);
         break;
     case Source::onAccent:
         resolved = theme.onAccent;

@@ -9,7 +9,8 @@
 // window. A day that is both today and selected is drawn as selected.
 struct WeekStripColors {
     struct Color {
-        enum class Source { accent, onAccent, primary, secondary };
+        // The readable accent stands for the accent where it is text on the window.
+        enum class Source { accent, readableAccent, onAccent, primary, secondary };
         Source source = Source::primary;
         double opacity = 1;
         bool operator==(const Color &) const = default;

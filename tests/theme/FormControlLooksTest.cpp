@@ -84,7 +84,7 @@ private slots:
         QVERIFY(near(onLight.fill.alphaF(), 0.05));
         QVERIFY(near(onDark.border.alphaF(), 0.45));
         QVERIFY(near(onLight.border.alphaF(), 0.45));
-        QCOMPARE(onDark.symbol, dark.accent);
+        QCOMPARE(onDark.symbol, dark.readableAccent(ColorScheme::dark));
         QCOMPARE(onLight.symbol, SemanticColors::of(ColorScheme::light).secondaryLabel);
     }
 };

@@ -232,6 +232,7 @@ private slots:
         QTest::addColumn<bool>("today");
         QTest::addColumn<WeekStripColors>("colors");
         const Color accent{Source::accent, 1};
+        const Color readableAccent{Source::readableAccent, 1};
         const Color onAccent{Source::onAccent, 1};
         const Color primary{Source::primary, 1};
         const Color secondary{Source::secondary, 1};
@@ -248,7 +249,7 @@ private slots:
                                        << WeekStripColors{at(onAccent, 0.75), onAccent,           at(accent, 0.8),
                                                           at(onAccent, 0.12), at(onAccent, 0.75), onAccent};
 
-        const WeekStripColors plainSelected{secondary, onAccent, accent, accent, accent, accent};
+        const WeekStripColors plainSelected{secondary, onAccent, accent, accent, readableAccent, accent};
         QTest::newRow("plain, selected") << false << true << false << plainSelected;
         QTest::newRow("plain, selected over today") << false << true << true << plainSelected;
         QTest::newRow("plain, today") << false << false << true
@@ -281,6 +282,8 @@ private slots:
         QCOMPARE(WeekStripColors::resolve({Source::secondary, 1}, theme, ColorScheme::light),
                  SemanticColors::of(ColorScheme::light).secondaryLabel);
         QCOMPARE(WeekStripColors::resolve({Source::onAccent, 1}, theme, ColorScheme::light), theme.onAccent);
+        QCOMPARE(WeekStripColors::resolve({Source::readableAccent, 1}, theme, ColorScheme::dark),
+                 theme.readableAccent(ColorScheme::dark));
     }
 
     void headerForegroundFollowsTheHeader()

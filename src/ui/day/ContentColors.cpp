@@ -46,7 +46,7 @@ QColor syncSymbol(const QWidget *widget, SyncSymbolStyle style)
     case SyncSymbolStyle::primary:
         return colors.label;
     case SyncSymbolStyle::accent:
-        return theme.accent;
+        return theme.readableAccent(theme.scheme());
     case SyncSymbolStyle::orange:
         return GoalStatusColors::orange();
     case SyncSymbolStyle::red:

@@ -199,6 +199,12 @@ void EntryEditView::refresh()
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
     setTextColor(m_refusal, SemanticColors::of(scheme).red);
+    QString problem = refusal.value_or(QString());
+    for (const SmartTimeField *field : {m_start, m_end}) {
+        if (problem.isEmpty() && field->lineEdit()->hasFocus() && !field->isEchoRecognized())
+            problem = field->echoText();
+    }
+    m_announcer.show(problem);
 
     m_options->setVisible(model.showsOptionsButton());
     m_options->setText(model.optionsButtonTitle());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ValidationAnnouncer.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
 
@@ -24,7 +25,8 @@ class ThemedLabel;
 // The one editor of a time entry, as a sheet or as a timeline popover: header, project and task
 // picker, notes, the time options (date, work from home, start and end, duration, long-duration
 // warning), the refusal line, the options button (popover) and the footer. A thin view over its
-// EntryEditorModel; it decides nothing itself.
+// EntryEditorModel; it decides nothing itself. A refusal, or a time the focused time field cannot
+// read, reaches screen readers as the focused field's description.
 //
 // Callbacks: `onSave` runs only after the entry was stored (never on a refusal, cancel or discard);
 // `onDiscard`, when given, adds the discard button and runs on it. Both run before the view asks
@@ -91,4 +93,5 @@ private:
     ThemedButton *m_cancel = nullptr;
     ThemedButton *m_primary = nullptr;
     QPointer<QMessageBox> m_confirmation;
+    ValidationAnnouncer m_announcer{*this};
 };

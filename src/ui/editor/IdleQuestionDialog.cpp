@@ -22,7 +22,7 @@ constexpr double choiceInset = 10;
 constexpr double iconWidth = 22;
 constexpr double iconSpacing = 10;
 
-// One answer: a symbol in the accent, the title and a wrapping detail line, on a faint rounded card.
+// One answer: a symbol in the readable accent, the title and a wrapping detail line, on a faint rounded card.
 class IdleChoiceButton : public ThemedButton
 {
 public:
@@ -62,7 +62,7 @@ protected:
         const QRectF inner = QRectF(rect()).adjusted(choiceInset, choiceInset, -choiceInset, -choiceInset);
         SymbolIconPainter::paint(painter,
                                  QRectF(inner.left(), inner.center().y() - iconWidth / 2, iconWidth, iconWidth),
-                                 m_choice.symbol, theme.accent);
+                                 m_choice.symbol, theme.readableAccent(theme.scheme()));
         const double left = inner.left() + iconWidth + iconSpacing;
         const QFont title = themeFont(this, TextStyle::callout, FontWeight::semibold);
         const QFont detail = themeFont(this, TextStyle::caption);

@@ -9,7 +9,7 @@ class StoredEntry;
 
 // A running entry's duration that follows the model's clock: each change of `now` sets the text
 // again, and it repaints only when the shown minutes change. Nothing else in its row listens to
-// the clock. In the accent unless given a colour.
+// the clock. In the readable accent unless given a colour.
 class LiveDurationText : public RowDurationText
 {
     Q_OBJECT

@@ -60,7 +60,7 @@ void RowDurationText::paintEvent(QPaintEvent *)
     if (m_color.isValid())
         color = m_color;
     else if (m_accented)
-        color = theme.accent;
+        color = theme.readableAccent(theme.scheme());
     painter.setPen(color);
     TabularDigits::draw(painter, QRectF(rect()), Qt::AlignRight | Qt::AlignVCenter, m_text);
 }

@@ -18,7 +18,7 @@ public:
     void setText(const QString &text);
     // Invalid: the secondary colour for the regular weight, the primary one for bold.
     void setColor(const QColor &color);
-    // Draws in the theme's accent unless a colour is set.
+    // Draws in the theme's readable accent unless a colour is set.
     void setAccented(bool accented);
     // Times the text has been painted (the minute tick repaints this alone).
     int paintCount() const { return m_paints; }

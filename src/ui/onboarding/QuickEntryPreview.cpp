@@ -70,6 +70,8 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
 {
     const Theme theme = themeOf(this);
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
+    // The symbol and the heading stand on the window colour, where the plain accent may not read.
+    const QColor ink = theme.readableAccent(theme.scheme());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -84,7 +86,7 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
     double x = panel.left() + lineInset;
     const double searchMid = panel.top() + searchHeight / 2;
     SymbolIconPainter::paint(painter, QRectF(x, searchMid - symbol / 2, symbol, symbol), QStringLiteral("bolt.fill"),
-                             theme.accent);
+                             ink);
     x += symbol + 8;
     const double trailing = panel.right() - lineInset - symbol;
     SymbolIconPainter::paint(painter, QRectF(trailing, searchMid - symbol / 2, symbol, symbol),
@@ -106,7 +108,7 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
     const QRectF list(panel.left() + listInset, y, panel.width() - 2 * listInset, 0);
     const QFont headingFont = fontOfSize(theme, 8, FontWeight::bold);
     painter.setFont(headingFont);
-    painter.setPen(theme.accent);
+    painter.setPen(ink);
     painter.drawText(QRectF(list.left() + rowInset, y, list.width() - 2 * rowInset, headingHeight(theme)),
                      Qt::AlignLeft | Qt::AlignVCenter, localizedText(QStringLiteral("quick_entry.suggestions")).toUpper());
     y += headingHeight(theme) + listSpacing;

@@ -29,13 +29,14 @@ constexpr double chipRadius = 6;
 constexpr int chipHorizontalInset = 7;
 constexpr int chipVerticalInset = 3;
 
-// A symbol in the accent, centred in its box.
+// A symbol in the readable accent, centred in its box.
 class HelpSymbol : public QWidget
 {
 public:
     HelpSymbol(const QString &symbol, int width, int side, QWidget *parent)
         : QWidget(parent), m_symbol(symbol), m_side(side)
     {
+        setObjectName(QStringLiteral("quickEntryHelp.symbol"));
         setFixedSize(width, side);
     }
 
@@ -44,8 +45,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const Theme theme = themeOf(this);
         SymbolIconPainter::paint(painter, QRectF((width() - m_side) / 2.0, 0, m_side, m_side), m_symbol,
-                                 themeOf(this).accent);
+                                 theme.readableAccent(theme.scheme()));
     }
 
 private:

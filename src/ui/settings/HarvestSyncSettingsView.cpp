@@ -68,7 +68,7 @@ protected:
     }
 };
 
-// A link: its text and symbol in the accent colour and the callout font, with the plain
+// A link: its text and symbol in the readable accent and the callout font, with the plain
 // button's feedback and focus ring.
 class LinkButton : public ThemedButton
 {
@@ -89,7 +89,8 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override
     {
         ThemedButtonLook link = look;
-        link.labelColor = themeOf(this).accent;
+        const Theme theme = themeOf(this);
+        link.labelColor = theme.readableAccent(theme.scheme());
         ThemedButton::paintFace(painter, rect, link);
     }
 

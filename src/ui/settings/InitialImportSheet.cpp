@@ -89,7 +89,8 @@ void InitialImportSheet::refresh()
 
 void InitialImportSheet::tintSymbol()
 {
-    m_symbol->setColor(m_model->isFailed() ? syncTintColor(this, SyncTint::red) : themeOf(this).accent);
+    const Theme theme = themeOf(this);
+    m_symbol->setColor(m_model->isFailed() ? syncTintColor(this, SyncTint::red) : theme.readableAccent(theme.scheme()));
 }
 
 bool InitialImportSheet::event(QEvent *event)

@@ -119,7 +119,8 @@ void ProfileRowView::setRow(const ProfileSettingsModel::Row &row)
 
 void ProfileRowView::applyAccent()
 {
-    const QColor accent = themeOf(this).accent;
+    const Theme theme = themeOf(this);
+    const QColor accent = theme.readableAccent(theme.scheme());
     m_mark->setColor(m_row.isActive ? accent : QColor());
     QPalette palette = m_switch->palette();
     palette.setColor(QPalette::ButtonText, accent);

@@ -5,6 +5,7 @@
 #include "theme/SettingsTimeValue.h"
 #include "time/MinutesOfDay.h"
 #include "ui/theme/ThemedLabel.h"
+#include "ui/theme/TimeFieldAccessible.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -16,6 +17,7 @@ constexpr int itemSpacing = 8;
 
 QTimeEdit *timeField(const QString &objectName, const QString &accessibleName)
 {
+    TimeFieldAccessible::install();
     auto *field = new QTimeEdit;
     field->setObjectName(objectName);
     field->setAccessibleName(accessibleName);

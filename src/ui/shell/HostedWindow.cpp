@@ -2,9 +2,23 @@
 
 #include "shell/AppWindowSpec.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHideEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+namespace {
+
+// A window to assistive technology, named by its title: a plain widget would be an unnamed filler.
+QAccessibleInterface *hostedWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("HostedWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *parent)
     : QWidget(parent, AppWindowSpec::of(window).isUtility ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window),
@@ -12,6 +26,11 @@ HostedWindow::HostedWindow(AppWindow window, ContentFactory factory, QWidget *pa
       m_factory(std::move(factory)),
       m_layout(new QVBoxLayout(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(hostedWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     const AppWindowSpec &spec = AppWindowSpec::of(window);
     setObjectName(spec.identifier);
     setWindowTitle(appWindowTitle(window));

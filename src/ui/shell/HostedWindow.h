@@ -10,7 +10,8 @@ class QVBoxLayout;
 // One application window: a themed top-level window around content that a factory builds as its
 // child, so the content meets the window's theme from its first line on. With
 // `rebuildsOnStoreSwap` the content is built anew whenever the model's open store is replaced.
-// Closing only hides it; the window object stays for the next opening.
+// Closing only hides it; the window object stays for the next opening. Assistive technology meets
+// it as a window named by its title.
 class HostedWindow : public QWidget
 {
     Q_OBJECT

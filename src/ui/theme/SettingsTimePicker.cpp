@@ -4,6 +4,7 @@
 #include "ThemeFonts.h"
 #include "ThemeRoot.h"
 #include "ThemedLabel.h"
+#include "TimeFieldAccessible.h"
 #include "theme/SemanticColors.h"
 #include "theme/SettingsTimeValue.h"
 
@@ -101,12 +102,19 @@ QAccessibleInterface *stepperAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+QTimeEdit *newTimeField()
+{
+    // Before the field exists, so its first accessible interface is already the right one.
+    TimeFieldAccessible::install();
+    return new QTimeEdit;
+}
+
 } // namespace
 
 SettingsTimePicker::SettingsTimePicker(const QString &title, const QString &identifier, QWidget *parent)
     : QWidget(parent),
       m_title(new ThemedLabel(title, TextStyle::body)),
-      m_field(new QTimeEdit),
+      m_field(newTimeField()),
       m_stepper(new SettingsTimeStepper(*this))
 {
     static const bool factoryInstalled = [] {

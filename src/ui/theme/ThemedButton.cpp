@@ -9,6 +9,8 @@
 #include "theme/ButtonFeedback.h"
 #include "theme/SemanticColors.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -38,6 +41,96 @@ QPainterPath roundedPath(const QRectF &rect, double radius)
     return path;
 }
 
+// "&&" is a literal ampersand; a lone "&" only marks a mnemonic.
+QString withoutMnemonic(const QString &text)
+{
+    QString stripped;
+    stripped.reserve(text.size());
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text.at(index) == QLatin1Char('&') && ++index == text.size())
+            break;
+        stripped.append(text.at(index));
+    }
+    return stripped;
+}
+
+// A themed button as screen readers know the toolkit's own: a push button, or a check box (a
+// radio button when exclusive) while it is checkable. Its toggle action presses it, as Space
+// does: the toolkit's own flips the check without a press, so an owner that answers the press,
+// and one that keeps the check state itself, never heard of it.
+class ThemedButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit ThemedButtonAccessible(ThemedButton *button) : QAccessibleWidget(button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutMnemonic(button()->text());
+        return QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction() && name != toggleAction())
+            return QAccessibleWidget::doAction(name);
+        if (!widget()->isEnabled())
+            return;
+        if (name == toggleAction())
+            button()->click();
+        else
+            button()->animateClick();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if ((name == pressAction() || name == toggleAction()) && !button()->shortcut().isEmpty())
+            return {button()->shortcut().toString()};
+        return {};
+    }
+
+private:
+    ThemedButton *button() const { return static_cast<ThemedButton *>(widget()); }
+};
+
+QAccessibleInterface *themedButtonAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ThemedButton") || !object || !object->isWidgetType())
+        return nullptr;
+    // A subclass without a meta-object of its own may have a factory of its own, keyed on its
+    // type: this one, installed later, would be asked first.
+    if (object->metaObject() == &ThemedButton::staticMetaObject && typeid(*object) != typeid(ThemedButton))
+        return nullptr;
+    return new ThemedButtonAccessible(static_cast<ThemedButton *>(object));
+}
+
 } // namespace
 
 ThemedButton::ThemedButton(const ThemedButtonStyle &style, QWidget *parent) : ThemedButton(QString(), style, parent) {}
@@ -45,6 +138,11 @@ ThemedButton::ThemedButton(const ThemedButtonStyle &style, QWidget *parent) : Th
 ThemedButton::ThemedButton(const QString &text, const ThemedButtonStyle &style, QWidget *parent)
     : QAbstractButton(parent), m_style(style)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(themedButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

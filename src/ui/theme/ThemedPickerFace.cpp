@@ -11,10 +11,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -187,6 +189,9 @@ void ThemedPickerFace::open(ThemedMenuPresentation presentation)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setLayoutDirection(layoutDirection());
     m_menu = menu;
+    m_pressedInMenu = false;
+    // The menu closes, and the focus comes back here, before the chosen row's handler runs.
+    menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToHide, this, [this] { m_menu = nullptr; });
     const int index = selectedIndex();
     QAction *checked = index >= 0 ? menu->actions().value(index) : nullptr;
@@ -224,6 +229,55 @@ void ThemedPickerFace::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     ThemedButton::mouseReleaseEvent(event);
+}
+
+bool ThemedPickerFace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menu) {
+        if (const auto index = rowChosenBy(*event))
+            setChoices(m_options, m_options.options().at(*index).value);
+    }
+    return ThemedButton::eventFilter(watched, event);
+}
+
+std::optional<int> ThemedPickerFace::rowChosenBy(const QEvent &event)
+{
+    QAction *row = nullptr;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        const auto &press = static_cast<const QMouseEvent &>(event);
+        m_pressedInMenu = press.button() == Qt::LeftButton && m_menu->rect().contains(press.position().toPoint());
+        return std::nullopt;
+    }
+    case QEvent::MouseButtonRelease: {
+        // As the menu itself: a release chooses the row under it after a press inside the menu.
+        const auto &release = static_cast<const QMouseEvent &>(event);
+        const bool pressed = std::exchange(m_pressedInMenu, false);
+        if (!pressed || release.button() != Qt::LeftButton)
+            return std::nullopt;
+        row = m_menu->actionAt(release.position().toPoint());
+        if (row != m_menu->activeAction())
+            return std::nullopt;
+        break;
+    }
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<const QKeyEvent &>(event);
+        const bool space = key.key() == Qt::Key_Space
+                           && m_menu->style()->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, m_menu);
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter && !space)
+            return std::nullopt;
+        row = m_menu->activeAction();
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!row || !row->isEnabled() || row->isSeparator() || QMenu::menuInAction(row))
+        return std::nullopt;
+    const qsizetype index = m_menu->actions().indexOf(row);
+    if (index < 0 || index >= m_options.options().size())
+        return std::nullopt;
+    return int(index);
 }
 
 void ThemedPickerFace::keyPressEvent(QKeyEvent *event)

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <optional>
 
 class ThemedMenu;
 
@@ -13,7 +14,8 @@ class ThemedMenu;
 // A click, or Space, Return, Enter, Alt+Down or F4, opens the themed menu of the choices with the
 // checked row laid over the face and its title where the label is. Accessible as a combo box
 // named by the current label (by `accessibleName()`, the picker's title, while none is chosen),
-// labelled by the title; a change of choice is announced. Its default action opens the menu.
+// labelled by the title; a change of choice is announced, before the closing menu hands the focus
+// back, so the face never comes back with the old choice. Its default action opens the menu.
 class ThemedPickerFace : public ThemedButton
 {
     Q_OBJECT
@@ -44,13 +46,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void open(ThemedMenuPresentation presentation);
+    // The row the open menu is about to choose on `event`, seen before the menu sees the event.
+    std::optional<int> rowChosenBy(const QEvent &event);
     QPoint menuPosition(const ThemedMenu &menu, QAction *checked) const;
     QFont labelFont() const;
 
     ThemedPickerOptions m_options;
     QVariant m_selection;
     QPointer<QMenu> m_menu;
+    // A left press inside the open menu, which its release may turn into a choice.
+    bool m_pressedInMenu = false;
 };

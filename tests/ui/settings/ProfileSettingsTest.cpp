@@ -73,6 +73,7 @@ private slots:
         QTRY_COMPARE(panel->height(), panelHeight);
     }
 
+    // The readable accent: a red too dark for the dark scheme gives way to the primary colour.
     void switchFollowsTheAccentOfTheTheme()
     {
         Scene s;
@@ -80,7 +81,8 @@ private slots:
         for (const QColor &accent : {QColor(0xd0, 0x30, 0x30), QColor(0x20, 0x90, 0x50)}) {
             theme.accent = accent;
             applyThemeRoot(&s.tab, theme);
-            QCOMPARE(s.row(1)->switchButton()->palette().color(QPalette::ButtonText), accent);
+            QCOMPARE(s.row(1)->switchButton()->palette().color(QPalette::ButtonText),
+                     theme.readableAccent(theme.scheme()));
         }
     }
 
