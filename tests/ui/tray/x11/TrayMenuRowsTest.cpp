@@ -204,9 +204,9 @@ private slots:
                 QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(row).center()), 1));
             } else {
                 for (int step = 0; step < menu->actions().size() && menu->activeAction() != row; ++step) {
-                    const QAction *before = menu->activeAction();
+                    const QAction *highlighted = menu->activeAction();
                     QVERIFY(press("Down"));
-                    QTRY_VERIFY(menu->activeAction() != before);
+                    QTRY_VERIFY(menu->activeAction() != highlighted);
                 }
                 QCOMPARE(menu->activeAction(), row);
                 QVERIFY(press("Return"));

@@ -191,7 +191,13 @@ private slots:
             const QRect available = QGuiApplication::screenAt(icon.center())->availableGeometry();
             QVERIFY(available.contains(frame));
             QVERIFY(!frame.intersects(icon));
-            QVERIFY(gapBetween(frame, icon) <= 4);
+            const auto describe = [&] {
+                QString text;
+                QDebug(&text) << "frame" << frame << "icon" << icon << "now" << scene.host.iconGeometry().value_or(QRect()) << "available"
+                              << available << "placed" << scene.panel.geometryShown().frame;
+                return text.toLocal8Bit();
+            };
+            QVERIFY2(gapBetween(frame, icon) <= 4, describe().constData());
             if (edge == QLatin1String("top") || edge == QLatin1String("bottom"))
                 QVERIFY(frame.left() <= icon.center().x() && icon.center().x() <= frame.right());
             else
