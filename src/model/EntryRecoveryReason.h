@@ -4,7 +4,12 @@
 
 // Why a local entry was archived for recovery. `remoteLockWithLocalChanges`: the remote service
 // locked the entry before a local edit reached it, and its version replaced the edit.
-enum class EntryRecoveryReason { remoteDeletion, remoteDeletionWithLocalChanges, duplicateRepair, remoteLockWithLocalChanges };
+enum class EntryRecoveryReason {
+    remoteDeletion,
+    remoteDeletionWithLocalChanges,
+    duplicateRepair,
+    remoteLockWithLocalChanges
+};
 
 template <>
 struct RawValues<EntryRecoveryReason> {

@@ -281,9 +281,8 @@ private slots:
     {
         QTest::addColumn<std::optional<UnopenableStore::Cause>>("cause");
         QTest::newRow("never created") << std::optional<UnopenableStore::Cause>();
-        QTest::newRow("damaged") << std::optional(UnopenableStore::Cause::damaged);
-        QTest::newRow("newer schema") << std::optional(UnopenableStore::Cause::newerSchema);
-        QTest::newRow("locked by another connection") << std::optional(UnopenableStore::Cause::locked);
+        for (const auto &[name, cause] : UnopenableStore::causes())
+            QTest::newRow(name) << std::optional(cause);
     }
     void aStoreThatDoesNotOpenFailsItsProfile()
     {

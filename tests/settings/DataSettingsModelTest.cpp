@@ -321,9 +321,8 @@ private slots:
     {
         QTest::addColumn<std::optional<UnopenableStore::Cause>>("unopenable");
         QTest::newRow("folder in the way") << std::optional<UnopenableStore::Cause>();
-        QTest::newRow("damaged store") << std::optional(UnopenableStore::Cause::damaged);
-        QTest::newRow("newer schema") << std::optional(UnopenableStore::Cause::newerSchema);
-        QTest::newRow("store locked by another connection") << std::optional(UnopenableStore::Cause::locked);
+        for (const auto &[name, cause] : UnopenableStore::causes())
+            QTest::addRow("store %s", name) << std::optional(cause);
     }
     void aProfileThatFailsShowsBesideTheLastBackup()
     {

@@ -2,11 +2,13 @@
 
 #include <QAtomicInteger>
 #include <QFile>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QTest>
 #include <optional>
+#include <utility>
 
 // A store file that exists and does not open, for one of the causes a desktop meets: bytes that are
 // no database, a schema version newer than this build reads, or an exclusive lock another program
@@ -15,6 +17,13 @@ class UnopenableStore
 {
 public:
     enum class Cause { damaged, newerSchema, locked };
+    // Each cause with a row name for a data table.
+    static QList<std::pair<const char *, Cause>> causes()
+    {
+        return {{"damaged", Cause::damaged},
+                {"newer schema", Cause::newerSchema},
+                {"locked by another connection", Cause::locked}};
+    }
 
     UnopenableStore(QString path, Cause cause) : m_path(std::move(path)), m_cause(cause)
     {

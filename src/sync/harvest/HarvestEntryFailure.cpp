@@ -30,11 +30,11 @@ QString HarvestEntryFailure::entryText(const StoredEntry &entry)
     const auto day = dateFromDayKey(entry.spentDate());
     const auto project = entry.project();
     const auto start = entry.startedAt();
-    return localizedText(textKey("sync.harvest.entry.named"),
-                         {day ? fullDateFormatter().format(*day) : entry.spentDate(),
-                          project ? project->name() : localizedText(textKey("recovery.no_project")),
-                          start ? timeRangeText(*start, entry.endedAt())
-                                : formatDuration(double(entry.durationSeconds().value_or(0)))});
+    return localizedText(
+        textKey("sync.harvest.entry.named"),
+        {day ? fullDateFormatter().format(*day) : entry.spentDate(),
+         project ? project->name() : localizedText(textKey("recovery.no_project")),
+         start ? timeRangeText(*start, entry.endedAt()) : formatDuration(double(entry.durationSeconds().value_or(0)))});
 }
 
 QString HarvestEntryFailure::deletedEntryText()
@@ -61,14 +61,13 @@ HarvestEntryFailure HarvestEntryFailure::editReplaced(const QString &entryText, 
                                                       const QString &lockReason)
 {
     // The recovery window is reached through the debug menu only: the text says how to show it.
-    HarvestEntryFailure failure(textKey("sync.harvest.error.locked_edit_replaced"),
-                                {entryText, lockReason, localizedText(textKey("commands.debug")),
-                                 localizedText(textKey("recovery.title")),
-                                 localizedText(textKey("settings.general.debug_mode")),
-                                 localizedText(textKey("settings.tab.general"))},
-                                QStringLiteral("Harvest entry %1 is locked: its version replaced the local edit, "
-                                               "which is kept for recovery")
-                                    .arg(uuidUpper(entryID)));
+    HarvestEntryFailure failure(
+        textKey("sync.harvest.error.locked_edit_replaced"),
+        {entryText, lockReason, localizedText(textKey("commands.debug")), localizedText(textKey("recovery.title")),
+         localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
+        QStringLiteral("Harvest entry %1 is locked: its version replaced the local edit, "
+                       "which is kept for recovery")
+            .arg(uuidUpper(entryID)));
     failure.m_isEditReplaced = true;
     return failure;
 }

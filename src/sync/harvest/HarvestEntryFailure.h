@@ -22,8 +22,7 @@ public:
     static QString deletedEntryText();
 
     static HarvestEntryFailure refused(const QString &entryText, const QUuid &entryID, std::exception_ptr cause);
-    static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID,
-                                            const QString &lockReason);
+    static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID, const QString &lockReason);
     // Several failures of one push as one, each on a line of its own, in order.
     static HarvestEntryFailure joined(const QList<HarvestEntryFailure> &failures);
 

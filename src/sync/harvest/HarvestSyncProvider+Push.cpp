@@ -66,9 +66,9 @@ public:
                 return;
             m_hasRefusal = true;
             const auto found = entry();
-            m_told.append(HarvestEntryFailure::refused(
-                found ? HarvestEntryFailure::entryText(*found) : HarvestEntryFailure::deletedEntryText(), entryID,
-                failure));
+            m_told.append(HarvestEntryFailure::refused(found ? HarvestEntryFailure::entryText(*found)
+                                                             : HarvestEntryFailure::deletedEntryText(),
+                                                       entryID, failure));
         }
     }
     void throwIfAny() const

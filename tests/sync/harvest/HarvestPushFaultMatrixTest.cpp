@@ -56,6 +56,21 @@ struct LinkState {
     }
 };
 
+// Two entries in step with Harvest, the first approved there since, before any pull showed it.
+struct ApprovedBesideAnother {
+    HarvestPushScene s;
+    qint64 approvedID = 0;
+    qint64 otherID = 0;
+    std::shared_ptr<StoredEntry> approved = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &approvedID);
+    std::shared_ptr<StoredEntry> other = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &otherID);
+
+    ApprovedBesideAnother()
+    {
+        s.harvest.now = s.harvest.now.addSecs(60);
+        s.harvest.approveEntry(approvedID);
+    }
+};
+
 } // namespace
 
 // Runs in a child process only: pushes the dirty entries of the store in the folder it is given.
@@ -186,13 +201,8 @@ private slots:
     // its place, and the edit is kept for recovery, told once, and can come back as a new entry.
     void anApprovedEntrysEditIsKeptForRecovery()
     {
-        HarvestPushScene s;
-        qint64 approvedID = 0;
-        qint64 otherID = 0;
-        const auto approved = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &approvedID);
-        const auto other = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &otherID);
-        s.harvest.now = s.harvest.now.addSecs(60);
-        s.harvest.approveEntry(approvedID);
+        ApprovedBesideAnother scene;
+        auto &[s, approvedID, otherID, approved, other] = scene;
         // Edited before any pull showed the lock.
         approved->setNotes(QStringLiteral("Plan, reviewed"));
         approved->setInterval(s.at(10, 9), s.at(10, 11));
@@ -224,8 +234,8 @@ private slots:
         QVERIFY(!s.f.model.pending().errorMessage);
         s.push();
         QCOMPARE(s.harvest.entries().size(), 3);
-        const auto restored = s.context().fetch<StoredEntry>(
-            FetchDescriptor(field("notes") == QStringLiteral("Plan, reviewed")));
+        const auto restored =
+            s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Plan, reviewed")));
         QCOMPARE(restored.size(), size_t(1));
         QVERIFY(restored.front()->id() != approved->id());
         QCOMPARE(restored.front()->endedAt(), std::optional(s.at(10, 11)));
@@ -236,13 +246,8 @@ private slots:
     // the other, and the refused entry is tried again by the next push.
     void aLockedEditAndARefusalAreBothTold()
     {
-        HarvestPushScene s;
-        qint64 approvedID = 0;
-        qint64 refusedID = 0;
-        const auto approved = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &approvedID);
-        const auto refused = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &refusedID);
-        s.harvest.now = s.harvest.now.addSecs(60);
-        s.harvest.approveEntry(approvedID);
+        ApprovedBesideAnother scene;
+        auto &[s, approvedID, refusedID, approved, refused] = scene;
         approved->setNotes(QStringLiteral("Plan, reviewed"));
         refused->setNotes(QStringLiteral("Build, done"));
         QVERIFY(s.f.model.save());

@@ -76,8 +76,7 @@ void passWorkWasDone(HarvestPassScene &s, qint64 onlyByDay, int dataVersionBefor
     const auto pulled = s.context().fetch<StoredHarvestRecordLink>(
         FetchDescriptor(field("remoteID") == onlyByDay && field("kindRaw") == QStringLiteral("entry")));
     QCOMPARE(pulled.size(), size_t(1));
-    QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == pulled.front()->localID())),
-             qint64(1));
+    QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == pulled.front()->localID())), qint64(1));
     QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(
                  FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteDeletion))),
              qint64(0));
@@ -486,10 +485,10 @@ private slots:
 
         QCOMPARE(s.p().status(), text("sync.status.failed"));
         const QString error = s.p().lastError().value_or(QString());
-        for (const QString &part : {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
-                                    QStringLiteral("Website"), timeRangeText(s.at(10, 9), s.at(10, 10)),
-                                    QStringLiteral("Item Approved and Locked for this Time Period"),
-                                    text("commands.debug"), text("recovery.title")})
+        for (const QString &part :
+             {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))), QStringLiteral("Website"),
+              timeRangeText(s.at(10, 9), s.at(10, 10)), QStringLiteral("Item Approved and Locked for this Time Period"),
+              text("commands.debug"), text("recovery.title")})
             QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
         QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
         passWorkWasDone(s, onlyByDay, dataVersion);
@@ -544,7 +543,8 @@ private slots:
         const QString refusedPath = QStringLiteral("/v2/time_entries/%1").arg(refusedID);
         QString why;
         if (refusal == "422") {
-            s.harvest.failNext("PATCH", refusedPath, FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")));
+            s.harvest.failNext("PATCH", refusedPath,
+                               FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")));
             why = HarvestAPIError::http(422, QStringLiteral("Project is archived")).localizedDescription();
         } else if (refusal == "403") {
             s.harvest.failNext("PATCH", refusedPath, FakeHarvestServer::forbidden());
@@ -571,11 +571,11 @@ private slots:
             QVERIFY(s.entryLink(sent->id())->isDirty());
             return;
         }
+        passWorkWasDone(s, onlyByDay, dataVersion);
         for (const QString &part : {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
                                     refused->project()->name(), refusedTime, why})
             QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
         QVERIFY(!error.contains(timeRangeText(*sent->startedAt(), sent->endedAt())));
-        passWorkWasDone(s, onlyByDay, dataVersion);
         QVERIFY(!s.entryLink(sent->id())->isDirty());
         QCOMPARE(s.harvest.entryWithID(sentID)->value("notes").toString(), *sent->notes());
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
