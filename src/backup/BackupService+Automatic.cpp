@@ -18,10 +18,11 @@
 
 namespace {
 
-// The document of one profile; none when its store was never created or cannot be opened. Another
-// profile's store is opened in a container of its own, read as it is and closed as soon as its
-// document is built: the backup never changes it, and a table it lacks fails the read. Throws the
-// store's error when a fetch fails.
+// The document of one profile; none when its store was never created. Another profile's store is
+// opened in a container of its own, read as it is and closed as soon as its document is built: the
+// backup never changes it, and a table it lacks fails the read. A store file that exists and does
+// not open (damaged, written by a newer version, locked by another program) is a failed backup of
+// its profile, not one left out: the store's error is thrown, as for a fetch that fails.
 std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, const StoreProfile &profile,
                                                 const QUuid &activeProfileID, bool includesProjectsAndClients)
 {
@@ -30,16 +31,8 @@ std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, c
     const auto path = store.storeURL(profile);
     if (!path || !QFileInfo::exists(*path))
         return std::nullopt;
-    std::unique_ptr<StoreContainer> container;
-    try {
-        container =
-            std::make_unique<StoreContainer>(store.container().schema(), *path, StoreContainer::Access::readExisting);
-    } catch (const AppError &error) {
-        qCWarning(Log::io).noquote() << QStringLiteral("Automatic backup left out profile %1: %2")
-                                            .arg(uuidUpper(profile.id), error.logDescription());
-        return std::nullopt;
-    }
-    return makeBackup(container->mainContext(), includesProjectsAndClients);
+    StoreContainer container(store.container().schema(), *path, StoreContainer::Access::readExisting);
+    return makeBackup(container.mainContext(), includesProjectsAndClients);
 }
 
 } // namespace
@@ -75,9 +68,10 @@ QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
                                                 profileAllowsProjectsAndClients(profile.id)))
                 jobs.append({*folder, std::move(*document)});
         } catch (const AppError &error) {
-            // A store that cannot be read yields no backup at all rather than an empty one, which
-            // would push complete older ones out of retention.
-            qCCritical(Log::io).noquote() << QStringLiteral("Automatic backup failed: %1").arg(error.logDescription());
+            // A store that cannot be opened or read yields no backup at all rather than an empty
+            // one, which would push complete older ones out of retention.
+            qCCritical(Log::io).noquote() << QStringLiteral("Automatic backup failed: %1 (profile %2)")
+                                                 .arg(error.logDescription(), uuidUpper(profile.id));
             ++unreadable;
         }
     }

@@ -2,8 +2,14 @@
 
 #include "text/RawValueEnum.h"
 
-// Why a local entry was archived for recovery.
-enum class EntryRecoveryReason { remoteDeletion, remoteDeletionWithLocalChanges, duplicateRepair };
+// Why a local entry was archived for recovery. `remoteLockWithLocalChanges`: the remote service
+// locked the entry before a local edit reached it, and its version replaced the edit.
+enum class EntryRecoveryReason {
+    remoteDeletion,
+    remoteDeletionWithLocalChanges,
+    duplicateRepair,
+    remoteLockWithLocalChanges
+};
 
 template <>
 struct RawValues<EntryRecoveryReason> {
@@ -11,5 +17,6 @@ struct RawValues<EntryRecoveryReason> {
         std::pair{EntryRecoveryReason::remoteDeletion, "remoteDeletion"},
         std::pair{EntryRecoveryReason::remoteDeletionWithLocalChanges, "remoteDeletionWithLocalChanges"},
         std::pair{EntryRecoveryReason::duplicateRepair, "duplicateRepair"},
+        std::pair{EntryRecoveryReason::remoteLockWithLocalChanges, "remoteLockWithLocalChanges"},
     };
 };

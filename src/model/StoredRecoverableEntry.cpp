@@ -107,6 +107,22 @@ void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredE
     link.setPendingChangesData(std::nullopt);
 }
 
+void StoredRecoverableEntry::archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link,
+                                               StoreContext &context, const QDateTime &archivedAt)
+{
+    const auto record = init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link),
+                             EntryRecoveryReason::remoteLockWithLocalChanges, archivedAt);
+    const auto existing = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
+    if (existing.empty()) {
+        context.insert(record);
+        return;
+    }
+    StoredRecoverableEntry &older = *existing.front();
+    older.assign(older.m_archivedAt, record->m_archivedAt);
+    older.assign(older.m_expiresAt, record->m_expiresAt);
+    older.assign(older.m_contentsData, record->m_contentsData);
+}
+
 void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID,
                                                    StoreContext &context, const QDateTime &archivedAt)
 {

@@ -46,6 +46,12 @@ public:
     // already pending here), then marks the link deletion-pending and clean.
     static void archiveRemoteDeletion(const std::shared_ptr<StoredEntry> &entry, StoredHarvestRecordLink &link,
                                       StoreContext &context, const QDateTime &archivedAt);
+    // Archives the local edit of an entry Harvest locked before the edit reached it; the entry itself
+    // is left alone, for Harvest's version to replace. An edit archived before under the same key
+    // (the entry was unlocked, edited and locked again) gives way to this newer one. Throws the
+    // store's fetch error, changing nothing.
+    static void archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link, StoreContext &context,
+                                  const QDateTime &archivedAt);
     // Archives an entry with unpushed edits that the own server deleted, once per entry; the entry
     // itself is left alone. Throws the store's fetch error, changing nothing.
     static void archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,

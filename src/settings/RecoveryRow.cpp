@@ -79,6 +79,8 @@ QString RecoveryRow::reasonSymbol() const
         return QStringLiteral("square.and.pencil");
     case EntryRecoveryReason::duplicateRepair:
         return QStringLiteral("square.on.square");
+    case EntryRecoveryReason::remoteLockWithLocalChanges:
+        return QStringLiteral("lock.fill");
     }
     return QStringLiteral("archivebox");
 }

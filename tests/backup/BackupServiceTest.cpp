@@ -2,6 +2,7 @@
 #include "BackupServiceScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "UnopenableStore.h"
 #include "backup/BackupDocumentReader.h"
 #include "backup/Gzip.h"
 #include "model/StoredClient.h"
@@ -271,6 +272,54 @@ private slots:
         QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
         // The other profile's success does not hide this one's failure.
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+    }
+
+    // A profile whose store file exists and does not open fails its backup, as one whose store does
+    // not read: the failure mark is set and its store stays as it was. A profile whose store was never
+    // created is left out without a word.
+    void aStoreThatDoesNotOpenFailsItsProfile_data()
+    {
+        QTest::addColumn<std::optional<UnopenableStore::Cause>>("cause");
+        QTest::newRow("never created") << std::optional<UnopenableStore::Cause>();
+        for (const auto &[name, cause] : UnopenableStore::causes())
+            QTest::newRow(name) << std::optional(cause);
+    }
+    void aStoreThatDoesNotOpenFailsItsProfile()
+    {
+        QFETCH(std::optional<UnopenableStore::Cause>, cause);
+        BackupServiceScene s;
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), cause.has_value());
+        const QString otherStore = *s.store().storeURL(other);
+        std::optional<UnopenableStore> unopenable;
+        if (cause)
+            unopenable.emplace(otherStore, *cause);
+        const QByteArray storeBefore = readAll(otherStore);
+
+        LogCapture log;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(other.id)), QStringList());
+        QCOMPARE(readAll(otherStore), storeBefore);
+        if (!cause) {
+            QVERIFY(!QFileInfo::exists(otherStore));
+            QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
+            QVERIFY(!log.contains(QStringLiteral("Automatic backup failed: ")));
+            return;
+        }
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+        QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        QVERIFY(log.contains(uuidUpper(other.id)));
+
+        // Opened again, the next run writes it and clears the mark.
+        unopenable->mend();
+        const QDateTime later = sceneNow.addSecs(300);
+        awaitTask(s.service.runAutomaticBackups(later));
+        QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
+        QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
     }
 
     // Backing up another profile reads its store as it is: a table it lost fails that profile's

@@ -62,6 +62,30 @@ private slots:
         QCOMPARE(s.f.context.fetchCount<StoredRecoverableEntry>(), qint64(2));
     }
 
+    // The entry was unlocked, edited and locked again: the newer edit is the one kept, for a month
+    // from its own archiving; the entry itself stays.
+    void aLockedEditArchivedAgainKeepsTheNewerEdit()
+    {
+        Setup s;
+        const QDateTime first = utc("2024-03-04T10:00:00Z");
+        StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, first);
+        s.f.context.save();
+        s.entry->setNotes(QStringLiteral("newer notes"));
+        const QDateTime later = first.addDays(3);
+        StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, later);
+        s.f.context.save();
+
+        const auto records = s.f.context.fetch<StoredRecoverableEntry>();
+        QCOMPARE(records.size(), size_t(1));
+        QCOMPARE(records.front()->reason(), std::optional(EntryRecoveryReason::remoteLockWithLocalChanges));
+        QCOMPARE(records.front()->originalRemoteID(), std::optional<QString>("42"));
+        QCOMPARE(records.front()->contents().notes, std::optional<QString>("newer notes"));
+        QCOMPARE(records.front()->archivedAt(), later);
+        QCOMPARE(records.front()->expiresAt(), StoredRecoverableEntry::expiryOf(later));
+        QVERIFY(!s.entry->isDeleted());
+        QVERIFY(!s.link->isDeletionPending());
+    }
+
     void recordFields()
     {
         Setup s(std::nullopt);

@@ -4,6 +4,7 @@
 #include "FixedClock.h"
 #include "RecordingBackupService.h"
 #include "TestRegistry.h"
+#include "UnopenableStore.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -314,17 +315,32 @@ private slots:
 
     // One profile written, another failing: the failure shows beside the new last-backup row until a
     // run writes every profile.
+    // The causes a profile's backup fails for: its folder cannot be made, or its store file exists
+    // and does not open.
+    void aProfileThatFailsShowsBesideTheLastBackup_data()
+    {
+        QTest::addColumn<std::optional<UnopenableStore::Cause>>("unopenable");
+        QTest::newRow("folder in the way") << std::optional<UnopenableStore::Cause>();
+        for (const auto &[name, cause] : UnopenableStore::causes())
+            QTest::addRow("store %s", name) << std::optional(cause);
+    }
     void aProfileThatFailsShowsBesideTheLastBackup()
     {
+        QFETCH(std::optional<UnopenableStore::Cause>, unopenable);
         BackupServiceScene s;
         const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, sceneNow,
                                  std::nullopt};
         s.store().registry().profiles.append(other);
         StoreContainer(tevraSchemaV3(), *s.store().storeURL(other)); // an empty store of its own
         DataSettingsModel data(s.app.model, s.service);
-        // The other profile's folder cannot be made under a file.
-        QVERIFY(QDir().mkpath(s.backups()));
-        QVERIFY(isFile(s.profileFolder(other.id)));
+        std::optional<UnopenableStore> store;
+        if (unopenable) {
+            store.emplace(*s.store().storeURL(other), *unopenable);
+        } else {
+            // The other profile's folder cannot be made under a file.
+            QVERIFY(QDir().mkpath(s.backups()));
+            QVERIFY(isFile(s.profileFolder(other.id)));
+        }
 
         awaitTask(s.service.runAutomaticBackups(sceneNow));
         QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
@@ -334,7 +350,10 @@ private slots:
                                                       {localizedText(QStringLiteral("time.relative.just_now")),
                                                        localizedText(QStringLiteral("profiles.count.one"))}));
 
-        QVERIFY(QFile::remove(s.profileFolder(other.id)));
+        if (store)
+            store->mend();
+        else
+            QVERIFY(QFile::remove(s.profileFolder(other.id)));
         awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(300)));
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
         QVERIFY(data.showsLastBackup());

@@ -1,6 +1,7 @@
 // The end of a sync pass: cursors and saves, push, day pull, status and import outcome, and the one
 // failure handling of every pass.
 #include "HarvestDates.h"
+#include "HarvestEntryFailure.h"
 #include "HarvestSyncError.h"
 #include "HarvestSyncPass.h"
 #include "HarvestSyncProvider.h"
@@ -53,12 +54,12 @@ FailureText failureText(const std::exception_ptr &failure)
     }
 }
 
-bool isLockRefusal(const std::exception_ptr &failure)
+bool failsOnlyItsEntries(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const HarvestSyncError &error) {
-        return error.errorCase() == HarvestSyncError::Case::entryReadOnly;
+    } catch (const HarvestEntryFailure &) {
+        return true;
     } catch (...) {
         return false;
     }
@@ -99,16 +100,17 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     if (pass.assignments)
         m_lastCatalogueRefreshAt = pass.startedAt;
 
-    // An entry Harvest locked refuses its write at every pass until the lock is lifted: the rest of the
-    // pass still runs, and the refusal ends it afterwards.
-    std::exception_ptr lockRefusal;
+    // An entry Harvest refused (it may refuse it again at every pass) or whose edit gave way to
+    // Harvest's locked version concerns that entry only: the rest of the pass still runs, and the
+    // failure naming the entries ends it afterwards.
+    std::exception_ptr entryFailure;
     try {
         co_await pushLocalEntries(pass.api, pass.state, pass.token, profileID, pass.keptLocalIDs);
     } catch (...) {
-        lockRefusal = std::current_exception();
+        entryFailure = std::current_exception();
     }
-    if (lockRefusal && !isLockRefusal(lockRefusal))
-        std::rethrow_exception(lockRefusal);
+    if (entryFailure && !failsOnlyItsEntries(entryFailure))
+        std::rethrow_exception(entryFailure);
     if (!isStillBound(profileID))
         co_return;
     const bool dayRepairPending =
@@ -118,7 +120,7 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
 
     const bool incomplete = pass.isRepairPending || dayRepairPending;
     const auto previousFullReconciliation = state.lastFullReconciliationAt();
-    if (cursorsAdvanced && !incomplete && !lockRefusal && state.lastFullScanAt())
+    if (cursorsAdvanced && !incomplete && !entryFailure && state.lastFullScanAt())
         state.setLastFullReconciliationAt(state.lastFullScanAt());
     try {
         StoredRecoverableEntry::purgeExpired(context(), now());
@@ -127,10 +129,10 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         state.setLastFullReconciliationAt(previousFullReconciliation);
         throw;
     }
-    if (lockRefusal) {
-        // What the pass pulled is stored: shown now, not only after the lock is lifted.
+    if (entryFailure) {
+        // What the pass pulled is stored: shown now, not only once the entry goes through.
         m_host.reloadFromStore();
-        std::rethrow_exception(lockRefusal);
+        std::rethrow_exception(entryFailure);
     }
     finishSuccessfulPass(pass, incomplete);
 }

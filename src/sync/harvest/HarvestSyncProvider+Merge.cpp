@@ -4,6 +4,7 @@
 #include "HarvestPullReconciler.h"
 #include "HarvestReconciliationDates.h"
 #include "HarvestRemoteLockState.h"
+#include "HarvestSyncError.h"
 #include "HarvestSyncProvider.h"
 
 #include "model/StoreCoordinator.h"
@@ -160,6 +161,20 @@ void HarvestSyncProvider::mergeRemoteEntry(const HarvestTimeEntry &remote, const
         link.setPendingChangesData(pending.encoded());
         link.setIsDirty(true);
     }
+}
+
+bool HarvestSyncProvider::differsFromRemote(const StoredEntry &entry, const HarvestTimeEntry &remote) const
+{
+    HarvestTimeEntryWrite local;
+    try {
+        local = timeEntryWrite(entry, false);
+    } catch (const HarvestSyncError &) {
+        // Harvest would not even take it: that alone sets it apart.
+        return true;
+    }
+    HarvestPendingChanges changes;
+    changes.record(remoteWrite(remote), local);
+    return !changes.isEmpty();
 }
 
 void HarvestSyncProvider::recordDurationEntry(const HarvestTimeEntry &remote, const QString &day,

@@ -2,6 +2,7 @@
 #include "HarvestAPIError.h"
 #include "HarvestCatalogueIndex.h"
 #include "HarvestDates.h"
+#include "HarvestEntryFailure.h"
 #include "HarvestRemoteLockState.h"
 #include "HarvestSyncError.h"
 #include "HarvestSyncProvider.h"
@@ -16,6 +17,8 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
+
+#include <functional>
 
 namespace {
 
@@ -37,10 +40,47 @@ bool failsOnlyItsEntry(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const HarvestSyncError &) {
         return true;
+    } catch (const HarvestEntryFailure &) {
+        return true;
     } catch (...) {
         return isHttpStatus(error, 422);
     }
 }
+
+// The per-entry failures of one push, named for the user: every edit that gave way to a locked
+// Harvest entry (told once, as no later pass meets it again) and the first refusal (which the next
+// pass meets again, so later ones wait their turn).
+class EntryFailures
+{
+public:
+    // `entry` looks the entry up as it is now; none once it was deleted here.
+    void add(const std::exception_ptr &failure, const QUuid &entryID,
+             const std::function<std::shared_ptr<StoredEntry>()> &entry)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const HarvestEntryFailure &named) {
+            m_told.append(named);
+        } catch (...) {
+            if (m_hasRefusal)
+                return;
+            m_hasRefusal = true;
+            const auto found = entry();
+            m_told.append(HarvestEntryFailure::refused(found ? HarvestEntryFailure::entryText(*found)
+                                                             : HarvestEntryFailure::deletedEntryText(),
+                                                       entryID, failure));
+        }
+    }
+    void throwIfAny() const
+    {
+        if (!m_told.isEmpty())
+            throw HarvestEntryFailure::joined(m_told);
+    }
+
+private:
+    QList<HarvestEntryFailure> m_told;
+    bool m_hasRefusal = false;
+};
 
 // Built outside the coroutines: g++ 12 rejects string literals in a braced list there.
 QMap<QString, QString> referenceQuery(const QUuid &entryID)
@@ -93,8 +133,9 @@ struct HarvestSyncProvider::PushStep {
 };
 
 // A remote copy the push must not write: another user's entry (its link locked for good), an
-// hours-only one (mirrored) or a locked one (its lock recorded, then `entryReadOnly`). True when
-// settled and saved; `clearsDeletion` ends a pending deletion of the link too.
+// hours-only one (mirrored) or a locked one (its lock recorded; an edit gives way to Harvest's
+// version, a deletion fails with `entryReadOnly`). True when settled and saved; `clearsDeletion`
+// ends a pending deletion of the link too.
 bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote,
                                                  bool clearsDeletion)
 {
@@ -116,10 +157,35 @@ bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const Har
     }
     if (HarvestRemoteLockState::isLocked(remote)) {
         applyRemoteLock(remote, link);
+        if (!clearsDeletion) {
+            if (const auto entry = fetchEntry(step.entryID())) {
+                replaceLockedEdit(step, remote, day, entry);
+                return true;
+            }
+        }
         context().save();
         throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
     }
     return false;
+}
+
+// Harvest locked the entry before the local edit reached it, and keeps it locked: it would refuse
+// the edit at every pass. Its version replaces the entry here, and the edit is kept as a recoverable
+// entry; the failure thrown names the entry and where its edit went. Nothing is kept or told when
+// the entry already matches Harvest's version.
+void HarvestSyncProvider::replaceLockedEdit(const PushStep &step, const HarvestTimeEntry &remote, const QString &day,
+                                            const std::shared_ptr<StoredEntry> &entry)
+{
+    StoredHarvestRecordLink &link = *step.link;
+    const bool edited = differsFromRemote(*entry, remote);
+    const QString named = HarvestEntryFailure::entryText(*entry);
+    if (edited)
+        StoredRecoverableEntry::archiveLockedEdit(*entry, link, context(), now());
+    applyRemoteEntry(remote, day, *entry, link, *step.catalogue);
+    link.setPendingChangesData(std::nullopt);
+    context().save();
+    if (edited)
+        throw HarvestEntryFailure::editReplaced(named, entry->id(), link.remoteLockReason().value_or(QString()));
 }
 
 QString HarvestSyncProvider::otherUserReason()
@@ -144,7 +210,7 @@ QCoro::Task<> HarvestSyncProvider::pushLocalEntries(HarvestAPI api, std::shared_
     std::erase_if(links, [](const auto &link) { return isKindOfCatalogue(link->kindRaw()); });
     HarvestCatalogueIndex catalogue(context(), connectionID);
 
-    std::exception_ptr held;
+    EntryFailures failures;
     for (const auto &link : links) {
         if (!isStillBound(profileID))
             co_return;
@@ -165,11 +231,9 @@ QCoro::Task<> HarvestSyncProvider::pushLocalEntries(HarvestAPI api, std::shared_
             continue;
         if (!failsOnlyItsEntry(failure))
             std::rethrow_exception(failure);
-        if (!held)
-            held = failure;
+        failures.add(failure, link->localID(), [this, &link] { return fetchEntry(link->localID()); });
     }
-    if (held)
-        std::rethrow_exception(held);
+    failures.throwIfAny();
 }
 
 QCoro::Task<> HarvestSyncProvider::pushEntry(PushStep step)

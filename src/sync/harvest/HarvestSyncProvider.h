@@ -223,14 +223,19 @@ public:
     void applyRemoteEntry(const HarvestTimeEntry &remote, const QString &day, StoredEntry &entry,
                           StoredHarvestRecordLink &link, HarvestCatalogueIndex &catalogue);
     static void applyRemoteLock(const HarvestTimeEntry &remote, StoredHarvestRecordLink &link);
+    // Whether the entry, as Harvest would take it, differs from the remote entry in its notes, project
+    // and task, or times. An entry Harvest would not take differs. Throws the store's error.
+    bool differsFromRemote(const StoredEntry &entry, const HarvestTimeEntry &remote) const;
     void recordDurationEntry(const HarvestTimeEntry &remote, const QString &day,
                              const std::shared_ptr<StoredHarvestRecordLink> &link);
     void settleDurationOnlyLink(const HarvestTimeEntry &remote, const std::shared_ptr<StoredHarvestRecordLink> &link);
 
     // ---- Push (HarvestSyncProvider+Push.cpp) ----
     // Brings Harvest in line with every dirty entry link, one request at a time; `excluding` stays
-    // dirty. A HarvestSyncError or a 422 fails only its entry (the first is thrown at the end);
-    // any other error stops the push at once. Returns quietly once the profile binding is lost.
+    // dirty. A HarvestSyncError or a 422 fails only its entry, and an edit of an entry Harvest locked
+    // gives way to Harvest's version (kept as a recoverable entry): at the end a HarvestEntryFailure
+    // names every such edit and the first refused entry. Any other error stops the push at once.
+    // Returns quietly once the profile binding is lost.
     QCoro::Task<> pushLocalEntries(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
                                    QUuid profileID, QSet<QUuid> excluding);
     // The lock text of a link whose remote entry belongs to another Harvest user.
@@ -292,6 +297,8 @@ private:
     QCoro::Task<> pushUpdate(PushStep step, qint64 remoteID);
     QCoro::Task<> pushRecreate(PushStep step, qint64 remoteID);
     bool settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote, bool clearsDeletion);
+    void replaceLockedEdit(const PushStep &step, const HarvestTimeEntry &remote, const QString &day,
+                           const std::shared_ptr<StoredEntry> &entry);
     QCoro::Task<> afterWrite(PushStep step, HarvestTimeEntry confirmed, HarvestTimeEntryWrite write, int editVersion,
                              bool created);
     // The remote entries carrying the entry's reference.

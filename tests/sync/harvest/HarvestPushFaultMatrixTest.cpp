@@ -7,7 +7,8 @@
 #include "model/StoredRecoverableEntry.h"
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
-#include "sync/harvest/HarvestSyncError.h"
+#include "sync/harvest/HarvestEntryFailure.h"
+#include "time/TimeTexts.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -52,6 +53,21 @@ struct LinkState {
     {
         return {link.remoteID(), link.isDirty(), link.isDeletionPending(), link.pendingChangesData(),
                 link.isRemoteLocked()};
+    }
+};
+
+// Two entries in step with Harvest, the first approved there since, before any pull showed it.
+struct ApprovedBesideAnother {
+    HarvestPushScene s;
+    qint64 approvedID = 0;
+    qint64 otherID = 0;
+    std::shared_ptr<StoredEntry> approved = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &approvedID);
+    std::shared_ptr<StoredEntry> other = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &otherID);
+
+    ApprovedBesideAnother()
+    {
+        s.harvest.now = s.harvest.now.addSecs(60);
+        s.harvest.approveEntry(approvedID);
     }
 };
 
@@ -181,39 +197,76 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
-    void anApprovedEntryKeepsTheUsersEdit()
+    // An entry edited here and approved in Harvest before a pull showed it: Harvest's version takes
+    // its place, and the edit is kept for recovery, told once, and can come back as a new entry.
+    void anApprovedEntrysEditIsKeptForRecovery()
     {
-        HarvestPushScene s;
-        qint64 approvedID = 0;
-        qint64 otherID = 0;
-        const auto approved = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &approvedID);
-        const auto other = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &otherID);
-        s.harvest.now = s.harvest.now.addSecs(60);
-        s.harvest.approveEntry(approvedID);
+        ApprovedBesideAnother scene;
+        auto &[s, approvedID, otherID, approved, other] = scene;
         // Edited before any pull showed the lock.
         approved->setNotes(QStringLiteral("Plan, reviewed"));
+        approved->setInterval(s.at(10, 9), s.at(10, 11));
         other->setNotes(QStringLiteral("Build, done"));
         QVERIFY(s.f.model.save());
 
         try {
             s.push();
             QFAIL("no error");
-        } catch (const HarvestSyncError &error) {
-            QCOMPARE(error.errorCase(), HarvestSyncError::Case::entryReadOnly);
+        } catch (const HarvestEntryFailure &failure) {
+            QVERIFY(failure.isEditReplaced());
+            QVERIFY(failure.localizedDescription().contains(timeRangeText(s.at(10, 9), s.at(10, 11))));
         }
-        const auto link = s.entryLink(approved->id());
-        QVERIFY(link->isRemoteLocked() && link->isDirty());
-        QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
-        QCOMPARE(approved->notes(), std::optional<QString>("Plan, reviewed"));
-        QCOMPARE(s.harvest.entryWithID(otherID)->value("notes").toString(), QStringLiteral("Build, done"));
         QVERIFY(s.harvest.requestsMatching("PATCH", "/v2/time_entries/" + QString::number(approvedID)).isEmpty());
-
-        // The approval withdrawn: the next push sends the edit.
-        s.harvest.editEntry(
-            approvedID, {{"approval_status", "unsubmitted"}, {"is_locked", false}, {"locked_reason", QJsonValue()}});
+        QCOMPARE(s.harvest.entryWithID(otherID)->value("notes").toString(), QStringLiteral("Build, done"));
+        const auto link = s.entryLink(approved->id());
+        QVERIFY(link->isRemoteLocked() && !link->isDirty());
+        QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
+        QCOMPARE(approved->notes(), std::optional<QString>("Plan"));
+        QCOMPARE(approved->endedAt(), std::optional(s.at(10, 10)));
+        QCOMPARE(s.differences(), QStringList());
+        // Told once: the next push has nothing left to say.
         s.push();
-        QCOMPARE(s.harvest.entryWithID(approvedID)->value("notes").toString(), QStringLiteral("Plan, reviewed"));
-        QVERIFY(!s.entryLink(approved->id())->isDirty() && !s.entryLink(approved->id())->isRemoteLocked());
+
+        // Brought back from the recovery window: a new entry with the edit, sent to Harvest as one.
+        const auto archives = s.f.model.recoverableEntries(EntryRecoveryReason::remoteLockWithLocalChanges, 10);
+        QCOMPARE(archives.size(), size_t(1));
+        s.f.model.restoreRecoverableEntry(archives.front());
+        QVERIFY(!s.f.model.pending().errorMessage);
+        s.push();
+        QCOMPARE(s.harvest.entries().size(), 3);
+        const auto restored =
+            s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Plan, reviewed")));
+        QCOMPARE(restored.size(), size_t(1));
+        QVERIFY(restored.front()->id() != approved->id());
+        QCOMPARE(restored.front()->endedAt(), std::optional(s.at(10, 11)));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    // A locked entry's edit and another entry's refusal in one push: each is named, neither hides
+    // the other, and the refused entry is tried again by the next push.
+    void aLockedEditAndARefusalAreBothTold()
+    {
+        ApprovedBesideAnother scene;
+        auto &[s, approvedID, refusedID, approved, refused] = scene;
+        approved->setNotes(QStringLiteral("Plan, reviewed"));
+        refused->setNotes(QStringLiteral("Build, done"));
+        QVERIFY(s.f.model.save());
+        s.harvest.failNext("PATCH", "/v2/time_entries/" + QString::number(refusedID),
+                           FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")));
+
+        QString told;
+        try {
+            s.push();
+        } catch (const HarvestEntryFailure &failure) {
+            told = failure.localizedDescription();
+        }
+        QVERIFY2(told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))), qPrintable(told));
+        QVERIFY2(told.contains(timeRangeText(s.at(10, 11), s.at(10, 12))), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("Project is archived")), qPrintable(told));
+        QVERIFY(s.entryLink(refused->id())->isDirty());
+
+        s.push();
+        QCOMPARE(s.harvest.entryWithID(refusedID)->value("notes").toString(), QStringLiteral("Build, done"));
         QCOMPARE(s.differences(), QStringList());
     }
 

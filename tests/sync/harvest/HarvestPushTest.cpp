@@ -6,6 +6,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "sync/harvest/HarvestAPIError.h"
+#include "sync/harvest/HarvestEntryFailure.h"
 #include "sync/harvest/HarvestSyncError.h"
 
 #include <QJsonArray>
@@ -50,11 +51,20 @@ QJsonObject reference(const QString &id, const QString &accountID)
             {QStringLiteral("permalink"), QJsonValue::Null}};
 }
 
+// The entry's own error, under the failure that names the entry.
 template <typename Error>
 std::optional<Error> pushError(HarvestPushScene &s, const QSet<QUuid> &excluding = {})
 {
     try {
         s.push(excluding);
+    } catch (const HarvestEntryFailure &failure) {
+        try {
+            if (failure.cause())
+                std::rethrow_exception(failure.cause());
+        } catch (const Error &error) {
+            return error;
+        } catch (...) {
+        }
     } catch (const Error &error) {
         return error;
     }
@@ -360,12 +370,7 @@ private slots:
         QVERIFY(s.f.model.deleteEntry(entry));
         const qsizetype before = s.harvest.requests().size();
 
-        std::optional<AppError> failure;
-        try {
-            s.push();
-        } catch (const AppError &error) {
-            failure = error;
-        }
+        const std::optional<AppError> failure = pushError<AppError>(s);
 
         QStringList sent;
         for (const QString &line : s.requestLog(before))

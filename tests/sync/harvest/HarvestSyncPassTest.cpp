@@ -4,7 +4,11 @@
 #include "model/StoredRecoverableEntry.h"
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
+#include "sync/harvest/HarvestAPIError.h"
 #include "sync/harvest/HarvestSyncError.h"
+#include "time/DateFormatter.h"
+#include "time/DayKey.h"
+#include "time/TimeTexts.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -45,6 +49,39 @@ QString count(const char *key, int completed, int total)
 {
     const QLocale locale;
     return text(key, {locale.toString(completed), locale.toString(total)});
+}
+
+// Work a pass owes besides its push: a queued day whose one remote entry only that day's listing
+// finds, and an archive past its month for the purge. Returns the remote entry's id.
+qint64 owePassWork(HarvestPassScene &s, const QString &day)
+{
+    // Updated long before the incremental listing's cursor: only its day's listing finds it.
+    const QDateTime serverNow = std::exchange(s.harvest.now, QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC));
+    const qint64 onlyByDay = s.harvest.addEntry(
+        s.harvest.entry(10, 20, day, QStringLiteral("9:00am"), QStringLiteral("10:00am"), QStringLiteral("Day")));
+    s.harvest.now = serverNow;
+    s.p().queuePendingDay(day);
+    const auto archived = StoredEntry::initDuration(QUuid::createUuid(), day, 600);
+    s.context().insert(StoredRecoverableEntry::init(*archived, s.profile(), SyncProviderKind::harvest, std::nullopt,
+                                                    EntryRecoveryReason::remoteDeletion,
+                                                    QDateTime(QDate(2025, 1, 2), QTime(9, 0), Qt::UTC)));
+    s.f.commit();
+    return onlyByDay;
+}
+
+// The day pulled, the expired archive purged, everything saved and shown.
+void passWorkWasDone(HarvestPassScene &s, qint64 onlyByDay, int dataVersionBefore)
+{
+    QCOMPARE(s.pendingDays(), QStringList());
+    const auto pulled = s.context().fetch<StoredHarvestRecordLink>(
+        FetchDescriptor(field("remoteID") == onlyByDay && field("kindRaw") == QStringLiteral("entry")));
+    QCOMPARE(pulled.size(), size_t(1));
+    QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == pulled.front()->localID())), qint64(1));
+    QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(
+                 FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteDeletion))),
+             qint64(0));
+    QVERIFY(!s.context().hasChanges());
+    QVERIFY(s.f.model.dataVersion() > dataVersionBefore);
 }
 
 } // namespace
@@ -427,9 +464,11 @@ private slots:
             QCOMPARE(s.differences(), QStringList());
     }
 
-    // An entry edited here and then approved in Harvest before a pull showed the lock: its write is
-    // refused at every pass, and every pass still does the rest of its work.
-    void aLockedEntryLeavesTheRestOfThePassToRun()
+    // An entry edited here and then approved in Harvest before a pull showed the lock: Harvest would
+    // refuse the edit at every pass. The first pass gives the entry Harvest's version, keeps the edit
+    // for recovery and says which entry and where its edit went, after the rest of its work; the
+    // next pass is clean.
+    void aLockedEntrysEditGivesWayOnceAndTheRestOfThePassRuns()
     {
         HarvestPassScene s;
         s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
@@ -439,45 +478,107 @@ private slots:
         QVERIFY(s.f.model.save());
         s.harvest.now = s.harvest.now.addSecs(60);
         s.harvest.approveEntry(lockedID);
-        const QString refusal = HarvestSyncError(HarvestSyncError::Case::entryReadOnly).localizedDescription();
+        const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
+        const int dataVersion = s.f.model.dataVersion();
 
-        for (const QString &day : {QStringLiteral("2025-03-03"), QStringLiteral("2025-03-04")}) {
-            // Updated long before the incremental listing's cursor: only its day's listing finds it.
-            const QDateTime serverNow = std::exchange(s.harvest.now, QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC));
-            const qint64 onlyByDay = s.harvest.addEntry(s.harvest.entry(10, 20, day, QStringLiteral("9:00am"),
-                                                                        QStringLiteral("10:00am"), QStringLiteral("Day")));
-            s.harvest.now = serverNow;
-            s.p().queuePendingDay(day);
-            // An archive past its month, for the purge.
-            const auto archived = StoredEntry::initDuration(QUuid::createUuid(), day, 600);
-            s.context().insert(StoredRecoverableEntry::init(*archived, s.profile(), SyncProviderKind::harvest,
-                                                            std::nullopt, EntryRecoveryReason::remoteDeletion,
-                                                            QDateTime(QDate(2025, 1, 2), QTime(9, 0), Qt::UTC)));
-            s.f.commit();
-            const int dataVersion = s.f.model.dataVersion();
+        s.pass();
 
-            s.pass();
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString error = s.p().lastError().value_or(QString());
+        for (const QString &part :
+             {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))), QStringLiteral("Website"),
+              timeRangeText(s.at(10, 9), s.at(10, 10)), QStringLiteral("Item Approved and Locked for this Time Period"),
+              text("commands.debug"), text("recovery.title")})
+            QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
+        QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
+        passWorkWasDone(s, onlyByDay, dataVersion);
+        // Harvest's version, closed to edits; the edit kept for a month.
+        QCOMPARE(locked->notes(), std::optional<QString>("Plan"));
+        const auto link = s.entryLink(locked->id());
+        QVERIFY(!link->isDirty() && link->isRemoteLocked() && !link->pendingChangesData());
+        QVERIFY(!s.p().canEdit({SyncRecordKind::entry, locked->id()}));
+        const auto archives = s.f.model.recoverableEntries(std::nullopt, 10);
+        QCOMPARE(archives.size(), size_t(1));
+        QCOMPARE(archives.front()->reasonRaw(), QStringLiteral("remoteLockWithLocalChanges"));
+        QCOMPARE(archives.front()->contents().notes, std::optional<QString>("Plan, reviewed"));
 
-            QCOMPARE(s.p().status(), text("sync.status.failed"));
-            QCOMPARE(s.p().lastError(), std::optional(refusal));
-            QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
-            QCOMPARE(s.pendingDays(), QStringList());
-            const auto pulled = s.context().fetch<StoredHarvestRecordLink>(
-                FetchDescriptor(field("remoteID") == onlyByDay && field("kindRaw") == QStringLiteral("entry")));
-            QCOMPARE(pulled.size(), size_t(1));
-            QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == pulled.front()->localID())),
-                     qint64(1));
-            QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
-            QVERIFY(!s.context().hasChanges());
-            QVERIFY(s.f.model.dataVersion() > dataVersion);
-            const auto link = s.entryLink(locked->id());
-            QVERIFY(link->isDirty() && link->isRemoteLocked());
-            QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
-            QCOMPARE(locked->notes(), std::optional<QString>("Plan, reviewed"));
-        }
+        s.pass();
+
+        QCOMPARE(s.p().status(), connectedText());
+        QVERIFY(!s.p().lastError());
+        QVERIFY(s.p().lastSyncedAt());
         QVERIFY(s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).isEmpty());
-        QCOMPARE(s.differences(), QStringList{QStringLiteral("entry %1 notes: remote [\"Plan\"], local [\"Plan, reviewed\"]")
-                                                  .arg(lockedID)});
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(1));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    // One edited entry refused by Harvest, the other sent: a refusal of that entry alone (422, or one
+    // Harvest could not take) leaves the rest of the pass to run, whichever entry comes first, and
+    // the error names the entry and why; any other status stops the push there.
+    void aRefusedEntryLeavesTheRestOfThePassToRun_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::newRow("422, refused first") << "422" << true;
+        QTest::newRow("422, refused second") << "422" << false;
+        QTest::newRow("project not linked to Harvest, refused first") << "unlinked" << true;
+        QTest::newRow("403 stops the push") << "403" << true;
+    }
+    void aRefusedEntryLeavesTheRestOfThePassToRun()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(bool, refusedFirst);
+        HarvestPassScene s;
+        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
+        qint64 firstID = 0;
+        qint64 secondID = 0;
+        const auto first = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &firstID);
+        const auto second = s.syncedEntry("11:00am", QStringLiteral("12:00pm"), "Build", &secondID);
+        first->setNotes(QStringLiteral("Plan, reviewed"));
+        second->setNotes(QStringLiteral("Build, done"));
+        const auto refused = refusedFirst ? first : second;
+        const auto sent = refusedFirst ? second : first;
+        const qint64 refusedID = refusedFirst ? firstID : secondID;
+        const qint64 sentID = refusedFirst ? secondID : firstID;
+        const QString refusedPath = QStringLiteral("/v2/time_entries/%1").arg(refusedID);
+        QString why;
+        if (refusal == "422") {
+            s.harvest.failNext("PATCH", refusedPath,
+                               FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")));
+            why = HarvestAPIError::http(422, QStringLiteral("Project is archived")).localizedDescription();
+        } else if (refusal == "403") {
+            s.harvest.failNext("PATCH", refusedPath, FakeHarvestServer::forbidden());
+        } else {
+            const auto local = s.f.project(QStringLiteral("Local only"));
+            refused->setProject(local);
+            refused->setTask(s.f.task(QStringLiteral("Notes"), local));
+            why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
+        }
+        QVERIFY(s.f.model.save());
+        const QString refusedTime = timeRangeText(*refused->startedAt(), refused->endedAt());
+        const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
+        const int dataVersion = s.f.model.dataVersion();
+
+        s.pass();
+
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString error = s.p().lastError().value_or(QString());
+        QVERIFY(s.entryLink(refused->id())->isDirty());
+        QCOMPARE(refused->notes(), std::optional<QString>(refusedFirst ? "Plan, reviewed" : "Build, done"));
+        if (refusal == "403") {
+            QCOMPARE(error, HarvestAPIError::http(403, QStringLiteral("Forbidden")).localizedDescription());
+            QVERIFY(s.pendingDays().contains(QStringLiteral("2025-03-03")));
+            QVERIFY(s.entryLink(sent->id())->isDirty());
+            return;
+        }
+        passWorkWasDone(s, onlyByDay, dataVersion);
+        for (const QString &part : {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
+                                    refused->project()->name(), refusedTime, why})
+            QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
+        QVERIFY(!error.contains(timeRangeText(*sent->startedAt(), sent->endedAt())));
+        QVERIFY(!s.entryLink(sent->id())->isDirty());
+        QCOMPARE(s.harvest.entryWithID(sentID)->value("notes").toString(), *sent->notes());
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
     }
 
     void failureClasses_data()

@@ -1,0 +1,85 @@
+#include "HarvestEntryFailure.h"
+
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "platform/LocalizedText.h"
+#include "text/UuidText.h"
+#include "time/DateFormatter.h"
+#include "time/DayKey.h"
+#include "time/TimeTexts.h"
+
+namespace {
+
+QString causeText(const std::exception_ptr &cause, bool forLog)
+{
+    try {
+        std::rethrow_exception(cause);
+    } catch (const AppError &error) {
+        return forLog ? error.logDescription() : error.localizedDescription();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+QString HarvestEntryFailure::entryText(const StoredEntry &entry)
+{
+    const auto day = dateFromDayKey(entry.spentDate());
+    const auto project = entry.project();
+    const auto start = entry.startedAt();
+    return localizedText(
+        textKey("sync.harvest.entry.named"),
+        {day ? fullDateFormatter().format(*day) : entry.spentDate(),
+         project ? project->name() : localizedText(textKey("recovery.no_project")),
+         start ? timeRangeText(*start, entry.endedAt()) : formatDuration(double(entry.durationSeconds().value_or(0)))});
+}
+
+QString HarvestEntryFailure::deletedEntryText()
+{
+    return localizedText(textKey("sync.harvest.entry.deleted"));
+}
+
+HarvestEntryFailure::HarvestEntryFailure(QString key, QStringList arguments, QString logText)
+    : AppError(std::move(key), std::move(arguments), std::move(logText))
+{
+}
+
+HarvestEntryFailure HarvestEntryFailure::refused(const QString &entryText, const QUuid &entryID,
+                                                 std::exception_ptr cause)
+{
+    HarvestEntryFailure failure(
+        textKey("sync.harvest.error.entry_refused"), {entryText, causeText(cause, false)},
+        QStringLiteral("Harvest entry %1 not sent: %2").arg(uuidUpper(entryID), causeText(cause, true)));
+    failure.m_cause = std::move(cause);
+    return failure;
+}
+
+HarvestEntryFailure HarvestEntryFailure::editReplaced(const QString &entryText, const QUuid &entryID,
+                                                      const QString &lockReason)
+{
+    // The recovery window is reached through the debug menu only: the text says how to show it.
+    HarvestEntryFailure failure(
+        textKey("sync.harvest.error.locked_edit_replaced"),
+        {entryText, lockReason, localizedText(textKey("commands.debug")), localizedText(textKey("recovery.title")),
+         localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
+        QStringLiteral("Harvest entry %1 is locked: its version replaced the local edit, "
+                       "which is kept for recovery")
+            .arg(uuidUpper(entryID)));
+    failure.m_isEditReplaced = true;
+    return failure;
+}
+
+HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure> &failures)
+{
+    HarvestEntryFailure all = failures.value(0, HarvestEntryFailure({}, {}, {}));
+    for (qsizetype i = 1; i < failures.size(); ++i) {
+        const HarvestEntryFailure &next = failures[i];
+        all = HarvestEntryFailure(textKey("sync.harvest.error.entries"),
+                                  {all.localizedDescription(), next.localizedDescription()},
+                                  all.logDescription() + QStringLiteral("; ") + next.logDescription());
+    }
+    return all;
+}

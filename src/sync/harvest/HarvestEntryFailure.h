@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QList>
+#include <QUuid>
+#include <exception>
+
+class StoredEntry;
+
+// What the push could not do for one entry, naming the entry for the user by its day, project and
+// time: Harvest refused its write (the entry's own error is the cause), or Harvest had locked it and
+// its version replaced a local edit, which was kept as a recoverable entry. The pass does the rest of
+// its work before it ends with such a failure. The log text holds the entry's id, never its names.
+class HarvestEntryFailure : public AppError
+{
+public:
+    // "the entry of <day> (<project>, <time>)" as the user's day view shows it; the time is the clock
+    // range, or the length of an entry without a start.
+    static QString entryText(const StoredEntry &entry);
+    // For an entry deleted here, which has no day or time left to name.
+    static QString deletedEntryText();
+
+    static HarvestEntryFailure refused(const QString &entryText, const QUuid &entryID, std::exception_ptr cause);
+    static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID, const QString &lockReason);
+    // Several failures of one push as one, each on a line of its own, in order.
+    static HarvestEntryFailure joined(const QList<HarvestEntryFailure> &failures);
+
+    // The entry's own error; none for a replaced edit or a joined failure.
+    const std::exception_ptr &cause() const { return m_cause; }
+    bool isEditReplaced() const { return m_isEditReplaced; }
+
+private:
+    HarvestEntryFailure(QString key, QStringList arguments, QString logText);
+
+    std::exception_ptr m_cause;
+    bool m_isEditReplaced = false;
+};
