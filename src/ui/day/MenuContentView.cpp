@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -409,6 +410,7 @@ ContentDialogDemand MenuContentView::dialogDemand() const
     demand.error =
         pending.errorMessage.has_value() && !(m_services.errorShownElsewhere && m_services.errorShownElsewhere());
     demand.storeRecovery = pending.storeRecovery.has_value();
+    demand.settingsReset = pending.settingsReset.has_value();
     return demand;
 }
 
@@ -460,27 +462,45 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     }
     case ContentDialog::error:
     case ContentDialog::storeRecovery:
+    case ContentDialog::settingsReset:
         break;
     }
     const AppModel::PendingState &pending = m_app.pending();
-    const bool error = kind == ContentDialog::error;
+    QString title;
+    QString text;
+    switch (kind) {
+    case ContentDialog::error:
+        title = localizedText(QStringLiteral("error.generic.title"));
+        text = pending.errorMessage.value_or(QString());
+        break;
+    case ContentDialog::settingsReset:
+        title = localizedText(QStringLiteral("settings_file.reset.title"));
+        text = pending.settingsReset.value_or(QString());
+        break;
+    default:
+        title = localizedText(QStringLiteral("store.recovery.title"));
+        text = localizedText(QStringLiteral("store.recovery.message.temporary"),
+                             {pending.storeRecovery ? pending.storeRecovery->message : QString()});
+        break;
+    }
     auto *box = new QMessageBox(owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(
-        localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
+    box->setWindowTitle(title);
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
-    setAlertText(*box, box->windowTitle(),
-                 error ? pending.errorMessage.value_or(QString())
-                       : localizedText(QStringLiteral("store.recovery.message.temporary"),
-                                       {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
+    setAlertText(*box, title, text);
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     applyThemeRoot(box, themeOf(this));
-    connect(box, &QDialog::finished, this, [this, error] {
+    // Told at launch before anything else, it takes the input focus from its window, as the wizard does.
+    if (kind == ContentDialog::settingsReset)
+        QTimer::singleShot(0, box, [box] { box->activateWindow(); });
+    connect(box, &QDialog::finished, this, [this, kind] {
         AppModel::PendingState next = m_app.pending();
-        if (error)
+        if (kind == ContentDialog::error)
             next.errorMessage.reset();
+        else if (kind == ContentDialog::settingsReset)
+            next.settingsReset.reset();
         else
             next.storeRecovery.reset();
         m_app.setPending(next);
