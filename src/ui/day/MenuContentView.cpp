@@ -28,6 +28,7 @@
 #include "ui/theme/ThemedLabel.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -492,9 +493,25 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     setAlertText(*box, title, text);
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     applyThemeRoot(box, themeOf(this));
-    // Told at launch before anything else, it takes the input focus from its window, as the wizard does.
-    if (kind == ContentDialog::settingsReset)
-        QTimer::singleShot(0, box, [box] { box->activateWindow(); });
+    // A main window opened at launch is placed by the window manager only after it shows, so after
+    // the box took its place over it: the box stays centred over its window.
+    if (QWindow *handle = owner->windowHandle()) {
+        const auto centre = [box, owner] {
+            box->move(owner->frameGeometry().center() - (box->frameGeometry().center() - box->pos()));
+        };
+        connect(handle, &QWindow::xChanged, box, centre);
+        connect(handle, &QWindow::yChanged, box, centre);
+    }
+    // Told at launch before anything else, it takes the input focus, as the wizard does, also from its
+    // window when that is activated after it (a window manager focuses a new window once it maps it).
+    if (kind == ContentDialog::settingsReset) {
+        const auto takeFocus = [box] { QTimer::singleShot(0, box, [box] { box->activateWindow(); }); };
+        connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, owner, takeFocus](QWindow *focused) {
+            if (focused && focused == owner->windowHandle() && box->isVisible())
+                takeFocus();
+        });
+        takeFocus();
+    }
     connect(box, &QDialog::finished, this, [this, kind] {
         AppModel::PendingState next = m_app.pending();
         if (kind == ContentDialog::error)
