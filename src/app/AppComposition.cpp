@@ -84,8 +84,9 @@ void AppComposition::buildRest()
     // The first-run flow follows the model from here on; its window is the shell's.
     if (SyncModel *sync = m_factory->syncModel())
         m_onboarding = std::make_unique<OnboardingSession>(*m_model, *sync);
-    // 24. A store that failed to open is shown to the user.
+    // 24. A store that failed to open is shown to the user, and so are settings that were reset.
     m_model->adoptStoreOpenError();
+    m_model->adoptSettingsReset();
 }
 
 AppComposition::~AppComposition()

@@ -91,6 +91,13 @@ std::optional<int> TickwellApp::enforceSingleInstance()
     case InstanceChannel::Claim::unanswered:
         qCWarning(Log::io) << "Another instance holds the lock but does not answer";
         return 1;
+    case InstanceChannel::Claim::unavailable:
+        // Like a bundle without an identifier: better a second instance than none at all.
+        qCWarning(Log::io).noquote() << QStringLiteral("Single instance: %1; starting without single-instance "
+                                                       "protection")
+                                            .arg(m_channel->unavailableReason());
+        m_channel.reset();
+        return std::nullopt;
     case InstanceChannel::Claim::handedOver:
         break;
     }

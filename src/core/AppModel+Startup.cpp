@@ -8,6 +8,10 @@
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredProfileSettings.h"
+#include "platform/LocalizedText.h"
+#include "platform/SettingsFileDefaults.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
 #include "time/AppClock.h"
 
 #include <QPointer>
@@ -64,6 +68,30 @@ void AppModel::adoptStoreOpenError()
         pending.storeRecovery = StoreRecovery{*error};
         setPending(pending);
     }
+}
+
+void AppModel::adoptSettingsReset()
+{
+    if (m_store->isInMemory())
+        return;
+    QString message;
+    if (const auto setAside = appDefaults().setAside()) {
+        const bool oversized = setAside->reason == DefaultsFileSetAside::Reason::oversized;
+        message = setAside->copy.isEmpty()
+                      ? localizedText(QStringLiteral("settings_file.reset.not_kept"), {appDisplayName()})
+                      : localizedText(oversized ? QStringLiteral("settings_file.reset.oversized")
+                                                : QStringLiteral("settings_file.reset.damaged"),
+                                      {appDisplayName(), setAside->copy});
+    } else if (m_store->registryWasDamaged()) {
+        message = localizedText(QStringLiteral("settings_file.reset.registry"),
+                                {appDisplayName(), SettingsFileDefaults::userSettingsFile(),
+                                 QLatin1String(StoreRegistry::damagedCopyKey)});
+    } else {
+        return;
+    }
+    PendingState pending = m_pending;
+    pending.settingsReset = message;
+    setPending(pending);
 }
 
 bool AppModel::storeIsStandIn() const

@@ -78,6 +78,8 @@ public:
         // The one error message; a new one replaces the last.
         std::optional<QString> errorMessage;
         std::optional<StoreRecovery> storeRecovery;
+        // Why the settings read at start-up were reset, and where what could not be read is kept.
+        std::optional<QString> settingsReset;
         bool operator==(const PendingState &) const = default;
     };
     // The settings window's selection.
@@ -188,6 +190,9 @@ public:
     void applyActiveProfileSettings();
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
+    // A settings file set aside or a registry that could not be read at start-up becomes the
+    // pending settings-reset notice, shown once.
+    void adoptSettingsReset();
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     bool storeIsStandIn() const override;
     // Fills an empty in-memory store with the demonstration data (not under the test runner).

@@ -6,6 +6,9 @@ std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand
         return ContentDialog::editor;
     if (!hostsModelDialogs)
         return std::nullopt;
+    // Before the first-run wizard it may bring back: it tells why.
+    if (demand.settingsReset)
+        return ContentDialog::settingsReset;
     if (demand.idleQuestion)
         return ContentDialog::idleQuestion;
     if (demand.onboarding)

@@ -5,7 +5,7 @@
 #include <optional>
 
 // The dialogs of the day content, in the order they are shown: one at a time, a later one waits.
-enum class ContentDialog { editor, idleQuestion, onboarding, error, storeRecovery };
+enum class ContentDialog { editor, settingsReset, idleQuestion, onboarding, error, storeRecovery };
 
 // What is pending for the content's dialogs.
 struct ContentDialogDemand {
@@ -14,6 +14,7 @@ struct ContentDialogDemand {
     bool onboarding = false;
     bool error = false;
     bool storeRecovery = false;
+    bool settingsReset = false;
 };
 
 // The dialog to show next, when none is open. The model's questions and alerts are shown by one

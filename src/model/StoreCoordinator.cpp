@@ -235,6 +235,7 @@ StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString
                                                      const std::optional<QString> &storesFolder)
 {
     auto loaded = StoreRegistry::loadStored();
+    m_registryWasDamaged = loaded.damaged;
     if (loaded.registry && !loaded.damaged)
         return *loaded.registry;
 

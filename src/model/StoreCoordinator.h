@@ -42,6 +42,9 @@ public:
     StoreContext &context() const;
     StoreContainer &container() const { return *m_container; }
     const std::optional<QString> &openError() const { return m_openError; }
+    // The start-up could not read the stored registry in full: its value is kept under
+    // "storeRegistry.damaged" and the profiles were recovered as far as they could be.
+    bool registryWasDamaged() const { return m_registryWasDamaged; }
     qsizetype retiredContainerCount() const { return qsizetype(m_retired.size()); }
 
     std::optional<QString> storeURL(const StoreProfile &profile) const;
@@ -117,6 +120,7 @@ private:
     StoreRegistry m_registry;
     std::unique_ptr<StoreContainer> m_container;
     std::optional<QString> m_openError;
+    bool m_registryWasDamaged = false;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
     // Set by a first launch until completeStartUp has looked for an older server connection.

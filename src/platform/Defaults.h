@@ -6,6 +6,16 @@
 #include <QVariant>
 #include <optional>
 
+// A suite's file that could not be used when the suite opened it: moved out of the way, so the
+// suite started empty.
+struct DefaultsFileSetAside {
+    enum class Reason { damaged, oversized };
+    Reason reason = Reason::damaged;
+    QString file;
+    QString copy; // where the file was kept; empty when no copy could be kept
+    bool operator==(const DefaultsFileSetAside &) const = default;
+};
+
 // A user-defaults suite: a flat key-value store whose values keep their type (bool, integer, real,
 // text, data, and lists and maps of these, element types included). Reads see every earlier write at
 // once; a suite kept in a file has written it when a change returns.
@@ -26,6 +36,8 @@ public:
     // drops every later change, so nothing still running can bring the old values back (erasing all
     // data just before quitting). False when the file stays.
     virtual bool eraseAndSeal() = 0;
+    // The file this suite set aside when it opened; none for a suite without a file.
+    virtual std::optional<DefaultsFileSetAside> setAside() const { return std::nullopt; }
 
     bool contains(const QString &key) const { return value(key).isValid(); }
 

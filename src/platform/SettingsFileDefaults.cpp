@@ -134,19 +134,37 @@ SettingsFileDefaults::SettingsFileDefaults(const QString &filePath, const QLoggi
 
 void SettingsFileDefaults::open()
 {
+    if (QFileInfo(m_filePath).size() > maximumFileSize)
+        setFileAside(DefaultsFileSetAside::Reason::oversized);
     m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
     if (m_settings->status() != QSettings::FormatError)
         return;
-    // Keep the damaged file for the user, out of the way of the next write; the suite reads as empty.
-    const QString copy = m_filePath + QStringLiteral(".damaged");
-    QFile::remove(copy);
-    if (!QFile::rename(m_filePath, copy) && QFile::copy(m_filePath, copy))
-        QFile::remove(m_filePath);
-    qCCritical(m_log).noquote() << "Settings file" << m_filePath << "is damaged; it reads as empty and was kept as"
-                                << copy;
+    setFileAside(DefaultsFileSetAside::Reason::damaged);
     m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
+}
+
+void SettingsFileDefaults::setFileAside(DefaultsFileSetAside::Reason reason)
+{
+    // Kept for the user, out of the way of the next write; the suite reads as empty.
+    QString copy = m_filePath + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    bool kept = QFile::rename(m_filePath, copy);
+    if (!kept && QFile::copy(m_filePath, copy)) {
+        kept = true;
+        QFile::remove(m_filePath);
+    }
+    if (!kept)
+        copy.clear();
+    const QString problem = reason == DefaultsFileSetAside::Reason::damaged
+                                ? QStringLiteral("is damaged")
+                                : QStringLiteral("is larger than %1 bytes").arg(maximumFileSize);
+    qCCritical(m_log).noquote() << QStringLiteral("Settings file %1 %2; it reads as empty and %3")
+                                       .arg(m_filePath, problem,
+                                            kept ? QStringLiteral("was kept as %1").arg(copy)
+                                                 : QStringLiteral("no copy could be kept"));
+    m_setAside = DefaultsFileSetAside{reason, m_filePath, copy};
 }
 
 void SettingsFileDefaults::reopen()
@@ -243,4 +261,9 @@ QString SettingsFileDefaults::suiteFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
            + QLatin1String(BundleConstants::identifier);
+}
+
+QString SettingsFileDefaults::userSettingsFile()
+{
+    return suiteFolder() + QStringLiteral("/settings.json");
 }

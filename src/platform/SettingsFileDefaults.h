@@ -9,9 +9,15 @@
 // A suite kept in a JSON settings file through QSettings (file locking, atomic rewrite). The JSON
 // form keeps each value's type, which an INI file would lose. Every change is written before it
 // returns; a write that fails is logged in the given category and reported by the change's result.
+// A file that does not parse, or one larger than `maximumFileSize`, is set aside as "<file>.damaged"
+// and the suite starts empty.
 class SettingsFileDefaults final : public Defaults
 {
 public:
+    // Settings take a few kilobytes. A file far larger is none of ours, and QSettings would read it
+    // whole at every start and write it whole at every change.
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
+
     SettingsFileDefaults(const QString &filePath, const QLoggingCategory &log);
 
     // Whether the suite's file can be written (its folder exists or could be made).
@@ -24,12 +30,16 @@ public:
     QStringList keys() const override;
     bool clear() override;
     bool eraseAndSeal() override;
+    std::optional<DefaultsFileSetAside> setAside() const override { return m_setAside; }
 
     // The folder of the user's suites: the XDG config folder named after the bundle id.
     static QString suiteFolder();
+    // The user's settings file in it.
+    static QString userSettingsFile();
 
 private:
     void open();
+    void setFileAside(DefaultsFileSetAside::Reason reason);
     // A fresh QSettings over the file that holds the values of the current one.
     void reopen();
     bool flush();
@@ -38,4 +48,5 @@ private:
     const QLoggingCategory &m_log;
     std::unique_ptr<QSettings> m_settings;
     bool m_sealed = false;
+    std::optional<DefaultsFileSetAside> m_setAside;
 };

@@ -22,8 +22,7 @@ std::unique_ptr<Defaults> makeStandardSuite()
 {
     if (isRunningUnitTests())
         return std::make_unique<MemoryDefaults>();
-    return std::make_unique<SettingsFileDefaults>(
-        SettingsFileDefaults::suiteFolder() + QStringLiteral("/settings.json"), Log::io());
+    return std::make_unique<SettingsFileDefaults>(SettingsFileDefaults::userSettingsFile(), Log::io());
 }
 
 std::unique_ptr<Defaults> makeAppSuite()

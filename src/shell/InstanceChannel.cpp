@@ -5,12 +5,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -28,6 +28,7 @@ QString lockPath(const QString &folder, const QString &name)
 
 InstanceChannel::InstanceChannel(const QString &folder, const QString &name, QObject *parent)
     : QObject(parent),
+      m_folder(folder),
       m_socketPath(QDir(folder).filePath(name + QStringLiteral(".socket"))),
       m_lock(lockPath(folder, name))
 {
@@ -48,11 +49,22 @@ QString InstanceChannel::defaultFolder()
 
 InstanceChannel::Claim InstanceChannel::claim(const InstanceMessage &message)
 {
+    // Relative to the working folder the lock would guard nothing.
+    if (m_folder.isEmpty())
+        return unavailable(QStringLiteral("no usable runtime folder (XDG_RUNTIME_DIR is \"%1\")")
+                               .arg(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    if (!QDir().mkpath(m_folder))
+        return unavailable(QStringLiteral("cannot create the runtime folder %1").arg(m_folder));
     const QDeadlineTimer deadline(handOverWindow);
-    QDir().mkpath(QFileInfo(m_socketPath).absolutePath());
     while (true) {
         if (m_lock.tryLock(0))
-            return listen() ? Claim::running : Claim::unanswered;
+            return listen() ? Claim::running : Claim::unavailable;
+        // Only a lock another process holds is worth asking; any other failure is the folder's.
+        if (m_lock.error() != QLockFile::LockFailedError)
+            return unavailable(QStringLiteral("cannot create the lock file in %1 (%2)")
+                                   .arg(m_folder, m_lock.error() == QLockFile::PermissionError
+                                                      ? QStringLiteral("the folder is read-only or not writable")
+                                                      : QStringLiteral("the file system refused it")));
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
@@ -65,18 +77,25 @@ InstanceChannel::Claim InstanceChannel::claim(const InstanceMessage &message)
     }
 }
 
+InstanceChannel::Claim InstanceChannel::unavailable(const QString &reason)
+{
+    m_unavailableReason = reason;
+    return Claim::unavailable;
+}
+
 bool InstanceChannel::listen()
 {
     // The lock is ours, so a socket file left here belongs to a dead instance.
     QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        qCWarning(Log::io).noquote()
-            << QStringLiteral("Instance channel: cannot listen on %1: %2").arg(m_socketPath, m_server->errorString());
-        // Still the one instance: later starts find the lock and give up after the hand-over window.
-        return true;
+    auto server = std::make_unique<QLocalServer>(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(m_socketPath)) {
+        // A lock nobody answers behind would make every later start wait and give up: let it go.
+        m_lock.unlock();
+        unavailable(QStringLiteral("cannot create the socket %1 (%2)").arg(m_socketPath, server->errorString()));
+        return false;
     }
+    m_server = server.release();
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnection);
     return true;
 }

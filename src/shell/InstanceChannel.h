@@ -29,6 +29,9 @@ public:
         handedOver,
         // Another instance holds the lock but did not answer in time.
         unanswered,
+        // The lock or the socket cannot be made (`unavailableReason` says which and where): nothing
+        // keeps this start single, and nothing of the channel is left behind.
+        unavailable,
     };
 
     // How long a later start keeps trying while the first one is still starting.
@@ -38,12 +41,13 @@ public:
     InstanceChannel(const QString &folder, const QString &name, QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // The user's runtime folder.
+    // The user's runtime folder; empty when the system has no usable one.
     static QString defaultFolder();
 
     // Blocks for at most `handOverWindow` (nothing else runs yet while a start decides).
     Claim claim(const InstanceMessage &message);
     QString runningExecutable() const { return m_runningExecutable; }
+    QString unavailableReason() const { return m_unavailableReason; }
     QString socketPath() const { return m_socketPath; }
 
     // Messages are held until the application is ready for them: a later start is answered as
@@ -55,15 +59,18 @@ signals:
 
 private:
     bool listen();
+    Claim unavailable(const QString &reason);
     // Sends the message over a connected socket and reads the answer; false when it does not come.
     bool handOver(QLocalSocket &socket, const InstanceMessage &message, std::chrono::milliseconds remaining);
     void acceptConnection();
     void readFrom(QLocalSocket *socket, const std::shared_ptr<InstanceFrameReader> &reader);
 
+    QString m_folder;
     QString m_socketPath;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     QString m_runningExecutable;
+    QString m_unavailableReason;
     bool m_delivering = false;
     std::vector<InstanceMessage> m_heldMessages;
 };

@@ -31,12 +31,15 @@ public:
     }
 
     QProcessEnvironment &environment() { return m_environment; }
+    QString filePath(const QString &relative) const { return m_home.filePath(relative); }
 
     std::unique_ptr<QProcess> start(const QStringList &arguments = {}) const
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(m_environment);
         process->setProcessChannelMode(QProcess::SeparateChannels);
+        // Started from the home, as a launcher does: whatever lands in the working folder is seen.
+        process->setWorkingDirectory(m_home.path());
         process->start(QStringLiteral(TICKWELL_EXECUTABLE), arguments);
         return process;
     }

@@ -1,3 +1,4 @@
+#include "EarlierUser.h"
 #include "FakeStatusNotifierWatcher.h"
 #include "PrivateSessionBus.h"
 #include "TemporaryXdgTree.h"
@@ -5,6 +6,7 @@
 #include "TestXServer.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreRegistry.h"
+#include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/TevraSchema.h"
@@ -91,6 +93,7 @@ public:
         return m_app->waitForStarted(appearsWithinMs);
     }
     qint64 pid() const { return m_app ? m_app->processId() : 0; }
+    const TemporaryXdgTree &tree() const { return m_tree; }
     // Ends the application the way the session does; its exit status, negative when it crashed or hung.
     int terminate()
     {
@@ -275,6 +278,73 @@ private slots:
             return;
         QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
         QCOMPARE(user.terminate(), 0);
+    }
+
+    // Settings that could not be read: an alert says so, and where the copy is, before the wizard;
+    // the wizard runs on the profile recovered from its store, and after it the registry holds
+    // that one profile, its entry still in its store, the copy as it was.
+    void damagedSettingsAreToldBeforeTheWizard_data()
+    {
+        QTest::addColumn<EarlierUser::Damage>("damage");
+        QTest::newRow("truncated") << EarlierUser::Damage::truncated;
+        QTest::newRow("random bytes") << EarlierUser::Damage::randomBytes;
+        QTest::newRow("wrong types") << EarlierUser::Damage::wrongTypes;
+        QTest::newRow("larger than 1 MB") << EarlierUser::Damage::oversized;
+    }
+
+    void damagedSettingsAreToldBeforeTheWizard()
+    {
+        QFETCH(EarlierUser::Damage, damage);
+        const TestDesktop &desktop = *m_desktop;
+        NewUser user(desktop);
+        const QByteArray written = EarlierUser::write(user.tree(), damage);
+        QVERIFY(!written.isEmpty());
+        QVERIFY(user.launch());
+        const QString noticeTitle = localizedText(QStringLiteral("settings_file.reset.title"));
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(noticeTitle).size() == 1; }, appearsWithinMs),
+                 "no notice within 10 s");
+        QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
+        const QString notice = desktop.windowsTitled(noticeTitle).value(0);
+        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == notice; }, settleMs));
+        desktop.press({QStringLiteral("Return")});
+        verifyWizardHasTheFocus(desktop);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(desktop.windowsTitled(noticeTitle).isEmpty());
+
+        // Local, classic, then on through goal, appearance and menu bar to a first project and Finish.
+        QVERIFY(chooseLocalAndClassic(desktop));
+        desktop.press({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+                       QStringLiteral("Return")});
+        desktop.type(QStringLiteral("Client work"));
+        desktop.press({QStringLiteral("Return"), QStringLiteral("Return")});
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(wizardTitle()).isEmpty(); }, settleMs),
+                 "the wizard did not finish");
+        QVERIFY(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; }, settleMs));
+        QCOMPARE(user.terminate(), 0);
+
+        const Preferences &stored = user.settings();
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry);
+        QCOMPARE(registry->profiles.size(), 1);
+        QCOMPARE(registry->activeID, EarlierUser::profileID);
+        QCOMPARE(stored.onboardedProfileIDs(), QStringList{uuidUpper(EarlierUser::profileID)});
+        QCOMPARE(storedTaskNames(*registry), QStringList{QStringLiteral("Client work")});
+        {
+            StoreContainer store(tevraSchemaV3(), EarlierUser::storePath(user.tree()));
+            const auto entries = store.mainContext().fetch<StoredEntry>();
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(entries.front()->id(), EarlierUser::entryID);
+        }
+        const QString settingsFile = user.tree().settingsFile();
+        if (damage == EarlierUser::Damage::wrongTypes) {
+            QCOMPARE(SettingsFileDefaults(settingsFile, Log::io()).value(QLatin1String(StoreRegistry::damagedCopyKey)),
+                     QVariant(QStringLiteral("Work")));
+        } else {
+            QFile copy(settingsFile + QStringLiteral(".damaged"));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QVERIFY(copy.readAll() == written);
+        }
     }
 };
 

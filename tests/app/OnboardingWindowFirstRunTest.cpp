@@ -1,4 +1,5 @@
 #include "AwaitTask.h"
+#include "EarlierUser.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
 #include "QuietServiceFactory.h"
@@ -15,6 +16,7 @@
 #include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "ui/day/DayListView.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/onboarding/EntryStyleStepView.h"
 #include "ui/onboarding/GoalStepView.h"
@@ -27,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -206,6 +209,58 @@ private slots:
         QVERIFY(goal);
         QVERIFY(goal->pills().at(5)->isChecked());
         QVERIFY(!run.wizard()->model()->visibleSteps().contains(OnboardingStep::hotkey));
+    }
+
+    // Settings that could not be read: the user is told first, with where the copy is; the wizard
+    // then runs on the profile recovered from its store, and once finished the day shows its entry
+    // and no second profile exists beside it.
+    void damagedSettingsAreToldAndTheRecoveredProfileIsKept_data()
+    {
+        QTest::addColumn<EarlierUser::Damage>("damage");
+        QTest::addColumn<QString>("copyNamed");
+        QTest::newRow("truncated") << EarlierUser::Damage::truncated << QStringLiteral("settings.json.damaged");
+        QTest::newRow("larger than 1 MB") << EarlierUser::Damage::oversized
+                                          << QStringLiteral("settings.json.damaged");
+        QTest::newRow("registry of a wrong type")
+            << EarlierUser::Damage::wrongTypes << QString::fromLatin1(StoreRegistry::damagedCopyKey);
+    }
+
+    void damagedSettingsAreToldAndTheRecoveredProfileIsKept()
+    {
+        QFETCH(EarlierUser::Damage, damage);
+        QFETCH(QString, copyNamed);
+        WindowFirstRun run;
+        QVERIFY(!EarlierUser::write(run.tree, damage).isEmpty());
+        run.start();
+        QTRY_COMPARE(run.content->currentDialogKind(), std::optional(ContentDialog::settingsReset));
+        auto *notice = qobject_cast<QMessageBox *>(run.content->currentDialog());
+        QVERIFY(notice);
+        QVERIFY2(notice->informativeText().contains(copyNamed), qPrintable(notice->informativeText()));
+        QVERIFY2(notice->informativeText().contains(run.tree.settingsFile()), qPrintable(notice->informativeText()));
+        QTest::keyClick(notice, Qt::Key_Return);
+
+        // Told once: the wizard comes next, on the recovered profile.
+        QVERIFY(run.wizardIsActive());
+        QCOMPARE(run.composition->model().activeProfileID(), EarlierUser::profileID);
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        run.press(Qt::Key_Down);
+        run.press(Qt::Key_Space);
+        run.press(Qt::Key_Return);
+        for (int page = 0; page < 8 && run.wizard(); ++page) {
+            run.wizard()->rightButton()->setFocus(Qt::TabFocusReason);
+            run.press(Qt::Key_Return);
+        }
+        QTRY_VERIFY(!run.wizard());
+        QVERIFY(!run.content->currentDialog());
+        QVERIFY(!run.composition->model().pending().settingsReset);
+
+        QVERIFY(run.content->dayList()->entryRow(EarlierUser::entryID));
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry);
+        QCOMPARE(registry->profiles.size(), 1);
+        QCOMPARE(registry->activeID, EarlierUser::profileID);
+        QCOMPARE(run.composition->model().profiles().size(), 1);
     }
 };
 

@@ -4,6 +4,22 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+namespace {
+
+// Waits until the process's standard error, gathered into `seen`, holds `text`.
+bool waitForStandardError(QProcess &process, QString &seen, const QString &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            seen += QString::fromUtf8(process.readAllStandardError());
+            return seen.contains(text) || process.state() == QProcess::NotRunning;
+        },
+        10000)
+        && seen.contains(text);
+}
+
+} // namespace
+
 class SingleInstanceProcessTest : public QObject
 {
     Q_OBJECT
@@ -29,6 +45,50 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("received 1 link(s)")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("and quick entry")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("received 0 link(s)")), qPrintable(log));
+    }
+
+    // A runtime folder where the lock or the socket cannot be made: each start says so, naming the
+    // folder, and runs without the check; nothing of the channel is left anywhere, nor in the folder
+    // the application was started from.
+    void unusableRuntimeFolderStartsUnguarded_data()
+    {
+        QTest::addColumn<QString>("runtime"); // under the home
+        QTest::addColumn<QString>("named");
+        // Qt falls back to "<temporary folder>/runtime-<user>" when the runtime folder is unusable, so
+        // the temporary folder is under the regular file too: no runtime folder at all.
+        QTest::newRow("under a regular file") << "blocker/runtime"
+                                              << "blocker/runtime";
+        // Longer than a local socket's address can hold; the folder and a lock file can be made.
+        QTest::newRow("socket path too long") << QString(110, u'r') << ".socket";
+    }
+
+    void unusableRuntimeFolderStartsUnguarded()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, named);
+        AppHome home;
+        QVERIFY(QFile(home.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
+        home.environment().insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(runtime));
+        home.environment().insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("blocker")));
+        const QString unguarded = QStringLiteral("starting without single-instance protection");
+
+        auto first = home.start();
+        QString firstSeen;
+        QVERIFY2(waitForStandardError(*first, firstSeen, unguarded), qPrintable(firstSeen));
+        auto second = home.start({QStringLiteral("--quick-entry")});
+        QString secondSeen;
+        QVERIFY2(waitForStandardError(*second, secondSeen, unguarded), qPrintable(secondSeen));
+        for (const QString &seen : {firstSeen, secondSeen}) {
+            QVERIFY2(seen.contains(named), qPrintable(seen));
+            QVERIFY2(!seen.contains(QStringLiteral("does not answer")), qPrintable(seen));
+        }
+        QVERIFY(first->state() == QProcess::Running && second->state() == QProcess::Running);
+        for (const QString &file : home.files())
+            QVERIFY2(!file.endsWith(QLatin1String(".lock")) && !file.endsWith(QLatin1String(".socket")),
+                     qPrintable(file));
+        // Both went on with the start: a session's end makes each quit in order.
+        QCOMPARE(terminate(*second), 0);
+        QCOMPARE(terminate(*first), 0);
     }
 
     void endingTheSessionDuringStartUpQuitsInOrder()

@@ -273,9 +273,12 @@ private slots:
         both.error = false;
         QCOMPARE(nextContentDialog(both, true), ContentDialog::storeRecovery);
 
-        ContentDialogDemand all{true, true, true, true, true};
+        ContentDialogDemand all{true, true, true, true, true, true};
         QCOMPARE(nextContentDialog(all, true), ContentDialog::editor);
         all.editing = false;
+        // Settings reset at start-up are told before the wizard they may bring back.
+        QCOMPARE(nextContentDialog(all, true), ContentDialog::settingsReset);
+        all.settingsReset = false;
         QCOMPARE(nextContentDialog(all, true), ContentDialog::idleQuestion);
         all.idleQuestion = false;
         QCOMPARE(nextContentDialog(all, true), ContentDialog::onboarding);

@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<DefaultsFileSetAside::Reason>)
 
 namespace {
 
@@ -183,19 +186,54 @@ private slots:
         QCOMPARE(reread.integerValue(QStringLiteral("fourth")), std::optional<qint64>(4));
     }
 
-    void damagedSuiteFileReadsAsEmpty()
+    // A file that does not parse, or one larger than the limit, is moved aside whole and the suite
+    // starts empty; a file at the limit is read as it is.
+    void unusableSuiteFileIsSetAside_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<DefaultsFileSetAside::Reason>>("setAside");
+
+        using Reason = DefaultsFileSetAside::Reason;
+        // {"flag": true, "padding": "xxx…"} of the given size.
+        const auto padded = [](qint64 size) {
+            const QByteArray head = "{\"flag\": true, \"padding\": \"";
+            return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+        };
+        const qint64 limit = SettingsFileDefaults::maximumFileSize;
+        QTest::newRow("damaged") << QByteArray("{\"flag\": tru") << std::optional(Reason::damaged);
+        QTest::newRow("one byte over the limit") << padded(limit + 1) << std::optional(Reason::oversized);
+        QTest::newRow("at the limit") << padded(limit) << std::optional<Reason>();
+    }
+
+    void unusableSuiteFileIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<DefaultsFileSetAside::Reason>, setAside);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("settings.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"flag\": tru");
+        file.write(bytes);
         file.close();
+
+        LogCapture log;
         SettingsFileDefaults suite(path, Log::io());
-        QVERIFY(!suite.contains(QStringLiteral("flag")));
-        QFile copy(path + QStringLiteral(".damaged"));
+        QCOMPARE(suite.contains(QStringLiteral("flag")), !setAside);
+        if (!setAside) {
+            QVERIFY(!suite.setAside());
+            QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
+            return;
+        }
+        const QString copyPath = path + QStringLiteral(".damaged");
+        QCOMPARE(suite.setAside(), std::optional(DefaultsFileSetAside{*setAside, path, copyPath}));
+        QFile copy(copyPath);
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), QByteArray("{\"flag\": tru"));
+        QVERIFY(copy.readAll() == bytes);
+        QVERIFY2(log.contains(copyPath), qPrintable(log.allText()));
+        // The next write starts a file of its own; the copy stays as it was.
+        QVERIFY(suite.setValue(QStringLiteral("other"), 1));
+        QVERIFY(QFileInfo(path).size() < 100);
+        QCOMPARE(QFileInfo(copyPath).size(), bytes.size());
     }
 
     void ephemeralSuiteStartsEmpty()

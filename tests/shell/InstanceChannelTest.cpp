@@ -3,6 +3,7 @@
 #include "shell/InstanceChannel.h"
 #include "shell/InstanceRequest.h"
 
+#include <QDirIterator>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -124,6 +125,51 @@ private slots:
         QTRY_VERIFY(later.isFinished());
         QCOMPARE(later.result().claim, InstanceChannel::Claim::handedOver);
         QCOMPARE(received.size(), 1);
+    }
+
+    // Where the lock or the socket cannot be made, a start is told so at once, with the folder named,
+    // and so is the next one: nothing is left behind that a later start would wait for, nor anything
+    // in the working folder.
+    void unusableFolderLeavesTheStartUnguarded_data()
+    {
+        QTest::addColumn<QString>("folder"); // under a temporary root; empty for no runtime folder at all
+        QTest::addColumn<QString>("named");
+
+        QTest::newRow("no runtime folder") << QString() << "no usable runtime folder";
+        QTest::newRow("under a regular file") << "file/runtime"
+                                              << "file/runtime";
+        // Longer than a local socket's address can hold; the lock file itself can be made.
+        QTest::newRow("socket path too long") << QString(110, u'r') << ".socket";
+        // Permissions do not bind root.
+        if (::geteuid() != 0)
+            QTest::newRow("read-only folder") << "read-only"
+                                              << "read-only";
+    }
+
+    void unusableFolderLeavesTheStartUnguarded()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, named);
+        QTemporaryDir root;
+        QVERIFY(QFile(root.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly));
+        const QString readOnly = root.filePath(QStringLiteral("read-only"));
+        QVERIFY(QDir().mkpath(readOnly));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root.path()));
+
+        for (int start = 0; start < 2; ++start) {
+            InstanceChannel channel(folder.isEmpty() ? QString() : root.filePath(folder), name);
+            QCOMPARE(channel.claim({}), InstanceChannel::Claim::unavailable);
+            QVERIFY2(channel.unavailableReason().contains(named), qPrintable(channel.unavailableReason()));
+        }
+        QVERIFY(QDir::setCurrent(working));
+        QDirIterator files(root.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QVERIFY2(file == root.filePath(QStringLiteral("file")), qPrintable(file));
+        }
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void badMessagesAreDropped_data()

@@ -28,6 +28,7 @@
 #include "ui/theme/ThemedLabel.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -430,6 +432,7 @@ ContentDialogDemand MenuContentView::dialogDemand() const
     demand.error =
         pending.errorMessage.has_value() && !(m_services.errorShownElsewhere && m_services.errorShownElsewhere());
     demand.storeRecovery = pending.storeRecovery.has_value();
+    demand.settingsReset = pending.settingsReset.has_value();
     return demand;
 }
 
@@ -481,27 +484,61 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     }
     case ContentDialog::error:
     case ContentDialog::storeRecovery:
+    case ContentDialog::settingsReset:
         break;
     }
     const AppModel::PendingState &pending = m_app.pending();
-    const bool error = kind == ContentDialog::error;
+    QString title;
+    QString text;
+    switch (kind) {
+    case ContentDialog::error:
+        title = localizedText(QStringLiteral("error.generic.title"));
+        text = pending.errorMessage.value_or(QString());
+        break;
+    case ContentDialog::settingsReset:
+        title = localizedText(QStringLiteral("settings_file.reset.title"));
+        text = pending.settingsReset.value_or(QString());
+        break;
+    default:
+        title = localizedText(QStringLiteral("store.recovery.title"));
+        text = localizedText(QStringLiteral("store.recovery.message.temporary"),
+                             {pending.storeRecovery ? pending.storeRecovery->message : QString()});
+        break;
+    }
     auto *box = new QMessageBox(owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(
-        localizedText(error ? QStringLiteral("error.generic.title") : QStringLiteral("store.recovery.title")));
+    box->setWindowTitle(title);
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
-    setAlertText(*box, box->windowTitle(),
-                 error ? pending.errorMessage.value_or(QString())
-                       : localizedText(QStringLiteral("store.recovery.message.temporary"),
-                                       {pending.storeRecovery ? pending.storeRecovery->message : QString()}));
+    setAlertText(*box, title, text);
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     applyThemeRoot(box, themeOf(this));
-    connect(box, &QDialog::finished, this, [this, error] {
+    // A main window opened at launch is placed by the window manager only after it shows, so after
+    // the box took its place over it: the box stays centred over its window.
+    if (QWindow *handle = owner->windowHandle()) {
+        const auto centre = [box, owner] {
+            box->move(owner->frameGeometry().center() - (box->frameGeometry().center() - box->pos()));
+        };
+        connect(handle, &QWindow::xChanged, box, centre);
+        connect(handle, &QWindow::yChanged, box, centre);
+    }
+    // Told at launch before anything else, it takes the input focus, as the wizard does, also from its
+    // window when that is activated after it (a window manager focuses a new window once it maps it).
+    if (kind == ContentDialog::settingsReset) {
+        const auto takeFocus = [box] { QTimer::singleShot(0, box, [box] { box->activateWindow(); }); };
+        connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, owner, takeFocus](QWindow *focused) {
+            if (focused && focused == owner->windowHandle() && box->isVisible())
+                takeFocus();
+        });
+        takeFocus();
+    }
+    connect(box, &QDialog::finished, this, [this, kind] {
         AppModel::PendingState next = m_app.pending();
-        if (error)
+        if (kind == ContentDialog::error)
             next.errorMessage.reset();
+        else if (kind == ContentDialog::settingsReset)
+            next.settingsReset.reset();
         else
             next.storeRecovery.reset();
         m_app.setPending(next);
