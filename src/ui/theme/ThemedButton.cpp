@@ -1,5 +1,6 @@
 #include "ThemedButton.h"
 
+#include "AccessibleTexts.h"
 #include "FocusRing.h"
 #include "GlassPainter.h"
 #include "SymbolIconPainter.h"
@@ -307,6 +308,6 @@ void ThemedButton::updateAccessibleName()
 {
     if (!text().isEmpty() || (!accessibleName().isEmpty() && !m_nameFromToolTip))
         return;
-    setAccessibleName(toolTip());
+    AccessibleTexts::setName(this, toolTip());
     m_nameFromToolTip = true;
 }

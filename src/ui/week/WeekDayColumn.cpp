@@ -10,6 +10,7 @@
 #include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedContextMenu.h"
@@ -47,8 +48,9 @@ void WeekDayColumn::setDay(const WeekDay &day)
     m_day = day.date;
     m_isToday = day.isToday;
     setObjectName(QStringLiteral("week.timeline.blank.") + day.dayKey);
-    setAccessibleName(localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}));
-    setAccessibleDescription(creationHelp());
+    AccessibleTexts::set(this,
+                         localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}),
+                         creationHelp());
     update();
 }
 
