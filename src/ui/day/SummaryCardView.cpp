@@ -40,7 +40,6 @@ void SummaryCardView::setMonthTotal(const QString &caption, const QString &value
     SummaryCardValues values;
     values.caption = caption;
     values.value = value;
-    // No tooltip: setting one again would rename the card after it (ThemedButton).
     setValues(values, {});
 }
 

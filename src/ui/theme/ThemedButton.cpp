@@ -306,8 +306,9 @@ bool ThemedButton::event(QEvent *event)
 
 void ThemedButton::updateAccessibleName()
 {
-    if (!text().isEmpty() || (!accessibleName().isEmpty() && !m_nameFromToolTip))
+    const bool ownName = !accessibleName().isEmpty() && accessibleName() != m_nameFromToolTip;
+    if (!text().isEmpty() || ownName)
         return;
-    AccessibleTexts::setName(this, toolTip());
-    m_nameFromToolTip = true;
+    m_nameFromToolTip = toolTip();
+    AccessibleTexts::setName(this, m_nameFromToolTip);
 }

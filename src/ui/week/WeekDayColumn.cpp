@@ -48,9 +48,8 @@ void WeekDayColumn::setDay(const WeekDay &day)
     m_day = day.date;
     m_isToday = day.isToday;
     setObjectName(QStringLiteral("week.timeline.blank.") + day.dayKey);
-    AccessibleTexts::set(this,
-                         localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}),
-                         creationHelp());
+    AccessibleTexts::setName(
+        this, localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}));
     update();
 }
 
@@ -68,6 +67,8 @@ bool WeekDayColumn::helpEnabled() const
 
 void WeekDayColumn::layoutBlocks()
 {
+    // The step follows the grid as laid out, which a day's rebuild may still change.
+    AccessibleTexts::setDescription(this, creationHelp());
     WeekContentModel &model = m_grid.model();
     const auto scale = m_grid.scale();
     const double width = m_grid.columnWidth();

@@ -4,8 +4,11 @@
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
 #include "WeekScene.h"
+#include "core/AppModel.h"
+#include "day/MenuContentModel.h"
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
+#include "ui/day/MenuContentView.h"
 #include "ui/month/MonthContentView.h"
 #include "ui/theme/ThemeStyle.h"
 #include "ui/week/WeekColumnResizeHandle.h"
@@ -15,6 +18,7 @@
 #include "ui/week/WeekStripView.h"
 #include "ui/week/WeekTimelineBlockView.h"
 #include "ui/week/WeekTimelineResizeGrip.h"
+#include "ui/week/WeekViewHoursButton.h"
 
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -45,6 +49,26 @@ struct ShownWeek : WeekScene {
     WeekTimelineBlockView *block() const { return view->grid()->columns()[0]->blocks().value(0); }
     WeekTimelineResizeGrip *grip() const { return block() ? block()->grip() : nullptr; }
 };
+
+// The main window's content with its real week strip, week and month.
+ContentViewServices mainWindowParts(MainWindowLayout &layout, EntryEditorHost &host)
+{
+    ContentViewServices services;
+    services.environment.timings = ViewModeTimings::zero();
+    services.editorHost = &host;
+    services.mainWindowVisible = [] { return true; };
+    services.weekStrip = [](MenuContentModel &content, QWidget *parent) {
+        return new WeekStripView(content.app(), parent);
+    };
+    services.weekContent = [&layout, &host](MenuContentModel &content, QWidget *parent) {
+        auto *week = new WeekContentView(content.app(), layout, host, parent);
+        return ContentViewServices::WeekParts{week, new WeekViewHoursButton(week->model(), week)};
+    };
+    services.monthContent = [](MenuContentModel &content, QWidget *parent) {
+        return new MonthContentView(content.app(), parent);
+    };
+    return services;
+}
 
 // A step by key or by the adjustable's actions.
 enum class Step { down, up, right, left, increase, decrease };
@@ -214,28 +238,44 @@ private slots:
         }
     }
 
-    // One data edit tells screen readers of the names and descriptions it changed on what shows,
-    // nothing else: not of texts set again unchanged, not of a month view hidden after showing.
+    // One data edit in the week tells screen readers of the names and descriptions it changed on
+    // what shows in the main window, nothing else: not of texts set again unchanged, not of the day
+    // list and the month that showed before and are hidden now.
     void anEditTellsOnlyOfChangedTextsThatShow()
     {
-        ShownWeek s;
-        WeekStripView strip(s.f.model);
-        strip.show();
-        MonthContentView month(s.f.model);
-        month.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&month));
-        month.hide();
-        s.view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
-        s.grip()->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(s.grip()->hasFocus());
-        const QList<QWidget *> roots{s.view.get(), &strip, &month};
+        WeekScene s;
+        s.entry(WeekScene::local(2, 9), WeekScene::local(2, 10));
+        s.entry(WeekScene::local(2, 11), WeekScene::local(2, 12));
+        s.save();
+        s.model().selectDay(WeekScene::day(2));
+        RecordingEntryEditorHost host;
+        QWidget window;
+        auto *content =
+            new MenuContentView(s.f.model, ContentPresentation::mainWindow, mainWindowParts(s.layout, host), &window);
+        window.resize(900, 700);
+        content->resize(window.size());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        content->contentDidShow();
+        for (const MainWindowViewMode mode :
+             {MainWindowViewMode::day, MainWindowViewMode::month, MainWindowViewMode::week}) {
+            content->model().requestViewMode(mode);
+            QTRY_COMPARE(content->model().activeViewMode(), mode);
+            QTRY_VERIFY(!content->model().isTransitioning());
+        }
+        auto *week = content->findChild<WeekContentView *>();
+        QVERIFY(week && week->isVisible());
+        const auto grip = [week] { return week->grid()->columns()[0]->blocks().value(0)->grip(); };
+        grip()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grip()->hasFocus());
+
         for (int round = 0; round < 2; ++round) {
-            const AccessibleTextsSnapshot earlier(roots);
-            const QString summary = s.block()->block().summaryText;
+            const AccessibleTextsSnapshot earlier({&window});
+            const QString range = week->grid()->columns()[0]->blocks().value(0)->block().summaryText;
             AccessibleEventRecorder recorder;
-            QTest::keyClick(s.grip(), Qt::Key_Down);
-            QTRY_VERIFY(s.block()->block().summaryText != summary);
+            QTest::keyClick(grip(), Qt::Key_Down);
+            QTRY_VERIFY(week->grid()->columns()[0]->blocks().value(0)->block().summaryText != range);
             QApplication::processEvents();
             const QStringList needless = earlier.needlessChanges(recorder);
             QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
