@@ -19,6 +19,16 @@ bool lastsFullDay(const QDateTime &day)
     return interval && interval->start.secsTo(interval->end) == secondsPerDay;
 }
 
+// An entry's start in its own day and its end within the column's `day`, in minutes; none while
+// it runs or has no start.
+std::optional<WeekTimelineSelection> startAndEnd(const StoredEntry &entry, const QDateTime &day)
+{
+    if (!entry.startedAt() || !entry.endedAt())
+        return std::nullopt;
+    return WeekTimelineSelection{weekTimelineMinute(*entry.startedAt(), *entry.startedAt()),
+                                 weekTimelineMinute(*entry.endedAt(), day)};
+}
+
 } // namespace
 
 bool WeekContentModel::isMovable(const WeekTimelineItem &item) const
@@ -82,12 +92,25 @@ void WeekContentModel::entryDragEnded(const QUuid &entryID, const QDateTime &day
 void WeekContentModel::adjustEntryEnd(const QUuid &entryID, const QDateTime &day, double minutes)
 {
     const auto entry = entryByID(entryID);
-    if (!entry || !entry->startedAt() || !entry->endedAt())
+    const auto span = entry ? startAndEnd(*entry, day) : std::nullopt;
+    if (!span)
         return;
-    const double s = weekTimelineMinute(*entry->startedAt(), *entry->startedAt());
-    const double e = weekTimelineMinute(*entry->endedAt(), day);
-    const double end = TimelineDragProposal::adjustedEntryEnd(s, e, minutes, m_hours.end * 60.0);
-    commitEntryDraft(TimelineDraft{entryID, std::nullopt, day, {s, end}});
+    const double end = TimelineDragProposal::adjustedEntryEnd(span->start, span->end, minutes, m_hours.end * 60.0);
+    commitEntryDraft(TimelineDraft{entryID, std::nullopt, day, {span->start, end}});
+}
+
+std::optional<WeekContentModel::AdjustableEnd> WeekContentModel::entryEnd(const QUuid &entryID,
+                                                                          const QDateTime &day) const
+{
+    const auto entry = entryByID(entryID);
+    const auto span = entry ? startAndEnd(*entry, day) : std::nullopt;
+    if (!span)
+        return std::nullopt;
+    const double upper = m_hours.end * 60.0;
+    // As far as steps one way go: a whole day of them reaches the limit.
+    return AdjustableEnd{span->end, TimelineDragProposal::adjustedEntryEnd(span->start, span->end, -1440, upper),
+                         TimelineDragProposal::adjustedEntryEnd(span->start, span->end, 1440, upper),
+                         *entry->endedAt()};
 }
 
 void WeekContentModel::commitEntryDraft(const TimelineDraft &draft)

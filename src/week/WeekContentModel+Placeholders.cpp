@@ -2,6 +2,7 @@
 #include "WeekContentModel.h"
 
 #include "TimelineDragProposal.h"
+#include "TimelineMinuteDate.h"
 #include "core/AppModel.h"
 
 std::optional<TimelineDraft> WeekContentModel::placeholderDragDraft(const QUuid &id, double gridX, double dy,
@@ -61,6 +62,18 @@ void WeekContentModel::adjustPlaceholderEnd(const QUuid &id, double minutes)
         TimelineDragProposal::adjustedPlaceholderEnd(start, placeholder->selection.end, minutes, m_hours.end * 60.0);
     const QDateTime day = placeholder->day;
     changeState([&] { m_state.updatePlaceholder(id, day, {start, end}); });
+}
+
+std::optional<WeekContentModel::AdjustableEnd> WeekContentModel::placeholderEnd(const QUuid &id) const
+{
+    const TimelinePlaceholder *placeholder = m_state.placeholder(id);
+    if (!placeholder)
+        return std::nullopt;
+    const auto [s, e] = placeholder->selection;
+    const double upper = m_hours.end * 60.0;
+    return AdjustableEnd{e, TimelineDragProposal::adjustedPlaceholderEnd(s, e, -1440, upper),
+                         TimelineDragProposal::adjustedPlaceholderEnd(s, e, 1440, upper),
+                         dateForMinute(e, placeholder->day)};
 }
 
 void WeekContentModel::openPlaceholder(const QUuid &id)

@@ -90,6 +90,15 @@ public:
     void placeholderDragEnded(const QUuid &id, double gridX, double dy, bool resize, double columnWidth,
                               const WeekGridGeometry::TimelineScale &scale);
     void adjustPlaceholderEnd(const QUuid &id, double minutes);
+    // What a grip's steps move (its value for assistive technologies): the end in minutes of the
+    // column's day with the lowest and highest the steps reach, and the end's instant.
+    struct AdjustableEnd {
+        double minute = 0;
+        double lowest = 0;
+        double highest = 0;
+        QDateTime time;
+    };
+    std::optional<AdjustableEnd> placeholderEnd(const QUuid &id) const;
     void openPlaceholder(const QUuid &id);
     // Its editor saved or was discarded.
     void removePlaceholder(const QUuid &id);
@@ -107,6 +116,7 @@ public:
                         double columnWidth, const WeekGridGeometry::TimelineScale &scale);
     // The grip's keys: the end moved by `minutes`, written at once.
     void adjustEntryEnd(const QUuid &entryID, const QDateTime &day, double minutes);
+    std::optional<AdjustableEnd> entryEnd(const QUuid &entryID, const QDateTime &day) const;
     // Writes the draft's day and times to its entry unless they are unchanged, then selects the day.
     void commitEntryDraft(const TimelineDraft &draft);
     // A block's click: selects the day and, for an entry, opens its editor popover.

@@ -30,6 +30,16 @@ bool offersAction(QAccessibleInterface &node)
     return actions && !actions->actionNames().isEmpty();
 }
 
+bool offersSteps(QAccessibleInterface &node)
+{
+    QAccessibleActionInterface *actions = node.actionInterface();
+    if (!actions)
+        return false;
+    const QStringList names = actions->actionNames();
+    return names.contains(QAccessibleActionInterface::increaseAction())
+           || names.contains(QAccessibleActionInterface::decreaseAction());
+}
+
 // Where the bridge reads a text of the node itself: its name, description or text interface.
 bool saysItself(QAccessibleInterface &node, const QString &value)
 {
@@ -71,6 +81,9 @@ void audit(QAccessibleInterface &node, const QString &path, QStringList &out)
         out << here + QStringLiteral(": takes the focus or offers an action but has no name");
 
     const QString value = node.text(QAccessible::Value).trimmed();
+    // What a step changes must be there to be read before and after it.
+    if (offersSteps(node) && !node.valueInterface() && value.isEmpty())
+        out << here + QStringLiteral(": offers increase and decrease but has no value");
     if (role == QAccessible::CheckBox || role == QAccessible::RadioButton) {
         if (!state.checkable)
             out << here + QStringLiteral(": has no checked state");

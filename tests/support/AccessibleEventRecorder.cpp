@@ -4,10 +4,11 @@ namespace {
 
 AccessibleEventRecorder::Event describe(QAccessibleEvent *event)
 {
-    AccessibleEventRecorder::Event recorded{event->type(), event->object(), {}, {}, {}, {}};
+    AccessibleEventRecorder::Event recorded{event->type(), event->object(), {}, {}, false, {}, {}};
     if (QAccessibleInterface *face = event->accessibleInterface()) {
         recorded.name = face->text(QAccessible::Name);
         recorded.description = face->text(QAccessible::Description);
+        recorded.showing = !face->state().invisible;
     }
     switch (event->type()) {
     case QAccessible::ValueChanged:

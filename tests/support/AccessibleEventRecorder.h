@@ -13,9 +13,10 @@ public:
     struct Event {
         QAccessible::Event type;
         QPointer<QObject> object;
-        // The event's interface's name and description when it was sent.
+        // The event's interface's name and description when it was sent, and whether it showed.
         QString name;
         QString description;
+        bool showing = false;
         // ValueChanged: the value; TextUpdated: the text inserted.
         QString text;
         QAccessible::State changedStates;

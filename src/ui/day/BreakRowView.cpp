@@ -6,6 +6,7 @@
 #include "text/UuidText.h"
 #include "ui/editor/OverlapIndicator.h"
 #include "ui/editor/RowDurationText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/SymbolView.h"
 
@@ -38,12 +39,12 @@ BreakRowView::BreakRowView(AppModel &app, std::shared_ptr<StoredBreak> item, Bre
     if (m_values.note)
         name << *m_values.note;
     name << m_values.timeRange << m_values.duration;
-    setAccessibleName(name.join(QStringLiteral(", ")));
+    AccessibleTexts::setName(this, name.join(QStringLiteral(", ")));
     if (m_values.isLocalOnly) {
         m_marker = new SymbolView(QStringLiteral("icloud.slash"), markerSide, TextLevel::secondary, this);
         m_marker->setObjectName(QStringLiteral("break.localOnly"));
         m_marker->setToolTip(m_values.localOnlyHelp);
-        m_marker->setAccessibleName(m_values.localOnlyHelp);
+        AccessibleTexts::setName(m_marker, m_values.localOnlyHelp);
     }
     AppModel *model = &m_app;
     const auto actionItems = [model, item = m_break] { return breakActionItems(*model, item, {}); };

@@ -6,6 +6,7 @@
 #include "SyncStatusControl.h"
 #include "day/SyncIndicator.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemedMenuButton.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ void ContentBottomBar::setToolbar(const ToolbarValues &values, MainWindowViewMod
     m_picker->setSelection(activeMode);
     for (QWidget *control : {static_cast<QWidget *>(m_nextMode), static_cast<QWidget *>(m_picker)}) {
         control->setEnabled(values.viewModeEnabled);
-        control->setAccessibleDescription(values.viewModeAccessibilityValue);
+        AccessibleTexts::setDescription(control, values.viewModeAccessibilityValue);
     }
     m_sync->setVisible(values.showsSyncStatus);
     if (values.showsSyncStatus)

@@ -2,6 +2,7 @@
 
 #include "ContentColors.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
@@ -51,7 +52,7 @@ void ContentHeaderBar::setValues(const HeaderValues &values)
     m_previous->setObjectName(values.previousIdentifier);
     m_next->setToolTip(values.nextTooltip);
     m_next->setObjectName(values.nextIdentifier);
-    setAccessibleName(values.title);
+    AccessibleTexts::setName(this, values.title);
     if (m_hours)
         m_hours->setVisible(values.showsHoursButton);
     placeControls();

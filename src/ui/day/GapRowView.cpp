@@ -3,6 +3,7 @@
 #include "GapActionButton.h"
 #include "platform/LocalizedText.h"
 #include "ui/editor/RowDurationText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 
 #include <QPainter>
@@ -25,8 +26,8 @@ GapRowView::GapRowView(GapRowMenu menu, QString timeRange, QString duration, con
       m_duration(new RowDurationText(duration, RowDurationText::Weight::regular, this))
 {
     setObjectName(QStringLiteral("gap.row"));
-    setAccessibleName(
-        QStringLiteral("%1, %2, %3").arg(localizedText(QStringLiteral("gap.title")), m_timeRange, duration));
+    AccessibleTexts::setName(
+        this, QStringLiteral("%1, %2, %3").arg(localizedText(QStringLiteral("gap.title")), m_timeRange, duration));
     if (m_style.showRelogButton) {
         const GapRowMenu &gap = m_menu;
         m_button = new GapActionButton(

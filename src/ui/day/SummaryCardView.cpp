@@ -2,6 +2,7 @@
 
 #include "ContentColors.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -27,8 +28,7 @@ void SummaryCardView::setValues(const SummaryCardValues &values, const QColor &g
     m_values = values;
     m_goalStatus = goalStatus;
     setToolTip(values.tooltip);
-    setAccessibleName(values.caption);
-    setAccessibleDescription(values.value);
+    AccessibleTexts::set(this, values.caption, values.value);
     setFocusPolicy(values.canCycle ? Qt::StrongFocus : Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, !values.canCycle);
     updateGeometry();
@@ -40,7 +40,6 @@ void SummaryCardView::setMonthTotal(const QString &caption, const QString &value
     SummaryCardValues values;
     values.caption = caption;
     values.value = value;
-    // No tooltip: setting one again would rename the card after it (ThemedButton).
     setValues(values, {});
 }
 

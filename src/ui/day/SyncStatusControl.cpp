@@ -2,6 +2,7 @@
 
 #include "ContentColors.h"
 #include "SyncStatusPopup.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -37,8 +38,7 @@ void SyncStatusControl::refresh()
 {
     m_values = syncIndicatorValues(m_inputs());
     setToolTip(m_values.statusText);
-    setAccessibleName(m_values.statusText);
-    setAccessibleDescription(m_values.accessibilityText);
+    AccessibleTexts::set(this, m_values.statusText, m_values.accessibilityText);
     updateTurning();
     if (m_popup->isVisible())
         m_popup->refresh();

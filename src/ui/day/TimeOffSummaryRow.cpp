@@ -4,6 +4,7 @@
 #include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
@@ -30,7 +31,7 @@ TimeOffSummaryRow::TimeOffSummaryRow(QString amount, QString remainingGoal,
       m_remaining(std::move(remainingGoal))
 {
     setObjectName(QStringLiteral("day.timeOffSummary"));
-    setAccessibleName(QStringLiteral("%1 %2, %3").arg(m_title, m_amount, m_remaining));
+    AccessibleTexts::setName(this, QStringLiteral("%1 %2, %3").arg(m_title, m_amount, m_remaining));
     setFocusPolicy(Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

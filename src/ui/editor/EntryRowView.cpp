@@ -10,6 +10,7 @@
 #include "text/ColorHelpers.h"
 #include "text/UuidText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -52,9 +53,8 @@ EntryRowView::EntryRowView(AppModel &app, std::shared_ptr<StoredEntry> entry, En
       m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("entry.row.") + uuidUpper(m_entry->id()));
-    setAccessibleName(m_values.accessibilitySummary);
-    setAccessibleDescription(m_values.isRunning ? liveDurationText(*m_entry, m_app.now(), false)
-                                                : m_values.fixedDuration);
+    AccessibleTexts::set(this, m_values.accessibilitySummary,
+                         m_values.isRunning ? liveDurationText(*m_entry, m_app.now(), false) : m_values.fixedDuration);
     setAttribute(Qt::WA_Hover);
 
     if (m_values.isRunning)

@@ -1,5 +1,6 @@
 #include "NotesResizeHandle.h"
 
+#include "editor/NotesHeight.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -27,12 +28,25 @@ QPainterPath gripPath(const QRectF &r)
     return path;
 }
 
-// The handle as assistive tools see it: a grip whose increase and decrease actions step the height.
-// (QAccessibleWidget is already an action interface.)
-class AccessibleNotesResizeHandle : public QAccessibleWidget
+// The handle as assistive tools see it: a grip whose value is the notes' height, which its increase
+// and decrease actions step. (QAccessibleWidget is already an action interface.)
+class AccessibleNotesResizeHandle : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit AccessibleNotesResizeHandle(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Grip) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return static_cast<NotesResizeHandle *>(widget())->notesHeight(); }
+    // Only steps change it.
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return NotesHeight::maximum; }
+    QVariant minimumValue() const override { return NotesHeight::minimum; }
+    QVariant minimumStepSize() const override { return NotesHeight::accessibilityStep; }
 
     QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }

@@ -5,8 +5,8 @@
 
 // The 28 × 28 handle in the notes well's bottom-right corner: a grip of two diagonals, or an
 // up-left arrow once the well is at its tallest. Dragging reports the vertical distance from the
-// press (down is positive) and the end of the drag; assistive tools get increase and decrease
-// actions. What a drag or a step does is the editor's decision.
+// press (down is positive) and the end of the drag; assistive tools get the notes' height as its
+// value, with increase and decrease actions. What a drag or a step does is the editor's decision.
 class NotesResizeHandle : public QWidget
 {
     Q_OBJECT
@@ -16,6 +16,9 @@ public:
 
     explicit NotesResizeHandle(QWidget *parent = nullptr);
 
+    // The notes' height, the handle's value.
+    double notesHeight() const { return m_notesHeight; }
+    void setNotesHeight(double height) { m_notesHeight = height; }
     bool showsArrow() const { return m_showsArrow; }
     void setShowsArrow(bool arrow);
 
@@ -35,6 +38,7 @@ protected:
 private:
     void endDrag();
 
+    double m_notesHeight = 0;
     bool m_showsArrow = false;
     std::optional<double> m_pressY;
 };

@@ -41,6 +41,7 @@ void NotesWell::setWellHeight(double height)
         return;
     m_height = height;
     setFixedHeight(int(std::round(height)));
+    m_handle->setNotesHeight(height);
 }
 
 void NotesWell::paintEvent(QPaintEvent *)

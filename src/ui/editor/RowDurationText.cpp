@@ -1,6 +1,7 @@
 #include "RowDurationText.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -11,7 +12,7 @@ RowDurationText::RowDurationText(const QString &text, Weight weight, QWidget *pa
     : QWidget(parent), m_text(text), m_weight(weight)
 {
     setObjectName(QStringLiteral("row.duration"));
-    setAccessibleName(text);
+    AccessibleTexts::setName(this, text);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -20,7 +21,7 @@ void RowDurationText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    AccessibleTexts::setName(this, text);
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "RowIconButton.h"
 
 #include "theme/GlassSurface.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/GlassPainter.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -22,7 +23,7 @@ RowIconButton::RowIconButton(const QString &title, const QString &symbol, QWidge
 {
     setSymbol(symbol);
     setToolTip(title);
-    setAccessibleName(title);
+    AccessibleTexts::setName(this, title);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -5,6 +5,7 @@
 #include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FutureDayBackground.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/TabularDigits.h"
@@ -37,7 +38,7 @@ void MonthDayCellView::setCell(const MonthDayCell &cell, int column, bool compac
     m_compact = compact;
     setObjectName(QStringLiteral("month.day.") + cell.dayKey);
     setToolTip(cell.helpText);
-    setAccessibleName(cell.accessibilityLabel);
+    AccessibleTexts::set(this, cell.accessibilityLabel, cell.helpText);
     update();
 }
 

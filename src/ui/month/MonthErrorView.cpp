@@ -1,6 +1,7 @@
 #include "MonthErrorView.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -26,8 +27,7 @@ void MonthErrorView::setError(const QString &message, const QString &detail)
 {
     m_message = message;
     m_detail = detail;
-    setAccessibleName(message);
-    setAccessibleDescription(detail);
+    AccessibleTexts::set(this, message, detail);
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "ErrorLine.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -39,7 +40,7 @@ void ErrorLine::setError(const std::optional<QString> &text)
 {
     const bool changed = text.value_or(QString()) != m_label->text() || isHidden() == text.has_value();
     m_label->setText(text.value_or(QString()));
-    setAccessibleName(m_label->text());
+    AccessibleTexts::setName(this, m_label->text());
     setVisible(text.has_value());
     if (text && changed) {
         QAccessibleEvent alert(m_label, QAccessible::Alert);

@@ -10,6 +10,7 @@
 #include "prefs/BundleInfo.h"
 #include "shell/WindowFit.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/AlertText.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ScreenFit.h"
@@ -311,7 +312,7 @@ void OnboardingView::refreshChrome()
     for (const auto &[button, face] : {std::pair{m_left, m_model->leftButton()}, std::pair{m_right, m_model->rightButton()}}) {
         button->setObjectName(face.identifier);
         button->setText(localizedText(face.textKey));
-        button->setAccessibleName(button->text());
+        AccessibleTexts::setName(button, button->text());
         button->setEnabled(face.enabled);
     }
 }

@@ -1,5 +1,6 @@
 #include "ThemedButton.h"
 
+#include "AccessibleTexts.h"
 #include "FocusRing.h"
 #include "GlassPainter.h"
 #include "SymbolIconPainter.h"
@@ -403,8 +404,9 @@ bool ThemedButton::event(QEvent *event)
 
 void ThemedButton::updateAccessibleName()
 {
-    if (!text().isEmpty() || (!accessibleName().isEmpty() && !m_nameFromToolTip))
+    const bool ownName = !accessibleName().isEmpty() && accessibleName() != m_nameFromToolTip;
+    if (!text().isEmpty() || ownName)
         return;
-    setAccessibleName(toolTip());
-    m_nameFromToolTip = true;
+    m_nameFromToolTip = toolTip();
+    AccessibleTexts::setName(this, m_nameFromToolTip);
 }

@@ -71,6 +71,7 @@ private:
     bool m_hovering = false;
     double m_highlight = 0;
     QVariantAnimation m_animation;
-    // The accessible name came from the tooltip (and follows it).
-    bool m_nameFromToolTip = false;
+    // The accessible name given from the tooltip, which follows it until the button gets a name of
+    // its own.
+    QString m_nameFromToolTip;
 };

@@ -2,21 +2,35 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
-QHash<const QObject *, std::function<void(int)>> &adjusters()
+QHash<const QObject *, Adjustable> &adjustables()
 {
-    static QHash<const QObject *, std::function<void(int)>> table;
+    static QHash<const QObject *, Adjustable> table;
     return table;
 }
 
-class AdjustableAccessible final : public QAccessibleWidget
+class AdjustableAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit AdjustableAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Slider) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return value().text;
+        return QAccessibleWidget::text(kind);
+    }
 
     QStringList actionNames() const override
     {
@@ -24,32 +38,60 @@ public:
     }
     void doAction(const QString &name) override
     {
-        const auto adjust = adjusters().value(object());
-        if (adjust && name == increaseAction())
-            adjust(1);
-        else if (adjust && name == decreaseAction())
-            adjust(-1);
+        const Adjustable adjustable = adjustables().value(object());
+        if (adjustable.adjust && name == increaseAction())
+            adjustable.adjust(1);
+        else if (adjustable.adjust && name == decreaseAction())
+            adjustable.adjust(-1);
         else
             QAccessibleWidget::doAction(name);
+    }
+
+    QVariant currentValue() const override { return value().current; }
+    void setCurrentValue(const QVariant &asked) override
+    {
+        const Adjustable adjustable = adjustables().value(object());
+        const AdjustableValue now = value();
+        if (adjustable.setValue)
+            adjustable.setValue(std::clamp(asked.toDouble(), now.minimum, now.maximum));
+    }
+    QVariant maximumValue() const override { return value().maximum; }
+    QVariant minimumValue() const override { return value().minimum; }
+    QVariant minimumStepSize() const override { return value().step; }
+
+private:
+    AdjustableValue value() const
+    {
+        const Adjustable adjustable = adjustables().value(object());
+        return adjustable.value ? adjustable.value() : AdjustableValue{};
     }
 };
 
 QAccessibleInterface *adjustableFactory(const QString &, QObject *object)
 {
-    if (object && object->isWidgetType() && adjusters().contains(object))
+    if (object && object->isWidgetType() && adjustables().contains(object))
         return new AdjustableAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
 
 } // namespace
 
-void makeAdjustable(QWidget *widget, std::function<void(int direction)> adjust)
+void makeAdjustable(QWidget *widget, Adjustable adjustable)
 {
     static const bool installed = [] {
         QAccessible::installFactory(adjustableFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    adjusters().insert(widget, std::move(adjust));
-    QObject::connect(widget, &QObject::destroyed, [widget] { adjusters().remove(widget); });
+    adjustables().insert(widget, std::move(adjustable));
+    QObject::connect(widget, &QObject::destroyed, [widget] { adjustables().remove(widget); });
+}
+
+void announceAdjustableValue(QWidget *widget)
+{
+    const Adjustable adjustable = adjustables().value(widget);
+    if (!widget->isVisible() || !adjustable.value)
+        return;
+    QAccessibleValueChangeEvent event(widget, adjustable.value().current);
+    QAccessible::updateAccessibility(&event);
 }

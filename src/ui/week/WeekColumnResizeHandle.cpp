@@ -1,6 +1,5 @@
 #include "WeekColumnResizeHandle.h"
 
-#include "AdjustableAccessibility.h"
 #include "WeekContentViewKeys.h"
 #include "platform/LocalizedText.h"
 #include "ui/theme/FocusRing.h"
@@ -10,12 +9,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWidget *parent)
     : QWidget(parent), m_divider(divider), m_actions(std::move(actions))
 {
     // Before anything names it: the first accessibility query fixes its interface.
-    makeAdjustable(this, [this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); });
+    makeAdjustable(this, {[this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); },
+                          [this] { return value(); },
+                          [this](double width) {
+                              m_actions.resize(WeekGridGeometry::clampColumnWidth(width, m_minimumWidth));
+                              m_actions.resizeEnded();
+                          }});
     setObjectName(QStringLiteral("week.resize.") + QString::number(divider));
     setAccessibleName(localizedText(QStringLiteral("week.resize_columns")));
     setToolTip(localizedText(QStringLiteral("week.resize_columns.help")));
@@ -25,8 +31,18 @@ WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWi
 
 void WeekColumnResizeHandle::setWidths(double width, double minimumWidth)
 {
+    const AdjustableValue before = value();
     m_width = width;
     m_minimumWidth = minimumWidth;
+    if (hasFocus() && value() != before)
+        announceAdjustableValue(this);
+}
+
+AdjustableValue WeekColumnResizeHandle::value() const
+{
+    const double maximum = std::max(m_minimumWidth, WeekGridGeometry::maximumColumnWidth);
+    return {m_width, m_minimumWidth, maximum, WeekGridGeometry::columnResizeStep,
+            QString::number(std::lround(m_width))};
 }
 
 void WeekColumnResizeHandle::paintEvent(QPaintEvent *)

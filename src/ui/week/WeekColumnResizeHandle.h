@@ -1,12 +1,15 @@
 #pragma once
 
+#include "AdjustableAccessibility.h"
+
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 // The 10-point strip on a boundary between day columns that sets the shared column width: a drag
 // (from 1 point on), Left and Right by 16 points, a double click or Return/Space to fit the
-// window again. An adjustable element for assistive technologies.
+// window again. For assistive technologies a slider whose value is the width, within the range a
+// handle may set; a new width is told to screen readers while the handle has the focus.
 class WeekColumnResizeHandle : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,7 @@ protected:
 
 private:
     void step(double delta);
+    AdjustableValue value() const;
 
     int m_divider;
     Actions m_actions;

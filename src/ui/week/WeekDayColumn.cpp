@@ -10,6 +10,7 @@
 #include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedContextMenu.h"
@@ -52,8 +53,8 @@ void WeekDayColumn::setDay(const WeekDay &day)
     m_day = day.date;
     m_isToday = day.isToday;
     setObjectName(QStringLiteral("week.timeline.blank.") + day.dayKey);
-    setAccessibleName(localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}));
-    setAccessibleDescription(creationHelp());
+    AccessibleTexts::setName(
+        this, localizedText(QStringLiteral("week.timeline.add_on_day"), {dayTitleFormatter().format(m_day)}));
     update();
 }
 
@@ -78,6 +79,8 @@ bool WeekDayColumn::helpEnabled() const
 
 void WeekDayColumn::layoutBlocks()
 {
+    // The step follows the grid as laid out, which a day's rebuild may still change.
+    AccessibleTexts::setDescription(this, creationHelp());
     WeekContentModel &model = m_grid.model();
     const auto scale = m_grid.scale();
     const double width = m_grid.columnWidth();

@@ -1,6 +1,7 @@
 #include "WeekDayHeaderButton.h"
 
 #include "time/DateFormatter.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -19,8 +20,8 @@ void WeekDayHeaderButton::setDay(const WeekDay &day)
 {
     m_day = day;
     setObjectName(QStringLiteral("week.column.") + day.dayKey);
-    setAccessibleName(
-        QStringList{day.weekdayTitle, day.relativeTitle, day.dateTitle}.join(QLatin1Char(' ')).simplified());
+    AccessibleTexts::setName(
+        this, QStringList{day.weekdayTitle, day.relativeTitle, day.dateTitle}.join(QLatin1Char(' ')).simplified());
     setChecked(day.isSelected);
     update();
 }

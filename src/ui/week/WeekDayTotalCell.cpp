@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -14,7 +15,7 @@ void WeekDayTotalCell::setDay(const WeekDay &day)
 {
     m_total = day.totalText;
     setObjectName(QStringLiteral("week.total.") + day.dayKey);
-    setAccessibleName(day.totalAccessibleLabel);
+    AccessibleTexts::setName(this, day.totalAccessibleLabel);
     update();
 }
 

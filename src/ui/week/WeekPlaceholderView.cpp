@@ -7,6 +7,7 @@
 #include "platform/LocalizedText.h"
 #include "text/UuidText.h"
 #include "time/TimeTexts.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/TimelineMinuteDate.h"
@@ -35,7 +36,9 @@ void WeekPlaceholderView::setPlaceholder(const TimelinePlaceholder &placeholder,
     m_placeholder = placeholder;
     setObjectName(placeholder.popoverID());
     m_grip->setObjectName(QStringLiteral("week.timeline.placeholderResize.") + uuidUpper(placeholder.id));
-    setAccessibleName(localizedText(QStringLiteral("week.timeline.placeholder_range"), {timeRange()}));
+    AccessibleTexts::setName(this, localizedText(QStringLiteral("week.timeline.placeholder_range"), {timeRange()}));
+    if (const auto end = m_grid.model().placeholderEnd(placeholder.id))
+        m_grip->setEnd(*end);
     setGeometry(frame.toAlignedRect());
     resizeEvent(nullptr);
     update();

@@ -1,6 +1,7 @@
 #include "WeekStripDayButton.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/GlassPainter.h"
 #include "ui/theme/TabularDigits.h"
@@ -87,7 +88,7 @@ void WeekStripDayButton::setDay(const WeekStripDay &day, const WeekStripColors &
     m_day = day;
     m_colors = colors;
     setObjectName(QStringLiteral("week.day.") + day.dayKey);
-    setAccessibleName(day.accessibilityLabel);
+    AccessibleTexts::setName(this, day.accessibilityLabel);
     if (textChanged)
         updateGeometry();
     update();

@@ -9,6 +9,7 @@
 #include "text/UuidText.h"
 #include "week/WeekContentModel.h"
 
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedContextMenu.h"
@@ -32,8 +33,9 @@ void WeekTimelineBlockView::setItem(const WeekTimelineItem &item, const QDateTim
     m_block = WeekTimelineBlockModel::make(item, model.app().now(), model.showsProjectColors());
     m_movable = movable;
     setObjectName(QStringLiteral("week.timeline.") + item.id());
-    setAccessibleName(m_block.summaryText);
+    // The tooltip is markup (names may look like it); screen readers get the same lines as text.
     setToolTip(Qt::convertFromPlainText(m_block.summaryText));
+    AccessibleTexts::set(this, m_block.summaryText, m_block.summaryText);
     setFocusPolicy(m_block.isEntry() ? Qt::StrongFocus : Qt::NoFocus);
     setGeometry(frame.toAlignedRect());
     if (movable && !m_grip) {
@@ -49,6 +51,10 @@ void WeekTimelineBlockView::setItem(const WeekTimelineItem &item, const QDateTim
     } else if (!movable && m_grip) {
         delete m_grip;
         m_grip = nullptr;
+    }
+    if (m_grip) {
+        if (const auto end = model.entryEnd(item.row.storedEntry()->id(), day))
+            m_grip->setEnd(*end);
     }
     resizeEvent(nullptr);
     update();

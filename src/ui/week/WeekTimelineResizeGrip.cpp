@@ -1,9 +1,10 @@
 #include "WeekTimelineResizeGrip.h"
 
-#include "AdjustableAccessibility.h"
 #include "WeekContentViewKeys.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "time/DateFormatter.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -21,12 +22,25 @@ WeekTimelineResizeGrip::WeekTimelineResizeGrip(Actions actions, QWidget *parent)
     : QWidget(parent), m_actions(std::move(actions))
 {
     // Before anything names it: the first accessibility query fixes its interface.
-    makeAdjustable(this, [this](int direction) { m_actions.adjust(direction * keyStepMinutes); });
+    makeAdjustable(this,
+                   {[this](int direction) { m_actions.adjust(direction * keyStepMinutes); }, [this] { return m_end; }});
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::SizeVerCursor);
     setAccessibleName(localizedText(QStringLiteral("week.timeline.resize")));
     setToolTip(localizedText(QStringLiteral("week.timeline.resize_help")));
     setFixedSize(stripWidth, stripHeight);
+}
+
+void WeekTimelineResizeGrip::setEnd(const WeekContentModel::AdjustableEnd &end)
+{
+    const AdjustableValue value{end.minute, end.lowest, end.highest, keyStepMinutes,
+                                shortTimeFormatter().format(end.time)};
+    if (value == m_end)
+        return;
+    m_end = value;
+    AccessibleTexts::setDescription(this, value.text);
+    if (hasFocus())
+        announceAdjustableValue(this);
 }
 
 void WeekTimelineResizeGrip::paintEvent(QPaintEvent *)

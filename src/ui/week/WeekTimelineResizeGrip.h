@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AdjustableAccessibility.h"
 #include "PointerDrag.h"
+#include "week/WeekContentModel.h"
 
 #include <QWidget>
 #include <functional>
@@ -8,6 +10,7 @@
 // The strip at the bottom of a movable entry or a placeholder: a click or Return/Space edits, Up
 // and Down (and the accessibility adjust) move the end by 15 minutes, a drag from 1 point on
 // moves the end. The capsule brightens under the pointer; the cursor is the vertical resize one.
+// For assistive technologies its value is the end, which its description words.
 class WeekTimelineResizeGrip : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
     WeekTimelineResizeGrip(Actions actions, QWidget *parent);
 
     bool isHovering() const { return m_hovering; }
+    // The end as its owner lays it out: a new one is told to screen readers while the grip has the
+    // focus.
+    void setEnd(const WeekContentModel::AdjustableEnd &end);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,4 +49,5 @@ private:
     Actions m_actions;
     PointerDrag m_drag{1};
     bool m_hovering = false;
+    AdjustableValue m_end;
 };

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -42,8 +43,7 @@ void WeekViewHoursButton::refresh()
     const int count = m_model.outsideHoursCount();
     const QString warning = count > 0 ? WeekContentModel::outsideHoursText(count) : QString();
     setToolTip(count > 0 ? title() + QStringLiteral(": ") + warning : title());
-    setAccessibleName(title());
-    setAccessibleDescription(warning);
+    AccessibleTexts::set(this, title(), warning);
     refreshPopover();
     update();
 }

@@ -14,7 +14,8 @@
 namespace {
 
 // A control whose accessible interface is set up by its properties: "role" (QAccessible::Role),
-// "name", "value", "description", "checkable", "selected", "focused".
+// "name", "value", "description", "checkable", "selected", "focused"; "steps" for the increase and
+// decrease actions, "numeric" for a value interface.
 class Described : public QWidget
 {
     Q_OBJECT
@@ -28,12 +29,31 @@ public:
     }
 };
 
-class DescribedAccessible : public QAccessibleWidget
+class DescribedAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit DescribedAccessible(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::Role(widget->property("role").toInt()))
     {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface && widget()->property("numeric").toBool())
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return 75; }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override
+    {
+        if (widget()->property("steps").toBool())
+            return {increaseAction(), decreaseAction()};
+        return QAccessibleWidget::actionNames();
     }
 
     QString text(QAccessible::Text kind) const override
@@ -181,6 +201,39 @@ private slots:
         } else {
             QCOMPARE(findings.size(), 1);
             QVERIFY2(findings[0].contains(finding), qPrintable(findings[0]));
+        }
+    }
+
+    // A step changes a value: a control offering steps has one to read before and after.
+    void whatStepsChangeIsThere_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("no value") << QString() << false << false;
+        QTest::newRow("a value interface") << QString() << true << true;
+        QTest::newRow("a worded value in the description") << QStringLiteral("10:15") << false << true;
+    }
+    void whatStepsChangeIsThere()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, numeric);
+        QFETCH(bool, passes);
+        AuditWindow w;
+        auto *control = w.add(new Described(QAccessible::Slider, QStringLiteral("End time")));
+        control->setObjectName(QStringLiteral("grip"));
+        control->setProperty("steps", true);
+        control->setProperty("numeric", numeric);
+        control->setProperty("value", value);
+        control->setProperty("description", value);
+
+        const QStringList findings = w.findings();
+        if (passes) {
+            QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(findings.size(), 1);
+            QVERIFY2(findings[0].contains(QStringLiteral("Described#grip")), qPrintable(findings[0]));
+            QVERIFY2(findings[0].contains(QStringLiteral("has no value")), qPrintable(findings[0]));
         }
     }
 

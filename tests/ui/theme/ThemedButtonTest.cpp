@@ -160,6 +160,13 @@ private slots:
         QCOMPARE(icon->text(QAccessible::Name), QStringLiteral("Delete entry"));
         view.button->setToolTip(QStringLiteral("Remove"));
         QCOMPARE(icon->text(QAccessible::Name), QStringLiteral("Remove"));
+        // A name of its own stays, whatever the tooltip says later, as a card refreshed with the same
+        // values says nothing new.
+        view.button->setAccessibleName(QStringLiteral("Total this week"));
+        for (const QString &tip : {QStringLiteral("5:50 of 40:00"), QStringLiteral("6:05 of 40:00")}) {
+            view.button->setToolTip(tip);
+            QCOMPARE(icon->text(QAccessible::Name), QStringLiteral("Total this week"));
+        }
         QAccessibleInterface *text = QAccessible::queryAccessibleInterface(view.first);
         QCOMPARE(text->text(QAccessible::Name), QStringLiteral("First"));
         QVERIFY(view.button->focusPolicy() & Qt::TabFocus);

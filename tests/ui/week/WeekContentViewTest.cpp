@@ -21,6 +21,7 @@
 #include "ui/week/WeekTimelineBlockView.h"
 #include "ui/week/WeekTimelineResizeGrip.h"
 #include "ui/week/WeekViewHoursButton.h"
+#include "week/TimelineSlotSnapping.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -125,6 +126,29 @@ private slots:
         QVERIFY(!s.view->grid()->timeOffCards()[1]);
         QCOMPARE(s.view->grid()->dayOffRowHeight(), 0.0);
         QVERIFY(s.column(1)->height() > hours.height());
+    }
+
+    // Each day column's description gives the step it reserves in as the grid is laid out, with a
+    // day off's card under the columns taking its height; after an edit too.
+    void everyColumnDescribesTheStepItReservesIn()
+    {
+        ViewScene s;
+        s.model().setDayOff(WeekScene::day(3), 4 * 3600);
+        s.entry(WeekScene::local(2, 9), WeekScene::local(2, 10));
+        s.save();
+        s.show();
+        s.view->resize(552, 620);
+        QApplication::processEvents();
+        const double step = timelineGridStep(s.view->grid()->scale().ppm());
+        QCOMPARE(step, 30.0);
+        const QString help = localizedText(QStringLiteral("week.timeline.create_help"), {QStringLiteral("30")});
+        for (int edit = 0; edit < 2; ++edit) {
+            for (WeekDayColumn *column : s.view->grid()->columns())
+                QCOMPARE(column->accessibleDescription(), help);
+            s.view->model().adjustEntryEnd(s.block(0)->item().row.storedEntry()->id(), WeekScene::day(2), 15);
+            s.view->model().rebuildNow();
+            QApplication::processEvents();
+        }
     }
 
     // Columns 300 wide: 52 + 5 × 300 points of grid in a viewport 552 wide.

@@ -1,0 +1,16 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// A widget's accessible name and description, set the way screen readers should hear of them. The
+// toolkit tells them of every set, equal or not, on hidden widgets too, and of a name before the
+// description that goes with it is set. These set both texts before telling of either, and tell
+// only of a text that changed on a widget that shows; a hidden one is read afresh when it shows.
+namespace AccessibleTexts {
+
+void setName(QWidget *widget, const QString &name);
+void setDescription(QWidget *widget, const QString &description);
+void set(QWidget *widget, const QString &name, const QString &description);
+
+} // namespace AccessibleTexts

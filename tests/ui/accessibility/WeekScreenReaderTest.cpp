@@ -1,0 +1,289 @@
+#include "AccessibleEventRecorder.h"
+#include "AccessibleTextsSnapshot.h"
+#include "FakeAccessibilityBus.h"
+#include "RecordingEntryEditorHost.h"
+#include "TestRegistry.h"
+#include "WeekScene.h"
+#include "core/AppModel.h"
+#include "day/MenuContentModel.h"
+#include "model/StoredEntry.h"
+#include "platform/LocalizedText.h"
+#include "ui/day/MenuContentView.h"
+#include "ui/month/MonthContentView.h"
+#include "ui/theme/ThemeStyle.h"
+#include "ui/week/WeekColumnResizeHandle.h"
+#include "ui/week/WeekContentView.h"
+#include "ui/week/WeekDayColumn.h"
+#include "ui/week/WeekGridView.h"
+#include "ui/week/WeekStripView.h"
+#include "ui/week/WeekTimelineBlockView.h"
+#include "ui/week/WeekTimelineResizeGrip.h"
+#include "ui/week/WeekViewHoursButton.h"
+
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// The week view shown over the scene (Monday 2 to Friday 6 March in columns 100 wide, the hours
+// 08-18), an entry from 9 to 10 on Monday.
+struct ShownWeek : WeekScene {
+    RecordingEntryEditorHost host;
+    std::shared_ptr<StoredEntry> monday = entry(local(2, 9), local(2, 10));
+    std::unique_ptr<WeekContentView> view;
+
+    ShownWeek()
+    {
+        save();
+        view = std::make_unique<WeekContentView>(f.model, layout, host);
+        view->resize(552, 702);
+        view->show();
+        view->activateWindow();
+        if (!QTest::qWaitForWindowActive(view.get()))
+            qWarning("the week did not become active");
+        view->model().rebuildNow();
+        QApplication::processEvents();
+    }
+    WeekTimelineBlockView *block() const { return view->grid()->columns()[0]->blocks().value(0); }
+    WeekTimelineResizeGrip *grip() const { return block() ? block()->grip() : nullptr; }
+};
+
+// The main window's content with its real week strip, week and month.
+ContentViewServices mainWindowParts(MainWindowLayout &layout, EntryEditorHost &host)
+{
+    ContentViewServices services;
+    services.environment.timings = ViewModeTimings::zero();
+    services.editorHost = &host;
+    services.mainWindowVisible = [] { return true; };
+    services.weekStrip = [](MenuContentModel &content, QWidget *parent) {
+        return new WeekStripView(content.app(), parent);
+    };
+    services.weekContent = [&layout, &host](MenuContentModel &content, QWidget *parent) {
+        auto *week = new WeekContentView(content.app(), layout, host, parent);
+        return ContentViewServices::WeekParts{week, new WeekViewHoursButton(week->model(), week)};
+    };
+    services.monthContent = [](MenuContentModel &content, QWidget *parent) {
+        return new MonthContentView(content.app(), parent);
+    };
+    return services;
+}
+
+// A step by key or by the adjustable's actions.
+enum class Step { down, up, right, left, increase, decrease };
+
+void take(QWidget *control, Step step)
+{
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(control)->actionInterface();
+    switch (step) {
+    case Step::down:
+        return QTest::keyClick(control, Qt::Key_Down);
+    case Step::up:
+        return QTest::keyClick(control, Qt::Key_Up);
+    case Step::right:
+        return QTest::keyClick(control, Qt::Key_Right);
+    case Step::left:
+        return QTest::keyClick(control, Qt::Key_Left);
+    case Step::increase:
+        return actions->doAction(QAccessibleActionInterface::increaseAction());
+    case Step::decrease:
+        return actions->doAction(QAccessibleActionInterface::decreaseAction());
+    }
+}
+
+QList<AccessibleEventRecorder::Event> eventsOf(const AccessibleEventRecorder &recorder, QAccessible::Event type,
+                                               const QObject *object)
+{
+    QList<AccessibleEventRecorder::Event> matching;
+    for (const auto &event : recorder.events(type)) {
+        if (event.object == object)
+            matching.append(event);
+    }
+    return matching;
+}
+
+} // namespace
+
+// What the week view's adjustable controls and blocks tell screen readers.
+class WeekScreenReaderTest : public QObject
+{
+    Q_OBJECT
+
+    FakeAccessibilityBus m_bus;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bus.isRegistered());
+        QApplication::setStyle(new ThemeStyle);
+        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    }
+
+    // The grip's value is the entry's end, in minutes of the day and worded as its clock time; each
+    // step, by key or action, tells it on the focused grip.
+    void aGripStepSaysTheNewEnd()
+    {
+        ShownWeek s;
+        QPointer<WeekTimelineResizeGrip> grip = s.grip();
+        QVERIFY(grip);
+        grip->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grip->hasFocus());
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(grip);
+        QVERIFY(node->valueInterface());
+        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 600.0);
+        QCOMPARE(node->valueInterface()->minimumValue().toDouble(), 9 * 60.0 + 15);
+        QCOMPARE(node->valueInterface()->maximumValue().toDouble(), 18 * 60.0);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("10:00"));
+        QCOMPARE(node->text(QAccessible::Description), QStringLiteral("10:00"));
+
+        AccessibleEventRecorder recorder;
+        const QList<std::tuple<Step, int, QString>> steps{{Step::down, 615, QStringLiteral("10:15")},
+                                                          {Step::down, 630, QStringLiteral("10:30")},
+                                                          {Step::up, 615, QStringLiteral("10:15")},
+                                                          {Step::increase, 630, QStringLiteral("10:30")},
+                                                          {Step::decrease, 615, QStringLiteral("10:15")}};
+        for (const auto &[step, minute, time] : steps) {
+            recorder.clear();
+            take(grip, step);
+            QTRY_VERIFY(!eventsOf(recorder, QAccessible::ValueChanged, grip).isEmpty());
+            QCOMPARE(s.monday->endedAt(), WeekScene::local(2, minute / 60, minute % 60));
+            // The same grip, still the focus, says it once.
+            QCOMPARE(s.grip(), grip.data());
+            QVERIFY(grip->hasFocus());
+            const auto values = eventsOf(recorder, QAccessible::ValueChanged, grip);
+            QCOMPARE(values.size(), 1);
+            QCOMPARE(values[0].text, QString::number(minute));
+            QCOMPARE(values[0].name, localizedText(QStringLiteral("week.timeline.resize")));
+            QCOMPARE(values[0].description, time);
+            QCOMPARE(node->valueInterface()->currentValue().toDouble(), double(minute));
+            QCOMPARE(node->text(QAccessible::Value), time);
+            const auto descriptions = eventsOf(recorder, QAccessible::DescriptionChanged, grip);
+            QCOMPARE(descriptions.size(), 1);
+            QCOMPARE(descriptions[0].description, time);
+        }
+    }
+
+    // The handle's value is the column width within the range a handle may set; each step tells the
+    // new width on the focused handle, and a value set by an assistive technology is kept.
+    void aColumnHandleStepSaysTheNewWidth()
+    {
+        ShownWeek s;
+        QPointer<WeekColumnResizeHandle> handle = s.view->grid()->handles()[1];
+        handle->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(handle->hasFocus());
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(handle);
+        QCOMPARE(node->role(), QAccessible::Slider);
+        QVERIFY(node->valueInterface());
+        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 100.0);
+        QCOMPARE(node->valueInterface()->minimumValue().toDouble(), 100.0);
+        QCOMPARE(node->valueInterface()->maximumValue().toDouble(), 480.0);
+
+        AccessibleEventRecorder recorder;
+        const QList<std::pair<Step, int>> steps{
+            {Step::right, 116}, {Step::right, 132}, {Step::left, 116}, {Step::increase, 132}, {Step::decrease, 116}};
+        for (const auto &[step, width] : steps) {
+            recorder.clear();
+            take(handle, step);
+            QTRY_VERIFY(!eventsOf(recorder, QAccessible::ValueChanged, handle).isEmpty());
+            const auto values = eventsOf(recorder, QAccessible::ValueChanged, handle);
+            QCOMPARE(values.size(), 1);
+            QCOMPARE(values[0].text, QString::number(width));
+            QCOMPARE(values[0].name, localizedText(QStringLiteral("week.resize_columns")));
+            QCOMPARE(node->valueInterface()->currentValue().toDouble(), double(width));
+            QCOMPARE(s.layout.requestedWeekColumnWidth(), std::optional(double(width)));
+            // The other handles, which take the same width, say nothing.
+            for (WeekColumnResizeHandle *other : s.view->grid()->handles()) {
+                if (other != handle)
+                    QVERIFY(eventsOf(recorder, QAccessible::ValueChanged, other).isEmpty());
+            }
+        }
+
+        recorder.clear();
+        node->valueInterface()->setCurrentValue(600);
+        QTRY_COMPARE(s.layout.requestedWeekColumnWidth(), std::optional(480.0));
+        QTRY_COMPARE(eventsOf(recorder, QAccessible::ValueChanged, handle).size(), 1);
+        QCOMPARE(eventsOf(recorder, QAccessible::ValueChanged, handle)[0].text, QStringLiteral("480"));
+    }
+
+    // After a step the block's name and description both give its new summary, as plain text, in
+    // every event that tells of them.
+    void aBlockSaysItsNewSummaryAsPlainText()
+    {
+        ShownWeek s;
+        s.project->setName(QStringLiteral("<b>R&D</b>"));
+        s.save();
+        QApplication::processEvents();
+        QPointer<WeekTimelineBlockView> block = s.block();
+        block->grip()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(block->grip()->hasFocus());
+
+        AccessibleEventRecorder recorder;
+        for (const QString &range : {QStringLiteral("09:00 \u2013 10:15"), QStringLiteral("09:00 \u2013 10:30")}) {
+            recorder.clear();
+            QTest::keyClick(block->grip(), Qt::Key_Down);
+            QTRY_VERIFY(block->accessibleName().contains(range));
+            QCOMPARE(s.block(), block.data());
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(block);
+            QCOMPARE(node->text(QAccessible::Name), block->block().summaryText);
+            QCOMPARE(node->text(QAccessible::Description), block->block().summaryText);
+            QVERIFY(node->text(QAccessible::Name).startsWith(QStringLiteral("<b>R&D</b>\n")));
+            auto told = eventsOf(recorder, QAccessible::NameChanged, block);
+            told += eventsOf(recorder, QAccessible::DescriptionChanged, block);
+            QVERIFY(!told.isEmpty());
+            for (const auto &event : std::as_const(told)) {
+                QCOMPARE(event.name, block->block().summaryText);
+                QCOMPARE(event.description, block->block().summaryText);
+            }
+        }
+    }
+
+    // One data edit in the week tells screen readers of the names and descriptions it changed on
+    // what shows in the main window, nothing else: not of texts set again unchanged, not of the day
+    // list and the month that showed before and are hidden now.
+    void anEditTellsOnlyOfChangedTextsThatShow()
+    {
+        WeekScene s;
+        s.entry(WeekScene::local(2, 9), WeekScene::local(2, 10));
+        s.entry(WeekScene::local(2, 11), WeekScene::local(2, 12));
+        s.save();
+        s.model().selectDay(WeekScene::day(2));
+        RecordingEntryEditorHost host;
+        QWidget window;
+        auto *content =
+            new MenuContentView(s.f.model, ContentPresentation::mainWindow, mainWindowParts(s.layout, host), &window);
+        window.resize(900, 700);
+        content->resize(window.size());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        content->contentDidShow();
+        for (const MainWindowViewMode mode :
+             {MainWindowViewMode::day, MainWindowViewMode::month, MainWindowViewMode::week}) {
+            content->model().requestViewMode(mode);
+            QTRY_COMPARE(content->model().activeViewMode(), mode);
+            QTRY_VERIFY(!content->model().isTransitioning());
+        }
+        auto *week = content->findChild<WeekContentView *>();
+        QVERIFY(week && week->isVisible());
+        const auto grip = [week] { return week->grid()->columns()[0]->blocks().value(0)->grip(); };
+        grip()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grip()->hasFocus());
+
+        for (int round = 0; round < 2; ++round) {
+            const AccessibleTextsSnapshot earlier({&window});
+            const QString range = week->grid()->columns()[0]->blocks().value(0)->block().summaryText;
+            AccessibleEventRecorder recorder;
+            QTest::keyClick(grip(), Qt::Key_Down);
+            QTRY_VERIFY(week->grid()->columns()[0]->blocks().value(0)->block().summaryText != range);
+            QApplication::processEvents();
+            const QStringList needless = earlier.needlessChanges(recorder);
+            QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
+            // The edit changed what shows: the block's summary and the day's totals among it.
+            QVERIFY(!recorder.events(QAccessible::NameChanged).isEmpty());
+        }
+    }
+};
+
+TICKWELL_TEST(WeekScreenReaderTest)
+#include "WeekScreenReaderTest.moc"
