@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QTest>
 #include <cstdlib>
@@ -50,6 +51,33 @@ public:
         return focus ? focus->focus : 0;
     }
 
+    // Waits until `window` has the server's focus; when it does not come, tells where it is.
+    bool waitForFocus(quint32 window, int timeoutMs = 5000) const
+    {
+        if (QTest::qWaitFor([&] { return inputFocus() == window; }, timeoutMs))
+            return true;
+        qWarning().noquote() << "The server's focus is on" << describe(inputFocus());
+        return false;
+    }
+
+    // A window and its parents up to the root, each with its WM_CLASS or WM_NAME.
+    QString describe(quint32 window) const
+    {
+        QString text;
+        for (int depth = 0; window && depth < 8; ++depth) {
+            text += QStringLiteral("%1 0x%2 %3").arg(depth ? QStringLiteral(" in") : QString(), QString::number(window, 16),
+                                                    textProperty(window, XCB_ATOM_WM_CLASS));
+            if (const QString name = textProperty(window, XCB_ATOM_WM_NAME); !name.isEmpty())
+                text += QStringLiteral(" \"%1\"").arg(name);
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+            if (!tree || tree->parent == tree->root)
+                break;
+            window = tree->parent;
+        }
+        return text;
+    }
+
     bool catchUp(int timeoutMs = 10000)
     {
         xcb_client_message_event_t marker{};
@@ -76,6 +104,17 @@ public:
     }
 
 private:
+    QString textProperty(xcb_window_t window, xcb_atom_t property) const
+    {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (!reply)
+            return {};
+        QByteArray bytes(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                         xcb_get_property_value_length(reply.get()));
+        return QString::fromLocal8Bit(bytes.replace('\0', ' ').trimmed());
+    }
+
     struct Free {
         void operator()(void *pointer) const { std::free(pointer); }
     };

@@ -107,7 +107,7 @@ private slots:
             // It stays once what could end it has arrived: the release, the window manager's focus
             // change and the end of the grab.
             QTRY_VERIFY(!server.isKeyDown(keyT));
-            QTRY_COMPARE(server.inputFocus(), quint32(scene.quickEntry->window()->winId()));
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
             QVERIFY(server.catchUp());
             QTest::qWait(300);
             QVERIFY(scene.isOpen());
@@ -156,7 +156,7 @@ private slots:
             QVERIFY(xdotool("keyup"));
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
             QTRY_VERIFY(!server.isKeyDown(keyT));
-            QTRY_COMPARE(server.inputFocus(), quint32(scene.dayPanel.winId()));
+            QVERIFY(server.waitForFocus(quint32(scene.dayPanel.winId())));
             QVERIFY(server.catchUp());
             QTest::qWait(300);
             QVERIFY(scene.f.model.isDayViewPopoverVisible());

@@ -217,7 +217,7 @@ private slots:
             QWidget *shown = nullptr;
             QTRY_VERIFY((shown = shownWidget(opened)));
             QTRY_COMPARE(QGuiApplication::focusWindow(), shown->windowHandle());
-            QTRY_COMPARE(server.inputFocus(), quint32(shown->winId()));
+            QVERIFY(server.waitForFocus(quint32(shown->winId())));
             QVERIFY(server.catchUp());
             QTest::qWait(300);
             QCOMPARE(shownWidget(opened), shown);

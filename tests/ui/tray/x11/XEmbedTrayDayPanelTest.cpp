@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
+#include "XServerProbe.h"
 #include "platform/LocalizedText.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
@@ -147,6 +148,7 @@ private slots:
             scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
         QTRY_VERIFY_WITH_TIMEOUT(scene.host.iconGeometry().has_value(), 10000);
         QMenu &menu = scene.controller->menu();
+        XServerProbe server;
 
         for (int round = 0; round < 2; ++round) {
             // The user works in another of the application's windows; the main window is open too.
@@ -154,7 +156,8 @@ private slots:
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.appWindows.main.windowHandle());
             scene.appWindows.open(AppWindow::settings);
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
-            QTest::qWait(200);
+            QVERIFY(server.waitForFocus(quint32(scene.appWindows.other.winId())));
+            QVERIFY(server.catchUp());
             QCOMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
             const QRect icon = *scene.host.iconGeometry();
 
@@ -169,35 +172,40 @@ private slots:
                     QVERIFY(clickAt(menu.mapToGlobal(menu.actionGeometry(row).center()), 1));
                 } else {
                     for (int step = 0; step < menu.actions().size() && menu.activeAction() != row; ++step) {
+                        const QAction *highlighted = menu.activeAction();
                         QVERIFY(press("Down"));
-                        QTest::qWait(50);
+                        QTRY_VERIFY(menu.activeAction() != highlighted);
                     }
                     QCOMPARE(menu.activeAction(), row);
                     QVERIFY(press("Return"));
                 }
             }
 
-            // Shown and focused, and still so once the focus has settled.
+            // Shown and focused, and still so once the window manager's focus changes have arrived.
             QTRY_VERIFY(scene.panel.isVisible());
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
-            QTest::qWait(500);
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+            QVERIFY(server.catchUp());
+            QTest::qWait(300);
             QVERIFY(scene.f.model.isDayViewPopoverVisible());
             QVERIFY(scene.panel.isVisible());
             QCOMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
             QVERIFY(!scene.appWindows.main.isVisible());
 
-            // Fully on the screen, next to the icon and level with it.
+            // Fully on the screen, next to the icon and level with it, once the window manager has
+            // told where it put the panel.
+            const auto describe = [&] {
+                QString text;
+                QDebug(&text) << "frame" << scene.panel.frameGeometry() << "icon" << icon << "icon now"
+                              << scene.host.iconGeometry().value_or(QRect()) << "placed"
+                              << scene.panel.geometryShown().frame;
+                return text.toLocal8Bit();
+            };
+            QTRY_VERIFY2(gapBetween(scene.panel.frameGeometry(), icon) <= 4, describe().constData());
             const QRect frame = scene.panel.frameGeometry();
             const QRect available = QGuiApplication::screenAt(icon.center())->availableGeometry();
             QVERIFY(available.contains(frame));
             QVERIFY(!frame.intersects(icon));
-            const auto describe = [&] {
-                QString text;
-                QDebug(&text) << "frame" << frame << "icon" << icon << "now" << scene.host.iconGeometry().value_or(QRect()) << "available"
-                              << available << "placed" << scene.panel.geometryShown().frame;
-                return text.toLocal8Bit();
-            };
-            QVERIFY2(gapBetween(frame, icon) <= 4, describe().constData());
             if (edge == QLatin1String("top") || edge == QLatin1String("bottom"))
                 QVERIFY(frame.left() <= icon.center().x() && icon.center().x() <= frame.right());
             else
