@@ -132,7 +132,11 @@ private slots:
         QCOMPARE(scene.built, 1);
     }
 
-    void clickRightAfterAFocusLossDoesNotReopen()
+    // The toolkit can report the application inactive for a moment while the focus passes between
+    // its windows (a key grab, a window manager slow to hand the focus over): only an inactivity
+    // still there at the next turn of the loop is the user leaving. A hide of the panel's own is
+    // never taken for a focus loss, so the icon's next click opens it again.
+    void onlyALastingDeactivationHides()
     {
         PanelScene scene;
         scene.showShown();
@@ -141,10 +145,12 @@ private slots:
         QVERIFY(!scene.panel.justHidForFocusLoss());
 
         scene.showShown();
+        QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-        QVERIFY(!scene.f.model.isDayViewPopoverVisible());
-        QVERIFY(scene.panel.justHidForFocusLoss());
-        QTest::qWait(int(DayViewPanel::clickAfterFocusLossMs) + 20);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(scene.f.model.isDayViewPopoverVisible());
+        QVERIFY(scene.panel.isVisible());
         QVERIFY(!scene.panel.justHidForFocusLoss());
     }
 

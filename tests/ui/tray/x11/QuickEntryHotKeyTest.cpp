@@ -1,4 +1,5 @@
 #include "../TrayTestScene.h"
+#include "ForeignXWindow.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
@@ -10,6 +11,7 @@
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStyleHints>
@@ -162,6 +164,47 @@ private slots:
             QVERIFY(scene.f.model.isDayViewPopoverVisible());
             QCOMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
             scene.dayPanel.hidePanel();
+        }
+    }
+
+    // The user switching to another application closes quick entry and the day panel, once the
+    // application has really lost the focus.
+    void anotherApplicationTakingTheFocusClosesThem_data()
+    {
+        QTest::addColumn<bool>("quickEntry");
+        QTest::newRow("quick entry") << true;
+        QTest::newRow("day panel") << false;
+    }
+
+    void anotherApplicationTakingTheFocusClosesThem()
+    {
+        QFETCH(bool, quickEntry);
+        HotKeyScene scene;
+        XServerProbe server;
+        ForeignXWindow other;
+        const auto isShown = [&] { return quickEntry ? scene.isOpen() : scene.f.model.isDayViewPopoverVisible(); };
+
+        for (int round = 0; round < 2; ++round) {
+            QPointer<QWidget> panel = &scene.dayPanel;
+            if (quickEntry) {
+                QVERIFY(xdotool("key"));
+                QTRY_VERIFY(scene.isOpen());
+                QTRY_VERIFY(!server.isKeyDown(keyT));
+                panel = scene.quickEntry->window();
+            } else {
+                scene.dayPanel.showFor(std::nullopt);
+            }
+            QTRY_COMPARE(QGuiApplication::focusWindow(), panel->windowHandle());
+            QVERIFY(server.waitForFocus(quint32(panel->winId())));
+
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    other.activate();
+                    return server.inputFocus() == other.id();
+                },
+                10000));
+            QTRY_VERIFY(!isShown());
+            QTRY_VERIFY(!panel || !panel->isVisible());
         }
     }
 
