@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -30,7 +31,8 @@ InstanceChannel::InstanceChannel(const QString &folder, const QString &name, QOb
     : QObject(parent),
       m_folder(folder),
       m_socketPath(QDir(folder).filePath(name + QStringLiteral(".socket"))),
-      m_lock(lockPath(folder, name))
+      m_lockPath(lockPath(folder, name)),
+      m_lock(m_lockPath)
 {
     // Only a dead holder makes a lock stale, never its age: the instance may run for weeks.
     m_lock.setStaleLockTime(0);
@@ -65,6 +67,12 @@ InstanceChannel::Claim InstanceChannel::claim(const InstanceMessage &message)
                                    .arg(m_folder, m_lock.error() == QLockFile::PermissionError
                                                       ? QStringLiteral("the folder is read-only or not writable")
                                                       : QStringLiteral("the file system refused it")));
+        // A lock that is not a file (a folder in its place) is no instance either; one that is gone
+        // was let go just now, and the next try takes it.
+        if (const QFileInfo lock(m_lockPath); lock.exists() && !lock.isFile())
+            return unavailable(
+                QStringLiteral("cannot create the lock file %1 (something that is not a file is in its place)")
+                    .arg(m_lockPath));
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         const auto remaining = std::chrono::milliseconds(deadline.remainingTime());

@@ -67,6 +67,7 @@ private:
 
     QString m_folder;
     QString m_socketPath;
+    QString m_lockPath;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     QString m_runningExecutable;

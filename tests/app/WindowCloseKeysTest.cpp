@@ -1,11 +1,11 @@
 #include "EphemeralDefaults.h"
+#include "MenuTesting.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "app/TickwellApp.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "ui/theme/HotKeyRecorder.h"
-#include "ui/theme/MenuActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,34 +15,14 @@
 
 namespace {
 
-QWidget *topLevel(const QString &objectName)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == objectName)
-            return widget;
-    return nullptr;
-}
-
-QAction *findRow(const QList<QAction *> &actions, const QString &title)
-{
-    for (QAction *action : actions) {
-        if (action->text() == MenuActions::text(title))
-            return action;
-        if (action->menu())
-            if (QAction *found = findRow(action->menu()->actions(), title))
-                return found;
-    }
-    return nullptr;
-}
-
 // Chooses the row titled with `key` in the tray's menu, filled as when it is about to show.
 bool chooseTrayRow(const char *key)
 {
-    auto *menu = qobject_cast<QMenu *>(topLevel(QStringLiteral("statusItem.menu")));
+    auto *menu = qobject_cast<QMenu *>(MenuTesting::topLevelNamed(QStringLiteral("statusItem.menu")));
     if (!menu)
         return false;
     QMetaObject::invokeMethod(menu, "aboutToShow");
-    QAction *row = findRow(menu->actions(), localizedText(QString::fromLatin1(key), {appDisplayName()}));
+    QAction *row = MenuTesting::rowTitled(menu->actions(), localizedText(QString::fromLatin1(key), {appDisplayName()}));
     if (!row)
         return false;
     row->trigger();
@@ -66,8 +46,8 @@ private slots:
             LaunchEnvironment{{QStringLiteral("tickwell"), QStringLiteral("--in-memory-api")}, {}}, BundleInfo::main());
         m_app->start();
         // Without a StatusNotifierItem watcher the tray comes after its wait.
-        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("statusItem.menu")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("tickwell-main")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(MenuTesting::topLevelNamed(QStringLiteral("statusItem.menu")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(MenuTesting::topLevelNamed(QStringLiteral("tickwell-main")), 10000);
     }
 
     void cleanupTestCase() { m_app.reset(); }
@@ -98,13 +78,13 @@ private slots:
                 QVERIFY(chooseTrayRow(trayRow.constData()));
             // The tray's rows run at the next turn of the event loop.
             QWidget *shown = nullptr;
-            QTRY_VERIFY((shown = topLevel(window)) && shown->isVisible());
+            QTRY_VERIFY((shown = MenuTesting::topLevelNamed(window)) && shown->isVisible());
             QVERIFY(QTest::qWaitForWindowActive(shown));
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
             QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
             QTRY_VERIFY(!shown->isVisible());
             // Closed, not gone: the next opening shows the same window.
-            QCOMPARE(topLevel(window), shown);
+            QCOMPARE(MenuTesting::topLevelNamed(window), shown);
         }
     }
 
@@ -113,7 +93,8 @@ private slots:
     {
         QVERIFY(chooseTrayRow("commands.settings"));
         QWidget *settings = nullptr;
-        QTRY_VERIFY((settings = topLevel(QStringLiteral("tickwell-settings"))) && settings->isVisible());
+        QTRY_VERIFY((settings = MenuTesting::topLevelNamed(QStringLiteral("tickwell-settings")))
+                    && settings->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(settings));
         auto *recorder = settings->findChild<HotKeyRecorder *>();
         QVERIFY(recorder);
@@ -133,12 +114,13 @@ private:
     void openHelpFromTheMainWindow()
     {
         QVERIFY(chooseTrayRow("menu_bar.open_app"));
-        QWidget *main = topLevel(QStringLiteral("tickwell-main"));
+        QWidget *main = MenuTesting::topLevelNamed(QStringLiteral("tickwell-main"));
         QTRY_VERIFY(main->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(main));
         auto *bar = main->findChild<QMenuBar *>(QStringLiteral("menuBar"));
         QVERIFY(bar);
-        QAction *help = findRow(bar->actions(), localizedText(QStringLiteral("commands.help"), {appDisplayName()}));
+        QAction *help =
+            MenuTesting::rowTitled(bar->actions(), localizedText(QStringLiteral("commands.help"), {appDisplayName()}));
         QVERIFY(help);
         help->trigger();
     }

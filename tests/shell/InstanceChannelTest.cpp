@@ -140,6 +140,9 @@ private slots:
                                               << "file/runtime";
         // Longer than a local socket's address can hold; the lock file itself can be made.
         QTest::newRow("socket path too long") << QString(110, u'r') << ".socket";
+        // A folder where the lock file goes is no other instance's lock.
+        QTest::newRow("a folder in the lock's place") << "lock-taken"
+                                                      << ".lock (something that is not a file";
         // Permissions do not bind root.
         if (::geteuid() != 0)
             QTest::newRow("read-only folder") << "read-only"
@@ -155,6 +158,7 @@ private slots:
         const QString readOnly = root.filePath(QStringLiteral("read-only"));
         QVERIFY(QDir().mkpath(readOnly));
         QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("lock-taken/%1.lock/inside").arg(name))));
         const QString working = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.path()));
 

@@ -1,6 +1,8 @@
 #include "FakeAccessibilityBus.h"
 
+#include <QAccessible>
 #include <QDBusConnection>
+#include <QTest>
 
 namespace {
 
@@ -27,4 +29,9 @@ FakeAccessibilityBus::~FakeAccessibilityBus()
 QString FakeAccessibilityBus::GetAddress()
 {
     return QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+bool FakeAccessibilityBus::switchesTheBridgeOn(int timeoutMs) const
+{
+    return m_registered && QTest::qWaitFor([] { return QAccessible::isActive(); }, timeoutMs);
 }

@@ -17,6 +17,9 @@ public:
     ~FakeAccessibilityBus() override;
 
     bool isRegistered() const { return m_registered; }
+    // Registered, and the toolkit's bridge switched on by it: it looks for the bus once the event
+    // loop runs.
+    bool switchesTheBridgeOn(int timeoutMs = 10000) const;
 
 public slots:
     QString GetAddress();

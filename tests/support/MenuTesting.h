@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/MenuActions.h"
 #include "ui/theme/ThemedMenu.h"
 
 #include <QApplication>
@@ -18,6 +19,28 @@ inline QMenu *openMenu()
 inline ThemedMenu *openThemedMenu()
 {
     return qobject_cast<ThemedMenu *>(QApplication::activePopupWidget());
+}
+
+// The row titled `title` among `actions` and their submenus', as the application's menus word it.
+inline QAction *rowTitled(const QList<QAction *> &actions, const QString &title)
+{
+    for (QAction *action : actions) {
+        if (action->text() == MenuActions::text(title))
+            return action;
+        if (action->menu())
+            if (QAction *found = rowTitled(action->menu()->actions(), title))
+                return found;
+    }
+    return nullptr;
+}
+
+// A top-level widget of the application by its object name, shown or not.
+inline QWidget *topLevelNamed(const QString &objectName)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName)
+            return widget;
+    return nullptr;
 }
 
 inline QAction *actionTitled(const QMenu &menu, const QString &title)

@@ -65,8 +65,9 @@ public:
     {
         QString text;
         for (int depth = 0; window && depth < 8; ++depth) {
-            text += QStringLiteral("%1 0x%2 %3").arg(depth ? QStringLiteral(" in") : QString(), QString::number(window, 16),
-                                                    textProperty(window, XCB_ATOM_WM_CLASS));
+            text += QStringLiteral("%1 0x%2 %3")
+                        .arg(depth ? QStringLiteral(" in") : QString(), QString::number(window, 16),
+                             textProperty(window, XCB_ATOM_WM_CLASS));
             if (const QString name = textProperty(window, XCB_ATOM_WM_NAME); !name.isEmpty())
                 text += QStringLiteral(" \"%1\"").arg(name);
             const Reply<xcb_query_tree_reply_t> tree(

@@ -20,9 +20,8 @@ class MonthScreenReaderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_bus.isRegistered());
+        QVERIFY(m_bus.switchesTheBridgeOn());
         QApplication::setStyle(new ThemeStyle);
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
 
     // A shown day cell tells of its new total in its name and its description alike, in every

@@ -18,9 +18,8 @@ class OnboardingScreenReaderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_bus.isRegistered());
+        QVERIFY(m_bus.switchesTheBridgeOn());
         QApplication::setStyle(new ThemeStyle);
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
 
     // Keys that change the wizard tell only of texts they changed: Skip Setup, Continue and the

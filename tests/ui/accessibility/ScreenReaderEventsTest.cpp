@@ -107,10 +107,8 @@ class ScreenReaderEventsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_bus.isRegistered());
+        QVERIFY(m_bus.switchesTheBridgeOn());
         QApplication::setStyle(new ThemeStyle);
-        // The bridge switches on once it has found the stand-in bus.
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
 
     // The bridge turns a combo box's value change into a name change carrying its name, and the

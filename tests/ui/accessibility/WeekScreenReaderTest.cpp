@@ -115,9 +115,8 @@ class WeekScreenReaderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_bus.isRegistered());
+        QVERIFY(m_bus.switchesTheBridgeOn());
         QApplication::setStyle(new ThemeStyle);
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
 
     // The grip's value is the entry's end, in minutes of the day and worded as its clock time; each

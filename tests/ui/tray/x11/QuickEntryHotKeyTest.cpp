@@ -1,5 +1,6 @@
 #include "../TrayTestScene.h"
 #include "ForeignXWindow.h"
+#include "RealInput.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
@@ -12,9 +13,7 @@
 #include "ui/tray/SystemTrayHost.h"
 
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -23,21 +22,13 @@ namespace {
 // Ctrl+Alt+T: "t" is keycode 28 in the virtual X server's keymap.
 constexpr quint32 keyT = 28;
 
+// The hot key with an xdotool key command: "key", "keydown" or "keyup".
 bool xdotool(const char *command)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QString::fromLatin1(command), QStringLiteral("ctrl+alt+t")})
-           == 0;
+    return RealInput::xdotool({QString::fromLatin1(command), QStringLiteral("ctrl+alt+t")});
 }
 
-// Clicks apart by more than the double-click interval, as separate clicks of a user.
-bool clickAt(const QPoint &point)
-{
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                              QStringLiteral("click"), QStringLiteral("1")})
-           == 0;
-}
+using RealInput::clickAt;
 
 // The model with the recorded hot key grabbed on the X server, quick entry and the day panel it
 // attaches to, as the application binds them; and a window of the application the user works in.

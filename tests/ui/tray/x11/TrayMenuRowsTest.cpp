@@ -1,4 +1,6 @@
 #include "EphemeralDefaults.h"
+#include "MenuTesting.h"
+#include "RealInput.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
@@ -7,16 +9,17 @@
 #include "app/TickwellApp.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
-#include "ui/theme/MenuActions.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
 namespace {
+
+using RealInput::clickAt;
+using RealInput::press;
 
 enum class Pick { mouse, keyboard };
 // What the user works in when opening the tray's menu.
@@ -52,56 +55,18 @@ std::optional<QRect> trayIconGeometry()
     return std::nullopt;
 }
 
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// Clicks apart by more than the double-click interval, as separate clicks of a user.
-bool clickAt(const QPoint &point, int button)
-{
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                    QStringLiteral("click"), QString::number(button)});
-}
-
-bool press(const char *key)
-{
-    return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-}
-
-QWidget *anyWidget(const QString &objectName)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == objectName)
-            return widget;
-    return nullptr;
-}
-
-// The row titled `title` among `actions` and their submenus'.
-QAction *findRow(const QList<QAction *> &actions, const QString &title)
-{
-    for (QAction *action : actions) {
-        if (action->text() == MenuActions::text(title))
-            return action;
-        if (action->menu())
-            if (QAction *found = findRow(action->menu()->actions(), title))
-                return found;
-    }
-    return nullptr;
-}
-
 // The main window as the user left it after launch, and Settings over it when asked, through the
 // main window's menu.
 void openWorkingWindows(Before before)
 {
-    QWidget *main = anyWidget(QStringLiteral("tickwell-main"));
+    QWidget *main = MenuTesting::topLevelNamed(QStringLiteral("tickwell-main"));
     main->show();
     main->raise();
     main->activateWindow();
     if (before == Before::settings) {
         auto *bar = main->findChild<QMenuBar *>(QStringLiteral("menuBar"));
-        QAction *settings = bar ? findRow(bar->actions(), localizedText(QStringLiteral("commands.settings"))) : nullptr;
+        QAction *settings =
+            bar ? MenuTesting::rowTitled(bar->actions(), localizedText(QStringLiteral("commands.settings"))) : nullptr;
         QVERIFY(settings);
         settings->trigger();
     }
@@ -198,7 +163,7 @@ private slots:
             QVERIFY(clickAt(trayIconGeometry()->center(), 3));
             QMenu *menu = nullptr;
             QTRY_VERIFY((menu = trayMenu()) && menu->isVisible());
-            QAction *row = findRow(menu->actions(), title);
+            QAction *row = MenuTesting::rowTitled(menu->actions(), title);
             QVERIFY2(row, qPrintable(title));
             if (pick == Pick::mouse) {
                 QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(row).center()), 1));

@@ -1,4 +1,5 @@
 #include "../TrayTestScene.h"
+#include "RealInput.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
@@ -10,11 +11,13 @@
 
 #include <QMenu>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
 namespace {
+
+using RealInput::clickAt;
+using RealInput::press;
 
 // The application's main window and another of its windows as real top-level windows, so that a
 // window taking the focus back shows.
@@ -78,24 +81,6 @@ struct XEmbedTrayScene : TrayTestScene {
 };
 
 enum class Path { iconClick, menuByMouse, menuByKeyboard };
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// Clicks apart by more than the double-click interval, as two separate clicks of a user.
-bool clickAt(const QPoint &point, int button)
-{
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                    QStringLiteral("click"), QString::number(button)});
-}
-
-bool press(const char *key)
-{
-    return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-}
 
 // The pixels between two rectangles that do not overlap (0 when they touch).
 int gapBetween(const QRect &a, const QRect &b)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStyleHints>
+#include <QTest>
+
+// Keys and clicks through the test's X server (xdotool), as a user gives them.
+namespace RealInput {
+
+inline bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Clicks apart by more than the double-click interval, as separate clicks of a user.
+inline bool clickAt(const QPoint &point, int button = 1)
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+inline bool press(const char *key)
+{
+    return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+} // namespace RealInput
