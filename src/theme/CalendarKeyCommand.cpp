@@ -5,7 +5,7 @@ CalendarKeyCommand CalendarKeyCommand::of(int key, const CalendarPickerMonth &mo
 {
     const QDateTime base = month.interval.contains(cursor) ? cursor : month.interval.start;
     const int forward = rightToLeft ? -1 : 1;
-    auto move = [](std::optional<QDateTime> day) { return CalendarKeyCommand{Kind::move, day}; };
+    auto move = [](std::optional<QDateTime> target) { return CalendarKeyCommand{Kind::move, target}; };
     auto days = [&](int n) { return move(month.shiftedSelection(base, n, 0, 0)); };
     auto edge = [&month](bool last) -> std::optional<QDateTime> {
         if (month.days.isEmpty())

@@ -33,7 +33,6 @@ constexpr double keyCapFillOpacity = 0.12;
 constexpr double symbolToTextRatio = 1.15;
 constexpr int clearButtonSide = 22;
 constexpr double clearButtonRadius = 6;
-constexpr int clearSymbolSide = 15;
 
 // Plain Tab and Shift+Tab move the focus even while recording.
 bool movesFocus(const QKeyEvent &event)
