@@ -157,7 +157,7 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
         }
     }
     if (hasFocus() && FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), 0, theme.accent);
+        FocusRing::paint(painter, QRectF(rect()), 0, theme.readableAccent(theme.scheme()));
 }
 
 void WeekDayColumn::mousePressEvent(QMouseEvent *event)

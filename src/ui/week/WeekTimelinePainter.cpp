@@ -126,7 +126,7 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     }
     painter.restore();
     if (focused)
-        FocusRing::paint(painter, rect, cornerRadius, theme.accent);
+        FocusRing::paint(painter, rect, cornerRadius, theme.readableAccent(theme.scheme()));
 }
 
 void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme, bool focused)
@@ -153,7 +153,7 @@ void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &time
         drawLine(painter, line.adjusted(0, rowHeight + 2, 0, 0), timeRange,
                  fontOf(theme, 11, FontWeight::regular, true), text);
     if (focused)
-        FocusRing::paint(painter, rect, cornerRadius, theme.accent);
+        FocusRing::paint(painter, rect, cornerRadius, theme.readableAccent(theme.scheme()));
 }
 
 void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange, const QString &title,

@@ -1,0 +1,95 @@
+#include "TestRegistry.h"
+#include "prefs/ThemeAccent.h"
+#include "ui/theme/FocusRing.h"
+#include "ui/week/WeekTimelinePainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+Q_DECLARE_METATYPE(Theme)
+
+namespace {
+
+enum class Shape { entry, placeholder };
+
+const QRectF shapeRect(20, 20, 160, 60);
+
+QImage painted(Shape shape, const Theme &theme, bool focused)
+{
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(theme.scheme() == ColorScheme::dark ? QColor(30, 30, 30) : QColor(Qt::white));
+    QPainter painter(&image);
+    if (shape == Shape::entry) {
+        WeekTimelineBlockModel block;
+        block.title = QStringLiteral("Website");
+        WeekTimelinePainter::paintBlock(painter, shapeRect, block, theme, focused);
+    } else {
+        WeekTimelinePainter::paintPlaceholder(painter, shapeRect, QStringLiteral("09:00 – 10:00"), theme, focused);
+    }
+    return image;
+}
+
+// What a focus ring of `ring` over `under` leaves on a pixel it covers whole.
+QColor ringOver(const QColor &under, const QColor &ring)
+{
+    const auto mix = [](int a, int b) {
+        return int(std::lround(a * (1 - FocusRing::opacity) + b * FocusRing::opacity));
+    };
+    return QColor(mix(under.red(), ring.red()), mix(under.green(), ring.green()), mix(under.blue(), ring.blue()));
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shape)
+
+// The week timeline's focus rings are drawn in the readable accent, as every other focus ring: a
+// dark accent on the dark theme would hide the keyboard's place.
+class WeekTimelinePainterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void focusRingsUseTheReadableAccent_data()
+    {
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<Theme>("theme");
+        // Only where the readable accent differs from the accent does the row tell them apart.
+        for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
+            for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases) {
+                Theme theme = Theme::defaultTheme();
+                theme.appearance = appearance;
+                theme.accent = color(accent);
+                if (theme.readableAccent(theme.scheme()) == theme.accent)
+                    continue;
+                QTest::addRow("entry, %s %s", appearanceName, accentName) << Shape::entry << theme;
+                QTest::addRow("placeholder, %s %s", appearanceName, accentName) << Shape::placeholder << theme;
+            }
+        }
+    }
+
+    void focusRingsUseTheReadableAccent()
+    {
+        QFETCH(Shape, shape);
+        QFETCH(Theme, theme);
+        const QImage plain = painted(shape, theme, false);
+        const QImage focused = painted(shape, theme, true);
+        // The left edge halfway down: the ring's pixel column, clear of corners and texts.
+        const QPoint edge(int(shapeRect.left()), int(shapeRect.center().y()));
+        const QColor under = plain.pixelColor(edge);
+        const QColor seen = focused.pixelColor(edge);
+        const QColor readable = ringOver(under, theme.readableAccent(theme.scheme()));
+        QVERIFY2(distance(seen, readable) <= 3,
+                 qPrintable(QStringLiteral("%1, readable ring %2, plain accent ring %3")
+                                .arg(seen.name(), readable.name(), ringOver(under, theme.accent).name())));
+    }
+};
+
+TICKWELL_TEST(WeekTimelinePainterTest)
+#include "WeekTimelinePainterTest.moc"
