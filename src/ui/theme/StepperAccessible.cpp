@@ -1,7 +1,8 @@
 #include "StepperAccessible.h"
 
+#include "AccessibleTextSlice.h"
+
 #include <QWidget>
-#include <algorithm>
 
 StepperAccessible::StepperAccessible(QWidget *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
 
@@ -44,11 +45,7 @@ void StepperAccessible::doAction(const QString &name)
 
 QString StepperAccessible::text(int startOffset, int endOffset) const
 {
-    const QString value = valueText();
-    // The bridge asks for the whole text with an end of −1.
-    const qsizetype end = endOffset < 0 ? value.size() : std::min<qsizetype>(endOffset, value.size());
-    const qsizetype start = std::clamp<qsizetype>(startOffset, 0, end);
-    return value.mid(start, end - start);
+    return accessibleTextSlice(valueText(), startOffset, endOffset);
 }
 
 void StepperAccessible::selection(int, int *startOffset, int *endOffset) const

@@ -1,7 +1,8 @@
 #include "TimeFieldAccessible.h"
 
+#include "AccessibleTextSlice.h"
+
 #include <QLineEdit>
-#include <algorithm>
 
 namespace {
 
@@ -90,11 +91,7 @@ void TimeFieldAccessible::selection(int selectionIndex, int *startOffset, int *e
 
 QString TimeFieldAccessible::text(int startOffset, int endOffset) const
 {
-    const QString text = fieldText();
-    // The bridge asks for the whole text with an end of −1.
-    const qsizetype end = endOffset < 0 ? text.size() : std::min<qsizetype>(endOffset, text.size());
-    const qsizetype start = std::clamp<qsizetype>(startOffset, 0, end);
-    return text.mid(start, end - start);
+    return accessibleTextSlice(fieldText(), startOffset, endOffset);
 }
 
 void TimeFieldAccessible::removeSelection(int selectionIndex)
