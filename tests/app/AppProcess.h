@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <memory>
 
@@ -64,6 +65,19 @@ private:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
 };
+
+// Waits until the process's standard error, gathered into `seen`, holds `text`: a busy machine may
+// take its time to start and to hand a message on.
+inline bool waitForStandardError(QProcess &process, QString &seen, const QString &text, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor(
+               [&] {
+                   seen += QString::fromUtf8(process.readAllStandardError());
+                   return seen.contains(text) || process.state() == QProcess::NotRunning;
+               },
+               timeoutMs)
+           && seen.contains(text);
+}
 
 // Ends a running application the way the session does.
 inline int terminate(QProcess &process)

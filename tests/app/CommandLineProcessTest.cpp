@@ -92,10 +92,13 @@ private slots:
             QCOMPARE(later->exitCode(), 0);
             QVERIFY(!later->readAllStandardOutput().isEmpty());
         }
-        QTest::qWait(300);
+        // A real hand-over after them: once it has arrived, anything they had sent would have too.
+        auto handing = home.start({QStringLiteral("--quick-entry")});
+        QVERIFY(handing->waitForFinished(5000));
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("and quick entry")), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("Instance channel")), 1);
         QCOMPARE(terminate(*running), 0);
-        const QString log = QString::fromUtf8(running->readAllStandardError());
-        QVERIFY2(!log.contains(QStringLiteral("Instance channel")), qPrintable(log));
     }
 
     void unknownOptionsAreNamedAndTheLaunchGoesOn_data()
@@ -141,10 +144,9 @@ private slots:
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(warnings(later->readAllStandardError()),
                  QStringList{QStringLiteral("tickwell: ignoring unknown option --foo; see --help")});
-        QTest::qWait(300);
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("and quick entry")), qPrintable(log));
         QCOMPARE(terminate(*running), 0);
-        const QString log = QString::fromUtf8(running->readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("and quick entry")), qPrintable(log));
     }
 };
 
