@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "TestRegistry.h"
 #include "prefs/BundleInfo.h"
+#include "shell/InstanceChannel.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,13 +16,13 @@ private slots:
     {
         AppHome home;
         auto running = home.start();
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         QVERIFY(running->state() == QProcess::Running);
 
         for (const QStringList &arguments : {QStringList{QStringLiteral("tickwell://pair?host=sync.example&token=t")},
                                              QStringList{QStringLiteral("--quick-entry")}, QStringList{}}) {
             auto later = home.start(arguments);
-            QVERIFY(later->waitForFinished(5000));
+            QVERIFY(later->waitForFinished(processWaitMs));
             QCOMPARE(later->exitStatus(), QProcess::NormalExit);
             QCOMPARE(later->exitCode(), 0);
         }
@@ -86,7 +87,7 @@ private slots:
         AppHome home;
         auto running = home.start();
         // The lock is taken before the model starts: the signal arrives while it is starting.
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         QCOMPARE(terminate(*running), 0);
     }
 
@@ -100,7 +101,8 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             QProcess *ended = nullptr;
-            while (!ended && timer.elapsed() < 4000) {
+            // A later start waits for the first to answer for as long as the hand-over window.
+            while (!ended && timer.elapsed() < InstanceChannel::handOverWindow.count() + 20000) {
                 for (QProcess *process : {first.get(), second.get()}) {
                     if (process->waitForFinished(20))
                         ended = process;
