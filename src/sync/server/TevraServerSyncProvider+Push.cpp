@@ -20,6 +20,20 @@ using Row = std::shared_ptr<StoredTevraSyncRecord>;
 constexpr SyncRecordKind kindOrder[] = {SyncRecordKind::client, SyncRecordKind::project, SyncRecordKind::task,
                                         SyncRecordKind::entry,  SyncRecordKind::break_,  SyncRecordKind::dayOff};
 
+// The server holds no record under the id, whether its status or its message says so.
+bool saysNotFound(const PushResult &result)
+{
+    const auto reads = [](const QString &text) {
+        QString letters;
+        for (const QChar c : text) {
+            if (c.isLetter())
+                letters.append(c.toLower());
+        }
+        return letters == QLatin1String("notfound");
+    };
+    return reads(result.status) || reads(result.message.value_or(QString()));
+}
+
 } // namespace
 
 TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID)
@@ -166,6 +180,9 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
                 if (const auto stamp = parseServerDate(*result.updatedAt))
                     stamps[sent->kind].insert(sent->localID, *stamp);
             }
+        } else if (sent->isDeletion && saysNotFound(result)) {
+            // Gone from the server, or never there: nothing is left to delete.
+            ctx.deleteRecord(row);
         } else if (result.status == QLatin1String("rejected")) {
             if (result.message)
                 rejections.append(*result.message);

@@ -286,26 +286,33 @@ private slots:
 
     void deletionResults_data()
     {
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<bool>("rowLeft");
-        QTest::newRow("applied removes the row") << "applied" << false;
-        QTest::newRow("rejected keeps it pending") << "rejected" << true;
-        QTest::newRow("unknown status keeps it pending") << "skipped" << true;
+        QTest::newRow("applied removes the row") << QJsonObject{{"status", "applied"}} << false;
+        QTest::newRow("rejected keeps it pending") << QJsonObject{{"status", "rejected"}} << true;
+        QTest::newRow("unknown status keeps it pending") << QJsonObject{{"status", "skipped"}} << true;
+        QTest::newRow("rejected as not found removes the row")
+            << QJsonObject{{"status", "rejected"}, {"message", "Not found"}} << false;
+        QTest::newRow("a not-found status removes the row") << QJsonObject{{"status", "not_found"}} << false;
     }
     void deletionResults()
     {
-        QFETCH(QString, status);
+        QFETCH(QJsonObject, result);
+        QFETCH(bool, rowLeft);
         ServerSyncScene s;
         const QUuid id = QUuid::createUuid();
         putRow(s, SyncRecordKind::entry, id, 12, true);
         s.context().save();
-        s.server.overrideResult(QStringLiteral("delete:entry:") + uuidUpper(id), QJsonObject{{"status", status}});
+        s.server.overrideResult(QStringLiteral("delete:entry:") + uuidUpper(id), result);
         s.sync();
         const auto row = s.provider->syncRecord({SyncRecordKind::entry, id});
-        QTEST(bool(row), "rowLeft");
+        QCOMPARE(bool(row), rowLeft);
         if (row) {
             QVERIFY(row->isDirty());
             QVERIFY(row->isDeletionPending());
+        } else {
+            // Done: no error that would come back at every run.
+            QCOMPARE(s.provider->lastError(), std::nullopt);
         }
     }
 
@@ -361,20 +368,28 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<bool>("answerLost");
         QTest::addColumn<bool>("deletedWhileOut");
-        QTest::newRow("deleted while its create is out") << true << false << true;
-        QTest::newRow("deleted while its create is out, the answer lost") << true << true << true;
-        QTest::newRow("deleted after the answer to its create was lost") << true << true << false;
-        QTest::newRow("never sent: only its row goes") << false << false << false;
+        QTest::addColumn<bool>("restartedToAServerWithoutIt");
+        QTest::newRow("deleted while its create is out") << true << false << true << false;
+        QTest::newRow("deleted while its create is out, the answer lost") << true << true << true << false;
+        QTest::newRow("deleted after the answer to its create was lost") << true << true << false << false;
+        QTest::newRow("never sent: only its row goes") << false << false << false << false;
+        // After a restart the deletion goes out; the server answers that it never held the record.
+        QTest::newRow("never sent, deleted after a restart") << false << false << false << true;
     }
     void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack()
     {
         QFETCH(bool, sent);
         QFETCH(bool, answerLost);
         QFETCH(bool, deletedWhileOut);
+        QFETCH(bool, restartedToAServerWithoutIt);
         ServerSyncScene s;
+        s.server.notFoundForUnheldDeletions = restartedToAServerWithoutIt;
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
         const QUuid id = entry->id();
+        // A new provider, as after a restart: it cannot tell that the create never went out.
+        if (restartedToAServerWithoutIt)
+            s.makeProvider();
         if (sent) {
             // The server applies the create either way; a lost answer fails the run at the timeout.
             if (answerLost)
@@ -405,8 +420,8 @@ private slots:
         QVERIFY(!stored || stored->deleted);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
-        if (!sent)
-            QVERIFY(s.server.requestsTo("v1/sync/push").isEmpty());
+        // Settled by the first run: nothing goes out again.
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), sent ? 2 : restartedToAServerWithoutIt ? 1 : 0);
     }
 };
 
