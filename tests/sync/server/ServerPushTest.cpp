@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
 #include <QJsonArray>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
@@ -42,6 +45,16 @@ std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind
     auto row = StoredTevraSyncRecord::init(s.host.profileID, kind, id, rev, true, deletion);
     s.context().insert(row);
     return row;
+}
+
+// An entry whose create the server applied while its answer was lost: its revision is unknown here.
+std::shared_ptr<StoredEntry> entryOfLostAnswer(ServerSyncScene &s, const QString &notes)
+{
+    const auto entry = s.entry(notes);
+    s.save();
+    s.server.applyThenHangNext();
+    s.sync(); // fails at the timeout
+    return entry;
 }
 
 void breakTable(ServerSyncScene &s, const QString &table)
@@ -264,7 +277,7 @@ private slots:
         if (editDuringRequest) {
             s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QVERIFY(s.server.http().waitForRequests(1));
+            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
             s.provider->scheduleSync(); // a local edit's generation step
             awaitTask(std::move(run));
         } else {
@@ -422,6 +435,73 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
         // Settled by the first run: nothing goes out again.
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), sent ? 2 : restartedToAServerWithoutIt ? 1 : 0);
+    }
+
+    void aBrokenFeedHoldsBackOnlyChangesOfUnknownRevision_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("feed");
+        QTest::addColumn<bool>("deletion");
+        const QList<QPair<QString, FakeHttpServer::Reply>> faults = {
+            {"status 500", FakeHttpServer::Reply::json(500, "{}")},
+            {"a hang", FakeHttpServer::Reply::hang()},
+            {"a malformed page", FakeHttpServer::Reply::json(200, "{\"clients\": []}")}};
+        for (const auto &[name, reply] : faults) {
+            QTest::newRow(qPrintable(name + QStringLiteral(", an edit waits"))) << reply << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", a deletion waits"))) << reply << true;
+        }
+    }
+    void aBrokenFeedHoldsBackOnlyChangesOfUnknownRevision()
+    {
+        QFETCH(FakeHttpServer::Reply, feed);
+        QFETCH(bool, deletion);
+        ServerSyncScene s;
+        const auto known = s.entry(QStringLiteral("known"));
+        s.save();
+        s.sync();
+        const auto lost = entryOfLostAnswer(s, QStringLiteral("lost"));
+        const QUuid lostID = lost->id();
+        if (deletion)
+            s.remove(lost);
+        else
+            lost->setNotes(QStringLiteral("lost, changed"));
+        known->setNotes(QStringLiteral("known, changed"));
+        const auto added = s.entry(QStringLiteral("added"));
+        s.save();
+
+        s.server.scriptNext("v1/sync/changes", feed);
+        const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(s.provider->lastError().has_value());
+        // The broken feed is asked once; what needs no revision from it reached the server.
+        QCOMPARE(s.server.requestsTo("v1/sync/changes").size(), feedRequests + 1);
+        QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
+        QVERIFY(s.server.record("entry", uuidUpper(added->id())).has_value());
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()),
+                 QStringList{QStringLiteral("entry:") + lostID.toString(QUuid::WithoutBraces)});
+        const auto waiting = s.server.record("entry", uuidUpper(lostID));
+        QVERIFY(!waiting->deleted);
+        QCOMPARE(waiting->fields.value("notes").toString(), "lost");
+
+        s.sync();
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.server.record("entry", uuidUpper(lostID))->deleted, deletion);
+    }
+
+    void aFailedPushStillShowsWhatThePullBeforeItStored()
+    {
+        ServerSyncScene s;
+        s.remove(entryOfLostAnswer(s, QStringLiteral("lost")));
+        const QUuid remote = QUuid::createUuid();
+        s.server.serverUpsert("entry", ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote));
+        const int reloads = s.host.reloads;
+        s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(500, "{}"));
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == remote)), qint64(1));
+        QCOMPARE(s.host.reloads, reloads + 1);
     }
 };
 
