@@ -339,7 +339,7 @@ public:
     static QColor goalColor(double tracked, double expected);
     QSet<QDateTime> selectedWeekDeficitDays();
     QHash<QDateTime, double> selectedWeekTrackedSecondsByDay();
-    // Over the selected week's visible days only.
+    // Over every day of the selected week: time recorded on a hidden weekday counts too.
     double selectedWeekTrackedSeconds();
 
     // ---- Days off (AppModel+DaysOff.cpp) ----
@@ -351,6 +351,7 @@ public:
     void removeDayOff(const QDateTime &date);
     // Gives days off stored without an amount the daily target, saved without sync reporting.
     void convertDayOffAmounts();
+    // The day's goal less its time off, at least 0; a hidden weekday has no goal.
     double remainingDaySecondsAfterDayOff(const QDateTime &date);
     QString dayOffTitle(const QDateTime &date);
     QString dayOffAmountShort(const QDateTime &date);
@@ -365,6 +366,10 @@ public:
     static constexpr int maximumHiddenWeekdays = 6;
     // The week's days, Monday first, without the hidden weekdays.
     QList<QDateTime> visibleDays(const Week &week) const;
+    // The visible days and every hidden day that holds entries, in the week's order: the week's
+    // columns, so that recorded time is never out of sight.
+    QList<QDateTime> shownDays(const Week &week);
+    bool isHiddenWeekday(const QDateTime &day) const;
     void selectDay(const QDateTime &date);
     void selectToday();
     // The Today command: the current month in month view, otherwise today (made visible in week view).
