@@ -69,7 +69,7 @@ QList<QuickCommandResult> profileRows(const QString &argument, const QuickComman
 
 } // namespace
 
-QList<QuickCommandKind> quickCommandSuggestions(const QString &query)
+QList<QuickCommandKind> quickCommandSuggestions(const QString &query, const QuickCommandContext &context)
 {
     const QString trimmed = trimmedOfHorizontalSpace(query);
     QList<QuickCommandKind> kinds;
@@ -78,15 +78,22 @@ QList<QuickCommandKind> quickCommandSuggestions(const QString &query)
     if (trimmed.isEmpty())
         return kinds;
 
-    QList<std::pair<int, QuickCommandKind>> scored;
+    // Keywords first, then the rows' shown titles ("/week" finds "Open Weekly Overview").
+    QList<std::pair<int, QuickCommandKind>> byKeyword;
+    QList<std::pair<int, QuickCommandKind>> byTitle;
     for (const QuickCommandKind kind : std::as_const(kinds)) {
         if (const auto score = fuzzyMatchScore(trimmed, quickCommandKeyword(kind)))
-            scored.append({*score, kind});
+            byKeyword.append({*score, kind});
+        else if (const auto titleScore = fuzzyMatchScore(trimmed, quickCommandResult(kind, context).title))
+            byTitle.append({*titleScore, kind});
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<QuickCommandKind> suggestions;
-    for (const auto &[score, kind] : std::as_const(scored))
-        suggestions.append(kind);
+    for (auto *scored : {&byKeyword, &byTitle}) {
+        std::stable_sort(scored->begin(), scored->end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[score, kind] : std::as_const(*scored))
+            suggestions.append(kind);
+    }
     return suggestions;
 }
 
@@ -97,7 +104,7 @@ QList<QuickCommandResult> quickCommandResults(const QuickCommandInput &input, co
         return {};
     case QuickCommandInput::Type::choosingCommand: {
         QList<QuickCommandResult> rows;
-        for (const QuickCommandKind kind : quickCommandSuggestions(input.query)) {
+        for (const QuickCommandKind kind : quickCommandSuggestions(input.query, context)) {
             if (kind != QuickCommandKind::stop || context.hasRunningTimer)
                 rows.append(quickCommandResult(kind, context));
         }
