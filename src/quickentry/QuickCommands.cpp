@@ -24,6 +24,16 @@ QString trimmedOfHorizontalSpace(const QString &text)
     return text.mid(first, last - first);
 }
 
+// Whether the text from the start of one of the title's words on begins with the query, case ignored.
+bool hasWordStartingWith(const QString &title, const QString &query)
+{
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if ((i == 0 || title.at(i - 1).isSpace()) && QStringView(title).mid(i).startsWith(query, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString syncSubtitle(const QuickCommandContext &context)
 {
     if (!context.canSync)
@@ -78,23 +88,22 @@ QList<QuickCommandKind> quickCommandSuggestions(const QString &query, const Quic
     if (trimmed.isEmpty())
         return kinds;
 
-    // Keywords first, then the rows' shown titles ("/week" finds "Open Weekly Overview").
+    // Keywords first, by score; then, in listing order, the rows whose shown title has a word that
+    // starts with the query ("/week" finds "Open Weekly Overview").
     QList<std::pair<int, QuickCommandKind>> byKeyword;
-    QList<std::pair<int, QuickCommandKind>> byTitle;
+    QList<QuickCommandKind> byTitle;
     for (const QuickCommandKind kind : std::as_const(kinds)) {
         if (const auto score = fuzzyMatchScore(trimmed, quickCommandKeyword(kind)))
             byKeyword.append({*score, kind});
-        else if (const auto titleScore = fuzzyMatchScore(trimmed, quickCommandResult(kind, context).title))
-            byTitle.append({*titleScore, kind});
+        else if (hasWordStartingWith(quickCommandResult(kind, context).title, trimmed))
+            byTitle.append(kind);
     }
+    std::stable_sort(byKeyword.begin(), byKeyword.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<QuickCommandKind> suggestions;
-    for (auto *scored : {&byKeyword, &byTitle}) {
-        std::stable_sort(scored->begin(), scored->end(),
-                         [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (const auto &[score, kind] : std::as_const(*scored))
-            suggestions.append(kind);
-    }
-    return suggestions;
+    for (const auto &[score, kind] : std::as_const(byKeyword))
+        suggestions.append(kind);
+    return suggestions + byTitle;
 }
 
 QList<QuickCommandResult> quickCommandResults(const QuickCommandInput &input, const QuickCommandContext &context)

@@ -12,7 +12,8 @@
 // gives. Pure functions of their arguments and the string table.
 
 // The commands whose keyword fits the query, best first (equal scores in listing order), then those
-// whose row title (as `context` shows it) fits it; every command for a query of spaces.
+// whose row title (as `context` shows it) has a word the query starts; every command for a query of
+// spaces.
 QList<QuickCommandKind> quickCommandSuggestions(const QString &query, const QuickCommandContext &context);
 
 // The rows of the palette, in display order. "stop" shows only while a timer runs; "switch" with

@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("a title's word") << "week" << true << QStringList{"stats"};
         QTest::newRow("a title's word, any case") << "Overview" << true << QStringList{"stats"};
         QTest::newRow("keywords before titles") << "pro" << true << QStringList{"projects", "switch"};
+        QTest::newRow("from a title's word on") << "weekly ov" << true << QStringList{"stats"};
+        QTest::newRow("a title's words in their order only") << "overview weekly" << true << QStringList();
     }
 
     void choosingRowsFollowTheQuery()
