@@ -49,15 +49,10 @@ public:
     {
         m_windowManager.setProcessEnvironment(environment());
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        // Its own window, never mapped, tells that it manages the screen.
+        // The desktops it announces tell that it manages the screen (without one, none).
         return m_windowManager.waitForStarted(appearsWithinMs)
-               && QTest::qWaitFor(
-                   [this] {
-                       return !xdotool(
-                                   {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Openbox$")})
-                                   .isEmpty();
-                   },
-                   appearsWithinMs);
+               && QTest::qWaitFor([this] { return xdotool({QStringLiteral("get_num_desktops")}).toInt() > 0; },
+                                  appearsWithinMs);
     }
     QString busAddress() const { return m_bus.address(); }
     // Tray icons registered so far; a launch's icon is the last thing its start-up does.

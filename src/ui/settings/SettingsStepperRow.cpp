@@ -21,9 +21,12 @@ SettingsStepperRow::SettingsStepperRow(const QString &label, const QString &iden
     : QWidget(parent),
       m_label(new ThemedLabel(label, TextStyle::body)),
       m_value(new ThemedLabel(TextStyle::body, TextLevel::secondary)),
+      // Made before the stepper, so it comes before it in the Tab order once typing is allowed.
+      m_field(new QLineEdit),
       m_stepper(new SettingsStepper)
 {
     m_value->setObjectName(identifier + QStringLiteral(".value"));
+    m_field->hide();
     m_stepper->setObjectName(identifier);
     m_stepper->setAccessibleName(label);
     m_label->setBuddy(m_stepper);
@@ -37,6 +40,7 @@ SettingsStepperRow::SettingsStepperRow(const QString &label, const QString &iden
     layout->addWidget(m_label);
     layout->addStretch();
     layout->addWidget(m_value);
+    layout->addWidget(m_field);
     layout->addWidget(m_stepper);
     column->addLayout(layout);
 
@@ -45,9 +49,8 @@ SettingsStepperRow::SettingsStepperRow(const QString &label, const QString &iden
 
 void SettingsStepperRow::allowTyping()
 {
-    if (m_field)
+    if (m_refusal)
         return;
-    m_field = new QLineEdit(this);
     ThemedTextFieldStyle::apply(m_field);
     m_field->setObjectName(m_value->objectName());
     m_value->setObjectName(QString());
@@ -55,11 +58,9 @@ void SettingsStepperRow::allowTyping()
     m_field->setAlignment(Qt::AlignRight);
     m_field->setFixedWidth(fieldWidth);
     m_field->setText(m_value->text());
-    auto *row = static_cast<QHBoxLayout *>(layout()->itemAt(0)->layout());
-    row->replaceWidget(m_value, m_field);
+    m_field->show();
     m_value->hide();
     m_label->setBuddy(m_field);
-    setTabOrder(m_field, m_stepper);
     m_refusal = new ThemedLabel(TextStyle::caption, TextLevel::secondary, this);
     m_refusal->setObjectName(m_field->objectName() + QStringLiteral(".refusal"));
     m_refusal->setWordWrap(true);
@@ -92,11 +93,10 @@ void SettingsStepperRow::setValueText(const QString &text)
 {
     m_value->setText(text);
     m_stepper->setValueText(text);
-    if (m_field)
-        m_field->setText(text);
+    m_field->setText(text);
 }
 
 QString SettingsStepperRow::valueText() const
 {
-    return m_field ? m_field->text() : m_value->text();
+    return m_refusal ? m_field->text() : m_value->text();
 }

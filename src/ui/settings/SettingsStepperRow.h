@@ -23,7 +23,8 @@ public:
     // Lets the value be typed as well: it shows in a text field (named as the value would be), a
     // Tab stop before the stepper, which hands its text to `typed` on Return or when left.
     void allowTyping();
-    QLineEdit *valueField() const { return m_field; }
+    // The text field once typing is allowed, else none.
+    QLineEdit *valueField() const { return m_refusal ? m_field : nullptr; }
     // Why a typed text was not taken, under the row; empty hides it. The text stays for mending.
     void setRefusal(const QString &text);
     QString refusal() const;
@@ -35,7 +36,8 @@ signals:
 private:
     ThemedLabel *m_label;
     ThemedLabel *m_value;
+    QLineEdit *m_field;
     SettingsStepper *m_stepper;
-    QLineEdit *m_field = nullptr;
+    // Made by allowTyping.
     ThemedLabel *m_refusal = nullptr;
 };
