@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppModel;
+class StoreContext;
 class QTimer;
 
 // The application model's one backup service: automatic backups of every profile into
@@ -50,6 +51,7 @@ public:
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    std::optional<QString> newestAutomaticBackup() const override;
     bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
 
@@ -64,8 +66,9 @@ private:
     // the error of `failureKey` (with the folder) when the copy cannot be written.
     QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
                                            QString failureKey);
-    // Wipes, rebuilds, fills in day-off amounts and commits in one save; on any failure everything is
-    // rolled back and the error thrown.
+    // Wipes `context`, rebuilds it from the document, fills in day-off amounts and commits in one save.
+    void rebuildStore(StoreContext &context, const BackupIO::Backup &document);
+    // Rebuilds the active store; on any failure everything is rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);
     // Reloads what the views show from the store after a restore, whatever its outcome.
     void refreshModel();

@@ -72,6 +72,12 @@ public:
         QString message;
         bool operator==(const StoreRecovery &) const = default;
     };
+    // A message that asks nothing, such as what a restore begun from an alert brought back.
+    struct Notice {
+        QString title;
+        QString message;
+        bool operator==(const Notice &) const = default;
+    };
     // Transient state the views show.
     struct PendingState {
         std::optional<IdleEvent> idle;
@@ -80,6 +86,7 @@ public:
         std::optional<StoreRecovery> storeRecovery;
         // Why the settings read at start-up were reset, and where what could not be read is kept.
         std::optional<QString> settingsReset;
+        std::optional<Notice> notice;
         bool operator==(const PendingState &) const = default;
     };
     // The settings window's selection.
@@ -225,6 +232,10 @@ public:
     // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
     // and then the statistics window close at the end.
     void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
+    // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
+    // stands in for, and follows it as after a switch. Throws AppError when it could not: the
+    // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names.
+    QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill);
     // Nothing for the active profile or one being removed.
     void switchProfile(const QUuid &id) override;
     // Registers a new local profile (written at once), asks for a switch to it and returns it

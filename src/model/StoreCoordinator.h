@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,12 @@ public:
     // items, the stores folder and the registry. An empty in-memory store stays open. The task ends
     // when the keychain items are deleted.
     QCoro::Task<> eraseAllProfiles();
+
+    // While the active store stands in for a file that failed to open: moves that file and its
+    // companions aside (kept as "<name>.damaged"), makes a new store in their place, has `fill` put
+    // records there and save them, and makes it the open store. A failure of any step puts the
+    // damaged files back, keeps the stand-in open and is thrown (AppError). Gives the kept files.
+    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
 
     // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.
     bool writeRegistry();

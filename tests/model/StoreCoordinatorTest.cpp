@@ -8,6 +8,7 @@
 #include "model/StoredClient.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
@@ -133,6 +134,99 @@ private slots:
         QCOMPARE(readFile(path), garbage);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QCOMPARE(coordinator.registry(), registry);
+    }
+
+    // A store that failed to open is replaced by a new one in its place only as a whole: the
+    // damaged files are kept under names of their own, or, when the new store is not filled, put back.
+    void aDamagedStoreIsReplacedWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QStringList>("damagedFiles");
+        QTest::addColumn<QStringList>("earlierCopies");
+        QTest::addColumn<bool>("fillFails");
+        QTest::addColumn<QString>("keptSuffix");
+        const QStringList mainFile{QString()};
+        QTest::newRow("unreadable file") << mainFile << QStringList() << false << QStringLiteral(".damaged");
+        QTest::newRow("an earlier damaged copy stays")
+            << mainFile << QStringList{QStringLiteral(".damaged")} << false << QStringLiteral(".damaged-2");
+        // The launch keeps copies of such a log as "-wal.damaged" and "-shm.damaged".
+        QTest::newRow("a log without its file") << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")}
+                                                << QStringList() << false << QStringLiteral(".damaged-2");
+        QTest::newRow("the new store is not filled") << mainFile << QStringList() << true << QString();
+    }
+    void aDamagedStoreIsReplacedWholeOrNotAtAll()
+    {
+        QFETCH(QStringList, damagedFiles);
+        QFETCH(QStringList, earlierCopies);
+        QFETCH(bool, fillFails);
+        QFETCH(QString, keptSuffix);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const StoreRegistry registry{
+            {{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}}, id};
+        registry.write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        for (const QString &suffix : damagedFiles)
+            writeFile(path + suffix, QByteArray(8192, '\x5a') + suffix.toUtf8());
+        for (const QString &suffix : earlierCopies)
+            writeFile(path + suffix, "earlier " + suffix.toUtf8());
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(coordinator.openError());
+        QSignalSpy installed(&coordinator, &StoreCoordinator::containerInstalled);
+
+        QStringList kept;
+        try {
+            kept = coordinator.replaceDamagedStore([fillFails](StoreContext &context) {
+                context.insert(StoredClient::init(QStringLiteral("Restored"), std::nullopt, QUuid::createUuid()));
+                if (fillFails)
+                    throw AppError::internal(QStringLiteral("the disk is full"));
+                context.save();
+            });
+            QVERIFY(!fillFails);
+        } catch (const AppError &error) {
+            QVERIFY(fillFails);
+            QCOMPARE(error.logDescription(), QStringLiteral("the disk is full"));
+        }
+
+        for (const QString &suffix : earlierCopies)
+            QCOMPARE(readFile(path + suffix), "earlier " + suffix.toUtf8());
+        if (fillFails) {
+            for (const QString &suffix : damagedFiles)
+                QCOMPARE(readFile(path + suffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QCOMPARE(installed.size(), 0);
+            QCOMPARE(QDir(f.storesPath()).entryList(QDir::Files).size(), damagedFiles.size() + earlierCopies.size());
+            return;
+        }
+        QStringList expected;
+        for (const QString &suffix : damagedFiles) {
+            expected << path + suffix + keptSuffix;
+            QCOMPARE(readFile(path + suffix + keptSuffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        }
+        QCOMPARE(kept, expected);
+        QVERIFY(!coordinator.openError());
+        QVERIFY(!coordinator.container().isInMemory());
+        QCOMPARE(installed.size(), 1);
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QCOMPARE(coordinator.registry(), registry);
+
+        // The next launch opens what was put in the damaged file's place.
+        StoreCoordinator again(f.options());
+        QVERIFY(!again.openError());
+        QCOMPARE(clientNames(again.context()), QStringList{QStringLiteral("Restored")});
+    }
+
+    void onlyAStandInIsReplaced()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        addClient(coordinator.context(), QStringLiteral("Acme"));
+        bool filled = false;
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 coordinator.replaceDamagedStore([&filled](StoreContext &) { filled = true; }));
+        QVERIFY(!filled);
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Acme")});
     }
 
     void retiredContainersAreReleasedOnTheirOwnSchedule()

@@ -114,6 +114,8 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
 {
     setObjectName(QStringLiteral("idle.question"));
     setWindowModality(Qt::WindowModal);
+    // Named in the window list and the title bar, as the alerts are; not the application's name.
+    setWindowTitle(localizedText(QStringLiteral("idle.question.title")));
     setFixedWidth(fixedWidth);
     // A window of its own inherits no palette from the window it asks over.
     applyThemeRoot(this, themeOf(parent));

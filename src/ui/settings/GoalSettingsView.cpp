@@ -64,6 +64,7 @@ GoalSettingsView::GoalSettingsView(AppModel &app, const SettingsServices &servic
     goal->addRow(m_binder->bind(mode, settingRow(QStringLiteral("pref.goalMode"), m_prefs, &Preferences::goalMode,
                                                  &Preferences::setGoalMode, &Preferences::goalModeChanged)));
     m_hours->setToolTip(text("settings.goal.minute_steps.help"));
+    m_hours->allowTyping();
     goal->addRow(m_hours);
     goal->addRow(m_days);
     auto *perDay = new QHBoxLayout(m_perDay);
@@ -99,6 +100,14 @@ GoalSettingsView::GoalSettingsView(AppModel &app, const SettingsServices &servic
     // Alt held at the moment of the step, from the mouse or the keyboard, steps single minutes.
     connect(m_hours, &SettingsStepperRow::stepped, this, [this](int direction, Qt::KeyboardModifiers modifiers) {
         m_model.stepWeeklyGoal(direction > 0, modifiers.testFlag(Qt::AltModifier));
+        m_hours->setRefusal(QString());
+    });
+    connect(m_hours, &SettingsStepperRow::typed, this, [this](const QString &typed) {
+        const Outcome outcome = m_model.setWeeklyGoalText(typed);
+        m_hours->setRefusal(outcome ? QString() : outcome.reasonText());
+        // Taken as it was shown already (say "38" for 38:00): the field shows the goal's own form.
+        if (outcome)
+            refresh();
     });
     connect(m_days, &SettingsStepperRow::stepped, this, [this](int direction) { m_model.stepWorkDays(direction > 0); });
     connect(m_breakAllowance, &SettingsStepperRow::stepped, this,

@@ -143,8 +143,7 @@ private slots:
         QTRY_VERIFY(s.tab->openAlert()
                     && s.tab->openAlert()->objectName() == QStringLiteral("settings.data.summaryAlert"));
         QCOMPARE(s.backups.restoredBytes, QList<QByteArray>{"{}"});
-        QCOMPARE(s.tab->openAlert()->informativeText(),
-                 localizedText(QStringLiteral("settings.data.restore.summary.one_many"), {"1", "3"}));
+        QCOMPARE(s.tab->openAlert()->informativeText(), ManualBackupFlow::summaryText(s.backups.summary));
     }
 
     void theTimerRunsOnlyWhileShown()
