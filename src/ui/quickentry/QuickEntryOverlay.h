@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskRestartDraft.h"
+#include "ui/editor/ValidationAnnouncer.h"
 
 #include <QWidget>
 #include <memory>
@@ -77,4 +78,5 @@ private:
     ThemedButton *m_helpButton = nullptr;
     int m_reportedHeight = -1;
     bool m_applyingTheme = false;
+    ValidationAnnouncer m_announcer{*this};
 };
