@@ -29,6 +29,9 @@ public:
 
     static constexpr int goalStepMinutes = 15;
     static constexpr int fineGoalStepMinutes = 1;
+    // The range the steps keep the goal in (Preferences::adjustWeeklyGoalHours): 1 to 80 hours.
+    static constexpr int minimumGoalMinutes = 60;
+    static constexpr int maximumGoalMinutes = 4800;
     static constexpr int minimumWorkDays = 1;
     static constexpr int maximumWorkDays = 7;
     static constexpr int maximumBreakAllowance = 180;

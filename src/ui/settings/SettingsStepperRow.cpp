@@ -33,10 +33,10 @@ SettingsStepperRow::SettingsStepperRow(const QString &label, const QString &iden
     connect(m_stepper, &SettingsStepper::stepped, this, &SettingsStepperRow::stepped);
 }
 
-void SettingsStepperRow::setValueText(const QString &text)
+void SettingsStepperRow::setValue(const AdjustableValue &value)
 {
-    m_value->setText(text);
-    m_stepper->setValueText(text);
+    m_value->setText(value.text);
+    m_stepper->setValue(value);
 }
 
 QString SettingsStepperRow::valueText() const

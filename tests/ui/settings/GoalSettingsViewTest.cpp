@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "RecordingSettingsServices.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 
@@ -90,9 +92,21 @@ private slots:
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:01"));
         QTest::keyClick(stepper, Qt::Key_Up);
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:16"));
-        QCOMPARE(stepper->valueText(), QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().text, QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().current, 38.16);
         QTest::keyClick(stepper, Qt::Key_Down);
         QCOMPARE(s.prefs.weeklyGoalHours(), 38.0 + 1.0 / 60);
+    }
+
+    // Every control is named, and each one that steps a value has that value as a number too: the
+    // hours, the days, the usual start and the break allowance.
+    void screenReadersReadEveryControl()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        QApplication::processEvents();
+        const QStringList findings = AccessibilityAudit::findings(s.view.get());
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
     }
 
     void theModeShowsItsRowsAndKeepsTheValues()
