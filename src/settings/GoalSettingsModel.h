@@ -30,7 +30,7 @@ public:
 
     static constexpr int goalStepMinutes = 15;
     static constexpr int fineGoalStepMinutes = 1;
-    // The weekly goal's bounds, as the stepper keeps them.
+    // The range the steps and typed hours keep the goal in (Preferences::adjustWeeklyGoalHours): 1 to 80 hours.
     static constexpr int minimumGoalMinutes = 60;
     static constexpr int maximumGoalMinutes = 4800;
     static constexpr int minimumWorkDays = 1;

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -132,9 +133,15 @@ void GoalSettingsView::refresh()
     m_onlyWorkedDays->setVisible(m_model.showsOnlyWorkedDays());
     m_goalFooter->setText(localizedText(m_model.goalFooterKey()));
     m_pace->setVisible(m_model.showsPace());
-    m_hours->setValueText(m_model.weeklyGoalText());
-    m_days->setValueText(m_model.workDaysText());
+    // Hours and minutes as the clock reads them (40.15 beside "40:15"), steps by minutes.
+    m_hours->setValue({clockNumber(std::round(m_prefs.weeklyGoalHours() * 60)),
+                       clockNumber(GoalSettingsModel::minimumGoalMinutes),
+                       clockNumber(GoalSettingsModel::maximumGoalMinutes), clockStep, m_model.weeklyGoalText()});
+    m_days->setValue({double(m_prefs.workDaysPerWeek()), GoalSettingsModel::minimumWorkDays,
+                      GoalSettingsModel::maximumWorkDays, 1, m_model.workDaysText()});
     m_perDayValue->setText(m_model.perDayText());
-    m_breakAllowance->setValueText(m_model.breakAllowanceText());
+    m_breakAllowance->setValue({clockNumber(m_prefs.breakAllowanceMinutes()), 0,
+                                clockNumber(GoalSettingsModel::maximumBreakAllowance), clockStep,
+                                m_model.breakAllowanceText()});
     m_usualStart->setSelection(m_model.usualStart());
 }

@@ -89,11 +89,11 @@ QString SettingsStepperRow::refusal() const
     return m_refusal && m_refusal->isVisibleTo(this) ? m_refusal->text() : QString();
 }
 
-void SettingsStepperRow::setValueText(const QString &text)
+void SettingsStepperRow::setValue(const AdjustableValue &value)
 {
-    m_value->setText(text);
-    m_stepper->setValueText(text);
-    m_field->setText(text);
+    m_value->setText(value.text);
+    m_stepper->setValue(value);
+    m_field->setText(value.text);
 }
 
 QString SettingsStepperRow::valueText() const

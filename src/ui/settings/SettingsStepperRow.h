@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/AdjustableAccessibility.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -16,7 +18,8 @@ class SettingsStepperRow : public QWidget
 public:
     SettingsStepperRow(const QString &label, const QString &identifier, QWidget *parent = nullptr);
 
-    void setValueText(const QString &text);
+    // The value, its text as the row shows it.
+    void setValue(const AdjustableValue &value);
     QString valueText() const;
     SettingsStepper *stepper() const { return m_stepper; }
 

@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "RecordingSettingsServices.h"
@@ -92,7 +93,8 @@ private slots:
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:01"));
         QTest::keyClick(stepper, Qt::Key_Up);
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:16"));
-        QCOMPARE(stepper->valueText(), QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().text, QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().current, 38.16);
         QTest::keyClick(stepper, Qt::Key_Down);
         QCOMPARE(s.prefs.weeklyGoalHours(), 38.0 + 1.0 / 60);
     }
@@ -132,6 +134,17 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s.view->hoursRow()->stepper());
         QTest::keyClick(s.view->hoursRow()->stepper(), Qt::Key_Up);
         QCOMPARE(field->text(), QStringLiteral("32:15"));
+    }
+
+    // Every control is named, and each one that steps a value has that value as a number too: the
+    // hours, the days, the usual start and the break allowance.
+    void screenReadersReadEveryControl()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        QApplication::processEvents();
+        const QStringList findings = AccessibilityAudit::findings(s.view.get());
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
     }
 
     void theModeShowsItsRowsAndKeepsTheValues()
