@@ -3,6 +3,7 @@
 #include "BackupFileWriter.h"
 #include "core/BackupFolderRetiring.h"
 #include "core/BackupServing.h"
+#include "model/StoreProfile.h"
 
 #include <functional>
 
@@ -12,9 +13,9 @@ class QTimer;
 
 // The application model's one backup service: automatic backups of every profile into
 // "<data folder>/Backups/<PROFILE UUID>/", the manual export of the active profile and the restore into
-// it behind a safety copy. Documents are built on the UI thread; encoding, compression, file work and a
-// restore's decoding run on the one BackupFileWriter it owns, which also retires the folders of removed
-// profiles. Main thread only.
+// it behind a safety copy. The active profile's documents are built on the UI thread; the reading of
+// other profiles' stores, encoding, compression, file work and a restore's decoding run on the one
+// BackupFileWriter it owns, which also retires the folders of removed profiles. Main thread only.
 class BackupService final : public BackupServing, public BackupFolderRetiring
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ public:
     std::function<void()> persistOverride;
 
 private:
+    QCoro::Task<std::optional<BackupIO::Backup>> profileDocument(StoreProfile profile);
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
