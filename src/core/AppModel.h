@@ -56,6 +56,7 @@ class StoredTask;
 class SyncProvider;
 class SyncProviderOwner;
 struct DateInterval;
+struct DefaultsFileSetAside;
 struct MonthData;
 
 // The one model of the application: it owns the active profile's store, holds the selection and
@@ -72,14 +73,20 @@ public:
         QString message;
         bool operator==(const StoreRecovery &) const = default;
     };
+    struct SettingsNotice {
+        QString title;
+        QString message;
+        bool operator==(const SettingsNotice &) const = default;
+    };
     // Transient state the views show.
     struct PendingState {
         std::optional<IdleEvent> idle;
         // The one error message; a new one replaces the last.
         std::optional<QString> errorMessage;
         std::optional<StoreRecovery> storeRecovery;
-        // Why the settings read at start-up were reset, and where what could not be read is kept.
-        std::optional<QString> settingsReset;
+        // Why the settings read at start-up were reset, or that a settings file damaged while the
+        // application ran was replaced by the settings it held; and where what could not be read is kept.
+        std::optional<SettingsNotice> settingsReset;
         bool operator==(const PendingState &) const = default;
     };
     // The settings window's selection.
@@ -90,6 +97,10 @@ public:
     };
     struct Options {
         LaunchEnvironment launch = LaunchEnvironment::current();
+        // Whether another copy of the application runs for this user, which then most likely
+        // holds the hot key (a start that could not check for a running instance goes on beside
+        // it); none does not ask.
+        std::function<bool()> anotherInstanceRuns = nullptr;
     };
 
     // Takes the open store and gives every property its initial value; the application's
@@ -191,12 +202,16 @@ public:
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
     // A settings file set aside or a registry that could not be read at start-up becomes the
-    // pending settings-reset notice, shown once.
+    // pending settings-reset notice, shown once; so does, from now on, a settings file that a change
+    // found damaged and replaced.
     void adoptSettingsReset();
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     bool storeIsStandIn() const override;
     // Fills an empty in-memory store with the demonstration data (not under the test runner).
     void seedSampleDataIfEmpty();
+    // Once the first window shows: on a first launch, an older own-server connection in the
+    // settings becomes the new profile's, and the profiles and the provider follow.
+    QCoro::Task<> takeOverLegacyConnection();
 
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
     void handlePreferenceSideEffect(Preferences::SideEffect effect);
@@ -537,6 +552,7 @@ private:
     OnboardingInputs onboardingInputs() const;
     void followOnboardingInputs();
     void setHotKeyRegistration(HotKeyRegistration registration);
+    void tellSettingsFileReplaced(const DefaultsFileSetAside &setAside);
 
     StoreContext &context() const;
     // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders
