@@ -56,6 +56,7 @@ class StoredTask;
 class SyncProvider;
 class SyncProviderOwner;
 struct DateInterval;
+struct DefaultsFileSetAside;
 struct MonthData;
 
 // The one model of the application: it owns the active profile's store, holds the selection and
@@ -72,7 +73,8 @@ public:
         QString message;
         bool operator==(const StoreRecovery &) const = default;
     };
-    // A message that asks nothing, such as what a restore begun from an alert brought back.
+    // A message that asks nothing: what a restore begun from an alert brought back, or why the
+    // settings were reset.
     struct Notice {
         QString title;
         QString message;
@@ -84,8 +86,9 @@ public:
         // The one error message; a new one replaces the last.
         std::optional<QString> errorMessage;
         std::optional<StoreRecovery> storeRecovery;
-        // Why the settings read at start-up were reset, and where what could not be read is kept.
-        std::optional<QString> settingsReset;
+        // Why the settings read at start-up were reset, or that a settings file damaged while the
+        // application ran was replaced by the settings it held; and where what could not be read is kept.
+        std::optional<Notice> settingsReset;
         std::optional<Notice> notice;
         bool operator==(const PendingState &) const = default;
     };
@@ -97,6 +100,10 @@ public:
     };
     struct Options {
         LaunchEnvironment launch = LaunchEnvironment::current();
+        // Whether another copy of the application runs for this user, which then most likely
+        // holds the hot key (a start that could not check for a running instance goes on beside
+        // it); none does not ask.
+        std::function<bool()> anotherInstanceRuns = nullptr;
     };
 
     // Takes the open store and gives every property its initial value; the application's
@@ -198,12 +205,16 @@ public:
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
     // A settings file set aside or a registry that could not be read at start-up becomes the
-    // pending settings-reset notice, shown once.
+    // pending settings-reset notice, shown once; so does, from now on, a settings file that a change
+    // found damaged and replaced.
     void adoptSettingsReset();
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     bool storeIsStandIn() const override;
     // Fills an empty in-memory store with the demonstration data (not under the test runner).
     void seedSampleDataIfEmpty();
+    // Once the first window shows: on a first launch, an older own-server connection in the
+    // settings becomes the new profile's, and the profiles and the provider follow.
+    QCoro::Task<> takeOverLegacyConnection();
 
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
     void handlePreferenceSideEffect(Preferences::SideEffect effect);
@@ -553,6 +564,7 @@ private:
     OnboardingInputs onboardingInputs() const;
     void followOnboardingInputs();
     void setHotKeyRegistration(HotKeyRegistration registration);
+    void tellSettingsFileReplaced(const DefaultsFileSetAside &setAside);
 
     StoreContext &context() const;
     // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders

@@ -310,7 +310,7 @@ StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString
     }
 
     // A first launch. Whether an older server connection is taken over needs the keychain, so
-    // completeStartUp decides it.
+    // takeOverLegacyConnection decides it once the first window shows.
     const StoreProfile profile =
         makeProfile(localizedText(QStringLiteral("profile.personal_name")), SyncProviderKind::local);
     m_firstLaunch = FirstLaunch{profile.id, dataFolder && storesFolder};
@@ -384,16 +384,34 @@ bool StoreCoordinator::writeRegistry()
 
 QCoro::Task<> StoreCoordinator::completeStartUp()
 {
-    if (const auto firstLaunch = std::exchange(m_firstLaunch, std::nullopt)) {
-        QPointer<StoreCoordinator> self(this);
-        if (co_await SyncConfig::hasLegacyServerConnection() && self)
-            setProfileKind(SyncProviderKind::tevraServer, firstLaunch->profileID);
-        if (firstLaunch->migratesLegacyKeys)
-            co_await SyncConfig::migrateLegacyKeys(firstLaunch->profileID);
-        if (!self)
-            co_return;
-    }
-    co_await loadCredentials(m_registry.activeID);
+    return loadCredentials(m_registry.activeID);
+}
+
+QCoro::Task<bool> StoreCoordinator::takeOverLegacyConnection()
+{
+    const auto firstLaunch = std::exchange(m_firstLaunch, std::nullopt);
+    // The keychain is asked only for settings that name an older connection: a new user's first
+    // start never waits on it, nor brings up a prompt to unlock it.
+    if (!firstLaunch || !SyncConfig::hasLegacySettings())
+        co_return false;
+    const QPointer<StoreCoordinator> self(this);
+    const QUuid id = firstLaunch->profileID;
+    // The user may have connected the profile, or removed it, while the keychain answered.
+    const auto stillLocal = [&self, id] {
+        const StoreProfile *profile = self ? self->m_registry.profile(id) : nullptr;
+        return profile && profile->kind == SyncProviderKind::local;
+    };
+    const bool connected = co_await SyncConfig::hasLegacyServerConnection();
+    if (!stillLocal())
+        co_return false;
+    if (firstLaunch->migratesLegacyKeys)
+        co_await SyncConfig::migrateLegacyKeys(id);
+    if (!connected || !stillLocal())
+        co_return false;
+    setProfileKind(SyncProviderKind::tevraServer, id);
+    if (m_registry.activeID == id)
+        co_await loadCredentials(id);
+    co_return self != nullptr;
 }
 
 QCoro::Task<> StoreCoordinator::loadCredentials(QUuid profileID)

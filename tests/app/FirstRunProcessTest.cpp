@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +37,24 @@ QString wizardTitle()
 QString mainWindowTitle()
 {
     return appDisplayName();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The settings file as JSON text, as any reader sees it.
+QJsonObject settingsObject(const QString &path)
+{
+    return QJsonDocument::fromJson(readFile(path)).object();
 }
 
 // The project and task names in the active profile's store, "project: task" sorted.
@@ -243,6 +263,59 @@ private slots:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QVERIFY(copy.readAll() == written);
         }
+    }
+
+    // The settings file damaged while the application runs, as a half-written sync or hand edit
+    // leaves it, then a view switch: the running application writes every setting it holds in the
+    // file's place, keeps the damaged file beside it and says so once; the next start opens the
+    // same profile, without the wizard.
+    void settingsDamagedWhileRunningAreWrittenAgain()
+    {
+        const TestDesktop &desktop = *m_desktop;
+        NewUser user(desktop);
+        QVERIFY(!EarlierUser::write(user.tree(), EarlierUser::Damage::none).isEmpty());
+        QVERIFY(user.launch());
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; }, appearsWithinMs),
+                 "the main window did not show");
+        // No window manager gives it the focus: the keys go where the user would have clicked.
+        const QString main = desktop.windowsTitled(mainWindowTitle()).value(0);
+        desktop.xdotool({QStringLiteral("windowfocus"), main});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == main; }, settleMs));
+
+        const QString settingsFile = user.tree().settingsFile();
+        const QJsonObject held = settingsObject(settingsFile);
+        QVERIFY(held.contains(QStringLiteral("storeRegistry")) && held.contains(QStringLiteral("hasOnboarded")));
+        const QByteArray damaged = readFile(settingsFile).left(40);
+        QVERIFY(writeFile(settingsFile, damaged));
+        desktop.press({QStringLiteral("ctrl+2")});
+        const QString noticeTitle = localizedText(QStringLiteral("settings_file.replaced.title"));
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(noticeTitle).size() == 1; }, settleMs),
+                 "no notice");
+        const QString notice = desktop.windowsTitled(noticeTitle).value(0);
+        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == notice; }, settleMs));
+        desktop.press({QStringLiteral("Return")});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.windowsTitled(noticeTitle).isEmpty(); }, settleMs));
+        QCOMPARE(user.terminate(), 0);
+
+        const QJsonObject written = settingsObject(settingsFile);
+        for (auto it = held.begin(); it != held.end(); ++it)
+            QVERIFY2(written.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(written.value(QStringLiteral("storeRegistry")), held.value(QStringLiteral("storeRegistry")));
+        QCOMPARE(written.value(QStringLiteral("mainWindowViewMode")), QJsonValue(QStringLiteral("week")));
+        QCOMPARE(readFile(settingsFile + QStringLiteral(".damaged")), damaged);
+
+        const qsizetype trayIcons = desktop.trayIconCount();
+        QVERIFY(user.launch());
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; }, appearsWithinMs),
+                 "the main window did not show");
+        QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
+        QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
+        QVERIFY(desktop.windowsTitled(localizedText(QStringLiteral("settings_file.reset.title"))).isEmpty());
+        QCOMPARE(user.terminate(), 0);
+        QVERIFY(user.settings().hasOnboarded());
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry);
+        QCOMPARE(registry->activeID, EarlierUser::profileID);
     }
 };
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(SyncProviderKind)
+
 namespace {
 
 // A data folder, empty defaults and credentials for one test.
@@ -106,12 +108,59 @@ private slots:
 
         StoreCoordinator coordinator(f.options());
         awaitTask(coordinator.completeStartUp());
+        QVERIFY(awaitTask(coordinator.takeOverLegacyConnection()));
         const StoreProfile profile = coordinator.registry().activeProfile();
         QCOMPARE(profile.kind, SyncProviderKind::tevraServer);
         QVERIFY(!profile.storeFileID);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("default.store"))));
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("From the old store")});
         QVERIFY(SyncConfig{profile.id}.hasServerConnection());
+    }
+
+    // The start-up of a new profile never waits on the keychain; the take-over of an older connection
+    // asks it only when the settings hold something of one, and the profile stays local while the
+    // keychain has not answered.
+    void firstLaunchAsksTheKeychainOnlyForALegacyConnection_data()
+    {
+        QTest::addColumn<QStringList>("legacyKeys");
+        QTest::addColumn<SyncProviderKind>("kind");
+        QTest::newRow("a new user") << QStringList() << SyncProviderKind::local;
+        QTest::newRow("an older cursor") << QStringList{QStringLiteral("sync.cursor")} << SyncProviderKind::local;
+        QTest::newRow("an older connection")
+            << QStringList{QStringLiteral("sync.baseURL"), QStringLiteral("sync.cursor")}
+            << SyncProviderKind::tevraServer;
+    }
+    void firstLaunchAsksTheKeychainOnlyForALegacyConnection()
+    {
+        QFETCH(QStringList, legacyKeys);
+        QFETCH(SyncProviderKind, kind);
+        EphemeralDefaults defaults;
+        QTemporaryDir folder;
+        FakeKeychain keychain;
+        const FakeKeychain::Key legacyToken{SyncConfig::keychainService(), QStringLiteral("api-token")};
+        keychain.items.insert(legacyToken, QStringLiteral("old-token"));
+        for (const QString &key : legacyKeys)
+            defaults.standard.setValue(key, QStringLiteral("https://sync.example.com"));
+        keychain.holdJobs = true;
+
+        StoreCoordinator coordinator(StoreCoordinator::Options{false, folder.path(), 10});
+        QVERIFY(coordinator.completeStartUp().isReady());
+        auto takeOver = coordinator.takeOverLegacyConnection();
+        QCOMPARE(keychain.reads > 0, !legacyKeys.isEmpty());
+        QCOMPARE(takeOver.isReady(), legacyKeys.isEmpty());
+        QCOMPARE(coordinator.registry().activeProfile().kind, SyncProviderKind::local);
+
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        QCOMPARE(awaitTask(std::move(takeOver)), kind == SyncProviderKind::tevraServer);
+        const StoreProfile profile = coordinator.registry().activeProfile();
+        QCOMPARE(profile.kind, kind);
+        QCOMPARE(StoreRegistry::load()->activeProfile().kind, kind);
+        // A token with nothing of its connection left in the settings stays where it is.
+        QCOMPARE(keychain.items.contains(legacyToken), legacyKeys.isEmpty());
+        QCOMPARE(SyncConfig{profile.id}.token().has_value(), !legacyKeys.isEmpty());
+        // Asked once.
+        QVERIFY(!awaitTask(coordinator.takeOverLegacyConnection()));
     }
 
     void unopenableFileFallsBackToMemoryAndStaysUntouched()

@@ -544,8 +544,8 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         text = pending.errorMessage.value_or(QString());
         break;
     case ContentDialog::settingsReset:
-        title = localizedText(QStringLiteral("settings_file.reset.title"));
-        text = pending.settingsReset.value_or(QString());
+        title = pending.settingsReset ? pending.settingsReset->title : QString();
+        text = pending.settingsReset ? pending.settingsReset->message : QString();
         break;
     case ContentDialog::notice:
         title = pending.notice ? pending.notice->title : QString();
