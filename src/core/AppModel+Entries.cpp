@@ -134,20 +134,16 @@ std::optional<QString> AppModel::changeRefusal(const std::shared_ptr<StoredProje
     return assignmentRefusal(*project, task, entry);
 }
 
-OutcomeWith<EntryTimeRange> AppModel::prepareEntryTimes(const QDateTime &day, const QDateTime &start,
-                                                        const std::optional<QDateTime> &end, const StoredEntry *entry)
+Outcome AppModel::prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry)
 {
-    if (!end && !isRunningStartAllowed(day, entry))
+    if (!times.endedAt && !isRunningStartAllowed(day, entry))
         return reportRefusal(textKey("entry.error.running_requires_today"));
-    const EntryTimeRange range(day, start, end);
-    if (range.endedAt && *range.endedAt <= range.startedAt)
+    if (times.endedAt && *times.endedAt <= times.startedAt)
         return reportRefusal(textKey("entry.error.same_start_and_end"));
     // This also ends an edited entry that ran; its new interval starts it again.
-    if (!end) {
-        if (const Outcome stopped = stopRunningEntries(); !stopped)
-            return stopped;
-    }
-    return range;
+    if (!times.endedAt)
+        return stopRunningEntries();
+    return Outcome::done();
 }
 
 Outcome AppModel::startTimer(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
@@ -198,13 +194,19 @@ Outcome AppModel::addEntry(const std::shared_ptr<StoredProject> &project, const 
                            const std::optional<QString> &notes, const QDateTime &day, const QDateTime &start,
                            const std::optional<QDateTime> &end, bool fromHome)
 {
-    if (const auto reason = changeRefusal(project, task.get(), !end, nullptr))
-        return Outcome::refused(*reason);
-    const auto range = prepareEntryTimes(day, start, end, nullptr);
-    if (!range)
-        return range.outcome();
+    return addEntry(project, task, notes, day, EntryTimeRange(day, start, end), fromHome);
+}
 
-    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), range->startedAt, range->endedAt, notes, fromHome);
+Outcome AppModel::addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                           const std::optional<QString> &notes, const QDateTime &day, const EntryTimeRange &times,
+                           bool fromHome)
+{
+    if (const auto reason = changeRefusal(project, task.get(), !times.endedAt, nullptr))
+        return Outcome::refused(*reason);
+    if (const Outcome prepared = prepareEntryTimes(day, times, nullptr); !prepared)
+        return prepared;
+
+    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(day), times.startedAt, times.endedAt, notes, fromHome);
     entry->setProject(project);
     entry->setTask(task);
     context().insert(entry);
@@ -216,17 +218,23 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
                               const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                               bool fromHome)
 {
+    return updateEntry(entry, project, task, notes, day, EntryTimeRange(day, start, end), fromHome);
+}
+
+Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                              const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                              const QDateTime &day, const EntryTimeRange &times, bool fromHome)
+{
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    if (const auto reason = changeRefusal(project, task.get(), !end, entry.get()))
+    if (const auto reason = changeRefusal(project, task.get(), !times.endedAt, entry.get()))
         return Outcome::refused(*reason);
-    const auto range = prepareEntryTimes(day, start, end, entry.get());
-    if (!range)
-        return range.outcome();
+    if (const Outcome prepared = prepareEntryTimes(day, times, entry.get()); !prepared)
+        return prepared;
 
     assignDetails(*entry, project, task, notes, fromHome);
     entry->setSpentDate(dayKey(day));
-    entry->setInterval(range->startedAt, range->endedAt);
+    entry->setInterval(times.startedAt, times.endedAt);
     return Outcome::ofSave(save());
 }
 

@@ -422,8 +422,9 @@ public:
     OutcomeWith<std::shared_ptr<StoredEntry>> startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry);
     // Ends the entry at now; an entry without a start is only saved.
     Outcome stopEntry(const std::shared_ptr<StoredEntry> &entry);
-    // `day` gives the calendar day, `start` and `end` their clock times; an end before the start
-    // lies on the next day; no end leaves the entry running.
+    // `day` gives the calendar day; `start` and `end` are composed on it by EntryTimeRange (an
+    // instant of the day is kept, another day's time counts by its clock time); no end leaves the
+    // entry running.
     Outcome addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
                      const std::optional<QString> &notes, const QDateTime &day, const QDateTime &start,
                      const std::optional<QDateTime> &end, bool fromHome);
@@ -431,6 +432,13 @@ public:
                         const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
                         const QDateTime &day, const QDateTime &start, const std::optional<QDateTime> &end,
                         bool fromHome);
+    // The same with the times already composed, as an editor that keeps unchanged times shows them.
+    Outcome addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
+                     const std::optional<QString> &notes, const QDateTime &day, const EntryTimeRange &times,
+                     bool fromHome);
+    Outcome updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
+                        const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                        const QDateTime &day, const EntryTimeRange &times, bool fromHome);
     // Changes what the entry is about and where it was worked, under the checks of `updateEntry`,
     // leaving its day, start and duration exactly as stored.
     Outcome updateEntryDetails(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
@@ -579,10 +587,9 @@ private:
     // Ends every running entry at now, without saving. Refused when they cannot be read or one of
     // them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
-    // The entry's start and end on `day`, after the running-start rule and the order of the times.
+    // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
-    OutcomeWith<EntryTimeRange> prepareEntryTimes(const QDateTime &day, const QDateTime &start,
-                                                  const std::optional<QDateTime> &end, const StoredEntry *entry);
+    Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
     // Ends the running entry of the question at the start of the away period, as a break or not.
     Outcome endIdleTime(const IdleEvent &event, bool asBreak);
     // Why the entry (none for a new one) may not use the project and task, if it may not.

@@ -4,8 +4,6 @@
 
 #include "EntryEditorHost.h"
 #include "ProjectTaskPickerModel.h"
-
-#include "SmartTimeFieldReading.h"
 #include "core/AppModel.h"
 #include "core/Outcome.h"
 #include "model/StoredEntry.h"
@@ -14,7 +12,6 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
-#include "time/AppClock.h"
 #include "time/DateFormatter.h"
 
 #include <QTimer>
@@ -111,14 +108,11 @@ bool EntryEditorModel::commit()
     if (editedEntry() && timesUntouched()) {
         outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome);
     } else {
-        const QDateTime start = SmartTimeFieldReading::resolve(m_startText).value_or(AppClock::now());
-        const std::optional<QDateTime> end =
-            isEndEmpty() ? std::nullopt
-                         : std::optional(SmartTimeFieldReading::resolve(m_endText).value_or(AppClock::now()));
+        const EntryTimeRange times = composedTimes();
         if (editedEntry())
-            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), start, end, fromHome);
+            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome);
         else
-            outcome = m_app.addEntry(project, task, notes, dayStart(), start, end, fromHome);
+            outcome = m_app.addEntry(project, task, notes, dayStart(), times, fromHome);
     }
     if (!outcome)
         return refuse(outcome);

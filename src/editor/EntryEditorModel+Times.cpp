@@ -56,17 +56,30 @@ bool EntryEditorModel::timesUntouched() const
            && m_endText == m_baseline->endText;
 }
 
+EntryTimeRange EntryEditorModel::composedTimes() const
+{
+    static const Baseline nothingKept;
+    const Baseline &kept = m_baseline && m_day == m_baseline->day ? *m_baseline : nothingKept;
+    const auto given = [](const QString &text, const QString &keptText, const std::optional<QDateTime> &instant) {
+        if (instant && text == keptText)
+            return EntryTimeRange::Time{*instant, true};
+        return EntryTimeRange::Time{SmartTimeFieldReading::resolve(text).value_or(AppClock::now())};
+    };
+    const auto start = given(m_startText, kept.startText, kept.startedAt);
+    std::optional<EntryTimeRange::Time> end;
+    if (!isEndEmpty())
+        end = given(m_endText, kept.endText, kept.endedAt);
+    // Typed times go on the day of the kept start: another local day than the entry's day when it
+    // was recorded in another time zone.
+    return EntryTimeRange(kept.startedAt.value_or(dayStart()), start, end);
+}
+
 std::optional<EntryTimeRange> EntryEditorModel::resolvedRange() const
 {
-    if (timesUntouched())
-        return m_baseline->range;
-    if (isEndEmpty())
+    // An unreadable end would read as now.
+    if (isEndEmpty() || !SmartTimeFieldReading::resolve(m_endText))
         return std::nullopt;
-    const QDateTime start = SmartTimeFieldReading::resolve(m_startText).value_or(AppClock::now());
-    const auto end = SmartTimeFieldReading::resolve(m_endText);
-    if (!end)
-        return std::nullopt;
-    return EntryTimeRange(dayStart(), start, *end);
+    return composedTimes();
 }
 
 bool EntryEditorModel::canRun() const
@@ -85,9 +98,8 @@ EntryEditorModel::TimeProblem EntryEditorModel::timeProblem() const
     const auto range = resolvedRange();
     if (!range) {
         // A timer runs from its start: one typed later than now would run from the future.
-        const EntryTimeRange timer(dayStart(), SmartTimeFieldReading::resolve(m_startText).value_or(AppClock::now()),
-                                   std::nullopt);
-        return !startEmpty && timer.startedAt > AppClock::now() ? TimeProblem::startsInFuture : TimeProblem::none;
+        return !startEmpty && composedTimes().startedAt > AppClock::now() ? TimeProblem::startsInFuture
+                                                                          : TimeProblem::none;
     }
     // With no start typed the start is now, so an end at or before now would land on the next day.
     if (startEmpty && (LocalCalendar::localDate(*range->endedAt) != m_day || *range->endedAt <= range->startedAt))

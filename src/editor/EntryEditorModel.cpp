@@ -23,15 +23,6 @@ QDate today()
     return LocalCalendar::localDate(AppClock::now());
 }
 
-// The range as stored, with the seconds it has.
-EntryTimeRange storedRange(const QDateTime &start, const QDateTime &end)
-{
-    EntryTimeRange range(start, start, end);
-    range.startedAt = start;
-    range.endedAt = end;
-    return range;
-}
-
 } // namespace
 
 EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentation presentation,
@@ -81,6 +72,7 @@ void EntryEditorModel::fill()
         m_day = LocalCalendar::localDate(m_target.start());
         m_startText = shortTimeFormatter().format(m_target.start());
         m_endText = shortTimeFormatter().format(m_target.end());
+        m_baseline = Baseline{m_day, m_startText, m_endText, m_target.start(), m_target.end()};
         break;
     case EditTarget::Kind::restarting: {
         const TaskRestartDraft &draft = m_target.draft();
@@ -102,10 +94,12 @@ EntryEditorModel::Baseline EntryEditorModel::baselineOf(const StoredEntry &entry
     const DateFormatter &clock = shortTimeFormatter();
     if (entry.isRunning()) {
         baseline.startText = clock.format(*entry.startedAt());
+        baseline.startedAt = entry.startedAt();
     } else if (const auto endedAt = entry.endedAt()) {
         baseline.startText = clock.format(*entry.startedAt());
         baseline.endText = clock.format(*endedAt);
-        baseline.range = storedRange(*entry.startedAt(), *endedAt);
+        baseline.startedAt = entry.startedAt();
+        baseline.endedAt = endedAt;
     } else {
         // Recorded as a duration only: shown from 09:00 on its day, for as long as it lasted.
         QDateTime start = LocalCalendar::dateAt(baseline.day, QTime(9, 0));
@@ -114,7 +108,8 @@ EntryEditorModel::Baseline EntryEditorModel::baselineOf(const StoredEntry &entry
         const QDateTime end = start.addSecs(entry.durationSeconds().value_or(0));
         baseline.startText = clock.format(start);
         baseline.endText = clock.format(end);
-        baseline.range = storedRange(start, end);
+        baseline.startedAt = start;
+        baseline.endedAt = end;
     }
     return baseline;
 }

@@ -97,8 +97,8 @@ public:
     bool isEndEmpty() const;
     // Whether a typed time is empty or understood.
     static bool isTimeTextValid(const QString &text);
-    // The start and end the commit stores; none for a timer or an unreadable end. An existing
-    // entry whose day and times are untouched keeps its stored range.
+    // The start and end the commit stores; none for a timer or an unreadable end. A time left
+    // untouched on an unchanged day keeps the instant behind it (stored, or filled in).
     std::optional<EntryTimeRange> resolvedRange() const;
     // Whether the entry may be left running on `day`.
     bool canRun() const;
@@ -169,12 +169,15 @@ signals:
     void closeRequested();
 
 private:
-    // The day, texts and range an existing entry was opened with, or stopped at.
+    // The day, texts and times an existing entry was opened with or stopped at, or the range the
+    // editor was filled with.
     struct Baseline {
         QDate day;
         QString startText;
         QString endText;
-        std::optional<EntryTimeRange> range;
+        // The instants behind the texts (a duration-only entry's as shown, from 09:00).
+        std::optional<QDateTime> startedAt;
+        std::optional<QDateTime> endedAt;
     };
     // Whether the form may be saved and, when not, the reason no field shows already.
     struct SaveVerdict {
@@ -194,6 +197,9 @@ private:
     // The target's entry while the editor still edits it (not after it vanished).
     const StoredEntry *editedEntry() const;
     bool timesUntouched() const;
+    // The start and end the fields give (no end while the end field is empty): a time whose text
+    // is unchanged on an unchanged day keeps the instant behind it, a typed one is read on the day.
+    EntryTimeRange composedTimes() const;
     QDateTime dayStart() const;
     TimeProblem timeProblem() const;
     SaveVerdict saveVerdict() const;

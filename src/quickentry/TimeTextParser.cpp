@@ -20,10 +20,10 @@ bool addAmount(qint64 &total, qint64 count, qint64 unit)
 }
 
 // The wall-clock time on the local day of `base`; daylight-saving gaps resolve to the next
-// existing time, repeated hours to the first occurrence.
+// existing time, a repeated hour to the pass `base` is in, else to its first occurrence.
 QDateTime atClockTime(const QDateTime &base, int hour, int minute)
 {
-    const QDateTime resolved = resolveLocalDateTime(base.toLocalTime().date(), QTime(hour, minute, 0));
+    const QDateTime resolved = resolveTypedLocalDateTime(base.toLocalTime().date(), QTime(hour, minute, 0), base);
     return resolved.isValid() ? resolved : base;
 }
 

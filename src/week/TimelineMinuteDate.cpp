@@ -1,6 +1,8 @@
 #include "TimelineMinuteDate.h"
 
+#include "time/AppClock.h"
 #include "time/LocalCalendar.h"
+#include "time/LocalDateTime.h"
 
 #include <cmath>
 
@@ -17,6 +19,6 @@ QDateTime dateForMinute(double minute, const QDateTime &day)
     const QTime time(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
     if (!time.isValid())
         return day;
-    const QDateTime result = LocalCalendar::dateAt(date, time);
+    const QDateTime result = resolveTypedLocalDateTime(date, time, AppClock::now());
     return result.isValid() ? result : day;
 }

@@ -118,11 +118,21 @@ void WeekContentModel::commitEntryDraft(const TimelineDraft &draft)
     const auto entry = draft.entryID ? entryByID(*draft.entryID) : nullptr;
     if (!entry || !entry->project())
         return;
-    const QDateTime start = dateForMinute(draft.selection.start, draft.day);
-    const QDateTime end = dateForMinute(draft.selection.end, draft.day);
-    if (entry->startedAt() == start && entry->endedAt() == end)
+    const auto stored = startAndEnd(*entry, draft.day);
+    if (!stored)
         return;
-    (void)m_app.updateEntry(entry, entry->project(), entry->task(), entry->notes(), draft.day, start, end,
+    const bool sameDay = LocalCalendar::localDate(*entry->startedAt()) == LocalCalendar::localDate(draft.day);
+    // A side the draft leaves where it was keeps its instant, also in an hour the clock repeats.
+    const auto given = [&](double minute, double storedMinute, const QDateTime &instant) {
+        if (sameDay && minute == storedMinute)
+            return EntryTimeRange::Time{instant, true};
+        return EntryTimeRange::Time{dateForMinute(minute, draft.day)};
+    };
+    const EntryTimeRange times(draft.day, given(draft.selection.start, stored->start, *entry->startedAt()),
+                               given(draft.selection.end, stored->end, *entry->endedAt()));
+    if (entry->startedAt() == times.startedAt && entry->endedAt() == times.endedAt)
+        return;
+    (void)m_app.updateEntry(entry, entry->project(), entry->task(), entry->notes(), draft.day, times,
                             entry->fromHome());
     m_app.selectDay(draft.day);
 }

@@ -160,16 +160,32 @@ private slots:
         QVERIFY(!s.f.context().hasChanges());
     }
 
+    void changedTextComposesTheTimes_data()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<qint64>("duration");
+        QTest::newRow("start on its day") << EditorScene::local(9, 9, 0, 40) << "11:30" << qint64(9000);
+        // Recorded in New York at 22:35 on the 9th: the next day in Berlin.
+        QTest::newRow("start on the next local day") << EditorScene::local(10, 3, 35) << "05:00" << qint64(5100);
+    }
     void changedTextComposesTheTimes()
     {
+        QFETCH(QDateTime, start);
+        QFETCH(QString, end);
+        QFETCH(qint64, duration);
         EditorScene s;
-        auto entry = s.f.entry(EditorScene::local(9, 9, 0, 40), 3617, s.project, s.task);
+        auto entry = s.f.entry(start, 3617, s.project, s.task);
+        entry->setSpentDate(QStringLiteral("2026-03-09"));
         s.save();
         auto editor = s.editor(EditTarget::existing(entry));
-        editor->setEndText(QStringLiteral("11:30"));
+        editor->setEndText(end);
         QVERIFY(editor->commit());
-        QCOMPARE(entry->startedAt(), EditorScene::local(9, 9));
-        QCOMPARE(entry->durationSeconds(), std::optional<qint64>(9000));
+        // The untouched start keeps its instant, to the minute.
+        QCOMPARE(entry->startedAt(), start.addSecs(-start.time().second()));
+        QCOMPARE(entry->durationSeconds(), std::optional(duration));
+        QCOMPARE(entry->spentDate(), QStringLiteral("2026-03-09"));
     }
 
     void stopThenSaveKeepsTheStopInstant()

@@ -29,7 +29,9 @@ class EntryEditorTimesTest : public QObject
 private slots:
     void derivedValues_data()
     {
-        QTest::addColumn<QString>("target"); // new, closed (today 09:00–10:00), running (since yesterday 09:00)
+        // new, closed (today 09:00–10:00), running (since yesterday 09:00), abroad (yesterday's,
+        // recorded in New York at 22:35–23:45: 03:35–04:45 today in Berlin)
+        QTest::addColumn<QString>("target");
         QTest::addColumn<int>("dayOffset");  // against today, the 10th
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
@@ -136,6 +138,10 @@ private slots:
             << "11:00"
             << "project refused" << true << save << "10 09:00–10 11:00"
             << "2:00" << false << none << none << none;
+        QTest::newRow("recorded abroad, end changed") << "abroad" << -1 << "03:35"
+                                                      << "05:00"
+                                                      << "none" << true << save << "10 03:35–10 05:00"
+                                                      << "1:25" << false << none << none << none;
         QTest::newRow("locked entry") << "closed" << 0 << "09:00"
                                       << "11:00"
                                       << "locked" << false << save << "10 09:00–10 11:00"
@@ -161,7 +167,10 @@ private slots:
         std::shared_ptr<StoredEntry> entry;
         if (target == u"closed")
             entry = s.f.entry(EditorScene::local(10, 9), 3600, s.project, s.task);
-        else if (target == u"running") {
+        else if (target == u"abroad") {
+            entry = s.f.entry(EditorScene::local(10, 3, 35), 4200, s.project, s.task);
+            entry->setSpentDate(QStringLiteral("2026-03-09"));
+        } else if (target == u"running") {
             entry = s.f.running(EditorScene::local(9, 9));
             entry->setProject(s.project);
             entry->setTask(s.task);
