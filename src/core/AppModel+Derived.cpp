@@ -93,10 +93,17 @@ double AppModel::trackedSecondsThisMonth() const
 
 std::vector<DayRow> AppModel::dayRows(const QDateTime &day)
 {
-    const WeekData data = weekData(Week(m_selectedDate));
+    const Week selected(m_selectedDate);
+    const WeekData data = weekData(selected);
+    std::vector<std::shared_ptr<StoredEntry>> entries = data.entriesOn(day);
+    // The running entry is what happens now, so today lists it also while it is stored under
+    // another day: left running past midnight, or started in another time zone.
+    const auto &running = caches().runningEntry();
+    if (running && sameDay(day, AppClock::now()) && Week(day) == selected && running->spentDate() != dayKey(day))
+        entries.push_back(running);
     const DayRowSweep::Options options{m_prefs.enableBreaks(), m_prefs.showGapSuggestions(),
                                        m_prefs.showOverlapWarnings()};
-    return DayRowSweep::rows(data.entriesOn(day), data.breaksOn(day), options);
+    return DayRowSweep::rows(entries, data.breaksOn(day), options);
 }
 
 bool AppModel::dayHasLongEntry(const QDateTime &day)

@@ -347,7 +347,8 @@ public:
     double trackedSecondsThisMonth() const;
 
     // ---- Day rows and goal figures (AppModel+Derived.cpp) ----
-    // The rows of a day of the selected week (a day of another week has none).
+    // The rows of a day of the selected week (a day of another week has none); today's include the
+    // running entry wherever its day key lies.
     std::vector<DayRow> dayRows(const QDateTime &day);
     // Whether an entry of the day has a recorded duration of ten hours or more.
     bool dayHasLongEntry(const QDateTime &day);

@@ -70,6 +70,43 @@ private slots:
         QVERIFY(f.model.dayRows(startOf(11)).empty());
     }
 
+    void todayListsTheRunningEntryWhereverItIsStored_data()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("left running since last night") << local(9, 22) << "2026-03-09";
+        // Started at 22:35 on the 9th in New York, 04:35 on the 10th here.
+        QTest::newRow("started in another time zone") << local(10, 4, 35) << "2026-03-09";
+        QTest::newRow("stored under tomorrow after a trip west") << local(10, 8) << "2026-03-11";
+    }
+    void todayListsTheRunningEntryWhereverItIsStored()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QString, day);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(10, 13));
+        AppModelFixture f;
+        auto today = f.entry(local(10, 9), 3600);
+        auto timer = f.running(start);
+        timer->setSpentDate(day);
+        reload(f);
+        f.model.runningEntryDidChange();
+
+        const auto lists = [&](const QDateTime &date, const std::shared_ptr<StoredEntry> &entry) {
+            const auto rows = f.model.dayRows(date);
+            return std::any_of(rows.begin(), rows.end(), [&](const DayRow &row) { return row.storedEntry() == entry; });
+        };
+        QCOMPARE(f.model.dayRows(startOf(10)).size(), size_t(2));
+        QVERIFY(lists(startOf(10), today));
+        QVERIFY(lists(startOf(10), timer));
+        // It still belongs to its own day, and to no other.
+        QVERIFY(lists(*dateFromDayKey(day), timer));
+        QVERIFY(f.model.dayRows(startOf(12)).empty());
+        // Its time counts where it is stored.
+        QCOMPARE(f.model.caches().todayEntries().size(), size_t(1));
+    }
+
     void weekDataOfAnUncachedWeekIsEmpty()
     {
         TimeZoneGuard zone("Europe/Berlin");

@@ -298,33 +298,41 @@ private slots:
 
     void overnightCheck_data()
     {
-        // Days of March in Berlin: the start of the running entry, the start of the question (0: none).
-        QTest::addColumn<int>("startDay");
-        QTest::addColumn<int>("startHour");
-        QTest::addColumn<int>("asksFromDay");
-        QTest::newRow("since yesterday 22:00") << 9 << 22 << 10;
-        QTest::newRow("since three days ago") << 7 << 15 << 8;
-        QTest::newRow("since today 06:00") << 10 << 6 << 0;
+        // The running entry's start and day key (empty: its start's day), the start of the
+        // question (invalid: none), at 08:00 on 10 March in Berlin.
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QDateTime>("asksFrom");
+        QTest::newRow("since yesterday 22:00") << berlin(9, 22) << "" << berlin(10, 0);
+        QTest::newRow("since three days ago") << berlin(7, 15) << "" << berlin(8, 0);
+        QTest::newRow("since today 06:00") << berlin(10, 6) << "" << QDateTime();
+        // Started at 22:35 on the 9th in New York, which is 04:35 on the 10th here.
+        QTest::newRow("yesterday's, started today by this clock")
+            << berlin(10, 4, 35) << "2026-03-09" << berlin(10, 4, 35);
+        QTest::newRow("today's, started yesterday by this clock") << berlin(9, 23) << "2026-03-10" << berlin(10, 0);
     }
 
     void overnightCheck()
     {
-        QFETCH(int, startDay);
-        QFETCH(int, startHour);
-        QFETCH(int, asksFromDay);
+        QFETCH(QDateTime, start);
+        QFETCH(QString, day);
+        QFETCH(QDateTime, asksFrom);
         IdleScene s(false);
         // Detection off does not matter to the launch check.
         s.monitor.stop();
-        s.f.running(berlin(startDay, startHour));
+        auto timer = s.f.running(start);
+        if (!day.isEmpty())
+            timer->setSpentDate(day);
         s.f.commit();
         s.f.model.runningEntryDidChange();
         s.fixed.set(berlin(10, 8));
         s.monitor.checkOvernightTimer();
 
-        QCOMPARE(s.question().has_value(), asksFromDay != 0);
-        if (asksFromDay) {
+        QCOMPARE(s.question().has_value(), asksFrom.isValid());
+        if (asksFrom.isValid()) {
             QCOMPARE(s.question()->reason, IdleEvent::Reason::overnight);
-            QCOMPARE(s.question()->idleStart, berlin(asksFromDay, 0));
+            QCOMPARE(s.question()->idleStart, asksFrom);
             QCOMPARE(s.question()->idleEnd, berlin(10, 8));
         }
     }
