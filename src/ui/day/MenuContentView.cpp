@@ -26,6 +26,7 @@
 #include "ui/theme/ThemedContextMenu.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
+#include "ui/theme/WindowFrame.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -518,7 +519,7 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     // the box took its place over it: the box stays centred over its window.
     if (QWindow *handle = owner->windowHandle()) {
         const auto centre = [box, owner] {
-            box->move(owner->frameGeometry().center() - (box->frameGeometry().center() - box->pos()));
+            box->move(windowFrame(*owner).center() - (windowFrame(*box).center() - box->pos()));
         };
         connect(handle, &QWindow::xChanged, box, centre);
         connect(handle, &QWindow::yChanged, box, centre);

@@ -18,6 +18,7 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
+#include "ui/theme/WindowFrame.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -221,7 +222,7 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     setMinimumSize(0, 0);
     new ScreenFit(*this, preferredSize, [this] {
         if (const QWidget *parent = parentWidget())
-            return parent->window()->frameGeometry().center();
+            return windowFrame(*parent).center();
         return screen() ? screen()->availableGeometry().center() : QPoint();
     });
     attach(session.model());
