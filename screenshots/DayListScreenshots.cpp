@@ -1,7 +1,7 @@
 // The day list over the demo data's today (Wednesday 12 March 2025, 14:30 in Berlin), at the day
-// panel's and the main window's width; a running timer (also in navy); a built day with overlaps
-// and gaps; a break kept on this device; the time-off card. Also the idle question (also in navy),
-// the day panel's bubble and the What's New page.
+// panel's and the main window's width; a running timer (also in navy, magenta, olive and cyan); a
+// built day with overlaps and gaps; a break kept on this device; the time-off card. Also the idle
+// question (also in those accents), the day panel's bubble and the What's New page.
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -145,6 +145,27 @@ TICKWELL_SCREENSHOT(day_list, running_timer_navy_accent)
     return runningTimer(scene);
 }
 
+// Accents that read on the dark window but not on the lighter running row (magenta, olive), and
+// one that reads on the light window but not on the darker row (cyan): the live duration falls
+// back to the primary colour where the accent would not read.
+TICKWELL_SCREENSHOT(day_list, running_timer_magenta_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::magenta);
+    return runningTimer(scene);
+}
+
+TICKWELL_SCREENSHOT(day_list, running_timer_olive_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::olive);
+    return runningTimer(scene);
+}
+
+TICKWELL_SCREENSHOT(day_list, running_timer_cyan_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::cyan);
+    return runningTimer(scene);
+}
+
 // The running row's stop button reached with the keyboard: its ring on the accent.
 TICKWELL_SCREENSHOT(day_list, stop_button_focus)
 {
@@ -266,6 +287,25 @@ TICKWELL_SCREENSHOT(idle_question, idle)
 TICKWELL_SCREENSHOT(idle_question, idle_navy_accent)
 {
     scene.theme.accent = color(ThemeAccent::navy);
+    return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
+}
+
+// The choices' symbols on their cards, which are lighter than the dark window.
+TICKWELL_SCREENSHOT(idle_question, idle_magenta_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::magenta);
+    return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
+}
+
+TICKWELL_SCREENSHOT(idle_question, idle_olive_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::olive);
+    return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
+}
+
+TICKWELL_SCREENSHOT(idle_question, idle_cyan_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::cyan);
     return idleQuestion(scene, IdleEvent::Reason::idle, berlin(13, 5));
 }
 

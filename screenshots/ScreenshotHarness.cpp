@@ -55,6 +55,13 @@ void shootAsFirstShown(ScreenshotScene &scene)
     scene.asFirstShown = true;
 }
 
+void useAccentOnSystemDark(ScreenshotScene &scene, ThemeAccent accent)
+{
+    scene.theme.accent = color(accent);
+    if (scene.variant == ScreenshotScene::Variant::dark)
+        scene.theme.appearance = AppAppearance::dark;
+}
+
 namespace {
 
 // Longer than any animation a window starts as it opens.

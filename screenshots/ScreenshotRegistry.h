@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefs/ThemeAccent.h"
 #include "theme/Theme.h"
 
 #include <QWidget>
@@ -30,6 +31,10 @@ struct ScreenshotScene {
 // and the shot is what the screen shows once its opening has settled, the paints it received since
 // it was shown, so a part painted stale (or never repainted) shows as the user sees it.
 void shootAsFirstShown(ScreenshotScene &scene);
+
+// The accent in both variants, the dark one on the desktop's own dark colours rather than the themed
+// dark: there the window and everything on it are lightest, where an accent reads least.
+void useAccentOnSystemDark(ScreenshotScene &scene, ThemeAccent accent);
 
 // States register themselves from their own files, so a new view adds a file and edits no list.
 namespace ScreenshotRegistry {

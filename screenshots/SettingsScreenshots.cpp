@@ -1,6 +1,7 @@
 // The settings window: the appearance tab (default, reduced motion, a broken quotes file), the
 // theming tab (custom themes on and off, unavailable, the vantle preset, a focused swatch), the goal
-// tab with the profile-scope banner, the tab bar under --disable-sync and the error alert.
+// tab with the profile-scope banner, the tab bar under --disable-sync, the window in accents that read
+// on the window but not on the selected tab's indicator, and the error alert.
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -183,6 +184,25 @@ TICKWELL_SCREENSHOT(settings_theming, swatch_focus)
         grid->update();
     };
     return window;
+}
+
+// The selected tab's symbol and title on the glass indicator, lighter than the dark window.
+TICKWELL_SCREENSHOT(settings_window, magenta_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::magenta);
+    return settingsWindow(scene, {});
+}
+
+TICKWELL_SCREENSHOT(settings_window, olive_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::olive);
+    return settingsWindow(scene, {});
+}
+
+TICKWELL_SCREENSHOT(settings_window, cyan_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::cyan);
+    return settingsWindow(scene, {});
 }
 
 TICKWELL_SCREENSHOT(settings_window, goal_banner)

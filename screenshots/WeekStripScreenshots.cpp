@@ -1,5 +1,6 @@
 // The week strip over the demo week of 10 March 2025 (today Wednesday the 12th): plain, on the
-// accent with deficit dots and a running timer, and with today focused as the main window shows.
+// accent with deficit dots and a running timer, and with today focused as the main window shows (on
+// the accent, and on the window in navy).
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -74,10 +75,12 @@ TICKWELL_SCREENSHOT(week_strip, accent)
     return view;
 }
 
+namespace {
+
 // The main window has just shown: today takes the keyboard focus, its ring shown to a keyboard user.
-TICKWELL_SCREENSHOT(week_strip, first_focus)
+std::unique_ptr<QWidget> firstFocus(ScreenshotScene &scene, bool accent)
 {
-    auto view = strip(scene, true, 40);
+    auto view = strip(scene, accent, 40);
     auto *shown = static_cast<WeekStripView *>(view.get());
     scene.interact = [shown, leave = scene.interact] {
         leave();
@@ -86,4 +89,19 @@ TICKWELL_SCREENSHOT(week_strip, first_focus)
         QApplication::processEvents();
     };
     return view;
+}
+
+} // namespace
+
+TICKWELL_SCREENSHOT(week_strip, first_focus)
+{
+    return firstFocus(scene, true);
+}
+
+// On the window, navy's ring is drawn in the primary colour on the dark schemes, where navy would
+// not show.
+TICKWELL_SCREENSHOT(week_strip, first_focus_plain_navy_accent)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::navy);
+    return firstFocus(scene, false);
 }

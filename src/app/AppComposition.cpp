@@ -9,6 +9,7 @@
 #include "model/StoreCoordinator.h"
 #include "net/NetworkSession.h"
 #include "onboarding/OnboardingSession.h"
+#include "platform/ProgramProcesses.h"
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
 #include "sync/SyncModel.h"
@@ -34,7 +35,7 @@ AppComposition::AppComposition(Options options)
     // 1. Initial values, and the services that exist from the start.
     m_prefs = std::make_unique<Preferences>(m_launch);
     makeQuoteService();
-    // 2. The store; `start` then awaits its keychain part.
+    // 2. The store; `start` then awaits its keychain part (a remote profile's credentials).
     openStore(std::move(options.store));
     m_factory->makeInitialServices(*m_model, m_services);
     bindServices();
@@ -42,8 +43,8 @@ AppComposition::AppComposition(Options options)
 
 void AppComposition::buildRest()
 {
-    // 3, 4. The profiles (a first launch may have taken over a server connection meanwhile), and the
-    // onboarding marks of older versions.
+    // 3, 4. The profiles (a first launch takes over an older server connection only once the first
+    // window shows, see AppModel::takeOverLegacyConnection), and the onboarding marks of older versions.
     m_model->copyRegistry();
     QList<QUuid> profileIDs;
     for (const StoreProfile &profile : m_model->profiles())
@@ -113,7 +114,8 @@ void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
         store = std::make_unique<StoreCoordinator>(storeOptions);
     }
     m_services.sampleData = &m_sampleData;
-    m_model = std::make_unique<AppModel>(std::move(store), *m_prefs, AppModel::Options{m_launch});
+    m_model = std::make_unique<AppModel>(std::move(store), *m_prefs,
+                                         AppModel::Options{m_launch, &otherProcessRunsThisProgram});
 }
 
 void AppComposition::followDesktop()

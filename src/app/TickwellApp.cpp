@@ -122,7 +122,8 @@ void TickwellApp::start()
     auto services = std::make_unique<DesktopServiceFactory>(std::move(desktop));
     m_services = services.get();
     options.services = std::move(services);
-    // No window exists yet, so nothing else runs while the start-up waits for the keychain.
+    // No window exists yet, so nothing else runs while the start-up loads the credentials of a
+    // remote profile.
     m_composition = QCoro::waitFor(AppComposition::start(std::move(options)));
     // The theme's family before the first window; the other one registers when first used.
     ThemeFonts::registerFamily(fontFamily(m_services->themes().theme().fontChoice));
@@ -158,6 +159,8 @@ void TickwellApp::start()
     });
     QTimer::singleShot(0, m_lifecycle.get(), [this] {
         m_lifecycle->didFinishLaunching();
+        // Not awaited, and only now that the first window shows: it may wait on the keychain.
+        m_composition->model().takeOverLegacyConnection();
         // A link or quick entry this start was given, as if handed over.
         m_lifecycle->handleRequest(InstanceRequest::fromArguments(m_launch.arguments.mid(1), bundleURLSchemes()));
         if (m_channel)

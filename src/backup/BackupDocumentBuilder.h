@@ -13,8 +13,9 @@ class StoreContext;
 // entries and breaks by day and start, days off by day, favourites by creation (those without a task
 // left out), and, when included, clients and projects by name with each project's tasks by name.
 // Reads the context's pending changes too. Throws the store's error when any fetch fails, so a store
-// that cannot be read never passes for an empty one. Main thread. `loaded`, when given, receives the
-// records read, for a caller that reads them again next and would otherwise load them anew.
+// that cannot be read never passes for an empty one. Runs on the thread of the context. `loaded`,
+// when given, receives the records read, for a caller that reads them again next and would otherwise
+// load them anew.
 BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
                             std::vector<std::shared_ptr<Record>> *loaded = nullptr);
 

@@ -1,17 +1,25 @@
 #include "BackupFileWriter.h"
 
 #include "AutomaticBackupFileName.h"
+#include "BackupDocumentBuilder.h"
 #include "BackupDocumentReader.h"
 #include "BackupPruning.h"
 #include "Gzip.h"
 #include "platform/AtomicFile.h"
+#include "platform/store/StoreContainer.h"
 #include "prefs/Log.h"
+#include "text/UuidText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
 #include <exception>
 #include <memory>
+
+QString profileLogName(const QUuid &profileID, const QString &profileName)
+{
+    return QStringLiteral("profile \"%1\" %2").arg(profileName, uuidUpper(profileID));
+}
 
 namespace {
 
@@ -140,7 +148,10 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
                 rememberComplete(writeBackupFile(*folder, fileName, job.document));
             } catch (const std::exception &error) {
                 // An AppError's what() is its log description.
-                qCCritical(Log::io).noquote() << "Automatic backup failed:" << QString::fromUtf8(error.what());
+                qCCritical(Log::io).noquote()
+                    << QStringLiteral("Automatic backup failed: %1 (%2)")
+                           .arg(QString::fromUtf8(error.what()), profileLogName(job.profileID, job.profileName));
+                outcome.failedProfileIDs.append(job.profileID);
                 continue;
             }
             ++outcome.written;
@@ -196,6 +207,15 @@ QFuture<void> BackupFileWriter::exportBackup(QString path, BackupIO::Backup docu
 {
     return submit<void>([path = std::move(path), document = std::move(document)] {
         writeFileAtomically(path, BackupIO::encoder().encode(document));
+    });
+}
+
+QFuture<BackupIO::Backup> BackupFileWriter::readStoreDocument(StoreSchema schema, QString storePath,
+                                                              bool includesProjectsAndClients)
+{
+    return submit<BackupIO::Backup>([schema = std::move(schema), storePath, includesProjectsAndClients] {
+        StoreContainer container(schema, storePath, StoreContainer::Access::readExisting);
+        return makeBackup(container.mainContext(), includesProjectsAndClients);
     });
 }
 

@@ -2,29 +2,39 @@
 
 #include "BackupIO.h"
 #include "platform/FileAccessError.h"
+#include "platform/store/StoreSchema.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QSet>
 #include <QThread>
+#include <QUuid>
 #include <optional>
 
-// One profile's share of an automatic run: the profile folder and the document built for it.
+// One profile's share of an automatic run: the profile folder and the document built for it, and
+// whose it is, for the log and the failure line.
 struct BackupJob {
     QString folder;
     BackupIO::Backup document;
+    QUuid profileID = {};
+    QString profileName = {};
 };
 
 struct AutomaticBackupOutcome {
     int written = 0;
     int attempted = 0; // written or failed; jobs of retired folders count in neither
+    QList<QUuid> failedProfileIDs = {};
 };
 
-// The one worker that writes and removes backup files, on a thread of its own so the UI never waits on
-// the disk. Its operations run one at a time in the order they were handed over; each returns a future
-// the caller can await. Jobs carry value snapshots of the data, never store records.
-// It acts only on absolute folders strictly inside the application's data folder: an empty or relative
-// folder would otherwise resolve against the working folder, and removing it would delete that.
+// How the log names a profile: its name, and its id, which stays when the name changes.
+QString profileLogName(const QUuid &profileID, const QString &profileName);
+
+// The one worker that writes and removes backup files, and reads the stores of other profiles for
+// them, on a thread of its own so the UI never waits on the disk. Its operations run one at a time in
+// the order they were handed over; each returns a future the caller can await. Jobs carry value
+// snapshots of the data, never store records. It acts only on absolute folders strictly inside the
+// application's data folder: an empty or relative folder would otherwise resolve against the working
+// folder, and removing it would delete that.
 class BackupFileWriter : public QObject
 {
     Q_OBJECT
@@ -57,6 +67,11 @@ public:
     // Writes the document as plain JSON to `path` (anywhere the user chose), replacing the file at once.
     // The future carries the error of a failed encoding or write.
     QFuture<void> exportBackup(QString path, BackupIO::Backup document);
+
+    // Builds the document of another profile's store here, opening it read as it is (Access::
+    // readExisting) and closing it once read, so a store another program holds locked keeps this
+    // thread waiting, never the UI. The future carries the store's error.
+    QFuture<BackupIO::Backup> readStoreDocument(StoreSchema schema, QString storePath, bool includesProjectsAndClients);
 
     // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
     // the UI thread. The future carries the reader's error.

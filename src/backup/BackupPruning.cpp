@@ -40,21 +40,17 @@ bool isCompleteBackupFile(const QString &path)
     return error.error == QJsonParseError::NoError && document.isObject();
 }
 
-void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
-                  const std::function<bool(const QString &)> &isComplete)
-{
-    // An empty or relative folder would be the working folder, never a backups folder.
-    if (!maxAge || QDir::isRelativePath(folder))
-        return;
-    const QDir dir(folder);
-    if (!dir.exists())
-        return;
+namespace {
 
-    struct Item {
-        QString path;
-        QDateTime modified;
-    };
-    QList<Item> items;
+struct BackupFileItem {
+    QString path;
+    QDateTime modified;
+};
+
+// The folder's backup files, newest first.
+QList<BackupFileItem> backupFilesNewestFirst(const QDir &dir)
+{
+    QList<BackupFileItem> items;
     const QFileInfoList listing = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &info : listing) {
         const QString suffix = info.suffix();
@@ -65,13 +61,40 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
             continue;
         items.append({info.absoluteFilePath(), modified});
     }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BackupFileItem &a, const BackupFileItem &b) { return a.modified > b.modified; });
+    return items;
+}
+
+} // namespace
+
+std::optional<QString> newestBackupFile(const QString &folder)
+{
+    if (QDir::isRelativePath(folder))
+        return std::nullopt;
+    const QList<BackupFileItem> items = backupFilesNewestFirst(QDir(folder));
+    if (items.isEmpty())
+        return std::nullopt;
+    return items.first().path;
+}
+
+void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
+                  const std::function<bool(const QString &)> &isComplete)
+{
+    // An empty or relative folder would be the working folder, never a backups folder.
+    if (!maxAge || QDir::isRelativePath(folder))
+        return;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+
+    const QList<BackupFileItem> items = backupFilesNewestFirst(dir);
     if (items.size() <= keptNewest)
         return;
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.modified > b.modified; });
 
     // A file cut short by a crash must not take one of the places that keep a backup regardless of age.
     int kept = 0;
-    for (const Item &item : std::as_const(items)) {
+    for (const BackupFileItem &item : items) {
         if (kept < keptNewest && isComplete(item.path)) {
             ++kept;
             continue;

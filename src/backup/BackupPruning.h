@@ -17,3 +17,7 @@ bool isCompleteBackupFile(const QString &path);
 // swallowed.
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
                   const std::function<bool(const QString &)> &isComplete = isCompleteBackupFile);
+
+// The newest backup of a profile folder by modification time: a plain, visible "gz" or "json" file,
+// subfolders such as "Safety" not looked into. None when there is none.
+std::optional<QString> newestBackupFile(const QString &folder);

@@ -31,3 +31,9 @@ BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &
     error.m_safetyCopyFolder = safetyCopyFolder;
     return error;
 }
+
+BackupRestoreError BackupRestoreError::damagedStoreNotReplaced(const QString &reason)
+{
+    return BackupRestoreError(Kind::damagedStoreNotReplaced, QStringLiteral("backup.error.damaged_store_not_replaced"),
+                              {reason, appDisplayName()});
+}

@@ -8,12 +8,15 @@
 class BackupRestoreError : public AppError
 {
 public:
-    enum class Kind { unsupportedVersion, unrecognizedFormat, saveFailed };
+    enum class Kind { unsupportedVersion, unrecognizedFormat, saveFailed, damagedStoreNotReplaced };
 
     static BackupRestoreError unsupportedVersion(qint64 found, qint64 supported);
     static BackupRestoreError unrecognizedFormat();
     // `safetyCopyFolder`: where the pre-restore copy lies, when one was written.
     static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder);
+    // The open store stands in for a damaged file, and no new store could take that file's place:
+    // restored into the stand-in, the data would be gone at the next launch. `reason` says why.
+    static BackupRestoreError damagedStoreNotReplaced(const QString &reason);
 
     Kind kind() const { return m_kind; }
     qint64 found() const { return m_found; }

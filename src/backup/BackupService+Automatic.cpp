@@ -16,26 +16,23 @@
 #include <QFileInfo>
 #include <QPointer>
 
-namespace {
-
 // The document of one profile; none when its store was never created. Another profile's store is
-// opened in a container of its own, read as it is and closed as soon as its document is built: the
-// backup never changes it, and a table it lacks fails the read. A store file that exists and does
-// not open (damaged, written by a newer version, locked by another program) is a failed backup of
-// its profile, not one left out: the store's error is thrown, as for a fetch that fails.
-std::optional<BackupIO::Backup> profileDocument(const StoreCoordinator &store, const StoreProfile &profile,
-                                                const QUuid &activeProfileID, bool includesProjectsAndClients)
+// opened on the file writer's thread, in a container of its own, read as it is and closed as soon as
+// its document is built: the backup never changes it, a table it lacks fails the read, and a store
+// another program holds locked keeps that thread waiting, not the UI. A store file that exists and
+// does not open (damaged, written by a newer version, locked) is a failed backup of its profile, not
+// one left out: the store's error is thrown, as for a fetch that fails.
+QCoro::Task<std::optional<BackupIO::Backup>> BackupService::profileDocument(StoreProfile profile)
 {
-    if (profile.id == activeProfileID)
-        return makeBackup(store.context(), includesProjectsAndClients);
+    const StoreCoordinator &store = m_app.store();
+    const bool includesProjectsAndClients = profileAllowsProjectsAndClients(profile.id);
+    if (profile.id == m_app.activeProfileID())
+        co_return makeBackup(store.context(), includesProjectsAndClients);
     const auto path = store.storeURL(profile);
     if (!path || !QFileInfo::exists(*path))
-        return std::nullopt;
-    StoreContainer container(store.container().schema(), *path, StoreContainer::Access::readExisting);
-    return makeBackup(container.mainContext(), includesProjectsAndClients);
+        co_return std::nullopt;
+    co_return co_await m_fileWriter.readStoreDocument(store.container().schema(), *path, includesProjectsAndClients);
 }
-
-} // namespace
 
 std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
 {
@@ -56,37 +53,48 @@ std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
 
 QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
 {
+    const QPointer<BackupService> self(this);
     QList<BackupJob> jobs;
-    int unreadable = 0;
-    const StoreCoordinator &store = m_app.store();
-    for (const StoreProfile &profile : store.registry().profiles) {
+    QList<QUuid> unreadable;
+    // A copy: the registry may change while another profile's store is read.
+    const QList<StoreProfile> profiles = m_app.store().registry().profiles;
+    for (const StoreProfile &profile : profiles) {
         const auto folder = backupFolder(profile.id);
         if (!folder)
             continue;
+        std::optional<BackupIO::Backup> document;
         try {
-            if (auto document = profileDocument(store, profile, m_app.activeProfileID(),
-                                                profileAllowsProjectsAndClients(profile.id)))
-                jobs.append({*folder, std::move(*document)});
+            document = co_await profileDocument(profile);
         } catch (const AppError &error) {
             // A store that cannot be opened or read yields no backup at all rather than an empty
             // one, which would push complete older ones out of retention.
-            qCCritical(Log::io).noquote() << QStringLiteral("Automatic backup failed: %1 (profile %2)")
-                                                 .arg(error.logDescription(), uuidUpper(profile.id));
-            ++unreadable;
+            qCCritical(Log::io).noquote() << QStringLiteral("Automatic backup failed: %1 (%2)")
+                                                 .arg(error.logDescription(), profileLogName(profile.id, profile.name));
+            unreadable.append(profile.id);
         }
+        if (!self)
+            co_return;
+        if (document)
+            jobs.append({*folder, std::move(*document), profile.id, profile.name});
     }
-    if (jobs.isEmpty() && unreadable == 0)
+    if (jobs.isEmpty() && unreadable.isEmpty())
         co_return;
 
     AutomaticBackupOutcome outcome;
     if (!jobs.isEmpty()) {
-        const QPointer<BackupService> self(this);
         outcome = co_await m_fileWriter.writeAutomaticBackups(
             std::move(jobs), appDisplayName(), now, backupRetentionMaxAge(m_app.prefs().automaticBackupRetention()));
         if (!self)
             co_return;
     }
-    outcome.attempted += unreadable;
+    outcome.attempted += int(unreadable.size());
+    // In the registry's order, whichever step failed.
+    QList<QUuid> failed;
+    for (const StoreProfile &profile : profiles) {
+        if (unreadable.contains(profile.id) || outcome.failedProfileIDs.contains(profile.id))
+            failed.append(profile.id);
+    }
+    outcome.failedProfileIDs = failed;
     recordAutomaticBackupResult(outcome, now);
 }
 
@@ -99,8 +107,14 @@ void BackupService::recordAutomaticBackupResult(const AutomaticBackupOutcome &ou
     }
     // One profile's failure shows even when the others were written; only a run in which every
     // profile was written clears it.
-    if (outcome.attempted > outcome.written)
+    if (outcome.attempted > outcome.written) {
+        QStringList failed;
+        for (const QUuid &id : outcome.failedProfileIDs)
+            failed << uuidUpper(id);
+        prefs.setLastAutomaticBackupFailedProfileIDs(failed);
         prefs.setLastAutomaticBackupFailedAt(now);
-    else if (outcome.written > 0)
+    } else if (outcome.written > 0) {
+        prefs.setLastAutomaticBackupFailedProfileIDs({});
         prefs.setLastAutomaticBackupFailedAt(std::nullopt);
+    }
 }

@@ -107,23 +107,50 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     if (watch.changed(m_app) || !isRestoreAvailable())
         throw AppError(textKey("backup.error.store_changed"), {});
 
+    QStringList damagedFilesKept;
+    // Set once the records go in: a failure before that is the damaged store's, not the save's.
+    bool rebuilding = false;
     try {
-        replaceStoreData(document);
+        if (m_app.storeIsStandIn()) {
+            // The stand-in lives in memory only: restored there, the data would be gone at the next
+            // launch, which opens the damaged file again.
+            damagedFilesKept =
+                co_await m_app.replaceDamagedStore([this, &document, &rebuilding](StoreContext &context) {
+                    rebuilding = true;
+                    rebuildStore(context, document);
+                });
+        } else {
+            rebuilding = true;
+            replaceStoreData(document);
+        }
         loaded.clear();
     } catch (const std::exception &error) {
         // An AppError's what() is its log description.
+        const QString description = QString::fromUtf8(error.what());
+        if (!rebuilding) {
+            qCCritical(Log::io).noquote()
+                << QStringLiteral("Restore refused: the damaged store could not be replaced: %1").arg(description);
+            const auto *appError = dynamic_cast<const AppError *>(&error);
+            throw BackupRestoreError::damagedStoreNotReplaced(appError ? appError->localizedDescription()
+                                                                       : description);
+        }
         qCCritical(Log::io).noquote()
-            << QStringLiteral("Restore save failed after wiping the store: %1").arg(QString::fromUtf8(error.what()));
-        refreshModel();
+            << QStringLiteral("Restore save failed after wiping the store: %1").arg(description);
+        if (self)
+            refreshModel();
         throw BackupRestoreError::saveFailed(safetyFolder);
     }
+    if (!self)
+        throw serviceClosed();
     if (m_app.pending().idle) {
         AppModel::PendingState pending = m_app.pending();
         pending.idle.reset();
         m_app.setPending(pending);
     }
     refreshModel();
-    co_return countRestored();
+    BackupRestoreSummary summary = countRestored();
+    summary.damagedFilesKept = damagedFilesKept;
+    co_return summary;
 }
 
 bool BackupService::restoreErrorHasOwnText(const AppError &error) const
@@ -165,18 +192,23 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
     co_return QFileInfo(*path).path();
 }
 
+void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &document)
+{
+    clearStoreData(context);
+    EntityResolver resolver(context);
+    BackupRestorer(context, resolver).restore(document);
+    DayOffMigration::fillMissingSecondsOff(context, m_app.dailyTargetSeconds());
+    if (persistOverride)
+        persistOverride();
+    else
+        context.save();
+}
+
 void BackupService::replaceStoreData(const BackupIO::Backup &document)
 {
     StoreContext &context = m_app.store().context();
     try {
-        clearStoreData(context);
-        EntityResolver resolver(context);
-        BackupRestorer(context, resolver).restore(document);
-        DayOffMigration::fillMissingSecondsOff(context, m_app.dailyTargetSeconds());
-        if (persistOverride)
-            persistOverride();
-        else
-            context.save();
+        rebuildStore(context, document);
     } catch (...) {
         // The wipe and the rebuild go together or not at all: the old data stays on disk and in memory.
         context.rollback();

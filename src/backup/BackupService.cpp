@@ -1,6 +1,7 @@
 #include "BackupService.h"
 
 #include "BackupDocumentBuilder.h"
+#include "BackupPruning.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
 #include "model/SyncConfig.h"
@@ -155,6 +156,12 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
         app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
     }
     co_return Outcome::reported(textKey("settings.data.error.write"));
+}
+
+std::optional<QString> BackupService::newestAutomaticBackup() const
+{
+    const auto folder = backupFolder(m_app.activeProfileID());
+    return folder ? newestBackupFile(*folder) : std::nullopt;
 }
 
 bool BackupService::isRestoreAvailable() const

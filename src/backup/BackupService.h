@@ -3,17 +3,19 @@
 #include "BackupFileWriter.h"
 #include "core/BackupFolderRetiring.h"
 #include "core/BackupServing.h"
+#include "model/StoreProfile.h"
 
 #include <functional>
 
 class AppModel;
+class StoreContext;
 class QTimer;
 
 // The application model's one backup service: automatic backups of every profile into
 // "<data folder>/Backups/<PROFILE UUID>/", the manual export of the active profile and the restore into
-// it behind a safety copy. Documents are built on the UI thread; encoding, compression, file work and a
-// restore's decoding run on the one BackupFileWriter it owns, which also retires the folders of removed
-// profiles. Main thread only.
+// it behind a safety copy. The active profile's documents are built on the UI thread; the reading of
+// other profiles' stores, encoding, compression, file work and a restore's decoding run on the one
+// BackupFileWriter it owns, which also retires the folders of removed profiles. Main thread only.
 class BackupService final : public BackupServing, public BackupFolderRetiring
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    std::optional<QString> newestAutomaticBackup() const override;
     bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
 
@@ -58,14 +61,16 @@ public:
     std::function<void()> persistOverride;
 
 private:
+    QCoro::Task<std::optional<BackupIO::Backup>> profileDocument(StoreProfile profile);
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
     // the error of `failureKey` (with the folder) when the copy cannot be written.
     QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
                                            QString failureKey);
-    // Wipes, rebuilds, fills in day-off amounts and commits in one save; on any failure everything is
-    // rolled back and the error thrown.
+    // Wipes `context`, rebuilds it from the document, fills in day-off amounts and commits in one save.
+    void rebuildStore(StoreContext &context, const BackupIO::Backup &document);
+    // Rebuilds the active store; on any failure everything is rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);
     // Reloads what the views show from the store after a restore, whatever its outcome.
     void refreshModel();

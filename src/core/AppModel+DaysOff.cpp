@@ -100,6 +100,8 @@ void AppModel::convertDayOffAmounts()
 
 double AppModel::remainingDaySecondsAfterDayOff(const QDateTime &date)
 {
+    if (isHiddenWeekday(date))
+        return 0;
     const double remaining = dailyTargetSeconds() - weekData(Week(date)).timeOffSeconds(date);
     return std::isnan(remaining) ? 0 : std::max(0.0, remaining);
 }

@@ -160,7 +160,7 @@ double AppModel::todayExpectedSeconds()
 {
     const GoalMath math{m_prefs.goalSettings(), m_now, LocalCalendar::user()};
     const double timeOff = weekData(Week(m_now)).timeOffSeconds(m_now);
-    const double target = std::max(0.0, math.dailyGoal() - timeOff);
+    const double target = isHiddenWeekday(m_now) ? 0.0 : std::max(0.0, math.dailyGoal() - timeOff);
     // The usual start counts even when work began earlier today.
     const double sinceStart = double(math.usualStartToday().msecsTo(m_now)) / 1000.0 - math.settings.breakAllowance;
     return std::max(0.0, std::min(sinceStart, target));
@@ -198,11 +198,7 @@ QHash<QDateTime, double> AppModel::selectedWeekTrackedSecondsByDay()
 
 double AppModel::selectedWeekTrackedSeconds()
 {
-    const auto byDay = selectedWeekTrackedSecondsByDay();
-    double total = 0;
-    for (const QDateTime &day : visibleDays(Week(m_selectedDate)))
-        total += byDay.value(LocalCalendar::startOfDay(day), 0);
-    return total;
+    return trackedSecondsOf(weekData(Week(m_selectedDate)).entries, m_now);
 }
 
 QSet<QDateTime> AppModel::selectedWeekDeficitDays()

@@ -27,6 +27,23 @@ QList<QDateTime> AppModel::visibleDays(const Week &week) const
     return result;
 }
 
+QList<QDateTime> AppModel::shownDays(const Week &week)
+{
+    const QSet<int> hidden = m_prefs.hiddenWeekdays();
+    const WeekData data = weekData(week);
+    QList<QDateTime> result;
+    for (const QDateTime &day : week.days()) {
+        if (!isHidden(hidden, day) || !data.entriesOn(day).empty())
+            result.append(day);
+    }
+    return result;
+}
+
+bool AppModel::isHiddenWeekday(const QDateTime &day) const
+{
+    return isHidden(m_prefs.hiddenWeekdays(), day);
+}
+
 void AppModel::selectDay(const QDateTime &date)
 {
     storeSelectedDate(LocalCalendar::startOfDay(date));

@@ -9,6 +9,7 @@
 #include "WindowManaging.h"
 #include "WorkFromHomeApplying.h"
 #include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
 #include "sync/SyncProvider.h"
 
 #include <QPointer>
@@ -113,10 +114,13 @@ void AppModel::registerQuickEntryHotKey()
     });
     setHotKeyRegistration(result);
     const QString inUse = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use"));
+    const QString inUseByInstance =
+        localizedText(QStringLiteral("quick_entry.error.shortcut_in_use_by_instance"), {appDisplayName()});
     // Where the desktop offers no global grab, the hot-key settings explain it instead.
     if (result == HotKeyRegistration::inUse && combo) {
-        setErrorMessage(inUse);
-    } else if (result == HotKeyRegistration::registered && m_pending.errorMessage == inUse) {
+        setErrorMessage(m_options.anotherInstanceRuns && m_options.anotherInstanceRuns() ? inUseByInstance : inUse);
+    } else if (result == HotKeyRegistration::registered
+               && (m_pending.errorMessage == inUse || m_pending.errorMessage == inUseByInstance)) {
         // The combination that was in use is gone: its alert would now be stale.
         PendingState pending = m_pending;
         pending.errorMessage.reset();

@@ -12,6 +12,7 @@
 #include "platform/SettingsFileDefaults.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
+#include "sync/SyncProviderOwner.h"
 #include "time/AppClock.h"
 
 #include <QPointer>
@@ -74,6 +75,13 @@ void AppModel::adoptSettingsReset()
 {
     if (m_store->isInMemory())
         return;
+    const QPointer<AppModel> model(this);
+    appDefaults().setOnFileSetAside([model](const DefaultsFileSetAside &setAside) {
+        // Told once the change that found the file is done.
+        if (model)
+            QMetaObject::invokeMethod(
+                model.data(), [model, setAside] { model->tellSettingsFileReplaced(setAside); }, Qt::QueuedConnection);
+    });
     QString message;
     if (const auto setAside = appDefaults().setAside()) {
         const bool oversized = setAside->reason == DefaultsFileSetAside::Reason::oversized;
@@ -90,7 +98,18 @@ void AppModel::adoptSettingsReset()
         return;
     }
     PendingState pending = m_pending;
-    pending.settingsReset = message;
+    pending.settingsReset = Notice{localizedText(QStringLiteral("settings_file.reset.title")), message};
+    setPending(pending);
+}
+
+void AppModel::tellSettingsFileReplaced(const DefaultsFileSetAside &setAside)
+{
+    const QString message =
+        setAside.copy.isEmpty()
+            ? localizedText(QStringLiteral("settings_file.replaced.not_kept"), {appDisplayName()})
+            : localizedText(QStringLiteral("settings_file.replaced.kept"), {appDisplayName(), setAside.copy});
+    PendingState pending = m_pending;
+    pending.settingsReset = Notice{localizedText(QStringLiteral("settings_file.replaced.title")), message};
     setPending(pending);
 }
 
@@ -104,4 +123,15 @@ void AppModel::seedSampleDataIfEmpty()
     if (!m_store->isInMemory() || isRunningUnitTests(m_options.launch) || !m_services.sampleData)
         return;
     m_services.sampleData->seedIfNoProjects(context(), AppClock::now());
+}
+
+QCoro::Task<> AppModel::takeOverLegacyConnection()
+{
+    const QPointer<AppModel> model(this);
+    const bool tookOver = co_await m_store->takeOverLegacyConnection();
+    if (!model || !tookOver || m_erased)
+        co_return;
+    copyRegistry();
+    if (m_sync)
+        m_sync->reloadProvider(storeIsStandIn());
 }

@@ -106,6 +106,14 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     }
 }
 
+QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill)
+{
+    const QStringList kept = m_store->replaceDamagedStore(fill);
+    // The store is already replaced: the switch sequence only makes the model follow it.
+    co_await performStoreSwitch([]() -> QCoro::Task<> { co_return; }, false);
+    co_return kept;
+}
+
 void AppModel::reportStoreSwitchFailure(const AppError &error)
 {
     // The rest of the sequence still runs, so the model matches whatever store is open.

@@ -56,6 +56,7 @@ class StoredTask;
 class SyncProvider;
 class SyncProviderOwner;
 struct DateInterval;
+struct DefaultsFileSetAside;
 struct MonthData;
 
 // The one model of the application: it owns the active profile's store, holds the selection and
@@ -72,14 +73,23 @@ public:
         QString message;
         bool operator==(const StoreRecovery &) const = default;
     };
+    // A message that asks nothing: what a restore begun from an alert brought back, or why the
+    // settings were reset.
+    struct Notice {
+        QString title;
+        QString message;
+        bool operator==(const Notice &) const = default;
+    };
     // Transient state the views show.
     struct PendingState {
         std::optional<IdleEvent> idle;
         // The one error message; a new one replaces the last.
         std::optional<QString> errorMessage;
         std::optional<StoreRecovery> storeRecovery;
-        // Why the settings read at start-up were reset, and where what could not be read is kept.
-        std::optional<QString> settingsReset;
+        // Why the settings read at start-up were reset, or that a settings file damaged while the
+        // application ran was replaced by the settings it held; and where what could not be read is kept.
+        std::optional<Notice> settingsReset;
+        std::optional<Notice> notice;
         bool operator==(const PendingState &) const = default;
     };
     // The settings window's selection.
@@ -90,6 +100,10 @@ public:
     };
     struct Options {
         LaunchEnvironment launch = LaunchEnvironment::current();
+        // Whether another copy of the application runs for this user, which then most likely
+        // holds the hot key (a start that could not check for a running instance goes on beside
+        // it); none does not ask.
+        std::function<bool()> anotherInstanceRuns = nullptr;
     };
 
     // Takes the open store and gives every property its initial value; the application's
@@ -191,12 +205,16 @@ public:
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
     // A settings file set aside or a registry that could not be read at start-up becomes the
-    // pending settings-reset notice, shown once.
+    // pending settings-reset notice, shown once; so does, from now on, a settings file that a change
+    // found damaged and replaced.
     void adoptSettingsReset();
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     bool storeIsStandIn() const override;
     // Fills an empty in-memory store with the demonstration data (not under the test runner).
     void seedSampleDataIfEmpty();
+    // Once the first window shows: on a first launch, an older own-server connection in the
+    // settings becomes the new profile's, and the profiles and the provider follow.
+    QCoro::Task<> takeOverLegacyConnection();
 
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
     void handlePreferenceSideEffect(Preferences::SideEffect effect);
@@ -225,6 +243,10 @@ public:
     // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
     // and then the statistics window close at the end.
     void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
+    // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
+    // stands in for, and follows it as after a switch. Throws AppError when it could not: the
+    // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names.
+    QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill);
     // Nothing for the active profile or one being removed.
     void switchProfile(const QUuid &id) override;
     // Registers a new local profile (written at once), asks for a switch to it and returns it
@@ -339,7 +361,7 @@ public:
     static QColor goalColor(double tracked, double expected);
     QSet<QDateTime> selectedWeekDeficitDays();
     QHash<QDateTime, double> selectedWeekTrackedSecondsByDay();
-    // Over the selected week's visible days only.
+    // Over every day of the selected week: time recorded on a hidden weekday counts too.
     double selectedWeekTrackedSeconds();
 
     // ---- Days off (AppModel+DaysOff.cpp) ----
@@ -351,6 +373,7 @@ public:
     void removeDayOff(const QDateTime &date);
     // Gives days off stored without an amount the daily target, saved without sync reporting.
     void convertDayOffAmounts();
+    // The day's goal less its time off, at least 0; a hidden weekday has no goal.
     double remainingDaySecondsAfterDayOff(const QDateTime &date);
     QString dayOffTitle(const QDateTime &date);
     QString dayOffAmountShort(const QDateTime &date);
@@ -365,6 +388,10 @@ public:
     static constexpr int maximumHiddenWeekdays = 6;
     // The week's days, Monday first, without the hidden weekdays.
     QList<QDateTime> visibleDays(const Week &week) const;
+    // The visible days and every hidden day that holds entries, in the week's order: the week's
+    // columns, so that recorded time is never out of sight.
+    QList<QDateTime> shownDays(const Week &week);
+    bool isHiddenWeekday(const QDateTime &day) const;
     void selectDay(const QDateTime &date);
     void selectToday();
     // The Today command: the current month in month view, otherwise today (made visible in week view).
@@ -537,6 +564,7 @@ private:
     OnboardingInputs onboardingInputs() const;
     void followOnboardingInputs();
     void setHotKeyRegistration(HotKeyRegistration registration);
+    void tellSettingsFileReplaced(const DefaultsFileSetAside &setAside);
 
     StoreContext &context() const;
     // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders

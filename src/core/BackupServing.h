@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What a successful restore left in the active profile's store.
@@ -15,6 +16,9 @@ struct BackupRestoreSummary {
     qint64 clients = 0;
     qint64 projects = 0;
     qint64 entries = 0;
+    // The damaged store files a restore set aside, under their new names, when it made a new store
+    // in their place.
+    QStringList damagedFilesKept = {};
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };
@@ -55,8 +59,11 @@ public:
     virtual bool isRestoring() const = 0;
     // Replaces the active profile's data with the backup's (plain or gzip, current or legacy
     // version) after a safety copy of the current data. All or nothing: any error leaves the store
-    // as it was. Throws AppError.
+    // as it was. A store standing in for a damaged file is not restored into: a new store takes the
+    // damaged file's place, which is kept under another name. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
+    // The active profile's newest automatic backup file; none without one (or with in-memory stores).
+    virtual std::optional<QString> newestAutomaticBackup() const = 0;
     // Whether an error `restore` threw is shown as it is (a document of another format or version, a
     // failed save); any other is shown inside the general restore failure.
     virtual bool restoreErrorHasOwnText(const AppError &error) const = 0;

@@ -1,5 +1,8 @@
 #include "ContentDialogs.h"
 
+#include "platform/LocalizedText.h"
+#include "time/DateFormatter.h"
+
 std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand, bool hostsModelDialogs)
 {
     if (demand.editing)
@@ -17,10 +20,23 @@ std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand
         return ContentDialog::error;
     if (demand.storeRecovery)
         return ContentDialog::storeRecovery;
+    if (demand.notice)
+        return ContentDialog::notice;
     return std::nullopt;
 }
 
 bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 {
     return (presentation == ContentPresentation::mainWindow) == mainWindowVisible;
+}
+
+QString storeRecoveryText(const QString &reason, const std::optional<QDateTime> &newestBackup)
+{
+    QString text = localizedText(QStringLiteral("store.recovery.message.temporary"), {reason});
+    if (newestBackup)
+        text +=
+            QLatin1Char(' ')
+            + localizedText(QStringLiteral("store.recovery.message.backup"),
+                            {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
+    return text;
 }

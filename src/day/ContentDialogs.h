@@ -2,10 +2,12 @@
 
 #include "ContentPresentation.h"
 
+#include <QDateTime>
+#include <QString>
 #include <optional>
 
 // The dialogs of the day content, in the order they are shown: one at a time, a later one waits.
-enum class ContentDialog { editor, settingsReset, idleQuestion, onboarding, error, storeRecovery };
+enum class ContentDialog { editor, settingsReset, idleQuestion, onboarding, error, storeRecovery, notice };
 
 // What is pending for the content's dialogs.
 struct ContentDialogDemand {
@@ -15,6 +17,7 @@ struct ContentDialogDemand {
     bool error = false;
     bool storeRecovery = false;
     bool settingsReset = false;
+    bool notice = false;
 };
 
 // The dialog to show next, when none is open. The model's questions and alerts are shown by one
@@ -22,3 +25,8 @@ struct ContentDialogDemand {
 std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand, bool hostsModelDialogs);
 // The main window's content while it is visible, else the day panel's.
 bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible);
+
+// The text of the alert told when the active profile's store failed to open: why, that changes are
+// not kept, and, when the profile has an automatic backup (the time of the newest), the offer to
+// restore it into a new data file beside the damaged one.
+QString storeRecoveryText(const QString &reason, const std::optional<QDateTime> &newestBackup);

@@ -191,6 +191,7 @@ SummaryInputs MenuContentModel::summaryInputs()
     for (const auto &entry : m_app.caches().todayEntries())
         in.todayTotal += entry->elapsedSeconds(now);
     in.todayTarget = m_app.remainingDaySecondsAfterDayOff(AppClock::now());
+    in.todayHasGoal = !m_app.isHiddenWeekday(AppClock::now());
     in.dailyGoal = prefs.dailyGoalHours() * 3600;
     return in;
 }

@@ -92,7 +92,12 @@ SummaryIconColor iconColor(const SummaryInputs &in)
 
 SummaryMode effectiveSummaryMode(const SummaryInputs &inputs)
 {
-    return inputs.hasGoal ? inputs.storedMode : SummaryMode::todayTotal;
+    if (!inputs.hasGoal)
+        return SummaryMode::todayTotal;
+    // A day without a goal has nothing left to reach: its total is what there is to tell.
+    if (inputs.storedMode == SummaryMode::todayLeft && !inputs.todayHasGoal)
+        return SummaryMode::todayTotal;
+    return inputs.storedMode;
 }
 
 SummaryCardValues summaryCardValues(const SummaryInputs &inputs)

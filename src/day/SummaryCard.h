@@ -27,6 +27,8 @@ struct SummaryInputs {
     double todayTotal = 0;
     double todayTarget = 0;
     double dailyGoal = 0;
+    // False on a hidden weekday, which counts no goal of its own.
+    bool todayHasGoal = true;
 };
 
 // The card's two lines and how it behaves.

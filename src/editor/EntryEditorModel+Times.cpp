@@ -188,6 +188,26 @@ ParsedTime EntryEditorModel::startEcho() const
     return SmartTimeFieldReading::parsed(m_startText, startEmptyEcho(), m_day);
 }
 
+std::optional<QString> EntryEditorModel::timeProblemText() const
+{
+    if (timesUntouched())
+        return std::nullopt;
+    switch (timeProblem()) {
+    case TimeProblem::unreadable:
+        return isTimeTextValid(m_startText) ? endEcho().echo : startEcho().echo;
+    case TimeProblem::rangeRequired:
+        return rangeRequiredMessage();
+    case TimeProblem::startsInFuture:
+        return startEcho().echo;
+    case TimeProblem::endNeedsStart:
+        return endEcho().echo;
+    case TimeProblem::none:
+    case TimeProblem::empty:
+        break;
+    }
+    return std::nullopt;
+}
+
 QString EntryEditorModel::endPlaceholder() const
 {
     return canRun() ? localizedText(QStringLiteral("entry.time.running"))

@@ -120,6 +120,9 @@ public:
     QString endPlaceholder() const;
     QString endEmptyEcho() const;
     ParsedTime endEcho() const;
+    // What the echoes say is wrong with the times, whichever field's change caused it (a day after
+    // today needs a start and an end); none while they can be saved.
+    std::optional<QString> timeProblemText() const;
 
     // ---- Layout ----
     QString title() const;

@@ -33,11 +33,22 @@ std::optional<QUuid> idOf(const std::shared_ptr<StoredTask> &task)
 }
 
 // Same start, same recorded length (a running entry never matches), same project and task. Notes and
-// the home flag do not count.
-bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration)
+// the home flag count only when `withDetails`.
+bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration, bool withDetails)
 {
-    return entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
-           && idOf(entry.project()) == contents.projectID && idOf(entry.task()) == contents.taskID;
+    if (!(entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
+          && idOf(entry.project()) == contents.projectID && idOf(entry.task()) == contents.taskID))
+        return false;
+    return !withDetails
+           || (entry.notes().value_or(QString()) == contents.notes.value_or(QString())
+               && entry.fromHome() == contents.fromHome);
+}
+
+// A locked entry's edit is kept beside the entry that took its place, which may differ from it in
+// nothing but its notes or home flag: those count, or that edit could never come back.
+bool comparesDetails(const StoredRecoverableEntry &record)
+{
+    return record.reason() == EntryRecoveryReason::remoteLockWithLocalChanges;
 }
 
 template <typename T>
@@ -70,8 +81,9 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     const RecoverableEntryContents contents = record->contents();
     const qint64 duration = archivedDuration(contents, record->archivedAt());
 
+    const bool withDetails = comparesDetails(*record);
     for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
-        if (isDuplicate(*entry, contents, duration))
+        if (isDuplicate(*entry, contents, duration, withDetails))
             throw RestoreError(RestoreError::Kind::duplicate);
     }
 

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -71,6 +73,60 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks)
     for (auto &task : tasks)
         co_await std::move(task);
 }
+
+// Moves the store file at `path` and its companions to "<name>.damaged" (or "<name>.damaged-N", the
+// first number free for all of them), and back again unless `keep` is called.
+class DamagedFilesAside
+{
+public:
+    explicit DamagedFilesAside(const QString &path)
+    {
+        QString suffix = QStringLiteral(".damaged");
+        for (int n = 2; std::any_of(companionSuffixes.begin(), companionSuffixes.end(),
+                                    [&](const QString &companion) { return QFile::exists(path + companion + suffix); });
+             ++n)
+            suffix = QStringLiteral(".damaged-%1").arg(n);
+        for (const QString &companion : companionSuffixes) {
+            const QString from = path + companion;
+            if (!QFile::exists(from))
+                continue;
+            QFile file(from);
+            if (!file.rename(from + suffix)) {
+                const QString reason = file.errorString();
+                putBack();
+                throw AppError(QStringLiteral("store.error.set_aside"), {from, reason},
+                               QStringLiteral("Moving %1 aside failed: %2").arg(from, reason));
+            }
+            m_moved.append(from);
+            m_kept.append(from + suffix);
+        }
+    }
+    ~DamagedFilesAside()
+    {
+        if (!m_keep)
+            putBack();
+    }
+    DamagedFilesAside(const DamagedFilesAside &) = delete;
+    DamagedFilesAside &operator=(const DamagedFilesAside &) = delete;
+
+    const QStringList &kept() const { return m_kept; }
+    void keep() { m_keep = true; }
+
+private:
+    void putBack()
+    {
+        for (qsizetype i = 0; i < m_moved.size(); ++i) {
+            if (!QFile::rename(m_kept[i], m_moved[i]))
+                qCCritical(Log::store) << "Could not move" << m_kept[i] << "back to" << m_moved[i];
+        }
+        m_moved.clear();
+        m_kept.clear();
+    }
+
+    QStringList m_moved;
+    QStringList m_kept;
+    bool m_keep = false;
+};
 
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
 {
@@ -254,7 +310,7 @@ StoreRegistry StoreCoordinator::loadOrCreateRegistry(const std::optional<QString
     }
 
     // A first launch. Whether an older server connection is taken over needs the keychain, so
-    // completeStartUp decides it.
+    // takeOverLegacyConnection decides it once the first window shows.
     const StoreProfile profile =
         makeProfile(localizedText(QStringLiteral("profile.personal_name")), SyncProviderKind::local);
     m_firstLaunch = FirstLaunch{profile.id, dataFolder && storesFolder};
@@ -295,6 +351,29 @@ StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFi
     return recovered;
 }
 
+QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill)
+{
+    const auto path = storeURL(m_registry.activeProfile());
+    if (!m_openError || !path)
+        throw AppError::internal(QStringLiteral("The open store stands in for no damaged file"));
+    DamagedFilesAside aside(*path);
+    std::unique_ptr<StoreContainer> fresh;
+    try {
+        fresh = std::make_unique<StoreContainer>(m_schema, *path);
+        fill(fresh->mainContext());
+    } catch (...) {
+        fresh.reset(); // closes the new store before its files go
+        removeStoreFiles(path);
+        throw;
+    }
+    aside.keep();
+    qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
+                                           .arg(uuidUpper(m_registry.activeID),
+                                                aside.kept().join(QStringLiteral(", ")));
+    installContainer(std::move(fresh), std::nullopt, std::nullopt);
+    return aside.kept();
+}
+
 bool StoreCoordinator::writeRegistry()
 {
     if (m_registry.write())
@@ -305,16 +384,34 @@ bool StoreCoordinator::writeRegistry()
 
 QCoro::Task<> StoreCoordinator::completeStartUp()
 {
-    if (const auto firstLaunch = std::exchange(m_firstLaunch, std::nullopt)) {
-        QPointer<StoreCoordinator> self(this);
-        if (co_await SyncConfig::hasLegacyServerConnection() && self)
-            setProfileKind(SyncProviderKind::tevraServer, firstLaunch->profileID);
-        if (firstLaunch->migratesLegacyKeys)
-            co_await SyncConfig::migrateLegacyKeys(firstLaunch->profileID);
-        if (!self)
-            co_return;
-    }
-    co_await loadCredentials(m_registry.activeID);
+    return loadCredentials(m_registry.activeID);
+}
+
+QCoro::Task<bool> StoreCoordinator::takeOverLegacyConnection()
+{
+    const auto firstLaunch = std::exchange(m_firstLaunch, std::nullopt);
+    // The keychain is asked only for settings that name an older connection: a new user's first
+    // start never waits on it, nor brings up a prompt to unlock it.
+    if (!firstLaunch || !SyncConfig::hasLegacySettings())
+        co_return false;
+    const QPointer<StoreCoordinator> self(this);
+    const QUuid id = firstLaunch->profileID;
+    // The user may have connected the profile, or removed it, while the keychain answered.
+    const auto stillLocal = [&self, id] {
+        const StoreProfile *profile = self ? self->m_registry.profile(id) : nullptr;
+        return profile && profile->kind == SyncProviderKind::local;
+    };
+    const bool connected = co_await SyncConfig::hasLegacyServerConnection();
+    if (!stillLocal())
+        co_return false;
+    if (firstLaunch->migratesLegacyKeys)
+        co_await SyncConfig::migrateLegacyKeys(id);
+    if (!connected || !stillLocal())
+        co_return false;
+    setProfileKind(SyncProviderKind::tevraServer, id);
+    if (m_registry.activeID == id)
+        co_await loadCredentials(id);
+    co_return self != nullptr;
 }
 
 QCoro::Task<> StoreCoordinator::loadCredentials(QUuid profileID)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,10 +52,14 @@ public:
     std::optional<QString> storesDirectory() const;
     static std::optional<QString> defaultAppDataDirectory();
 
-    // Ends what the start-up leaves to the keychain: on a first launch, takes over an older
-    // own-server connection (the profile's kind follows), then loads the active profile's
-    // credentials. Await it before reading a token.
+    // Ends what the start-up leaves to the keychain: loads the active profile's credentials (none
+    // for a local profile). Await it before reading a token.
     QCoro::Task<> completeStartUp();
+    // On a first launch whose settings hold an older own-server connection, moves it to the new
+    // profile, whose kind follows, and loads the credentials when that profile is active. Runs
+    // after the first window showed, as it waits on the keychain. Ends with whether the profile
+    // became an own-server one; false as well when the user connected or removed it meanwhile.
+    QCoro::Task<bool> takeOverLegacyConnection();
 
     // Profile lifecycle. Files, settings and the registry change before the call returns; the
     // keychain's part is the returned task, which the caller awaits.
@@ -72,6 +77,12 @@ public:
     // items, the stores folder and the registry. An empty in-memory store stays open. The task ends
     // when the keychain items are deleted.
     QCoro::Task<> eraseAllProfiles();
+
+    // While the active store stands in for a file that failed to open: moves that file and its
+    // companions aside (kept as "<name>.damaged"), makes a new store in their place, has `fill` put
+    // records there and save them, and makes it the open store. A failure of any step puts the
+    // damaged files back, keeps the stand-in open and is thrown (AppError). Gives the kept files.
+    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
 
     // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.
     bool writeRegistry();
@@ -123,7 +134,7 @@ private:
     bool m_registryWasDamaged = false;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
-    // Set by a first launch until completeStartUp has looked for an older server connection.
+    // Set by a first launch until takeOverLegacyConnection has looked for an older server connection.
     struct FirstLaunch {
         QUuid profileID;
         bool migratesLegacyKeys = false;

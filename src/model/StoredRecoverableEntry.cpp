@@ -5,6 +5,8 @@
 #include "platform/store/StoreContext.h"
 #include "text/UuidText.h"
 
+#include <QSet>
+
 const RecordDescriptor &StoredRecoverableEntry::recordDescriptor()
 {
     using S = StoredRecoverableEntry;
@@ -110,17 +112,23 @@ void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredE
 void StoredRecoverableEntry::archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link,
                                                StoreContext &context, const QDateTime &archivedAt)
 {
-    const auto record = init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link),
-                             EntryRecoveryReason::remoteLockWithLocalChanges, archivedAt);
-    const auto existing = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
-    if (existing.empty()) {
-        context.insert(record);
-        return;
+    const EntryRecoveryReason reason = EntryRecoveryReason::remoteLockWithLocalChanges;
+    const auto record =
+        init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link), reason, archivedAt);
+    const auto kept = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("connectionID") == link.connectionID()
+                                                                            && field("reasonRaw") == rawValue(reason)
+                                                                            && field("originalLocalID") == entry.id()));
+    QSet<QString> taken;
+    for (const auto &older : kept) {
+        // The same edit met again (a pass whose save failed) is kept once.
+        if (older->m_contentsData == record->m_contentsData)
+            return;
+        taken.insert(older->m_id);
     }
-    StoredRecoverableEntry &older = *existing.front();
-    older.assign(older.m_archivedAt, record->m_archivedAt);
-    older.assign(older.m_expiresAt, record->m_expiresAt);
-    older.assign(older.m_contentsData, record->m_contentsData);
+    const QString first = record->m_id;
+    for (int n = 2; taken.contains(record->m_id); ++n)
+        record->m_id = first + QLatin1Char(':') + QString::number(n);
+    context.insert(record);
 }
 
 void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID,

@@ -47,9 +47,10 @@ public:
     static void archiveRemoteDeletion(const std::shared_ptr<StoredEntry> &entry, StoredHarvestRecordLink &link,
                                       StoreContext &context, const QDateTime &archivedAt);
     // Archives the local edit of an entry Harvest locked before the edit reached it; the entry itself
-    // is left alone, for Harvest's version to replace. An edit archived before under the same key
-    // (the entry was unlocked, edited and locked again) gives way to this newer one. Throws the
-    // store's fetch error, changing nothing.
+    // is left alone, for Harvest's version to replace. Every edit is kept (the entry may be unlocked,
+    // edited and locked again): the first under the key of `makeID`, each later one under that key
+    // followed by ":<n>" from 2 on, the lowest free. An edit kept already is not kept twice. Throws
+    // the store's fetch error, changing nothing.
     static void archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link, StoreContext &context,
                                   const QDateTime &archivedAt);
     // Archives an entry with unpushed edits that the own server deleted, once per entry; the entry

@@ -4,6 +4,9 @@
 #include "prefs/AppDefaults.h"
 #include "text/UuidText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr const char *baseURLKey = "sync.baseURL";
@@ -152,6 +155,14 @@ QCoro::Task<int> SyncConfig::clearServerSyncKeys() const
     return setToken(std::nullopt);
 }
 
+bool SyncConfig::hasLegacySettings()
+{
+    const Defaults &defaults = standardDefaults();
+    const auto present = [&defaults](const char *key) { return defaults.contains(QLatin1String(key)); };
+    return present(baseURLKey) || std::any_of(std::begin(textKeys), std::end(textKeys), present)
+           || std::any_of(std::begin(flagKeys), std::end(flagKeys), present);
+}
+
 QCoro::Task<bool> SyncConfig::hasLegacyServerConnection()
 {
     if (!standardDefaults().stringValue(QLatin1String(baseURLKey)))
@@ -161,6 +172,8 @@ QCoro::Task<bool> SyncConfig::hasLegacyServerConnection()
 
 QCoro::Task<> SyncConfig::migrateLegacyKeys(QUuid profileID)
 {
+    if (!hasLegacySettings())
+        co_return;
     const auto legacyToken = co_await credentialStore().readFromKeychain(keychainService(), legacyTokenAccount);
     Defaults &defaults = standardDefaults();
     const auto legacyBaseURL = defaults.stringValue(QLatin1String(baseURLKey));

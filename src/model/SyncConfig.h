@@ -43,10 +43,14 @@ struct SyncConfig {
     // status). The provider's device id key stays.
     QCoro::Task<int> clearServerSyncKeys() const;
 
-    // Settings of single-profile installations, kept without the profile suffix. Asks the keychain.
+    // Settings of single-profile installations, kept without the profile suffix. Whether any of
+    // them is left in the settings; the keychain is not asked.
+    static bool hasLegacySettings();
+    // A legacy base URL and token. Asks the keychain only when there is a legacy base URL.
     static QCoro::Task<bool> hasLegacyServerConnection();
-    // Moves them to the profile. The legacy token is deleted only after its copy was written and
-    // read back unchanged from the keychain.
+    // Moves them to the profile. The keychain is asked only when legacy settings are left, so a
+    // legacy token alone stays where it is. The legacy token is deleted only after its copy was
+    // written and read back unchanged from the keychain.
     static QCoro::Task<> migrateLegacyKeys(QUuid profileID);
 
     QString key(const char *prefix) const;

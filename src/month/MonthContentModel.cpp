@@ -17,8 +17,8 @@ MonthContentModel::MonthContentModel(AppModel &app, QObject *parent) : QObject(p
 
     connect(&m_app, &AppModel::nowChanged, this, &MonthContentModel::recompute);
     Preferences &prefs = m_app.prefs();
-    for (auto signal :
-         {&Preferences::goalModeChanged, &Preferences::weeklyGoalHoursChanged, &Preferences::workDaysPerWeekChanged})
+    for (auto signal : {&Preferences::goalModeChanged, &Preferences::weeklyGoalHoursChanged,
+                        &Preferences::workDaysPerWeekChanged, &Preferences::hiddenWeekdaysChanged})
         connect(&prefs, signal, this, &MonthContentModel::recompute);
     reload();
 }
@@ -47,7 +47,7 @@ void MonthContentModel::recompute()
         return;
     }
     const QDateTime now = m_app.now();
-    const MonthCellContext context{m_data->month, now, m_app.prefs().goalSettings()};
+    const MonthCellContext context{m_data->month, now, m_app.prefs().goalSettings(), m_app.prefs().hiddenWeekdays()};
     m_grid = MonthGrid::make(context, m_data->trackedSecondsByDayKey(now), m_data->timeOffSecondsByDayKey());
     emit changed();
 }

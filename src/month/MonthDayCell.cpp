@@ -116,9 +116,13 @@ MonthDayCell MonthDayCell::make(const QDateTime &date, const MonthCellContext &c
     cell.isWeekend = weekday == LocalCalendar::sunday || weekday == saturday;
     cell.total = total;
     cell.dayOff = dayOff;
-    cell.dailyGoal = GoalMath::dailyGoalSeconds(context.goal.weeklyGoalHours, context.goal.workDaysPerWeek);
+    // A hidden weekday counts no goal, but the time recorded on it still shows.
+    const bool hidden = weekday && context.hiddenWeekdays.contains(*weekday);
+    const GoalMode mode = hidden ? GoalMode::none : context.goal.mode;
+    cell.dailyGoal =
+        hidden ? 0 : GoalMath::dailyGoalSeconds(context.goal.weeklyGoalHours, context.goal.workDaysPerWeek);
     cell.remainingGoal = std::max(cell.dailyGoal - dayOff, 0.0);
-    cell.scale = MonthHourScale(context.goal.mode, context.goal.workDaysPerWeek, context.goal.weeklyGoalHours, dayOff);
+    cell.scale = MonthHourScale(mode, context.goal.workDaysPerWeek, context.goal.weeklyGoalHours, dayOff);
     cell.status = goalStatus(cell, context);
     cell.baseText = baseTextOf(cell);
     cell.accessibilityLabel = accessibilityLabelOf(cell);

@@ -6,6 +6,7 @@
 #include "calendar/MonthHourScale.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -14,6 +15,8 @@ struct MonthCellContext {
     Month month;
     QDateTime now;
     GoalMath::Settings goal;
+    // Weekdays (1 = Sunday … 7 = Saturday) that count no goal.
+    QSet<int> hiddenWeekdays;
 
     // The start of the day that contains `now`.
     QDateTime startOfToday() const;

@@ -4,10 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
-// A suite's file that could not be used when the suite opened it: moved out of the way, so the
-// suite started empty.
+// A suite's file that could not be used: moved out of the way, so the suite started empty (when it
+// opened the file) or wrote what it held in its place (when a change found it damaged).
 struct DefaultsFileSetAside {
     enum class Reason { damaged, oversized };
     Reason reason = Reason::damaged;
@@ -38,6 +39,9 @@ public:
     virtual bool eraseAndSeal() = 0;
     // The file this suite set aside when it opened; none for a suite without a file.
     virtual std::optional<DefaultsFileSetAside> setAside() const { return std::nullopt; }
+    // Called, during the change, when a change found the suite's file unusable (damaged or replaced
+    // behind the suite's back), set it aside and wrote everything the suite holds in its place.
+    virtual void setOnFileSetAside(std::function<void(const DefaultsFileSetAside &)>) {}
 
     bool contains(const QString &key) const { return value(key).isValid(); }
 

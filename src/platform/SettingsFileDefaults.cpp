@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -90,16 +91,25 @@ QVariant decode(const QJsonValue &value)
     }
 }
 
+// The settings object of a file's bytes; none when they are not one.
+std::optional<QJsonObject> settingsObject(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 {
     const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const auto parsed = settingsObject(bytes);
+    if (!parsed)
         return false;
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *parsed;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QVariant value = decode(it.value());
         if (value.isValid())
@@ -125,29 +135,54 @@ QSettings::Format jsonFormat()
 
 } // namespace
 
+SettingsFileDefaults::FileStamp SettingsFileDefaults::FileStamp::of(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? FileStamp{info.size(), info.lastModified()} : FileStamp{};
+}
+
+SettingsFileDefaults::FileContent SettingsFileDefaults::contentOf(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > maximumFileSize)
+        return FileContent::oversized;
+    // A file that cannot be opened is left to QSettings, which reports it as an access error.
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? FileContent::values : FileContent::nothing;
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return FileContent::nothing;
+    return settingsObject(bytes) ? FileContent::values : FileContent::damaged;
+}
+
 SettingsFileDefaults::SettingsFileDefaults(const QString &filePath, const QLoggingCategory &log)
     : m_filePath(filePath), m_log(log)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
+    switch (contentOf(m_filePath)) {
+    case FileContent::damaged:
+        m_setAside = setFileAside(DefaultsFileSetAside::Reason::damaged);
+        break;
+    case FileContent::oversized:
+        m_setAside = setFileAside(DefaultsFileSetAside::Reason::oversized);
+        break;
+    case FileContent::nothing:
+    case FileContent::values:
+        break;
+    }
     open();
+    m_stamp = FileStamp::of(m_filePath);
 }
 
 void SettingsFileDefaults::open()
 {
-    if (QFileInfo(m_filePath).size() > maximumFileSize)
-        setFileAside(DefaultsFileSetAside::Reason::oversized);
-    m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
-    m_settings->setFallbacksEnabled(false);
-    if (m_settings->status() != QSettings::FormatError)
-        return;
-    setFileAside(DefaultsFileSetAside::Reason::damaged);
     m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
 }
 
-void SettingsFileDefaults::setFileAside(DefaultsFileSetAside::Reason reason)
+DefaultsFileSetAside SettingsFileDefaults::setFileAside(DefaultsFileSetAside::Reason reason)
 {
-    // Kept for the user, out of the way of the next write; the suite reads as empty.
+    // Kept for the user, out of the way of the next write.
     QString copy = m_filePath + QStringLiteral(".damaged");
     QFile::remove(copy);
     bool kept = QFile::rename(m_filePath, copy);
@@ -160,18 +195,23 @@ void SettingsFileDefaults::setFileAside(DefaultsFileSetAside::Reason reason)
     const QString problem = reason == DefaultsFileSetAside::Reason::damaged
                                 ? QStringLiteral("is damaged")
                                 : QStringLiteral("is larger than %1 bytes").arg(maximumFileSize);
-    qCCritical(m_log).noquote() << QStringLiteral("Settings file %1 %2; it reads as empty and %3")
+    qCCritical(m_log).noquote() << QStringLiteral("Settings file %1 %2; it was set aside and %3")
                                        .arg(m_filePath, problem,
-                                            kept ? QStringLiteral("was kept as %1").arg(copy)
+                                            kept ? QStringLiteral("kept as %1").arg(copy)
                                                  : QStringLiteral("no copy could be kept"));
-    m_setAside = DefaultsFileSetAside{reason, m_filePath, copy};
+    return DefaultsFileSetAside{reason, m_filePath, copy};
 }
 
-void SettingsFileDefaults::reopen()
+QVariantMap SettingsFileDefaults::heldValues() const
 {
     QVariantMap values;
     for (const QString &key : m_settings->allKeys())
         values.insert(key, m_settings->value(key));
+    return values;
+}
+
+void SettingsFileDefaults::reopen(const QVariantMap &values)
+{
     open();
     for (const QString &key : m_settings->allKeys()) {
         if (!values.contains(key))
@@ -185,11 +225,44 @@ void SettingsFileDefaults::reopen()
 
 bool SettingsFileDefaults::flush()
 {
-    // QSettings keeps its first error for good: judge each write on a fresh object holding the same
-    // values, which also writes again what an earlier failure left unwritten.
-    if (m_settings->status() != QSettings::NoError)
-        reopen();
+    // Everything the suite holds, this change included. QSettings merges a file changed on disk into
+    // what it holds, but takes one it cannot read, a blank or a missing one for no values at all and
+    // then writes back only this change: such a file is replaced by what the suite holds, and one
+    // that held anything is kept beside it first.
+    const QVariantMap held = heldValues();
+    std::optional<DefaultsFileSetAside> setAside;
+    // QSettings also keeps its first error for good: each write is judged on a fresh object holding
+    // the same values, which also writes again what an earlier failure left unwritten.
+    bool rewrite = m_settings->status() != QSettings::NoError;
+    if (FileStamp::of(m_filePath) != m_stamp) {
+        switch (contentOf(m_filePath)) {
+        case FileContent::damaged:
+            setAside = setFileAside(DefaultsFileSetAside::Reason::damaged);
+            break;
+        case FileContent::oversized:
+            setAside = setFileAside(DefaultsFileSetAside::Reason::oversized);
+            break;
+        case FileContent::nothing:
+            if (!held.isEmpty())
+                qCWarning(m_log).noquote()
+                    << QStringLiteral("Settings file %1 was emptied or removed; it is written again").arg(m_filePath);
+            rewrite = true;
+            break;
+        case FileContent::values:
+            break;
+        }
+    }
+    if (rewrite || setAside)
+        reopen(held);
     m_settings->sync();
+    if (m_settings->status() == QSettings::FormatError) {
+        // Damaged between the look above and the sync, which then wrote only this change.
+        reopen(held);
+        m_settings->sync();
+    }
+    m_stamp = FileStamp::of(m_filePath);
+    if (setAside && m_onFileSetAside)
+        m_onFileSetAside(*setAside);
     if (m_settings->status() == QSettings::NoError)
         return true;
     qCCritical(m_log).noquote() << "Settings file" << m_filePath << "could not be written"

@@ -2,15 +2,18 @@
 
 #include "Defaults.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <functional>
 #include <memory>
 
 // A suite kept in a JSON settings file through QSettings (file locking, atomic rewrite). The JSON
 // form keeps each value's type, which an INI file would lose. Every change is written before it
 // returns; a write that fails is logged in the given category and reported by the change's result.
-// A file that does not parse, or one larger than `maximumFileSize`, is set aside as "<file>.damaged"
-// and the suite starts empty.
+// A file that does not parse, or one larger than `maximumFileSize`, is set aside as "<file>.damaged":
+// when the suite opens it, the suite starts empty; when a change finds it so (changed behind the
+// suite's back), the suite keeps what it holds and writes all of it in the file's place.
 class SettingsFileDefaults final : public Defaults
 {
 public:
@@ -31,6 +34,10 @@ public:
     bool clear() override;
     bool eraseAndSeal() override;
     std::optional<DefaultsFileSetAside> setAside() const override { return m_setAside; }
+    void setOnFileSetAside(std::function<void(const DefaultsFileSetAside &)> handler) override
+    {
+        m_onFileSetAside = std::move(handler);
+    }
 
     // The folder of the user's suites: the XDG config folder named after the bundle id.
     static QString suiteFolder();
@@ -38,15 +45,28 @@ public:
     static QString userSettingsFile();
 
 private:
+    // The file as last read or written, to tell a change made behind the suite's back.
+    struct FileStamp {
+        qint64 size = -1; // no file
+        QDateTime modified;
+        bool operator==(const FileStamp &) const = default;
+        static FileStamp of(const QString &path);
+    };
+    enum class FileContent { nothing, values, damaged, oversized };
+    static FileContent contentOf(const QString &path);
+
     void open();
-    void setFileAside(DefaultsFileSetAside::Reason reason);
-    // A fresh QSettings over the file that holds the values of the current one.
-    void reopen();
+    DefaultsFileSetAside setFileAside(DefaultsFileSetAside::Reason reason);
+    QVariantMap heldValues() const;
+    // A fresh QSettings over the file, holding `values`.
+    void reopen(const QVariantMap &values);
     bool flush();
 
     QString m_filePath;
     const QLoggingCategory &m_log;
     std::unique_ptr<QSettings> m_settings;
+    FileStamp m_stamp;
     bool m_sealed = false;
     std::optional<DefaultsFileSetAside> m_setAside;
+    std::function<void(const DefaultsFileSetAside &)> m_onFileSetAside;
 };

@@ -504,6 +504,20 @@ void Preferences::setLastAutomaticBackupFailedAt(const std::optional<QDateTime> 
     emit lastAutomaticBackupFailedAtChanged();
 }
 
+QStringList Preferences::lastAutomaticBackupFailedProfileIDs() const
+{
+    return appDefaults().stringListValue(QStringLiteral("lastAutomaticBackupFailedProfileIDs")).value_or(QStringList{});
+}
+
+void Preferences::setLastAutomaticBackupFailedProfileIDs(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        appDefaults().remove(QStringLiteral("lastAutomaticBackupFailedProfileIDs"));
+    else
+        appDefaults().setValue(QStringLiteral("lastAutomaticBackupFailedProfileIDs"), ids);
+    emit lastAutomaticBackupFailedProfileIDsChanged();
+}
+
 qint64 Preferences::lastAutomaticBackupProfileCount() const
 {
     return appDefaults().integerValue(QStringLiteral("lastAutomaticBackupProfileCount")).value_or(0);

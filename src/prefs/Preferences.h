@@ -226,6 +226,10 @@ public:
     void setLastAutomaticBackupAt(const std::optional<QDateTime> &date);
     std::optional<QDateTime> lastAutomaticBackupFailedAt() const;
     void setLastAutomaticBackupFailedAt(const std::optional<QDateTime> &date);
+    // The profiles whose backup failed in the last run that set `lastAutomaticBackupFailedAt`, as
+    // canonical upper-case UUID texts; an empty list removes the key.
+    QStringList lastAutomaticBackupFailedProfileIDs() const;
+    void setLastAutomaticBackupFailedProfileIDs(const QStringList &ids);
     qint64 lastAutomaticBackupProfileCount() const;
     void setLastAutomaticBackupProfileCount(qint64 count);
 
@@ -339,6 +343,7 @@ signals:
     void automaticBackupRetentionChanged();
     void lastAutomaticBackupAtChanged();
     void lastAutomaticBackupFailedAtChanged();
+    void lastAutomaticBackupFailedProfileIDsChanged();
     void lastAutomaticBackupProfileCountChanged();
     void onboardedProfileIDsChanged();
     void hasOnboardedChanged();

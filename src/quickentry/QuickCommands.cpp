@@ -24,6 +24,16 @@ QString trimmedOfHorizontalSpace(const QString &text)
     return text.mid(first, last - first);
 }
 
+// Whether the text from the start of one of the title's words on begins with the query, case ignored.
+bool hasWordStartingWith(const QString &title, const QString &query)
+{
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if ((i == 0 || title.at(i - 1).isSpace()) && QStringView(title).mid(i).startsWith(query, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString syncSubtitle(const QuickCommandContext &context)
 {
     if (!context.canSync)
@@ -69,7 +79,7 @@ QList<QuickCommandResult> profileRows(const QString &argument, const QuickComman
 
 } // namespace
 
-QList<QuickCommandKind> quickCommandSuggestions(const QString &query)
+QList<QuickCommandKind> quickCommandSuggestions(const QString &query, const QuickCommandContext &context)
 {
     const QString trimmed = trimmedOfHorizontalSpace(query);
     QList<QuickCommandKind> kinds;
@@ -78,16 +88,22 @@ QList<QuickCommandKind> quickCommandSuggestions(const QString &query)
     if (trimmed.isEmpty())
         return kinds;
 
-    QList<std::pair<int, QuickCommandKind>> scored;
+    // Keywords first, by score; then, in listing order, the rows whose shown title has a word that
+    // starts with the query ("/week" finds "Open Weekly Overview").
+    QList<std::pair<int, QuickCommandKind>> byKeyword;
+    QList<QuickCommandKind> byTitle;
     for (const QuickCommandKind kind : std::as_const(kinds)) {
         if (const auto score = fuzzyMatchScore(trimmed, quickCommandKeyword(kind)))
-            scored.append({*score, kind});
+            byKeyword.append({*score, kind});
+        else if (hasWordStartingWith(quickCommandResult(kind, context).title, trimmed))
+            byTitle.append(kind);
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(byKeyword.begin(), byKeyword.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<QuickCommandKind> suggestions;
-    for (const auto &[score, kind] : std::as_const(scored))
+    for (const auto &[score, kind] : std::as_const(byKeyword))
         suggestions.append(kind);
-    return suggestions;
+    return suggestions + byTitle;
 }
 
 QList<QuickCommandResult> quickCommandResults(const QuickCommandInput &input, const QuickCommandContext &context)
@@ -97,7 +113,7 @@ QList<QuickCommandResult> quickCommandResults(const QuickCommandInput &input, co
         return {};
     case QuickCommandInput::Type::choosingCommand: {
         QList<QuickCommandResult> rows;
-        for (const QuickCommandKind kind : quickCommandSuggestions(input.query)) {
+        for (const QuickCommandKind kind : quickCommandSuggestions(input.query, context)) {
             if (kind != QuickCommandKind::stop || context.hasRunningTimer)
                 rows.append(quickCommandResult(kind, context));
         }

@@ -11,9 +11,10 @@
 // The slash palette: which commands a partly typed keyword suggests and which rows an input
 // gives. Pure functions of their arguments and the string table.
 
-// The commands whose keyword fits the query, best first (equal scores in listing order); every
-// command for a query of spaces.
-QList<QuickCommandKind> quickCommandSuggestions(const QString &query);
+// The commands whose keyword fits the query, best first (equal scores in listing order), then those
+// whose row title (as `context` shows it) has a word the query starts; every command for a query of
+// spaces.
+QList<QuickCommandKind> quickCommandSuggestions(const QString &query, const QuickCommandContext &context);
 
 // The rows of the palette, in display order. "stop" shows only while a timer runs; "switch" with
 // an argument lists the matching profiles, the active one last and disabled.

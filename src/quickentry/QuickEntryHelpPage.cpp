@@ -55,6 +55,7 @@ QuickEntryHelpPage QuickEntryHelpPage::build(bool separateTaskStep)
                  example(textKey("quick_entry.help.input.am_pm"), textKey("quick_entry.help.time.am_pm")),
                  example(textKey("quick_entry.help.input.duration"), textKey("quick_entry.help.time.duration")),
                  example(textKey("quick_entry.help.input.units"), textKey("quick_entry.help.time.units")),
+                 example(textKey("quick_entry.help.input.length"), textKey("quick_entry.help.time.length")),
                  example(textKey("quick_entry.help.input.running_time"), textKey("quick_entry.help.time.running")),
                  example(textKey("quick_entry.help.input.now"), textKey("quick_entry.help.time.now"))}));
 

@@ -12,11 +12,23 @@ namespace {
 // "9 p.m."), three or four digits, or "now".
 #define TIME_TOKEN R"(([0-9]{1,2}(?:[:.][0-9]{2})?(?:\s*(?:[ap]\.m\.|[ap]m))?|[0-9]{3,4}|now))"
 #define RANGE_SEPARATOR "\\s*(?:-|\\x{2013}|\\x{2014}|to)\\s*"
+// A length of time: minutes ("90", "90m"), hours ("2h"), hours and minutes ("1h30", "1h 30m", "1:30").
+#define AMOUNT R"(([0-9]+(?:\s*h\s*[0-9]{1,2}(?:\s*m)?|:[0-9]{2}|\s*[hm])?))"
+// The same with its unit written out, so that a bare number stays a clock time.
+#define AMOUNT_WITH_UNIT R"(([0-9]+(?:\s*h\s*[0-9]{1,2}(?:\s*m)?|\s*[hm])))"
 
 const QRegularExpression &durationPattern()
 {
     static const QRegularExpression expression =
-        unicodeRegularExpression(QStringLiteral(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*([0-9]+)\s*([hm]?)\b)"));
+        unicodeRegularExpression(QStringLiteral(R"((?i)\b)" TIME_TOKEN R"(\s*\+\s*)" AMOUNT R"(\b)"));
+    return expression;
+}
+
+// A length alone ("website design 1h"): the time just spent, up to now.
+const QRegularExpression &lengthUpToNowPattern()
+{
+    static const QRegularExpression expression =
+        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s))" AMOUNT_WITH_UNIT R"((?!\w))"));
     return expression;
 }
 
@@ -45,6 +57,31 @@ const QRegularExpression &singleTimePattern()
 
 #undef TIME_TOKEN
 #undef RANGE_SEPARATOR
+#undef AMOUNT
+#undef AMOUNT_WITH_UNIT
+
+// Seconds of an amount the patterns above matched; none when it does not fit or its minutes
+// after hours are 60 or more.
+std::optional<qint64> amountSeconds(QStringView amount)
+{
+    static const QRegularExpression parts =
+        unicodeRegularExpression(QStringLiteral(R"((?i)^([0-9]+)\s*(?:([h:])\s*([0-9]{1,2})?\s*m?|m?)$)"));
+    const QRegularExpressionMatch match = parts.match(amount);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 count = match.capturedView(1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const bool hours = match.hasCaptured(2);
+    const qint64 minutes = match.hasCaptured(3) ? match.capturedView(3).toLongLong() : 0;
+    if (minutes >= 60)
+        return std::nullopt;
+    qint64 seconds = 0;
+    if (__builtin_mul_overflow(count, hours ? 3600 : 60, &seconds) || seconds > TimeTextParser::maximumOffsetSeconds)
+        return std::nullopt;
+    return seconds + minutes * 60;
+}
 
 QString trimmedOfSpacesAndTabs(QStringView text)
 {
@@ -95,14 +132,9 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
 {
     if (const QRegularExpressionMatch match = durationPattern().match(text); match.hasMatch()) {
         const auto start = resolveTimeText(match.captured(1), now);
-        bool ok = false;
-        const qint64 count = match.capturedView(2).toLongLong(&ok);
-        const qint64 unit = match.capturedView(3).compare(u"h", Qt::CaseInsensitive) == 0 ? 3600 : 60;
-        qint64 seconds = 0;
-        const bool fits =
-            ok && !__builtin_mul_overflow(count, unit, &seconds) && seconds <= TimeTextParser::maximumOffsetSeconds;
-        if (start && fits)
-            return timePart(text, match, start, start->addSecs(seconds));
+        const auto seconds = amountSeconds(match.capturedView(2));
+        if (start && seconds)
+            return timePart(text, match, start, start->addSecs(*seconds));
     }
 
     if (const QRegularExpressionMatch match = rangePattern().match(text); match.hasMatch()) {
@@ -127,6 +159,11 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
         if (!start)
             return std::nullopt;
         return timePart(text, match, start, std::nullopt);
+    }
+
+    if (const QRegularExpressionMatch match = lengthUpToNowPattern().match(text); match.hasMatch()) {
+        if (const auto seconds = amountSeconds(match.capturedView(1)))
+            return timePart(text, match, now.addSecs(-*seconds), now);
     }
     return std::nullopt;
 }

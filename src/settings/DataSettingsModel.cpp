@@ -9,6 +9,7 @@
 #include "prefs/LaunchSwitches.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
+#include "text/UuidText.h"
 #include "time/AppClock.h"
 #include "time/TimeTexts.h"
 
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 DataSettingsModel::DataSettingsModel(AppModel &model, BackupServing &backups, QObject *parent)
     : QObject(parent), m_model(model), m_backups(&backups), m_timer(new QTimer(this)), m_tickDate(AppClock::now())
@@ -27,9 +29,10 @@ DataSettingsModel::DataSettingsModel(AppModel &model, BackupServing &backups, QO
     connect(m_timer, &QTimer::timeout, this, &DataSettingsModel::tick);
 
     Preferences &prefs = model.prefs();
-    for (auto signal : {&Preferences::automaticBackupsEnabledChanged, &Preferences::lastAutomaticBackupAtChanged,
-                        &Preferences::lastAutomaticBackupFailedAtChanged,
-                        &Preferences::lastAutomaticBackupProfileCountChanged, &Preferences::debugModeEnabledChanged})
+    for (auto signal :
+         {&Preferences::automaticBackupsEnabledChanged, &Preferences::lastAutomaticBackupAtChanged,
+          &Preferences::lastAutomaticBackupFailedAtChanged, &Preferences::lastAutomaticBackupFailedProfileIDsChanged,
+          &Preferences::lastAutomaticBackupProfileCountChanged, &Preferences::debugModeEnabledChanged})
         connect(&prefs, signal, this, &DataSettingsModel::changed);
     connect(&backups, &BackupServing::restoringChanged, this, &DataSettingsModel::changed);
     connect(&model, &AppModel::storeGenerationChanged, this, &DataSettingsModel::watchProvider);
@@ -135,7 +138,19 @@ QString DataSettingsModel::lastBackupText() const
 
 QString DataSettingsModel::failureText() const
 {
-    return localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {appDisplayName()});
+    QStringList names;
+    const QList<StoreProfile> &profiles = m_model.store().registry().profiles;
+    for (const QString &id : m_model.prefs().lastAutomaticBackupFailedProfileIDs()) {
+        const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
+                                        [&](const StoreProfile &profile) { return uuidUpper(profile.id) == id; });
+        if (found != profiles.cend())
+            names << QLocale().quoteString(found->name);
+    }
+    // Failures recorded before profiles were named, or of profiles since removed.
+    if (names.isEmpty())
+        return localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {appDisplayName()});
+    return localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                         {QLocale().createSeparatedList(names), appDisplayName()});
 }
 
 QString DataSettingsModel::profileCountText(qint64 count)

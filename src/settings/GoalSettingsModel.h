@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/GoalMode.h"
+#include "core/Outcome.h"
 #include "theme/ThemedPickerOptions.h"
 
 #include <QDateTime>
@@ -29,6 +30,9 @@ public:
 
     static constexpr int goalStepMinutes = 15;
     static constexpr int fineGoalStepMinutes = 1;
+    // The range the steps and typed hours keep the goal in (Preferences::adjustWeeklyGoalHours): 1 to 80 hours.
+    static constexpr int minimumGoalMinutes = 60;
+    static constexpr int maximumGoalMinutes = 4800;
     static constexpr int minimumWorkDays = 1;
     static constexpr int maximumWorkDays = 7;
     static constexpr int maximumBreakAllowance = 180;
@@ -55,6 +59,9 @@ public:
     QString weeklyGoalText() const;
     // One step up or down; `fine` (Alt held) steps a single minute.
     void stepWeeklyGoal(bool up, bool fine);
+    // Typed hours: "32", "32:30", "32.5" or "32,5", an "h" after them allowed, kept to the minute.
+    // Anything else, or a goal outside 1 to 80 hours, is refused and changes nothing.
+    Outcome setWeeklyGoalText(const QString &text);
     QString workDaysText() const;
     void stepWorkDays(bool up);
     QString perDayText() const;

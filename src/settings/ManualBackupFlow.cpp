@@ -100,8 +100,13 @@ QCoro::Task<> ManualBackupFlow::readChosenFile(QString path)
 
 void ManualBackupFlow::failRead(const QString &description)
 {
+    failRead(m_model, description);
+}
+
+void ManualBackupFlow::failRead(AppModel &model, const QString &description)
+{
     qCCritical(Log::io).noquote() << QStringLiteral("Couldn't read the chosen backup file: %1").arg(description);
-    m_model.setErrorMessage(localizedText(QStringLiteral("settings.data.error.read"), {description}));
+    model.setErrorMessage(localizedText(QStringLiteral("settings.data.error.read"), {description}));
 }
 
 void ManualBackupFlow::cancelRestore()
@@ -121,8 +126,16 @@ QCoro::Task<> ManualBackupFlow::confirmRestore()
     emit changed();
     // The window may close while the restore runs; the model and the service stay.
     const QPointer<ManualBackupFlow> self(this);
-    const QPointer<BackupServing> backups = m_backups;
-    AppModel &model = m_model;
+    const auto summary = co_await runRestore(m_model, m_backups, std::move(bytes));
+    if (!summary || !self)
+        co_return;
+    m_restoreSummary = summaryText(*summary);
+    emit changed();
+}
+
+QCoro::Task<std::optional<BackupRestoreSummary>>
+ManualBackupFlow::runRestore(AppModel &model, QPointer<BackupServing> backups, QByteArray bytes)
+{
     std::optional<QString> failure;
     BackupRestoreSummary summary;
     try {
@@ -133,12 +146,28 @@ QCoro::Task<> ManualBackupFlow::confirmRestore()
     }
     if (failure) {
         model.setErrorMessage(*failure);
+        co_return std::nullopt;
+    }
+    co_return summary;
+}
+
+QCoro::Task<> ManualBackupFlow::restoreFile(AppModel &model, BackupServing &backups, QString path)
+{
+    const QPointer<BackupServing> service(&backups);
+    auto read = co_await QtConcurrent::run(readFile, path);
+    if (const auto *description = std::get_if<QString>(&read)) {
+        failRead(model, *description);
         co_return;
     }
-    if (!self)
+    if (!service)
         co_return;
-    m_restoreSummary = summaryText(summary);
-    emit changed();
+    const auto summary = co_await runRestore(model, service, std::move(std::get<QByteArray>(read)));
+    if (!summary)
+        co_return;
+    AppModel::PendingState pending = model.pending();
+    pending.notice =
+        AppModel::Notice{localizedText(QStringLiteral("settings.data.restore.complete")), summaryText(*summary)};
+    model.setPending(pending);
 }
 
 void ManualBackupFlow::dismissSummary()
@@ -153,8 +182,14 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
 {
     const QString entries = summary.entries == 1 ? QStringLiteral("one") : QStringLiteral("many");
     const QString projects = summary.projects == 1 ? QStringLiteral("one") : QStringLiteral("many");
-    return localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
-                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)});
+    QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
+                                        {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
+    if (!summary.damagedFilesKept.isEmpty())
+        sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
+                                   {summary.damagedFilesKept.first()});
+    // The goal and the working days live in the profile's settings, which no backup holds.
+    sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
+    return sentences.join(QLatin1Char(' '));
 }
 
 QString ManualBackupFlow::restoreFailureText(const AppError &error, bool hasOwnText)

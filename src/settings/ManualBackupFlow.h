@@ -38,11 +38,15 @@ public:
     void cancelRestore();
     // Restores the confirmed bytes; ends once the summary or the failure is set.
     QCoro::Task<> confirmRestore();
+    // Restores the backup file at `path` without asking (the user chose it in an alert): the summary
+    // becomes the model's pending notice, a failure its pending error, as in the tab.
+    static QCoro::Task<> restoreFile(AppModel &model, BackupServing &backups, QString path);
     // The completion message while its alert is up.
     const std::optional<QString> &restoreSummary() const { return m_restoreSummary; }
     void dismissSummary();
 
-    // "%1 entries and %2 projects were restored", by the counts (entries, then projects).
+    // "%1 entries and %2 projects were restored", by the counts (entries, then projects), then where
+    // a damaged store file is kept and that the goal and working days were not part of the backup.
     static QString summaryText(const BackupRestoreSummary &summary);
     // What a failed restore shows: the error's own text, or the general restore failure with it.
     static QString restoreFailureText(const AppError &error, bool hasOwnText);
@@ -53,6 +57,10 @@ signals:
 private:
     QCoro::Task<> readChosenFile(QString path);
     void failRead(const QString &description);
+    static void failRead(AppModel &model, const QString &description);
+    // The service's restore; its failure is logged and becomes the model's pending error (none then).
+    static QCoro::Task<std::optional<BackupRestoreSummary>> runRestore(AppModel &model, QPointer<BackupServing> backups,
+                                                                       QByteArray bytes);
 
     AppModel &m_model;
     QPointer<BackupServing> m_backups;

@@ -59,9 +59,10 @@ SettingRow ThemingSettingsModel::textSizeRow() const
     const SettingRow scale = settingRow(QStringLiteral("pref.textScale"), m_prefs, &Preferences::textScale,
                                         &Preferences::setTextScale, &Preferences::textScaleChanged);
     return convertedRow(
-        scale,
-        [](const QVariant &value) { return QVariant(int(std::lround(value.toDouble() * textSizeStepsPerUnit))); },
-        [](const QVariant &value) { return QVariant(value.toInt() / textSizeStepsPerUnit); });
+        scale, [](const QVariant &value) { return QVariant(int(std::lround(value.toDouble() * 100))); },
+        [](const QVariant &value) {
+            return QVariant(double(std::lround(value.toDouble() / textSizeStep) * textSizeStep) / 100);
+        });
 }
 
 ThemedPickerOptions ThemingSettingsModel::modeOptions()

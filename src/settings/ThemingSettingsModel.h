@@ -19,10 +19,11 @@ class ThemingSettingsModel : public QObject
     Q_OBJECT
 
 public:
-    // The text-size slider in whole steps of 0.05: 17 … 27 is 0.85 … 1.35.
-    static constexpr int textSizeMinimum = 17;
-    static constexpr int textSizeMaximum = 27;
-    static constexpr double textSizeStepsPerUnit = 20;
+    // The text-size slider in percent, as its label reads (screen readers read the slider's number):
+    // 85 … 135 in steps of 5 is 0.85 … 1.35.
+    static constexpr int textSizeMinimum = 85;
+    static constexpr int textSizeMaximum = 135;
+    static constexpr int textSizeStep = 5;
     static constexpr int swatchColumns = 7;
 
     ThemingSettingsModel(Preferences &prefs, bool customThemesAvailable, QObject *parent = nullptr);
@@ -32,7 +33,7 @@ public:
     QString enableCaption() const;
 
     // The binder's rows: the enable switch (held off while unavailable), glass effects, mode, font and
-    // the text-size slider (in steps).
+    // the text-size slider (in percent; a value set between steps goes to the nearest).
     SettingRow enableRow() const;
     SettingRow glassRow() const;
     SettingRow modeRow() const;

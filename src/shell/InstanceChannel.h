@@ -34,8 +34,9 @@ public:
         unavailable,
     };
 
-    // How long a later start keeps trying while the first one is still starting.
-    static constexpr std::chrono::milliseconds handOverWindow{2000};
+    // How long a later start keeps trying while the first one is still starting: the first answers
+    // once its start-up reaches the event loop, which takes seconds on a busy machine.
+    static constexpr std::chrono::milliseconds handOverWindow{10000};
 
     // The lock "<name>.lock" and the socket "<name>.socket" in `folder`.
     InstanceChannel(const QString &folder, const QString &name, QObject *parent = nullptr);

@@ -15,7 +15,7 @@
 struct StatsView::Figures {
     explicit Figures(const Week &week) : weekData(week) {}
 
-    QList<QDateTime> visibleDays;
+    QList<QDateTime> shownDays; // the visible days and the hidden ones that hold time
     WeekData weekData;
     QHash<QDateTime, double> trackedByDay;
     double weekTracked = 0;
@@ -153,21 +153,21 @@ void StatsView::rebuild() const
     const Week week = shownWeek();
     m_figures = std::make_unique<Figures>(week);
     Figures &f = *m_figures;
-    f.visibleDays = m_model.visibleDays(week);
-    for (QDateTime &day : f.visibleDays)
+    f.shownDays = m_model.shownDays(week);
+    for (QDateTime &day : f.shownDays)
         day = LocalCalendar::startOfDay(day);
     f.unreadable = m_model.caches().isWeekUnreadable(week);
     f.weekData = m_model.weekData(week);
     f.trackedByDay = f.weekData.trackedSecondsByDay(m_model.now());
-    for (const QDateTime &day : std::as_const(f.visibleDays))
+    for (const QDateTime &day : std::as_const(f.shownDays))
         f.weekTracked += f.trackedByDay.value(day, 0);
     if (m_model.prefs().goalMode() != GoalMode::none)
         f.dailyGoalHours = m_model.prefs().dailyGoalHours();
-    f.chart = WeekChart::make(m_model, f.visibleDays, f.trackedByDay, f.dailyGoalHours);
+    f.chart = WeekChart::make(m_model, f.shownDays, f.trackedByDay, f.dailyGoalHours);
     if (m_selection.day) {
-        const auto found = std::find_if(f.visibleDays.cbegin(), f.visibleDays.cend(),
+        const auto found = std::find_if(f.shownDays.cbegin(), f.shownDays.cend(),
                                         [&](const QDateTime &day) { return sameDay(day, *m_selection.day); });
-        if (found != f.visibleDays.cend())
+        if (found != f.shownDays.cend())
             f.detailDay = *found;
     }
     f.rows = makeSidebarRows();
@@ -183,7 +183,7 @@ QList<StatsView::SidebarRow> StatsView::makeSidebarRows() const
                  f.unreadable ? QString() : hoursText(f.weekTracked), QStringLiteral("chart.bar.fill"),
                  m_selection.isWeek()});
     const QDateTime now = AppClock::now();
-    for (const QDateTime &day : f.visibleDays) {
+    for (const QDateTime &day : f.shownDays) {
         SidebarRow row;
         row.day = day;
         row.title = weekdayShortFormatter().format(day) + QLatin1Char(' ') + dayNumberFormatter().format(day);
@@ -243,10 +243,10 @@ StatsView::DayPage StatsView::makeDayPage(const QDateTime &date) const
     return page;
 }
 
-const QList<QDateTime> &StatsView::visibleDays() const
+const QList<QDateTime> &StatsView::shownDays() const
 {
     ensureFresh();
-    return m_figures->visibleDays;
+    return m_figures->shownDays;
 }
 
 const WeekData &StatsView::weekData() const
@@ -307,7 +307,8 @@ std::optional<QString> StatsView::weekGoalText() const
 {
     if (!dailyGoalHours())
         return std::nullopt;
-    const double goal = m_model.prefs().weeklyGoalHours() * 3600 - m_model.dayOffSeconds(visibleDays());
+    const double goal =
+        m_model.prefs().weeklyGoalHours() * 3600 - m_model.dayOffSeconds(m_model.visibleDays(shownWeek()));
     return localizedText(QStringLiteral("stats.goal"), {hoursText(goal)});
 }
 
@@ -320,7 +321,7 @@ const WeekChart &StatsView::chart() const
 std::vector<std::shared_ptr<StoredEntry>> StatsView::weekEntries() const
 {
     std::vector<std::shared_ptr<StoredEntry>> entries;
-    for (const QDateTime &day : visibleDays()) {
+    for (const QDateTime &day : shownDays()) {
         auto ofDay = weekData().entriesOn(day);
         entries.insert(entries.end(), ofDay.begin(), ofDay.end());
     }
@@ -329,7 +330,7 @@ std::vector<std::shared_ptr<StoredEntry>> StatsView::weekEntries() const
 
 double StatsView::weekTimeOffSeconds() const
 {
-    return m_model.dayOffSeconds(visibleDays());
+    return m_model.dayOffSeconds(m_model.visibleDays(shownWeek()));
 }
 
 const std::optional<StatsView::DayPage> &StatsView::dayPage() const

@@ -83,7 +83,7 @@ public:
     bool isOnScreen() const { return m_onScreen; }
 
     // ---- Figures of the last change ----
-    const QList<QDateTime> &visibleDays() const;
+    const QList<QDateTime> &shownDays() const;
     const WeekData &weekData() const;
     const QHash<QDateTime, double> &trackedByDay() const;
     double weekTrackedSeconds() const;

@@ -157,3 +157,12 @@ QColor withOpacity(QColor color, double opacity)
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
 }
+
+QColor composited(const QColor &top, const QColor &bottom)
+{
+    const auto upper = colorRGBComponents(top);
+    const auto lower = colorRGBComponents(bottom);
+    if (!upper || !lower)
+        return bottom;
+    return opaque(mix(*lower, *upper, top.alphaF()));
+}

@@ -38,6 +38,9 @@ QColor adjustedColorForContrast(const QColor &color, const QColor &reference);
 QColor adaptedColorForScheme(const QColor &color, ColorScheme scheme);
 // The colour with its opacity multiplied by `opacity` (0…1).
 QColor withOpacity(QColor color, double opacity);
+// A translucent colour laid over an opaque one, as the eye sees it; the bottom one when either
+// has no sRGB components.
+QColor composited(const QColor &top, const QColor &bottom);
 
 // Trimmed, lower-cased and in canonical composed form.
 QString normalizedNameKey(const QString &name);

@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include "GlassSurface.h"
 #include "SemanticColors.h"
 #include "prefs/Preferences.h"
 
@@ -87,13 +88,32 @@ QColor Theme::windowBackground() const
     return SemanticColors::of(scheme()).window;
 }
 
+QColor Theme::cardBackground(ColorScheme scheme) const
+{
+    return withOpacity(SemanticColors::of(scheme).secondaryLabel, 0.08);
+}
+
+QColor Theme::runningRowBackground(bool hovering) const
+{
+    return withOpacity(accent, hovering ? 0.23 : 0.20);
+}
+
 QColor Theme::readableAccent(ColorScheme scheme) const
 {
     const auto components = colorRGBComponents(accent);
     if (!components)
         return accent;
-    const double background = scheme == ColorScheme::dark ? 0.025 : 1.0;
-    if (contrastRatio(relativeLuminance(*components), background) >= 3.0)
-        return accent;
-    return SemanticColors::of(scheme).primary;
+    const double ink = relativeLuminance(*components);
+    const QColor window = isCustomThemedDark() && scheme == ColorScheme::dark ? themedDarkBackground()
+                                                                              : SemanticColors::of(scheme).window;
+    // The bare window and the resting surfaces laid on it: hover and press veils come and go.
+    const QColor layers[] = {QColor(Qt::transparent), cardBackground(scheme),
+                             GlassSurface::resolve(*this, scheme, std::nullopt).fill, fieldBackground(scheme),
+                             runningRowBackground()};
+    for (const QColor &layer : layers) {
+        const QColor surface = composited(layer, window);
+        if (contrastRatio(ink, relativeLuminance(*colorRGBComponents(surface))) < 3.0)
+            return SemanticColors::of(scheme).primary;
+    }
+    return accent;
 }

@@ -47,7 +47,13 @@ struct Theme {
     QColor fieldBackground(ColorScheme scheme) const;
     QColor fieldBorder(ColorScheme scheme) const;
     QColor windowBackground() const;
-    // The accent when it reaches a contrast of 3 against the scheme's background, else the primary colour.
+    // The faint fill of the cards that offer a choice (the away question's answers).
+    QColor cardBackground(ColorScheme scheme) const;
+    // The accent tint of the running entry's row, a little stronger under the pointer.
+    QColor runningRowBackground(bool hovering = false) const;
+    // The accent when it reaches a contrast of 3 with every surface that accent text, symbols and
+    // focus rings lie on in this theme (the window, cards, glass, fields and the running row), else
+    // the primary colour.
     QColor readableAccent(ColorScheme scheme) const;
 
     // ---- Fonts (Theme+Fonts.cpp) ----

@@ -59,7 +59,7 @@ std::optional<TimelineDraft> WeekContentModel::entryDragDraft(const QUuid &entry
             s, e, minutes, snapEdges(day, entryID, std::nullopt), scale.upper, scale.ppm());
         return TimelineDraft{entryID, std::nullopt, day, {s, newEnd}};
     }
-    const QList<QDateTime> days = m_app.visibleDays(selectedWeek());
+    const QList<QDateTime> days = m_app.shownDays(selectedWeek());
     if (days.isEmpty())
         return std::nullopt;
     const QDateTime target = days[TimelineDragProposal::columnAt(gridX, columnWidth, int(days.size()))];

@@ -19,7 +19,7 @@ std::optional<TimelineDraft> WeekContentModel::placeholderDragDraft(const QUuid 
             s, e, minutes, snapEdges(placeholder->day, std::nullopt, id), scale.upper, scale.ppm());
         return TimelineDraft{std::nullopt, id, placeholder->day, {s, end}};
     }
-    const QList<QDateTime> days = m_app.visibleDays(selectedWeek());
+    const QList<QDateTime> days = m_app.shownDays(selectedWeek());
     const int column = TimelineDragProposal::columnAt(gridX, columnWidth, int(days.size()));
     const QDateTime day = column >= 0 ? days[column] : placeholder->day;
     const double length = e - s;

@@ -148,7 +148,7 @@ void WeekContentModel::rebuild()
     const double upper = m_hours.end * 60.0;
     m_days.clear();
     m_outsideHoursCount = 0;
-    for (const QDateTime &date : m_app.visibleDays(selectedWeek())) {
+    for (const QDateTime &date : m_app.shownDays(selectedWeek())) {
         m_days.append(makeDay(date, data, now));
         for (const WeekTimelineItem &item : m_days.last().items) {
             if (weekTimelineMinute(item.start, date) < lower || weekTimelineMinute(item.end, date) > upper)

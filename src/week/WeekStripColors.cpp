@@ -51,7 +51,7 @@ WeekStripColors WeekStripColors::of(bool accentStrip, bool selected, bool today)
         colors.circleTint = selected ? accent() : today ? accent(0.15) : primary(0.06);
         colors.circleFallbackTint = colors.circleTint;
         colors.total = selected ? readableAccent() : secondary();
-        colors.focusRing = accent();
+        colors.focusRing = readableAccent();
     }
     return colors;
 }

@@ -9,7 +9,7 @@
 // window. A day that is both today and selected is drawn as selected.
 struct WeekStripColors {
     struct Color {
-        // The readable accent stands for the accent where it is text on the window.
+        // The readable accent stands for the accent where it is text or a ring on the window.
         enum class Source { accent, readableAccent, onAccent, primary, secondary };
         Source source = Source::primary;
         double opacity = 1;

@@ -56,7 +56,7 @@ QList<WeekStripDay> WeekStripModel::days() const
     const QDate today = LocalCalendar::localDate(AppClock::now());
 
     QList<WeekStripDay> result;
-    for (const QDateTime &date : m_app.visibleDays(week)) {
+    for (const QDateTime &date : m_app.shownDays(week)) {
         WeekStripDay day;
         day.date = LocalCalendar::startOfDay(date);
         day.dayKey = dayKey(day.date);
@@ -101,7 +101,7 @@ std::optional<QDateTime> WeekStripModel::initialFocusDay()
         return std::nullopt;
     m_hasSetInitialFocus = true;
     const QDateTime today = LocalCalendar::startOfDay(AppClock::now());
-    const QList<QDateTime> visible = m_app.visibleDays(Week(m_app.selectedDate()));
+    const QList<QDateTime> visible = m_app.shownDays(Week(m_app.selectedDate()));
     if (visible.isEmpty())
         return std::nullopt;
     QDateTime best = visible.first();

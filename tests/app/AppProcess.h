@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <memory>
 
@@ -65,11 +66,28 @@ private:
     QProcessEnvironment m_environment;
 };
 
+// How long a test waits for a start to end or to say something: generous, since a start on a busy
+// machine takes seconds, and a test that passes returns as soon as the condition holds.
+inline constexpr int processWaitMs = 30000;
+
+// Waits until the process's standard error, gathered into `seen`, holds `text`: a busy machine may
+// take its time to start and to hand a message on.
+inline bool waitForStandardError(QProcess &process, QString &seen, const QString &text, int timeoutMs = processWaitMs)
+{
+    return QTest::qWaitFor(
+               [&] {
+                   seen += QString::fromUtf8(process.readAllStandardError());
+                   return seen.contains(text) || process.state() == QProcess::NotRunning;
+               },
+               timeoutMs)
+           && seen.contains(text);
+}
+
 // Ends a running application the way the session does.
 inline int terminate(QProcess &process)
 {
     ::kill(pid_t(process.processId()), SIGTERM);
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(processWaitMs))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
 }

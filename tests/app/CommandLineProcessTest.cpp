@@ -55,7 +55,7 @@ private slots:
         for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             home.environment().remove(QString::fromLatin1(variable));
         auto process = home.start(arguments);
-        QVERIFY(process->waitForFinished(10000));
+        QVERIFY(process->waitForFinished(processWaitMs));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
         const QString out = QString::fromUtf8(process->readAllStandardOutput());
@@ -83,19 +83,22 @@ private slots:
     {
         AppHome home;
         auto running = home.start();
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         for (const QStringList &arguments :
              {QStringList{QStringLiteral("--help"), QStringLiteral("--quick-entry")},
               QStringList{QStringLiteral("--version"), QStringLiteral("--quick-entry")}}) {
             auto later = home.start(arguments);
-            QVERIFY(later->waitForFinished(5000));
+            QVERIFY(later->waitForFinished(processWaitMs));
             QCOMPARE(later->exitCode(), 0);
             QVERIFY(!later->readAllStandardOutput().isEmpty());
         }
-        QTest::qWait(300);
+        // A real hand-over after them: once it has arrived, anything they had sent would have too.
+        auto handing = home.start({QStringLiteral("--quick-entry")});
+        QVERIFY(handing->waitForFinished(processWaitMs));
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("and quick entry")), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("Instance channel")), 1);
         QCOMPARE(terminate(*running), 0);
-        const QString log = QString::fromUtf8(running->readAllStandardError());
-        QVERIFY2(!log.contains(QStringLiteral("Instance channel")), qPrintable(log));
     }
 
     void unknownOptionsAreNamedAndTheLaunchGoesOn_data()
@@ -123,7 +126,7 @@ private slots:
         QFETCH(QStringList, expected);
         AppHome home;
         auto running = home.start(arguments);
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         QVERIFY(running->state() == QProcess::Running);
         QCOMPARE(terminate(*running), 0);
         QCOMPARE(warnings(running->readAllStandardError()), expected);
@@ -135,16 +138,15 @@ private slots:
     {
         AppHome home;
         auto running = home.start();
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         auto later = home.start({QStringLiteral("--foo"), QStringLiteral("--quick-entry")});
-        QVERIFY(later->waitForFinished(5000));
+        QVERIFY(later->waitForFinished(processWaitMs));
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(warnings(later->readAllStandardError()),
                  QStringList{QStringLiteral("tickwell: ignoring unknown option --foo; see --help")});
-        QTest::qWait(300);
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("and quick entry")), qPrintable(log));
         QCOMPARE(terminate(*running), 0);
-        const QString log = QString::fromUtf8(running->readAllStandardError());
-        QVERIFY2(log.contains(QStringLiteral("and quick entry")), qPrintable(log));
     }
 };
 

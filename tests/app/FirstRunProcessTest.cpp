@@ -1,9 +1,6 @@
+#include "DesktopUser.h"
 #include "EarlierUser.h"
-#include "FakeStatusNotifierWatcher.h"
-#include "PrivateSessionBus.h"
-#include "TemporaryXdgTree.h"
 #include "TestRegistry.h"
-#include "TestXServer.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreRegistry.h"
 #include "model/StoredEntry.h"
@@ -21,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,105 +29,6 @@
 
 namespace {
 
-constexpr int appearsWithinMs = 10000;
-// Conditions a loaded machine may take long to reach; each wait ends as soon as it holds.
-constexpr int settleMs = 20000;
-
-// A desktop of the test's own: an X server on the display it picked and a session bus with a tray
-// watcher on it, so the application starts as on a user's desktop and meets none of the real one.
-class TestDesktop : public TestXServer
-{
-public:
-    TestDesktop()
-    {
-        if (display().isEmpty())
-            return;
-        // The watcher joins the session bus named by the environment.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
-        m_ready = m_bus.isRunning() && m_watcher.registerOnBus();
-    }
-
-    bool isReady() const { return m_ready; }
-    QString busAddress() const { return m_bus.address(); }
-    // Tray icons registered so far; a launch's icon is the last thing its start-up does.
-    qsizetype trayIconCount() const { return m_watcher.items().size(); }
-
-private:
-    PrivateSessionBus m_bus;
-    FakeStatusNotifierWatcher m_watcher;
-    bool m_ready = false;
-};
-
-// A new user's machine: empty XDG folders and home, the built application started on the test's
-// desktop outside the test runner. The test reads the same folders through its own environment.
-class NewUser
-{
-public:
-    explicit NewUser(const TestDesktop &desktop)
-    {
-        m_environment = desktop.environment();
-        m_environment.remove(QStringLiteral("TICKWELL_TEST_RUNNER"));
-        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress());
-        m_environment.insert(QStringLiteral("HOME"), m_home.path());
-        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            m_environment.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
-        for (const char *variable : {"XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString folder = m_home.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            m_environment.insert(QString::fromLatin1(variable), folder);
-        }
-    }
-    ~NewUser() { stop(); }
-    NewUser(const NewUser &) = delete;
-    NewUser &operator=(const NewUser &) = delete;
-
-    bool launch()
-    {
-        stop();
-        m_app = std::make_unique<QProcess>();
-        m_app->setProcessEnvironment(m_environment);
-        m_app->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_app->start(QStringLiteral(TICKWELL_EXECUTABLE), {});
-        return m_app->waitForStarted(appearsWithinMs);
-    }
-    qint64 pid() const { return m_app ? m_app->processId() : 0; }
-    const TemporaryXdgTree &tree() const { return m_tree; }
-    // Ends the application the way the session does; its exit status, negative when it crashed or hung.
-    int terminate()
-    {
-        ::kill(pid_t(m_app->processId()), SIGTERM);
-        const bool ended = m_app->waitForFinished(settleMs);
-        const int status = !ended ? -1 : m_app->exitStatus() == QProcess::NormalExit ? m_app->exitCode() : -2;
-        m_app.reset();
-        return status;
-    }
-
-    // Reads what the application stored, once it has ended.
-    Preferences &settings()
-    {
-        m_tree.openSettings();
-        m_prefs = std::make_unique<Preferences>(LaunchEnvironment{});
-        return *m_prefs;
-    }
-
-private:
-    void stop()
-    {
-        if (!m_app)
-            return;
-        m_app->kill();
-        m_app->waitForFinished(settleMs);
-        m_app.reset();
-    }
-
-    TemporaryXdgTree m_tree;
-    QTemporaryDir m_home;
-    QProcessEnvironment m_environment;
-    std::unique_ptr<QProcess> m_app;
-    std::unique_ptr<Preferences> m_prefs;
-};
-
 QString wizardTitle()
 {
     return localizedText(QStringLiteral("onboarding.title"), {appDisplayName()});
@@ -137,6 +37,24 @@ QString wizardTitle()
 QString mainWindowTitle()
 {
     return appDisplayName();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The settings file as JSON text, as any reader sees it.
+QJsonObject settingsObject(const QString &path)
+{
+    return QJsonDocument::fromJson(readFile(path)).object();
 }
 
 // The project and task names in the active profile's store, "project: task" sorted.
@@ -345,6 +263,59 @@ private slots:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QVERIFY(copy.readAll() == written);
         }
+    }
+
+    // The settings file damaged while the application runs, as a half-written sync or hand edit
+    // leaves it, then a view switch: the running application writes every setting it holds in the
+    // file's place, keeps the damaged file beside it and says so once; the next start opens the
+    // same profile, without the wizard.
+    void settingsDamagedWhileRunningAreWrittenAgain()
+    {
+        const TestDesktop &desktop = *m_desktop;
+        NewUser user(desktop);
+        QVERIFY(!EarlierUser::write(user.tree(), EarlierUser::Damage::none).isEmpty());
+        QVERIFY(user.launch());
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; }, appearsWithinMs),
+                 "the main window did not show");
+        // No window manager gives it the focus: the keys go where the user would have clicked.
+        const QString main = desktop.windowsTitled(mainWindowTitle()).value(0);
+        desktop.xdotool({QStringLiteral("windowfocus"), main});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == main; }, settleMs));
+
+        const QString settingsFile = user.tree().settingsFile();
+        const QJsonObject held = settingsObject(settingsFile);
+        QVERIFY(held.contains(QStringLiteral("storeRegistry")) && held.contains(QStringLiteral("hasOnboarded")));
+        const QByteArray damaged = readFile(settingsFile).left(40);
+        QVERIFY(writeFile(settingsFile, damaged));
+        desktop.press({QStringLiteral("ctrl+2")});
+        const QString noticeTitle = localizedText(QStringLiteral("settings_file.replaced.title"));
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(noticeTitle).size() == 1; }, settleMs),
+                 "no notice");
+        const QString notice = desktop.windowsTitled(noticeTitle).value(0);
+        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == notice; }, settleMs));
+        desktop.press({QStringLiteral("Return")});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.windowsTitled(noticeTitle).isEmpty(); }, settleMs));
+        QCOMPARE(user.terminate(), 0);
+
+        const QJsonObject written = settingsObject(settingsFile);
+        for (auto it = held.begin(); it != held.end(); ++it)
+            QVERIFY2(written.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(written.value(QStringLiteral("storeRegistry")), held.value(QStringLiteral("storeRegistry")));
+        QCOMPARE(written.value(QStringLiteral("mainWindowViewMode")), QJsonValue(QStringLiteral("week")));
+        QCOMPARE(readFile(settingsFile + QStringLiteral(".damaged")), damaged);
+
+        const qsizetype trayIcons = desktop.trayIconCount();
+        QVERIFY(user.launch());
+        QVERIFY2(QTest::qWaitFor([&] { return desktop.windowsTitled(mainWindowTitle()).size() == 1; }, appearsWithinMs),
+                 "the main window did not show");
+        QVERIFY(QTest::qWaitFor([&] { return desktop.trayIconCount() > trayIcons; }, settleMs));
+        QVERIFY(desktop.windowsTitled(wizardTitle()).isEmpty());
+        QVERIFY(desktop.windowsTitled(localizedText(QStringLiteral("settings_file.reset.title"))).isEmpty());
+        QCOMPARE(user.terminate(), 0);
+        QVERIFY(user.settings().hasOnboarded());
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry);
+        QCOMPARE(registry->activeID, EarlierUser::profileID);
     }
 };
 

@@ -10,12 +10,14 @@
 #include "core/AppModel.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/SyncConfig.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSession.h"
 #include "platform/LocalizedText.h"
 #include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "sync/SyncProvider.h"
 #include "ui/day/DayListView.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/onboarding/EntryStyleStepView.h"
@@ -171,6 +173,33 @@ private slots:
         StoreContext &context = run.composition->model().store().context();
         QCOMPARE(taskNames(context),
                  (QStringList{QStringLiteral("Client work: Design"), QStringLiteral("Client work: Development")}));
+    }
+
+    // A first start on a desktop whose keychain does not answer, with the settings of an older
+    // own-server connection: the wizard shows at once; the connection becomes the new profile's
+    // once the keychain answers, while the wizard stays.
+    void theWizardDoesNotWaitForTheKeychain()
+    {
+        WindowFirstRun run;
+        // A port nothing listens on: the provider's first pass ends at once, on this machine.
+        run.tree.openSettings().setValue(QStringLiteral("sync.baseURL"), QStringLiteral("http://127.0.0.1:9"));
+        run.keychain.items.insert({SyncConfig::keychainService(), QStringLiteral("api-token")},
+                                  QStringLiteral("old-token"));
+        run.keychain.holdJobs = true;
+        run.start();
+        QVERIFY(run.wizardIsActive());
+        AppModel &model = run.composition->model();
+        QCOMPARE(model.profiles().value(0).kind, SyncProviderKind::local);
+
+        auto takeOver = model.takeOverLegacyConnection();
+        QVERIFY(run.keychain.pendingJobs() > 0);
+        run.keychain.holdJobs = false;
+        run.keychain.releaseJobs();
+        awaitTask(std::move(takeOver));
+        QCOMPARE(model.profiles().value(0).kind, SyncProviderKind::tevraServer);
+        QVERIFY(SyncConfig{model.activeProfileID()}.hasServerConnection());
+        QCOMPARE(model.syncProvider()->kind(), SyncProviderKind::tevraServer);
+        QVERIFY(run.wizardIsActive());
     }
 
     // Classic entry and Saturday chosen, then the application quits half-way: the next start shows

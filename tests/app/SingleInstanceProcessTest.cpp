@@ -1,24 +1,11 @@
 #include "AppProcess.h"
 #include "TestRegistry.h"
+#include "prefs/BundleInfo.h"
+#include "shell/InstanceChannel.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
-
-namespace {
-
-// Waits until the process's standard error, gathered into `seen`, holds `text`.
-bool waitForStandardError(QProcess &process, QString &seen, const QString &text)
-{
-    return QTest::qWaitFor(
-        [&] {
-            seen += QString::fromUtf8(process.readAllStandardError());
-            return seen.contains(text) || process.state() == QProcess::NotRunning;
-        },
-        10000)
-        && seen.contains(text);
-}
-
-} // namespace
 
 class SingleInstanceProcessTest : public QObject
 {
@@ -29,22 +16,22 @@ private slots:
     {
         AppHome home;
         auto running = home.start();
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         QVERIFY(running->state() == QProcess::Running);
 
         for (const QStringList &arguments : {QStringList{QStringLiteral("tickwell://pair?host=sync.example&token=t")},
                                              QStringList{QStringLiteral("--quick-entry")}, QStringList{}}) {
             auto later = home.start(arguments);
-            QVERIFY(later->waitForFinished(5000));
+            QVERIFY(later->waitForFinished(processWaitMs));
             QCOMPARE(later->exitStatus(), QProcess::NormalExit);
             QCOMPARE(later->exitCode(), 0);
         }
-        QTest::qWait(300);
-        QCOMPARE(terminate(*running), 0);
-        const QString log = QString::fromUtf8(running->readAllStandardError());
+        // Messages are handed on in the order they came, once the instance has started.
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("received 0 link(s)\n")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("received 1 link(s)")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("and quick entry")), qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("received 0 link(s)")), qPrintable(log));
+        QCOMPARE(terminate(*running), 0);
     }
 
     // A runtime folder where the lock or the socket cannot be made: each start says so, naming the
@@ -83,9 +70,13 @@ private slots:
             QVERIFY2(!seen.contains(QStringLiteral("does not answer")), qPrintable(seen));
         }
         QVERIFY(first->state() == QProcess::Running && second->state() == QProcess::Running);
-        for (const QString &file : home.files())
-            QVERIFY2(!file.endsWith(QLatin1String(".lock")) && !file.endsWith(QLatin1String(".socket")),
+        // Only the channel's own names: QSettings holds "settings.json.lock" for a moment at every write.
+        const QString channel = BundleInfo::main().identifier.value();
+        for (const QString &file : home.files()) {
+            const QString name = QFileInfo(file).fileName();
+            QVERIFY2(name != channel + QLatin1String(".lock") && name != channel + QLatin1String(".socket"),
                      qPrintable(file));
+        }
         // Both went on with the start: a session's end makes each quit in order.
         QCOMPARE(terminate(*second), 0);
         QCOMPARE(terminate(*first), 0);
@@ -96,7 +87,7 @@ private slots:
         AppHome home;
         auto running = home.start();
         // The lock is taken before the model starts: the signal arrives while it is starting.
-        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
         QCOMPARE(terminate(*running), 0);
     }
 
@@ -110,7 +101,8 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             QProcess *ended = nullptr;
-            while (!ended && timer.elapsed() < 4000) {
+            // A later start waits for the first to answer for as long as the hand-over window.
+            while (!ended && timer.elapsed() < InstanceChannel::handOverWindow.count() + 20000) {
                 for (QProcess *process : {first.get(), second.get()}) {
                     if (process->waitForFinished(20))
                         ended = process;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -57,13 +58,18 @@ private slots:
         QTest::addColumn<QByteArray>("trayRow");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<bool>("kept"); // closed, not gone
         const QKeyCombination ctrlW = Qt::CTRL | Qt::Key_W;
-        QTest::newRow("main window, Ctrl+W") << QByteArray("menu_bar.open_app") << "tickwell-main" << ctrlW;
-        QTest::newRow("Settings, Ctrl+W") << QByteArray("commands.settings") << "tickwell-settings" << ctrlW;
-        QTest::newRow("Statistics, Ctrl+W") << QByteArray("menu.weekly_overview") << "tickwell-stats" << ctrlW;
-        QTest::newRow("Projects, Ctrl+W") << QByteArray("menu.clients_and_projects") << "tickwell-projects" << ctrlW;
-        QTest::newRow("help, Ctrl+W") << QByteArray() << "tickwell-help" << ctrlW;
-        QTest::newRow("help, Escape") << QByteArray() << "tickwell-help" << QKeyCombination(Qt::Key_Escape);
+        const QKeyCombination escape(Qt::Key_Escape);
+        QTest::newRow("main window, Ctrl+W") << QByteArray("menu_bar.open_app") << "tickwell-main" << ctrlW << true;
+        QTest::newRow("Settings, Ctrl+W") << QByteArray("commands.settings") << "tickwell-settings" << ctrlW << true;
+        QTest::newRow("Statistics, Ctrl+W") << QByteArray("menu.weekly_overview") << "tickwell-stats" << ctrlW << true;
+        QTest::newRow("Projects, Ctrl+W")
+            << QByteArray("menu.clients_and_projects") << "tickwell-projects" << ctrlW << true;
+        QTest::newRow("help, Ctrl+W") << QByteArray() << "tickwell-help" << ctrlW << true;
+        QTest::newRow("help, Escape") << QByteArray() << "tickwell-help" << escape << true;
+        QTest::newRow("About, Ctrl+W") << QByteArray("menu.about") << "aboutDialog" << ctrlW << false;
+        QTest::newRow("About, Escape") << QByteArray("menu.about") << "aboutDialog" << escape << false;
     }
 
     void closesTheWindowInFront()
@@ -71,20 +77,22 @@ private slots:
         QFETCH(QByteArray, trayRow);
         QFETCH(QString, window);
         QFETCH(QKeyCombination, keys);
+        QFETCH(bool, kept);
         for (int round = 0; round < 2; ++round) {
             if (trayRow.isEmpty())
                 openHelpFromTheMainWindow();
             else
                 QVERIFY(chooseTrayRow(trayRow.constData()));
             // The tray's rows run at the next turn of the event loop.
-            QWidget *shown = nullptr;
+            QPointer<QWidget> shown;
             QTRY_VERIFY((shown = MenuTesting::topLevelNamed(window)) && shown->isVisible());
             QVERIFY(QTest::qWaitForWindowActive(shown));
-            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown.data();
             QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
-            QTRY_VERIFY(!shown->isVisible());
-            // Closed, not gone: the next opening shows the same window.
-            QCOMPARE(MenuTesting::topLevelNamed(window), shown);
+            QTRY_VERIFY(!shown || !shown->isVisible());
+            // The next opening shows the same window, or a new one when it went with its closing.
+            if (kept)
+                QCOMPARE(MenuTesting::topLevelNamed(window), shown.data());
         }
     }
 

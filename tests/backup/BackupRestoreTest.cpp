@@ -13,8 +13,10 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
+#include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
+#include "text/UuidText.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -297,6 +299,67 @@ private slots:
         QVERIFY(s.app.model.pending().idle);
         QCOMPARE(s.app.model.dataVersion(), dataVersion + 1);
         QCOMPARE(BackupServiceScene::filesIn(s.safetyFolder()).size(), 1);
+    }
+
+    // A store that failed to open runs on a stand-in in memory. A restore lands in a new store in
+    // the damaged file's place, which the next launch opens, and the damaged file is kept; a restore
+    // that cannot be saved leaves the damaged file where it was.
+    void aRestoreOverADamagedStoreLastsBeyondTheLaunch_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("restored into a new store") << false;
+        QTest::newRow("the save fails") << true;
+    }
+    void aRestoreOverADamagedStoreLastsBeyondTheLaunch()
+    {
+        QFETCH(bool, saveFails);
+        const QUuid fileID = QUuid::createUuid();
+        const QByteArray garbage(8192, '\x5a');
+        QString path;
+        // No registry: the profile is found again from its store file, which does not open.
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        });
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        s.app.project(QStringLiteral("Made in the stand-in"));
+        s.app.commit();
+        if (saveFails)
+            s.service.persistOverride = [] { throw AppError::internal(QStringLiteral("the disk is full")); };
+
+        BackupIO::Backup document = replacement();
+        document.entries.append(document.entries.first());
+        document.entries.last().spentDate = QStringLiteral("2025-01-03");
+        if (saveFails) {
+            const auto error = awaitError<BackupRestoreError>(s.service.restore(documentBytes(document)));
+            QCOMPARE(error.kind(), BackupRestoreError::Kind::saveFailed);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), garbage);
+            QVERIFY(!QFile::exists(path + QStringLiteral(".damaged")));
+            QVERIFY(s.store().openError());
+            QVERIFY(s.app.model.pending().storeRecovery);
+            QCOMPARE(cachedProjectNames(s), QStringList({"Made in the stand-in"}));
+            return;
+        }
+        const auto summary = awaitTask(s.service.restore(documentBytes(document)));
+
+        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 2, {path + QStringLiteral(".damaged")}}));
+        QFile kept(path + QStringLiteral(".damaged"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+        QVERIFY(!s.store().openError());
+        QVERIFY(!s.app.model.pending().storeRecovery);
+        QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        // What the stand-in held is in the safety copy.
+        QCOMPARE(BackupServiceScene::filesIn(s.safetyFolder()).size(), 1);
+        // The file a next launch opens holds both entries.
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(2));
     }
 
     void inMemoryStoreRestoresWithoutACopy()

@@ -238,7 +238,14 @@ private slots:
 
         LogCapture log;
         awaitTask(s.service.runAutomaticBackups(sceneNow));
-        QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        // Each profile named, by its name and its id.
+        QStringList failed;
+        for (const StoreProfile &profile : s.store().registry().profiles) {
+            QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+            QVERIFY(log.contains(QStringLiteral("\"%1\" %2").arg(profile.name, uuidUpper(profile.id))));
+            failed << uuidUpper(profile.id);
+        }
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), failed);
         QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(earlier));
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(5));
@@ -248,6 +255,7 @@ private slots:
         awaitTask(s.service.runAutomaticBackups(later));
         QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(later));
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::nullopt);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList());
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
     }
 
@@ -310,13 +318,33 @@ private slots:
             return;
         }
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList{uuidUpper(other.id)});
         QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
-        QVERIFY(log.contains(uuidUpper(other.id)));
+        QVERIFY(log.contains(QStringLiteral("\"Other\" %1").arg(uuidUpper(other.id))));
 
         // Opened again, the next run writes it and clears the mark.
         unopenable->mend();
         const QDateTime later = sceneNow.addSecs(300);
         awaitTask(s.service.runAutomaticBackups(later));
+        QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
+        QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
+    }
+
+    // Another program holding a profile's store locked keeps the file writer's thread waiting, not
+    // the UI's: the run hands the read over before it waits, so a lock let go meanwhile costs that
+    // profile nothing.
+    void aLockedStoreIsWaitedForOffTheUiThread()
+    {
+        BackupServiceScene s;
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        UnopenableStore locked(*s.store().storeURL(other), UnopenableStore::Cause::locked);
+
+        auto run = s.service.runAutomaticBackups(sceneNow);
+        // Back on the UI thread with the lock still held.
+        locked.mend();
+        awaitTask(std::move(run));
+
         QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(2));
         QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());

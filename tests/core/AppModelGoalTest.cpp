@@ -223,7 +223,8 @@ private slots:
             QCOMPARE(f.model.goalStatusColor(), GoalStatusColors::green());
     }
 
-    void weeklyColourCountsHiddenWeekdaysButTheWeekTotalDoesNot()
+    // Time recorded on a hidden weekday is time worked: it counts everywhere a total is shown.
+    void hiddenWeekdaysCountInTheColourAndTheWeekTotal()
     {
         TimeZoneGuard zone("Europe/Berlin");
         FixedClock clock(local(10, 13));
@@ -243,8 +244,33 @@ private slots:
         f.entry(local(14, 8), 4 * 3600); // Saturday, hidden by default
         reload(f);
         QCOMPARE(f.model.goalStatusColor(), GoalStatusColors::green());
-        QCOMPARE(f.model.selectedWeekTrackedSeconds(), 8 * 3600.0);
+        QCOMPARE(f.model.selectedWeekTrackedSeconds(), 12 * 3600.0);
         QCOMPARE(f.model.selectedWeekTrackedSecondsByDay().value(startOf(14)), 4 * 3600.0);
+    }
+
+    // A hidden weekday counts no goal, with or without time on it, and shows in the week only
+    // when it holds time.
+    void aHiddenWeekdayHasNoGoalAndShowsWhenItHoldsTime()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(14, 13)); // Saturday, hidden by default
+        AppModelFixture f;
+        f.prefs.setGoalMode(GoalMode::daily);
+        f.prefs.setWeeklyGoalHours(40);
+        f.prefs.setWorkDaysPerWeek(5);
+        f.prefs.setUsualStartMinutes(540);
+        f.entry(local(14, 9), 2 * 3600 + 45 * 60);
+        reload(f);
+        f.model.selectToday();
+        QCOMPARE(f.model.remainingDaySecondsAfterDayOff(startOf(14)), 0.0);
+        QCOMPARE(f.model.todayExpectedSeconds(), 0.0);
+        QCOMPARE(f.model.goalStatusColor(), GoalStatusColors::green());
+        QCOMPARE(f.model.remainingDaySecondsAfterDayOff(startOf(13)), 8 * 3600.0);
+
+        const QList<QDateTime> shown = f.model.shownDays(Week(startOf(14)));
+        QCOMPARE(shown.size(), qsizetype(6));
+        QCOMPARE(LocalCalendar::startOfDay(shown.last()), startOf(14));
+        QCOMPARE(f.model.visibleDays(Week(startOf(14))).size(), qsizetype(5));
     }
 
     void weekExpectedLessDaysOff()

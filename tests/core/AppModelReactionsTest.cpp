@@ -34,23 +34,31 @@ private slots:
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<HotKeyRegistration>("answer");
-        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("anotherInstance"); // another copy of the application runs
+        QTest::addColumn<QString>("message");
 
-        QTest::newRow("nothing stored") << false << HotKeyRegistration::registered << false;
-        QTest::newRow("nothing stored, refused") << false << HotKeyRegistration::inUse << false;
-        QTest::newRow("stored and registered") << true << HotKeyRegistration::registered << false;
-        QTest::newRow("stored and in use") << true << HotKeyRegistration::inUse << true;
+        const QString none;
+        const QString byInstance = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use_by_instance"),
+                                                 {QStringLiteral("Tickwell")});
+        QTest::newRow("nothing stored") << false << HotKeyRegistration::registered << false << none;
+        QTest::newRow("nothing stored, refused") << false << HotKeyRegistration::inUse << false << none;
+        QTest::newRow("stored and registered") << true << HotKeyRegistration::registered << true << none;
+        QTest::newRow("stored and in use") << true << HotKeyRegistration::inUse << false << shortcutInUse();
+        // A start that could not check for a running instance goes on beside it: the first one
+        // holds the key, and no other application is blamed.
+        QTest::newRow("stored, held by another copy") << true << HotKeyRegistration::inUse << true << byInstance;
         // The hot-key settings explain a desktop without global grabs; no alert.
-        QTest::newRow("stored, desktop cannot") << true << HotKeyRegistration::unsupported << false;
+        QTest::newRow("stored, desktop cannot") << true << HotKeyRegistration::unsupported << false << none;
     }
 
     void hotKeyRegistration()
     {
         QFETCH(bool, stored);
         QFETCH(HotKeyRegistration, answer);
-        QFETCH(bool, message);
+        QFETCH(bool, anotherInstance);
+        QFETCH(QString, message);
         FixedClock clock(noon);
-        AppModelFixture f;
+        AppModelFixture f(AppModel::Options{LaunchEnvironment{}, [anotherInstance] { return anotherInstance; }});
         if (stored)
             f.prefs.setQuickEntryHotKey(ctrlAltT);
         f.services.hotKey.answer = answer;
@@ -60,8 +68,8 @@ private slots:
         f.model.registerQuickEntryHotKey();
         QCOMPARE(f.services.hotKey.registrations,
                  (QList<std::optional<HotKeyCombo>>{stored ? std::optional(ctrlAltT) : std::nullopt}));
-        QCOMPARE(f.model.pending().errorMessage, message ? std::optional(shortcutInUse()) : std::nullopt);
-        QCOMPARE(pending.count(), message ? 1 : 0);
+        QCOMPARE(f.model.pending().errorMessage, message.isEmpty() ? std::nullopt : std::optional(message));
+        QCOMPARE(pending.count(), message.isEmpty() ? 0 : 1);
     }
 
     void changedHotKeyIsRegisteredAgain()

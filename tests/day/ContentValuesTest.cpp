@@ -9,6 +9,7 @@
 #include "day/ToolbarValues.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "time/DateFormatter.h"
 
 #include <QTest>
 
@@ -271,7 +272,10 @@ private slots:
         both.storeRecovery = true;
         QCOMPARE(nextContentDialog(both, true), ContentDialog::error);
         both.error = false;
+        both.notice = true;
         QCOMPARE(nextContentDialog(both, true), ContentDialog::storeRecovery);
+        both.storeRecovery = false;
+        QCOMPARE(nextContentDialog(both, true), ContentDialog::notice);
 
         ContentDialogDemand all{true, true, true, true, true, true};
         QCOMPARE(nextContentDialog(all, true), ContentDialog::editor);
@@ -289,6 +293,20 @@ private slots:
         QVERIFY(!hostsModelDialogs(ContentPresentation::dayPanel, true));
         QVERIFY(hostsModelDialogs(ContentPresentation::dayPanel, false));
         QVERIFY(!hostsModelDialogs(ContentPresentation::mainWindow, false));
+    }
+
+    // A store that did not open: why, that changes made now are not kept, and the newest automatic
+    // backup as the way out when the profile has one.
+    void storeRecoveryOffersTheNewestBackup()
+    {
+        const QString reason = QStringLiteral("file is not a database");
+        const QString alone = localizedText(QStringLiteral("store.recovery.message.temporary"), {reason});
+        QCOMPARE(storeRecoveryText(reason, std::nullopt), alone);
+        const QDateTime backup(QDate(2026, 3, 20), QTime(17, 45));
+        QCOMPARE(storeRecoveryText(reason, backup),
+                 alone + QLatin1Char(' ')
+                     + localizedText(QStringLiteral("store.recovery.message.backup"),
+                                     {fullDateFormatter().format(backup), QStringLiteral("17:45")}));
     }
 
     void offlineBanner_data()

@@ -89,6 +89,15 @@ private slots:
                                                [](auto &in) { in.weekTracked = 28 * hour; })
                                        << text("summary.weekly_progress") << QStringLiteral("28:00 / 38:00")
                                        << C::goalStatus << true;
+        // Saturday's go-live on a profile that hides the weekend: no goal today, so nothing "left".
+        QTest::newRow("today left on a hidden weekday tells the total")
+            << with(goal(SummaryMode::todayLeft),
+                    [](auto &in) {
+                        in.todayHasGoal = false;
+                        in.todayTarget = 0;
+                        in.todayTotal = 2.75 * hour;
+                    })
+            << text("summary.total_today") << QStringLiteral("2:45") << C::goalStatus << true;
         QTest::newRow("today total") << with(goal(SummaryMode::todayTotal),
                                              [](auto &in) { in.todayTotal = 2.25 * hour; })
                                      << text("summary.total_today") << QStringLiteral("2:15") << C::goalStatus << true;

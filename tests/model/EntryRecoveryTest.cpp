@@ -42,13 +42,13 @@ struct Scene {
         return contents;
     }
 
-    std::shared_ptr<StoredRecoverableEntry> archive(const RecoverableEntryContents &contents)
+    std::shared_ptr<StoredRecoverableEntry> archive(const RecoverableEntryContents &contents,
+                                                    EntryRecoveryReason reason = EntryRecoveryReason::remoteDeletion)
     {
         // Only the archive's keys and dates come from this entry; its snapshot is replaced.
         const auto source = StoredEntry::initDuration(QUuid::createUuid(), day, 1);
-        auto record =
-            StoredRecoverableEntry::init(*source, QUuid::createUuid(), SyncProviderKind::harvest, QStringLiteral("42"),
-                                         EntryRecoveryReason::remoteDeletion, archivedAt);
+        auto record = StoredRecoverableEntry::init(*source, QUuid::createUuid(), SyncProviderKind::harvest,
+                                                   QStringLiteral("42"), reason, archivedAt);
         record->setContentsData(contents.toJson());
         f.context.insert(record);
         f.context.save();
@@ -209,6 +209,43 @@ private slots:
         s.f.context.save();
         QVERIFY_THROWS_EXCEPTION(EntryRecovery::RestoreError, EntryRecovery::restore(second, s.f.context, archivedAt));
         QVERIFY(!second->isDeleted());
+    }
+
+    // A locked entry's edit is kept beside Harvest's version of the entry, which may differ from it
+    // in nothing but its notes or home flag: those count for it. One equal in everything is still a
+    // duplicate.
+    void aLockedEditComesBackBesideHarvestsVersion_data()
+    {
+        QTest::addColumn<QString>("notes"); // of Harvest's version
+        QTest::addColumn<bool>("fromHome");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("other notes") << "Harvest's notes" << true << true;
+        QTest::newRow("other home flag") << "notes" << false << true;
+        QTest::newRow("equal in everything") << "notes" << true << false;
+    }
+    void aLockedEditComesBackBesideHarvestsVersion()
+    {
+        QFETCH(QString, notes);
+        QFETCH(bool, fromHome);
+        QFETCH(bool, restores);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto harvests = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600), notes, fromHome);
+        harvests->setProject(s.site);
+        harvests->setTask(s.build);
+        s.f.context.insert(harvests);
+        const auto record = s.archive(s.snapshot(), EntryRecoveryReason::remoteLockWithLocalChanges);
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt);
+            QVERIFY(restores);
+            QCOMPARE(restored->notes(), std::optional<QString>("notes"));
+            QVERIFY(restored->fromHome());
+        } catch (const EntryRecovery::RestoreError &error) {
+            QVERIFY(!restores);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::duplicate);
+        }
     }
 
     void undecodableSnapshotChangesNothing()

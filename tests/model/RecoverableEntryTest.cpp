@@ -62,28 +62,44 @@ private slots:
         QCOMPARE(s.f.context.fetchCount<StoredRecoverableEntry>(), qint64(2));
     }
 
-    // The entry was unlocked, edited and locked again: the newer edit is the one kept, for a month
-    // from its own archiving; the entry itself stays.
-    void aLockedEditArchivedAgainKeepsTheNewerEdit()
+    // The entry was unlocked, edited and locked again, more than once: each edit is kept, for a month
+    // from its own archiving, until it is restored; the same edit met again is kept once. The entry
+    // itself stays.
+    void everyLockedEditIsKept()
     {
         Setup s;
         const QDateTime first = utc("2024-03-04T10:00:00Z");
-        StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, first);
-        s.f.context.save();
-        s.entry->setNotes(QStringLiteral("newer notes"));
-        const QDateTime later = first.addDays(3);
-        StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, later);
-        s.f.context.save();
+        const auto archive = [&](const QString &notes, const QDateTime &at) {
+            s.entry->setNotes(notes);
+            StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, at);
+            StoredRecoverableEntry::archiveLockedEdit(*s.entry, *s.link, s.f.context, at.addSecs(60));
+            s.f.context.save();
+        };
+        // "<notes> <archived at>" by key.
+        const auto kept = [&] {
+            QMap<QString, QString> byID;
+            for (const auto &record : s.f.context.fetch<StoredRecoverableEntry>())
+                byID.insert(record->id(), record->contents().notes.value_or(QString()) + QLatin1Char(' ')
+                                              + record->archivedAt().toString(Qt::ISODate));
+            return byID;
+        };
+        archive(QStringLiteral("first edit"), first);
+        archive(QStringLiteral("second edit"), first.addDays(3));
 
-        const auto records = s.f.context.fetch<StoredRecoverableEntry>();
-        QCOMPARE(records.size(), size_t(1));
-        QCOMPARE(records.front()->reason(), std::optional(EntryRecoveryReason::remoteLockWithLocalChanges));
-        QCOMPARE(records.front()->originalRemoteID(), std::optional<QString>("42"));
-        QCOMPARE(records.front()->contents().notes, std::optional<QString>("newer notes"));
-        QCOMPARE(records.front()->archivedAt(), later);
-        QCOMPARE(records.front()->expiresAt(), StoredRecoverableEntry::expiryOf(later));
+        const QString key =
+            StoredRecoverableEntry::makeID(s.connection, SyncProviderKind::harvest, s.entry->id(), QStringLiteral("42"),
+                                           EntryRecoveryReason::remoteLockWithLocalChanges);
+        QCOMPARE(kept(), (QMap<QString, QString>{{key, "first edit 2024-03-04T10:00:00Z"},
+                                                 {key + ":2", "second edit 2024-03-07T10:00:00Z"}}));
         QVERIFY(!s.entry->isDeleted());
         QVERIFY(!s.link->isDeletionPending());
+
+        // The first one restored, a third edit takes its free key.
+        s.f.context.deleteRecord(
+            s.f.context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == key)).front());
+        archive(QStringLiteral("third edit"), first.addDays(6));
+        QCOMPARE(kept(), (QMap<QString, QString>{{key, "third edit 2024-03-10T10:00:00Z"},
+                                                 {key + ":2", "second edit 2024-03-07T10:00:00Z"}}));
     }
 
     void recordFields()

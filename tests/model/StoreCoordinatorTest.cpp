@@ -8,6 +8,7 @@
 #include "model/StoredClient.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(SyncProviderKind)
 
 namespace {
 
@@ -105,12 +108,59 @@ private slots:
 
         StoreCoordinator coordinator(f.options());
         awaitTask(coordinator.completeStartUp());
+        QVERIFY(awaitTask(coordinator.takeOverLegacyConnection()));
         const StoreProfile profile = coordinator.registry().activeProfile();
         QCOMPARE(profile.kind, SyncProviderKind::tevraServer);
         QVERIFY(!profile.storeFileID);
         QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("default.store"))));
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("From the old store")});
         QVERIFY(SyncConfig{profile.id}.hasServerConnection());
+    }
+
+    // The start-up of a new profile never waits on the keychain; the take-over of an older connection
+    // asks it only when the settings hold something of one, and the profile stays local while the
+    // keychain has not answered.
+    void firstLaunchAsksTheKeychainOnlyForALegacyConnection_data()
+    {
+        QTest::addColumn<QStringList>("legacyKeys");
+        QTest::addColumn<SyncProviderKind>("kind");
+        QTest::newRow("a new user") << QStringList() << SyncProviderKind::local;
+        QTest::newRow("an older cursor") << QStringList{QStringLiteral("sync.cursor")} << SyncProviderKind::local;
+        QTest::newRow("an older connection")
+            << QStringList{QStringLiteral("sync.baseURL"), QStringLiteral("sync.cursor")}
+            << SyncProviderKind::tevraServer;
+    }
+    void firstLaunchAsksTheKeychainOnlyForALegacyConnection()
+    {
+        QFETCH(QStringList, legacyKeys);
+        QFETCH(SyncProviderKind, kind);
+        EphemeralDefaults defaults;
+        QTemporaryDir folder;
+        FakeKeychain keychain;
+        const FakeKeychain::Key legacyToken{SyncConfig::keychainService(), QStringLiteral("api-token")};
+        keychain.items.insert(legacyToken, QStringLiteral("old-token"));
+        for (const QString &key : legacyKeys)
+            defaults.standard.setValue(key, QStringLiteral("https://sync.example.com"));
+        keychain.holdJobs = true;
+
+        StoreCoordinator coordinator(StoreCoordinator::Options{false, folder.path(), 10});
+        QVERIFY(coordinator.completeStartUp().isReady());
+        auto takeOver = coordinator.takeOverLegacyConnection();
+        QCOMPARE(keychain.reads > 0, !legacyKeys.isEmpty());
+        QCOMPARE(takeOver.isReady(), legacyKeys.isEmpty());
+        QCOMPARE(coordinator.registry().activeProfile().kind, SyncProviderKind::local);
+
+        keychain.holdJobs = false;
+        keychain.releaseJobs();
+        QCOMPARE(awaitTask(std::move(takeOver)), kind == SyncProviderKind::tevraServer);
+        const StoreProfile profile = coordinator.registry().activeProfile();
+        QCOMPARE(profile.kind, kind);
+        QCOMPARE(StoreRegistry::load()->activeProfile().kind, kind);
+        // A token with nothing of its connection left in the settings stays where it is.
+        QCOMPARE(keychain.items.contains(legacyToken), legacyKeys.isEmpty());
+        QCOMPARE(SyncConfig{profile.id}.token().has_value(), !legacyKeys.isEmpty());
+        // Asked once.
+        QVERIFY(!awaitTask(coordinator.takeOverLegacyConnection()));
     }
 
     void unopenableFileFallsBackToMemoryAndStaysUntouched()
@@ -133,6 +183,99 @@ private slots:
         QCOMPARE(readFile(path), garbage);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QCOMPARE(coordinator.registry(), registry);
+    }
+
+    // A store that failed to open is replaced by a new one in its place only as a whole: the
+    // damaged files are kept under names of their own, or, when the new store is not filled, put back.
+    void aDamagedStoreIsReplacedWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QStringList>("damagedFiles");
+        QTest::addColumn<QStringList>("earlierCopies");
+        QTest::addColumn<bool>("fillFails");
+        QTest::addColumn<QString>("keptSuffix");
+        const QStringList mainFile{QString()};
+        QTest::newRow("unreadable file") << mainFile << QStringList() << false << QStringLiteral(".damaged");
+        QTest::newRow("an earlier damaged copy stays")
+            << mainFile << QStringList{QStringLiteral(".damaged")} << false << QStringLiteral(".damaged-2");
+        // The launch keeps copies of such a log as "-wal.damaged" and "-shm.damaged".
+        QTest::newRow("a log without its file") << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")}
+                                                << QStringList() << false << QStringLiteral(".damaged-2");
+        QTest::newRow("the new store is not filled") << mainFile << QStringList() << true << QString();
+    }
+    void aDamagedStoreIsReplacedWholeOrNotAtAll()
+    {
+        QFETCH(QStringList, damagedFiles);
+        QFETCH(QStringList, earlierCopies);
+        QFETCH(bool, fillFails);
+        QFETCH(QString, keptSuffix);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const StoreRegistry registry{
+            {{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}}, id};
+        registry.write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        for (const QString &suffix : damagedFiles)
+            writeFile(path + suffix, QByteArray(8192, '\x5a') + suffix.toUtf8());
+        for (const QString &suffix : earlierCopies)
+            writeFile(path + suffix, "earlier " + suffix.toUtf8());
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(coordinator.openError());
+        QSignalSpy installed(&coordinator, &StoreCoordinator::containerInstalled);
+
+        QStringList kept;
+        try {
+            kept = coordinator.replaceDamagedStore([fillFails](StoreContext &context) {
+                context.insert(StoredClient::init(QStringLiteral("Restored"), std::nullopt, QUuid::createUuid()));
+                if (fillFails)
+                    throw AppError::internal(QStringLiteral("the disk is full"));
+                context.save();
+            });
+            QVERIFY(!fillFails);
+        } catch (const AppError &error) {
+            QVERIFY(fillFails);
+            QCOMPARE(error.logDescription(), QStringLiteral("the disk is full"));
+        }
+
+        for (const QString &suffix : earlierCopies)
+            QCOMPARE(readFile(path + suffix), "earlier " + suffix.toUtf8());
+        if (fillFails) {
+            for (const QString &suffix : damagedFiles)
+                QCOMPARE(readFile(path + suffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QCOMPARE(installed.size(), 0);
+            QCOMPARE(QDir(f.storesPath()).entryList(QDir::Files).size(), damagedFiles.size() + earlierCopies.size());
+            return;
+        }
+        QStringList expected;
+        for (const QString &suffix : damagedFiles) {
+            expected << path + suffix + keptSuffix;
+            QCOMPARE(readFile(path + suffix + keptSuffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        }
+        QCOMPARE(kept, expected);
+        QVERIFY(!coordinator.openError());
+        QVERIFY(!coordinator.container().isInMemory());
+        QCOMPARE(installed.size(), 1);
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QCOMPARE(coordinator.registry(), registry);
+
+        // The next launch opens what was put in the damaged file's place.
+        StoreCoordinator again(f.options());
+        QVERIFY(!again.openError());
+        QCOMPARE(clientNames(again.context()), QStringList{QStringLiteral("Restored")});
+    }
+
+    void onlyAStandInIsReplaced()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options());
+        addClient(coordinator.context(), QStringLiteral("Acme"));
+        bool filled = false;
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 coordinator.replaceDamagedStore([&filled](StoreContext &) { filled = true; }));
+        QVERIFY(!filled);
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Acme")});
     }
 
     void retiredContainersAreReleasedOnTheirOwnSchedule()

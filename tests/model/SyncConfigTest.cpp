@@ -110,6 +110,7 @@ private slots:
     {
         Fixture f;
         awaitTask(f.credentials.write(QStringLiteral("old-token"), service, QStringLiteral("api-token")));
+        f.defaults.standard.setValue(QStringLiteral("sync.baseURL"), QStringLiteral("https://sync.example.com"));
         f.credentials.failWrites = true;
         awaitTask(SyncConfig::migrateLegacyKeys(profile));
         QCOMPARE(awaitTask(f.credentials.readFromKeychain(service, QStringLiteral("api-token"))),
@@ -123,11 +124,13 @@ private slots:
         FakeKeychain keychain;
         keychain.items.insert({service, QStringLiteral("api-token")}, QStringLiteral("old-token"));
         keychain.storesInstead = QStringLiteral("old-tok"); // the cache still holds what was handed over
+        defaults.standard.setValue(QStringLiteral("sync.cursor"), QStringLiteral("c"));
         awaitTask(SyncConfig::migrateLegacyKeys(profile));
         QCOMPARE(SyncConfig{profile}.token(), std::optional(QStringLiteral("old-token")));
         QCOMPARE(keychain.items.value({service, QStringLiteral("api-token")}), QStringLiteral("old-token"));
 
         keychain.storesInstead.reset();
+        defaults.standard.setValue(QStringLiteral("sync.cursor"), QStringLiteral("c"));
         awaitTask(SyncConfig::migrateLegacyKeys(other));
         QVERIFY(!keychain.items.contains({service, QStringLiteral("api-token")}));
         QCOMPARE(keychain.items.value({service, QStringLiteral("api-token.6BA7B811-9DAD-11D1-80B4-00C04FD430C8")}),

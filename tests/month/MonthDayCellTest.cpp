@@ -73,6 +73,22 @@ private slots:
         QCOMPARE(cell.status, status);
     }
 
+    // Saturday's go-live on a profile that hides the weekend: its time shows, with no goal to miss.
+    void aHiddenWeekdayCountsNoGoal()
+    {
+        const QDateTime saturday = local(12, 7, 9);
+        auto context = MonthScene::context();
+        QCOMPARE(MonthDayCell::make(saturday, context, 9900, 0).status, MonthDayGoalStatus::below);
+        context.hiddenWeekdays = {LocalCalendar::sunday, 7};
+        const auto cell = MonthDayCell::make(saturday, context, 9900, 0);
+        QCOMPARE(cell.status, MonthDayGoalStatus::neutral);
+        QCOMPARE(cell.dailyGoal, 0.0);
+        QVERIFY(!cell.scale.hasGoal);
+        QCOMPARE(cell.hoursText, QStringLiteral("2:45"));
+        // The weekdays around it keep theirs.
+        QCOMPARE(MonthDayCell::make(local(12, 6, 9), context, 9900, 0).status, MonthDayGoalStatus::below);
+    }
+
     void timeOffCoveringTheGoalStillShowsItsMarkAndLeavesNoGoalToFill()
     {
         const auto cell = MonthDayCell::make(local(12, 9), MonthScene::context(), 3600, 30000);

@@ -35,7 +35,7 @@ inline GoalMath::Settings goal(GoalMode mode = GoalMode::daily, double weeklyHou
 
 inline MonthCellContext context(const GoalMath::Settings &settings = goal(), const QDateTime &month = now())
 {
-    return MonthCellContext{Month(month, LocalCalendar(LocalCalendar::monday)), now(), settings};
+    return MonthCellContext{Month(month, LocalCalendar(LocalCalendar::monday)), now(), settings, {}};
 }
 
 } // namespace MonthScene

@@ -236,6 +236,88 @@ private slots:
         QCOMPARE(QFileInfo(copyPath).size(), bytes.size());
     }
 
+    // The file changed behind the suite's back while it is in use, then a change: a file that cannot
+    // be read is set aside once, the suite keeps what it holds and writes all of it, and says so; a
+    // blank or removed file is written again without a copy; an edit that parses is merged.
+    void fileChangedWhileInUse_data()
+    {
+        QTest::addColumn<QByteArray>("onDisk"); // a null array removes the file
+        QTest::addColumn<std::optional<DefaultsFileSetAside::Reason>>("setAside");
+        QTest::addColumn<QStringList>("keysAfter");
+
+        using Reason = DefaultsFileSetAside::Reason;
+        const QStringList everyKey{QStringLiteral("change"), QStringLiteral("first"), QStringLiteral("list"),
+                                   QStringLiteral("registry")};
+        QTest::newRow("truncated") << QByteArray("{\n    \"first\": 1,\n    \"li") << std::optional(Reason::damaged)
+                                   << everyKey;
+        QTest::newRow("random bytes") << QByteArray(4096, '\xa7') << std::optional(Reason::damaged) << everyKey;
+        QTest::newRow("larger than the limit")
+            << "{\"padding\": \"" + QByteArray(SettingsFileDefaults::maximumFileSize, 'x') + "\"}"
+            << std::optional(Reason::oversized) << everyKey;
+        QTest::newRow("emptied") << QByteArray("") << std::optional<Reason>() << everyKey;
+        QTest::newRow("removed") << QByteArray() << std::optional<Reason>() << everyKey;
+        QTest::newRow("edited by hand") << QByteArray("{\"first\": 7, \"edited\": true}") << std::optional<Reason>()
+                                        << QStringList{QStringLiteral("change"), QStringLiteral("edited"),
+                                                       QStringLiteral("first")};
+    }
+
+    void fileChangedWhileInUse()
+    {
+        QFETCH(QByteArray, onDisk);
+        QFETCH(std::optional<DefaultsFileSetAside::Reason>, setAside);
+        QFETCH(QStringList, keysAfter);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.json"));
+        const QString copyPath = path + QStringLiteral(".damaged");
+        SettingsFileDefaults suite(path, Log::io());
+        QList<DefaultsFileSetAside> told;
+        suite.setOnFileSetAside([&told](const DefaultsFileSetAside &found) { told << found; });
+        QVERIFY(suite.setValue(QStringLiteral("first"), 1));
+        QVERIFY(suite.setValue(QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(suite.setValue(QStringLiteral("registry"), QByteArray("{\"profiles\":[]}")));
+
+        if (onDisk.isNull()) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(onDisk), onDisk.size());
+        }
+        QVERIFY(suite.setValue(QStringLiteral("change"), 2));
+
+        {
+            SettingsFileDefaults reread(copyForReading(path), Log::io());
+            QStringList keys = reread.keys();
+            keys.sort();
+            QCOMPARE(keys, keysAfter);
+            QCOMPARE(reread.integerValue(QStringLiteral("change")), std::optional<qint64>(2));
+            if (keysAfter.contains(QStringLiteral("registry"))) {
+                QCOMPARE(reread.integerValue(QStringLiteral("first")), std::optional<qint64>(1));
+                QCOMPARE(reread.stringListValue(QStringLiteral("list")),
+                         std::optional(QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+                QCOMPARE(reread.dataValue(QStringLiteral("registry")), std::optional(QByteArray("{\"profiles\":[]}")));
+            } else {
+                QCOMPARE(reread.integerValue(QStringLiteral("first")), std::optional<qint64>(7));
+            }
+        }
+        QVERIFY(!suite.setAside()); // what the suite found when it opened the file
+        if (!setAside) {
+            QVERIFY(told.isEmpty());
+            QVERIFY(!QFile::exists(copyPath));
+            return;
+        }
+        const QList<DefaultsFileSetAside> once{{*setAside, path, copyPath}};
+        QCOMPARE(told, once);
+        QFile copy(copyPath);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == onDisk);
+        copy.close();
+        // Told once: the next change finds the file it wrote.
+        QVERIFY(suite.setValue(QStringLiteral("later"), 3));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(QFileInfo(copyPath).size(), onDisk.size());
+    }
+
     void ephemeralSuiteStartsEmpty()
     {
         QTemporaryDir folder;

@@ -68,6 +68,12 @@ private slots:
         QTest::newRow("sw") << "sw" << true << QStringList{"switch"};
         QTest::newRow("letters in no keyword") << "x" << true << QStringList();
         QTest::newRow("case ignored") << "QUI" << true << QStringList{"quit"};
+        // After the keywords, the words of the rows' titles.
+        QTest::newRow("a title's word") << "week" << true << QStringList{"stats"};
+        QTest::newRow("a title's word, any case") << "Overview" << true << QStringList{"stats"};
+        QTest::newRow("keywords before titles") << "pro" << true << QStringList{"projects", "switch"};
+        QTest::newRow("from a title's word on") << "weekly ov" << true << QStringList{"stats"};
+        QTest::newRow("a title's words in their order only") << "overview weekly" << true << QStringList();
     }
 
     void choosingRowsFollowTheQuery()

@@ -73,6 +73,32 @@ private slots:
         QCOMPARE(s.host.calls, QStringList{"closePanel"});
     }
 
+    // A length alone is time already spent: an entry that ends now, never a timer.
+    void aTypedLengthSavesTheTimeJustSpent_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("span");
+        QTest::newRow("hours") << "design 1h"
+                               << "09:17-10:17";
+        QTest::newRow("hours and minutes, with notes") << "design 1h30 // api"
+                                                       << "08:47-10:17";
+        QTest::newRow("a start and hours and minutes") << "design 15+1h30"
+                                                       << "15:00-16:30";
+    }
+    void aTypedLengthSavesTheTimeJustSpent()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, span);
+        CommitScene s;
+        QuickEntryModel &panel = s.typed(s.acme, line);
+        QVERIFY(panel.timeLine(*panel.reading().entry).text
+                != text(QStringLiteral("quick_entry.time.starts_now")).arg(QString()));
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(::span(*s.saved().front()), span);
+        QCOMPARE(s.saved().front()->task(), s.design);
+    }
+
     void anotherDayNeedsARangeAndTheErrorHides()
     {
         CommitScene s;

@@ -85,7 +85,7 @@ private slots:
         const QDateTime now(QDate(2026, 3, 10), QTime(11, 17), Qt::LocalTime);
         const FixedClock clock(now.toUTC());
         const QList<QuickEntryHelpRow> examples = rowsOf(QuickEntryHelpPage::build(false), Kind::example);
-        QCOMPARE(examples.size(), 9);
+        QCOMPARE(examples.size(), 10);
         for (const auto &example : examples) {
             const auto input = QuickEntryParser::parse(example.text, now.toUTC(), {});
             QVERIFY2(input.result.start && input.result.timeRecognized, qPrintable(example.text));

@@ -64,6 +64,28 @@ private slots:
                                           << "11:47:42" << none << QVariant("now+90") << true << false;
         row("now plus hours") << "acme now+2h" << noPending << QStringList{"acme"} << "10:17:42"
                               << "12:17:42" << none << QVariant("now+2h") << true << false;
+        row("duration in hours and minutes") << "dev 15+1h30 // api" << noPending << QStringList{"dev"} << "15:00:00"
+                                             << "16:30:00" << QVariant("api") << QVariant("15+1h30") << true << false;
+        row("duration with both units") << "dev 9 + 1h 15m" << noPending << QStringList{"dev"} << "09:00:00"
+                                        << "10:15:00" << none << QVariant("9 + 1h 15m") << true << false;
+        row("duration as a clock length") << "dev 9+1:30" << noPending << QStringList{"dev"} << "09:00:00"
+                                          << "10:30:00" << none << QVariant("9+1:30") << true << false;
+        row("duration in marked minutes") << "dev 9+90m" << noPending << QStringList{"dev"} << "09:00:00"
+                                          << "10:30:00" << none << QVariant("9+90m") << true << false;
+        row("duration with 60 minutes after hours")
+            << "dev 9+1h60" << noPending << QStringList{"dev", "9", "1h60"} << ""
+            << "" << none << none << true << false;
+        // A length alone is the time just spent, up to now.
+        row("hours alone") << "website design 1h" << noPending << QStringList{"website", "design"} << "09:17:42"
+                           << "10:17:42" << none << QVariant("1h") << true << false;
+        row("hours and minutes alone") << "dev 1h30 // api" << noPending << QStringList{"dev"} << "08:47:42"
+                                       << "10:17:42" << QVariant("api") << QVariant("1h30") << true << false;
+        row("minutes alone, inside the line")
+            << "dev 45m review" << noPending << QStringList{"dev", "review"} << "09:32:42"
+            << "10:17:42" << none << QVariant("45m") << true << false;
+        row("a number with a unit inside a word is a word")
+            << "dev 3ham" << noPending << QStringList{"dev", "3ham"} << ""
+            << "" << none << none << true << false;
         row("duration too large to read")
             << "acme 9+99999999999999999999" << noPending << QStringList{"acme", "9", "99999999999999999999"} << ""
             << "" << none << none << true << false;

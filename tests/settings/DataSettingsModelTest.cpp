@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,8 +306,9 @@ private slots:
         awaitTask(s.service.runAutomaticBackups(sceneNow));
         QVERIFY(data.showsLastBackup());
         QVERIFY(data.showsFailure());
-        QCOMPARE(data.failureText(),
-                 localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {QStringLiteral("Tickwell")}));
+        QCOMPARE(data.failureText(), localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                                                   {QLocale().quoteString(s.store().registry().activeProfile().name),
+                                                    QStringLiteral("Tickwell")}));
         QVERIFY(QFile::remove(s.backups()));
         awaitTask(s.service.runAutomaticBackups(sceneNow.addSecs(300)));
         QVERIFY(data.showsLastBackup());
@@ -346,6 +348,10 @@ private slots:
         QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
         QVERIFY(data.showsLastBackup());
         QVERIFY(data.showsFailure());
+        // The line names the profile that failed, not the one written.
+        QCOMPARE(data.failureText(),
+                 localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                               {QLocale().quoteString(QStringLiteral("Other")), QStringLiteral("Tickwell")}));
         QCOMPARE(data.lastBackupText(), localizedText(QStringLiteral("settings.data.last_backup.value"),
                                                       {localizedText(QStringLiteral("time.relative.just_now")),
                                                        localizedText(QStringLiteral("profiles.count.one"))}));

@@ -103,6 +103,41 @@ private slots:
         QCOMPARE(s.model.weeklyGoalText(), shownAfter);
     }
 
+    // Typed hours, as a user writes them; anything else, or a goal outside 1 to 80 hours, is refused
+    // and the goal stays.
+    void theGoalTakesTypedHours_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("storedAfter");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("whole hours") << "32" << 32.0 << true;
+        QTest::newRow("hours and minutes") << "32:30" << 32.5 << true;
+        QTest::newRow("a fraction with a point") << "37.75" << 37.75 << true;
+        QTest::newRow("a fraction with a comma, an h and spaces") << " 37,5 h " << 37.5 << true;
+        QTest::newRow("the top") << "80" << 80.0 << true;
+        QTest::newRow("the bottom") << "1:00" << 1.0 << true;
+        QTest::newRow("over the top") << "80:01" << 38.0 << false;
+        QTest::newRow("under the bottom") << "0:59" << 38.0 << false;
+        QTest::newRow("sixty minutes") << "32:60" << 38.0 << false;
+        QTest::newRow("a colon without minutes") << "32:" << 38.0 << false;
+        QTest::newRow("words") << "forty" << 38.0 << false;
+        QTest::newRow("nothing") << "" << 38.0 << false;
+        QTest::newRow("a negative") << "-5" << 38.0 << false;
+    }
+    void theGoalTakesTypedHours()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, storedAfter);
+        QFETCH(bool, taken);
+        Scene s;
+        s.prefs.setWeeklyGoalHours(38);
+        const Outcome outcome = s.model.setWeeklyGoalText(typed);
+        QCOMPARE(bool(outcome), taken);
+        if (!taken)
+            QCOMPARE(outcome.reasonText(), localizedText(QStringLiteral("settings.goal.hours_invalid")));
+        QCOMPARE(s.prefs.weeklyGoalHours(), storedAfter);
+    }
+
     void daysStayWithinTheWeek()
     {
         Scene s;

@@ -138,8 +138,7 @@ private slots:
         flow.chooseRestore();
         QTRY_VERIFY(flow.isConfirmingRestore());
         awaitTask(flow.confirmRestore());
-        QCOMPARE(flow.restoreSummary(),
-                 localizedText(QStringLiteral("settings.data.restore.summary.one_one"), {"1", "1"}));
+        QCOMPARE(flow.restoreSummary(), ManualBackupFlow::summaryText({0, 1, 1}));
         QVERIFY(!app.model.pending().errorMessage);
     }
 
@@ -244,22 +243,36 @@ private slots:
         QTest::addColumn<qint64>("entries");
         QTest::addColumn<qint64>("projects");
         QTest::addColumn<QString>("key");
-        QTest::newRow("1, 1") << qint64(1) << qint64(1) << QStringLiteral("settings.data.restore.summary.one_one");
-        QTest::newRow("1, 3") << qint64(1) << qint64(3) << QStringLiteral("settings.data.restore.summary.one_many");
-        QTest::newRow("0, 0") << qint64(0) << qint64(0) << QStringLiteral("settings.data.restore.summary.many_many");
-        QTest::newRow("2, 1") << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one");
+        QTest::addColumn<QStringList>("damagedFilesKept");
+        QTest::newRow("1, 1") << qint64(1) << qint64(1) << QStringLiteral("settings.data.restore.summary.one_one")
+                              << QStringList();
+        QTest::newRow("1, 3") << qint64(1) << qint64(3) << QStringLiteral("settings.data.restore.summary.one_many")
+                              << QStringList();
+        QTest::newRow("0, 0") << qint64(0) << qint64(0) << QStringLiteral("settings.data.restore.summary.many_many")
+                              << QStringList();
+        QTest::newRow("2, 1, a damaged store set aside")
+            << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
+            << QStringList{QStringLiteral("/data/A.store.damaged"), QStringLiteral("/data/A.store-wal.damaged")};
     }
+    // The counts, where a damaged store file went, and that the profile's goal and working days were
+    // not part of the backup.
     void theSummaryNamesEntriesThenProjects()
     {
         QFETCH(qint64, entries);
         QFETCH(qint64, projects);
         QFETCH(QString, key);
+        QFETCH(QStringList, damagedFilesKept);
         Scene s;
         QTemporaryDir folder;
-        s.backups.summary = {5, projects, entries};
+        s.backups.summary = {5, projects, entries, damagedFilesKept};
         s.choose(written(folder, QStringLiteral("b.json"), "{}"));
         awaitTask(s.flow.confirmRestore());
-        QCOMPARE(s.flow.restoreSummary(), localizedText(key, {QString::number(entries), QString::number(projects)}));
+        QStringList sentences{localizedText(key, {QString::number(entries), QString::number(projects)})};
+        if (!damagedFilesKept.isEmpty())
+            sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
+                                       {QStringLiteral("/data/A.store.damaged")});
+        sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
+        QCOMPARE(s.flow.restoreSummary(), sentences.join(QLatin1Char(' ')));
         s.flow.dismissSummary();
         QVERIFY(!s.flow.restoreSummary());
     }

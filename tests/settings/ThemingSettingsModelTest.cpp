@@ -113,28 +113,34 @@ private slots:
         QCOMPARE(selectedSwatches(model), QList<ThemeAccent>{ThemeAccent::teal});
     }
 
+    // The slider's value is the number its label reads; a value set on it goes to the nearest step.
     void textSizeLabelAndSteps_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("step");
-        QTest::newRow("smallest") << 0.85 << QStringLiteral("85%") << 17;
-        QTest::newRow("unscaled") << 1.0 << QStringLiteral("100%") << 20;
-        QTest::newRow("half a percent rounds up") << 1.125 << QStringLiteral("113%") << 23;
-        QTest::newRow("largest") << 1.35 << QStringLiteral("135%") << 27;
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("smallest") << 0.85 << QStringLiteral("85%") << 85 << 90 << 0.9;
+        QTest::newRow("unscaled") << 1.0 << QStringLiteral("100%") << 100 << 105 << 1.05;
+        QTest::newRow("half a percent rounds up") << 1.125 << QStringLiteral("113%") << 113 << 118 << 1.2;
+        QTest::newRow("largest") << 1.35 << QStringLiteral("135%") << 135 << 130 << 1.3;
+        QTest::newRow("between steps") << 1.0 << QStringLiteral("100%") << 100 << 102 << 1.0;
     }
     void textSizeLabelAndSteps()
     {
         QFETCH(double, scale);
         QFETCH(QString, label);
-        QFETCH(int, step);
+        QFETCH(int, percent);
+        QFETCH(int, set);
+        QFETCH(double, stored);
         Prefs p;
         p.prefs.setTextScale(scale);
         ThemingSettingsModel model(p.prefs, true);
         QCOMPARE(model.textSizeLabel(), label);
-        QCOMPARE(model.textSizeRow().get().toInt(), step);
-        model.textSizeRow().set(step + 1);
-        QCOMPARE(p.prefs.textScale(), (step + 1) / 20.0);
+        QCOMPARE(model.textSizeRow().get().toInt(), percent);
+        model.textSizeRow().set(set);
+        QCOMPARE(p.prefs.textScale(), stored);
     }
 
     void accentFieldRefillsAndWrites()

@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    void hiddenWeekdaysLeaveTheTotalAndRunningEntriesCountToNow()
+    // Time on a hidden weekday still counts and is listed; an empty hidden weekday is not.
+    void hiddenWeekdaysHoldingTimeStayAndRunningEntriesCountToNow()
     {
         StatsScene s;
         s.f.entry(StatsScene::march(10, 9), 3600);
@@ -195,10 +196,13 @@ private slots:
         s.save();
         StatsView view(s.f.model);
         QCOMPARE(view.weekTrackedSeconds(), 3600.0 + 1800 + 3600);
-        s.f.prefs.setHiddenWeekdays({7});
-        QCOMPARE(view.weekTrackedSeconds(), 7200.0);
-        s.f.model.setNow(StatsScene::march(12, 14, 30));
+        s.f.prefs.setHiddenWeekdays({1, 7});
         QCOMPARE(view.weekTrackedSeconds(), 9000.0);
+        QCOMPARE(view.shownDays().size(), qsizetype(6));
+        QCOMPARE(view.sidebarRows().last().day, StatsScene::march(15));
+        QCOMPARE(view.sidebarRows().last().detail, QStringLiteral("0:30"));
+        s.f.model.setNow(StatsScene::march(12, 14, 30));
+        QCOMPARE(view.weekTrackedSeconds(), 10800.0);
         QCOMPARE(view.sidebarRows()[3].detail, QStringLiteral("1:30"));
     }
 

@@ -81,9 +81,10 @@ void audit(QAccessibleInterface &node, const QString &path, QStringList &out)
         out << here + QStringLiteral(": takes the focus or offers an action but has no name");
 
     const QString value = node.text(QAccessible::Value).trimmed();
-    // What a step changes must be there to be read before and after it.
-    if (offersSteps(node) && !node.valueInterface() && value.isEmpty())
-        out << here + QStringLiteral(": offers increase and decrease but has no value");
+    // What a step changes must be there to be read before and after it, as the number readers ask
+    // the value interface for.
+    if (offersSteps(node) && !node.valueInterface())
+        out << here + QStringLiteral(": offers increase and decrease but has no value interface");
     if (role == QAccessible::CheckBox || role == QAccessible::RadioButton) {
         if (!state.checkable)
             out << here + QStringLiteral(": has no checked state");

@@ -18,10 +18,10 @@
 
 // Someone who tracked time before: one profile whose store holds one entry of 10 March 2026, and a
 // settings file that lists the profile and marks it onboarded, then damaged the way files get
-// damaged.
+// damaged (or left whole).
 namespace EarlierUser {
 
-enum class Damage { truncated, randomBytes, wrongTypes, oversized };
+enum class Damage { none, truncated, randomBytes, wrongTypes, oversized };
 
 inline const QUuid profileID{QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")};
 inline const QUuid entryID{QStringLiteral("6BA7B811-9DAD-11D1-80B4-00C04FD430C8")};

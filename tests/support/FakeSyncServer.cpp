@@ -36,6 +36,21 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
 }
 
+// The tombstone of a record the server never held: the id and what the feed requires of the kind.
+QJsonObject unheldTombstone(const QString &kind, const QString &id)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (kind == QLatin1String("client") || kind == QLatin1String("task"))
+        return {{"id", id}, {"name", ""}};
+    if (kind == QLatin1String("project"))
+        return {{"id", id}, {"name", ""}, {"isActive", false}};
+    if (kind == QLatin1String("entry"))
+        return {{"id", id}, {"spentDate", today}, {"isRunning", false}, {"seconds", 0}};
+    if (kind == QLatin1String("break"))
+        return {{"id", id}, {"spentDate", today}};
+    return {{"id", id}, {"date", today}};
+}
+
 // The fake's own reading of local records, independent of the client's push code.
 QJsonValue idText(const QUuid &id)
 {
@@ -284,8 +299,13 @@ QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mu
     if (mutation.value("baseRev").toInteger(0) != current)
         return rejected(QStringLiteral("conflict"));
 
-    const QJsonObject fields = isDeletion && stored ? stored->fields : mutation.value("data").toObject();
-    const qint64 rev = store(kind, id, isDeletion ? (stored ? fields : QJsonObject{{"id", id}}) : fields, isDeletion);
+    if (isDeletion && !stored && notFoundForUnheldDeletions)
+        return rejected(QStringLiteral("not found"));
+
+    const QJsonObject fields = !isDeletion ? mutation.value("data").toObject()
+                               : stored    ? stored->fields
+                                           : unheldTombstone(kind, id);
+    const qint64 rev = store(kind, id, fields, isDeletion);
     const QJsonObject result{{"clientMutationId", clientMutationId},
                              {"status", "applied"},
                              {"id", id},
@@ -327,7 +347,7 @@ qint64 FakeSyncServer::serverUpsert(const QString &kind, QJsonObject fields)
 qint64 FakeSyncServer::serverDelete(const QString &kind, const QString &id)
 {
     const auto stored = record(kind, id);
-    return store(kind, id, stored ? stored->fields : QJsonObject{{"id", id}}, true);
+    return store(kind, id, stored ? stored->fields : unheldTombstone(kind, id), true);
 }
 
 std::optional<FakeSyncServer::ServerRecord> FakeSyncServer::record(const QString &kind, const QString &id) const

@@ -23,6 +23,8 @@ class StoreContext;
 //   equals the record's revision (0 when the server never had it; a tombstone keeps its revision)
 //   is applied with the next revision and an `updatedAt`; anything else is rejected with the
 //   message "conflict".
+// - A deletion of a record the server never held leaves a tombstone with the kind's required feed
+//   fields, or, with `notFoundForUnheldDeletions`, is rejected with the message "not found".
 // - Replay (on by default): a device that sends again exactly the mutation it last had applied to
 //   a record gets the earlier result again, as a server that deduplicates retries would answer.
 // - The feed lists live and deleted records above the cursor's revision in revision order, in
@@ -54,6 +56,7 @@ public:
 
     QString token = QStringLiteral("fake-server-token");
     bool replay = true;
+    bool notFoundForUnheldDeletions = false;
     int pageSize = 100;
     // The feed answers every page with the cursor it was asked for.
     bool repeatCursor = false;

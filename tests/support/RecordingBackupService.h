@@ -27,6 +27,7 @@ public:
     bool restoreErrorOwnText = false;
     // The error `writeSafetyCopy` throws.
     std::optional<AppError> safetyCopyError;
+    std::optional<QString> newestBackup;
 
     QList<QDateTime> automaticRuns;
     QStringList exportedPaths;
@@ -42,6 +43,7 @@ public:
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
+    std::optional<QString> newestAutomaticBackup() const override { return newestBackup; }
     bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
     QCoro::Task<> writeSafetyCopy(QString label) override;
 

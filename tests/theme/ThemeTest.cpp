@@ -198,37 +198,38 @@ private slots:
         QCOMPARE(native(true).windowBackground(), SemanticColors::of(ColorScheme::dark).window);
     }
 
+    // The accent stays only where it reads on every surface it is drawn on, not just the window:
+    // the glass, fields and the accent-tinted running row are lighter than the dark window and the
+    // tinted row darker than the light one.
     void readableAccent_data()
     {
         QTest::addColumn<ThemeAccent>("accent");
-        QTest::addColumn<ColorScheme>("scheme");
-        QTest::addColumn<double>("ratio");
+        QTest::addColumn<AppAppearance>("appearance");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("green on dark") << ThemeAccent::green << ColorScheme::dark << 6.3 << true;
-        QTest::newRow("green on light") << ThemeAccent::green << ColorScheme::light << 2.2 << false;
-        QTest::newRow("navy on dark") << ThemeAccent::navy << ColorScheme::dark << 1.5 << false;
-        QTest::newRow("navy on light") << ThemeAccent::navy << ColorScheme::light << 9.1 << true;
-        // Blue is defined in Display P3: its converted sRGB components decide.
-        QTest::newRow("blue on dark") << ThemeAccent::blue << ColorScheme::dark << 3.76 << true;
-        QTest::newRow("blue on light") << ThemeAccent::blue << ColorScheme::light << 3.72 << true;
+        QTest::newRow("green, dark") << ThemeAccent::green << AppAppearance::dark << true;
+        QTest::newRow("green, light") << ThemeAccent::green << AppAppearance::light << false;
+        QTest::newRow("navy, dark") << ThemeAccent::navy << AppAppearance::dark << false;
+        QTest::newRow("navy, light") << ThemeAccent::navy << AppAppearance::light << true;
+        // Above 3 on the dark window, below on its glass and fields.
+        QTest::newRow("magenta, dark") << ThemeAccent::magenta << AppAppearance::dark << false;
+        QTest::newRow("olive, dark") << ThemeAccent::olive << AppAppearance::dark << false;
+        // The themed dark window and all on it are darker: the same accents read there.
+        QTest::newRow("magenta, themed dark") << ThemeAccent::magenta << AppAppearance::themedDark << true;
+        QTest::newRow("olive, themed dark") << ThemeAccent::olive << AppAppearance::themedDark << true;
+        // Above 3 on the light window, below on the running row its own tint darkens.
+        QTest::newRow("cyan, light") << ThemeAccent::cyan << AppAppearance::light << false;
+        QTest::newRow("rust, light") << ThemeAccent::rust << AppAppearance::light << true;
     }
     void readableAccent()
     {
         QFETCH(ThemeAccent, accent);
-        QFETCH(ColorScheme, scheme);
-        QFETCH(double, ratio);
+        QFETCH(AppAppearance, appearance);
         QFETCH(bool, kept);
         Theme theme = Theme::defaultTheme();
         theme.accent = color(accent);
-        const double luminance = relativeLuminance(*colorRGBComponents(theme.accent));
-        const double measured = contrastRatio(luminance, scheme == ColorScheme::dark ? 0.025 : 1.0);
-        QVERIFY2(std::abs(measured - ratio) < 0.1, qPrintable(QString::number(measured)));
-        const QColor expected = kept ? theme.accent : SemanticColors::of(scheme).primary;
-        QCOMPARE(theme.readableAccent(scheme), expected);
-        // Neither the appearance nor the native flag takes part.
-        theme.native = true;
-        theme.appearance = AppAppearance::light;
-        QCOMPARE(theme.readableAccent(scheme), expected);
+        theme.appearance = appearance;
+        const QColor expected = kept ? theme.accent : SemanticColors::of(theme.scheme()).primary;
+        QCOMPARE(theme.readableAccent(theme.scheme()), expected);
     }
 
     void fonts_data()

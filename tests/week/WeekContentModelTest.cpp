@@ -49,6 +49,19 @@ private slots:
         QCOMPARE(s.week.untimedChips()[0].day, WeekScene::day(5));
     }
 
+    // A hidden weekday that holds time gets its column back, so the time is never out of sight.
+    void aHiddenWeekdayHoldingTimeIsShown()
+    {
+        WeekScene s;
+        s.entry(WeekScene::local(7, 10), WeekScene::local(7, 12, 45)); // Saturday, hidden by default
+        s.save();
+        const auto &days = s.week.days();
+        QCOMPARE(days.size(), qsizetype(6));
+        QCOMPARE(days.last().dayKey, QStringLiteral("2026-03-07"));
+        QCOMPARE(days.last().totalText, QStringLiteral("2:45"));
+        QCOMPARE(days.last().items.size(), qsizetype(1));
+    }
+
     void outsideHoursCount()
     {
         WeekScene s;
@@ -56,13 +69,14 @@ private slots:
         s.entry(WeekScene::local(2, 8), WeekScene::local(2, 18));
         s.entry(WeekScene::local(3, 17), WeekScene::local(3, 18, 30));
         s.entry(WeekScene::local(3, 7), WeekScene::local(3, 19));
-        s.entry(WeekScene::local(7, 6), WeekScene::local(7, 7)); // Saturday, hidden
+        // Saturday is hidden, but its column shows while it holds time, so its early hour counts.
+        s.entry(WeekScene::local(7, 6), WeekScene::local(7, 7));
         s.breakAt(WeekScene::local(5, 18, 30), WeekScene::local(5, 19));
         s.save();
-        QCOMPARE(s.week.outsideHoursCount(), 4);
+        QCOMPARE(s.week.outsideHoursCount(), 5);
         s.f.prefs.setEnableBreaks(false);
         s.week.rebuildNow();
-        QCOMPARE(s.week.outsideHoursCount(), 3);
+        QCOMPARE(s.week.outsideHoursCount(), 4);
         QCOMPARE(WeekContentModel::outsideHoursText(1),
                  localizedText(QStringLiteral("week.timeline.outside_hours.one")));
         QCOMPARE(WeekContentModel::outsideHoursText(3),

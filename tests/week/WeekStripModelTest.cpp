@@ -249,15 +249,15 @@ private slots:
                                        << WeekStripColors{at(onAccent, 0.75), onAccent,           at(accent, 0.8),
                                                           at(onAccent, 0.12), at(onAccent, 0.75), onAccent};
 
-        const WeekStripColors plainSelected{secondary, onAccent, accent, accent, readableAccent, accent};
+        const WeekStripColors plainSelected{secondary, onAccent, accent, accent, readableAccent, readableAccent};
         QTest::newRow("plain, selected") << false << true << false << plainSelected;
         QTest::newRow("plain, selected over today") << false << true << true << plainSelected;
         QTest::newRow("plain, today") << false << false << true
                                       << WeekStripColors{secondary,        primary,   at(accent, 0.15),
-                                                         at(accent, 0.15), secondary, accent};
+                                                         at(accent, 0.15), secondary, readableAccent};
         QTest::newRow("plain, other") << false << false << false
                                       << WeekStripColors{secondary,         primary,   at(primary, 0.06),
-                                                         at(primary, 0.06), secondary, accent};
+                                                         at(primary, 0.06), secondary, readableAccent};
     }
 
     void colours()

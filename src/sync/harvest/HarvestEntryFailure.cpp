@@ -8,6 +8,8 @@
 #include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
+#include <QLocale>
+
 namespace {
 
 QString causeText(const std::exception_ptr &cause, bool forLog)
@@ -42,8 +44,8 @@ QString HarvestEntryFailure::deletedEntryText()
     return localizedText(textKey("sync.harvest.entry.deleted"));
 }
 
-HarvestEntryFailure::HarvestEntryFailure(QString key, QStringList arguments, QString logText)
-    : AppError(std::move(key), std::move(arguments), std::move(logText))
+HarvestEntryFailure::HarvestEntryFailure(Kind kind, QString key, QStringList arguments, QString logText)
+    : AppError(std::move(key), std::move(arguments), std::move(logText)), m_kind(kind)
 {
 }
 
@@ -51,7 +53,7 @@ HarvestEntryFailure HarvestEntryFailure::refused(const QString &entryText, const
                                                  std::exception_ptr cause)
 {
     HarvestEntryFailure failure(
-        textKey("sync.harvest.error.entry_refused"), {entryText, causeText(cause, false)},
+        Kind::refused, textKey("sync.harvest.error.entry_refused"), {entryText, causeText(cause, false)},
         QStringLiteral("Harvest entry %1 not sent: %2").arg(uuidUpper(entryID), causeText(cause, true)));
     failure.m_cause = std::move(cause);
     return failure;
@@ -61,23 +63,40 @@ HarvestEntryFailure HarvestEntryFailure::editReplaced(const QString &entryText, 
                                                       const QString &lockReason)
 {
     // The recovery window is reached through the debug menu only: the text says how to show it.
-    HarvestEntryFailure failure(
-        textKey("sync.harvest.error.locked_edit_replaced"),
+    return HarvestEntryFailure(
+        Kind::editReplaced, textKey("sync.harvest.error.locked_edit_replaced"),
         {entryText, lockReason, localizedText(textKey("commands.debug")), localizedText(textKey("recovery.title")),
          localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
         QStringLiteral("Harvest entry %1 is locked: its version replaced the local edit, "
                        "which is kept for recovery")
             .arg(uuidUpper(entryID)));
-    failure.m_isEditReplaced = true;
-    return failure;
+}
+
+HarvestEntryFailure HarvestEntryFailure::deletionUndone(const QString &entryText, const QUuid &entryID,
+                                                        const QString &lockReason)
+{
+    return HarvestEntryFailure(Kind::deletionUndone, textKey("sync.harvest.error.locked_deletion_undone"),
+                               {entryText, lockReason},
+                               QStringLiteral("Harvest entry %1 is locked: the local deletion was undone, "
+                                              "the entry is back as Harvest holds it")
+                                   .arg(uuidUpper(entryID)));
+}
+
+HarvestEntryFailure HarvestEntryFailure::moreRefused(const QList<HarvestEntryFailure> &refusals)
+{
+    QStringList logs;
+    for (const HarvestEntryFailure &refusal : refusals)
+        logs << refusal.logDescription();
+    return HarvestEntryFailure(Kind::several, textKey("sync.harvest.error.more_refused"),
+                               {QLocale().toString(refusals.size())}, logs.join(QStringLiteral("; ")));
 }
 
 HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure> &failures)
 {
-    HarvestEntryFailure all = failures.value(0, HarvestEntryFailure({}, {}, {}));
+    HarvestEntryFailure all = failures.value(0, HarvestEntryFailure(Kind::several, {}, {}, {}));
     for (qsizetype i = 1; i < failures.size(); ++i) {
         const HarvestEntryFailure &next = failures[i];
-        all = HarvestEntryFailure(textKey("sync.harvest.error.entries"),
+        all = HarvestEntryFailure(Kind::several, textKey("sync.harvest.error.entries"),
                                   {all.localizedDescription(), next.localizedDescription()},
                                   all.logDescription() + QStringLiteral("; ") + next.logDescription());
     }

@@ -10,11 +10,14 @@ class StoredEntry;
 
 // What the push could not do for one entry, naming the entry for the user by its day, project and
 // time: Harvest refused its write (the entry's own error is the cause), or Harvest had locked it and
-// its version replaced a local edit, which was kept as a recoverable entry. The pass does the rest of
-// its work before it ends with such a failure. The log text holds the entry's id, never its names.
+// its version took the place of a local edit (kept as a recoverable entry) or of a local deletion
+// (the entry is back). The pass does the rest of its work before it ends with such a failure. The
+// log text holds the entry's id, never its names.
 class HarvestEntryFailure : public AppError
 {
 public:
+    enum class Kind { refused, editReplaced, deletionUndone, several };
+
     // "the entry of <day> (<project>, <time>)" as the user's day view shows it; the time is the clock
     // range, or the length of an entry without a start.
     static QString entryText(const StoredEntry &entry);
@@ -23,16 +26,20 @@ public:
 
     static HarvestEntryFailure refused(const QString &entryText, const QUuid &entryID, std::exception_ptr cause);
     static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID, const QString &lockReason);
+    static HarvestEntryFailure deletionUndone(const QString &entryText, const QUuid &entryID,
+                                              const QString &lockReason);
+    // Refusals beyond those named (two or more), counted for the user; the log keeps each.
+    static HarvestEntryFailure moreRefused(const QList<HarvestEntryFailure> &refusals);
     // Several failures of one push as one, each on a line of its own, in order.
     static HarvestEntryFailure joined(const QList<HarvestEntryFailure> &failures);
 
-    // The entry's own error; none for a replaced edit or a joined failure.
+    Kind kind() const { return m_kind; }
+    // The entry's own error; none but for a refusal.
     const std::exception_ptr &cause() const { return m_cause; }
-    bool isEditReplaced() const { return m_isEditReplaced; }
 
 private:
-    HarvestEntryFailure(QString key, QStringList arguments, QString logText);
+    HarvestEntryFailure(Kind kind, QString key, QStringList arguments, QString logText);
 
+    Kind m_kind;
     std::exception_ptr m_cause;
-    bool m_isEditReplaced = false;
 };

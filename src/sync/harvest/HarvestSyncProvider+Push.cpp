@@ -47,12 +47,15 @@ bool failsOnlyItsEntry(const std::exception_ptr &error)
     }
 }
 
-// The per-entry failures of one push, named for the user: every edit that gave way to a locked
-// Harvest entry (told once, as no later pass meets it again) and the first refusal (which the next
-// pass meets again, so later ones wait their turn).
+// The per-entry failures of one push, named for the user: every edit or deletion that gave way to a
+// locked Harvest entry (told once, as no later pass meets it again) and every refusal (which the next
+// pass meets again). Past `namedRefusals`, refusals are counted rather than named, so a project that
+// Harvest archived does not bury the other lines under one line per entry.
 class EntryFailures
 {
 public:
+    static constexpr qsizetype namedRefusals = 3;
+
     // `entry` looks the entry up as it is now; none once it was deleted here.
     void add(const std::exception_ptr &failure, const QUuid &entryID,
              const std::function<std::shared_ptr<StoredEntry>()> &entry)
@@ -62,24 +65,29 @@ public:
         } catch (const HarvestEntryFailure &named) {
             m_told.append(named);
         } catch (...) {
-            if (m_hasRefusal)
-                return;
-            m_hasRefusal = true;
             const auto found = entry();
-            m_told.append(HarvestEntryFailure::refused(found ? HarvestEntryFailure::entryText(*found)
-                                                             : HarvestEntryFailure::deletedEntryText(),
-                                                       entryID, failure));
+            m_refused.append(HarvestEntryFailure::refused(found ? HarvestEntryFailure::entryText(*found)
+                                                                : HarvestEntryFailure::deletedEntryText(),
+                                                          entryID, failure));
         }
     }
     void throwIfAny() const
     {
-        if (!m_told.isEmpty())
-            throw HarvestEntryFailure::joined(m_told);
+        QList<HarvestEntryFailure> told = m_told;
+        // One more refusal is named rather than counted as "1 more".
+        if (m_refused.size() <= namedRefusals + 1) {
+            told += m_refused;
+        } else {
+            told += m_refused.first(namedRefusals);
+            told.append(HarvestEntryFailure::moreRefused(m_refused.sliced(namedRefusals)));
+        }
+        if (!told.isEmpty())
+            throw HarvestEntryFailure::joined(told);
     }
 
 private:
     QList<HarvestEntryFailure> m_told;
-    bool m_hasRefusal = false;
+    QList<HarvestEntryFailure> m_refused;
 };
 
 // Built outside the coroutines: g++ 12 rejects string literals in a braced list there.
@@ -134,8 +142,8 @@ struct HarvestSyncProvider::PushStep {
 
 // A remote copy the push must not write: another user's entry (its link locked for good), an
 // hours-only one (mirrored) or a locked one (its lock recorded; an edit gives way to Harvest's
-// version, a deletion fails with `entryReadOnly`). True when settled and saved; `clearsDeletion`
-// ends a pending deletion of the link too.
+// version, and so does a deletion: the entry comes back as Harvest holds it). True when settled and
+// saved; `clearsDeletion` ends a pending deletion of the link too.
 bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote,
                                                  bool clearsDeletion)
 {
@@ -157,16 +165,37 @@ bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const Har
     }
     if (HarvestRemoteLockState::isLocked(remote)) {
         applyRemoteLock(remote, link);
-        if (!clearsDeletion) {
-            if (const auto entry = fetchEntry(step.entryID())) {
-                replaceLockedEdit(step, remote, day, entry);
-                return true;
-            }
+        if (clearsDeletion) {
+            restoreLockedDeletion(step, remote, day);
+            return true;
+        }
+        if (const auto entry = fetchEntry(step.entryID())) {
+            replaceLockedEdit(step, remote, day, entry);
+            return true;
         }
         context().save();
         throw HarvestSyncError(HarvestSyncError::Case::entryReadOnly);
     }
     return false;
+}
+
+// Harvest locked the entry before its deletion here reached it, and keeps it: it would refuse the
+// deletion at every pass. The entry comes back here as Harvest holds it, under its own id (which
+// Harvest's reference carries), and the failure thrown names it once; later passes find it in step.
+void HarvestSyncProvider::restoreLockedDeletion(const PushStep &step, const HarvestTimeEntry &remote,
+                                                const QString &day)
+{
+    auto entry = fetchEntry(step.entryID());
+    if (!entry) {
+        entry = StoredEntry::initDuration(step.entryID(), day, secondsFromHours(remote.hours));
+        context().insert(entry);
+    }
+    StoredHarvestRecordLink &link = *step.link;
+    applyRemoteEntry(remote, day, *entry, link, *step.catalogue);
+    link.setPendingChangesData(std::nullopt);
+    context().save();
+    throw HarvestEntryFailure::deletionUndone(HarvestEntryFailure::entryText(*entry), entry->id(),
+                                              link.remoteLockReason().value_or(QString()));
 }
 
 // Harvest locked the entry before the local edit reached it, and keeps it locked: it would refuse

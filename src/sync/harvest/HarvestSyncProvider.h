@@ -232,9 +232,10 @@ public:
 
     // ---- Push (HarvestSyncProvider+Push.cpp) ----
     // Brings Harvest in line with every dirty entry link, one request at a time; `excluding` stays
-    // dirty. A HarvestSyncError or a 422 fails only its entry, and an edit of an entry Harvest locked
-    // gives way to Harvest's version (kept as a recoverable entry): at the end a HarvestEntryFailure
-    // names every such edit and the first refused entry. Any other error stops the push at once.
+    // dirty. A HarvestSyncError or a 422 fails only its entry, and an edit or a deletion of an entry
+    // Harvest locked gives way to Harvest's version (an edit is kept as a recoverable entry): at the
+    // end a HarvestEntryFailure names every such entry and the refused ones (past three, the rest
+    // counted). Any other error stops the push at once.
     // Returns quietly once the profile binding is lost.
     QCoro::Task<> pushLocalEntries(HarvestAPI api, std::shared_ptr<StoredHarvestSyncState> state, QString token,
                                    QUuid profileID, QSet<QUuid> excluding);
@@ -299,6 +300,7 @@ private:
     bool settleUnwritableRemote(const PushStep &step, const HarvestTimeEntry &remote, bool clearsDeletion);
     void replaceLockedEdit(const PushStep &step, const HarvestTimeEntry &remote, const QString &day,
                            const std::shared_ptr<StoredEntry> &entry);
+    void restoreLockedDeletion(const PushStep &step, const HarvestTimeEntry &remote, const QString &day);
     QCoro::Task<> afterWrite(PushStep step, HarvestTimeEntry confirmed, HarvestTimeEntryWrite write, int editVersion,
                              bool created);
     // The remote entries carrying the entry's reference.

@@ -7,10 +7,15 @@
 #include "model/HasTimestamps.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
 #include "prefs/Log.h"
+#include "sync/SyncHost.h"
 #include "text/UuidText.h"
 
+#include <algorithm>
+#include <exception>
 #include <map>
 
 namespace {
@@ -20,9 +25,36 @@ using Row = std::shared_ptr<StoredTevraSyncRecord>;
 constexpr SyncRecordKind kindOrder[] = {SyncRecordKind::client, SyncRecordKind::project, SyncRecordKind::task,
                                         SyncRecordKind::entry,  SyncRecordKind::break_,  SyncRecordKind::dayOff};
 
+// The server holds no record under the id, whether its status or its message says so.
+bool saysNotFound(const PushResult &result)
+{
+    const auto reads = [](const QString &text) {
+        QString letters;
+        for (const QChar c : text) {
+            if (c.isLetter())
+                letters.append(c.toLower());
+        }
+        return letters == QLatin1String("notfound");
+    };
+    return reads(result.status) || reads(result.message.value_or(QString()));
+}
+
 } // namespace
 
-TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID)
+bool TevraServerSyncProvider::isRevisionUnknown(const StoredTevraSyncRecord &row) const
+{
+    return row.serverRev() == 0 && !m_unsentCreates.contains(row.id());
+}
+
+bool TevraServerSyncProvider::hasChangeOfUnknownRevision(const QUuid &profileID) const
+{
+    const auto rows = context().fetch<StoredTevraSyncRecord>(FetchDescriptor(
+        field("connectionID") == profileID && field("isDirty") == true && field("serverRev") == qint64(0)));
+    return std::any_of(rows.begin(), rows.end(), [this](const Row &row) { return isRevisionUnknown(*row); });
+}
+
+TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID,
+                                                                       bool holdBackUnknownRevisions)
 {
     StoreContext &ctx = context();
     // A failed read fails the push: "no rows" would report success with changes unsent.
@@ -37,8 +69,9 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             ctx.deleteRecord(row);
             continue;
         }
-        // Held back, still dirty, until the server allows changes of the kind.
-        if (!canEditKind(*kind))
+        // Held back, still dirty, until the server allows changes of the kind, or until the feed
+        // tells the revision the change must be based on.
+        if (!canEditKind(*kind) || (holdBackUnknownRevisions && isRevisionUnknown(*row)))
             continue;
         (row->isDeletionPending() ? deletions : upserts)[*kind].push_back(row);
     }
@@ -91,26 +124,41 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
     return plan;
 }
 
-bool TevraServerSyncProvider::hasDeletionOfUnknownRevision(const QUuid &profileID) const
-{
-    return context().fetchCount<StoredTevraSyncRecord>(FetchDescriptor(field("connectionID") == profileID
-                                                                       && field("isDeletionPending") == true
-                                                                       && field("serverRev") == qint64(0)))
-           > 0;
-}
-
 QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
-    // The server takes a deletion only at the record's revision, 0 when it never held it. A create
+    // The server takes a change only at the record's revision, 0 when it never held it. A create
     // whose answer was lost left that revision unknown here: the feed shows it when the server
-    // holds the record, and otherwise the deletion goes out without one.
-    if (hasDeletionOfUnknownRevision(scope.profileID)) {
-        co_await pull(api, scope);
+    // holds the record, and otherwise the change goes out without one.
+    std::exception_ptr feedFailure;
+    bool pulledFirst = false;
+    if (hasChangeOfUnknownRevision(scope.profileID)) {
+        try {
+            co_await pull(api, scope);
+            pulledFirst = true;
+        } catch (const AppError &) {
+            // Only what needs a revision waits for the feed; every other change goes out.
+            feedFailure = std::current_exception();
+        }
         if (!alive || !isCurrent(scope))
             co_return;
     }
-    const PushPlan plan = collectPush(scope.profileID);
+    try {
+        co_await sendChanges(api, scope, feedFailure != nullptr);
+    } catch (const AppError &) {
+        // The run fails without its reload: the views still learn what the pull stored.
+        if (pulledFirst && alive && isCurrent(scope))
+            m_host.reloadFromStore();
+        throw;
+    }
+    // The run fails on the feed it could not read, with no second try at it.
+    if (feedFailure && alive && isCurrent(scope))
+        std::rethrow_exception(feedFailure);
+}
+
+QCoro::Task<> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions)
+{
+    const PushPlan plan = collectPush(scope.profileID, holdBackUnknownRevisions);
     if (plan.mutations.isEmpty()) {
         if (StoreContext &ctx = context(); ctx.hasChanges())
             ctx.save();
@@ -121,6 +169,7 @@ QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
     for (const SentMutation &sent : plan.index)
         m_unsentCreates.remove(sent.rowID);
     PushBody body{deviceId(), plan.mutations};
+    const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
     // Results of a pass whose store is gone stay unapplied: the rows go out again and the server
     // answers the repeat.
@@ -166,6 +215,9 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
                 if (const auto stamp = parseServerDate(*result.updatedAt))
                     stamps[sent->kind].insert(sent->localID, *stamp);
             }
+        } else if (sent->isDeletion && saysNotFound(result)) {
+            // Gone from the server, or never there: nothing is left to delete.
+            ctx.deleteRecord(row);
         } else if (result.status == QLatin1String("rejected")) {
             if (result.message)
                 rejections.append(*result.message);

@@ -26,7 +26,7 @@ class QNetworkAccessManager;
 struct PushResponse;
 
 // The provider of a profile that syncs with the own server. A run refreshes the identity, pushes
-// the dirty bookkeeping rows in one request (after a pull when a deletion waits for its record's
+// the dirty bookkeeping rows in one request (after a pull when a change waits for its record's
 // revision), then pulls. Local edits mark bookkeeping rows (`recordChange`, `recordDeletion`); runs
 // come from `start`, a debounce after edits, an interval timer and `syncNow`.
 //
@@ -226,11 +226,18 @@ private:
     void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
-    // Pulls first when a deletion waits whose revision is unknown, then sends every dirty row.
+    // Pulls first when a change waits whose revision is unknown, then sends every dirty row. When
+    // that pull fails, the rows that need it wait and the others go out; the push then fails with
+    // the pull's error.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
-    // A deletion is pending for a record at revision 0: one whose create went out unanswered.
-    bool hasDeletionOfUnknownRevision(const QUuid &profileID) const;
-    PushPlan collectPush(const QUuid &profileID);
+    // Sends the dirty rows, all or those of known revision, and applies the answer.
+    QCoro::Task<> sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions);
+    // A row at revision 0 that may be on the server: a create whose answer was lost, also before a
+    // restart or a profile switch.
+    bool isRevisionUnknown(const StoredTevraSyncRecord &row) const;
+    // A change or deletion waits for a record of unknown revision.
+    bool hasChangeOfUnknownRevision(const QUuid &profileID) const;
+    PushPlan collectPush(const QUuid &profileID, bool holdBackUnknownRevisions);
     void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
 
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----
@@ -292,6 +299,6 @@ private:
     // Bookkeeping row ids this provider made for new records and no push has carried yet: the server
     // cannot hold those records, so their deletion only drops the row. Any other row at revision 0
     // may be on the server already (a create whose answer was lost, also before a restart or a
-    // profile switch), so its deletion is sent.
+    // profile switch): its deletion is sent, and the push learns its revision from the feed first.
     QSet<QString> m_unsentCreates;
 };

@@ -8,11 +8,14 @@
 #include "SummaryDetailsPopup.h"
 #include "SyncStatusControl.h"
 #include "core/AppModel.h"
+#include "core/BackupServing.h"
 #include "core/StoreCaches.h"
 #include "core/WindowManaging.h"
+#include "day/ContentDialogs.h"
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
 #include "quotes/QuoteFileService.h"
+#include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 #include "text/ColorHelpers.h"
@@ -28,6 +31,7 @@
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/WindowFrame.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,6 +40,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -204,7 +209,11 @@ void MenuContentView::buildDayPage(QWidget *page)
         if (QuoteFileService *quotes = m_services.environment.quotes)
             quotes->openSupplementalFile();
     });
+    // The day's actions (a new entry, a favourite, time off) from the keyboard too, as a week column's
+    // header offers them: Tab to the empty day, then the Menu key or Shift+F10.
     attachThemedContextMenu(m_emptyDay, [this] { return m_dayList->model().trackingMenuItems(); });
+    m_emptyDay->setAccessibleName(localizedText(QStringLiteral("day_list.empty.accessible_name")));
+    m_emptyDay->setAccessibleDescription(localizedText(QStringLiteral("day_list.empty.accessible_description")));
 
     DayListModel &list = m_dayList->model();
     MenuContentModel *model = m_model.get();
@@ -434,6 +443,7 @@ ContentDialogDemand MenuContentView::dialogDemand() const
         pending.errorMessage.has_value() && !(m_services.errorShownElsewhere && m_services.errorShownElsewhere());
     demand.storeRecovery = pending.storeRecovery.has_value();
     demand.settingsReset = pending.settingsReset.has_value();
+    demand.notice = pending.notice.has_value();
     return demand;
 }
 
@@ -451,6 +461,10 @@ void MenuContentView::presentNextDialog()
         return;
     m_dialog = dialog;
     m_dialogKind = next;
+    // The model's questions and alerts wait for an answer before anything else: each keeps the input
+    // focus over its window. The editor and the wizard are opened, and focused, by the user's action.
+    if (*next != ContentDialog::editor && *next != ContentDialog::onboarding)
+        keepOverItsWindow(*dialog, !m_windowWasActive || window()->isActiveWindow());
     connect(dialog, &QDialog::finished, this, [this, kind = *next] {
         if (kind == ContentDialog::editor)
             m_editing.reset();
@@ -460,6 +474,35 @@ void MenuContentView::presentNextDialog()
         QMetaObject::invokeMethod(this, &MenuContentView::presentNextDialog, Qt::QueuedConnection);
     });
     dialog->open();
+}
+
+void MenuContentView::keepOverItsWindow(QDialog &dialog, bool takeFocusNow)
+{
+    QWidget *owner = window();
+    QDialog *kept = &dialog;
+    // A window opened at launch is placed by the window manager only after it shows, so after the
+    // dialog took its place over it: the dialog stays centred over its window.
+    if (QWindow *handle = owner->windowHandle()) {
+        const auto centre = [kept, owner] {
+            kept->move(windowFrame(*owner).center() - (windowFrame(*kept).center() - kept->pos()));
+        };
+        connect(handle, &QWindow::xChanged, kept, centre);
+        connect(handle, &QWindow::yChanged, kept, centre);
+    }
+    // A window manager also focuses (and raises) a new window once it maps it, after the dialog: the
+    // dialog takes the focus back whenever its window gets it.
+    const auto takeFocus = [kept] {
+        QTimer::singleShot(0, kept, [kept] {
+            kept->raise();
+            kept->activateWindow();
+        });
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, kept, [kept, owner, takeFocus](QWindow *focused) {
+        if (focused && focused == owner->windowHandle() && kept->isVisible())
+            takeFocus();
+    });
+    if (takeFocusNow)
+        takeFocus();
 }
 
 QDialog *MenuContentView::makeDialog(ContentDialog kind)
@@ -486,9 +529,14 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     case ContentDialog::error:
     case ContentDialog::storeRecovery:
     case ContentDialog::settingsReset:
+    case ContentDialog::notice:
         break;
     }
     const AppModel::PendingState &pending = m_app.pending();
+    // A store that did not open is best left by restoring the profile's newest automatic backup.
+    std::optional<QString> offeredBackup;
+    if (kind == ContentDialog::storeRecovery && m_app.services().backups)
+        offeredBackup = m_app.services().backups->newestAutomaticBackup();
     QString title;
     QString text;
     switch (kind) {
@@ -497,52 +545,50 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         text = pending.errorMessage.value_or(QString());
         break;
     case ContentDialog::settingsReset:
-        title = localizedText(QStringLiteral("settings_file.reset.title"));
-        text = pending.settingsReset.value_or(QString());
+        title = pending.settingsReset ? pending.settingsReset->title : QString();
+        text = pending.settingsReset ? pending.settingsReset->message : QString();
+        break;
+    case ContentDialog::notice:
+        title = pending.notice ? pending.notice->title : QString();
+        text = pending.notice ? pending.notice->message : QString();
         break;
     default:
         title = localizedText(QStringLiteral("store.recovery.title"));
-        text = localizedText(QStringLiteral("store.recovery.message.temporary"),
-                             {pending.storeRecovery ? pending.storeRecovery->message : QString()});
+        text =
+            storeRecoveryText(pending.storeRecovery ? pending.storeRecovery->message : QString(),
+                              offeredBackup ? std::optional(QFileInfo(*offeredBackup).lastModified()) : std::nullopt);
         break;
     }
     auto *box = new QMessageBox(owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(kind == ContentDialog::notice ? QMessageBox::Information : QMessageBox::Warning);
     box->setWindowTitle(title);
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
     setAlertText(*box, title, text);
+    QPushButton *restore = nullptr;
+    if (offeredBackup) {
+        restore =
+            box->addButton(localizedText(QStringLiteral("store.recovery.restore_backup")), QMessageBox::AcceptRole);
+        restore->setObjectName(QStringLiteral("store.recovery.restore_backup"));
+        box->setDefaultButton(restore);
+    }
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     applyThemeRoot(box, themeOf(this));
-    // A main window opened at launch is placed by the window manager only after it shows, so after
-    // the box took its place over it: the box stays centred over its window.
-    if (QWindow *handle = owner->windowHandle()) {
-        const auto centre = [box, owner] {
-            box->move(windowFrame(*owner).center() - (windowFrame(*box).center() - box->pos()));
-        };
-        connect(handle, &QWindow::xChanged, box, centre);
-        connect(handle, &QWindow::yChanged, box, centre);
-    }
-    // Told at launch before anything else, it takes the input focus, as the wizard does, also from its
-    // window when that is activated after it (a window manager focuses a new window once it maps it).
-    if (kind == ContentDialog::settingsReset) {
-        const auto takeFocus = [box] { QTimer::singleShot(0, box, [box] { box->activateWindow(); }); };
-        connect(qApp, &QGuiApplication::focusWindowChanged, box, [box, owner, takeFocus](QWindow *focused) {
-            if (focused && focused == owner->windowHandle() && box->isVisible())
-                takeFocus();
-        });
-        takeFocus();
-    }
-    connect(box, &QDialog::finished, this, [this, kind] {
+    connect(box, &QDialog::finished, this, [this, kind, box, restore, offeredBackup] {
         AppModel::PendingState next = m_app.pending();
         if (kind == ContentDialog::error)
             next.errorMessage.reset();
         else if (kind == ContentDialog::settingsReset)
             next.settingsReset.reset();
+        else if (kind == ContentDialog::notice)
+            next.notice.reset();
         else
             next.storeRecovery.reset();
         m_app.setPending(next);
+        // The model and the service outlive this view, which the restore's new store rebuilds.
+        if (restore && box->clickedButton() == restore && m_app.services().backups)
+            ManualBackupFlow::restoreFile(m_app, *m_app.services().backups, *offeredBackup);
     });
     return box;
 }
@@ -557,6 +603,8 @@ bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
+            if (event->type() == QEvent::WindowActivate)
+                m_windowWasActive = true;
             if (const QWindow *handle = m_framedWindow->windowHandle(); handle && !handle->frameMargins().isNull())
                 m_knownFrame = handle->frameMargins();
             if (roomHeight() != m_appliedRoomHeight)

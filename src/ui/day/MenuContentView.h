@@ -107,6 +107,9 @@ private:
     QList<ThemedMenuItem> moreMenuItems();
     void presentNextDialog();
     QDialog *makeDialog(ContentDialog kind);
+    // Keeps the dialog centred over this content's window and holding the input focus whenever that
+    // window gets it; `takeFocusNow` also at once.
+    void keepOverItsWindow(QDialog &dialog, bool takeFocusNow);
     ContentDialogDemand dialogDemand() const;
 
     AppModel &m_app;
@@ -136,5 +139,8 @@ private:
     // the room last applied.
     QPointer<QWidget> m_framedWindow;
     QMargins m_knownFrame;
+    // Whether the window has had the focus yet: a dialog raised before it (at launch) takes the focus
+    // at once, a later one only from its own window, never from another application.
+    bool m_windowWasActive = false;
     double m_appliedRoomHeight = 0;
 };

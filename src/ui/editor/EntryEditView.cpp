@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -199,12 +200,7 @@ void EntryEditView::refresh()
     m_refusal->setText(refusal.value_or(QString()));
     m_refusal->setVisible(refusal.has_value());
     setTextColor(m_refusal, SemanticColors::of(scheme).red);
-    QString problem = refusal.value_or(QString());
-    for (const SmartTimeField *field : {m_start, m_end}) {
-        if (problem.isEmpty() && field->lineEdit()->hasFocus() && !field->isEchoRecognized())
-            problem = field->echoText();
-    }
-    m_announcer.show(problem);
+    m_announcer.show(refusal ? *refusal : timeProblem());
 
     m_options->setVisible(model.showsOptionsButton());
     m_options->setText(model.optionsButtonTitle());
@@ -223,6 +219,21 @@ void EntryEditView::refresh()
         showDeleteConfirmation();
     if (QWidget *window = this->window(); window != this)
         window->setWindowTitle(model.title());
+    m_refreshed = true;
+}
+
+QString EntryEditView::timeProblem()
+{
+    const std::optional<QString> now = m_model->timeProblemText();
+    const std::optional<QString> before = std::exchange(m_timeProblem, now);
+    for (const SmartTimeField *field : {m_start, m_end}) {
+        if (field->lineEdit()->hasFocus() && !field->isEchoRecognized())
+            return field->echoText();
+    }
+    // What the editor opened with is no news; a problem that came since is said until it goes.
+    if (!m_refreshed || !now || (now == before && *now != m_announcer.message()))
+        return {};
+    return *now;
 }
 
 void EntryEditView::showDeleteConfirmation()

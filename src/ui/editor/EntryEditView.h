@@ -25,8 +25,9 @@ class ThemedLabel;
 // The one editor of a time entry, as a sheet or as a timeline popover: header, project and task
 // picker, notes, the time options (date, work from home, start and end, duration, long-duration
 // warning), the refusal line, the options button (popover) and the footer. A thin view over its
-// EntryEditorModel; it decides nothing itself. A refusal, or a time the focused time field cannot
-// read, reaches screen readers as the focused field's description.
+// EntryEditorModel; it decides nothing itself. A refusal, a time the focused time field cannot
+// read, or one that a change elsewhere made unreadable (a day after today needs both times)
+// reaches screen readers on the field that has the focus.
 //
 // Callbacks: `onSave` runs only after the entry was stored (never on a refusal, cancel or discard);
 // `onDiscard`, when given, adds the discard button and runs on it. Both run before the view asks
@@ -67,11 +68,15 @@ private:
     void wire();
     // Everything shown, from the model's current values.
     void refresh();
+    // What the times tell screen readers, when no refusal does.
+    QString timeProblem();
     void showDeleteConfirmation();
     void runPrimaryAction();
 
     std::unique_ptr<EntryEditorModel> m_model;
     bool m_shown = false;
+    bool m_refreshed = false;
+    std::optional<QString> m_timeProblem;
     ThemedLabel *m_title = nullptr;
     ThemedButton *m_quickEntry = nullptr;
     ProjectTaskPickerView *m_picker = nullptr;

@@ -7,7 +7,6 @@
 #include "editor/EntryRowMenu.h"
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
-#include "text/ColorHelpers.h"
 #include "text/UuidText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
@@ -34,8 +33,6 @@ constexpr double titleSpacing = 6;
 constexpr double markerSpacing = 5;
 constexpr double buttonHeight = 26;
 constexpr int notesLineLimit = 2;
-constexpr double runningTint = 0.20;
-constexpr double runningHoverTint = 0.23;
 
 double lineHeight(const QFont &font)
 {
@@ -131,7 +128,7 @@ QColor EntryRowView::background() const
 {
     if (!m_values.isRunning)
         return ListRowFrame::background();
-    return withOpacity(themeOf(this).accent, isHovering() ? runningHoverTint : runningTint);
+    return themeOf(this).runningRowBackground(isHovering());
 }
 
 EntryRowView::Lines EntryRowView::linesFor(int width) const

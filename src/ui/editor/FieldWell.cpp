@@ -13,7 +13,7 @@ void FieldWell::paint(QPainter &painter, const QRectF &rect, const Theme &theme,
     shape.addRoundedRect(rect, radius, radius);
     painter.fillPath(shape, theme.fieldBackground(scheme));
     const double inset = lineWidth / 2;
-    painter.setPen(QPen(active ? theme.accent : theme.fieldBorder(scheme), lineWidth));
+    painter.setPen(QPen(active ? theme.readableAccent(scheme) : theme.fieldBorder(scheme), lineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     painter.restore();

@@ -2,7 +2,6 @@
 
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
-#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -46,9 +45,10 @@ protected:
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            const SemanticColors &colors = SemanticColors::of(themeOf(this).scheme());
+            const Theme theme = themeOf(this);
+            const SemanticColors &colors = SemanticColors::of(theme.scheme());
             const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            painter.setBrush(withOpacity(colors.secondaryLabel, 0.08));
+            painter.setBrush(theme.cardBackground(theme.scheme()));
             painter.setPen(QPen(colors.quaternaryLabel, 1));
             painter.drawRoundedRect(card, choiceRadius, choiceRadius);
         }
@@ -114,6 +114,8 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
 {
     setObjectName(QStringLiteral("idle.question"));
     setWindowModality(Qt::WindowModal);
+    // Named in the window list and the title bar, as the alerts are; not the application's name.
+    setWindowTitle(localizedText(QStringLiteral("idle.question.title")));
     setFixedWidth(fixedWidth);
     // A window of its own inherits no palette from the window it asks over.
     applyThemeRoot(this, themeOf(parent));

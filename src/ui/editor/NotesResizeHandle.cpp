@@ -3,13 +3,14 @@
 #include "editor/NotesHeight.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AdjustableAccessibility.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace {
 
@@ -28,54 +29,20 @@ QPainterPath gripPath(const QRectF &r)
     return path;
 }
 
-// The handle as assistive tools see it: a grip whose value is the notes' height, which its increase
-// and decrease actions step. (QAccessibleWidget is already an action interface.)
-class AccessibleNotesResizeHandle : public QAccessibleWidget, public QAccessibleValueInterface
-{
-public:
-    explicit AccessibleNotesResizeHandle(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Grip) {}
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QVariant currentValue() const override { return static_cast<NotesResizeHandle *>(widget())->notesHeight(); }
-    // Only steps change it.
-    void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return NotesHeight::maximum; }
-    QVariant minimumValue() const override { return NotesHeight::minimum; }
-    QVariant minimumStepSize() const override { return NotesHeight::accessibilityStep; }
-
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    void doAction(const QString &name) override
-    {
-        auto *handle = static_cast<NotesResizeHandle *>(widget());
-        if (name == increaseAction())
-            emit handle->adjusted(1);
-        else if (name == decreaseAction())
-            emit handle->adjusted(-1);
-    }
-};
-
-QAccessibleInterface *accessibleHandle(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("NotesResizeHandle") && object && object->isWidgetType())
-        return new AccessibleNotesResizeHandle(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 NotesResizeHandle::NotesResizeHandle(QWidget *parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleHandle);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // Before anything names it: the first accessibility query fixes its interface.
+    makeAdjustable(this, {[this](int direction) {
+                              emit adjusted(direction);
+                              announceAdjustableValue(this);
+                          },
+                          [this] {
+                              return AdjustableValue{m_notesHeight, NotesHeight::minimum, NotesHeight::maximum,
+                                                     NotesHeight::accessibilityStep,
+                                                     QString::number(std::lround(m_notesHeight))};
+                          }});
     setObjectName(QStringLiteral("editor.notesResizeHandle"));
     const QString name = localizedText(QStringLiteral("entry.editor.notes_resize"));
     setToolTip(name);

@@ -69,7 +69,9 @@ void PickerFieldButton::paintFace(QPainter &painter, const QRectF &, const Theme
     painter.fillPath(shape, colors.textBackground);
     const double lineWidth = m_listOpen ? 2 : 1;
     const double inset = lineWidth / 2;
-    painter.setPen(QPen(m_listOpen ? theme.accent : withOpacity(colors.secondaryLabel, idleBorderOpacity), lineWidth));
+    painter.setPen(
+        QPen(m_listOpen ? theme.readableAccent(theme.scheme()) : withOpacity(colors.secondaryLabel, idleBorderOpacity),
+             lineWidth));
     painter.drawRoundedRect(well.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
 
     const QRectF content = well.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);

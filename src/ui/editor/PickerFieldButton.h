@@ -3,8 +3,8 @@
 #include "ui/theme/ThemedButton.h"
 
 // A field of the project and task picker: on a text-background well, an optional caption line
-// over the title (secondary while it is the prompt to choose), and a chevron; an accent border
-// while its list is open. Plain text only.
+// over the title (secondary while it is the prompt to choose), and a chevron; a border in the
+// readable accent while its list is open. Plain text only.
 class PickerFieldButton : public ThemedButton
 {
     Q_OBJECT

@@ -73,6 +73,7 @@ SmartTimeField::SmartTimeField(QWidget *parent) : QWidget(parent)
     column->addLayout(echoRow);
 
     setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textChanged, this, &SmartTimeField::showPlaceholderIfEmpty);
     connect(m_edit, &QLineEdit::textEdited, this, &SmartTimeField::textEdited);
     connect(m_edit, &QLineEdit::returnPressed, this, &SmartTimeField::submitted);
 }
@@ -90,7 +91,17 @@ void SmartTimeField::setText(const QString &text)
 
 void SmartTimeField::setPlaceholder(const QString &placeholder)
 {
-    m_edit->setPlaceholderText(placeholder);
+    m_placeholder = placeholder;
+    showPlaceholderIfEmpty();
+}
+
+void SmartTimeField::showPlaceholderIfEmpty()
+{
+    // Screen readers get a line edit's placeholder as its description, text or not ("Required"
+    // beside "09:00"): it is given to the field only while it shows.
+    const QString shown = m_edit->text().isEmpty() ? m_placeholder : QString();
+    if (m_edit->placeholderText() != shown)
+        m_edit->setPlaceholderText(shown);
 }
 
 void SmartTimeField::setEcho(const ParsedTime &echo)

@@ -23,6 +23,7 @@ public:
     QString text() const;
     // Replaces the text only when it differs, so the caret stays where the user left it.
     void setText(const QString &text);
+    // Shown while the field is empty.
     void setPlaceholder(const QString &placeholder);
     void setEcho(const ParsedTime &echo);
     QString echoText() const;
@@ -38,9 +39,12 @@ protected:
 private:
     class Row;
 
+    void showPlaceholderIfEmpty();
+
     Row *m_row;
     QLineEdit *m_edit;
     SymbolView *m_echoSymbol;
     ThemedLabel *m_echo;
+    QString m_placeholder;
     bool m_recognized = true;
 };

@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLocale>
+#include <cmath>
 
 namespace {
 
@@ -133,7 +134,10 @@ void GoalStepView::refresh()
     m_hoursRow->setVisible(hours);
     m_perDayRow->setVisible(hours);
     m_hours->setText(rules.weeklyHoursText());
-    m_stepper->setValueText(rules.weeklyHoursText());
+    // Hours and minutes as the clock reads them (38.30 beside "38:30").
+    const auto clock = [](double weekly) { return clockNumber(std::round(weekly * 60)); };
+    m_stepper->setValue({clock(model().prefs().weeklyGoalHours()), clock(OnboardingGoalPage::minimumWeeklyHours),
+                         clock(OnboardingGoalPage::maximumWeeklyHours), clockStep, rules.weeklyHoursText()});
     m_stepper->setStepEnabled(true, rules.canStepWeeklyHours(true));
     m_stepper->setStepEnabled(false, rules.canStepWeeklyHours(false));
     m_perDay->setText(rules.perDayText());

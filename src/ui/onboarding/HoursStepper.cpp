@@ -23,7 +23,7 @@ public:
     explicit HoursStepperAccessible(HoursStepper *stepper) : StepperAccessible(stepper) {}
 
 protected:
-    QString valueText() const override { return owner()->valueText(); }
+    AdjustableValue value() const override { return owner()->value(); }
     // Through the arrow, which is disabled at the end of the range.
     void step(int direction) override { owner()->arrow(direction > 0)->click(); }
 
@@ -69,13 +69,13 @@ HoursStepper::HoursStepper(QWidget *parent)
     connect(m_down, &QAbstractButton::clicked, this, [this] { emit stepped(false); });
 }
 
-void HoursStepper::setValueText(const QString &value)
+void HoursStepper::setValue(const AdjustableValue &value)
 {
     if (value == m_value)
         return;
-    const QString before = m_value;
+    const QString before = m_value.text;
     m_value = value;
-    StepperAccessible::announce(this, before, value);
+    StepperAccessible::announce(this, before, value.text);
 }
 
 void HoursStepper::setStepEnabled(bool up, bool enabled)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/theme/AdjustableAccessibility.h"
+
 #include <QWidget>
 
 class QAbstractButton;
 
 // The goal page's stepper: two arrow buttons stacked, one Tab stop that Up and Down step. Assistive
-// technologies see a spin box whose value is the hours the row shows, with increase and decrease
-// actions.
+// technologies see a spin box whose value is the hours the row shows, as a number and as its text,
+// with increase and decrease actions.
 class HoursStepper : public QWidget
 {
     Q_OBJECT
@@ -14,8 +16,8 @@ class HoursStepper : public QWidget
 public:
     explicit HoursStepper(QWidget *parent = nullptr);
 
-    QString valueText() const { return m_value; }
-    void setValueText(const QString &value);
+    const AdjustableValue &value() const { return m_value; }
+    void setValue(const AdjustableValue &value);
     void setStepEnabled(bool up, bool enabled);
     QAbstractButton *arrow(bool up) const { return up ? m_up : m_down; }
 
@@ -29,7 +31,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QString m_value;
+    AdjustableValue m_value;
     QAbstractButton *m_up;
     QAbstractButton *m_down;
 };

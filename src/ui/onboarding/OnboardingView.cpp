@@ -12,6 +12,7 @@
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/AlertText.h"
+#include "ui/theme/ApplicationIcon.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ScreenFit.h"
 #include "ui/theme/SeparatorLine.h"
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,12 +92,6 @@ private:
         update();
     }
 };
-
-QIcon applicationIcon()
-{
-    const QIcon icon = QApplication::windowIcon();
-    return icon.isNull() ? QIcon(QStringLiteral(":/app/icons/tickwell.svg")) : icon;
-}
 
 bool isInside(const QWidget *widget, const QMetaObject &type)
 {

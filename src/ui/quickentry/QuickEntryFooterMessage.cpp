@@ -1,6 +1,7 @@
 #include "QuickEntryFooterMessage.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -31,7 +32,7 @@ void QuickEntryFooterMessage::setFooter(const QuickEntryFooter &footer)
     if (footer == m_footer)
         return;
     m_footer = footer;
-    setAccessibleName(footer.help);
+    AccessibleTexts::setName(this, footer.help);
     update();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/LocalizedText.h"
 #include "quickentry/QuickEntryModel.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -144,7 +145,7 @@ void QuickEntryOverlay::refresh()
     const QuickEntryDisplay display = m_model->display();
     m_field->setText(m_model->text());
     m_field->setPlaceholder(display.placeholder);
-    m_field->setAccessibleName(display.placeholder);
+    AccessibleTexts::setName(m_field, display.placeholder);
     if (display.pill)
         m_pill->setPill(*display.pill);
     m_pill->setVisible(display.pill.has_value());
@@ -153,6 +154,8 @@ void QuickEntryOverlay::refresh()
     m_toggleBox->setVisible(display.workFromHome.has_value());
     m_list->setSuggestions(display.suggestions);
     m_footer->setFooter(display.footer);
+    // A refusal or a time that needs attention is said on the field, where the focus stays.
+    m_announcer.show(display.footer.showsWarning ? display.footer.help : QString());
     m_field->requestFocus(m_model->focusRequest(), m_model->focusAtStart());
     reportHeight();
 }

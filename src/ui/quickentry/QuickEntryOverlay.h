@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TaskRestartDraft.h"
+#include "ui/editor/ValidationAnnouncer.h"
 
 #include <QWidget>
 #include <memory>
@@ -25,7 +26,8 @@ class ThemedButton;
 // `heightChanged` (sent when first shown and on every change of content height), and close the
 // panel when the host's `closePanel` is called (Escape, a saved entry, the commands that close):
 // release the overlay with deleteLater, since the call comes from inside one of its handlers.
-// The field takes keyboard focus when shown; `focusField` gives it back after activation.
+// The field takes keyboard focus when shown; `focusField` gives it back after activation. A warning
+// in the footer (a refusal, a time that needs attention) reaches screen readers on the field.
 class QuickEntryOverlay : public QWidget
 {
     Q_OBJECT
@@ -77,4 +79,5 @@ private:
     ThemedButton *m_helpButton = nullptr;
     int m_reportedHeight = -1;
     bool m_applyingTheme = false;
+    ValidationAnnouncer m_announcer{*this};
 };

@@ -1,6 +1,7 @@
 #include "QuickEntryProjectPillView.h"
 
 #include "QuickEntryColorDot.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QEvent>
@@ -28,7 +29,7 @@ QuickEntryProjectPillView::QuickEntryProjectPillView(QWidget *parent) : QWidget(
 void QuickEntryProjectPillView::setPill(const QuickEntryProjectPill &pill)
 {
     m_pill = pill;
-    setAccessibleName(pill.accessibleLabel);
+    AccessibleTexts::setName(this, pill.accessibleLabel);
     setToolTip(pill.name);
     updateGeometry();
     update();

@@ -3,6 +3,7 @@
 #include "QuickEntryColorDot.h"
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -149,8 +150,7 @@ void QuickEntryRowButton::updateAccessibility()
 {
     setObjectName(m_row.accessibilityId);
     setEnabled(m_row.enabled);
-    setText(m_row.title);
-    setAccessibleName(m_row.title);
+    AccessibleTexts::setText(this, m_row.title);
     QStringList description;
     if (!m_row.detail.isEmpty())
         description.append(m_row.detail);
@@ -158,7 +158,7 @@ void QuickEntryRowButton::updateAccessibility()
         description.append(m_row.reasonLabel);
     if (m_row.number)
         description.append(hintText(*m_row.number));
-    setAccessibleDescription(description.join(QStringLiteral(", ")));
+    AccessibleTexts::set(this, m_row.title, description.join(QStringLiteral(", ")));
     setCursor(isInteractive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

@@ -1,5 +1,6 @@
 #include "QuickEntrySectionHeader.h"
 
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QEvent>
@@ -27,7 +28,7 @@ void QuickEntrySectionHeader::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    AccessibleTexts::setName(this, text);
     update();
 }
 

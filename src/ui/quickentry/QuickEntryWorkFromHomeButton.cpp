@@ -2,6 +2,7 @@
 
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -28,7 +29,7 @@ void QuickEntryWorkFromHomeButton::setToggle(const QuickEntryWorkFromHomeToggle 
 {
     m_toggle = toggle;
     setToolTip(toggle.label);
-    setAccessibleName(toggle.label);
+    AccessibleTexts::setName(this, toggle.label);
     setFocusColor(toggle.on ? ButtonFocusColor::onAccent() : ButtonFocusColor::accent());
     update();
 }

@@ -198,8 +198,11 @@ void DataSettings::refresh()
     m_lastBackupRow->setVisible(m_data->showsLastBackup());
     m_lastBackup->setText(m_data->lastBackupText());
     m_failureRow->setVisible(m_data->showsFailure());
-    if (auto *failure = m_failureRow->findChild<QLabel *>(QStringLiteral("settings.data.failure.text")))
+    if (auto *failure = m_failureRow->findChild<QLabel *>(QStringLiteral("settings.data.failure.text"))) {
+        // It names the profiles of the last failed run.
+        failure->setText(m_data->failureText());
         failure->setFont(themeFont(this, TextStyle::caption));
+    }
     m_manual->setVisible(m_data->showsManualBackup());
     m_restore->setEnabled(m_flow->canRestore());
     m_restoreUnavailable->setVisible(m_data->isProviderConnected());

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +65,7 @@ GoalSettingsView::GoalSettingsView(AppModel &app, const SettingsServices &servic
     goal->addRow(m_binder->bind(mode, settingRow(QStringLiteral("pref.goalMode"), m_prefs, &Preferences::goalMode,
                                                  &Preferences::setGoalMode, &Preferences::goalModeChanged)));
     m_hours->setToolTip(text("settings.goal.minute_steps.help"));
+    m_hours->allowTyping();
     goal->addRow(m_hours);
     goal->addRow(m_days);
     auto *perDay = new QHBoxLayout(m_perDay);
@@ -99,6 +101,14 @@ GoalSettingsView::GoalSettingsView(AppModel &app, const SettingsServices &servic
     // Alt held at the moment of the step, from the mouse or the keyboard, steps single minutes.
     connect(m_hours, &SettingsStepperRow::stepped, this, [this](int direction, Qt::KeyboardModifiers modifiers) {
         m_model.stepWeeklyGoal(direction > 0, modifiers.testFlag(Qt::AltModifier));
+        m_hours->setRefusal(QString());
+    });
+    connect(m_hours, &SettingsStepperRow::typed, this, [this](const QString &typed) {
+        const Outcome outcome = m_model.setWeeklyGoalText(typed);
+        m_hours->setRefusal(outcome ? QString() : outcome.reasonText());
+        // Taken as it was shown already (say "38" for 38:00): the field shows the goal's own form.
+        if (outcome)
+            refresh();
     });
     connect(m_days, &SettingsStepperRow::stepped, this, [this](int direction) { m_model.stepWorkDays(direction > 0); });
     connect(m_breakAllowance, &SettingsStepperRow::stepped, this,
@@ -123,9 +133,15 @@ void GoalSettingsView::refresh()
     m_onlyWorkedDays->setVisible(m_model.showsOnlyWorkedDays());
     m_goalFooter->setText(localizedText(m_model.goalFooterKey()));
     m_pace->setVisible(m_model.showsPace());
-    m_hours->setValueText(m_model.weeklyGoalText());
-    m_days->setValueText(m_model.workDaysText());
+    // Hours and minutes as the clock reads them (40.15 beside "40:15"), steps by minutes.
+    m_hours->setValue({clockNumber(std::round(m_prefs.weeklyGoalHours() * 60)),
+                       clockNumber(GoalSettingsModel::minimumGoalMinutes),
+                       clockNumber(GoalSettingsModel::maximumGoalMinutes), clockStep, m_model.weeklyGoalText()});
+    m_days->setValue({double(m_prefs.workDaysPerWeek()), GoalSettingsModel::minimumWorkDays,
+                      GoalSettingsModel::maximumWorkDays, 1, m_model.workDaysText()});
     m_perDayValue->setText(m_model.perDayText());
-    m_breakAllowance->setValueText(m_model.breakAllowanceText());
+    m_breakAllowance->setValue({clockNumber(m_prefs.breakAllowanceMinutes()), 0,
+                                clockNumber(GoalSettingsModel::maximumBreakAllowance), clockStep,
+                                m_model.breakAllowanceText()});
     m_usualStart->setSelection(m_model.usualStart());
 }

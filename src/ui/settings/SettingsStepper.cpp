@@ -26,7 +26,7 @@ public:
     explicit SettingsStepperAccessible(SettingsStepper *stepper) : StepperAccessible(stepper) {}
 
 protected:
-    QString valueText() const override { return stepper()->valueText(); }
+    AdjustableValue value() const override { return stepper()->value(); }
     void step(int direction) override { emit stepper()->stepped(direction, QGuiApplication::queryKeyboardModifiers()); }
 
 private:
@@ -54,13 +54,13 @@ SettingsStepper::SettingsStepper(QWidget *parent) : QWidget(parent)
     setCursor(Qt::ArrowCursor);
 }
 
-void SettingsStepper::setValueText(const QString &text)
+void SettingsStepper::setValue(const AdjustableValue &value)
 {
-    if (text == m_valueText)
+    if (value == m_value)
         return;
-    const QString before = m_valueText;
-    m_valueText = text;
-    StepperAccessible::announce(this, before, text);
+    const QString before = m_value.text;
+    m_value = value;
+    StepperAccessible::announce(this, before, value.text);
 }
 
 QSize SettingsStepper::sizeHint() const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/theme/AdjustableAccessibility.h"
+
 #include <QWidget>
 
 // The up and down arrows of a settings stepper row, stacked in a small rounded capsule. A Tab stop:
 // Up and Down step, as do clicks on the upper and lower half. Accessible as a spin box whose value
-// is the text the row shows, with increase and decrease actions. The owner decides what a step does;
-// it is told the modifiers held at that moment.
+// is the number the row's text shows, with that text and increase and decrease actions. The
+// owner decides what a step does; it is told the modifiers held at that moment.
 class SettingsStepper : public QWidget
 {
     Q_OBJECT
@@ -13,8 +15,8 @@ class SettingsStepper : public QWidget
 public:
     explicit SettingsStepper(QWidget *parent = nullptr);
 
-    QString valueText() const { return m_valueText; }
-    void setValueText(const QString &text);
+    const AdjustableValue &value() const { return m_value; }
+    void setValue(const AdjustableValue &value);
 
     QSize sizeHint() const override;
 
@@ -30,5 +32,5 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QString m_valueText;
+    AdjustableValue m_value;
 };

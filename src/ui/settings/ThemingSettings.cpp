@@ -144,8 +144,8 @@ QWidget *ThemingSettings::textSizeBlock()
     sliderRow->addWidget(smaller);
     auto *slider = new QSlider(Qt::Horizontal);
     slider->setRange(ThemingSettingsModel::textSizeMinimum, ThemingSettingsModel::textSizeMaximum);
-    slider->setSingleStep(1);
-    slider->setPageStep(1);
+    slider->setSingleStep(ThemingSettingsModel::textSizeStep);
+    slider->setPageStep(ThemingSettingsModel::textSizeStep);
     slider->setAccessibleName(title);
     m_binder->bind(slider, m_model->textSizeRow());
     sliderRow->addWidget(slider, 1);

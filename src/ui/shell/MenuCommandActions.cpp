@@ -2,6 +2,7 @@
 
 #include "ui/theme/ThemeRoot.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,7 +50,7 @@ void MenuCommandActions::apply(const QList<MenuSection> &content)
     m_content = content;
     m_bars.removeAll(nullptr);
     for (QMenuBar *bar : std::as_const(m_bars))
-        fill(bar);
+        arrange(bar);
 }
 
 QMenuBar *MenuCommandActions::makeMenuBar(QWidget *parent)
@@ -57,30 +58,70 @@ QMenuBar *MenuCommandActions::makeMenuBar(QWidget *parent)
     auto *bar = new QMenuBar(parent);
     bar->setObjectName(QStringLiteral("menuBar"));
     m_bars << bar;
-    connect(bar, &QObject::destroyed, this, [this, bar] { m_bars.removeAll(bar); });
-    fill(bar);
+    connect(bar, &QObject::destroyed, this, [this, bar] {
+        m_bars.removeAll(bar);
+        forgetAccessibleRows();
+    });
+    arrange(bar);
     return bar;
 }
 
-void MenuCommandActions::fill(QMenuBar *bar) const
+void MenuCommandActions::arrange(QMenuBar *bar) const
 {
-    bar->clear();
-    // Later: the rebuild may come from inside one of the old menus.
-    for (QMenu *old : bar->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
-        old->deleteLater();
+    QList<QAction *> titles;
     for (const MenuSection &section : m_content) {
-        // Plain menus: the menu bar's menus wear the theme through the root's palette and style.
-        auto *menu = new QMenu(section.title, bar);
-        // A popup is a theme root of its own: it wears the theme of the window it opens from.
-        connect(menu, &QMenu::aboutToShow, menu, [menu, bar] { applyThemeRoot(menu, themeOf(bar)); });
-        menu->setObjectName(section.objectName);
-        for (const MenuRow &row : section.rows) {
-            if (row.isSeparator())
-                menu->addSeparator();
-            else
-                menu->addAction(m_actions.value(*row.command));
-        }
-        bar->addMenu(menu);
+        QMenu *menu = menuFor(bar, section);
+        menu->setTitle(section.title);
+        arrangeRows(menu, section.rows);
+        titles << menu->menuAction();
+    }
+    // A section that is gone (the debug menu) keeps its menu, out of the bar, for its return.
+    if (bar->actions() == titles)
+        return;
+    for (QAction *title : bar->actions())
+        bar->removeAction(title);
+    bar->addActions(titles);
+}
+
+QMenu *MenuCommandActions::menuFor(QMenuBar *bar, const MenuSection &section) const
+{
+    if (auto *existing = bar->findChild<QMenu *>(section.objectName, Qt::FindDirectChildrenOnly))
+        return existing;
+    // Plain menus: the menu bar's menus wear the theme through the root's palette and style.
+    auto *menu = new QMenu(bar);
+    menu->setObjectName(section.objectName);
+    // A popup is a theme root of its own: it wears the theme of the window it opens from.
+    connect(menu, &QMenu::aboutToShow, menu, [menu, bar] { applyThemeRoot(menu, themeOf(bar)); });
+    return menu;
+}
+
+void MenuCommandActions::arrangeRows(QMenu *menu, const QList<MenuRow> &rows) const
+{
+    QList<QAction *> wanted;
+    for (const MenuRow &row : rows)
+        wanted << (row.isSeparator() ? nullptr : m_actions.value(*row.command));
+    QList<QAction *> shown;
+    for (QAction *action : menu->actions())
+        shown << (action->isSeparator() ? nullptr : action);
+    if (shown == wanted)
+        return;
+    // Takes the rows out (the separators, the menu's own, go) and puts them back in order.
+    menu->clear();
+    for (QAction *action : std::as_const(wanted)) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+}
+
+void MenuCommandActions::forgetAccessibleRows() const
+{
+    // A bar's menus went with their window: the rows' accessible items, bound to those menus, go
+    // too, and the next bar's menus get items of their own.
+    for (QAction *action : std::as_const(m_actions)) {
+        if (QAccessibleInterface *row = QAccessible::queryAccessibleInterface(action))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(row));
     }
 }
 

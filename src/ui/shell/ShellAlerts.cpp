@@ -3,13 +3,14 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "ui/theme/AlertText.h"
+#include "ui/theme/ApplicationIcon.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace ShellAlerts {
 
@@ -17,6 +18,7 @@ namespace {
 
 const char *eraseButtonName = "eraseButton";
 constexpr int alertMinimumWidth = 380;
+constexpr int aboutIconSide = 64;
 
 // QMessageBox sizes itself to its title, so a long explanation would wrap into a narrow column.
 void widen(QMessageBox &alert)
@@ -85,7 +87,7 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle
     auto about = std::make_unique<QMessageBox>(parent);
     about->setObjectName(QStringLiteral("aboutDialog"));
     about->setWindowTitle(localizedText(QStringLiteral("menu.about"), {appDisplayName(bundle)}));
-    about->setIconPixmap(QApplication::windowIcon().pixmap(64));
+    about->setIconPixmap(applicationIcon().pixmap(aboutIconSide, aboutIconSide));
     about->setTextFormat(Qt::RichText);
     QString text = QStringLiteral("<b>%1</b><br>%2")
                        .arg(appDisplayName(bundle).toHtmlEscaped(), appVersionDescription(bundle).toHtmlEscaped());
@@ -95,6 +97,12 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle
     about->setText(text);
     about->setStandardButtons(QMessageBox::Close);
     about->setEscapeButton(QMessageBox::Close);
+    // A window of its own (not modal), so it closes with the key of every other window.
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), about.get()), &QShortcut::activated, about.get(),
+                     &QWidget::close);
+    // QMessageBox leaves its title room only for the title's text: a window manager's title bar,
+    // with its buttons, cut it short.
+    widen(*about);
     applyThemeRoot(about.get(), themeOf(parent));
     return about;
 }

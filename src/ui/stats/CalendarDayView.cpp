@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "stats/DiagonalHatch.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
@@ -77,7 +78,7 @@ CalendarDayView::CalendarDayView(QWidget *parent) : QWidget(parent)
 void CalendarDayView::setDay(CalendarDay day)
 {
     m_day = std::move(day);
-    setAccessibleDescription(m_day->accessibleDescription());
+    AccessibleTexts::setDescription(this, m_day->accessibleDescription());
     updateGeometry();
     setFixedHeight(sizeHint().height());
     updatePulse();

@@ -1,5 +1,6 @@
 #include "DayOffCapsule.h"
 
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
@@ -28,8 +29,7 @@ void DayOffCapsule::setTexts(const QString &text, const QString &description)
 {
     m_text = text;
     setToolTip(description);
-    setAccessibleName(text);
-    setAccessibleDescription(description);
+    AccessibleTexts::set(this, text, description);
     updateGeometry();
     update();
 }

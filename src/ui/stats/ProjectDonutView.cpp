@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
@@ -55,7 +56,7 @@ ProjectDonutView::ProjectDonutView(QWidget *parent) : QWidget(parent)
 void ProjectDonutView::setDonut(ProjectDonut donut)
 {
     m_donut = std::move(donut);
-    setAccessibleDescription(m_donut->accessibleDescription());
+    AccessibleTexts::setDescription(this, m_donut->accessibleDescription());
     updateGeometry();
     update();
 }

@@ -1,6 +1,7 @@
 #include "StatsSidebarRow.h"
 
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
@@ -30,7 +31,7 @@ StatsSidebarRow::StatsSidebarRow(QWidget *parent) : ThemedButton(ThemedButtonSty
 void StatsSidebarRow::setRow(const StatsView::SidebarRow &row)
 {
     m_row = row;
-    setAccessibleName(row.detail.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.detail);
+    AccessibleTexts::setName(this, row.detail.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.detail);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "StatsSidebarList.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -151,7 +152,7 @@ void StatsWindowView::refresh()
     m_sidebar->setRows(m_stats.sidebarRows());
     m_detail->refresh();
     // A stop of its own for keyboard scrolling: named after the day or the week it shows.
-    m_detailScroll->setAccessibleName(m_detail->title()->text());
+    AccessibleTexts::setName(m_detailScroll, m_detail->title()->text());
 }
 
 bool StatsWindowView::event(QEvent *event)

@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "time/TimeTexts.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
@@ -36,7 +37,7 @@ WeekOverviewChart::WeekOverviewChart(QWidget *parent) : QWidget(parent)
 void WeekOverviewChart::setChart(const WeekChart &chart)
 {
     m_chart = chart;
-    setAccessibleDescription(m_chart.accessibleDescription());
+    AccessibleTexts::setDescription(this, m_chart.accessibleDescription());
     update();
 }
 

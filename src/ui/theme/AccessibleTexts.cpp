@@ -1,7 +1,8 @@
 #include "AccessibleTexts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
-#include <QWidget>
+#include <QLabel>
 
 namespace {
 
@@ -20,7 +21,28 @@ void tell(QWidget *widget, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+template <typename Widget>
+void setOwnText(Widget *widget, const QString &text)
+{
+    if (widget->text() == text)
+        return;
+    // Unheard while it cannot be read; a hidden widget is read afresh when it shows.
+    unheard([&] { widget->Widget::setText(text); });
+    if (widget->isVisible() && widget->accessibleName().isEmpty())
+        tell(widget, QAccessible::NameChanged);
+}
+
 } // namespace
+
+void AccessibleTexts::setText(QAbstractButton *button, const QString &text)
+{
+    setOwnText(button, text);
+}
+
+void AccessibleTexts::setText(QLabel *label, const QString &text)
+{
+    setOwnText(label, text);
+}
 
 void AccessibleTexts::setName(QWidget *widget, const QString &name)
 {

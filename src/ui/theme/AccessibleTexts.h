@@ -1,5 +1,7 @@
 #pragma once
 
+class QAbstractButton;
+class QLabel;
 class QString;
 class QWidget;
 
@@ -12,5 +14,9 @@ namespace AccessibleTexts {
 void setName(QWidget *widget, const QString &name);
 void setDescription(QWidget *widget, const QString &description);
 void set(QWidget *widget, const QString &name, const QString &description);
+// A button's or a label's own text, told as its name where it is the name (no accessible name is
+// set), on a widget that shows, when it changed.
+void setText(QAbstractButton *button, const QString &text);
+void setText(QLabel *label, const QString &text);
 
 } // namespace AccessibleTexts

@@ -50,8 +50,12 @@ public:
     {
         if (kind == QAccessible::Value)
             return cell()->marks().today ? localizedText(QStringLiteral("common.today")) : QString();
-        if (kind == QAccessible::Description)
-            return cell()->spokenMarks();
+        if (kind == QAccessible::Description) {
+            // A description given to the cell (a form's message on the focused day) goes first.
+            const QString given = widget()->accessibleDescription();
+            const QString marks = cell()->spokenMarks();
+            return given.isEmpty() || marks.isEmpty() ? given + marks : given + QLatin1Char('\n') + marks;
+        }
         return SelectableCellAccessible::text(kind);
     }
 

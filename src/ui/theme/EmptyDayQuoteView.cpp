@@ -1,16 +1,20 @@
 #include "EmptyDayQuoteView.h"
 
+#include "FocusRing.h"
 #include "SymbolView.h"
+#include "ThemeRoot.h"
 #include "ThemedButton.h"
 #include "ThemedLabel.h"
 #include "platform/LocalizedText.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int spacing = 10;
+constexpr double focusRingRadius = 8;
 
 } // namespace
 
@@ -25,6 +29,7 @@ EmptyDayQuoteView::EmptyDayQuoteView(QWidget *parent)
       m_errorMessage(new ThemedLabel(TextStyle::caption, TextLevel::secondary)),
       m_openFile(new ThemedButton(localizedText(QStringLiteral("quotes.open_file")), ThemedButtonStyle::bordered()))
 {
+    setFocusPolicy(Qt::StrongFocus);
     m_quoteText->setItalic(true);
     m_quoteText->setObjectName(QStringLiteral("emptyDay.quote"));
     m_errorTitle->setObjectName(QStringLiteral("emptyDay.quotesError"));
@@ -95,4 +100,27 @@ void EmptyDayQuoteView::mousePressEvent(QMouseEvent *event)
 void EmptyDayQuoteView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+}
+
+void EmptyDayQuoteView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus() || !FocusRing::isShown(*this))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme theme = themeOf(this);
+    FocusRing::paint(painter, QRectF(rect()), focusRingRadius, theme.readableAccent(theme.scheme()));
+}
+
+void EmptyDayQuoteView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void EmptyDayQuoteView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -13,7 +13,8 @@ class ThemedLabel;
 // A day without entries: the quote of the day, or the quotes file's error with a button that asks
 // to open the file (theme/EmptyDayQuoteContent decides which). Wrapped and centred in all the
 // space offered, inside the caller's horizontal padding; clicks anywhere in it, blank parts
-// included, stop here.
+// included, stop here. A Tab stop with a focus ring, so the context menu its owner attaches (the
+// day's actions) opens from the keyboard too.
 class EmptyDayQuoteView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void showContent();

@@ -41,6 +41,7 @@ public:
     }
 
     void step(int direction) { m_picker.stepBy(direction * SettingsTimeValue::stepMinutes); }
+    const SettingsTimePicker &picker() const { return m_picker; }
     QString value() const { return SettingsTimeValue::shortText(m_picker.selection(), QLocale()); }
 
 protected:
@@ -88,7 +89,13 @@ public:
     explicit TimeStepperAccessible(SettingsTimeStepper *stepper) : StepperAccessible(stepper) {}
 
 protected:
-    QString valueText() const override { return stepper()->value(); }
+    // The time as the clock reads it (8.30 beside "8:30 AM"), within the day.
+    AdjustableValue value() const override
+    {
+        const QTime time = stepper()->picker().selection().toLocalTime().time();
+        return {clockNumber(time.hour() * 60 + time.minute()), 0, clockNumber(24 * 60 - 1), clockStep,
+                stepper()->value()};
+    }
     void step(int direction) override { stepper()->step(direction); }
 
 private:

@@ -18,13 +18,15 @@ void *StepperAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
+    if (type == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface *>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
 QString StepperAccessible::text(QAccessible::Text kind) const
 {
     if (kind == QAccessible::Value)
-        return valueText();
+        return value().text;
     return QAccessibleWidget::text(kind);
 }
 
@@ -45,7 +47,7 @@ void StepperAccessible::doAction(const QString &name)
 
 QString StepperAccessible::text(int startOffset, int endOffset) const
 {
-    return accessibleTextSlice(valueText(), startOffset, endOffset);
+    return accessibleTextSlice(value().text, startOffset, endOffset);
 }
 
 void StepperAccessible::selection(int, int *startOffset, int *endOffset) const

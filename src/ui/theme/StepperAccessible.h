@@ -1,11 +1,14 @@
 #pragma once
 
+#include "AdjustableAccessibility.h"
+
 #include <QAccessibleWidget>
 
 // What screen readers get of a stepper: a spin box with increase and decrease actions whose value,
-// a worded text such as "8:30 AM" or "40 h", is also its read-only text. The Linux bridge passes a
-// text on and drops a value that is only words; `announce` sends a new value as a text change.
-class StepperAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// a worded text such as "8:30 AM" or "40 h", is also its read-only text, and a number for what a
+// step changes (the Linux bridge passes the text on and drops a value that is only words);
+// `announce` sends a new value as a text change. Only steps change it.
+class StepperAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleValueInterface
 {
 public:
     explicit StepperAccessible(QWidget *stepper);
@@ -25,9 +28,15 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
+    QVariant currentValue() const override { return value().current; }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return value().maximum; }
+    QVariant minimumValue() const override { return value().minimum; }
+    QVariant minimumStepSize() const override { return value().step; }
+
     // Read-only text: the value, no caret and no selection.
     QString text(int startOffset, int endOffset) const override;
-    int characterCount() const override { return int(valueText().size()); }
+    int characterCount() const override { return int(value().text.size()); }
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -41,8 +50,8 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
 protected:
-    // The value as the stepper's row shows it.
-    virtual QString valueText() const = 0;
+    // The value, worded as the stepper's row shows it.
+    virtual AdjustableValue value() const = 0;
     // One step up (+1) or down (−1); asked only while the stepper is enabled.
     virtual void step(int direction) = 0;
 };

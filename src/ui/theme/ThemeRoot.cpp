@@ -12,15 +12,6 @@ namespace {
 
 const char *const themeProperty = "tickwellTheme";
 
-// A translucent colour laid over an opaque one, as the eye sees it.
-QColor over(const QColor &top, const QColor &bottom)
-{
-    const double alpha = top.alphaF();
-    auto mix = [alpha](double a, double b) { return float(a * alpha + b * (1 - alpha)); };
-    return QColor::fromRgbF(mix(top.redF(), bottom.redF()), mix(top.greenF(), bottom.greenF()),
-                            mix(top.blueF(), bottom.blueF()));
-}
-
 } // namespace
 
 QPalette themePalette(const Theme &theme, ThemeRootForm form)
@@ -28,9 +19,9 @@ QPalette themePalette(const Theme &theme, ThemeRootForm form)
     const ColorScheme scheme = theme.scheme();
     const SemanticColors &colors = SemanticColors::of(scheme);
     const QColor window = theme.windowBackground();
-    const QColor field = over(theme.fieldBackground(scheme), window);
-    const QColor button = over(colors.controlBackground, window);
-    const QColor text = over(colors.label, window);
+    const QColor field = composited(theme.fieldBackground(scheme), window);
+    const QColor button = composited(colors.controlBackground, window);
+    const QColor text = composited(colors.label, window);
 
     QPalette palette(button, form == ThemeRootForm::full ? window : QColor(Qt::transparent));
     palette.setColor(QPalette::WindowText, text);
@@ -38,18 +29,18 @@ QPalette themePalette(const Theme &theme, ThemeRootForm form)
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, colors.primary);
     palette.setColor(QPalette::Base, field);
-    palette.setColor(QPalette::AlternateBase, over(colors.quaternaryLabel, field));
+    palette.setColor(QPalette::AlternateBase, composited(colors.quaternaryLabel, field));
     palette.setColor(QPalette::ToolTipBase, button);
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, over(colors.tertiaryLabel, field));
+    palette.setColor(QPalette::PlaceholderText, composited(colors.tertiaryLabel, field));
     palette.setColor(QPalette::Highlight, theme.accent);
     palette.setColor(QPalette::HighlightedText, theme.onAccent);
     palette.setColor(QPalette::Link, theme.readableAccent(scheme));
     palette.setColor(QPalette::LinkVisited, theme.readableAccent(scheme));
-    const QColor disabled = over(colors.disabledText, window);
+    const QColor disabled = composited(colors.disabledText, window);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, over(colors.unemphasizedSelection, window));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, composited(colors.unemphasizedSelection, window));
     palette.setColor(QPalette::Inactive, QPalette::Highlight, theme.accent);
     return palette;
 }

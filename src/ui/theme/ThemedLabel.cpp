@@ -1,5 +1,6 @@
 #include "ThemedLabel.h"
 
+#include "AccessibleTexts.h"
 #include "ThemeRoot.h"
 #include "theme/SemanticColors.h"
 
@@ -28,6 +29,11 @@ ThemedLabel::ThemedLabel(const QString &text, TextStyle style, TextLevel level, 
     : QLabel(text, parent), m_style(style), m_level(level)
 {
     applyTheme();
+}
+
+void ThemedLabel::setText(const QString &text)
+{
+    AccessibleTexts::setText(static_cast<QLabel *>(this), text);
 }
 
 void ThemedLabel::setWeight(std::optional<FontWeight> weight)

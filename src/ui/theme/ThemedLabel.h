@@ -24,6 +24,9 @@ public:
     explicit ThemedLabel(TextStyle style, TextLevel level = TextLevel::primary, QWidget *parent = nullptr);
     ThemedLabel(const QString &text, TextStyle style, TextLevel level = TextLevel::primary, QWidget *parent = nullptr);
 
+    // QLabel's, told to screen readers only as a change on a label that shows (a window that was
+    // closed keeps its labels up to date unheard).
+    void setText(const QString &text);
     void setWeight(std::optional<FontWeight> weight);
     void setItalic(bool italic);
     // Extra space between letters, in pixels.

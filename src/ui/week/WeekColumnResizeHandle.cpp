@@ -40,8 +40,9 @@ void WeekColumnResizeHandle::setWidths(double width, double minimumWidth)
 
 AdjustableValue WeekColumnResizeHandle::value() const
 {
+    // Whole points: a fitted width such as 245.60000000000002 is read out digit by digit.
     const double maximum = std::max(m_minimumWidth, WeekGridGeometry::maximumColumnWidth);
-    return {m_width, m_minimumWidth, maximum, WeekGridGeometry::columnResizeStep,
+    return {std::round(m_width), std::round(m_minimumWidth), std::round(maximum), WeekGridGeometry::columnResizeStep,
             QString::number(std::lround(m_width))};
 }
 

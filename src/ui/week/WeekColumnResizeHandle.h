@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AdjustableAccessibility.h"
+#include "ui/theme/AdjustableAccessibility.h"
 
 #include <QWidget>
 #include <functional>

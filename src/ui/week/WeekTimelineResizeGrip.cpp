@@ -33,7 +33,7 @@ WeekTimelineResizeGrip::WeekTimelineResizeGrip(Actions actions, QWidget *parent)
 
 void WeekTimelineResizeGrip::setEnd(const WeekContentModel::AdjustableEnd &end)
 {
-    const AdjustableValue value{end.minute, end.lowest, end.highest, keyStepMinutes,
+    const AdjustableValue value{clockNumber(end.minute), clockNumber(end.lowest), clockNumber(end.highest), clockStep,
                                 shortTimeFormatter().format(end.time)};
     if (value == m_end)
         return;

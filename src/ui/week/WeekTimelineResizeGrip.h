@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AdjustableAccessibility.h"
 #include "PointerDrag.h"
+#include "ui/theme/AdjustableAccessibility.h"
 #include "week/WeekContentModel.h"
 
 #include <QWidget>
@@ -10,7 +10,10 @@
 // The strip at the bottom of a movable entry or a placeholder: a click or Return/Space edits, Up
 // and Down (and the accessibility adjust) move the end by 15 minutes, a drag from 1 point on
 // moves the end. The capsule brightens under the pointer; the cursor is the vertical resize one.
-// For assistive technologies its value is the end, which its description words.
+// For assistive technologies a slider whose value is the end as the clock reads it (10.15 for
+// 10:15), which its description words. Up makes it earlier, the reverse of a plain slider: the
+// timeline runs down the screen and Up moves the grip up it, as a vertical scale with its start
+// on top does.
 class WeekTimelineResizeGrip : public QWidget
 {
     Q_OBJECT

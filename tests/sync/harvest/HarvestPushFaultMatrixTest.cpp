@@ -8,6 +8,8 @@
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
 #include "sync/harvest/HarvestEntryFailure.h"
+#include "time/DateFormatter.h"
+#include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
 #include <QCoreApplication>
@@ -209,13 +211,10 @@ private slots:
         other->setNotes(QStringLiteral("Build, done"));
         QVERIFY(s.f.model.save());
 
-        try {
-            s.push();
-            QFAIL("no error");
-        } catch (const HarvestEntryFailure &failure) {
-            QVERIFY(failure.isEditReplaced());
-            QVERIFY(failure.localizedDescription().contains(timeRangeText(s.at(10, 9), s.at(10, 11))));
-        }
+        const auto failure = s.pushFailure();
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), HarvestEntryFailure::Kind::editReplaced);
+        QVERIFY(failure->localizedDescription().contains(timeRangeText(s.at(10, 9), s.at(10, 11))));
         QVERIFY(s.harvest.requestsMatching("PATCH", "/v2/time_entries/" + QString::number(approvedID)).isEmpty());
         QCOMPARE(s.harvest.entryWithID(otherID)->value("notes").toString(), QStringLiteral("Build, done"));
         const auto link = s.entryLink(approved->id());
@@ -242,6 +241,43 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
+    // An entry deleted here and approved in Harvest before a pull showed it: Harvest keeps it, so it
+    // comes back here as Harvest holds it, under its own id, told once by its day, project and time;
+    // the next push is clean and nothing is deleted in Harvest.
+    void anApprovedEntryDeletedHereComesBack()
+    {
+        ApprovedBesideAnother scene;
+        auto &[s, approvedID, otherID, approved, other] = scene;
+        const QUuid approvedLocalID = approved->id();
+        QVERIFY(s.f.model.deleteEntry(approved));
+        other->setNotes(QStringLiteral("Build, done"));
+        QVERIFY(s.f.model.save());
+
+        const auto failure = s.pushFailure();
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), HarvestEntryFailure::Kind::deletionUndone);
+        const QString told = failure->localizedDescription();
+        for (const QString &part : {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
+                                    QStringLiteral("Website"), timeRangeText(s.at(10, 9), s.at(10, 10)),
+                                    QStringLiteral("Item Approved and Locked for this Time Period")})
+            QVERIFY2(told.contains(part), qPrintable(told + QStringLiteral(" lacks ") + part));
+        QCOMPARE(s.harvest.entryWithID(otherID)->value("notes").toString(), QStringLiteral("Build, done"));
+        const auto back = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == approvedLocalID));
+        QCOMPARE(back.size(), size_t(1));
+        QCOMPARE(back.front()->notes(), std::optional<QString>("Plan"));
+        QCOMPARE(back.front()->endedAt(), std::optional(s.at(10, 10)));
+        const auto link = s.entryLink(approvedLocalID);
+        QVERIFY(link->isRemoteLocked() && !link->isDirty() && !link->isDeletionPending());
+        QVERIFY(!s.p().canEdit({SyncRecordKind::entry, approvedLocalID}));
+        QCOMPARE(s.differences(), QStringList());
+
+        // Told once: the next push has nothing left to say, and Harvest lost nothing.
+        s.push();
+        QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(s.differences(), QStringList());
+    }
+
     // A locked entry's edit and another entry's refusal in one push: each is named, neither hides
     // the other, and the refused entry is tried again by the next push.
     void aLockedEditAndARefusalAreBothTold()
@@ -254,12 +290,8 @@ private slots:
         s.harvest.failNext("PATCH", "/v2/time_entries/" + QString::number(refusedID),
                            FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")));
 
-        QString told;
-        try {
-            s.push();
-        } catch (const HarvestEntryFailure &failure) {
-            told = failure.localizedDescription();
-        }
+        const auto failure = s.pushFailure();
+        const QString told = failure ? failure->localizedDescription() : QString();
         QVERIFY2(told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))), qPrintable(told));
         QVERIFY2(told.contains(timeRangeText(s.at(10, 11), s.at(10, 12))), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("Project is archived")), qPrintable(told));

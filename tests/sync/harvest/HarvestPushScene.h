@@ -3,6 +3,7 @@
 #include "FakeHarvestServer.h"
 #include "HarvestProviderScene.h"
 #include "sync/harvest/HarvestCatalogueIndex.h"
+#include "sync/harvest/HarvestEntryFailure.h"
 #include "sync/harvest/HarvestPullReconciler.h"
 #include "sync/harvest/HarvestTimeEntry.h"
 
@@ -34,6 +35,16 @@ struct HarvestPushScene : HarvestProviderScene {
     void push(const QSet<QUuid> &excluding = {})
     {
         awaitTask(p().pushLocalEntries(api, state(), harvest.token, profile(), excluding));
+    }
+    // The failure naming the entries a push could not bring in line; none when it ended without one.
+    std::optional<HarvestEntryFailure> pushFailure()
+    {
+        try {
+            push();
+        } catch (const HarvestEntryFailure &failure) {
+            return failure;
+        }
+        return std::nullopt;
     }
     bool pullDays(bool isFullPull = false, const QSet<QUuid> &keep = {})
     {

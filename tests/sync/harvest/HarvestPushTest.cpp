@@ -8,6 +8,8 @@
 #include "sync/harvest/HarvestAPIError.h"
 #include "sync/harvest/HarvestEntryFailure.h"
 #include "sync/harvest/HarvestSyncError.h"
+#include "text/UuidText.h"
+#include "time/TimeTexts.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
@@ -318,18 +320,18 @@ private slots:
     {
         QTest::addColumn<QString>("remote");
         QTest::addColumn<QStringList>("requests");
-        QTest::addColumn<QString>("linkAfter"); // "clean", "dirty", "gone", "other user"
+        // "clean", "dirty", "gone", "other user", "restored" (the entry back as Harvest holds it)
+        QTest::addColumn<QString>("linkAfter");
         QTest::addColumn<bool>("keptInHarvest");
-        QTest::addColumn<bool>("throwsReadOnly");
-        QTest::newRow("never pushed") << "none" << QStringList{"GET list"} << "clean" << false << false;
+        QTest::newRow("never pushed") << "none" << QStringList{"GET list"} << "clean" << false;
         QTest::newRow("adopted then deleted")
-            << "lost answer" << QStringList{"GET list", "GET", "DELETE"} << "clean" << false << false;
-        QTest::newRow("404 on GET") << "gone" << QStringList{"GET"} << "clean" << false << false;
-        QTest::newRow("404 on DELETE") << "404 delete" << QStringList{"GET", "DELETE"} << "clean" << true << false;
-        QTest::newRow("other user") << "other user" << QStringList{"GET"} << "other user" << true << false;
-        QTest::newRow("hours only") << "hours only" << QStringList{"GET"} << "gone" << true << false;
-        QTest::newRow("approved") << "approved" << QStringList{"GET"} << "dirty" << true << true;
-        QTest::newRow("500 on DELETE") << "500 delete" << QStringList{"GET", "DELETE"} << "dirty" << true << false;
+            << "lost answer" << QStringList{"GET list", "GET", "DELETE"} << "clean" << false;
+        QTest::newRow("404 on GET") << "gone" << QStringList{"GET"} << "clean" << false;
+        QTest::newRow("404 on DELETE") << "404 delete" << QStringList{"GET", "DELETE"} << "clean" << true;
+        QTest::newRow("other user") << "other user" << QStringList{"GET"} << "other user" << true;
+        QTest::newRow("hours only") << "hours only" << QStringList{"GET"} << "gone" << true;
+        QTest::newRow("approved") << "approved" << QStringList{"GET"} << "restored" << true;
+        QTest::newRow("500 on DELETE") << "500 delete" << QStringList{"GET", "DELETE"} << "dirty" << true;
     }
     void deletions()
     {
@@ -337,7 +339,6 @@ private slots:
         QFETCH(QStringList, requests);
         QFETCH(QString, linkAfter);
         QFETCH(bool, keptInHarvest);
-        QFETCH(bool, throwsReadOnly);
         HarvestPushScene s;
         std::shared_ptr<StoredEntry> entry;
         qint64 remoteID = 0;
@@ -382,19 +383,17 @@ private slots:
         } else if (linkAfter == "other user") {
             QVERIFY(!link->isDirty() && !link->isDeletionPending() && link->isRemoteLocked());
             QCOMPARE(link->remoteLockReason(), std::optional(HarvestSyncProvider::otherUserReason()));
+        } else if (linkAfter == "restored") {
+            QVERIFY(!link->isDirty() && !link->isDeletionPending() && link->isRemoteLocked());
+            QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
+            QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == localID)), qint64(1));
+            QCOMPARE(s.differences(), QStringList());
         } else {
             QCOMPARE(link->isDirty(), linkAfter == "dirty");
             QVERIFY(link->isDeletionPending());
         }
         QCOMPARE(s.harvest.entryWithID(remoteID).has_value(), keptInHarvest);
-        if (throwsReadOnly) {
-            QVERIFY(failure);
-            QCOMPARE(failure->key(), QStringLiteral("sync.harvest.error.entry_read_only"));
-            QVERIFY(link->isRemoteLocked());
-            QCOMPARE(link->remoteLockReason(), std::optional<QString>("Item Approved and Locked for this Time Period"));
-        } else {
-            QCOMPARE(failure.has_value(), remote == "500 delete");
-        }
+        QCOMPARE(failure.has_value(), remote == "500 delete");
         if (remote == "hours only")
             QCOMPARE(s.context().fetchCount<StoredHarvestDurationEntry>(), 1);
         QVERIFY(!s.context().hasChanges());
@@ -414,6 +413,46 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), 1);
         // Which one went first is the store's order; exactly one stays dirty.
         QCOMPARE(int(s.entryLink(refused->id())->isDirty()) + int(s.entryLink(next->id())->isDirty()), 1);
+    }
+
+    // Entries Harvest cannot take are each named, up to three; past that the rest are counted. The
+    // log names every one.
+    void everyRefusedEntryIsTold_data()
+    {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("named");
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("four, one more named rather than counted") << 4 << 4;
+        QTest::newRow("six") << 6 << 3;
+    }
+    void everyRefusedEntryIsTold()
+    {
+        QFETCH(int, refused);
+        QFETCH(int, named);
+        HarvestPushScene s;
+        QList<std::pair<QUuid, QString>> entries;
+        for (int i = 0; i < refused; ++i) {
+            const int hour = 8 + 2 * i;
+            const auto entry = s.addEntry(hour, 0, hour, 30);
+            QVERIFY(entry);
+            entries.append({entry->id(), timeRangeText(*entry->startedAt(), entry->endedAt())});
+        }
+        s.harvest.failNext("POST", QStringLiteral("/v2/time_entries"),
+                           FakeHarvestServer::unprocessable(QStringLiteral("Project is archived")), refused);
+
+        const auto failure = s.pushFailure();
+        QVERIFY(failure);
+        const QString told = failure->localizedDescription();
+        int namedInText = 0;
+        for (const auto &[id, time] : entries) {
+            namedInText += told.contains(time) ? 1 : 0;
+            QVERIFY(failure->logDescription().contains(uuidUpper(id)));
+        }
+        QCOMPARE(namedInText, named);
+        const QString more =
+            localizedText(QStringLiteral("sync.harvest.error.more_refused"), {QString::number(refused - named)});
+        QCOMPARE(told.contains(more), named < refused);
+        QVERIFY(s.harvest.entries().isEmpty());
     }
 
     void aTransportErrorStopsThePush()

@@ -464,18 +464,30 @@ private slots:
             QCOMPARE(s.differences(), QStringList());
     }
 
-    // An entry edited here and then approved in Harvest before a pull showed the lock: Harvest would
-    // refuse the edit at every pass. The first pass gives the entry Harvest's version, keeps the edit
-    // for recovery and says which entry and where its edit went, after the rest of its work; the
-    // next pass is clean.
-    void aLockedEntrysEditGivesWayOnceAndTheRestOfThePassRuns()
+    // An entry edited or deleted here and then approved in Harvest before a pull showed the lock:
+    // Harvest would refuse the change at every pass. The first pass gives the entry Harvest's version
+    // (an edit kept for recovery, a deleted entry back) and says which entry and what became of the
+    // change, after the rest of its work; the next pass is clean.
+    void aLockedEntrysChangeGivesWayOnceAndTheRestOfThePassRuns_data()
     {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("edit") << false;
+        QTest::newRow("deletion") << true;
+    }
+    void aLockedEntrysChangeGivesWayOnceAndTheRestOfThePassRuns()
+    {
+        QFETCH(bool, deleted);
         HarvestPassScene s;
         s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
         qint64 lockedID = 0;
-        const auto locked = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &lockedID);
-        locked->setNotes(QStringLiteral("Plan, reviewed"));
-        QVERIFY(s.f.model.save());
+        const auto changed = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &lockedID);
+        const QUuid lockedLocalID = changed->id();
+        if (deleted) {
+            QVERIFY(s.f.model.deleteEntry(changed));
+        } else {
+            changed->setNotes(QStringLiteral("Plan, reviewed"));
+            QVERIFY(s.f.model.save());
+        }
         s.harvest.now = s.harvest.now.addSecs(60);
         s.harvest.approveEntry(lockedID);
         const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
@@ -485,30 +497,40 @@ private slots:
 
         QCOMPARE(s.p().status(), text("sync.status.failed"));
         const QString error = s.p().lastError().value_or(QString());
-        for (const QString &part :
-             {fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))), QStringLiteral("Website"),
-              timeRangeText(s.at(10, 9), s.at(10, 10)), QStringLiteral("Item Approved and Locked for this Time Period"),
-              text("commands.debug"), text("recovery.title")})
+        QStringList told{fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
+                         QStringLiteral("Website"), timeRangeText(s.at(10, 9), s.at(10, 10)),
+                         QStringLiteral("Item Approved and Locked for this Time Period")};
+        if (!deleted)
+            told << text("commands.debug") << text("recovery.title");
+        for (const QString &part : told)
             QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
         QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
         passWorkWasDone(s, onlyByDay, dataVersion);
-        // Harvest's version, closed to edits; the edit kept for a month.
-        QCOMPARE(locked->notes(), std::optional<QString>("Plan"));
-        const auto link = s.entryLink(locked->id());
-        QVERIFY(!link->isDirty() && link->isRemoteLocked() && !link->pendingChangesData());
-        QVERIFY(!s.p().canEdit({SyncRecordKind::entry, locked->id()}));
+        // Harvest's version, closed to edits.
+        const auto locked = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lockedLocalID));
+        QCOMPARE(locked.size(), size_t(1));
+        QCOMPARE(locked.front()->notes(), std::optional<QString>("Plan"));
+        const auto link = s.entryLink(lockedLocalID);
+        QVERIFY(!link->isDirty() && !link->isDeletionPending() && link->isRemoteLocked()
+                && !link->pendingChangesData());
+        QVERIFY(!s.p().canEdit({SyncRecordKind::entry, lockedLocalID}));
+        // An edit is kept for a month.
         const auto archives = s.f.model.recoverableEntries(std::nullopt, 10);
-        QCOMPARE(archives.size(), size_t(1));
-        QCOMPARE(archives.front()->reasonRaw(), QStringLiteral("remoteLockWithLocalChanges"));
-        QCOMPARE(archives.front()->contents().notes, std::optional<QString>("Plan, reviewed"));
+        QCOMPARE(archives.size(), size_t(deleted ? 0 : 1));
+        if (!deleted) {
+            QCOMPARE(archives.front()->reasonRaw(), QStringLiteral("remoteLockWithLocalChanges"));
+            QCOMPARE(archives.front()->contents().notes, std::optional<QString>("Plan, reviewed"));
+        }
 
         s.pass();
 
         QCOMPARE(s.p().status(), connectedText());
         QVERIFY(!s.p().lastError());
         QVERIFY(s.p().lastSyncedAt());
-        QVERIFY(s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).isEmpty());
-        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(1));
+        for (const QByteArray method : {"PATCH", "DELETE"})
+            QVERIFY(s.harvest.requestsMatching(method, QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QVERIFY(s.harvest.entryWithID(lockedID));
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(deleted ? 0 : 1));
         QCOMPARE(s.differences(), QStringList());
     }
 

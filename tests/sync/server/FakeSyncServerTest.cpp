@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "FakeSyncServer.h"
+#include "LogCapture.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "sync/server/SyncAPI.h"
@@ -24,14 +25,37 @@ SyncMutation upsert(const QString &id, const QString &name, std::optional<qint64
                 {"id", JSONValue::string(id)}, {"name", JSONValue::string(name)}, {"code", JSONValue::null()}}};
 }
 
-SyncMutation deletion(const QString &id, qint64 baseRev)
+SyncMutation deletion(const QString &id, std::optional<qint64> baseRev, const QString &kind = QStringLiteral("client"))
 {
-    return {QStringLiteral("delete:client:") + id,
-            QStringLiteral("client"),
+    return {QStringLiteral("delete:") + kind + QLatin1Char(':') + id,
+            kind,
             QStringLiteral("delete"),
             baseRev,
             id,
             std::nullopt};
+}
+
+// The feed records of one kind in a page, as (id, is a tombstone).
+QList<QPair<QString, bool>> feedRecords(const ChangesResponse &page, const QString &kind)
+{
+    QList<QPair<QString, bool>> found;
+    const auto take = [&found](const auto &records) {
+        for (const auto &record : records)
+            found.append({record.id, record.deletedAt.has_value()});
+    };
+    if (kind == QLatin1String("client"))
+        take(page.clients);
+    else if (kind == QLatin1String("project"))
+        take(page.projects);
+    else if (kind == QLatin1String("task"))
+        take(page.tasks);
+    else if (kind == QLatin1String("entry"))
+        take(page.entries);
+    else if (kind == QLatin1String("break"))
+        take(page.breaks);
+    else
+        take(page.daysOff);
+    return found;
 }
 
 } // namespace
@@ -116,6 +140,32 @@ private slots:
 
         server.repeatCursor = true;
         QCOMPARE(awaitTask(api.changes(first.cursor)).cursor, first.cursor);
+    }
+
+    void deletionsOfUnheldRecordsReadAsTombstones_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void deletionsOfUnheldRecordsReadAsTombstones()
+    {
+        QFETCH(QString, kind);
+        FakeSyncServer server;
+        QCOMPARE(push(server, {deletion("A", std::nullopt, kind)}).results.at(0).status, "applied");
+        server.serverDelete(kind, "B");
+
+        LogCapture log;
+        const SyncAPI api(server.baseURL(), server.token, &m_session, 300ms);
+        const ChangesResponse page = awaitTask(api.changes(std::nullopt));
+        QCOMPARE(feedRecords(page, kind), (QList<QPair<QString, bool>>{{"A", true}, {"B", true}}));
+        QVERIFY2(!log.contains("Dropped"), qPrintable(log.allText()));
+
+        server.notFoundForUnheldDeletions = true;
+        const PushResult refused = push(server, {deletion("C", std::nullopt, kind)}).results.at(0);
+        QCOMPARE(refused.status, "rejected");
+        QCOMPARE(refused.message, std::optional<QString>("not found"));
+        QVERIFY(!server.record(kind, "C"));
     }
 
     void checksTheToken()

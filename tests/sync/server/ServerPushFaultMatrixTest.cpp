@@ -21,8 +21,12 @@ enum class Fault {
     malformed,
     partial,
     applyThenHangCrash,
-    // The push is applied and its answer lost; after a restart a record it created is deleted.
+    // The push is applied and its answer lost; then a record it created is deleted after a restart,
+    // or edited: in the same process, after a restart, or after a switch to another profile and back.
     lostAnswerRestartDelete,
+    lostAnswerEdit,
+    lostAnswerRestartEdit,
+    lostAnswerSwitchEdit,
     profileSwitch,
     repeatedCursor,
     fiveHundredPages,
@@ -92,6 +96,12 @@ private slots:
                 RunOutcome::crashed, "");
             row("push applied, its answer lost, a restart, then a deletion", Fault::lostAnswerRestartDelete, pushPath,
                 1, none, RunOutcome::crashed, "");
+            row("push applied, its answer lost, then an edit", Fault::lostAnswerEdit, pushPath, 1, none,
+                RunOutcome::failed, "");
+            row("push applied, its answer lost, a restart, then an edit", Fault::lostAnswerRestartEdit, pushPath, 1,
+                none, RunOutcome::crashed, "");
+            row("push applied, its answer lost in a profile switch, then an edit", Fault::lostAnswerSwitchEdit,
+                pushPath, 1, none, RunOutcome::endedQuietly, "");
             row("profile switch while the push is out", Fault::profileSwitch, pushPath, 1, none,
                 RunOutcome::endedQuietly, "");
             for (const int page : {1, 3}) {
@@ -167,6 +177,13 @@ private slots:
         auto addedThenDeleted = newEntry(QStringLiteral("six"), project);
         s.save();
         const QUuid addedThenDeletedID = addedThenDeleted->id();
+        const QUuid addedID = added->id();
+        const bool editedAfterLostAnswer = fault == Fault::lostAnswerEdit || fault == Fault::lostAnswerRestartEdit
+                                           || fault == Fault::lostAnswerSwitchEdit;
+        // There the edited record alone has an unknown revision (a pending deletion of another
+        // would have the next run pull first anyway): this one is deleted before it is ever sent.
+        if (editedAfterLostAnswer)
+            s.remove(addedThenDeleted);
         s.remove(deleted);
         client->setName(QStringLiteral("Client, renamed"));
         s.save();
@@ -194,6 +211,9 @@ private slots:
             break;
         case Fault::applyThenHangCrash:
         case Fault::lostAnswerRestartDelete:
+        case Fault::lostAnswerEdit:
+        case Fault::lostAnswerRestartEdit:
+        case Fault::lostAnswerSwitchEdit:
             server.applyThenHangNext();
             break;
         case Fault::profileSwitch:
@@ -225,7 +245,7 @@ private slots:
         const auto addedDuring = newEntry(QStringLiteral("five"), project);
         s.save();
         const bool deletedAfterRestart = fault == Fault::lostAnswerRestartDelete;
-        if (!deletedAfterRestart)
+        if (!deletedAfterRestart && !editedAfterLostAnswer)
             s.remove(addedThenDeleted);
         addedThenDeleted.reset();
         const QUuid addedDuringID = addedDuring->id();
@@ -236,14 +256,17 @@ private slots:
         deleted.reset();
         changedDuring.reset();
 
+        const bool restarts =
+            fault == Fault::applyThenHangCrash || deletedAfterRestart || fault == Fault::lostAnswerRestartEdit;
+        const bool switches = fault == Fault::profileSwitch || fault == Fault::lostAnswerSwitchEdit;
         std::optional<QCoro::Task<>> disconnecting;
-        if (fault == Fault::applyThenHangCrash || deletedAfterRestart) {
+        if (restarts) {
             // Unsaved work is lost with the process; the store file is opened again by a new provider.
             newEntry(QStringLiteral("never saved"), nullptr);
             s.provider.reset();
             host.openStore(path);
             s.makeProvider();
-        } else if (fault == Fault::profileSwitch) {
+        } else if (switches) {
             host.switchProfile(QUuid::createUuid());
         } else if (fault == Fault::disconnect) {
             disconnecting = s.provider->disconnectFromServer();
@@ -300,10 +323,11 @@ private slots:
         QVERIFY(!s.provider->isSyncing());
         QCOMPARE(SyncConfig{profile}.token(), std::optional(server.token));
 
-        // The fault clears: back in the profile, clean runs follow.
-        if (fault == Fault::profileSwitch) {
+        // The fault clears: back in the profile (with a provider of its own), clean runs follow.
+        if (switches) {
             host.profileID = profile;
             host.openStore(path);
+            s.makeProvider();
         }
         server.pageSize = 100;
         server.repeatCursor = false;
@@ -314,23 +338,26 @@ private slots:
             QCOMPARE(again.size(), size_t(1));
             s.remove(again.front());
         }
-        // Without replay, a push the server applied but whose answer was lost comes back as a
-        // conflict; the pull then bases the row on the server's revision and the next push lands.
+        if (editedAfterLostAnswer) {
+            // Sent with the failing run, so the server may hold it; this device has no revision.
+            const auto again = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == addedID));
+            QCOMPARE(again.size(), size_t(1));
+            again.front()->setNotes(noteMarker + QStringLiteral(" four, changed"));
+            s.save();
+        }
+        // A change the server may hold without this device knowing its revision (an answer lost, with
+        // or without replay) is based on the feed's revision: the first clean run settles everything,
+        // with no conflict shown, and the next ones keep it so.
         for (int clean = 0; clean < 3; ++clean) {
             s.sync();
             QCOMPARE(s.provider->status(),
                      localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
-            // The deletion lands at the first run, with no conflict shown.
-            if (deletedAfterRestart) {
-                QCOMPARE(s.provider->lastError(), std::nullopt);
-                QString why;
-                QVERIFY2(s.converged(&why), qPrintable(why));
-                QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(addedThenDeletedID))->deleted, true);
-            }
+            QCOMPARE(s.provider->lastError(), std::nullopt);
+            QString why;
+            QVERIFY2(s.converged(&why), qPrintable(why));
         }
-        QCOMPARE(s.provider->lastError(), std::nullopt);
-        QCOMPARE(server.differences(s.context()), QStringList());
-        QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+        if (deletedAfterRestart)
+            QCOMPARE(server.record(QStringLiteral("entry"), uuidUpper(addedThenDeletedID))->deleted, true);
         const int bulk = fault == Fault::fiveHundredPages ? 500 : 0;
         QCOMPARE(server.recordCount(QStringLiteral("entry")), 4 + remoteEntries + bulk);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 4 + remoteEntries + bulk);

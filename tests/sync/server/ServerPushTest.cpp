@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
 #include <QJsonArray>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
@@ -42,6 +45,16 @@ std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind
     auto row = StoredTevraSyncRecord::init(s.host.profileID, kind, id, rev, true, deletion);
     s.context().insert(row);
     return row;
+}
+
+// An entry whose create the server applied while its answer was lost: its revision is unknown here.
+std::shared_ptr<StoredEntry> entryOfLostAnswer(ServerSyncScene &s, const QString &notes)
+{
+    const auto entry = s.entry(notes);
+    s.save();
+    s.server.applyThenHangNext();
+    s.sync(); // fails at the timeout
+    return entry;
 }
 
 void breakTable(ServerSyncScene &s, const QString &table)
@@ -264,7 +277,7 @@ private slots:
         if (editDuringRequest) {
             s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QVERIFY(s.server.http().waitForRequests(1));
+            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
             s.provider->scheduleSync(); // a local edit's generation step
             awaitTask(std::move(run));
         } else {
@@ -286,26 +299,33 @@ private slots:
 
     void deletionResults_data()
     {
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonObject>("result");
         QTest::addColumn<bool>("rowLeft");
-        QTest::newRow("applied removes the row") << "applied" << false;
-        QTest::newRow("rejected keeps it pending") << "rejected" << true;
-        QTest::newRow("unknown status keeps it pending") << "skipped" << true;
+        QTest::newRow("applied removes the row") << QJsonObject{{"status", "applied"}} << false;
+        QTest::newRow("rejected keeps it pending") << QJsonObject{{"status", "rejected"}} << true;
+        QTest::newRow("unknown status keeps it pending") << QJsonObject{{"status", "skipped"}} << true;
+        QTest::newRow("rejected as not found removes the row")
+            << QJsonObject{{"status", "rejected"}, {"message", "Not found"}} << false;
+        QTest::newRow("a not-found status removes the row") << QJsonObject{{"status", "not_found"}} << false;
     }
     void deletionResults()
     {
-        QFETCH(QString, status);
+        QFETCH(QJsonObject, result);
+        QFETCH(bool, rowLeft);
         ServerSyncScene s;
         const QUuid id = QUuid::createUuid();
         putRow(s, SyncRecordKind::entry, id, 12, true);
         s.context().save();
-        s.server.overrideResult(QStringLiteral("delete:entry:") + uuidUpper(id), QJsonObject{{"status", status}});
+        s.server.overrideResult(QStringLiteral("delete:entry:") + uuidUpper(id), result);
         s.sync();
         const auto row = s.provider->syncRecord({SyncRecordKind::entry, id});
-        QTEST(bool(row), "rowLeft");
+        QCOMPARE(bool(row), rowLeft);
         if (row) {
             QVERIFY(row->isDirty());
             QVERIFY(row->isDeletionPending());
+        } else {
+            // Done: no error that would come back at every run.
+            QCOMPARE(s.provider->lastError(), std::nullopt);
         }
     }
 
@@ -361,20 +381,28 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<bool>("answerLost");
         QTest::addColumn<bool>("deletedWhileOut");
-        QTest::newRow("deleted while its create is out") << true << false << true;
-        QTest::newRow("deleted while its create is out, the answer lost") << true << true << true;
-        QTest::newRow("deleted after the answer to its create was lost") << true << true << false;
-        QTest::newRow("never sent: only its row goes") << false << false << false;
+        QTest::addColumn<bool>("restartedToAServerWithoutIt");
+        QTest::newRow("deleted while its create is out") << true << false << true << false;
+        QTest::newRow("deleted while its create is out, the answer lost") << true << true << true << false;
+        QTest::newRow("deleted after the answer to its create was lost") << true << true << false << false;
+        QTest::newRow("never sent: only its row goes") << false << false << false << false;
+        // After a restart the deletion goes out; the server answers that it never held the record.
+        QTest::newRow("never sent, deleted after a restart") << false << false << false << true;
     }
     void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack()
     {
         QFETCH(bool, sent);
         QFETCH(bool, answerLost);
         QFETCH(bool, deletedWhileOut);
+        QFETCH(bool, restartedToAServerWithoutIt);
         ServerSyncScene s;
+        s.server.notFoundForUnheldDeletions = restartedToAServerWithoutIt;
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
         const QUuid id = entry->id();
+        // A new provider, as after a restart: it cannot tell that the create never went out.
+        if (restartedToAServerWithoutIt)
+            s.makeProvider();
         if (sent) {
             // The server applies the create either way; a lost answer fails the run at the timeout.
             if (answerLost)
@@ -405,8 +433,75 @@ private slots:
         QVERIFY(!stored || stored->deleted);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
-        if (!sent)
-            QVERIFY(s.server.requestsTo("v1/sync/push").isEmpty());
+        // Settled by the first run: nothing goes out again.
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), sent ? 2 : restartedToAServerWithoutIt ? 1 : 0);
+    }
+
+    void aBrokenFeedHoldsBackOnlyChangesOfUnknownRevision_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("feed");
+        QTest::addColumn<bool>("deletion");
+        const QList<QPair<QString, FakeHttpServer::Reply>> faults = {
+            {"status 500", FakeHttpServer::Reply::json(500, "{}")},
+            {"a hang", FakeHttpServer::Reply::hang()},
+            {"a malformed page", FakeHttpServer::Reply::json(200, "{\"clients\": []}")}};
+        for (const auto &[name, reply] : faults) {
+            QTest::newRow(qPrintable(name + QStringLiteral(", an edit waits"))) << reply << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", a deletion waits"))) << reply << true;
+        }
+    }
+    void aBrokenFeedHoldsBackOnlyChangesOfUnknownRevision()
+    {
+        QFETCH(FakeHttpServer::Reply, feed);
+        QFETCH(bool, deletion);
+        ServerSyncScene s;
+        const auto known = s.entry(QStringLiteral("known"));
+        s.save();
+        s.sync();
+        const auto lost = entryOfLostAnswer(s, QStringLiteral("lost"));
+        const QUuid lostID = lost->id();
+        if (deletion)
+            s.remove(lost);
+        else
+            lost->setNotes(QStringLiteral("lost, changed"));
+        known->setNotes(QStringLiteral("known, changed"));
+        const auto added = s.entry(QStringLiteral("added"));
+        s.save();
+
+        s.server.scriptNext("v1/sync/changes", feed);
+        const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QVERIFY(s.provider->lastError().has_value());
+        // The broken feed is asked once; what needs no revision from it reached the server.
+        QCOMPARE(s.server.requestsTo("v1/sync/changes").size(), feedRequests + 1);
+        QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
+        QVERIFY(s.server.record("entry", uuidUpper(added->id())).has_value());
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()),
+                 QStringList{QStringLiteral("entry:") + lostID.toString(QUuid::WithoutBraces)});
+        const auto waiting = s.server.record("entry", uuidUpper(lostID));
+        QVERIFY(!waiting->deleted);
+        QCOMPARE(waiting->fields.value("notes").toString(), "lost");
+
+        s.sync();
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+        QCOMPARE(s.server.record("entry", uuidUpper(lostID))->deleted, deletion);
+    }
+
+    void aFailedPushStillShowsWhatThePullBeforeItStored()
+    {
+        ServerSyncScene s;
+        s.remove(entryOfLostAnswer(s, QStringLiteral("lost")));
+        const QUuid remote = QUuid::createUuid();
+        s.server.serverUpsert("entry", ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote));
+        const int reloads = s.host.reloads;
+        s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(500, "{}"));
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == remote)), qint64(1));
+        QCOMPARE(s.host.reloads, reloads + 1);
     }
 };
 

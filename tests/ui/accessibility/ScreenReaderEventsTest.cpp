@@ -13,9 +13,11 @@
 #include "shell/AppWindowSpec.h"
 #include "sync/SyncModel.h"
 #include "theme/CalendarPickerModel.h"
+#include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "ui/editor/EntryEditView.h"
 #include "ui/editor/SmartTimeField.h"
+#include "ui/editor/ThemedDateField.h"
 #include "ui/onboarding/ChoiceCard.h"
 #include "ui/onboarding/StorageStepView.h"
 #include "ui/settings/ScheduleWindowEditor.h"
@@ -190,12 +192,56 @@ private slots:
         QCOMPARE(lastDescriptionOf(recorder, end), std::optional(endField->echoText()));
         QCOMPARE(accessible(end)->text(QAccessible::Description), endField->echoText());
 
+        // Read, the time leaves the field with nothing to add: its placeholder went with the empty text.
         recorder.clear();
         end->selectAll();
         QTest::keyClicks(end, QStringLiteral("10:00"));
-        QCOMPARE(lastDescriptionOf(recorder, end), std::optional(own));
-        QCOMPARE(accessible(end)->text(QAccessible::Description), own);
+        QCOMPARE(lastDescriptionOf(recorder, end), std::optional(QString()));
+        QCOMPARE(accessible(end)->text(QAccessible::Description), QString());
         QVERIFY(!lastDescriptionOf(recorder, start));
+        end->clear();
+        QCOMPARE(accessible(end)->text(QAccessible::Description), own);
+    }
+
+    // A day after today chosen in the date picker needs both times: said at once on the day that has
+    // the focus in the picker, then on the Date field the focus comes back to, until the times are
+    // typed; the Date field then says its day alone again.
+    void anErrorFromTheDatePickerIsSaidWhereTheFocusIs()
+    {
+        EditorScene scene;
+        RecordingEntryEditorHost host;
+        auto *view = new EntryEditView(scene.model(), host, EditTarget::newEntry(), EntryEditView::Presentation::sheet);
+        Window shown(view);
+        ThemedDateField *date = view->dateField();
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_Space);
+        CalendarDayGrid *grid = nullptr;
+        QTRY_VERIFY((grid = date->findChild<CalendarDayGrid *>(QStringLiteral("calendar.grid"))) && grid->hasFocus());
+        const QString needs = localizedText(QStringLiteral("entry.time.future_requires_range"));
+        AccessibleEventRecorder recorder;
+
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(view->model().day(), EditorScene::date(11));
+        CalendarDayCell *cell = grid->cursorCell();
+        QVERIFY(accessible(cell)->text(QAccessible::Description).startsWith(needs));
+        QCOMPARE(lastDescriptionOf(recorder, cell).value_or(QString()).section(QLatin1Char('\n'), 0, 0), needs);
+
+        recorder.clear();
+        QTest::mouseClick(date->findChild<QWidget *>(QStringLiteral("calendar.done")), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), date);
+        const QString day = fullDateFormatter().format(EditorScene::local(11, 12));
+        QCOMPARE(accessible(date)->text(QAccessible::Description), needs + QLatin1Char('\n') + day);
+        QCOMPARE(lastDescriptionOf(recorder, date), std::optional(needs + QLatin1Char('\n') + day));
+
+        recorder.clear();
+        for (const auto &[field, time] : {std::pair("editor.start", "9:00"), std::pair("editor.end", "10:00")}) {
+            auto *edit = view->findChild<QLineEdit *>(QLatin1String(field));
+            edit->setFocus();
+            QTest::keyClicks(edit, QLatin1String(time));
+        }
+        QCOMPARE(accessible(date)->text(QAccessible::Description), day);
+        QCOMPARE(lastDescriptionOf(recorder, date), std::optional(day));
     }
 
     // The toggle action of a storage card chooses it, as Space does, twice in a row: the model

@@ -119,8 +119,9 @@ private slots:
         QApplication::setStyle(new ThemeStyle);
     }
 
-    // The grip's value is the entry's end, in minutes of the day and worded as its clock time; each
-    // step, by key or action, tells it on the focused grip.
+    // The grip's value is the entry's end as a number read like the clock (10.15 for 10:15, where a
+    // reader says "ten point one five"), and worded as its clock time; each step, by key or action,
+    // tells it on the focused grip. Up makes it earlier, as the grip moves up the timeline.
     void aGripStepSaysTheNewEnd()
     {
         ShownWeek s;
@@ -130,19 +131,21 @@ private slots:
         QTRY_VERIFY(grip->hasFocus());
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(grip);
         QVERIFY(node->valueInterface());
-        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 600.0);
-        QCOMPARE(node->valueInterface()->minimumValue().toDouble(), 9 * 60.0 + 15);
-        QCOMPARE(node->valueInterface()->maximumValue().toDouble(), 18 * 60.0);
+        QCOMPARE(node->valueInterface()->currentValue().toString(), QStringLiteral("10"));
+        QCOMPARE(node->valueInterface()->minimumValue().toString(), QStringLiteral("9.15"));
+        QCOMPARE(node->valueInterface()->maximumValue().toString(), QStringLiteral("18"));
+        QCOMPARE(node->valueInterface()->minimumStepSize().toString(), QStringLiteral("0.01"));
         QCOMPARE(node->text(QAccessible::Value), QStringLiteral("10:00"));
         QCOMPARE(node->text(QAccessible::Description), QStringLiteral("10:00"));
 
         AccessibleEventRecorder recorder;
-        const QList<std::tuple<Step, int, QString>> steps{{Step::down, 615, QStringLiteral("10:15")},
-                                                          {Step::down, 630, QStringLiteral("10:30")},
-                                                          {Step::up, 615, QStringLiteral("10:15")},
-                                                          {Step::increase, 630, QStringLiteral("10:30")},
-                                                          {Step::decrease, 615, QStringLiteral("10:15")}};
-        for (const auto &[step, minute, time] : steps) {
+        const QList<std::tuple<Step, int, QString, QString>> steps{
+            {Step::down, 615, QStringLiteral("10.15"), QStringLiteral("10:15")},
+            {Step::down, 630, QStringLiteral("10.3"), QStringLiteral("10:30")},
+            {Step::up, 615, QStringLiteral("10.15"), QStringLiteral("10:15")},
+            {Step::increase, 630, QStringLiteral("10.3"), QStringLiteral("10:30")},
+            {Step::decrease, 615, QStringLiteral("10.15"), QStringLiteral("10:15")}};
+        for (const auto &[step, minute, number, time] : steps) {
             recorder.clear();
             take(grip, step);
             QTRY_VERIFY(!eventsOf(recorder, QAccessible::ValueChanged, grip).isEmpty());
@@ -152,15 +155,27 @@ private slots:
             QVERIFY(grip->hasFocus());
             const auto values = eventsOf(recorder, QAccessible::ValueChanged, grip);
             QCOMPARE(values.size(), 1);
-            QCOMPARE(values[0].text, QString::number(minute));
+            QCOMPARE(values[0].text, number);
             QCOMPARE(values[0].name, localizedText(QStringLiteral("week.timeline.resize")));
             QCOMPARE(values[0].description, time);
-            QCOMPARE(node->valueInterface()->currentValue().toDouble(), double(minute));
+            QCOMPARE(node->valueInterface()->currentValue().toString(), number);
             QCOMPARE(node->text(QAccessible::Value), time);
             const auto descriptions = eventsOf(recorder, QAccessible::DescriptionChanged, grip);
             QCOMPARE(descriptions.size(), 1);
             QCOMPARE(descriptions[0].description, time);
         }
+    }
+
+    // A fitted width reads as whole points, not as 245.60000000000002.
+    void aColumnHandleReadsWholePoints()
+    {
+        QWidget parent;
+        WeekColumnResizeHandle handle(1, {[](double) {}, [] {}, [] {}}, &parent);
+        handle.setWidths(245.60000000000002, 200.4);
+        QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(&handle)->valueInterface();
+        QCOMPARE(value->currentValue().toString(), QStringLiteral("246"));
+        QCOMPARE(value->minimumValue().toString(), QStringLiteral("200"));
+        QCOMPARE(value->maximumValue().toString(), QStringLiteral("480"));
     }
 
     // The handle's value is the column width within the range a handle may set; each step tells the

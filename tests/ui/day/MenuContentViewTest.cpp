@@ -1,11 +1,14 @@
 #include "DayScene.h"
+#include "RecordingBackupService.h"
 #include "RecordingEntryEditorHost.h"
 #include "ShownTexts.h"
 #include "TestRegistry.h"
 #include "core/AppModel.h"
+#include "day/ContentDialogs.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
+#include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
 #include "ui/day/AddEntryButton.h"
 #include "ui/day/ContentBottomBar.h"
@@ -20,11 +23,14 @@
 #include "ui/theme/ThemedMenuButton.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ContentPresentation)
@@ -391,6 +397,64 @@ private slots:
         finish(second);
         QVERIFY(!s.day.model().pending().storeRecovery);
         QVERIFY(!s.view->currentDialog());
+    }
+
+    // With an automatic backup of the profile, the alert offers it, by default; taken, it is
+    // restored and what came back is told.
+    void theRecoveryAlertOffersTheNewestBackup()
+    {
+        ViewScene s;
+        RecordingBackupService backups;
+        QTemporaryDir folder;
+        const QString newest = folder.filePath(QStringLiteral("Tickwell Backup 2026-03-09 174500 v8.json.gz"));
+        QFile file(newest);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{}") == 2);
+        file.close();
+        backups.newestBackup = newest;
+        backups.summary = {0, 3, 1};
+        AppModelServices services = s.day.model().services();
+        services.backups = &backups;
+        s.day.model().setServices(services);
+        s.show();
+        s.setPending([](AppModel::PendingState &p) { p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("x")}; });
+
+        QMessageBox *alert = s.messageBox();
+        QVERIFY(alert);
+        QVERIFY(shownTexts(*alert).contains(storeRecoveryText(QStringLiteral("x"), QFileInfo(newest).lastModified())));
+        QPushButton *restore = alert->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup"));
+        QVERIFY(restore);
+        QCOMPARE(alert->defaultButton(), restore);
+        restore->click();
+        QTRY_COMPARE(s.view->currentDialogKind(), ContentDialog::notice);
+        QCOMPARE(backups.restoredBytes, QList<QByteArray>{"{}"});
+        QVERIFY(!s.day.model().pending().storeRecovery);
+        QVERIFY(shownTexts(*s.messageBox()).contains(ManualBackupFlow::summaryText(backups.summary)));
+        finish(s.messageBox());
+        QVERIFY(!s.day.model().pending().notice);
+    }
+
+    // A day without entries is a Tab stop whose Menu key opens the day's actions, time off among
+    // them, as a week column's header does.
+    void anEmptyDayOpensItsActionsFromTheKeyboard()
+    {
+        ViewScene s;
+        s.day.prefs().setGoalMode(GoalMode::daily);
+        MenuContentView &view = s.show();
+        QWidget *empty = visibleNamed(&view, QStringLiteral("emptyDay"));
+        QVERIFY(empty);
+        view.bottomBar()->moreButton()->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press < 30 && QApplication::focusWidget() != empty; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), empty);
+        for (int opening = 0; opening < 2; ++opening) {
+            QTest::keyClick(empty, Qt::Key_Menu);
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *timeOff = action(menu, localizedText(QStringLiteral("day_off.action.add")));
+            QVERIFY(timeOff && timeOff->menu() && !timeOff->menu()->actions().isEmpty());
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
     }
 
     void theEditorComesFirstAndALaterAlertWaits()

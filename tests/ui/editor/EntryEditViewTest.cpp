@@ -392,13 +392,18 @@ private slots:
         QCOMPARE(view->model().notesHeight(), 64.0);
         QCOMPARE(EditorViewScene::find(view.get(), "editor.notes")->parentWidget()->height(), 64);
 
-        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(handle)->actionInterface();
+        // A slider for assistive tools (a grip has no role on the Linux bridge), the height its value.
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(handle);
+        QCOMPARE(node->role(), QAccessible::Slider);
+        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 64.0);
+        QAccessibleActionInterface *actions = node->actionInterface();
         QVERIFY(actions);
         actions->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(view->model().notesHeight(), 64.0);
         for (int step = 0; step < 5; ++step)
             actions->doAction(QAccessibleActionInterface::increaseAction());
         QCOMPARE(view->model().notesHeight(), 160.0);
+        QCOMPARE(node->valueInterface()->currentValue().toDouble(), 160.0);
         actions->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(view->model().notesHeight(), 136.0);
     }
@@ -651,10 +656,12 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Escape);
         QTRY_VERIFY(!field->isPickerShown());
         QVERIFY(window->isVisible());
-        // Screen readers hear the label and the day it holds.
+        // Screen readers hear the label and the day it holds, after what the day asks for: a past
+        // day needs both times.
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
         QCOMPARE(accessible->text(QAccessible::Name), localizedText(QStringLiteral("entry.field.date")));
-        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Mon, Mar 9, 2026"));
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 localizedText(QStringLiteral("entry.time.past_requires_range")) + QStringLiteral("\nMon, Mar 9, 2026"));
         window->close();
     }
 

@@ -275,7 +275,7 @@ private slots:
         goal->stepper()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(goal->stepper(), Qt::Key_Up);
         QCOMPARE(s.prefs().weeklyGoalHours(), 38.5);
-        QCOMPARE(goal->stepper()->valueText(), QStringLiteral("38:30"));
+        QCOMPARE(goal->stepper()->value().text, QStringLiteral("38:30"));
 
         s.goTo(OnboardingStep::appearance);
         auto *appearance = qobject_cast<AppearanceStepView *>(view.currentPage());

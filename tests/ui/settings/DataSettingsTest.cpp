@@ -7,6 +7,7 @@
 #include "settings/BackupFileChooser.h"
 #include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
+#include "text/UuidText.h"
 #include "ui/settings/DataSettings.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedPicker.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +83,20 @@ private slots:
         QVERIFY(s.find(QStringLiteral("settings.data.backUpNow"))->isVisible());
     }
 
+    // The failure line follows the run that failed: it names that run's profiles, not those of the
+    // tab's opening.
+    void theFailureLineNamesTheProfileThatFailed()
+    {
+        Scene s;
+        auto *failure = s.find<QLabel>(QStringLiteral("settings.data.failure.text"));
+        QVERIFY(failure && !failure->isVisible());
+        const StoreProfile &active = s.app.model.store().registry().activeProfile();
+        s.app.prefs.setLastAutomaticBackupFailedProfileIDs({uuidUpper(active.id)});
+        s.app.prefs.setLastAutomaticBackupFailedAt(now);
+        QVERIFY(failure->isVisible());
+        QVERIFY2(failure->text().contains(QLocale().quoteString(active.name)), qPrintable(failure->text()));
+    }
+
     void backUpNowRunsAtOnce()
     {
         Scene s;
@@ -143,8 +160,7 @@ private slots:
         QTRY_VERIFY(s.tab->openAlert()
                     && s.tab->openAlert()->objectName() == QStringLiteral("settings.data.summaryAlert"));
         QCOMPARE(s.backups.restoredBytes, QList<QByteArray>{"{}"});
-        QCOMPARE(s.tab->openAlert()->informativeText(),
-                 localizedText(QStringLiteral("settings.data.restore.summary.one_many"), {"1", "3"}));
+        QCOMPARE(s.tab->openAlert()->informativeText(), ManualBackupFlow::summaryText(s.backups.summary));
     }
 
     void theTimerRunsOnlyWhileShown()

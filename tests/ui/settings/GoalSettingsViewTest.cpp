@@ -1,3 +1,4 @@
+#include "AccessibilityAudit.h"
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "RecordingSettingsServices.h"
@@ -14,7 +15,9 @@
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -90,9 +93,58 @@ private slots:
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:01"));
         QTest::keyClick(stepper, Qt::Key_Up);
         QCOMPARE(s.view->hoursRow()->valueText(), QStringLiteral("38:16"));
-        QCOMPARE(stepper->valueText(), QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().text, QStringLiteral("38:16"));
+        QCOMPARE(stepper->value().current, 38.16);
         QTest::keyClick(stepper, Qt::Key_Down);
         QCOMPARE(s.prefs.weeklyGoalHours(), 38.0 + 1.0 / 60);
+    }
+
+    // The hours can be typed: Return takes them; a text that is no goal stays, with the reason under
+    // the row, until it is mended.
+    void theHoursCanBeTyped()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        QLineEdit *field = s.view->hoursRow()->valueField();
+        QVERIFY(field);
+        QCOMPARE(field->objectName(), QStringLiteral("pref.weeklyGoalHours.value"));
+        QCOMPARE(field->text(), QStringLiteral("38:00"));
+        const auto type = [field](const QString &text) {
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        type(QStringLiteral("32,5"));
+        QCOMPARE(s.prefs.weeklyGoalHours(), 32.5);
+        QCOMPARE(field->text(), QStringLiteral("32:30"));
+        QVERIFY(s.view->hoursRow()->refusal().isEmpty());
+
+        type(QStringLiteral("90"));
+        QCOMPARE(s.prefs.weeklyGoalHours(), 32.5);
+        QCOMPARE(field->text(), QStringLiteral("90"));
+        QCOMPARE(s.view->hoursRow()->refusal(), localizedText(QStringLiteral("settings.goal.hours_invalid")));
+
+        type(QStringLiteral("32"));
+        QCOMPARE(s.prefs.weeklyGoalHours(), 32.0);
+        QCOMPARE(field->text(), QStringLiteral("32:00"));
+        QVERIFY(s.view->hoursRow()->refusal().isEmpty());
+        // Tab goes on to the arrows, which step from the typed goal.
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.view->hoursRow()->stepper());
+        QTest::keyClick(s.view->hoursRow()->stepper(), Qt::Key_Up);
+        QCOMPARE(field->text(), QStringLiteral("32:15"));
+    }
+
+    // Every control is named, and each one that steps a value has that value as a number too: the
+    // hours, the days, the usual start and the break allowance.
+    void screenReadersReadEveryControl()
+    {
+        Scene s;
+        s.prefs.setGoalMode(GoalMode::weekly);
+        QApplication::processEvents();
+        const QStringList findings = AccessibilityAudit::findings(s.view.get());
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
     }
 
     void theModeShowsItsRowsAndKeepsTheValues()

@@ -88,9 +88,15 @@ private slots:
         ThemingScene scene;
         auto *slider = scene.control<QSlider>(QStringLiteral("pref.textScale"));
         auto *value = scene.control<QLabel>(QStringLiteral("settings.theming.textSizeValue"));
-        QCOMPARE(slider->minimum(), 17);
-        QCOMPARE(slider->maximum(), 27);
+        // The slider's number is the label's: screen readers read it.
+        QCOMPARE(slider->minimum(), 85);
+        QCOMPARE(slider->maximum(), 135);
+        QCOMPARE(slider->value(), 100);
         slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(scene.prefs().textScale(), 1.05);
+        QCOMPARE(slider->value(), 105);
+        QCOMPARE(value->text(), QStringLiteral("105%"));
         QTest::keyClick(slider, Qt::Key_Home);
         QCOMPARE(scene.prefs().textScale(), 0.85);
         QCOMPARE(value->text(), QStringLiteral("85%"));

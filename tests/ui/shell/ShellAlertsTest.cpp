@@ -49,6 +49,21 @@ private slots:
         }));
     }
 
+    // Shown as it opens: the application's icon beside the name, and room in a window manager's title
+    // bar for "About Tickwell" beside the bar's buttons (Qt alone leaves the title 50 px).
+    void aboutShowsTheIconAndRoomForItsTitle()
+    {
+        const auto about = ShellAlerts::makeAbout(nullptr);
+        about->show();
+        QVERIFY(!about->iconPixmap().isNull());
+        QVERIFY(about->height() >= about->iconPixmap().deviceIndependentSize().height());
+        constexpr int titleBarButtons = 150;
+        const int title =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(about->windowTitle());
+        QVERIFY2(about->width() >= title + titleBarButtons,
+                 qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(about->width()).arg(title)));
+    }
+
     void aboutOpensOnceAndEscapeClosesIt()
     {
         ShellAlerts::showAbout(nullptr);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -252,7 +253,12 @@ private slots:
         s.windows.open(AppWindow::main);
         auto *bar = s.windows.existingWindow(AppWindow::main)->findChild<QMenuBar *>();
         QVERIFY(bar);
-        auto hasDebugMenu = [bar] { return bar->findChild<QMenu *>(QStringLiteral("debugMenu")) != nullptr; };
+        auto hasDebugMenu = [bar] {
+            const QList<QAction *> titles = bar->actions();
+            return std::any_of(titles.begin(), titles.end(), [](QAction *title) {
+                return title->menu() && title->menu()->objectName() == QLatin1String("debugMenu");
+            });
+        };
         QVERIFY(!hasDebugMenu());
         s.fixture.prefs.setDebugModeEnabled(true);
         QTRY_VERIFY(hasDebugMenu());

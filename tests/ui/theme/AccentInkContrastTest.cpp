@@ -4,10 +4,13 @@
 #include "SyncSettingsScene.h"
 #include "TestRegistry.h"
 #include "prefs/ThemeAccent.h"
+#include "settings/SettingsTabList.h"
 #include "sync/SyncInitialImport.h"
 #include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/day/ContentColors.h"
+#include "ui/day/DayListView.h"
+#include "ui/editor/EntryRowView.h"
 #include "ui/editor/IdleQuestionDialog.h"
 #include "ui/editor/LiveDurationText.h"
 #include "ui/onboarding/OnboardingPainting.h"
@@ -18,6 +21,7 @@
 #include "ui/settings/ProfileRowView.h"
 #include "ui/settings/ProfileSettings.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/GlassTabBar.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -56,24 +60,24 @@ Theme rowTheme()
     return theme;
 }
 
-// The contrast of an ink with the scheme's background, as the readable accent measures it.
-double contrastOnScheme(const QColor &ink, ColorScheme scheme)
-{
-    const auto components = colorRGBComponents(ink);
-    return contrastRatio(relativeLuminance(*components), scheme == ColorScheme::dark ? 0.025 : 1.0);
-}
+// An ink and the surface it is drawn on.
+struct Sample {
+    QColor ink;
+    QColor ground;
+};
 
-// The colour a text or symbol is drawn in within `area` of the widget (all of it when empty): of
-// the pixels farthest from the area's most common one (its background), the most common. Drawn
-// three times as large, so that strokes have pixels they cover fully.
-QColor inkOf(QWidget *widget, const QRectF &area = {})
+// The ink and its surface within `area` of the widget (all of it when empty), as its window shows
+// them: the surface is the area's most common pixel; the ink, of the pixels farthest from it, the
+// most common. Drawn three times as large, so that strokes have pixels they cover fully.
+Sample sampleOf(QWidget *widget, const QRectF &area = {})
 {
     constexpr int scale = 3;
-    QImage image(widget->size() * scale, QImage::Format_ARGB32);
+    QWidget *window = widget->window();
+    QImage image(window->size() * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QRectF source = area.isEmpty() ? QRectF(widget->rect()) : area;
+    window->render(&image);
+    const QRectF local = area.isEmpty() ? QRectF(widget->rect()) : area;
+    const QRectF source(QPointF(widget->mapTo(window, QPoint())) + local.topLeft(), local.size());
     const QRect pixels =
         QRectF(source.topLeft() * scale, source.size() * scale).toAlignedRect().intersected(image.rect());
     QHash<QRgb, int> counts;
@@ -81,19 +85,17 @@ QColor inkOf(QWidget *widget, const QRectF &area = {})
         for (int x = pixels.left(); x <= pixels.right(); ++x)
             ++counts[image.pixel(x, y)];
     }
-    QRgb background = 0;
+    QRgb ground = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.value() > most) {
             most = it.value();
-            background = it.key();
+            ground = it.key();
         }
     }
-    // Compared as painted over one another: a transparent pixel's colour counts for nothing.
-    const auto distance = [ground = qPremultiply(background)](QRgb pixel) {
-        const QRgb painted = qPremultiply(pixel);
-        const int channels[] = {qRed(painted) - qRed(ground), qGreen(painted) - qGreen(ground),
-                                qBlue(painted) - qBlue(ground), qAlpha(painted) - qAlpha(ground)};
+    const auto distance = [ground](QRgb pixel) {
+        const int channels[] = {qRed(pixel) - qRed(ground), qGreen(pixel) - qGreen(ground),
+                                qBlue(pixel) - qBlue(ground)};
         int sum = 0;
         for (const int channel : channels)
             sum += channel * channel;
@@ -103,7 +105,7 @@ QColor inkOf(QWidget *widget, const QRectF &area = {})
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         farthest = std::max(farthest, distance(it.key()));
     // Of the pixels about that far, the most common: scaled icons may stray a step from their tint.
-    QRgb ink = background;
+    QRgb ink = ground;
     int inkCount = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (distance(it.key()) >= farthest * 0.8 && it.value() > inkCount) {
@@ -111,34 +113,43 @@ QColor inkOf(QWidget *widget, const QRectF &area = {})
             inkCount = it.value();
         }
     }
-    return QColor::fromRgba(ink);
+    return {QColor::fromRgb(ink), QColor::fromRgb(ground)};
 }
 
-// The theme's colour that a drawn ink is, up to the rounding of its channels to 8 bits; else the ink.
+// The theme's colour that a drawn ink is, up to the few steps a tinted, scaled symbol strays from
+// its tint; else the ink.
 QColor drawnFrom(const QColor &ink, const Theme &theme)
 {
+    constexpr int steps = 8;
     const QColor candidates[] = {theme.accent, SemanticColors::of(theme.scheme()).primary};
     for (const QColor &candidate : candidates) {
         const QColor rounded = candidate.toRgb();
-        if (std::abs(rounded.red() - ink.red()) <= 1 && std::abs(rounded.green() - ink.green()) <= 1
-            && std::abs(rounded.blue() - ink.blue()) <= 1)
+        if (std::abs(rounded.red() - ink.red()) <= steps && std::abs(rounded.green() - ink.green()) <= steps
+            && std::abs(rounded.blue() - ink.blue()) <= steps)
             return candidate;
     }
     return ink;
 }
 
-// Why the ink does not read on the theme's scheme (a contrast below 3); empty when it reads.
-QString contrastProblem(const QColor &ink, const Theme &theme, const char *what)
+double luminance(const QColor &color)
 {
-    const double ratio = contrastOnScheme(drawnFrom(ink, theme), theme.scheme());
-    if (ratio >= 3.0)
-        return {};
-    return QStringLiteral("%1 in %2: contrast %3").arg(QLatin1String(what), ink.name()).arg(ratio);
+    return relativeLuminance(*colorRGBComponents(color));
 }
 
-#define VERIFY_READABLE(ink, theme, what) \
+// Why the ink does not read on its surface (a contrast below 3); empty when it reads.
+QString contrastProblem(const Sample &sample, const Theme &theme, const char *what)
+{
+    const double ratio = contrastRatio(luminance(drawnFrom(sample.ink, theme)), luminance(sample.ground));
+    if (ratio >= 3.0)
+        return {};
+    return QStringLiteral("%1 in %2 on %3: contrast %4")
+        .arg(QLatin1String(what), sample.ink.name(), sample.ground.name())
+        .arg(ratio);
+}
+
+#define VERIFY_READABLE(sample, theme, what) \
     do { \
-        const QString problem = contrastProblem(ink, theme, what); \
+        const QString problem = contrastProblem(sample, theme, what); \
         QVERIFY2(problem.isEmpty(), qPrintable(problem)); \
     } while (false)
 
@@ -152,10 +163,19 @@ void showUnder(QWidget &root, QWidget *content, const Theme &theme)
     QVERIFY(QTest::qWaitForWindowExposed(&root));
 }
 
+// The entry's row in the day's list, shown under a themed root.
+EntryRowView *shownRow(QWidget &root, DayScene &scene, const QUuid &entry, const Theme &theme)
+{
+    root.resize(380, 300);
+    auto *list = new DayListView(scene.model(), DayListView::Presentation::mainWindow);
+    showUnder(root, list, theme);
+    return list->entryRow(entry);
+}
+
 } // namespace
 
-// Wherever the accent is text or a symbol on a window, row or field, it reads: its contrast with
-// the scheme's background is at least 3 for every accent and appearance.
+// Wherever the accent is text or a symbol, it reads: its contrast with the surface it is drawn on
+// (the window, a card, the glass, the running row) is at least 3 for every accent and appearance.
 class AccentInkContrastTest : public QObject
 {
     Q_OBJECT
@@ -168,9 +188,42 @@ private slots:
         DayScene scene;
         const auto running = scene.running(DayScene::at(9));
         QWidget root;
-        auto *duration = new LiveDurationText(scene.model(), running, false);
-        showUnder(root, duration, theme);
-        VERIFY_READABLE(inkOf(duration), theme, "running duration");
+        EntryRowView *row = shownRow(root, scene, running->id(), theme);
+        QVERIFY(row);
+        auto *duration = row->findChild<LiveDurationText *>();
+        QVERIFY(duration);
+        VERIFY_READABLE(sampleOf(duration), theme, "running duration");
+    }
+
+    void restartSymbol_data() { addThemeRows(); }
+    void restartSymbol()
+    {
+        const Theme theme = rowTheme();
+        DayScene scene;
+        scene.prefs().setShowRelogButton(true);
+        const auto entry = scene.entry(DayScene::at(9), 3600);
+        QWidget root;
+        EntryRowView *row = shownRow(root, scene, entry->id(), theme);
+        QVERIFY(row);
+        auto *restart = row->findChild<QWidget *>(QStringLiteral("entry.relog"));
+        QVERIFY(restart);
+        VERIFY_READABLE(sampleOf(restart), theme, "restart symbol");
+    }
+
+    void selectedSettingsTab_data() { addThemeRows(); }
+    void selectedSettingsTab()
+    {
+        const Theme theme = rowTheme();
+        QWidget root;
+        root.resize(480, 120);
+        auto *bar = new GlassTabBar;
+        QList<GlassTabBarItem> tabs;
+        for (const SettingsTab tab : {SettingsTab::general, SettingsTab::appearance, SettingsTab::data})
+            tabs.append({SettingsTabList::title(tab), SettingsTabList::title(tab), SettingsTabList::symbol(tab)});
+        bar->setTabs(tabs);
+        bar->setSelection(tabs.at(1).id);
+        showUnder(root, bar, theme);
+        VERIFY_READABLE(sampleOf(bar, bar->indicatorRect()), theme, "selected tab");
     }
 
     void awayQuestionSymbols_data() { addThemeRows(); }
@@ -186,7 +239,7 @@ private slots:
             auto *choice = dialog.findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY(choice);
             // The symbol's column at the choice's leading edge: 10 of inset and 22 of symbol.
-            VERIFY_READABLE(inkOf(choice, QRectF(0, 0, 33, choice->height())), theme, name);
+            VERIFY_READABLE(sampleOf(choice, QRectF(0, 0, 33, choice->height())), theme, name);
         }
     }
 
@@ -198,7 +251,7 @@ private slots:
         auto *row = new AddFieldRow(QStringLiteral("New profile"));
         showUnder(root, row, theme);
         row->setText(QStringLiteral("Side"));
-        VERIFY_READABLE(inkOf(row->findChild<SymbolView *>()), theme, "add row plus");
+        VERIFY_READABLE(sampleOf(row->findChild<SymbolView *>()), theme, "add row plus");
     }
 
     void syncingSymbol_data() { addThemeRows(); }
@@ -207,7 +260,8 @@ private slots:
         const Theme theme = rowTheme();
         QWidget root;
         applyThemeRoot(&root, theme);
-        VERIFY_READABLE(ContentColors::syncSymbol(&root, SyncSymbolStyle::accent), theme, "syncing symbol");
+        VERIFY_READABLE((Sample{ContentColors::syncSymbol(&root, SyncSymbolStyle::accent), theme.windowBackground()}),
+                        theme, "syncing symbol");
     }
 
     void initialImportSymbol_data() { addThemeRows(); }
@@ -220,7 +274,7 @@ private slots:
         scene.harvest->report();
         InitialImportSheet sheet(*scene.sync);
         showUnder(sheet, nullptr, theme);
-        VERIFY_READABLE(inkOf(sheet.findChild<SymbolView *>()), theme, "import phase symbol");
+        VERIFY_READABLE(sampleOf(sheet.findChild<SymbolView *>()), theme, "import phase symbol");
     }
 
     void profileMarkAndSwitch_data() { addThemeRows(); }
@@ -233,8 +287,8 @@ private slots:
         QWidget root;
         auto *tab = new ProfileSettings(app.model);
         showUnder(root, tab, theme);
-        VERIFY_READABLE(inkOf(tab->rowViews().at(0)->findChild<SymbolView *>()), theme, "active profile mark");
-        VERIFY_READABLE(inkOf(tab->rowViews().at(1)->switchButton()), theme, "switch button");
+        VERIFY_READABLE(sampleOf(tab->rowViews().at(0)->findChild<SymbolView *>()), theme, "active profile mark");
+        VERIFY_READABLE(sampleOf(tab->rowViews().at(1)->switchButton()), theme, "switch button");
     }
 
     void harvestTokenLink_data() { addThemeRows(); }
@@ -249,7 +303,7 @@ private slots:
         auto *link = view->findChild<ThemedButton *>(QStringLiteral("harvest.createToken"));
         QVERIFY(link);
         link->resize(link->sizeHint());
-        VERIFY_READABLE(inkOf(link), theme, "create token link");
+        VERIFY_READABLE(sampleOf(link), theme, "create token link");
     }
 
     void quickEntryHelpSymbols_data() { addThemeRows(); }
@@ -261,10 +315,15 @@ private slots:
         QWidget root;
         auto *help = new QuickEntryHelpView(app.prefs);
         showUnder(root, help, theme);
-        const auto symbols = help->findChildren<QWidget *>(QStringLiteral("quickEntryHelp.symbol"));
-        QVERIFY(!symbols.isEmpty());
-        for (QWidget *symbol : symbols)
-            VERIFY_READABLE(inkOf(symbol), theme, "help symbol");
+        int measured = 0;
+        for (QWidget *symbol : help->findChildren<QWidget *>(QStringLiteral("quickEntryHelp.symbol"))) {
+            // The ones the page shows whole; the others are scrolled out of it.
+            if (symbol->visibleRegion() != QRegion(symbol->rect()))
+                continue;
+            VERIFY_READABLE(sampleOf(symbol), theme, "help symbol");
+            ++measured;
+        }
+        QVERIFY(measured > 0);
     }
 
     void onboardingQuickEntryPreview_data() { addThemeRows(); }
@@ -279,9 +338,10 @@ private slots:
         // The search line, 39 high, starts with the symbol 12 in; the list, 9 in, with its heading.
         const double symbol = QFontMetricsF(OnboardingPainting::fontOfSize(theme, 11, FontWeight::medium)).height();
         const double heading = QFontMetricsF(OnboardingPainting::fontOfSize(theme, 8, FontWeight::bold)).height();
-        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 12, panel.top() + 1, symbol, 38)), theme, "search symbol");
-        VERIFY_READABLE(inkOf(preview, QRectF(panel.left() + 9, panel.top() + 49, panel.width() - 18, heading)), theme,
-                        "suggestions heading");
+        VERIFY_READABLE(sampleOf(preview, QRectF(panel.left() + 12, panel.top() + 1, symbol, 38)), theme,
+                        "search symbol");
+        VERIFY_READABLE(sampleOf(preview, QRectF(panel.left() + 9, panel.top() + 49, panel.width() - 18, heading)),
+                        theme, "suggestions heading");
     }
 
     void weekStripSelectedTotal_data() { addThemeRows(); }
@@ -290,7 +350,7 @@ private slots:
         const Theme theme = rowTheme();
         const QColor total =
             WeekStripColors::resolve(WeekStripColors::of(false, true, false).total, theme, theme.scheme());
-        VERIFY_READABLE(total, theme, "selected day's total");
+        VERIFY_READABLE((Sample{total, theme.windowBackground()}), theme, "selected day's total");
     }
 };
 

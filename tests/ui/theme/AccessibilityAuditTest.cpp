@@ -212,7 +212,8 @@ private slots:
         QTest::addColumn<bool>("passes");
         QTest::newRow("no value") << QString() << false << false;
         QTest::newRow("a value interface") << QString() << true << true;
-        QTest::newRow("a worded value in the description") << QStringLiteral("10:15") << false << true;
+        QTest::newRow("a worded value in the description only") << QStringLiteral("10:15") << false << false;
+        QTest::newRow("a worded value and a value interface") << QStringLiteral("10:15") << true << true;
     }
     void whatStepsChangeIsThere()
     {
@@ -233,7 +234,7 @@ private slots:
         } else {
             QCOMPARE(findings.size(), 1);
             QVERIFY2(findings[0].contains(QStringLiteral("Described#grip")), qPrintable(findings[0]));
-            QVERIFY2(findings[0].contains(QStringLiteral("has no value")), qPrintable(findings[0]));
+            QVERIFY2(findings[0].contains(QStringLiteral("has no value interface")), qPrintable(findings[0]));
         }
     }
 

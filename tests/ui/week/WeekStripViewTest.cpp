@@ -1,8 +1,10 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
+#include "FocusRingPixels.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/LocalizedText.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/week/WeekStripDayButton.h"
@@ -12,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Theme)
 
 namespace {
 
@@ -169,6 +173,38 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
             QCOMPARE(QApplication::focusWidget(), w.day(day));
             QVERIFY(FocusRing::isShown(*w.day(day)));
+        }
+    }
+
+    // A dark accent's ring would vanish on the dark window: the strip rings in the readable accent.
+    void focusRingsUseTheReadableAccent_data()
+    {
+        QTest::addColumn<Theme>("theme");
+        for (const auto &[name, theme] : FocusRingPixels::themesWhereTheAccentFallsBack())
+            QTest::newRow(name.constData()) << theme;
+    }
+    void focusRingsUseTheReadableAccent()
+    {
+        QFETCH(Theme, theme);
+        StripWindow w;
+        // On the window: on an accent strip the rings are in the on-accent colour.
+        w.f.prefs.setAccentHeader(false);
+        applyThemeRoot(&w.window, theme);
+        const QColor readable = theme.readableAccent(theme.scheme());
+        QWidget *const controls[] = {w.day(10), w.find<WeekStripWeekButton>(QStringLiteral("week.previousWeek"))};
+        for (QWidget *control : controls) {
+            control->setFocus(Qt::OtherFocusReason);
+            KeyboardFocusVisibility::shared().setVisible(false);
+            const QImage plain = FocusRingPixels::grab(*control);
+            KeyboardFocusVisibility::shared().setVisible(true);
+            const QImage ringed = FocusRingPixels::grab(*control);
+            KeyboardFocusVisibility::shared().setVisible(false);
+            const auto [under, seen] = FocusRingPixels::mostChanged(plain, ringed);
+            QVERIFY2(FocusRingPixels::distance(seen, FocusRingPixels::ringOver(under, readable)) <= 3,
+                     qPrintable(QStringLiteral("%1: ring %2, readable ring %3, plain accent ring %4")
+                                    .arg(control->objectName(), seen.name(),
+                                         FocusRingPixels::ringOver(under, readable).name(),
+                                         FocusRingPixels::ringOver(under, theme.accent).name())));
         }
     }
 

@@ -1,6 +1,5 @@
+#include "FocusRingPixels.h"
 #include "TestRegistry.h"
-#include "prefs/ThemeAccent.h"
-#include "ui/theme/FocusRing.h"
 #include "ui/week/WeekTimelinePainter.h"
 
 #include <QImage>
@@ -31,20 +30,6 @@ QImage painted(Shape shape, const Theme &theme, bool focused)
     return image;
 }
 
-// What a focus ring of `ring` over `under` leaves on a pixel it covers whole.
-QColor ringOver(const QColor &under, const QColor &ring)
-{
-    const auto mix = [](int a, int b) {
-        return int(std::lround(a * (1 - FocusRing::opacity) + b * FocusRing::opacity));
-    };
-    return QColor(mix(under.red(), ring.red()), mix(under.green(), ring.green()), mix(under.blue(), ring.blue()));
-}
-
-int distance(const QColor &a, const QColor &b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
@@ -60,17 +45,9 @@ private slots:
     {
         QTest::addColumn<Shape>("shape");
         QTest::addColumn<Theme>("theme");
-        // Only where the readable accent differs from the accent does the row tell them apart.
-        for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
-            for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases) {
-                Theme theme = Theme::defaultTheme();
-                theme.appearance = appearance;
-                theme.accent = color(accent);
-                if (theme.readableAccent(theme.scheme()) == theme.accent)
-                    continue;
-                QTest::addRow("entry, %s %s", appearanceName, accentName) << Shape::entry << theme;
-                QTest::addRow("placeholder, %s %s", appearanceName, accentName) << Shape::placeholder << theme;
-            }
+        for (const auto &[name, theme] : FocusRingPixels::themesWhereTheAccentFallsBack()) {
+            QTest::addRow("entry, %s", name.constData()) << Shape::entry << theme;
+            QTest::addRow("placeholder, %s", name.constData()) << Shape::placeholder << theme;
         }
     }
 
@@ -84,10 +61,11 @@ private slots:
         const QPoint edge(int(shapeRect.left()), int(shapeRect.center().y()));
         const QColor under = plain.pixelColor(edge);
         const QColor seen = focused.pixelColor(edge);
-        const QColor readable = ringOver(under, theme.readableAccent(theme.scheme()));
-        QVERIFY2(distance(seen, readable) <= 3,
+        const QColor readable = FocusRingPixels::ringOver(under, theme.readableAccent(theme.scheme()));
+        const QColor accent = FocusRingPixels::ringOver(under, theme.accent);
+        QVERIFY2(FocusRingPixels::distance(seen, readable) <= 3,
                  qPrintable(QStringLiteral("%1, readable ring %2, plain accent ring %3")
-                                .arg(seen.name(), readable.name(), ringOver(under, theme.accent).name())));
+                                .arg(seen.name(), readable.name(), accent.name())));
     }
 };
 

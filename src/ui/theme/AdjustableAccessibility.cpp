@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -75,6 +76,12 @@ QAccessibleInterface *adjustableFactory(const QString &, QObject *object)
 }
 
 } // namespace
+
+double clockNumber(double minutes)
+{
+    const qint64 whole = std::llround(minutes);
+    return double(whole / 60) + double(whole % 60) / 100;
+}
 
 void makeAdjustable(QWidget *widget, Adjustable adjustable)
 {

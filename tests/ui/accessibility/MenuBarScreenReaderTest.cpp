@@ -1,0 +1,172 @@
+#include "AppModelFixture.h"
+#include "FakeAccessibilityBus.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "ui/shell/AppMenus.h"
+#include "ui/shell/HostedWindow.h"
+#include "ui/shell/WindowManager.h"
+#include "ui/theme/ThemeManager.h"
+#include "ui/theme/ThemeStyle.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+// A change the menus follow.
+enum class Change { startTimer, weekView, monthView, dayView, debugMode, preferQuickEntry };
+
+struct Scene {
+    Scene()
+    {
+        windows.setContentFactory(AppWindow::main, [](AppModel &, QWidget *host) { return new QWidget(host); });
+        windows.open(AppWindow::main);
+    }
+
+    HostedWindow *main() const { return windows.existingWindow(AppWindow::main); }
+    QMenuBar *bar() const { return main()->findChild<QMenuBar *>(); }
+
+    void make(Change change)
+    {
+        switch (change) {
+        case Change::startTimer:
+            QVERIFY(fixture.model.startTimer(project, nullptr, std::nullopt).succeeded());
+            break;
+        case Change::weekView:
+            return fixture.prefs.setMainWindowViewMode(MainWindowViewMode::week);
+        case Change::monthView:
+            return fixture.prefs.setMainWindowViewMode(MainWindowViewMode::month);
+        case Change::dayView:
+            return fixture.prefs.setMainWindowViewMode(MainWindowViewMode::day);
+        case Change::debugMode:
+            return fixture.prefs.setDebugModeEnabled(!fixture.prefs.debugModeEnabled());
+        case Change::preferQuickEntry:
+            return fixture.prefs.setAlwaysPreferQuickEntry(!fixture.prefs.alwaysPreferQuickEntry());
+        }
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC)};
+    AppModelFixture fixture;
+    std::shared_ptr<StoredProject> project = fixture.project(QStringLiteral("Design"));
+    ThemeManager themes{fixture.prefs, fixture.model};
+    WindowManager windows{fixture.model, themes};
+    AppMenus menus{fixture.model, windows, {}};
+};
+
+// What stops a screen reader from reaching `node` from the top: an invalid node, or a parent that
+// does not list it among its children, on the way up to the application. Empty when it is reached.
+QString unreachable(QAccessibleInterface *node)
+{
+    for (int depth = 0; node && depth < 20; ++depth) {
+        if (!node->isValid())
+            return QStringLiteral("'%1' is no longer valid").arg(node->text(QAccessible::Name));
+        if (node->role() == QAccessible::Application)
+            return {};
+        QAccessibleInterface *parent = node->parent();
+        if (!parent)
+            return QStringLiteral("'%1' has no parent").arg(node->text(QAccessible::Name));
+        if (parent->indexOfChild(node) < 0)
+            return QStringLiteral("'%1' is not a child of its parent '%2'")
+                .arg(node->text(QAccessible::Name), parent->text(QAccessible::Name));
+        node = parent;
+    }
+    return QStringLiteral("no way up to the application");
+}
+
+// Walks every menu of the bar as a reader arrowing through it does: each menu opens with its rows
+// as the children of its node, each row the focus in turn. One line per row it could not say.
+QStringList unspokenRows(QMenuBar &bar)
+{
+    QStringList out;
+    QAccessibleInterface *barNode = QAccessible::queryAccessibleInterface(&bar);
+    for (QAction *title : bar.actions()) {
+        QMenu *menu = title->menu();
+        if (!menu || !title->isVisible())
+            continue;
+        bar.setActiveAction(title);
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) {
+            out << menu->title() + QStringLiteral(": does not open");
+            continue;
+        }
+        QAccessibleInterface *titleNode = barNode->child(bar.actions().indexOf(title));
+        if (!titleNode || titleNode->text(QAccessible::Name) != menu->title())
+            out << menu->title() + QStringLiteral(": its title is not a child of the menu bar");
+        QAccessibleInterface *menuNode = QAccessible::queryAccessibleInterface(menu);
+        const QList<QAction *> rows = menu->actions();
+        for (int index = 0; index < rows.size(); ++index) {
+            QAction *row = rows[index];
+            if (row->isSeparator() || !row->isVisible())
+                continue;
+            QAccessibleInterface *rowNode = menuNode->child(index);
+            const QString where = menu->title() + QStringLiteral(" > ") + row->text();
+            if (!rowNode) {
+                out << where + QStringLiteral(": no node");
+                continue;
+            }
+            if (rowNode->text(QAccessible::Name).isEmpty())
+                out << where + QStringLiteral(": no name");
+            if (const QString fault = unreachable(rowNode); !fault.isEmpty())
+                out << where + QStringLiteral(": ") + fault;
+        }
+        menu->close();
+        if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }))
+            out << menu->title() + QStringLiteral(": does not close");
+    }
+    return out;
+}
+
+} // namespace
+
+// What screen readers reach of the application's menu bar as the values its menus follow change.
+class MenuBarScreenReaderTest : public QObject
+{
+    Q_OBJECT
+
+    FakeAccessibilityBus m_bus;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bus.switchesTheBridgeOn());
+        QApplication::setStyle(new ThemeStyle);
+    }
+
+    // Every row of every menu stays named and reachable from the window after each change, each
+    // menu opened before the first change so the rows have been read once already.
+    void everyRowStaysReachable_data()
+    {
+        QTest::addColumn<bool>("debugMenu");
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::newRow("a timer starts") << true << QList<Change>{Change::startTimer};
+        QTest::newRow("week, month and day views")
+            << false << QList<Change>{Change::weekView, Change::monthView, Change::dayView};
+        QTest::newRow("debug menu on and off") << false << QList<Change>{Change::debugMode, Change::debugMode};
+        QTest::newRow("tracking rows reordered") << false << QList<Change>{Change::preferQuickEntry};
+    }
+    void everyRowStaysReachable()
+    {
+        QFETCH(bool, debugMenu);
+        QFETCH(QList<Change>, changes);
+        Scene s;
+        s.fixture.prefs.setDebugModeEnabled(debugMenu);
+        QVERIFY(QTest::qWaitForWindowActive(s.main()));
+        QVERIFY(s.bar());
+        QStringList unspoken = unspokenRows(*s.bar());
+        QVERIFY2(unspoken.isEmpty(), qPrintable(unspoken.join(QLatin1Char('\n'))));
+        for (const Change change : changes) {
+            const int menusBefore = int(s.bar()->actions().size());
+            s.make(change);
+            QApplication::processEvents();
+            unspoken = unspokenRows(*s.bar());
+            QVERIFY2(unspoken.isEmpty(), qPrintable(unspoken.join(QLatin1Char('\n'))));
+            if (change != Change::debugMode)
+                QCOMPARE(s.bar()->actions().size(), menusBefore);
+        }
+    }
+};
+
+TICKWELL_TEST(MenuBarScreenReaderTest)
+#include "MenuBarScreenReaderTest.moc"
