@@ -67,7 +67,7 @@ std::unique_ptr<QWidget> menuState(ScreenshotScene &scene, QList<ThemedMenuItem>
     PopupStage *shown = stage.get();
     const Theme theme = scene.theme;
     scene.interact = [=] {
-        QMenu *menu = makeContextMenu(items, theme, presentation, reservesLeadingMark);
+        QMenu *menu = makeContextMenu(items, theme, presentation, shown, reservesLeadingMark);
         popUpMenu(*menu, shown->mapToGlobal(menuOrigin), presentation);
         if (interact)
             interact(*menu);

@@ -22,10 +22,14 @@ AppTray::AppTray(AppModel &model, DesktopServiceFactory &services, AppMenus &men
     };
     panelHooks.quit = m_hooks.quit;
     m_quickEntry = std::make_unique<QuickEntryPanel>(model, services.themes(), services.windows(), panelHooks);
-    m_dayPanel->closeAttachedQuickEntry = [this] {
-        if (m_quickEntry->window() && m_quickEntry->window()->parentWidget() == m_dayPanel.get())
+    const auto attached = [this] {
+        return m_quickEntry->window() && m_quickEntry->window()->parentWidget() == m_dayPanel.get();
+    };
+    m_dayPanel->closeAttachedQuickEntry = [this, attached] {
+        if (attached())
             m_quickEntry->close(false);
     };
+    m_dayPanel->attachedQuickEntryAwaitsFocus = [this, attached] { return attached() && m_quickEntry->awaitsFocus(); };
     AppModelServices bound = model.services();
     bound.quickPanel = m_quickEntry.get();
     model.setServices(bound);

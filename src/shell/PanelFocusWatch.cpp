@@ -4,7 +4,8 @@
 #include <QTimer>
 #include <QWindow>
 
-PanelFocusWatch::PanelFocusWatch(Owns owns, QObject *parent) : QObject(parent), m_owns(std::move(owns))
+PanelFocusWatch::PanelFocusWatch(Owns owns, Owns attachedTo, QObject *parent)
+    : QObject(parent), m_owns(std::move(owns)), m_attachedTo(std::move(attachedTo))
 {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &PanelFocusWatch::followFocus);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &PanelFocusWatch::followApplicationState);
@@ -14,6 +15,7 @@ void PanelFocusWatch::start(bool awaitingFocus)
 {
     m_watching = true;
     m_awaitingFocus = awaitingFocus;
+    m_askedForFocus = false;
 }
 
 void PanelFocusWatch::stop()
@@ -32,8 +34,8 @@ void PanelFocusWatch::followFocus(QWindow *window)
         m_awaitingFocus = false;
         return;
     }
-    if (m_awaitingFocus) {
-        m_awaitingFocus = false;
+    if (m_awaitingFocus && (!m_askedForFocus || (m_attachedTo && m_attachedTo(window)))) {
+        m_askedForFocus = true;
         emit focusWanted();
         return;
     }

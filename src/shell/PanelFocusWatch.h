@@ -9,10 +9,12 @@ class QWindow;
 // window of the application the panel does not own, or to another application. Two kinds of news
 // are not the user's. Before the panel first had the focus, a change is what opened it settling
 // (a tray menu handing the focus back to the window it came from, a window manager's late word):
-// the panel asks for the focus again, once, and a loss of the application's focus waits. And on
-// X11 a keyboard grab, the hot key's own included, makes the application look inactive for a
-// moment until the focus news that follows it arrives: a loss of the application's focus counts
-// only when it still holds once the events already queued have been handled. Main thread only.
+// the panel asks for the focus again, once, or each time the focus goes back to the window it is
+// attached to, and a loss of the application's focus waits until the panel had the focus (a
+// window manager slow to hand it over, a hot key's grab ending). And on X11 a keyboard grab, the
+// hot key's own included, makes the application look inactive for a moment until the focus news
+// that follows it arrives: a loss of the application's focus counts only when it still holds once
+// the events already queued have been handled. Main thread only.
 class PanelFocusWatch : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,8 @@ class PanelFocusWatch : public QObject
 public:
     using Owns = std::function<bool(const QWindow *)>;
 
-    explicit PanelFocusWatch(Owns owns, QObject *parent = nullptr);
+    // `attachedTo` tells the window the panel opened attached to (none: not attached).
+    explicit PanelFocusWatch(Owns owns, Owns attachedTo = {}, QObject *parent = nullptr);
 
     // From a showing until `stop`; `awaitingFocus` while the panel has not had the focus yet.
     void start(bool awaitingFocus);
@@ -41,7 +44,10 @@ private:
     void confirmApplicationLeft();
 
     Owns m_owns;
+    Owns m_attachedTo;
     bool m_watching = false;
     bool m_awaitingFocus = false;
+    // While awaiting the focus, it was asked for again.
+    bool m_askedForFocus = false;
     bool m_confirming = false;
 };

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
 
 // A window manager (openbox) on the test's X display while the object lives: it frames windows
 // with a title bar and borders, and takes part in focus changes as on a desktop.
@@ -30,6 +31,30 @@ public:
     WindowManagerProcess &operator=(const WindowManagerProcess &) = delete;
 
     bool isFraming() const { return m_framing; }
+
+    // Stops the window manager while it lives, as a busy machine keeps it from answering: requests
+    // to map, focus or move windows wait meanwhile.
+    class Pause
+    {
+    public:
+        explicit Pause(const WindowManagerProcess &manager) : m_pid(manager.m_process.processId())
+        {
+            m_paused = m_pid > 0 && ::kill(pid_t(m_pid), SIGSTOP) == 0;
+        }
+        ~Pause()
+        {
+            if (m_paused)
+                ::kill(pid_t(m_pid), SIGCONT);
+        }
+        Pause(const Pause &) = delete;
+        Pause &operator=(const Pause &) = delete;
+
+        bool isPaused() const { return m_paused; }
+
+    private:
+        qint64 m_pid;
+        bool m_paused = false;
+    };
 
 private:
     QProcess m_process;

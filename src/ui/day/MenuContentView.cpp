@@ -29,6 +29,7 @@
 #include "ui/theme/ThemedContextMenu.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
+#include "ui/theme/WindowFrame.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -483,7 +484,7 @@ void MenuContentView::keepOverItsWindow(QDialog &dialog, bool takeFocusNow)
     // dialog took its place over it: the dialog stays centred over its window.
     if (QWindow *handle = owner->windowHandle()) {
         const auto centre = [kept, owner] {
-            kept->move(owner->frameGeometry().center() - (kept->frameGeometry().center() - kept->pos()));
+            kept->move(windowFrame(*owner).center() - (windowFrame(*kept).center() - kept->pos()));
         };
         connect(handle, &QWindow::xChanged, kept, centre);
         connect(handle, &QWindow::yChanged, kept, centre);

@@ -1,6 +1,7 @@
 #include "EntryEditorWindow.h"
 
 #include "ui/theme/ThemeRoot.h"
+#include "ui/theme/WindowFrame.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -112,7 +113,7 @@ void EntryEditorWindow::showEvent(QShowEvent *event)
     m_placed = true;
     adjustSize();
     m_contentHeight = height();
-    const QRect parentFrame = parentWidget()->window()->frameGeometry();
+    const QRect parentFrame = windowFrame(*parentWidget());
     move(parentFrame.center() - QPoint(width() / 2, height() / 2));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
+#include "ui/theme/WindowFrame.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -215,7 +216,7 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     setMinimumSize(0, 0);
     new ScreenFit(*this, preferredSize, [this] {
         if (const QWidget *parent = parentWidget())
-            return parent->window()->frameGeometry().center();
+            return windowFrame(*parent).center();
         return screen() ? screen()->availableGeometry().center() : QPoint();
     });
     attach(session.model());

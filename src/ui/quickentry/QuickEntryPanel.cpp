@@ -54,7 +54,10 @@ QuickEntryPanel::QuickEntryPanel(AppModel &model, ThemeManager &themes, ShellWin
       m_themes(themes),
       m_windows(windows),
       m_hooks(std::move(hooks)),
-      m_focus([this](const QWindow *window) { return ownsWindow(window); })
+      m_focus([this](const QWindow *window) { return ownsWindow(window); },
+              [this](const QWindow *window) {
+                  return m_window && m_window->parentWidget() && m_window->parentWidget()->windowHandle() == window;
+              })
 {
     connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] {
         if (m_window)

@@ -59,6 +59,8 @@ public:
 
     // The open panel's window; none when closed.
     QWidget *window() const { return m_window; }
+    // Open and not yet had the focus.
+    bool awaitsFocus() const { return isOpen() && m_focus.isAwaitingFocus(); }
     QuickEntryOverlay *overlay() const;
     // Follows the content's height, keeping the top edge where it is.
     void resizeToContentHeight(double height);

@@ -106,7 +106,7 @@ private:
     {
         const bool keyboard = request.reason() == QContextMenuEvent::Keyboard;
         const auto presentation = keyboard ? ThemedMenuPresentation::keyboard : ThemedMenuPresentation::pointer;
-        QMenu *menu = makeContextMenu(m_items(), themeOf(&m_widget), presentation);
+        QMenu *menu = makeContextMenu(m_items(), themeOf(&m_widget), presentation, &m_widget);
         menu->setLayoutDirection(m_widget.layoutDirection());
         m_open = menu;
         connect(menu, &QMenu::aboutToHide, this, [this] { m_open = nullptr; });
@@ -140,10 +140,11 @@ private:
 } // namespace
 
 QMenu *makeContextMenu(const QList<ThemedMenuItem> &items, const Theme &theme, ThemedMenuPresentation presentation,
-                       bool reservesLeadingMark)
+                       QWidget *opener, bool reservesLeadingMark)
 {
-    QMenu *menu =
-        theme.native ? makeNativeMenu(items, theme) : makeThemedMenu(items, theme, reservesLeadingMark, presentation);
+    QWidget *owner = opener ? opener->window() : nullptr;
+    QMenu *menu = theme.native ? makeNativeMenu(items, theme, owner)
+                               : makeThemedMenu(items, theme, reservesLeadingMark, presentation, owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     return menu;
 }

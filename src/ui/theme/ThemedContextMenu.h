@@ -9,9 +9,11 @@
 #include <optional>
 
 // The menu of the items for the theme: a ThemedMenu, or the plain menu of the native theme.
-// Built for one opening: it deletes itself when it closes.
+// Built for one opening: it deletes itself when it closes. Opened from `opener`, it belongs to the
+// opener's window, as the window's dialogs do: a panel that closes when the focus leaves it keeps
+// the menus it opened.
 QMenu *makeContextMenu(const QList<ThemedMenuItem> &items, const Theme &theme, ThemedMenuPresentation presentation,
-                       bool reservesLeadingMark = false);
+                       QWidget *opener, bool reservesLeadingMark = false);
 
 // Shows the menu with its top left corner at a screen position, or with `atAction` over it.
 // Opened from the keyboard, the checked row, else the first enabled row, starts active. A press

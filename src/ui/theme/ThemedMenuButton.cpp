@@ -26,7 +26,7 @@ void ThemedMenuButton::open(ThemedMenuPresentation presentation)
 {
     if (m_menu || !m_items || !isEnabled())
         return;
-    QMenu *menu = makeContextMenu(m_items(), themeOf(this), presentation);
+    QMenu *menu = makeContextMenu(m_items(), themeOf(this), presentation, this);
     menu->setLayoutDirection(layoutDirection());
     m_menu = menu;
     // Pressed while its menu is open.

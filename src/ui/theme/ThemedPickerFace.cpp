@@ -185,7 +185,7 @@ void ThemedPickerFace::open(ThemedMenuPresentation presentation)
                                                               if (face)
                                                                   emit face->chosen(index);
                                                           }),
-                                      themeOf(this), true, presentation);
+                                      themeOf(this), true, presentation, window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setLayoutDirection(layoutDirection());
     m_menu = menu;

@@ -163,7 +163,9 @@ void DayViewPanel::hidePanel()
 
 void DayViewPanel::hideForFocusLoss()
 {
-    if (!isShown())
+    // Quick entry opening over the panel takes the focus from it: a hot key's grab, or a window
+    // manager slow to hand the focus over, makes the application look inactive meanwhile.
+    if (!isShown() || (attachedQuickEntryAwaitsFocus && attachedQuickEntryAwaitsFocus()))
         return;
     hidePanel();
     m_focusLossHide.start();

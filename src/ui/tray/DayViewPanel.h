@@ -19,11 +19,12 @@ class ThemeManager;
 // bubble whose pointer aims at the icon, placed by `dayViewPanelFrame`. It fades in over 0.16 s
 // with a 4 px slide and out over 0.11 s (no slide when motion is reduced; without a compositor it
 // appears and goes at once), and hides on Escape (unless a dialog it opened is up), when the
-// application deactivates, when another of the application's windows becomes active (not one the
-// panel opened itself; before the panel first had the focus, that is the focus settling after
-// what opened it, and the panel asks for the focus again) and when no screen can hold it. Hiding
-// closes the dialogs it opened. The content comes from the factory the application sets; it is
-// made on showing and released once the fade-out ends, and a new store rebuilds it.
+// application deactivates (not while quick entry attached to it awaits its first focus: that is
+// its opening settling), when another of the application's windows becomes active (not one the
+// panel opened itself, its menus included; before the panel first had the focus, that is the focus
+// settling after what opened it, and the panel asks for the focus again) and when no screen can
+// hold it. Hiding closes the dialogs it opened. The content comes from the factory the application
+// sets; it is made on showing and released once the fade-out ends, and a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
@@ -52,6 +53,8 @@ public:
     bool justHidForFocusLoss() const;
     // Closes quick entry when it is attached to the panel (set by the application).
     std::function<void()> closeAttachedQuickEntry;
+    // Whether quick entry attached to the panel still awaits its first focus (set by the application).
+    std::function<bool()> attachedQuickEntryAwaitsFocus;
 
     const DayViewPanelGeometry &geometryShown() const { return m_geometry; }
     QWidget *content() const { return m_content; }

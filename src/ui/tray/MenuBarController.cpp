@@ -91,8 +91,14 @@ void MenuBarController::scheduleRefresh()
 void MenuBarController::refresh()
 {
     const Theme &theme = m_themes.theme();
-    if (m_model.prefs().menuBarClickAction() != MenuBarClickAction::dayViewPopover && m_dayPanel.hide)
-        m_dayPanel.hide();
+    // The icon no longer toggling the panel closes it; a panel opened from the menu while the icon
+    // does something else stays through the refreshes that follow.
+    const MenuBarClickAction clickAction = m_model.prefs().menuBarClickAction();
+    if (clickAction != m_clickAction) {
+        m_clickAction = clickAction;
+        if (clickAction != MenuBarClickAction::dayViewPopover && m_dayPanel.hide)
+            m_dayPanel.hide();
+    }
     m_ringInputs = RingInputs::current(m_model, theme);
 
     const StoreCaches &caches = m_model.caches();

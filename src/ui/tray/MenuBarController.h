@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefs/MenuBarClickAction.h"
 #include "tray/RingImageCache.h"
 #include "tray/RingInputs.h"
 #include "tray/StatusItemClick.h"
@@ -10,6 +11,7 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppModel;
 class MenuBarPulse;
@@ -78,6 +80,8 @@ private:
     qint64 m_shownImage = 0;
     std::optional<QString> m_shownToolTip;
     bool m_refreshScheduled = false;
+    // The click action the last refresh found.
+    std::optional<MenuBarClickAction> m_clickAction;
     // On X11 the icon tells no position: the pointer at the click stands in for it.
     std::optional<QPoint> m_clickPosition;
 };

@@ -121,6 +121,10 @@ private slots:
         QTRY_COMPARE(scene.panelCalls, QStringList{QStringLiteral("show")});
         QCOMPARE(scene.shownAt, std::optional<QRect>(QRect(900, 0, 22, 22)));
         QCOMPARE(scene.windows.calls, QStringList{QStringLiteral("close 0")});
+        // The icon still opens the main window; the panel stays through the refreshes every change
+        // of the data brings.
+        scene.controller->refresh();
+        QCOMPARE(scene.panelCalls, QStringList{QStringLiteral("show")});
 
         scene.host.geometry.reset();
         scene.host.click(TrayClick::context);

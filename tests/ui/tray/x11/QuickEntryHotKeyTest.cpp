@@ -39,9 +39,10 @@ struct HotKeyScene : TrayTestScene {
         hooks.attachTarget = [this]() -> QWidget * { return f.model.isDayViewPopoverVisible() ? &dayPanel : nullptr; };
         quickEntry = std::make_unique<QuickEntryPanel>(f.model, themes, windows, hooks);
         dayPanel.closeAttachedQuickEntry = [this] {
-            if (quickEntry->window() && quickEntry->window()->parentWidget() == &dayPanel)
+            if (isAttached())
                 quickEntry->close(false);
         };
+        dayPanel.attachedQuickEntryAwaitsFocus = [this] { return isAttached() && quickEntry->awaitsFocus(); };
         AppModelServices bound = f.model.services();
         bound.hotKey = &hotKey;
         bound.quickPanel = quickEntry.get();
@@ -55,6 +56,7 @@ struct HotKeyScene : TrayTestScene {
     ~HotKeyScene() { quickEntry->close(false); }
 
     bool isOpen() const { return quickEntry->isOpen(); }
+    bool isAttached() const { return quickEntry->window() && quickEntry->window()->parentWidget() == &dayPanel; }
     QWindow *quickEntryWindow() const { return quickEntry->window() ? quickEntry->window()->windowHandle() : nullptr; }
 
     X11HotKeyRegistrar registrar;
@@ -155,6 +157,47 @@ private slots:
             QVERIFY(scene.f.model.isDayViewPopoverVisible());
             QCOMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
             scene.dayPanel.hidePanel();
+        }
+    }
+
+    // Over the focused day panel, a press the window manager answers late (a busy machine): held
+    // until the grab has made the application look inactive, quick entry opens over the panel and
+    // takes the focus once the window manager answers, and both stay. A second press gives the
+    // focus back to the panel.
+    void pressOverTheDayPanelWhileTheWindowManagerIsLate()
+    {
+        HotKeyScene scene;
+        XServerProbe server;
+        scene.dayPanel.showFor(std::nullopt);
+        QVERIFY(server.waitForFocus(quint32(scene.dayPanel.winId())));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+
+        for (int round = 0; round < 2; ++round) {
+            {
+                const WindowManagerProcess::Pause late(*m_windowManager);
+                QVERIFY(late.isPaused());
+                QVERIFY(xdotool("keydown"));
+                QTRY_VERIFY(scene.isOpen());
+                QVERIFY(scene.isAttached());
+                QTRY_VERIFY(QGuiApplication::applicationState() != Qt::ApplicationActive);
+                QVERIFY(server.catchUp());
+                QVERIFY(xdotool("keyup"));
+            }
+            QVERIFY(scene.isOpen());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+            QVERIFY(server.catchUp());
+            QTest::qWait(300);
+            QVERIFY(scene.isOpen());
+            QVERIFY(scene.f.model.isDayViewPopoverVisible());
+            QCOMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(!scene.isOpen());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
+            QVERIFY(server.waitForFocus(quint32(scene.dayPanel.winId())));
+            QVERIFY(scene.f.model.isDayViewPopoverVisible());
         }
     }
 

@@ -5,6 +5,7 @@
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/WindowFrame.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
@@ -178,16 +179,16 @@ private slots:
             QVERIFY(!scene.appWindows.main.isVisible());
 
             // Fully on the screen, next to the icon and level with it, once the window manager has
-            // told where it put the panel.
+            // told where it put the panel: its frame as the application reads it.
             const auto describe = [&] {
                 QString text;
-                QDebug(&text) << "frame" << scene.panel.frameGeometry() << "icon" << icon << "icon now"
+                QDebug(&text) << "frame" << windowFrame(scene.panel) << "icon" << icon << "icon now"
                               << scene.host.iconGeometry().value_or(QRect()) << "placed"
                               << scene.panel.geometryShown().frame;
                 return text.toLocal8Bit();
             };
-            QTRY_VERIFY2(gapBetween(scene.panel.frameGeometry(), icon) <= 4, describe().constData());
-            const QRect frame = scene.panel.frameGeometry();
+            QTRY_VERIFY2(gapBetween(windowFrame(scene.panel), icon) <= 4, describe().constData());
+            const QRect frame = windowFrame(scene.panel);
             const QRect available = QGuiApplication::screenAt(icon.center())->availableGeometry();
             QVERIFY(available.contains(frame));
             QVERIFY(!frame.intersects(icon));
