@@ -212,7 +212,6 @@ void MenuContentView::buildDayPage(QWidget *page)
     // The day's actions (a new entry, a favourite, time off) from the keyboard too, as a week column's
     // header offers them: Tab to the empty day, then the Menu key or Shift+F10.
     attachThemedContextMenu(m_emptyDay, [this] { return m_dayList->model().trackingMenuItems(); });
-    m_emptyDay->setAccessibleName(localizedText(QStringLiteral("day_list.empty.accessible_name")));
     m_emptyDay->setAccessibleDescription(localizedText(QStringLiteral("day_list.empty.accessible_description")));
 
     DayListModel &list = m_dayList->model();
@@ -566,6 +565,7 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     box->setWindowTitle(title);
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
     setAlertText(*box, title, text);
+    widenAlert(*box);
     QPushButton *restore = nullptr;
     if (offeredBackup) {
         restore =

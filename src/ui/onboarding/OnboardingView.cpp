@@ -382,6 +382,7 @@ QMessageBox *OnboardingView::makeSkipBox(QWidget *parent)
     box->setWindowTitle(text("onboarding.skip.title"));
     setAlertText(*box, box->windowTitle(),
                  localizedText(QStringLiteral("onboarding.skip.message"), {appDisplayName()}));
+    widenAlert(*box);
     QPushButton *cancel = box->addButton(text("common.cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("onboarding.skip.cancel"));
     QPushButton *confirm = box->addButton(text("onboarding.skip"), QMessageBox::AcceptRole);

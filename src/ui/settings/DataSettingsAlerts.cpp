@@ -18,6 +18,7 @@ std::unique_ptr<QMessageBox> makeAlert(const QString &name, QMessageBox::Icon ic
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
     setAlertText(*box, title, message);
+    widenAlert(*box);
     applyThemeRoot(box.get(), themeOf(parent));
     return box;
 }

@@ -210,6 +210,7 @@ QDialog *SettingsView::makeErrorAlert()
     box->setWindowTitle(localizedText(QStringLiteral("error.generic.title")));
     // Shown as stored: markup or a text that looks like a key is not interpreted.
     setAlertText(*box, box->windowTitle(), m_model.pending().errorMessage.value_or(QString()));
+    widenAlert(*box);
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
     connect(box, &QDialog::finished, this, [this] {
         AppModel::PendingState next = m_model.pending();

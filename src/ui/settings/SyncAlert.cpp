@@ -23,6 +23,7 @@ QMessageBox *SyncAlert::make(QWidget *parent, const QString &name, const QString
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(title);
     setAlertText(*box, title, message);
+    widenAlert(*box);
     for (qsizetype index = 0; index < buttons.size(); ++index) {
         const Button &button = buttons.at(index);
         QPushButton *pushButton = box->addButton(button.text, button.role);

@@ -6,7 +6,6 @@
 #include "ui/theme/ApplicationIcon.h"
 #include "ui/theme/ThemeRoot.h"
 
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -17,16 +16,7 @@ namespace ShellAlerts {
 namespace {
 
 const char *eraseButtonName = "eraseButton";
-constexpr int alertMinimumWidth = 380;
 constexpr int aboutIconSide = 64;
-
-// QMessageBox sizes itself to its title, so a long explanation would wrap into a narrow column.
-void widen(QMessageBox &alert)
-{
-    if (auto *grid = qobject_cast<QGridLayout *>(alert.layout()))
-        grid->addItem(new QSpacerItem(alertMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-}
 
 } // namespace
 
@@ -38,7 +28,7 @@ std::unique_ptr<QMessageBox> makeAlreadyRunning()
     alert->setObjectName(QStringLiteral("alreadyRunningAlert"));
     setAlertText(*alert, title, localizedText(QStringLiteral("app.already_running.message"), name));
     alert->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
-    widen(*alert);
+    widenAlert(*alert);
     return alert;
 }
 
@@ -66,7 +56,7 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
     erase->setObjectName(QString::fromLatin1(eraseButtonName));
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
-    widen(*alert);
+    widenAlert(*alert);
     applyThemeRoot(alert.get(), themeOf(parent));
     return alert;
 }
@@ -100,9 +90,7 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle
     // A window of its own (not modal), so it closes with the key of every other window.
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), about.get()), &QShortcut::activated, about.get(),
                      &QWidget::close);
-    // QMessageBox leaves its title room only for the title's text: a window manager's title bar,
-    // with its buttons, cut it short.
-    widen(*about);
+    widenAlert(*about);
     applyThemeRoot(about.get(), themeOf(parent));
     return about;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -15,4 +16,13 @@ inline void setAlertText(QMessageBox &box, const QString &text, const QString &i
     box.setInformativeText(informativeText);
     if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
+}
+
+// QMessageBox sizes itself to its texts alone: a long explanation wraps into a narrow column, and a
+// window manager's title bar, with its buttons, cuts the title short. Gives the alert a minimum width.
+inline void widenAlert(QMessageBox &box, int minimumWidth = 400)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, grid->columnCount());
 }

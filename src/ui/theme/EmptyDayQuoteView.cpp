@@ -30,6 +30,7 @@ EmptyDayQuoteView::EmptyDayQuoteView(QWidget *parent)
       m_openFile(new ThemedButton(localizedText(QStringLiteral("quotes.open_file")), ThemedButtonStyle::bordered()))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(localizedText(QStringLiteral("day_list.empty.accessible_name")));
     m_quoteText->setItalic(true);
     m_quoteText->setObjectName(QStringLiteral("emptyDay.quote"));
     m_errorTitle->setObjectName(QStringLiteral("emptyDay.quotesError"));

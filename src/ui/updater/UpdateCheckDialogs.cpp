@@ -17,7 +17,7 @@ QMessageBox *UpdateCheckDialogs::makeMessage(const QString &message, const QStri
     box->setObjectName(QStringLiteral("updateCheckMessage"));
     setAlertText(*box, message, informative);
     box->addButton(button, QMessageBox::AcceptRole);
-    WindowPlacement::widen(*box);
+    widenAlert(*box);
     return box;
 }
 

@@ -36,7 +36,7 @@ QMessageBox *UpdaterWindows::makeErrorAlert(const QString &appName, const QStrin
     alert->setObjectName(QStringLiteral("updaterErrorAlert"));
     setAlertText(*alert, title, message);
     alert->addButton(SelfUpdaterTranslations::buttonOK, QMessageBox::AcceptRole);
-    WindowPlacement::widen(*alert);
+    widenAlert(*alert);
     return alert;
 }
 

@@ -1,9 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,13 +20,6 @@ void placeCentredRaised(QWidget &window, int raise)
         return;
     window.adjustSize();
     window.move(centredRaised(screen->availableGeometry(), window.frameGeometry().size(), raise));
-}
-
-void widen(QMessageBox &box, int minimumWidth)
-{
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
-                      1, grid->columnCount());
 }
 
 void applyUrgency(QWidget &window, KelAlertUrgency urgency)

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QSize>
 
-class QMessageBox;
 class QWidget;
 
 namespace WindowPlacement {
@@ -18,8 +17,6 @@ inline constexpr int raisedBy = 70;
 QPoint centredRaised(const QRect &available, const QSize &size, int raise = raisedBy);
 // Moves `window` there on its own screen (else the primary one).
 void placeCentredRaised(QWidget &window, int raise = raisedBy);
-// QMessageBox sizes itself to its title, so a long explanation would wrap into a narrow column.
-void widen(QMessageBox &box, int minimumWidth = 400);
 // Raises and activates, or asks the desktop for attention (critical until the window is
 // activated, or informational for a second).
 void applyUrgency(QWidget &window, KelAlertUrgency urgency);

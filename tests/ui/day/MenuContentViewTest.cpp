@@ -3,6 +3,7 @@
 #include "RecordingEntryEditorHost.h"
 #include "ShownTexts.h"
 #include "TestRegistry.h"
+#include "TitleRoom.h"
 #include "core/AppModel.h"
 #include "day/ContentDialogs.h"
 #include "platform/LocalizedText.h"
@@ -386,6 +387,8 @@ private slots:
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
         QVERIFY(first->isVisible());
         QVERIFY2(shownTexts(*first).contains(error), qPrintable(shownTexts(*first).join(QLatin1Char('|'))));
+        const QString room = titleRoomProblem(*first);
+        QVERIFY2(room.isEmpty(), qPrintable(room));
 
         finish(first);
         QVERIFY(!s.day.model().pending().errorMessage);

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TitleRoom.h"
 #include "prefs/BundleInfo.h"
 #include "ui/settings/DataSettingsAlerts.h"
 #include "ui/shell/ShellAlerts.h"
@@ -57,11 +58,8 @@ private slots:
         about->show();
         QVERIFY(!about->iconPixmap().isNull());
         QVERIFY(about->height() >= about->iconPixmap().deviceIndependentSize().height());
-        constexpr int titleBarButtons = 150;
-        const int title =
-            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(about->windowTitle());
-        QVERIFY2(about->width() >= title + titleBarButtons,
-                 qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(about->width()).arg(title)));
+        const QString room = titleRoomProblem(*about);
+        QVERIFY2(room.isEmpty(), qPrintable(room));
     }
 
     void aboutOpensOnceAndEscapeClosesIt()
