@@ -450,6 +450,12 @@ void MenuContentView::presentNextDialog()
 {
     if (m_dialog || !isVisible())
         return;
+    // The window manager maps and focuses a window some time after it shows: a question opened
+    // before then would map first and lose the focus to its own window. It waits for the window.
+    if (QWindow *handle = window()->windowHandle(); handle && !handle->isExposed()) {
+        handle->installEventFilter(this);
+        return;
+    }
     const bool mainVisible = m_services.mainWindowVisible ? m_services.mainWindowVisible()
                                                           : m_presentation == ContentPresentation::mainWindow;
     const auto next = nextContentDialog(dialogDemand(), hostsModelDialogs(m_presentation, mainVisible));
@@ -613,6 +619,10 @@ bool MenuContentView::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+    }
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle()) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MenuContentView::presentNextDialog, Qt::QueuedConnection);
     }
     if (watched == m_dialog && m_dialogKind == ContentDialog::onboarding && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
