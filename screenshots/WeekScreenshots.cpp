@@ -190,6 +190,16 @@ TICKWELL_SCREENSHOT(week, day_off_and_untimed)
     return std::move(shot.root);
 }
 
+// The weekend is hidden, as by default; the time worked on it still shows in its own columns.
+TICKWELL_SCREENSHOT(week, weekend_work)
+{
+    WeekShot shot = weekView(scene, QSize(1000, 680));
+    AppModel &model = scene.model;
+    addRecords(scene, changesOf(shot), {demoEntry(model, berlin(15, 10), 165), demoEntry(model, berlin(16, 9), 180)});
+    shot.view->model().rebuildNow();
+    return std::move(shot.root);
+}
+
 namespace {
 
 // The header band of the main window with the hours button, an entry of the week outside 08-18.

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QRect>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -77,6 +79,38 @@ public:
             window = tree->parent;
         }
         return text;
+    }
+
+    // Where `window` shows on the screen while it is viewable (mapped, and every parent too).
+    std::optional<QRect> viewableRect(quint32 window) const
+    {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return std::nullopt;
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+        if (!geometry)
+            return std::nullopt;
+        const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, geometry->root, 0, 0), nullptr));
+        if (!origin)
+            return std::nullopt;
+        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+
+    // The innermost window under the pointer, described as `describe` does.
+    QString underPointer() const
+    {
+        xcb_window_t window = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        for (int depth = 0; depth < 16; ++depth) {
+            const Reply<xcb_query_pointer_reply_t> pointer(
+                xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr));
+            if (!pointer || !pointer->child)
+                break;
+            window = pointer->child;
+        }
+        return describe(window);
     }
 
     bool catchUp(int timeoutMs = 10000)

@@ -3,6 +3,7 @@
 #include "RealInput.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
+#include "TrayIconWindow.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
@@ -41,17 +42,11 @@ QMenu *trayMenu()
     return nullptr;
 }
 
-bool isTrayIcon(const QWidget *widget)
-{
-    return qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0;
-}
-
 // Where the tray shows the icon: Qt's window for it, embedded in the tray.
 std::optional<QRect> trayIconGeometry()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (isTrayIcon(widget) && widget->isVisible())
-            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (const QWidget *icon = trayIconWindow())
+        return QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size());
     return std::nullopt;
 }
 
@@ -76,7 +71,7 @@ void openWorkingWindows(Before before)
 void closeEverything()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && !isTrayIcon(widget))
+        if (widget->isVisible() && widget != trayIconWindow())
             widget->close();
 }
 
@@ -160,9 +155,11 @@ private slots:
             QTRY_VERIFY(shownWidget(working));
             QTRY_COMPARE(QGuiApplication::focusWindow(), shownWidget(working)->windowHandle());
 
-            QVERIFY(clickAt(trayIconGeometry()->center(), 3));
+            const QRect icon = *trayIconGeometry();
+            QVERIFY(waitForTrayIconAt(server, icon));
+            QVERIFY(clickAt(icon.center(), 3));
             QMenu *menu = nullptr;
-            QTRY_VERIFY((menu = trayMenu()) && menu->isVisible());
+            QTRY_VERIFY2((menu = trayMenu()) && menu->isVisible(), qPrintable(server.underPointer()));
             QAction *row = MenuTesting::rowTitled(menu->actions(), title);
             QVERIFY2(row, qPrintable(title));
             if (pick == Pick::mouse) {

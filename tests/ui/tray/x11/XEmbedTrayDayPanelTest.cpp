@@ -1,6 +1,7 @@
 #include "../TrayTestScene.h"
 #include "RealInput.h"
 #include "TestRegistry.h"
+#include "TrayIconWindow.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
@@ -146,12 +147,13 @@ private slots:
             QVERIFY(server.catchUp());
             QCOMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
             const QRect icon = *scene.host.iconGeometry();
+            QVERIFY(waitForTrayIconAt(server, icon));
 
             if (path == Path::iconClick) {
                 QVERIFY(clickAt(icon.center(), 1));
             } else {
                 QVERIFY(clickAt(icon.center(), 3));
-                QTRY_VERIFY(menu.isVisible());
+                QTRY_VERIFY2(menu.isVisible(), qPrintable(server.underPointer()));
                 QAction *row = scene.dayPanelRow();
                 QVERIFY(row);
                 if (path == Path::menuByMouse) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "XServerProbe.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QRect>
+#include <QTest>
+#include <QWidget>
+
+// Qt's window for the tray icon, embedded in the tray; none while the icon is hidden.
+inline QWidget *trayIconWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Waits until the tray shows the icon, on the server, where the application reads it: a tray that
+// has just embedded it may still map or move it. Tells where it is when it does not come.
+inline bool waitForTrayIconAt(const XServerProbe &server, const QRect &icon, int timeoutMs = 10000)
+{
+    const auto shown = [&] {
+        const QWidget *window = trayIconWindow();
+        return window ? server.viewableRect(quint32(window->winId())) : std::nullopt;
+    };
+    if (QTest::qWaitFor([&] { return shown() == icon; }, timeoutMs))
+        return true;
+    qWarning() << "The tray icon is read at" << icon << "and shows at" << shown().value_or(QRect());
+    return false;
+}
