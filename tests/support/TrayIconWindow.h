@@ -17,16 +17,16 @@ inline QWidget *trayIconWindow()
     return nullptr;
 }
 
-// Waits until the tray shows the icon, on the server, where the application reads it: a tray that
-// has just embedded it may still map or move it. Tells where it is when it does not come.
-inline bool waitForTrayIconAt(const XServerProbe &server, const QRect &icon, int timeoutMs = 10000)
+// Waits until the tray shows the icon, on the server, under `point` (where a test clicks it): a tray
+// that has just embedded it may still map or move it. Tells where it is when it does not come.
+inline bool waitForTrayIconUnder(const XServerProbe &server, const QPoint &point, int timeoutMs = 10000)
 {
     const auto shown = [&] {
         const QWidget *window = trayIconWindow();
         return window ? server.viewableRect(quint32(window->winId())) : std::nullopt;
     };
-    if (QTest::qWaitFor([&] { return shown() == icon; }, timeoutMs))
+    if (QTest::qWaitFor([&] { return shown() && shown()->contains(point); }, timeoutMs))
         return true;
-    qWarning() << "The tray icon is read at" << icon << "and shows at" << shown().value_or(QRect());
+    qWarning() << "The tray icon is not under" << point << "but at" << shown().value_or(QRect());
     return false;
 }

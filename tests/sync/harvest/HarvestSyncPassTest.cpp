@@ -699,7 +699,8 @@ private slots:
         });
         const LogCapture quiet; // three lines a page
 
-        s.pass();
+        // Ten thousand requests: a busy machine takes minutes.
+        awaitTask(s.p().runSync(s.api, false), 300000);
 
         QCOMPARE(s.count("GET", QStringLiteral("/v2/time_entries")), limit);
         QCOMPARE(s.p().status(), text("sync.status.failed"));

@@ -156,7 +156,7 @@ private slots:
             QTRY_COMPARE(QGuiApplication::focusWindow(), shownWidget(working)->windowHandle());
 
             const QRect icon = *trayIconGeometry();
-            QVERIFY(waitForTrayIconAt(server, icon));
+            QVERIFY(waitForTrayIconUnder(server, icon.center()));
             QVERIFY(clickAt(icon.center(), 3));
             QMenu *menu = nullptr;
             QTRY_VERIFY2((menu = trayMenu()) && menu->isVisible(), qPrintable(server.underPointer()));

@@ -147,7 +147,7 @@ private slots:
             QVERIFY(server.catchUp());
             QCOMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
             const QRect icon = *scene.host.iconGeometry();
-            QVERIFY(waitForTrayIconAt(server, icon));
+            QVERIFY(waitForTrayIconUnder(server, icon.center()));
 
             if (path == Path::iconClick) {
                 QVERIFY(clickAt(icon.center(), 1));
