@@ -39,7 +39,19 @@ public:
     public:
         explicit Pause(const WindowManagerProcess &manager) : m_pid(manager.m_process.processId())
         {
-            m_paused = m_pid > 0 && ::kill(pid_t(m_pid), SIGSTOP) == 0;
+            // Stopped inside one of its short server grabs, the window manager would keep every other
+            // client, the test's own tools included, waiting until it runs again: it is stopped
+            // again until the server still answers.
+            for (int attempt = 0; m_pid > 0 && attempt < 20; ++attempt) {
+                if (::kill(pid_t(m_pid), SIGSTOP) != 0)
+                    return;
+                if (serverAnswers()) {
+                    m_paused = true;
+                    return;
+                }
+                ::kill(pid_t(m_pid), SIGCONT);
+                QTest::qWait(20);
+            }
         }
         ~Pause()
         {
@@ -52,6 +64,18 @@ public:
         bool isPaused() const { return m_paused; }
 
     private:
+        // A new client is served: nobody holds the server.
+        static bool serverAnswers()
+        {
+            QProcess probe;
+            probe.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+            if (probe.waitForFinished(3000))
+                return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+            probe.kill();
+            probe.waitForFinished();
+            return false;
+        }
+
         qint64 m_pid;
         bool m_paused = false;
     };
