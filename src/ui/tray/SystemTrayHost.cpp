@@ -1,6 +1,24 @@
 #include "SystemTrayHost.h"
 
+#include "platform/X11WindowPlace.h"
+
+#include <QApplication>
 #include <QPixmap>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Qt's window for an X11 tray icon, embedded in the tray; none with a StatusNotifierItem.
+const QWindow *embeddedIconWindow()
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QSystemTrayIconSys") && widget->isVisible())
+            return widget->windowHandle();
+    return nullptr;
+}
+
+} // namespace
 
 SystemTrayHost::SystemTrayHost(QObject *parent) : TrayHost(parent)
 {
@@ -48,5 +66,10 @@ std::optional<QRect> SystemTrayHost::iconGeometry() const
     const QRect rect = m_icon.geometry();
     if (rect.isEmpty())
         return std::nullopt;
+    // Qt reads an X11 tray icon's place when the tray embeds it; a tray that moves afterwards (to its
+    // edge of the screen, as it lays itself out) takes the icon along unseen by Qt. The server knows,
+    // and knows when it is not shown yet.
+    if (const QWindow *window = embeddedIconWindow())
+        return x11WindowOnScreen(*window);
     return rect;
 }

@@ -109,6 +109,26 @@ private slots:
         QVERIFY(m_windowManager->isFraming());
     }
 
+    // A tray moves its icons along when it moves (to its edge as it lays itself out, or by the user):
+    // the panel is placed by where the icon is, not where the tray first embedded it.
+    void theIconIsReadWhereTheTrayMovedIt()
+    {
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        XEmbedTrayScene scene;
+        XServerProbe server;
+        QTRY_VERIFY_WITH_TIMEOUT(scene.host.iconGeometry().has_value(), 10000);
+        const QRect embedded = *scene.host.iconGeometry();
+        QVERIFY(waitForTrayIconUnder(server, embedded.center()));
+
+        QVERIFY(RealInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                    QStringLiteral("trayer"), QStringLiteral("windowmove"), QStringLiteral("%@"),
+                                    QStringLiteral("300"), QStringLiteral("400")}));
+        const auto shown = [&] { return server.viewableRect(quint32(trayIconWindow()->winId())); };
+        QTRY_VERIFY(shown() && !shown()->contains(embedded.center()));
+        QCOMPARE(scene.host.iconGeometry(), shown());
+    }
+
     void opensBesideTheIcon_data()
     {
         QTest::addColumn<QString>("edge");
