@@ -3,6 +3,7 @@
 #include "BundleInfoConstants.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +14,16 @@
 #include <optional>
 
 namespace {
+
+// Every change is synced at once (flush). QSettings' own deferred sync, a turn of the event loop
+// later, would read a file changed on disk behind the suite's back, and take one it cannot read for
+// no values at all: it is left out.
+class DeferredSyncBlocker final : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::UpdateRequest; }
+};
 
 // JSON values: bool, integer and text are plain; a real is {"real": x}, data {"data": base64}, a list
 // an array and a map {"object": {…}}, their elements encoded the same way.
@@ -178,6 +189,7 @@ void SettingsFileDefaults::open()
 {
     m_settings = std::make_unique<QSettings>(m_filePath, jsonFormat());
     m_settings->setFallbacksEnabled(false);
+    m_settings->installEventFilter(new DeferredSyncBlocker(m_settings.get()));
 }
 
 DefaultsFileSetAside SettingsFileDefaults::setFileAside(DefaultsFileSetAside::Reason reason)

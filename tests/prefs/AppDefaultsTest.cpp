@@ -283,6 +283,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(file.write(onDisk), onDisk.size());
         }
+        // The event loop turns in between, as it does in the running application.
+        QCoreApplication::processEvents();
         QVERIFY(suite.setValue(QStringLiteral("change"), 2));
 
         {
