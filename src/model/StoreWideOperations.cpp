@@ -13,6 +13,7 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraPendingReference.h"
 #include "StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
@@ -54,6 +55,7 @@ void deleteAllRecords(const RecordDescriptor &type, StoreContext &context)
 void clearStoreData(StoreContext &context)
 {
     deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraPendingReference::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

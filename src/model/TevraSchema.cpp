@@ -13,6 +13,7 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraPendingReference.h"
 #include "StoredTevraSyncRecord.h"
 
 const StoreSchema &tevraSchemaV3()
@@ -34,6 +35,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredHarvestDurationEntry::recordDescriptor(),
             &StoredRecoverableEntry::recordDescriptor(),
             &StoredHarvestPendingDay::recordDescriptor(),
+            &StoredTevraPendingReference::recordDescriptor(),
         },
         {},
     };

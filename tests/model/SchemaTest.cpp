@@ -11,7 +11,7 @@ class SchemaTest : public QObject
     Q_OBJECT
 
 private slots:
-    void fourteenTypesInOrder()
+    void fifteenTypesInOrder()
     {
         const QStringList expected{
             "StoredClient",
@@ -28,6 +28,7 @@ private slots:
             "StoredHarvestDurationEntry",
             "StoredRecoverableEntry",
             "StoredHarvestPendingDay",
+            "StoredTevraPendingReference",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -54,6 +55,7 @@ private slots:
         QTest::newRow("duration entry") << "StoredHarvestDurationEntry" << 16;
         QTest::newRow("recoverable") << "StoredRecoverableEntry" << 9;
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << 4;
+        QTest::newRow("pending server reference") << "StoredTevraPendingReference" << 6;
     }
     void tablesHoldEveryField()
     {
@@ -89,6 +91,7 @@ private slots:
             << "StoredRecoverableEntry" << QStringList{"connectionID", "reasonRaw", "archivedAt"};
         QTest::newRow("recoverable expiry") << "StoredRecoverableEntry" << QStringList{"expiresAt"};
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << QStringList{"connectionID"};
+        QTest::newRow("pending server reference") << "StoredTevraPendingReference" << QStringList{"connectionID"};
     }
     void declaredIndexesExist()
     {

@@ -9,6 +9,7 @@
 #include "model/StoredHarvestSyncState.h"
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/store/StoreError.h"
 
@@ -47,6 +48,8 @@ struct FullStore : StoreFixture {
             StoredHarvestRecordLink::init(profile, HarvestRecordKind::entry, work->id(), 5, std::nullopt, false, true);
         context.insert(link);
         context.insert(StoredTevraSyncRecord::init(profile, SyncRecordKind::entry, work->id(), 3, false, false));
+        context.insert(StoredTevraPendingReference::init(profile, SyncRecordKind::entry, work->id(),
+                                                         QStringLiteral("projectId"), QUuid::createUuid()));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -162,6 +162,13 @@ void FakeSyncServer::overrideResult(const QString &clientMutationId, const std::
     m_overrides.insert(clientMutationId, result);
 }
 
+void FakeSyncServer::clearFaults()
+{
+    m_scripted.clear();
+    m_overrides.clear();
+    m_applyThenHang = 0;
+}
+
 // ---- Requests ----
 
 FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const FakeHttpServer::Request &request)
@@ -301,11 +308,18 @@ QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mu
 
     if (isDeletion && !stored && notFoundForUnheldDeletions)
         return rejected(QStringLiteral("not found"));
+    if (!isDeletion && refuseDanglingReferences
+        && !unheldReferences(kind, mutation.value("data").toObject()).isEmpty()) {
+        m_refusedReferences.append(clientMutationId);
+        return rejected(QStringLiteral("unknown reference"));
+    }
 
     const QJsonObject fields = !isDeletion ? mutation.value("data").toObject()
                                : stored    ? stored->fields
                                            : unheldTombstone(kind, id);
     const qint64 rev = store(kind, id, fields, isDeletion);
+    if (isDeletion)
+        cascade(kind, id);
     const QJsonObject result{{"clientMutationId", clientMutationId},
                              {"status", "applied"},
                              {"id", id},
@@ -347,7 +361,31 @@ qint64 FakeSyncServer::serverUpsert(const QString &kind, QJsonObject fields)
 qint64 FakeSyncServer::serverDelete(const QString &kind, const QString &id)
 {
     const auto stored = record(kind, id);
-    return store(kind, id, stored ? stored->fields : unheldTombstone(kind, id), true);
+    const qint64 rev = store(kind, id, stored ? stored->fields : unheldTombstone(kind, id), true);
+    cascade(kind, id);
+    return rev;
+}
+
+void FakeSyncServer::cascade(const QString &kind, const QString &id)
+{
+    if (!cascadeDeletions)
+        return;
+    const QString field = kind + QStringLiteral("Id");
+    for (auto other = m_records.begin(); other != m_records.end(); ++other) {
+        for (auto stored = other->begin(); stored != other->end(); ++stored) {
+            if (stored->deleted || stored->fields.value(field).toString() != id)
+                continue;
+            const QString otherID = stored.key();
+            if (kind == QLatin1String("project") && other.key() == QLatin1String("task")) {
+                store(QStringLiteral("task"), otherID, stored->fields, true);
+                cascade(QStringLiteral("task"), otherID);
+            } else {
+                QJsonObject cleared = stored->fields;
+                cleared.insert(field, QJsonValue::Null);
+                store(other.key(), otherID, cleared, false);
+            }
+        }
+    }
 }
 
 std::optional<FakeSyncServer::ServerRecord> FakeSyncServer::record(const QString &kind, const QString &id) const
@@ -365,6 +403,40 @@ int FakeSyncServer::recordCount(const QString &kind) const
     for (const ServerRecord &stored : m_records.value(kind))
         count += stored.deleted ? 0 : 1;
     return count;
+}
+
+QStringList FakeSyncServer::unheldReferences(const QString &kind, const QJsonObject &fields) const
+{
+    static const QList<QPair<QString, QString>> referenceFields = {
+        {QStringLiteral("clientId"), QStringLiteral("client")},
+        {QStringLiteral("projectId"), QStringLiteral("project")},
+        {QStringLiteral("taskId"), QStringLiteral("task")}};
+    QStringList unheld;
+    for (const auto &[name, targetKind] : referenceFields) {
+        // A kind's own id field is no reference.
+        if (targetKind == kind || !fields.value(name).isString())
+            continue;
+        const QString target = fields.value(name).toString();
+        const auto held = record(targetKind, target);
+        if (!held || held->deleted)
+            unheld << QStringLiteral("%1 names %2").arg(name, target);
+    }
+    return unheld;
+}
+
+QStringList FakeSyncServer::danglingReferences() const
+{
+    QStringList found;
+    for (auto kind = m_records.cbegin(); kind != m_records.cend(); ++kind) {
+        for (auto stored = kind->cbegin(); stored != kind->cend(); ++stored) {
+            if (stored->deleted)
+                continue;
+            for (const QString &reference : unheldReferences(kind.key(), stored->fields))
+                found << QStringLiteral("%1 %2: %3, which the server does not hold")
+                             .arg(kind.key(), stored.key(), reference);
+        }
+    }
+    return found;
 }
 
 QStringList FakeSyncServer::differences(StoreContext &context) const

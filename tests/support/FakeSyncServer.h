@@ -30,6 +30,10 @@ class StoreContext;
 // - The feed lists live and deleted records above the cursor's revision in revision order, in
 //   pages of `pageSize`; the cursor is opaque text.
 // - Requests without the bearer token answer 401.
+// - With `cascadeDeletions`, a deletion takes a project's tasks with it and clears the references
+//   to the deleted record, each such change a revision of its own, as a server with foreign keys.
+// - With `refuseDanglingReferences`, an upsert naming a client, project or task the server holds
+//   no live record of is rejected with the message "unknown reference".
 //
 //     FakeSyncServer server;
 //     SyncConfig{profile}.setBaseURL(server.baseURL());
@@ -57,6 +61,8 @@ public:
     QString token = QStringLiteral("fake-server-token");
     bool replay = true;
     bool notFoundForUnheldDeletions = false;
+    bool refuseDanglingReferences = false;
+    bool cascadeDeletions = false;
     int pageSize = 100;
     // The feed answers every page with the cursor it was asked for.
     bool repeatCursor = false;
@@ -88,9 +94,17 @@ public:
     // mutation without a result. "clientMutationId" is filled in unless the object has one.
     void overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result);
 
+    // Drops every queued fault, answer override and apply-then-hang.
+    void clearFaults();
+
     // ---- State ----
     std::optional<ServerRecord> record(const QString &kind, const QString &id) const;
     int recordCount(const QString &kind) const;
+    // "<kind> <id>: <field> names <target>, which the server does not hold" for every live record
+    // whose reference names no live record; empty when every reference holds.
+    QStringList danglingReferences() const;
+    // The client mutation ids of the upserts refused for a dangling reference, in arrival order.
+    QStringList refusedReferences() const { return m_refusedReferences; }
     qint64 revision() const { return m_revision; }
 
     // ---- End of a test ----
@@ -116,6 +130,9 @@ private:
     FakeHttpServer::Reply push(const FakeHttpServer::Request &request);
     QJsonObject apply(const QString &deviceId, const QJsonObject &mutation);
     qint64 store(const QString &kind, const QString &id, const QJsonObject &fields, bool deleted);
+    void cascade(const QString &kind, const QString &id);
+    // The "<field> names <target>" texts of the record's references to records not held live.
+    QStringList unheldReferences(const QString &kind, const QJsonObject &fields) const;
 
     FakeHttpServer m_http;
     QMap<QString, QMap<QString, ServerRecord>> m_records; // kind → id → record
@@ -124,4 +141,5 @@ private:
     QHash<QString, QList<Scripted>> m_scripted;
     QHash<QString, std::optional<QJsonObject>> m_overrides;
     int m_applyThenHang = 0;
+    QStringList m_refusedReferences;
 };

@@ -9,7 +9,9 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "platform/store/Predicate.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
 #include "time/AppClock.h"
@@ -36,6 +38,14 @@ void appendIDs(QList<std::optional<QString>> &texts, const QList<DTO> &records)
 {
     for (const DTO &record : records)
         texts.append(record.id);
+}
+
+// The kind a reference field names.
+SyncRecordKind targetKind(const QString &fieldName)
+{
+    if (fieldName == QLatin1String("clientId"))
+        return SyncRecordKind::client;
+    return fieldName == QLatin1String("projectId") ? SyncRecordKind::project : SyncRecordKind::task;
 }
 
 std::optional<QDateTime> parsedDate(const std::optional<QString> &text)
@@ -99,6 +109,9 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
     m_tables.breaks = fetchMapByIDs<StoredBreak>(context, pulledUUIDs(breakTexts));
     m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
     m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
+    for (auto &reference :
+         context.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
+        m_pending.insert(reference->id(), reference);
 }
 
 void PullApplier::apply(const ChangesResponse &batch)
@@ -115,6 +128,104 @@ void PullApplier::apply(const ChangesResponse &batch)
         applyBreak(record);
     for (const DayOffDTO &record : batch.daysOff)
         applyDayOff(record);
+    resolvePendingReferences();
+}
+
+// ---- References to records not held yet ----
+
+void PullApplier::keepReference(SyncRecordKind kind, const QUuid &id, const QString &fieldName,
+                                const std::optional<QString> &text, bool resolved)
+{
+    const QString key = StoredTevraPendingReference::makeID(m_profileID, kind, id, fieldName);
+    const auto target = text ? uuidFromText(*text) : std::nullopt;
+    if (resolved || !target || m_deleted.contains(*target)) {
+        if (const auto kept = m_pending.take(key))
+            m_context.deleteRecord(kept);
+        return;
+    }
+    if (const auto kept = m_pending.value(key)) {
+        kept->setTargetID(*target);
+        return;
+    }
+    auto made = StoredTevraPendingReference::init(m_profileID, kind, id, fieldName, *target);
+    m_context.insert(made);
+    m_pending.insert(key, made);
+}
+
+void PullApplier::resolvePendingReferences()
+{
+    if (m_pending.isEmpty())
+        return;
+    QList<QUuid> clientIDs, projectIDs, taskIDs, entryIDs;
+    for (const auto &reference : std::as_const(m_pending)) {
+        (reference->kind() == SyncRecordKind::project ? projectIDs : entryIDs).append(reference->localID());
+        const SyncRecordKind target = targetKind(reference->fieldName());
+        (target == SyncRecordKind::client    ? clientIDs
+         : target == SyncRecordKind::project ? projectIDs
+                                             : taskIDs)
+            .append(reference->targetID());
+    }
+    const auto clients = fetchMapByIDs<StoredClient>(m_context, clientIDs);
+    const auto projects = fetchMapByIDs<StoredProject>(m_context, projectIDs);
+    const auto tasks = fetchMapByIDs<StoredTask>(m_context, taskIDs);
+    const auto entries = fetchMapByIDs<StoredEntry>(m_context, entryIDs);
+    // A target deleted here waits for its deletion to reach the server, which then clears the
+    // reference: keeping it would send a reference to a record gone.
+    QStringList targetKeys;
+    for (const auto &reference : std::as_const(m_pending))
+        targetKeys.append(
+            StoredTevraSyncRecord::makeID(m_profileID, targetKind(reference->fieldName()), reference->targetID()));
+    QSet<QUuid> deletedHere;
+    for (const auto &row : fetchByIDs<StoredTevraSyncRecord>(m_context, targetKeys)) {
+        if (row->isDeletionPending())
+            deletedHere.insert(row->localID());
+    }
+
+    // An entry's project before its task, so the task is checked against the project it joins.
+    auto pending = m_pending.values();
+    std::sort(pending.begin(), pending.end(),
+              [](const auto &a, const auto &b) { return a->fieldName() < b->fieldName(); });
+    const auto drop = [this](const std::shared_ptr<StoredTevraPendingReference> &reference) {
+        m_pending.remove(reference->id());
+        m_context.deleteRecord(reference);
+    };
+    for (const auto &reference : pending) {
+        const QUuid target = reference->targetID();
+        const QString &name = reference->fieldName();
+        if (deletedHere.contains(target)) {
+            drop(reference);
+            continue;
+        }
+        if (reference->kind() == SyncRecordKind::project && name == QLatin1String("clientId")) {
+            const auto project = projects.value(reference->localID());
+            if (!project || m_deleted.contains(target)) {
+                drop(reference);
+            } else if (const auto client = clients.value(target)) {
+                if (!project->client())
+                    project->setClient(client);
+                drop(reference);
+            }
+            continue;
+        }
+        const auto entry = reference->kind() == SyncRecordKind::entry ? entries.value(reference->localID()) : nullptr;
+        if (!entry || m_deleted.contains(target)) {
+            drop(reference);
+        } else if (name == QLatin1String("projectId")) {
+            if (const auto project = projects.value(target)) {
+                if (!entry->project())
+                    entry->setProject(project);
+                drop(reference);
+            }
+        } else if (const auto task = tasks.value(target)) {
+            const QString projectKey = StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry,
+                                                                           entry->id(), QStringLiteral("projectId"));
+            if (!entry->project() && m_pending.contains(projectKey))
+                continue;
+            if (!entry->task() && entry->project() && task->project() == entry->project())
+                entry->setTask(task);
+            drop(reference);
+        }
+    }
 }
 
 // ---- The frame every record goes through ----
@@ -186,6 +297,7 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
+    m_deleted.insert(id);
     std::shared_ptr<Record> local;
     switch (kind) {
     case SyncRecordKind::client:
@@ -276,6 +388,7 @@ void PullApplier::applyProject(const ProjectDTO &record)
     local->setColorHex(record.colorHex);
     local->setIsActive(record.isActive);
     local->setClient(client);
+    keepReference(SyncRecordKind::project, frame->id, QStringLiteral("clientId"), record.clientId, client != nullptr);
     finish(*local, *frame->row, record);
 }
 
@@ -332,12 +445,22 @@ void PullApplier::applyEntry(const EntryDTO &record)
     applyTiming(*local, record);
     const auto project = resolve(m_tables.projects, record.projectId);
     local->setProject(project);
-    local->setTask(resolve(m_tables.tasks, record.taskId));
-    if (const auto task = local->task(); task && (!project || task->project() != project)) {
+    keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, project != nullptr);
+    const auto task = resolve(m_tables.tasks, record.taskId);
+    local->setTask(task);
+    // A task waits with a project not held yet: it is checked once the project arrives.
+    const bool projectKept = !project
+                             && m_pending.contains(StoredTevraPendingReference::makeID(
+                                 m_profileID, SyncRecordKind::entry, frame->id, QStringLiteral("projectId")));
+    if (task && projectKept) {
+        local->setTask(nullptr);
+    } else if (task && (!project || task->project() != project)) {
         qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
                    qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
         local->setTask(nullptr);
     }
+    keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
+                  task != nullptr && !projectKept);
     finish(*local, *frame->row, record);
 }
 

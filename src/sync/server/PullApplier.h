@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@ class StoredDayOff;
 class StoredEntry;
 class StoredProject;
 class StoredTask;
+class StoredTevraPendingReference;
 class StoredTevraSyncRecord;
 
 // Applies one gathered batch of the changes feed to a profile's store: it creates, updates and
@@ -44,8 +46,12 @@ public:
     PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch);
 
     // Applies every record, kind by kind (clients, projects, tasks, entries, breaks, days off), each
-    // in feed order. Throws only when the store cannot be read.
+    // in feed order, then resolves the kept references whose record is here now. Throws only when
+    // the store cannot be read.
     void apply(const ChangesResponse &batch);
+    // Points the records that keep a reference to a record held here now at it; drops the kept
+    // references of records gone since. Throws the store's error.
+    void resolvePendingReferences();
 
     void applyClient(const ClientDTO &record);
     void applyProject(const ProjectDTO &record);
@@ -74,6 +80,10 @@ private:
     // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
     void applyDeletion(SyncRecordKind kind, const QUuid &id);
     void deleteProjectTasks(const StoredProject &project);
+    // A reference the record names on the server but not here: kept (the server holds its target,
+    // this device does not yet) while it names a record not held, dropped otherwise.
+    void keepReference(SyncRecordKind kind, const QUuid &id, const QString &fieldName,
+                       const std::optional<QString> &text, bool resolved);
     template <typename T>
     static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
 
@@ -81,4 +91,8 @@ private:
     QUuid m_profileID;
     QDateTime m_now;
     PullTables m_tables;
+    // The profile's kept references, by key.
+    QHash<QString, std::shared_ptr<StoredTevraPendingReference>> m_pending;
+    // Records the batch deleted: a reference to one is dropped, not kept.
+    QSet<QUuid> m_deleted;
 };

@@ -8,6 +8,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
@@ -60,6 +61,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
         // Rows of an earlier connection would carry revisions this server never gave.
         for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
             ctx.deleteRecord(row);
+        for (const auto &reference : ctx.fetch<StoredTevraPendingReference>())
+            ctx.deleteRecord(reference);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);

@@ -6,6 +6,11 @@
 #include "TevraServerSyncProvider.h"
 #include "model/HasTimestamps.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredClient.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -39,11 +44,46 @@ bool saysNotFound(const PushResult &result)
     return reads(result.status) || reads(result.message.value_or(QString()));
 }
 
+struct Reference {
+    SyncRecordKind kind;
+    QUuid id;
+};
+
+// The records a record names on the server: a project its client, a task its project, an entry
+// its project and task.
+QList<Reference> referencesOf(const Record &record)
+{
+    QList<Reference> references;
+    const auto add = [&references](SyncRecordKind kind, const auto &target) {
+        if (target)
+            references.append({kind, target->id()});
+    };
+    if (const auto *project = dynamic_cast<const StoredProject *>(&record)) {
+        add(SyncRecordKind::client, project->client());
+    } else if (const auto *task = dynamic_cast<const StoredTask *>(&record)) {
+        add(SyncRecordKind::project, task->project());
+    } else if (const auto *entry = dynamic_cast<const StoredEntry *>(&record)) {
+        add(SyncRecordKind::project, entry->project());
+        add(SyncRecordKind::task, entry->task());
+    }
+    return references;
+}
+
 } // namespace
 
 bool TevraServerSyncProvider::isRevisionUnknown(const StoredTevraSyncRecord &row) const
 {
     return row.serverRev() == 0 && !m_unsentCreates.contains(row.id());
+}
+
+bool TevraServerSyncProvider::waitsForFeed(const StoredTevraSyncRecord &row) const
+{
+    return isRevisionUnknown(row) || m_unanswered.contains(row.id());
+}
+
+bool TevraServerSyncProvider::hasPulled(const PassScope &scope) const
+{
+    return m_pulledStore == std::pair(scope.profileID, scope.storeEpoch);
 }
 
 bool TevraServerSyncProvider::hasChangeOfUnknownRevision(const QUuid &profileID) const
@@ -63,6 +103,9 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 
     std::map<SyncRecordKind, std::vector<Row>> upserts;
     std::map<SyncRecordKind, std::vector<Row>> deletions;
+    // Records held back that the server may not hold: what names them waits with them, or the
+    // server would take a reference to a record it does not have.
+    std::map<SyncRecordKind, QSet<QUuid>> heldUnsent;
     for (const Row &row : dirty) {
         const auto kind = enumFromRaw<SyncRecordKind>(row->kindRaw());
         if (!kind) {
@@ -71,10 +114,23 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         }
         // Held back, still dirty, until the server allows changes of the kind, or until the feed
         // tells the revision the change must be based on.
-        if (!canEditKind(*kind) || (holdBackUnknownRevisions && isRevisionUnknown(*row)))
+        if (!canEditKind(*kind) || (holdBackUnknownRevisions && waitsForFeed(*row))) {
+            if (row->serverRev() == 0)
+                heldUnsent[*kind].insert(row->localID());
             continue;
+        }
         (row->isDeletionPending() ? deletions : upserts)[*kind].push_back(row);
     }
+    // Records deleted here: a kept reference to one is dropped, the server clears it with them.
+    QSet<QUuid> deletedHere;
+    for (const Row &row : dirty) {
+        if (row->isDeletionPending())
+            deletedHere.insert(row->localID());
+    }
+    // References the pull kept for records not held here: sent as the server holds them.
+    QHash<QString, std::shared_ptr<StoredTevraPendingReference>> keptReferences;
+    for (auto &reference : ctx.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
+        keptReferences.insert(reference->id(), reference);
 
     PushPlan plan;
     const auto add = [&plan](const Row &row, SyncRecordKind kind, std::optional<QMap<QString, JSONValue>> data) {
@@ -91,7 +147,8 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         if (isDeletion)
             mutation.id = localText;
         mutation.data = std::move(data);
-        plan.index.insert(mutation.clientMutationId, {row->id(), kind, row->localID(), isDeletion});
+        plan.index.insert(mutation.clientMutationId,
+                          {row->id(), kind, row->localID(), isDeletion, row->serverRev() == 0});
         plan.mutations.append(std::move(mutation));
     };
     const auto byRowID = [](const Row &a, const Row &b) { return a->id() < b->id(); };
@@ -111,7 +168,29 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 ctx.deleteRecord(row);
                 continue;
             }
-            add(row, kind, pushData(*record));
+            const auto references = referencesOf(*record);
+            const bool namesHeld = std::any_of(references.begin(), references.end(), [&heldUnsent](const auto &ref) {
+                return heldUnsent[ref.kind].contains(ref.id);
+            });
+            if (namesHeld) {
+                if (row->serverRev() == 0)
+                    heldUnsent[kind].insert(row->localID());
+                continue;
+            }
+            auto data = pushData(*record);
+            for (const QString &name :
+                 {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+                const auto kept =
+                    keptReferences.value(StoredTevraPendingReference::makeID(profileID, kind, row->localID(), name));
+                if (!kept || !data.contains(name))
+                    continue;
+                // A reference chosen here since replaces the kept one.
+                if (data.value(name).isNull() && !deletedHere.contains(kept->targetID()))
+                    data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
+                else
+                    ctx.deleteRecord(kept);
+            }
+            add(row, kind, std::move(data));
         }
     }
     // Children before parents.
@@ -127,33 +206,46 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
+    if (!hasChangeOfUnknownRevision(scope.profileID)) {
+        co_await sendChanges(api, scope, false);
+        co_return;
+    }
     // The server takes a change only at the record's revision, 0 when it never held it. A create
     // whose answer was lost left that revision unknown here: the feed shows it when the server
-    // holds the record, and otherwise the change goes out without one.
-    std::exception_ptr feedFailure;
-    bool pulledFirst = false;
-    if (hasChangeOfUnknownRevision(scope.profileID)) {
-        try {
-            co_await pull(api, scope);
-            pulledFirst = true;
-        } catch (const AppError &) {
-            // Only what needs a revision waits for the feed; every other change goes out.
-            feedFailure = std::current_exception();
-        }
+    // holds the record, and otherwise the change goes out without one. Once a pull has settled
+    // the revisions of this store, what waits for no feed goes out first, so a slow or failing feed
+    // holds back only the rows that need it.
+    const bool sentFirst = hasPulled(scope);
+    if (sentFirst) {
+        co_await sendChanges(api, scope, true);
         if (!alive || !isCurrent(scope))
             co_return;
     }
+    std::exception_ptr feedFailure;
     try {
-        co_await sendChanges(api, scope, feedFailure != nullptr);
+        co_await pull(api, scope);
+    } catch (const AppError &) {
+        feedFailure = std::current_exception();
+    }
+    if (!alive || !isCurrent(scope))
+        co_return;
+    // The run fails on the feed it could not read, with no second try at it; only what needs the
+    // feed waits.
+    if (feedFailure && !sentFirst)
+        co_await sendChanges(api, scope, true);
+    if (feedFailure) {
+        if (alive && isCurrent(scope))
+            std::rethrow_exception(feedFailure);
+        co_return;
+    }
+    try {
+        co_await sendChanges(api, scope, false);
     } catch (const AppError &) {
         // The run fails without its reload: the views still learn what the pull stored.
-        if (pulledFirst && alive && isCurrent(scope))
+        if (alive && isCurrent(scope))
             m_host.reloadFromStore();
         throw;
     }
-    // The run fails on the feed it could not read, with no second try at it.
-    if (feedFailure && alive && isCurrent(scope))
-        std::rethrow_exception(feedFailure);
 }
 
 QCoro::Task<> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions)
@@ -166,8 +258,10 @@ QCoro::Task<> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope,
     }
     const qint64 capturedGeneration = m_localEditGeneration;
     // From here on the server may hold them, whatever answer comes back.
-    for (const SentMutation &sent : plan.index)
+    for (const SentMutation &sent : plan.index) {
         m_unsentCreates.remove(sent.rowID);
+        m_unanswered.insert(sent.rowID);
+    }
     PushBody body{deviceId(), plan.mutations};
     const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
@@ -175,6 +269,8 @@ QCoro::Task<> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope,
     // answers the repeat.
     if (!alive || !isCurrent(scope))
         co_return;
+    for (const SentMutation &sent : plan.index)
+        m_unanswered.remove(sent.rowID);
     applyPushResults(plan, response, capturedGeneration);
 }
 
@@ -219,6 +315,10 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             // Gone from the server, or never there: nothing is left to delete.
             ctx.deleteRecord(row);
         } else if (result.status == QLatin1String("rejected")) {
+            // A refused create is a definite answer: the server does not hold the record, so its
+            // revision is known (none) and no later run needs the feed for it.
+            if (!sent->isDeletion && row->serverRev() == 0 && sent->sentWithoutRevision)
+                m_unsentCreates.insert(row->id());
             if (result.message)
                 rejections.append(*result.message);
         } else {

@@ -190,6 +190,8 @@ private:
         SyncRecordKind kind = SyncRecordKind::entry;
         QUuid localID;
         bool isDeletion = false;
+        // Sent as a create, with no base revision.
+        bool sentWithoutRevision = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -226,9 +228,9 @@ private:
     void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
-    // Pulls first when a change waits whose revision is unknown, then sends every dirty row. When
-    // that pull fails, the rows that need it wait and the others go out; the push then fails with
-    // the pull's error.
+    // Sends every dirty row. When a change waits whose revision is unknown, the rows that need no
+    // pull go out first, then the feed is pulled and the rest follow; when that pull fails, they
+    // wait and the push fails with the pull's error.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
     // Sends the dirty rows, all or those of known revision, and applies the answer.
     QCoro::Task<> sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions);
@@ -237,6 +239,11 @@ private:
     bool isRevisionUnknown(const StoredTevraSyncRecord &row) const;
     // A change or deletion waits for a record of unknown revision.
     bool hasChangeOfUnknownRevision(const QUuid &profileID) const;
+    // The row waits for the feed before it goes out: its revision is unknown, or its last push was
+    // never answered.
+    bool waitsForFeed(const StoredTevraSyncRecord &row) const;
+    // A pull has succeeded on the scope's store since this provider opened it.
+    bool hasPulled(const PassScope &scope) const;
     PushPlan collectPush(const QUuid &profileID, bool holdBackUnknownRevisions);
     void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
 
@@ -301,4 +308,10 @@ private:
     // may be on the server already (a create whose answer was lost, also before a restart or a
     // profile switch): its deletion is sent, and the push learns its revision from the feed first.
     QSet<QString> m_unsentCreates;
+    // Row ids sent in a push whose answer has not come: the server may hold a newer revision than
+    // the row, which only the feed tells. A pull that succeeds settles them all.
+    QSet<QString> m_unanswered;
+    // The profile and store epoch of the last pull that succeeded: until one has, any dirty row may
+    // belong to a push whose answer was lost before a restart.
+    std::optional<std::pair<QUuid, qint64>> m_pulledStore;
 };

@@ -490,6 +490,61 @@ private slots:
         QCOMPARE(s.server.record("entry", uuidUpper(lostID))->deleted, deletion);
     }
 
+    void aRefusedCreateNeedsNoFeedBeforeTheNextPush()
+    {
+        ServerSyncScene s;
+        const auto refused = s.entry(QStringLiteral("refused"));
+        s.save();
+        s.server.overrideResult(upsertId("entry", refused->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "not today"}});
+        s.sync();
+        QVERIFY(s.provider->lastError().has_value());
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1);
+
+        // The next run pushes, then pulls once: the refusal said the server does not hold it.
+        const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
+        const qsizetype pushes = s.server.requestsTo("v1/sync/push").size();
+        s.sync();
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.server.requestsTo("v1/sync/changes").size(), feedRequests + 1);
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), pushes + 1);
+        QVERIFY(mutationFor(sentMutations(s.server, pushes), upsertId("entry", refused->id())).contains("data"));
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    void aSlowFeedHoldsNoEditThatNeedsNoRevision_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("feed");
+        QTest::newRow("a hang") << FakeHttpServer::Reply::hang();
+        QTest::newRow("a slow answer") << FakeHttpServer::Reply::empty(200).withDelay(300);
+    }
+    void aSlowFeedHoldsNoEditThatNeedsNoRevision()
+    {
+        QFETCH(FakeHttpServer::Reply, feed);
+        ServerSyncScene s;
+        const auto known = s.entry(QStringLiteral("known"));
+        s.save();
+        s.sync();
+        entryOfLostAnswer(s, QStringLiteral("lost"))->setNotes(QStringLiteral("lost, changed"));
+        known->setNotes(QStringLiteral("known, changed"));
+        s.save();
+
+        if (feed.delayMs > 0)
+            s.server.delayNext("v1/sync/changes", feed.delayMs);
+        else
+            s.server.scriptNext("v1/sync/changes", feed);
+        const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
+        auto run = s.provider->performSync(true, false);
+        // When the feed is asked, the edit that needs none of it is on the server already.
+        QTRY_VERIFY(s.server.requestsTo("v1/sync/changes").size() > feedRequests);
+        QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
+        awaitTask(std::move(run));
+        s.sync();
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     void aFailedPushStillShowsWhatThePullBeforeItStored()
     {
         ServerSyncScene s;

@@ -1,10 +1,13 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 
@@ -24,9 +27,21 @@ struct SecondDevice {
         return found.empty() ? nullptr : found.front();
     }
 
+    template <typename T>
+    std::shared_ptr<T> local(const QUuid &id) const
+    {
+        const auto found = context().fetch<T>(FetchDescriptor(field("id") == id));
+        return found.empty() ? nullptr : found.front();
+    }
+
     TestSyncHost host;
     std::shared_ptr<TevraServerSyncProvider> provider;
 };
+
+QUuid idOf(const std::shared_ptr<StoredProject> &project)
+{
+    return project ? project->id() : QUuid();
+}
 
 // Both stores equal the server, with nothing left to push.
 void verifyConverged(const ServerSyncScene &a, const SecondDevice &b)
@@ -121,6 +136,120 @@ private slots:
         QCOMPARE(archived.front()->reason(), EntryRecoveryReason::remoteDeletionWithLocalChanges);
         QCOMPARE(archived.front()->contents().notes, std::optional<QString>(QStringLiteral("edited on B")));
         QCOMPARE(a.context().fetchCount<StoredRecoverableEntry>(), 0);
+    }
+
+    // A project (and its client) made before a restart and never sent has an unknown revision:
+    // while the feed is broken it waits, and so does everything that names it.
+    void aRecordHeldBackHoldsBackWhatNamesIt_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("feed");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("refuseDangling");
+        const auto fiveHundred = FakeHttpServer::Reply::json(500, "{}");
+        const auto malformed = FakeHttpServer::Reply::json(200, "{\"clients\": [");
+        for (const bool refuse : {false, true}) {
+            const QString server = refuse ? QStringLiteral(", a server refusing dangling references")
+                                          : QStringLiteral(", a lenient server");
+            QTest::newRow(qPrintable("feed 500, a new entry" + server)) << fiveHundred << false << refuse;
+            QTest::newRow(qPrintable("malformed page, a new entry" + server)) << malformed << false << refuse;
+            QTest::newRow(qPrintable("feed 500, a synced entry moved onto it" + server))
+                << fiveHundred << true << refuse;
+            QTest::newRow(qPrintable("malformed page, a synced entry moved onto it" + server))
+                << malformed << true << refuse;
+        }
+    }
+    void aRecordHeldBackHoldsBackWhatNamesIt()
+    {
+        QFETCH(FakeHttpServer::Reply, feed);
+        QFETCH(bool, moved);
+        QFETCH(bool, refuseDangling);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = refuseDangling;
+        SecondDevice b(a);
+        std::shared_ptr<StoredEntry> entry;
+        if (moved) {
+            entry = a.entry(QStringLiteral("work"), a.project(QStringLiteral("Old")));
+            a.save();
+            a.sync();
+            b.sync();
+        }
+        const auto project = a.project(QStringLiteral("New"), a.client(QStringLiteral("New client")));
+        a.save();
+        a.makeProvider();
+        const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), project));
+        if (!moved)
+            entry = a.entry(QStringLiteral("work"));
+        entry->setProject(project);
+        entry->setTask(task);
+        a.save();
+
+        a.server.scriptNext("v1/sync/changes", feed);
+        a.sync();
+        QVERIFY(a.provider->lastError().has_value());
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+        QCOMPARE(a.server.refusedReferences(), QStringList());
+        b.sync();
+        a.sync();
+        b.sync();
+        // B's edit of the entry goes out with the project it holds.
+        b.local<StoredEntry>(entry->id())->setNotes(QStringLiteral("work, from B"));
+        b.save();
+        b.sync();
+        a.sync();
+        verifyConverged(a, b);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(b.provider->lastError(), std::nullopt);
+        QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("work, from B")));
+        QCOMPARE(idOf(entry->project()), project->id());
+        QCOMPARE(idOf(b.local<StoredEntry>(entry->id())->project()), project->id());
+        QCOMPARE(a.server.refusedReferences(), QStringList());
+    }
+
+    // Another client gave the server records naming ones that reach it only later.
+    void aPulledReferenceToARecordNotHeldYetIsKept()
+    {
+        ServerSyncScene a;
+        const QUuid client = QUuid::createUuid(), project = QUuid::createUuid(), task = QUuid::createUuid();
+        const QUuid named = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(project));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.server.serverUpsert("project", {{"id", uuidUpper(named)},
+                                          {"clientId", uuidUpper(client)},
+                                          {"name", "Named"},
+                                          {"code", QJsonValue::Null},
+                                          {"colorHex", QJsonValue::Null},
+                                          {"isActive", true}});
+        a.sync();
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        QCOMPARE(local->project(), nullptr);
+
+        // An edit here keeps what the server holds.
+        local->setNotes(QStringLiteral("early, edited"));
+        a.save();
+        a.sync();
+        const auto held = a.server.record("entry", uuidUpper(entryID))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("early, edited"));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(project));
+        QCOMPARE(held.value("taskId").toString(), uuidUpper(task));
+        QCOMPARE(a.server.record("project", uuidUpper(named))->fields.value("clientId").toString(), uuidUpper(client));
+
+        a.server.serverUpsert("client", ServerSyncScene::remoteClient(QStringLiteral("Late"), client));
+        a.server.serverUpsert("project", {{"id", uuidUpper(project)},
+                                          {"clientId", QJsonValue::Null},
+                                          {"name", "Late"},
+                                          {"code", QJsonValue::Null},
+                                          {"colorHex", QJsonValue::Null},
+                                          {"isActive", true}});
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        a.sync();
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(idOf(local->project()), project);
+        QVERIFY(local->task());
+        QCOMPARE(local->task()->id(), task);
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
     }
 };
 
