@@ -9,6 +9,7 @@
 #include "StoredHarvestPendingDay.h"
 #include "StoredHarvestRecordLink.h"
 #include "StoredHarvestSyncState.h"
+#include "StoredHarvestUndoneChange.h"
 #include "StoredProfileSettings.h"
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
@@ -34,6 +35,8 @@ const StoreSchema &tevraSchemaV3()
             &StoredHarvestDurationEntry::recordDescriptor(),
             &StoredRecoverableEntry::recordDescriptor(),
             &StoredHarvestPendingDay::recordDescriptor(),
+            // A table of its own, so a store keeps its version: older builds leave it alone.
+            &StoredHarvestUndoneChange::recordDescriptor(),
         },
         {},
     };

@@ -11,7 +11,7 @@ class SchemaTest : public QObject
     Q_OBJECT
 
 private slots:
-    void fourteenTypesInOrder()
+    void fifteenTypesInOrder()
     {
         const QStringList expected{
             "StoredClient",
@@ -28,6 +28,7 @@ private slots:
             "StoredHarvestDurationEntry",
             "StoredRecoverableEntry",
             "StoredHarvestPendingDay",
+            "StoredHarvestUndoneChange",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -54,6 +55,7 @@ private slots:
         QTest::newRow("duration entry") << "StoredHarvestDurationEntry" << 16;
         QTest::newRow("recoverable") << "StoredRecoverableEntry" << 9;
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << 4;
+        QTest::newRow("undone change") << "StoredHarvestUndoneChange" << 7;
     }
     void tablesHoldEveryField()
     {
@@ -89,6 +91,7 @@ private slots:
             << "StoredRecoverableEntry" << QStringList{"connectionID", "reasonRaw", "archivedAt"};
         QTest::newRow("recoverable expiry") << "StoredRecoverableEntry" << QStringList{"expiresAt"};
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << QStringList{"connectionID"};
+        QTest::newRow("undone change") << "StoredHarvestUndoneChange" << QStringList{"connectionID", "undoneAt"};
     }
     void declaredIndexesExist()
     {
@@ -134,6 +137,24 @@ private slots:
         QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM StoredEntry")));
         QVERIFY(sql.next());
         QCOMPARE(sql.value(0).toInt(), 1);
+    }
+
+    // A store written before the undone-change notices gains their table when opened and keeps its
+    // version, so a build before them still opens it.
+    void anOlderStoreGainsTheNoticesTableAndKeepsItsVersion()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("older.store"));
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            QSqlQuery sql(container.database());
+            QVERIFY(sql.exec(QStringLiteral("DROP TABLE \"StoredHarvestUndoneChange\"")));
+        }
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QSqlQuery sql(reopened.database());
+        QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM StoredHarvestUndoneChange")));
+        QVERIFY(sql.exec(QStringLiteral("PRAGMA user_version")) && sql.next());
+        QCOMPARE(sql.value(0).toInt(), 3);
     }
 };
 

@@ -549,6 +549,63 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
+    // A pass that undoes a change (an edit gives way, a deleted entry comes back) and then fails at
+    // the listing after its push, or goes offline there: the user is told of the undone change with
+    // the failure, and the passes after it, which succeed, tell it no more.
+    void anUndoneChangeIsToldOnceWhenTheListingAfterThePushFails_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("edit, 500") << false << false;
+        QTest::newRow("deletion, 500") << true << false;
+        QTest::newRow("edit, offline") << false << true;
+        QTest::newRow("deletion, offline") << true << true;
+    }
+    void anUndoneChangeIsToldOnceWhenTheListingAfterThePushFails()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, offline);
+        HarvestPassScene s;
+        QUuid changedID;
+        const qint64 lockedID = changedThenApproved(s, deleted, &changedID);
+        QVERIFY(lockedID);
+        owePassWork(s, QStringLiteral("2025-03-03"));
+        // The push reads the locked entry; the day listing after it fails.
+        const QString lockedPath = QStringLiteral("/v2/time_entries/") + QString::number(lockedID);
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (request.method != "GET" || request.path != lockedPath)
+                return;
+            s.harvest.failNext("GET", QStringLiteral("/v2/time_entries"),
+                               offline ? FakeHttpServer::Reply::hang() : FakeHarvestServer::serverError(500));
+            s.harvest.onArrival = nullptr;
+        };
+        const QString lockText = QStringLiteral("Item Approved and Locked for this Time Period");
+        if (offline)
+            s.api.setTimeout(std::chrono::milliseconds(2000));
+
+        s.pass();
+        s.api.setTimeout(SafeNetworkRequest::defaultTimeout);
+
+        const QString error = s.p().lastError().value_or(QString());
+        QVERIFY2(error.contains(lockText), qPrintable(error));
+        QVERIFY2(error.contains(timeRangeText(s.at(10, 9), s.at(10, 10))), qPrintable(error));
+        if (offline) {
+            QVERIFY(s.p().hasOfflineError());
+        } else {
+            QCOMPARE(s.p().status(), text("sync.status.failed"));
+            QVERIFY2(error.contains(QStringLiteral("500")), qPrintable(error));
+        }
+
+        for (int pass = 0; pass < 2; ++pass) {
+            s.clock.advance(60);
+            s.pass();
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+            QCOMPARE(s.p().status(), connectedText());
+        }
+        QCOMPARE(s.pendingDays(), QStringList());
+        QCOMPARE(s.differences(), QStringList());
+    }
+
     // An entry made in Harvest, edited here (notes only) and approved there before the edit went:
     // the edit is kept, and the user brings it back from Recover Entries. The restored entry is the
     // user's own new one beside Harvest's locked entry, never a copy of it: no duplicate repair
