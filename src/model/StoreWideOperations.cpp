@@ -10,6 +10,7 @@
 #include "StoredHarvestPendingDay.h"
 #include "StoredHarvestRecordLink.h"
 #include "StoredHarvestSyncState.h"
+#include "StoredHarvestUndoneChange.h"
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
@@ -60,6 +61,7 @@ void clearStoreData(StoreContext &context)
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
     deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
+    deleteAllRecords(StoredHarvestUndoneChange::recordDescriptor(), context);
     for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
         state->setLastIncrementalSyncAt(std::nullopt);
         state->setLastFullReconciliationAt(std::nullopt);

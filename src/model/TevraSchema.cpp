@@ -9,6 +9,7 @@
 #include "StoredHarvestPendingDay.h"
 #include "StoredHarvestRecordLink.h"
 #include "StoredHarvestSyncState.h"
+#include "StoredHarvestUndoneChange.h"
 #include "StoredProfileSettings.h"
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
@@ -36,6 +37,8 @@ const StoreSchema &tevraSchemaV3()
             &StoredRecoverableEntry::recordDescriptor(),
             &StoredHarvestPendingDay::recordDescriptor(),
             &StoredTevraPendingReference::recordDescriptor(),
+            // A table of its own, so a store keeps its version: older builds leave it alone.
+            &StoredHarvestUndoneChange::recordDescriptor(),
         },
         {},
     };

@@ -2,5 +2,5 @@
 
 #include "platform/store/StoreSchema.h"
 
-// The one schema of every profile store: fourteen record types, version 3.
+// The one schema of every profile store: fifteen record types, version 3.
 const StoreSchema &tevraSchemaV3();

@@ -29,6 +29,7 @@ private slots:
             "StoredRecoverableEntry",
             "StoredHarvestPendingDay",
             "StoredTevraPendingReference",
+            "StoredHarvestUndoneChange",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -56,6 +57,7 @@ private slots:
         QTest::newRow("recoverable") << "StoredRecoverableEntry" << 9;
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << 4;
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << 6;
+        QTest::newRow("undone change") << "StoredHarvestUndoneChange" << 7;
     }
     void tablesHoldEveryField()
     {
@@ -92,6 +94,7 @@ private slots:
         QTest::newRow("recoverable expiry") << "StoredRecoverableEntry" << QStringList{"expiresAt"};
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << QStringList{"connectionID"};
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << QStringList{"connectionID"};
+        QTest::newRow("undone change") << "StoredHarvestUndoneChange" << QStringList{"connectionID", "undoneAt"};
     }
     void declaredIndexesExist()
     {
@@ -137,6 +140,24 @@ private slots:
         QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM StoredEntry")));
         QVERIFY(sql.next());
         QCOMPARE(sql.value(0).toInt(), 1);
+    }
+
+    // A store written before the undone-change notices gains their table when opened and keeps its
+    // version, so a build before them still opens it.
+    void anOlderStoreGainsTheNoticesTableAndKeepsItsVersion()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("older.store"));
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            QSqlQuery sql(container.database());
+            QVERIFY(sql.exec(QStringLiteral("DROP TABLE \"StoredHarvestUndoneChange\"")));
+        }
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QSqlQuery sql(reopened.database());
+        QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM StoredHarvestUndoneChange")));
+        QVERIFY(sql.exec(QStringLiteral("PRAGMA user_version")) && sql.next());
+        QCOMPARE(sql.value(0).toInt(), 3);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "model/StoredHarvestPendingDay.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraPendingReference.h"
@@ -53,6 +54,8 @@ struct FullStore : StoreFixture {
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);
+        StoredHarvestUndoneChange::record(context, profile, HarvestUndoneChangeKind::editReplaced, work->id(),
+                                          QStringLiteral("the entry"), QStringLiteral("Approved"), later);
         context.save();
     }
 

@@ -75,7 +75,13 @@ std::optional<QString> HarvestDuplicateIdentity::referenceKey(const HarvestTimeE
     const auto local = uuidFromText(entry.externalReference->id);
     if (!account || !local)
         return std::nullopt;
-    return idText(entry.user.id) + QLatin1Char(':') + uuidUpper(*account) + QLatin1Char(':') + uuidUpper(*local);
+    return referenceKey(entry, *account, *local);
+}
+
+QString HarvestDuplicateIdentity::referenceKey(const HarvestTimeEntry &entry, const QUuid &connectionID,
+                                               const QUuid &localID)
+{
+    return idText(entry.user.id) + QLatin1Char(':') + uuidUpper(connectionID) + QLatin1Char(':') + uuidUpper(localID);
 }
 
 std::optional<QString> HarvestDuplicateIdentity::fingerprint(const HarvestTimeEntry &entry,
@@ -145,7 +151,7 @@ QUuid HarvestDuplicateIdentity::groupIdentity(const QList<HarvestTimeEntry> &ent
 
 QCoro::Task<HarvestDuplicateIdentity::DuplicateGroups>
 HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID, QTimeZone timeZone,
-                                          TaskCancellation *cancellation) const
+                                          TaskCancellation *cancellation, QHash<qint64, QUuid> linkedLocalIDs) const
 {
     const HarvestDuplicateIdentity self = *this;
     const QPointer<TaskCancellation> cancel(cancellation);
@@ -154,7 +160,9 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
 
     // Copies of one reference are one group. A copy without a reference joins the group whose
     // copies share its fingerprint only when exactly one reference has it; two distinct references
-    // are two entries however alike they look, and never meet through a third copy.
+    // are two entries however alike they look, and never meet through a third copy. A linked entry
+    // without a reference is its local entry's copy as surely as a reference would say: a locked
+    // Harvest entry and the user's restored edit of it beside it are two entries, not two copies.
     QMap<QString, QList<HarvestTimeEntry>> byReference;
     QHash<QString, QSet<QString>> referencesOfPrint;
     QList<std::pair<HarvestTimeEntry, std::optional<QString>>> unreferenced;
@@ -163,7 +171,10 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
             co_await checkPoint(cancel);
         const HarvestTimeEntry &entry = entries.at(i);
         const auto print = self.fingerprint(entry, timeZone);
-        if (const auto key = referenceKey(entry)) {
+        auto key = referenceKey(entry);
+        if (const auto linked = linkedLocalIDs.constFind(entry.id); !key && linked != linkedLocalIDs.cend())
+            key = referenceKey(entry, connectionID, *linked);
+        if (key) {
             byReference[*key].append(entry);
             if (print)
                 referencesOfPrint[*print].insert(*key);

@@ -36,6 +36,8 @@ public:
     static DateReader rememberingReader(DateReader read = &harvestDate);
 
     static std::optional<QString> referenceKey(const HarvestTimeEntry &entry);
+    // The key `entry` would have with a reference of this connection to `localID`.
+    static QString referenceKey(const HarvestTimeEntry &entry, const QUuid &connectionID, const QUuid &localID);
     std::optional<QString> fingerprint(const HarvestTimeEntry &entry, const QTimeZone &timeZone) const;
     bool isSameEntry(const HarvestTimeEntry &a, const HarvestTimeEntry &b, const QTimeZone &timeZone) const;
     // The local entry id the whole group references, else a SHA-256-based UUID of its canonical key.
@@ -44,11 +46,14 @@ public:
                         const QTimeZone &timeZone) const;
     // Groups of two or more entries, and single entries that reference this connection, by identity.
     // Copies of one reference group together; a copy without one joins them through its fingerprint
-    // only when no copy of another reference shares it.
+    // only when no copy of another reference shares it. An entry without a reference that
+    // `linkedLocalIDs` names (by remote id) is the copy of that local entry, as a reference of this
+    // connection to it would say.
     // Gives the event loop back every 100 entries and groups; ends with CancellationError when
     // `cancellation` is cancelled at one of those points.
     QCoro::Task<DuplicateGroups> duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID,
-                                                 QTimeZone timeZone, TaskCancellation *cancellation = nullptr) const;
+                                                 QTimeZone timeZone, TaskCancellation *cancellation = nullptr,
+                                                 QHash<qint64, QUuid> linkedLocalIDs = {}) const;
 
     // The shortest decimal text that reads back as `value`, always with a fractional part (90.0, 1.5).
     static QString numberText(double value);

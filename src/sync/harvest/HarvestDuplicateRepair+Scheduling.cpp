@@ -52,6 +52,56 @@ QSet<qint64> idsOf(const QList<HarvestTimeEntry> &records)
     return ids;
 }
 
+// The local entries whose links hold the records without a reference that could meet another
+// record by fingerprint, by remote id: such a record is that entry's copy.
+QHash<qint64, QUuid> linkedLocalIDs(StoreContext &context, const QUuid &connectionID,
+                                    const QList<HarvestTimeEntry> &records, const HarvestDuplicateIdentity &identity,
+                                    const QTimeZone &zone)
+{
+    QHash<QString, int> sharing;
+    QList<std::pair<qint64, QString>> unreferenced;
+    for (const auto &record : records) {
+        const auto print = identity.fingerprint(record, zone);
+        if (!print)
+            continue;
+        ++sharing[*print];
+        if (!HarvestDuplicateIdentity::referenceKey(record))
+            unreferenced.append({record.id, *print});
+    }
+    std::vector<qint64> ids;
+    for (const auto &[id, print] : unreferenced) {
+        if (sharing.value(print) > 1)
+            ids.push_back(id);
+    }
+    QHash<qint64, QUuid> linked;
+    if (ids.empty())
+        return linked;
+    for (const auto &link : StoredHarvestRecordLink::fetchEntryLinks(context, connectionID, ids, {})) {
+        if (link->remoteID())
+            linked.insert(*link->remoteID(), link->localID());
+    }
+    return linked;
+}
+
+// A deferred repair's records without those its links show to be another local entry's copy than
+// the one its references name (kept before the grouping knew links).
+QList<HarvestTimeEntry> copiesOfReferencedEntry(const QList<HarvestTimeEntry> &records,
+                                                const QHash<qint64, QUuid> &linked, const QUuid &connectionID)
+{
+    QSet<QString> referenced;
+    for (const auto &record : records) {
+        if (const auto key = HarvestDuplicateIdentity::referenceKey(record))
+            referenced.insert(*key);
+    }
+    if (referenced.isEmpty())
+        return records;
+    return without(records, [&](const HarvestTimeEntry &record) {
+        const auto local = linked.constFind(record.id);
+        return local != linked.cend() && !HarvestDuplicateIdentity::referenceKey(record)
+               && !referenced.contains(HarvestDuplicateIdentity::referenceKey(record, connectionID, *local));
+    });
+}
+
 } // namespace
 
 struct HarvestDuplicateRepair::LocalSide {
@@ -225,14 +275,19 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
     // Grouping, the batch index and the change tests read the same few days and clock times
     // thousands of times: each is read once.
     const HarvestDuplicateIdentity identity(HarvestDuplicateIdentity::rememberingReader());
-    auto groups = co_await identity.duplicateGroups(own, profileID, zone);
+    QList<HarvestTimeEntry> pendingRecords;
+    for (const auto &event : std::as_const(pending))
+        pendingRecords.append(event.records);
+    const QHash<qint64, QUuid> linked =
+        linkedLocalIDs(m_provider.host().storeCoordinator().context(), profileID, own + pendingRecords, identity, zone);
+    auto groups = co_await identity.duplicateGroups(own, profileID, zone, nullptr, linked);
     requireBound(profileID);
     for (auto it = pending.cbegin(); it != pending.cend(); ++it)
-        groups[it.key()].append(it->records);
+        groups[it.key()].append(copiesOfReferencedEntry(it->records, linked, profileID));
 
-    StoreContext &context = m_provider.host().storeCoordinator().context();
     const QList<QUuid> keys = groups.keys();
     // Used before the first wait only; later reads ask the host again.
+    StoreContext &context = m_provider.host().storeCoordinator().context();
     const auto links =
         keys.size() <= maxLinkKeys ? context.fetch<StoredHarvestRecordLink>(
             StoredHarvestRecordLink::entryLinksDescriptor(profileID, {}, {keys.cbegin(), keys.cend()}))

@@ -87,12 +87,17 @@ HarvestEntryFailure HarvestEntryFailure::moreRefused(const QList<HarvestEntryFai
     QStringList logs;
     for (const HarvestEntryFailure &refusal : refusals)
         logs << refusal.logDescription();
-    return HarvestEntryFailure(Kind::several, textKey("sync.harvest.error.more_refused"),
+    return HarvestEntryFailure(Kind::moreRefused, textKey("sync.harvest.error.more_refused"),
                                {QLocale().toString(refusals.size())}, logs.join(QStringLiteral("; ")));
 }
 
 HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure> &failures)
 {
+    QList<HarvestEntryFailure> refusals;
+    for (const HarvestEntryFailure &failure : failures) {
+        if (const auto refused = failure.refusals())
+            refusals.append(*refused);
+    }
     HarvestEntryFailure all = failures.value(0, HarvestEntryFailure(Kind::several, {}, {}, {}));
     for (qsizetype i = 1; i < failures.size(); ++i) {
         const HarvestEntryFailure &next = failures[i];
@@ -100,5 +105,16 @@ HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure>
                                   {all.localizedDescription(), next.localizedDescription()},
                                   all.logDescription() + QStringLiteral("; ") + next.logDescription());
     }
+    if (all.m_kind == Kind::several && !refusals.isEmpty())
+        all.m_refusals = std::make_shared<const HarvestEntryFailure>(joined(refusals));
     return all;
+}
+
+std::optional<HarvestEntryFailure> HarvestEntryFailure::refusals() const
+{
+    if (m_kind == Kind::refused || m_kind == Kind::moreRefused)
+        return *this;
+    if (m_refusals)
+        return *m_refusals;
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QUuid>
 #include <exception>
+#include <memory>
+#include <optional>
 
 class StoredEntry;
 
@@ -16,7 +18,7 @@ class StoredEntry;
 class HarvestEntryFailure : public AppError
 {
 public:
-    enum class Kind { refused, editReplaced, deletionUndone, several };
+    enum class Kind { refused, editReplaced, deletionUndone, moreRefused, several };
 
     // "the entry of <day> (<project>, <time>)" as the user's day view shows it; the time is the clock
     // range, or the length of an entry without a start.
@@ -34,6 +36,9 @@ public:
     static HarvestEntryFailure joined(const QList<HarvestEntryFailure> &failures);
 
     Kind kind() const { return m_kind; }
+    // The refusals among the failures (those a later pass meets again), joined; none when every
+    // one told of a change Harvest undid.
+    std::optional<HarvestEntryFailure> refusals() const;
     // The entry's own error; none but for a refusal.
     const std::exception_ptr &cause() const { return m_cause; }
 
@@ -42,4 +47,5 @@ private:
 
     Kind m_kind;
     std::exception_ptr m_cause;
+    std::shared_ptr<const HarvestEntryFailure> m_refusals;
 };

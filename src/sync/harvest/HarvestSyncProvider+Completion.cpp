@@ -8,6 +8,7 @@
 
 #include "model/StoreCoordinator.h"
 #include "model/StoredHarvestSyncState.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/NetworkError.h"
 #include "platform/LocalizedText.h"
@@ -54,15 +55,24 @@ FailureText failureText(const std::exception_ptr &failure)
     }
 }
 
-bool failsOnlyItsEntries(const std::exception_ptr &failure)
+// The refusals of a push's entry failure: its undone changes are told from the store. Any other
+// failure is thrown.
+std::optional<HarvestEntryFailure> refusalsOf(const std::exception_ptr &failure)
 {
+    if (!failure)
+        return std::nullopt;
     try {
         std::rethrow_exception(failure);
-    } catch (const HarvestEntryFailure &) {
-        return true;
-    } catch (...) {
-        return false;
+    } catch (const HarvestEntryFailure &entries) {
+        return entries.refusals();
     }
+}
+
+HarvestEntryFailure undoneChangeFailure(const StoredHarvestUndoneChange &change)
+{
+    if (change.kind() == HarvestUndoneChangeKind::deletionUndone)
+        return HarvestEntryFailure::deletionUndone(change.entryText(), change.entryID(), change.lockReason());
+    return HarvestEntryFailure::editReplaced(change.entryText(), change.entryID(), change.lockReason());
 }
 
 } // namespace
@@ -103,14 +113,14 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     // An entry Harvest refused (it may refuse it again at every pass) or whose edit gave way to
     // Harvest's locked version concerns that entry only: the rest of the pass still runs, and the
     // failure naming the entries ends it afterwards.
-    std::exception_ptr entryFailure;
+    std::exception_ptr pushFailure;
     try {
         co_await pushLocalEntries(pass.api, pass.state, pass.token, profileID, pass.keptLocalIDs);
     } catch (...) {
-        entryFailure = std::current_exception();
+        pushFailure = std::current_exception();
     }
-    if (entryFailure && !failsOnlyItsEntries(entryFailure))
-        std::rethrow_exception(entryFailure);
+    const std::optional<HarvestEntryFailure> refusals = refusalsOf(pushFailure);
+    const bool entryFailure = pushFailure != nullptr;
     if (!isStillBound(profileID))
         co_return;
     const bool dayRepairPending =
@@ -129,12 +139,33 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         state.setLastFullReconciliationAt(previousFullReconciliation);
         throw;
     }
-    if (entryFailure) {
+    QList<HarvestEntryFailure> told = takeUndoneChanges(profileID);
+    if (refusals)
+        told.append(*refusals);
+    if (!told.isEmpty()) {
         // What the pass pulled is stored: shown now, not only once the entry goes through.
         m_host.reloadFromStore();
-        std::rethrow_exception(entryFailure);
+        throw HarvestEntryFailure::joined(told);
     }
     finishSuccessfulPass(pass, incomplete);
+}
+
+QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &profileID)
+{
+    QList<HarvestEntryFailure> told;
+    if (!isStillBound(profileID))
+        return told;
+    try {
+        for (const auto &change : StoredHarvestUndoneChange::ofConnection(context(), profileID)) {
+            told.append(undoneChangeFailure(*change));
+            context().deleteRecord(change);
+        }
+        context().save();
+    } catch (const AppError &error) {
+        // Told now all the same; whatever is still stored is told again by a later pass.
+        qCWarning(Log::sync).noquote() << "Harvest notices could not be marked told:" << error.logDescription();
+    }
+    return told;
 }
 
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
@@ -171,9 +202,19 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
     const FailureText text = failureText(failure);
     qCCritical(Log::sync).noquote() << QStringLiteral("Harvest sync failed: %1").arg(text.logDescription);
     const bool offline = isOfflineError(failure);
+    std::optional<QString> shown = offline ? std::nullopt : std::optional(text.description);
+    // The changes Harvest undid before the pass failed are told with its failure, offline too.
+    if (const QList<HarvestEntryFailure> told = takeUndoneChanges(pass.profileID); !told.isEmpty()) {
+        const HarvestEntryFailure notices = HarvestEntryFailure::joined(told);
+        qCWarning(Log::sync).noquote() << notices.logDescription();
+        shown = shown ? localizedText(QStringLiteral("sync.harvest.error.entries"),
+                                      {notices.localizedDescription(), *shown})
+                      : notices.localizedDescription();
+    }
     update(m_hasOfflineError, offline);
-    update(m_lastError, offline ? std::nullopt : std::optional(text.description));
-    update(m_status, localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
+    update(m_lastError, shown);
+    update(m_status,
+           localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
     if (pass.importID)
         failInitialImport(*pass.importID, text.description);
 }

@@ -11,6 +11,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/JsonDecodingError.h"
 #include "platform/LocalizedText.h"
@@ -181,7 +182,8 @@ bool HarvestSyncProvider::settleUnwritableRemote(const PushStep &step, const Har
 
 // Harvest locked the entry before its deletion here reached it, and keeps it: it would refuse the
 // deletion at every pass. The entry comes back here as Harvest holds it, under its own id (which
-// Harvest's reference carries), and the failure thrown names it once; later passes find it in step.
+// Harvest's reference carries), and the failure thrown names it; its notice is saved with it, for the
+// pass to tell once however it ends. Later passes find it in step.
 void HarvestSyncProvider::restoreLockedDeletion(const PushStep &step, const HarvestTimeEntry &remote,
                                                 const QString &day)
 {
@@ -193,28 +195,35 @@ void HarvestSyncProvider::restoreLockedDeletion(const PushStep &step, const Harv
     StoredHarvestRecordLink &link = *step.link;
     applyRemoteEntry(remote, day, *entry, link, *step.catalogue);
     link.setPendingChangesData(std::nullopt);
+    const QString named = HarvestEntryFailure::entryText(*entry);
+    const QString reason = link.remoteLockReason().value_or(QString());
+    StoredHarvestUndoneChange::record(context(), link.connectionID(), HarvestUndoneChangeKind::deletionUndone,
+                                      entry->id(), named, reason, now());
     context().save();
-    throw HarvestEntryFailure::deletionUndone(HarvestEntryFailure::entryText(*entry), entry->id(),
-                                              link.remoteLockReason().value_or(QString()));
+    throw HarvestEntryFailure::deletionUndone(named, entry->id(), reason);
 }
 
 // Harvest locked the entry before the local edit reached it, and keeps it locked: it would refuse
 // the edit at every pass. Its version replaces the entry here, and the edit is kept as a recoverable
-// entry; the failure thrown names the entry and where its edit went. Nothing is kept or told when
-// the entry already matches Harvest's version.
+// entry; the failure thrown names the entry and where its edit went, and its notice is saved with the
+// change. Nothing is kept or told when the entry already matches Harvest's version.
 void HarvestSyncProvider::replaceLockedEdit(const PushStep &step, const HarvestTimeEntry &remote, const QString &day,
                                             const std::shared_ptr<StoredEntry> &entry)
 {
     StoredHarvestRecordLink &link = *step.link;
     const bool edited = differsFromRemote(*entry, remote);
     const QString named = HarvestEntryFailure::entryText(*entry);
-    if (edited)
+    const QString reason = link.remoteLockReason().value_or(QString());
+    if (edited) {
         StoredRecoverableEntry::archiveLockedEdit(*entry, link, context(), now());
+        StoredHarvestUndoneChange::record(context(), link.connectionID(), HarvestUndoneChangeKind::editReplaced,
+                                          entry->id(), named, reason, now());
+    }
     applyRemoteEntry(remote, day, *entry, link, *step.catalogue);
     link.setPendingChangesData(std::nullopt);
     context().save();
     if (edited)
-        throw HarvestEntryFailure::editReplaced(named, entry->id(), link.remoteLockReason().value_or(QString()));
+        throw HarvestEntryFailure::editReplaced(named, entry->id(), reason);
 }
 
 QString HarvestSyncProvider::otherUserReason()

@@ -24,6 +24,7 @@
 #include <optional>
 
 class HarvestCatalogueIndex;
+class HarvestEntryFailure;
 class StoreContext;
 class StoredEntry;
 class StoredHarvestRecordLink;
@@ -323,6 +324,8 @@ private:
     QCoro::Task<> completePass(HarvestSyncPass &pass);
     void finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete);
     void failPass(const HarvestSyncPass &pass, const std::exception_ptr &failure);
+    // The stored notices of changes Harvest undid, deleted as they are told; none once unbound.
+    QList<HarvestEntryFailure> takeUndoneChanges(const QUuid &profileID);
     // The end of every pass that started: not syncing, then the waiting request while still bound.
     void finishSyncPass(const QUuid &profileID, const HarvestAPI &api);
     // Whether the pass goes on after a wait; a cancellation of a step that lost the binding ends it

@@ -1,18 +1,22 @@
 #include "FakeHarvestServer.h"
 #include "FakeKeychain.h"
+#include "HarvestFileScene.h"
 #include "HarvestPushScene.h"
 #include "TestRegistry.h"
+#include "model/HarvestConfig.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredHarvestPendingDay.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/NetworkError.h"
 #include "net/TaskCancellation.h"
+#include "sync/harvest/HarvestCatalogueIndex.h"
 #include "sync/harvest/HarvestEntryFailure.h"
 #include "time/DateFormatter.h"
 #include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -23,26 +27,6 @@ namespace {
 
 const char *const dataVariable = "TICKWELL_HARVEST_PUSH_CHILD_DATA";
 const char *const baseVariable = "TICKWELL_HARVEST_PUSH_CHILD_BASE";
-
-// The application model on a store file in `folder`, with a Harvest provider, as in the scene.
-struct FileHarvestScene {
-    explicit FileHarvestScene(const QString &folder)
-        : f(AppModel::Options{launchWithoutPasses()}, StoreCoordinator::Options{false, folder, 0})
-    {
-        f.model.setSync(&owner);
-    }
-    ~FileHarvestScene() { f.model.setSync(nullptr); }
-
-    TimeZoneGuard zoneGuard{"Europe/Berlin"};
-    FixedClock clock{HarvestProviderScene::at(10, 14)};
-    FakeKeychain keychain;
-    QNetworkAccessManager session;
-    AppModelFixture f;
-    HarvestAPI api{&session};
-    HarvestProviderOwner owner{[this](SyncHost &host) { return HarvestSyncProvider::factory(api)(host); }, f.model};
-
-    HarvestSyncProvider &provider() { return static_cast<HarvestSyncProvider &>(owner.provider()); }
-};
 
 struct LinkState {
     std::optional<qint64> remoteID;
@@ -102,6 +86,28 @@ private slots:
 // Indented so the build does not make it a test of its own.
 // clang-format off
   TICKWELL_TEST(HarvestPushChild)
+// clang-format on
+
+// Runs in a child process only: one whole pass over the store in the folder it is given, then
+// prints what the pass showed the user.
+class HarvestPassChild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passOnce()
+    {
+        const QString folder = qEnvironmentVariable(dataVariable);
+        if (folder.isEmpty())
+            QSKIP("runs only as the child of HarvestPushFaultMatrixTest");
+        FileHarvestScene s(folder);
+        const QString shown = s.passes(QUrl(qEnvironmentVariable(baseVariable)), FakeHarvestServer().token, 1).value(0);
+        std::printf("shown: %s\n", qPrintable(shown));
+        std::fflush(stdout);
+    }
+};
+// clang-format off
+  TICKWELL_TEST(HarvestPassChild)
 // clang-format on
 
 // The push and the day pull under the faults a desktop meets: a killed process, locks and
@@ -171,6 +177,72 @@ private slots:
         QVERIFY(!links.front()->isDirty());
         QCOMPARE(harvest.differencesFrom(s.f.context(), s.f.model.activeProfileID(), QTimeZone("Europe/Berlin")),
                  QStringList());
+    }
+
+    // A pass that undoes a change of an entry Harvest locked, killed at each of its requests in turn:
+    // the change's notice is saved with it, so wherever the kill falls the user is told exactly once,
+    // by the killed pass (when it got to its end) or by the passes of the next launch.
+    void anUndoneChangeIsToldOnceWhereverThePassIsKilled_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("edit replaced") << false;
+        QTest::newRow("deletion undone") << true;
+    }
+    void anUndoneChangeIsToldOnceWhereverThePassIsKilled()
+    {
+        QFETCH(bool, deleted);
+        const QString lockText = QStringLiteral("Item Approved and Locked for this Time Period");
+        int requestsOfAWholePass = -1;
+        for (int killAt = 1; requestsOfAWholePass < 0 || killAt <= requestsOfAWholePass + 1; ++killAt) {
+            QTemporaryDir folder;
+            FakeHarvestServer harvest;
+            harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+            QUuid entryID;
+            {
+                FileHarvestScene s(folder.path());
+                entryID = s.lockedAfterAChange(harvest, deleted);
+            }
+            const bool wholePass = requestsOfAWholePass < 0;
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(dataVariable), folder.path());
+            environment.insert(QString::fromLatin1(baseVariable), harvest.baseURL().toString());
+            child.setProcessEnvironment(environment);
+            qsizetype arrived = 0;
+            harvest.onArrival = [&](const FakeHarvestServer::Request &) {
+                if (!wholePass && ++arrived == killAt)
+                    child.kill();
+            };
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("HarvestPassChild")});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 120000));
+            harvest.onArrival = nullptr;
+            const QByteArray output = child.readAllStandardOutput();
+            if (wholePass) {
+                // The first round counts the requests of a pass that is not killed.
+                QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+                requestsOfAWholePass = int(harvest.requests().size());
+                continue;
+            }
+            const bool killed = child.exitStatus() == QProcess::CrashExit;
+            QCOMPARE(killed, killAt <= requestsOfAWholePass);
+            int told = output.contains(lockText.toUtf8()) ? 1 : 0;
+
+            FileHarvestScene s(folder.path());
+            const QStringList shown = s.passes(harvest.baseURL(), harvest.token, 3);
+            for (const QString &error : shown)
+                told += error.contains(lockText) ? 1 : 0;
+            QVERIFY2(told == 1, qPrintable(QStringLiteral("killed at request %1 of %2: told %3 times; %4")
+                                               .arg(killAt)
+                                               .arg(requestsOfAWholePass)
+                                               .arg(told)
+                                               .arg(shown.join(QStringLiteral(" | ")))));
+            QCOMPARE(shown.last(), QString());
+            QCOMPARE(s.f.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == entryID)), qint64(1));
+            QCOMPARE(harvest.differencesFrom(s.f.context(), s.f.model.activeProfileID(), QTimeZone("Europe/Berlin")),
+                     QStringList());
+        }
+        QVERIFY(requestsOfAWholePass > 3);
     }
 
     void aCreateWhoseAnswerIsLostReachesHarvestOnce()

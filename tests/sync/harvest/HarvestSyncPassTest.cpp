@@ -5,6 +5,7 @@
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
 #include "sync/harvest/HarvestAPIError.h"
+#include "sync/harvest/HarvestDuplicateRepair.h"
 #include "sync/harvest/HarvestSyncError.h"
 #include "time/DateFormatter.h"
 #include "time/DayKey.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -82,6 +84,28 @@ void passWorkWasDone(HarvestPassScene &s, qint64 onlyByDay, int dataVersionBefor
              qint64(0));
     QVERIFY(!s.context().hasChanges());
     QVERIFY(s.f.model.dataVersion() > dataVersionBefore);
+}
+
+// An entry in step with Harvest since a pass an hour before, then deleted here or edited (notes
+// only) and approved in Harvest before the change went. Its Harvest id (0 when the change failed);
+// `entryID` gets the local id.
+qint64 changedThenApproved(HarvestPassScene &s, bool deleted, QUuid *entryID)
+{
+    s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
+    qint64 lockedID = 0;
+    const auto changed = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &lockedID);
+    *entryID = changed->id();
+    if (deleted) {
+        if (!s.f.model.deleteEntry(changed))
+            return 0;
+    } else {
+        changed->setNotes(QStringLiteral("Plan, reviewed"));
+        if (!s.f.model.save())
+            return 0;
+    }
+    s.harvest.now = s.harvest.now.addSecs(60);
+    s.harvest.approveEntry(lockedID);
+    return lockedID;
 }
 
 } // namespace
@@ -478,18 +502,9 @@ private slots:
     {
         QFETCH(bool, deleted);
         HarvestPassScene s;
-        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
-        qint64 lockedID = 0;
-        const auto changed = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &lockedID);
-        const QUuid lockedLocalID = changed->id();
-        if (deleted) {
-            QVERIFY(s.f.model.deleteEntry(changed));
-        } else {
-            changed->setNotes(QStringLiteral("Plan, reviewed"));
-            QVERIFY(s.f.model.save());
-        }
-        s.harvest.now = s.harvest.now.addSecs(60);
-        s.harvest.approveEntry(lockedID);
+        QUuid lockedLocalID;
+        const qint64 lockedID = changedThenApproved(s, deleted, &lockedLocalID);
+        QVERIFY(lockedID);
         const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
         const int dataVersion = s.f.model.dataVersion();
 
@@ -531,6 +546,102 @@ private slots:
             QVERIFY(s.harvest.requestsMatching(method, QStringLiteral("/v2/time_entries/*")).isEmpty());
         QVERIFY(s.harvest.entryWithID(lockedID));
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(deleted ? 0 : 1));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    // A pass that undoes a change (an edit gives way, a deleted entry comes back) and then fails at
+    // the listing after its push, or goes offline there: the user is told of the undone change with
+    // the failure, and the passes after it, which succeed, tell it no more.
+    void anUndoneChangeIsToldOnceWhenTheListingAfterThePushFails_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("edit, 500") << false << false;
+        QTest::newRow("deletion, 500") << true << false;
+        QTest::newRow("edit, offline") << false << true;
+        QTest::newRow("deletion, offline") << true << true;
+    }
+    void anUndoneChangeIsToldOnceWhenTheListingAfterThePushFails()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, offline);
+        HarvestPassScene s;
+        QUuid changedID;
+        const qint64 lockedID = changedThenApproved(s, deleted, &changedID);
+        QVERIFY(lockedID);
+        owePassWork(s, QStringLiteral("2025-03-03"));
+        // The push reads the locked entry; the day listing after it fails.
+        const QString lockedPath = QStringLiteral("/v2/time_entries/") + QString::number(lockedID);
+        s.harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (request.method != "GET" || request.path != lockedPath)
+                return;
+            s.harvest.failNext("GET", QStringLiteral("/v2/time_entries"),
+                               offline ? FakeHttpServer::Reply::hang() : FakeHarvestServer::serverError(500));
+            s.harvest.onArrival = nullptr;
+        };
+        const QString lockText = QStringLiteral("Item Approved and Locked for this Time Period");
+        if (offline)
+            s.api.setTimeout(std::chrono::milliseconds(2000));
+
+        s.pass();
+        s.api.setTimeout(SafeNetworkRequest::defaultTimeout);
+
+        const QString error = s.p().lastError().value_or(QString());
+        QVERIFY2(error.contains(lockText), qPrintable(error));
+        QVERIFY2(error.contains(timeRangeText(s.at(10, 9), s.at(10, 10))), qPrintable(error));
+        if (offline) {
+            QVERIFY(s.p().hasOfflineError());
+        } else {
+            QCOMPARE(s.p().status(), text("sync.status.failed"));
+            QVERIFY2(error.contains(QStringLiteral("500")), qPrintable(error));
+        }
+
+        for (int pass = 0; pass < 2; ++pass) {
+            s.clock.advance(60);
+            s.pass();
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+            QCOMPARE(s.p().status(), connectedText());
+        }
+        QCOMPARE(s.pendingDays(), QStringList());
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    // An entry made in Harvest, edited here (notes only) and approved there before the edit went:
+    // the edit is kept, and the user brings it back from Recover Entries. The restored entry is the
+    // user's own new one beside Harvest's locked entry, never a copy of it: no duplicate repair
+    // starts, and both stay, full passes too.
+    void aRestoredLockedEditStaysBesideTheLockedEntry()
+    {
+        HarvestPassScene s;
+        QTemporaryDir journal;
+        const auto repair = std::make_shared<HarvestDuplicateRepair>(s.p(), journal.filePath(QStringLiteral("Logs")));
+        s.p().setDuplicateRepair(repair);
+        QUuid editedID;
+        const qint64 lockedID = changedThenApproved(s, false, &editedID);
+        QVERIFY(lockedID);
+        s.pass();
+        const auto archives = s.f.model.recoverableEntries(EntryRecoveryReason::remoteLockWithLocalChanges, 10);
+        QCOMPARE(archives.size(), size_t(1));
+        s.f.model.restoreRecoverableEntry(archives.front());
+        QVERIFY(!s.f.model.pending().errorMessage);
+
+        for (const bool full : {false, true, false}) {
+            s.clock.advance(3600);
+            s.harvest.now = s.harvest.now.addSecs(3600);
+            s.pass(full);
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+            QCOMPARE(s.p().status(), connectedText());
+        }
+
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(s.harvest.entryWithID(lockedID));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
+        QCOMPARE(
+            s.context().fetchCount<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Plan, reviewed"))),
+            qint64(1));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == editedID)), qint64(1));
+        QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
         QCOMPARE(s.differences(), QStringList());
     }
 

@@ -1,0 +1,634 @@
+#include "FakeHarvestServer.h"
+#include "HarvestFileScene.h"
+#include "HarvestPassScene.h"
+#include "TestRegistry.h"
+#include "model/StoredHarvestUndoneChange.h"
+#include "model/StoredProject.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTask.h"
+#include "sync/harvest/HarvestDuplicateRepair.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+// What the user or Harvest does between passes, and the pass itself.
+enum class Act {
+    addHere,
+    editNotesHere,
+    editTimesHere,
+    moveHere,
+    deleteHere,
+    addInHarvest,
+    editInHarvest,
+    deleteInHarvest,
+    lockInHarvest,
+    approveInHarvest,
+    assignTask,
+    restoreKeptEdit,
+    restart,
+    switchProfileAndBack,
+    pass,
+    quietCheck,
+};
+
+// What goes wrong at one request of a pass.
+enum class Fault { none, lostAnswer, serverError, hang, malformedPage, refused, kill };
+
+constexpr std::array actNames{"add here",
+                              "edit notes here",
+                              "edit times here",
+                              "move here",
+                              "delete here",
+                              "add in Harvest",
+                              "edit in Harvest",
+                              "delete in Harvest",
+                              "lock in Harvest",
+                              "approve in Harvest",
+                              "assign a task",
+                              "restore a kept edit",
+                              "restart",
+                              "switch profile and back",
+                              "pass",
+                              "quiet phase, check"};
+constexpr std::array faultNames{"", "lost answer", "500", "hang", "malformed page", "refused", "kill"};
+
+struct Step {
+    Act act = Act::pass;
+    // Picks among what exists when the step runs (an entry, a day, an hour), so a step stays
+    // meaningful when the shrinker removes others.
+    quint32 pick = 0;
+    quint32 pick2 = 0;
+    Fault fault = Fault::none;
+    int faultAt = 0;
+    bool full = false;
+
+    QString text() const
+    {
+        QString text = QString::fromLatin1(actNames[size_t(act)]);
+        if (act == Act::pass) {
+            if (full)
+                text += QStringLiteral(" (full)");
+            if (fault != Fault::none)
+                text += QStringLiteral(", %1 at request %2").arg(QLatin1String(faultNames[size_t(fault)])).arg(faultAt);
+        } else if (act != Act::quietCheck && act != Act::restart && act != Act::switchProfileAndBack) {
+            text += QStringLiteral(" #%1/%2").arg(pick).arg(pick2);
+        }
+        return text;
+    }
+};
+
+struct Figures {
+    qint64 seeds = 0;
+    qint64 steps = 0;
+    qint64 passes = 0;
+    qint64 faults = 0;
+    qint64 kills = 0;
+};
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// Steps of one seed: runs of user and Harvest actions and passes (about one pass in three with a
+// fault), each run closed by a quiet phase that checks the invariants.
+QList<Step> stepsOf(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QList<Step> steps;
+    const int phases = 2 + int(random.bounded(2));
+    for (int phase = 0; phase < phases; ++phase) {
+        const int count = 4 + int(random.bounded(8));
+        for (int i = 0; i < count; ++i) {
+            Step step;
+            const quint32 roll = random.bounded(100);
+            // Weighted: passes and local edits most often.
+            static constexpr std::array<std::pair<int, Act>, 16> weights{{{12, Act::addHere},
+                                                                          {8, Act::editNotesHere},
+                                                                          {5, Act::editTimesHere},
+                                                                          {4, Act::moveHere},
+                                                                          {7, Act::deleteHere},
+                                                                          {5, Act::addInHarvest},
+                                                                          {5, Act::editInHarvest},
+                                                                          {4, Act::deleteInHarvest},
+                                                                          {4, Act::lockInHarvest},
+                                                                          {5, Act::approveInHarvest},
+                                                                          {2, Act::assignTask},
+                                                                          {4, Act::restoreKeptEdit},
+                                                                          {4, Act::restart},
+                                                                          {3, Act::switchProfileAndBack},
+                                                                          {28, Act::pass},
+                                                                          {0, Act::quietCheck}}};
+            quint32 sum = 0;
+            for (const auto &[weight, act] : weights) {
+                sum += quint32(weight);
+                if (roll < sum) {
+                    step.act = act;
+                    break;
+                }
+            }
+            step.pick = random.generate();
+            step.pick2 = random.generate();
+            if (step.act == Act::pass) {
+                step.full = random.bounded(5) == 0;
+                if (random.bounded(3) != 0) {
+                    step.fault = Fault(1 + random.bounded(int(faultNames.size()) - 1));
+                    step.faultAt = 1 + int(random.bounded(6));
+                }
+            }
+            steps.append(step);
+        }
+        steps.append(Step{Act::quietCheck});
+    }
+    return steps;
+}
+
+// One device (a real Harvest provider over its own store file) against the fake Harvest, driven
+// through steps, with what it must keep: the store equals Harvest, nothing deleted comes back,
+// nothing is doubled, every kept locked edit is listed once, every undone change is told once and
+// no error stays once faults stop.
+class World
+{
+public:
+    explicit World(Figures &figures) : m_figures(figures)
+    {
+        harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+        harvest.assignments.front().tasks.append({21, QStringLiteral("Review"), true});
+        harvest.addAssignment(11, QStringLiteral("Mobile"), 22, QStringLiteral("Build"), 501, QStringLiteral("Beta"));
+        harvest.now = HarvestProviderScene::at(10, 14);
+        m_now = harvest.now;
+        launch();
+        m_profile = scene().f.model.activeProfileID();
+        auto state = StoredHarvestSyncState::init(m_profile, harvest.accountID, harvest.accountName, harvest.me.id,
+                                                  harvest.me.name());
+        context().insert(state);
+        scene().f.commit();
+        relaunch();
+    }
+    ~World() { harvest.onArrival = nullptr; }
+
+    // The first invariant broken, with what shows it; none while every one holds.
+    std::optional<QString> run(const QList<Step> &steps)
+    {
+        if (auto broken = quietPhase())
+            return QStringLiteral("after the first import: ") + *broken;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            ++m_figures.steps;
+            if (auto broken = perform(steps[i]))
+                return QStringLiteral("at step %1 (%2): %3").arg(i + 1).arg(steps[i].text(), *broken);
+        }
+        if (auto broken = quietPhase())
+            return QStringLiteral("at the end: ") + *broken;
+        return std::nullopt;
+    }
+
+    FakeHarvestServer harvest;
+
+private:
+    FileHarvestScene &scene() { return *m_scene; }
+    StoreContext &context() { return scene().f.context(); }
+    HarvestSyncProvider &provider() { return static_cast<HarvestSyncProvider &>(*m_provider); }
+
+    void launch()
+    {
+        m_scene = std::make_unique<FileHarvestScene>(m_folder.path());
+        m_scene->clock.set(m_now);
+        m_scene->api = harvest.makeAPI(&m_scene->session);
+        m_scene->api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
+        AppModel &model = m_scene->f.model;
+        // A launch opens the profile last active; a switch away and back may leave another one there.
+        if (!m_profile.isNull() && model.activeProfileID() != m_profile) {
+            model.switchProfile(m_profile);
+            (void)QTest::qWaitFor([&] { return model.activeProfileID() == m_profile; });
+        }
+        awaitTask(HarvestConfig{model.activeProfileID()}.setToken(harvest.token));
+        m_repairLog = m_folder.filePath(QStringLiteral("Logs"));
+        bind();
+    }
+    // The provider of the active profile, as the sync model builds it, with its journal in the folder.
+    void bind()
+    {
+        scene().f.model.setSync(&scene().owner);
+        m_provider = scene().owner.current();
+        provider().setDuplicateRepair(std::make_shared<HarvestDuplicateRepair>(provider(), m_repairLog));
+    }
+    void relaunch()
+    {
+        m_provider.reset();
+        m_scene.reset();
+        launch();
+    }
+    void tick(qint64 seconds = 60)
+    {
+        m_now = m_now.addSecs(seconds);
+        scene().clock.set(m_now);
+        harvest.now = m_now;
+    }
+
+    template <typename T>
+    std::shared_ptr<T> pickOf(const std::vector<std::shared_ptr<T>> &records, quint32 pick)
+    {
+        return records.empty() ? nullptr : records[pick % records.size()];
+    }
+    std::vector<std::shared_ptr<StoredEntry>> entries()
+    {
+        return context().fetch<StoredEntry>(
+            FetchDescriptor(Predicate::always(), {ascending("createdAt"), ascending("id")}));
+    }
+    std::shared_ptr<StoredTask> taskOf(quint32 pick)
+    {
+        auto tasks = context().fetch<StoredTask>(FetchDescriptor(Predicate::always(), {ascending("name")}));
+        std::erase_if(tasks, [](const auto &task) { return !task->project(); });
+        return pickOf(tasks, pick);
+    }
+    QList<qint64> remoteIDs() const
+    {
+        QList<qint64> ids;
+        for (const auto &entry : harvest.entries()) {
+            if (entry.value("user").toObject().value("id").toInteger() == harvest.me.id)
+                ids.append(entry.value("id").toInteger());
+        }
+        return ids;
+    }
+    static QString clock(int minutes) { return HarvestPassScene::clockText(minutes / 60, minutes % 60); }
+    QString nextNotes(const char *prefix) { return QString::fromLatin1(prefix) + QString::number(++m_notes); }
+
+    std::optional<QString> perform(const Step &step)
+    {
+        tick();
+        const quint32 pick = step.pick;
+        const int day = 3 + int(step.pick2 % 8);
+        const int startMinutes = 7 * 60 + int((step.pick2 / 8) % 40) * 15;
+        const int length = 15 * (1 + int((step.pick2 / 320) % 6));
+        AppModel &model = scene().f.model;
+        switch (step.act) {
+        case Act::addHere: {
+            const auto task = taskOf(pick);
+            if (!task)
+                return std::nullopt;
+            const QDateTime start = HarvestProviderScene::at(day, startMinutes / 60, startMinutes % 60);
+            (void)model.addEntry(task->project(), task, nextNotes("here "), HarvestProviderScene::at(day, 0), start,
+                                 start.addSecs(60 * length), false);
+            return std::nullopt;
+        }
+        case Act::editNotesHere:
+        case Act::editTimesHere:
+        case Act::moveHere: {
+            const auto entry = pickOf(entries(), pick);
+            if (!entry || !entry->startedAt() || !entry->endedAt())
+                return std::nullopt;
+            auto project = entry->project();
+            auto task = entry->task();
+            auto notes = entry->notes();
+            QDateTime start = *entry->startedAt();
+            QDateTime end = *entry->endedAt();
+            if (step.act == Act::editNotesHere)
+                notes = nextNotes("edited ");
+            if (step.act == Act::editTimesHere) {
+                start = start.addSecs(60 * 15 * (1 + int(step.pick2 % 3)));
+                end = start.addSecs(60 * length);
+            }
+            if (step.act == Act::moveHere) {
+                task = taskOf(step.pick2);
+                project = task ? task->project() : nullptr;
+            }
+            const QDateTime onDay = step.act == Act::editTimesHere ? HarvestProviderScene::at(day, 0) : start;
+            (void)model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome());
+            return std::nullopt;
+        }
+        case Act::deleteHere: {
+            const auto entry = pickOf(entries(), pick);
+            if (entry && model.deleteEntry(entry))
+                m_deletedHere.insert(entry->id());
+            return std::nullopt;
+        }
+        case Act::addInHarvest: {
+            const auto &assignment = harvest.assignments[pick % harvest.assignments.size()];
+            const qint64 task = assignment.tasks[(pick / 7) % assignment.tasks.size()].id;
+            harvest.addEntry(harvest.entry(assignment.projectID, task, QDate(2025, 3, day).toString(Qt::ISODate),
+                                           clock(startMinutes), clock(startMinutes + length), nextNotes("there ")));
+            return std::nullopt;
+        }
+        case Act::editInHarvest:
+        case Act::deleteInHarvest:
+        case Act::lockInHarvest:
+        case Act::approveInHarvest: {
+            const QList<qint64> ids = remoteIDs();
+            if (ids.isEmpty())
+                return std::nullopt;
+            const qint64 id = ids[qsizetype(pick % ids.size())];
+            const bool locked = harvest.entryWithID(id)->value("is_locked").toBool();
+            if (step.act == Act::editInHarvest && !locked) {
+                if (step.pick2 % 2)
+                    harvest.editEntry(id, {{"notes", nextNotes("there edited ")}});
+                else
+                    harvest.editEntry(
+                        id, {{"started_time", clock(startMinutes)}, {"ended_time", clock(startMinutes + length)}});
+            } else if (step.act == Act::deleteInHarvest && !locked) {
+                harvest.deleteEntry(id);
+            } else if (step.act == Act::lockInHarvest) {
+                harvest.lockEntry(id, QStringLiteral("Locked for this Time Period"));
+            } else if (step.act == Act::approveInHarvest) {
+                harvest.approveEntry(id);
+            }
+            return std::nullopt;
+        }
+        case Act::assignTask: {
+            auto &assignment = harvest.assignments[pick % harvest.assignments.size()];
+            const qint64 id = 30 + assignment.tasks.size() + 10 * qint64(pick % harvest.assignments.size());
+            assignment.tasks.append({id, QStringLiteral("Task %1").arg(id), true});
+            return std::nullopt;
+        }
+        case Act::restoreKeptEdit: {
+            const auto kept = model.recoverableEntries(EntryRecoveryReason::remoteLockWithLocalChanges, 50);
+            if (const auto record = pickOf(kept, pick)) {
+                model.restoreRecoverableEntry(record);
+            }
+            return std::nullopt;
+        }
+        case Act::restart:
+            relaunch();
+            return std::nullopt;
+        case Act::switchProfileAndBack: {
+            const StoreProfile other = model.createProfile(QStringLiteral("Other"));
+            if (!QTest::qWaitFor([&] { return model.activeProfileID() == other.id; }))
+                return QStringLiteral("the switch to another profile did not happen");
+            model.switchProfile(m_profile);
+            if (!QTest::qWaitFor([&] { return model.activeProfileID() == m_profile; }))
+                return QStringLiteral("the switch back did not happen");
+            bind();
+            return std::nullopt;
+        }
+        case Act::pass:
+            return pass(step.full, step.fault, step.faultAt);
+        case Act::quietCheck:
+            return quietPhase();
+        }
+        return std::nullopt;
+    }
+
+    // One pass; a fault hits its `faultAt`th request. A killed pass writes nothing after the kill,
+    // and the next launch reads the store file as the kill left it.
+    std::optional<QString> pass(bool full, Fault fault, int faultAt)
+    {
+        ++m_figures.passes;
+        bool killed = false;
+        int arrived = 0;
+        harvest.onArrival = [&](const FakeHarvestServer::Request &request) {
+            if (fault == Fault::none || ++arrived != faultAt)
+                return;
+            ++m_figures.faults;
+            const bool write = request.method != "GET";
+            switch (fault) {
+            case Fault::none:
+                break;
+            case Fault::lostAnswer:
+                if (write)
+                    harvest.dropAfterApplying(request.method, request.path);
+                else
+                    harvest.failNext(request.method, request.path, FakeHttpServer::Reply::drop());
+                break;
+            case Fault::serverError:
+                harvest.failNext(request.method, request.path, FakeHarvestServer::serverError(500));
+                break;
+            case Fault::hang:
+                harvest.failNext(request.method, request.path, FakeHttpServer::Reply::hang());
+                break;
+            case Fault::malformedPage:
+                harvest.failNext(request.method, request.path,
+                                 FakeHttpServer::Reply::json(200, QByteArrayLiteral("{\"time_entries\": [{\"id\":")));
+                break;
+            case Fault::refused:
+                harvest.failNext(request.method, request.path,
+                                 FakeHarvestServer::unprocessable(QStringLiteral("Refused by the model")));
+                break;
+            case Fault::kill:
+                ++m_figures.kills;
+                killed = true;
+                provider().stop();
+                // Killed as the request left (Harvest never saw it) or as Harvest applied it.
+                if (write && faultAt % 2 == 0)
+                    harvest.dropAfterApplying(request.method, request.path);
+                else
+                    harvest.failNext(request.method, request.path, FakeHttpServer::Reply::drop());
+                break;
+            }
+        };
+        awaitTask(provider().runSync(scene().api, full));
+        harvest.onArrival = nullptr;
+        if (killed) {
+            // What the pass had not saved dies with the process.
+            context().rollback();
+            relaunch();
+        } else {
+            tell(provider().lastError().value_or(QString()));
+        }
+        return observe();
+    }
+
+    // Faults off, two passes (the first full, as any may have been deferred), then every invariant.
+    std::optional<QString> quietPhase()
+    {
+        harvest.clearFaults();
+        scene().api.setTimeout(SafeNetworkRequest::defaultTimeout);
+        QString lastError;
+        for (const bool full : {true, false}) {
+            tick(3 * 3600);
+            ++m_figures.passes;
+            awaitTask(provider().runSync(scene().api, full));
+            lastError = provider().lastError().value_or(QString());
+            tell(lastError);
+            if (auto broken = observe())
+                return broken;
+        }
+        scene().api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
+        if (!lastError.isEmpty())
+            return QStringLiteral("an error stays: ") + lastError;
+        return check();
+    }
+
+    // Counts the notices of undone changes a pass showed.
+    void tell(const QString &shown)
+    {
+        m_toldEdits += shown.count(QStringLiteral("replaced your changes"));
+        m_toldDeletions += shown.count(QStringLiteral("deletion was undone"));
+    }
+
+    // After every pass: kept locked edits and entries deleted here that came back.
+    std::optional<QString> observe()
+    {
+        for (const auto &kept : context().fetch<StoredRecoverableEntry>(
+                 FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteLockWithLocalChanges)))) {
+            m_keptEdits.insert(kept->id() + QLatin1Char('@') + QString::number(kept->archivedAt().toMSecsSinceEpoch()));
+        }
+        for (auto it = m_deletedHere.begin(); it != m_deletedHere.end();) {
+            if (context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == *it)) > 0) {
+                ++m_cameBack;
+                it = m_deletedHere.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> check()
+    {
+        const QTimeZone berlin("Europe/Berlin");
+        const QStringList differences = harvest.differencesFrom(context(), m_profile, berlin);
+        if (!differences.isEmpty())
+            return QStringLiteral("the store differs from Harvest: ") + differences.join(QStringLiteral("; "));
+
+        // Every local entry is in Harvest once; every Harvest entry of the user is here once.
+        QHash<qint64, QUuid> localOfRemote;
+        QSet<QString> notesHere;
+        for (const auto &entry : entries()) {
+            const auto link = scene().f.context().fetch<StoredHarvestRecordLink>(FetchDescriptor(
+                field("id") == StoredHarvestRecordLink::makeID(m_profile, HarvestRecordKind::entry, entry->id()), {},
+                1));
+            if (link.empty() || !link.front()->remoteID() || link.front()->isDirty()
+                || link.front()->isDeletionPending())
+                return QStringLiteral("entry %1 (%2) is not in step with Harvest")
+                    .arg(entry->id().toString(), entry->notes().value_or(QString()));
+            const qint64 remote = *link.front()->remoteID();
+            if (localOfRemote.contains(remote))
+                return QStringLiteral("two entries here stand for Harvest entry %1").arg(remote);
+            localOfRemote.insert(remote, entry->id());
+            const QString notes = entry->notes().value_or(QString());
+            if (notesHere.contains(notes))
+                return QStringLiteral("an entry is doubled here: ") + notes;
+            notesHere.insert(notes);
+        }
+        QSet<QString> notesThere;
+        for (const qint64 id : remoteIDs()) {
+            const QJsonObject remote = *harvest.entryWithID(id);
+            if (!localOfRemote.contains(id))
+                return QStringLiteral("Harvest entry %1 (%2) is not here")
+                    .arg(id)
+                    .arg(remote.value("notes").toString());
+            const QString notes = remote.value("notes").toString();
+            if (notesThere.contains(notes))
+                return QStringLiteral("an entry is doubled in Harvest: ") + notes;
+            notesThere.insert(notes);
+        }
+        for (const QUuid &deleted : std::as_const(m_deletedHere)) {
+            if (context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == deleted)) > 0)
+                return QStringLiteral("an entry deleted here came back untold: ") + deleted.toString();
+        }
+
+        // Every kept locked edit once.
+        QSet<QString> keptContents;
+        for (const auto &kept : context().fetch<StoredRecoverableEntry>(
+                 FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteLockWithLocalChanges)))) {
+            const QString key = kept->originalLocalID().toString() + QString::fromUtf8(kept->contentsData());
+            if (keptContents.contains(key))
+                return QStringLiteral("a kept locked edit is listed twice: ") + kept->id();
+            keptContents.insert(key);
+        }
+        // Every undone change told once.
+        if (m_toldEdits != m_keptEdits.size())
+            return QStringLiteral("%1 locked edits were kept, %2 told").arg(m_keptEdits.size()).arg(m_toldEdits);
+        if (m_toldDeletions != m_cameBack)
+            return QStringLiteral("%1 deleted entries came back, %2 told").arg(m_cameBack).arg(m_toldDeletions);
+        if (context().fetchCount<StoredHarvestUndoneChange>() > 0)
+            return QStringLiteral("an undone change is still untold after two clean passes");
+        return std::nullopt;
+    }
+
+    Figures &m_figures;
+    QTemporaryDir m_folder;
+    std::unique_ptr<FileHarvestScene> m_scene;
+    std::shared_ptr<SyncProvider> m_provider;
+    QString m_repairLog;
+    QUuid m_profile;
+    QDateTime m_now;
+    int m_notes = 0;
+    QSet<QUuid> m_deletedHere;
+    QSet<QString> m_keptEdits;
+    qsizetype m_cameBack = 0;
+    qsizetype m_toldEdits = 0;
+    qsizetype m_toldDeletions = 0;
+};
+
+std::optional<QString> runSteps(const QList<Step> &steps, Figures &figures)
+{
+    World world(figures);
+    return world.run(steps);
+}
+
+// The fewest steps (by removing runs, then single steps) that still break an invariant.
+QList<Step> shrink(QList<Step> steps, Figures &figures)
+{
+    for (qsizetype chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
+        for (qsizetype start = 0; start < steps.size();) {
+            QList<Step> fewer = steps;
+            fewer.remove(start, std::min(chunk, steps.size() - start));
+            if (runSteps(fewer, figures))
+                steps = fewer;
+            else
+                start += chunk;
+        }
+    }
+    return steps;
+}
+
+QString listing(const QList<Step> &steps)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < steps.size(); ++i)
+        lines << QStringLiteral("  %1. %2").arg(i + 1).arg(steps[i].text());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Seeded runs of one device against the fake Harvest: random local and Harvest-side changes,
+// restarts, profile switches and passes under faults (a lost answer, a 500, a hang, a malformed page,
+// a refused row, a kill at any request), each run of them closed by a quiet phase whose two passes
+// must leave the invariants holding. A failing seed prints its steps, shrunk to the fewest that still
+// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds.
+class HarvestFaultModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seeds()
+    {
+        const int count = environmentNumber("TICKWELL_MODEL_SEEDS", 30);
+        const int first = environmentNumber("TICKWELL_MODEL_SEED_START", 1);
+        Figures figures;
+        QElapsedTimer timer;
+        timer.start();
+        for (int seed = first; seed < first + count; ++seed) {
+            ++figures.seeds;
+            const QList<Step> steps = stepsOf(quint32(seed));
+            const auto broken = runSteps(steps, figures);
+            if (!broken)
+                continue;
+            Figures shrinking;
+            const QList<Step> fewest = shrink(steps, shrinking);
+            const auto again = runSteps(fewest, shrinking);
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2\nshrunk from %3 to %4 steps, failing with: %5\n%6")
+                                 .arg(seed)
+                                 .arg(*broken)
+                                 .arg(steps.size())
+                                 .arg(fewest.size())
+                                 .arg(again.value_or(QStringLiteral("(no longer fails)")))
+                                 .arg(listing(fewest))));
+        }
+        std::printf("model: %lld seeds from %d, %lld steps, %lld passes, %lld faults (%lld kills), %lld ms\n",
+                    figures.seeds, first, figures.steps, figures.passes, figures.faults, figures.kills,
+                    timer.elapsed());
+        std::fflush(stdout);
+    }
+};
+
+TICKWELL_TEST(HarvestFaultModelTest)
+#include "HarvestFaultModelTest.moc"
