@@ -1,11 +1,13 @@
 #include "StatsSidebarList.h"
 
+#include "StatsSidebarAccessibility.h"
 #include "StatsSidebarRow.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -36,6 +38,7 @@ protected:
 StatsSidebarList::StatsSidebarList(QWidget *parent)
     : QWidget(parent), m_days(new QVBoxLayout), m_overview(new StatsSidebarRow(this))
 {
+    StatsSidebarAccessibility::install();
     setObjectName(QStringLiteral("stats.sidebar"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(localizedText(QStringLiteral("window.stats.title")));
@@ -55,6 +58,7 @@ StatsSidebarList::StatsSidebarList(QWidget *parent)
 
 void StatsSidebarList::setRows(const QList<StatsView::SidebarRow> &rows)
 {
+    const qsizetype previous = selectedIndex();
     m_rows = rows;
     while (m_rowWidgets.size() > rows.size()) {
         StatsSidebarRow *last = m_rowWidgets.takeLast();
@@ -70,6 +74,46 @@ void StatsSidebarList::setRows(const QList<StatsView::SidebarRow> &rows)
     for (qsizetype index = 0; index < rows.size(); ++index)
         m_rowWidgets[index]->setRow(rows[index]);
     update();
+    if (selectedIndex() != previous)
+        announceSelection(previous);
+}
+
+qsizetype StatsSidebarList::selectedIndex() const
+{
+    const auto selected = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &row) { return row.selected; });
+    return selected == m_rows.cend() ? -1 : selected - m_rows.cbegin();
+}
+
+void StatsSidebarList::announceSelection(qsizetype previous)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    if (previous >= 0 && previous < m_rowWidgets.size()) {
+        QAccessibleStateChangeEvent unselected(m_rowWidgets[previous], changed);
+        QAccessible::updateAccessibility(&unselected);
+    }
+    const qsizetype current = selectedIndex();
+    if (current < 0)
+        return;
+    QAccessibleStateChangeEvent selected(m_rowWidgets[current], changed);
+    QAccessible::updateAccessibility(&selected);
+    QAccessibleEvent selection(m_rowWidgets[current], QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    announceFocusedRow();
+}
+
+void StatsSidebarList::announceFocusedRow()
+{
+    const qsizetype current = selectedIndex();
+    if (!hasFocus() || current < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent descendant(this, QAccessible::ActiveDescendantChanged);
+    descendant.setChild(int(current));
+    QAccessible::updateAccessibility(&descendant);
+    QAccessibleEvent focus(m_rowWidgets[current], QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 StatsView::Selection StatsSidebarList::selectionOf(const StatsView::SidebarRow &row)
@@ -85,10 +129,8 @@ void StatsSidebarList::request(qsizetype index)
 
 void StatsSidebarList::keyPressEvent(QKeyEvent *event)
 {
-    const auto selected =
-        std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &row) { return row.selected; });
     // Without a highlighted row (a hidden weekday's day), Down starts at the top.
-    const qsizetype current = selected == m_rows.cend() ? -1 : selected - m_rows.cbegin();
+    const qsizetype current = selectedIndex();
     const qsizetype last = m_rows.size() - 1;
     if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
         return QWidget::keyPressEvent(event);
@@ -110,6 +152,8 @@ void StatsSidebarList::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     update();
+    // The toolkit says the list itself once this returns; its current row follows, as in any list.
+    QMetaObject::invokeMethod(this, &StatsSidebarList::announceFocusedRow, Qt::QueuedConnection);
 }
 
 void StatsSidebarList::focusOutEvent(QFocusEvent *event)

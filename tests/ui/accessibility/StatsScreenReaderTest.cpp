@@ -5,12 +5,38 @@
 #include "TestRegistry.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/WindowManager.h"
+#include "ui/stats/StatsSidebarList.h"
+#include "ui/stats/StatsSidebarRow.h"
 #include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
 #include <QTest>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The statistics window of `scene`, shown through the window manager.
+struct StatsWindow {
+    explicit StatsWindow(StatsScene &scene) : themes(scene.f.prefs, scene.f.model), windows(scene.f.model, themes)
+    {
+        windows.setContentFactory(AppWindow::stats,
+                                  [](AppModel &model, QWidget *host) { return new StatsWindowView(model, host); });
+        windows.open(AppWindow::stats);
+        window = windows.existingWindow(AppWindow::stats);
+    }
+
+    ThemeManager themes;
+    WindowManager windows;
+    HostedWindow *window = nullptr;
+};
+
+} // namespace
 
 // What the statistics window tells screen readers while a timer runs.
 class StatsScreenReaderTest : public QObject
@@ -40,12 +66,8 @@ private slots:
         StatsScene s;
         s.f.running(StatsScene::march(12, 9));
         s.save();
-        ThemeManager themes(s.f.prefs, s.f.model);
-        WindowManager windows(s.f.model, themes);
-        windows.setContentFactory(AppWindow::stats,
-                                  [](AppModel &model, QWidget *host) { return new StatsWindowView(model, host); });
-        windows.open(AppWindow::stats);
-        HostedWindow *window = windows.existingWindow(AppWindow::stats);
+        StatsWindow shown(s);
+        HostedWindow *window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         if (closed) {
             window->close();
@@ -61,6 +83,70 @@ private slots:
             QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
             if (closed)
                 QVERIFY(recorder.events().isEmpty());
+        }
+    }
+
+    // The sidebar is a list of its rows. Arrowing through it moves the selected state and says the
+    // new row as the focus, the list's current item and its selection; coming back to the list
+    // says its current row after the list.
+    void arrowingThroughTheSidebarSaysEachRow()
+    {
+        StatsScene s;
+        StatsWindow shown(s);
+        QVERIFY(QTest::qWaitForWindowActive(shown.window));
+        auto *sidebar = shown.window->findChild<StatsSidebarList *>(QStringLiteral("stats.sidebar"));
+        QVERIFY(sidebar);
+        QTRY_VERIFY(sidebar->hasFocus());
+        const QList<StatsSidebarRow *> &rows = sidebar->rowWidgets();
+        QAccessibleInterface *list = accessible(sidebar);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), rows.size());
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            QCOMPARE(list->child(int(index)), accessible(rows[index]));
+            QCOMPARE(list->indexOfChild(accessible(rows[index])), int(index));
+            QCOMPARE(accessible(rows[index])->role(), QAccessible::ListItem);
+            QVERIFY(accessible(rows[index])->state().selectable);
+        }
+        AccessibleEventRecorder recorder;
+        auto *next = shown.window->findChild<QWidget *>(QStringLiteral("stats.nextWeek"));
+        next->setFocus(Qt::BacktabFocusReason);
+        sidebar->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!recorder.events(QAccessible::Focus).isEmpty()
+                    && recorder.events(QAccessible::Focus).last().object == rows[0]);
+
+        // Down from the week overview to Monday, on to Tuesday, and Up back to Monday.
+        qsizetype was = 0;
+        for (const auto &[key, now] : {std::pair{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
+            recorder.clear();
+            QTest::keyClick(sidebar, key);
+            QTRY_VERIFY(rows[now]->row().selected);
+            const QString name = accessible(rows[now])->text(QAccessible::Name);
+            QVERIFY(!name.isEmpty());
+            for (qsizetype index = 0; index < rows.size(); ++index) {
+                const QAccessible::State state = accessible(rows[index])->state();
+                QCOMPARE(state.selected, index == now);
+                QCOMPARE(state.focused, index == now);
+            }
+            QCOMPARE(list->focusChild(), accessible(rows[now]));
+            const auto said = [&recorder](QAccessible::Event type, const QObject *source) {
+                const auto events = recorder.events(type);
+                return std::any_of(events.begin(), events.end(),
+                                   [source](const auto &event) { return event.object == source; });
+            };
+            QVERIFY(said(QAccessible::Focus, rows[now]));
+            QVERIFY(said(QAccessible::Selection, rows[now]));
+            QCOMPARE(recorder.events(QAccessible::Focus).last().name, name);
+            const auto descendant = recorder.events(QAccessible::ActiveDescendantChanged);
+            QCOMPARE(descendant.size(), 1);
+            QCOMPARE(descendant[0].object, sidebar);
+            QCOMPARE(descendant[0].name, name);
+            QStringList changed;
+            for (const auto &event : recorder.events(QAccessible::StateChanged)) {
+                if (event.changedStates.selected)
+                    changed << event.name;
+            }
+            QCOMPARE(changed, QStringList({accessible(rows[was])->text(QAccessible::Name), name}));
+            was = now;
         }
     }
 };
