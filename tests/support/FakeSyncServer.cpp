@@ -308,15 +308,21 @@ QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mu
 
     if (isDeletion && !stored && notFoundForUnheldDeletions)
         return rejected(QStringLiteral("not found"));
-    if (!isDeletion && refuseDanglingReferences
-        && !unheldReferences(kind, mutation.value("data").toObject()).isEmpty()) {
+    if (!isDeletion
+        && refuseDanglingReferences
+        // With cascading deletions a reference to a deleted record is cleared below, not refused.
+        && !unheldReferences(kind, mutation.value("data").toObject(),
+                             !cascadeDeletions || kind == QLatin1String("task"))
+                .isEmpty()) {
         m_refusedReferences.append(clientMutationId);
         return rejected(QStringLiteral("unknown reference"));
     }
 
-    const QJsonObject fields = !isDeletion ? mutation.value("data").toObject()
-                               : stored    ? stored->fields
-                                           : unheldTombstone(kind, id);
+    QJsonObject fields = !isDeletion ? mutation.value("data").toObject()
+                         : stored    ? stored->fields
+                                     : unheldTombstone(kind, id);
+    if (!isDeletion && cascadeDeletions)
+        clearDeletedReferences(kind, fields);
     const qint64 rev = store(kind, id, fields, isDeletion);
     if (isDeletion)
         cascade(kind, id);
@@ -405,7 +411,7 @@ int FakeSyncServer::recordCount(const QString &kind) const
     return count;
 }
 
-QStringList FakeSyncServer::unheldReferences(const QString &kind, const QJsonObject &fields) const
+QStringList FakeSyncServer::unheldReferences(const QString &kind, const QJsonObject &fields, bool deletedCounts) const
 {
     static const QList<QPair<QString, QString>> referenceFields = {
         {QStringLiteral("clientId"), QStringLiteral("client")},
@@ -418,10 +424,22 @@ QStringList FakeSyncServer::unheldReferences(const QString &kind, const QJsonObj
             continue;
         const QString target = fields.value(name).toString();
         const auto held = record(targetKind, target);
-        if (!held || held->deleted)
+        if (!held || (held->deleted && deletedCounts))
             unheld << QStringLiteral("%1 names %2").arg(name, target);
     }
     return unheld;
+}
+
+void FakeSyncServer::clearDeletedReferences(const QString &kind, QJsonObject &fields) const
+{
+    for (const QString &targetKind : {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task")}) {
+        const QString name = targetKind + QStringLiteral("Id");
+        // A task lives in its project: one naming a deleted project is refused, never cleared.
+        if (targetKind == kind || !fields.value(name).isString() || kind == QLatin1String("task"))
+            continue;
+        if (const auto held = record(targetKind, fields.value(name).toString()); held && held->deleted)
+            fields.insert(name, QJsonValue::Null);
+    }
 }
 
 QStringList FakeSyncServer::danglingReferences() const
@@ -431,7 +449,7 @@ QStringList FakeSyncServer::danglingReferences() const
         for (auto stored = kind->cbegin(); stored != kind->cend(); ++stored) {
             if (stored->deleted)
                 continue;
-            for (const QString &reference : unheldReferences(kind.key(), stored->fields))
+            for (const QString &reference : unheldReferences(kind.key(), stored->fields, true))
                 found << QStringLiteral("%1 %2: %3, which the server does not hold")
                              .arg(kind.key(), stored.key(), reference);
         }

@@ -31,7 +31,9 @@ class StoreContext;
 //   pages of `pageSize`; the cursor is opaque text.
 // - Requests without the bearer token answer 401.
 // - With `cascadeDeletions`, a deletion takes a project's tasks with it and clears the references
-//   to the deleted record, each such change a revision of its own, as a server with foreign keys.
+//   to the deleted record, each such change a revision of its own, as a server with foreign keys;
+//   an upsert naming a deleted record is stored with that reference cleared (a task naming a
+//   deleted project is refused with `refuseDanglingReferences`).
 // - With `refuseDanglingReferences`, an upsert naming a client, project or task the server holds
 //   no live record of is rejected with the message "unknown reference".
 //
@@ -131,8 +133,10 @@ private:
     QJsonObject apply(const QString &deviceId, const QJsonObject &mutation);
     qint64 store(const QString &kind, const QString &id, const QJsonObject &fields, bool deleted);
     void cascade(const QString &kind, const QString &id);
-    // The "<field> names <target>" texts of the record's references to records not held live.
-    QStringList unheldReferences(const QString &kind, const QJsonObject &fields) const;
+    void clearDeletedReferences(const QString &kind, QJsonObject &fields) const;
+    // The "<field> names <target>" texts of the record's references to records the server never
+    // held, and, when `deletedCounts`, to deleted ones.
+    QStringList unheldReferences(const QString &kind, const QJsonObject &fields, bool deletedCounts) const;
 
     FakeHttpServer m_http;
     QMap<QString, QMap<QString, ServerRecord>> m_records; // kind → id → record

@@ -205,6 +205,49 @@ private slots:
         QCOMPARE(a.server.refusedReferences(), QStringList());
     }
 
+    // Found by the seeded model: a record made on one device on a project the other deleted
+    // meanwhile. A task goes with its project; an entry stays, without it.
+    void aRecordMadeOnAProjectDeletedElsewhereSettles_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::newRow("an entry") << false;
+        QTest::newRow("a task") << true;
+    }
+    void aRecordMadeOnAProjectDeletedElsewhereSettles()
+    {
+        QFETCH(bool, task);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto project = a.project(QStringLiteral("Doomed"));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto onB = b.local<StoredProject>(project->id());
+        const QUuid made = QUuid::createUuid();
+        if (task) {
+            b.context().insert(StoredTask::init(made, QStringLiteral("Late task"), onB));
+        } else {
+            auto entry = StoredEntry::initDuration(made, QStringLiteral("2025-03-05"), 600, QStringLiteral("late"));
+            entry->setProject(onB);
+            b.context().insert(entry);
+        }
+        b.save();
+        a.remove(project);
+
+        for (int round = 0; round < 3; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifyConverged(a, b);
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(b.provider->lastError(), std::nullopt);
+        QCOMPARE(b.local<StoredTask>(made), nullptr);
+        QCOMPARE(b.local<StoredEntry>(made) != nullptr, !task);
+    }
+
     // Another client gave the server records naming ones that reach it only later.
     void aPulledReferenceToARecordNotHeldYetIsKept()
     {

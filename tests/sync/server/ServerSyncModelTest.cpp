@@ -1,0 +1,598 @@
+#include "AwaitTask.h"
+#include "EphemeralDefaults.h"
+#include "FakeKeychain.h"
+#include "FakeSyncServer.h"
+#include "SeededModelRun.h"
+#include "ServerSyncScene.h"
+#include "TestRegistry.h"
+#include "TestSyncHost.h"
+#include "model/StoredBreak.h"
+#include "model/StoredClient.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
+#include "model/SyncRecordReference.h"
+#include "platform/store/Predicate.h"
+#include "sync/server/TevraServerSyncProvider.h"
+#include "text/UuidText.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+// Two devices, each a real provider with a store file of its own, against one fake own server,
+// driven through random steps from a seed: edits of every kind, restarts, profile switches and sync
+// runs with faults. After each quiet phase (faults off, three rounds of runs) every store equals
+// the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost and
+// no error stays.
+//
+// TICKWELL_MODEL_SEEDS=N runs N seeds from TICKWELL_MODEL_SEED_START; TICKWELL_MODEL_TIMEOUT_MS sets
+// the request timeout a hang costs.
+
+namespace {
+
+enum class Op {
+    createClient,
+    createProject,
+    createTask,
+    createEntry,
+    createBreak,
+    renameClient,
+    renameProject,
+    moveProject,
+    renameTask,
+    editEntry,
+    moveEntry,
+    editBreak,
+    deleteClient,
+    deleteProject,
+    deleteTask,
+    deleteEntry,
+    deleteBreak,
+    restart,
+    switchProfile,
+    sync,
+    quiet,
+};
+
+enum class Fault {
+    none,
+    lostAnswer,
+    push500,
+    feed500,
+    pushHang,
+    feedHang,
+    malformedFeed,
+    refusedRow,
+    kill,
+};
+
+struct Step {
+    // The step's place in the seed's full list: it names the records the step creates, so a shrunk
+    // list creates the same ids.
+    int origin = 0;
+    Op op = Op::sync;
+    int device = 0;
+    // Picks made when the step runs, modulo what exists then.
+    int pick = 0;
+    int other = 0;
+    Fault fault = Fault::none;
+};
+
+QString opName(Op op)
+{
+    static const char *const names[] = {
+        "create client",           "create project", "create task", "create entry", "create break", "rename client",
+        "rename project",          "move project",   "rename task", "edit entry",   "move entry",   "edit break",
+        "delete client",           "delete project", "delete task", "delete entry", "delete break", "restart",
+        "switch profile and back", "sync",           "quiet phase"};
+    return QString::fromLatin1(names[int(op)]);
+}
+
+QString faultName(Fault fault)
+{
+    static const char *const names[] = {"",
+                                        " with a lost answer",
+                                        " with push 500",
+                                        " with feed 500",
+                                        " with a hanging push",
+                                        " with a hanging feed",
+                                        " with a malformed feed",
+                                        " with a refused row",
+                                        " killed at a request"};
+    return QString::fromLatin1(names[int(fault)]);
+}
+
+QString describe(const Step &step)
+{
+    return QStringLiteral("#%1 device %2: %3%4 (pick %5, other %6)")
+        .arg(step.origin)
+        .arg(QChar(u'A' + step.device))
+        .arg(opName(step.op), faultName(step.fault))
+        .arg(step.pick)
+        .arg(step.other);
+}
+
+QList<Step> generate(quint64 seed)
+{
+    auto random = SeededModelRun::generatorFor(seed);
+    using SeededModelRun::below;
+    struct Weighted {
+        Op op;
+        int weight;
+    };
+    static const Weighted weights[] = {{Op::createClient, 4},  {Op::createProject, 6}, {Op::createTask, 5},
+                                       {Op::createEntry, 10},  {Op::createBreak, 3},   {Op::renameClient, 2},
+                                       {Op::renameProject, 3}, {Op::moveProject, 3},   {Op::renameTask, 2},
+                                       {Op::editEntry, 6},     {Op::moveEntry, 6},     {Op::editBreak, 2},
+                                       {Op::deleteClient, 2},  {Op::deleteProject, 3}, {Op::deleteTask, 2},
+                                       {Op::deleteEntry, 4},   {Op::deleteBreak, 2},   {Op::restart, 3},
+                                       {Op::switchProfile, 2}, {Op::sync, 24},         {Op::quiet, 3}};
+    int total = 0;
+    for (const Weighted &weighted : weights)
+        total += weighted.weight;
+    QList<Step> steps;
+    const int count = 20 + below(random, 25);
+    for (int index = 0; index < count; ++index) {
+        Step step;
+        step.origin = index;
+        step.device = below(random, 2);
+        step.pick = below(random, 1000);
+        step.other = below(random, 1000);
+        int roll = below(random, total);
+        for (const Weighted &weighted : weights) {
+            if (roll < weighted.weight) {
+                step.op = weighted.op;
+                break;
+            }
+            roll -= weighted.weight;
+        }
+        if (step.op == Op::sync && below(random, 2) == 0)
+            step.fault = Fault(1 + below(random, int(Fault::kill)));
+        steps.append(step);
+    }
+    return steps;
+}
+
+// A record id that the step's place fixes.
+QUuid madeID(const Step &step)
+{
+    return QUuid(uint(0x5eed0000u + uint(step.origin)), ushort(step.device), 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 1);
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> sortedRecords(StoreContext &context)
+{
+    auto records = context.fetch<T>();
+    std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a->id() < b->id(); });
+    return records;
+}
+
+template <typename T>
+std::shared_ptr<T> picked(StoreContext &context, int pick)
+{
+    const auto records = sortedRecords<T>(context);
+    return records.empty() ? nullptr : records[size_t(pick) % records.size()];
+}
+
+struct Device {
+    Device(FakeSyncServer &onServer, QNetworkAccessManager &overSession, const QString &storePath,
+           std::chrono::milliseconds requestTimeout)
+        : server(onServer), session(overSession), path(storePath), timeout(requestTimeout), host(storePath)
+    {
+        server.pairProfile(host.profileID);
+        makeProvider();
+    }
+
+    void makeProvider()
+    {
+        TevraServerSyncProvider::Options options = ServerSyncScene::fastOptions(&session);
+        options.requestTimeout = timeout;
+        provider = std::make_shared<TevraServerSyncProvider>(host, options);
+    }
+    StoreContext &context() const { return host.context(); }
+    void save() { ServerSyncScene::saveLikeTheModel(context(), *provider); }
+    void remove(const std::shared_ptr<Record> &record)
+    {
+        provider->recordDeletion(*SyncRecordReference::of(*record));
+        context().deleteRecord(record);
+        save();
+    }
+    // The process ends: what was not saved is gone, the store file is opened by a new provider.
+    void restart()
+    {
+        provider->stop();
+        provider.reset();
+        host.openStore(path);
+        makeProvider();
+    }
+    // Killed: no stop, nothing saved; the run that is out finds its store gone.
+    void kill()
+    {
+        provider.reset();
+        host.openStore(path);
+        makeProvider();
+    }
+    void switchProfileAndBack()
+    {
+        provider->stop();
+        provider.reset();
+        const QUuid home = host.profileID;
+        host.switchProfile(QUuid::createUuid());
+        host.profileID = home;
+        host.openStore(path);
+        makeProvider();
+    }
+    void sync() { awaitTask(provider->performSync(true, false), 60000); }
+
+    FakeSyncServer &server;
+    QNetworkAccessManager &session;
+    QString path;
+    std::chrono::milliseconds timeout;
+    TestSyncHost host;
+    std::shared_ptr<TevraServerSyncProvider> provider;
+};
+
+struct Figures {
+    qint64 seeds = 0;
+    qint64 steps = 0;
+    qint64 faults = 0;
+};
+
+// One run of a list of steps on fresh devices and a fresh server; the failure text, if any.
+class ModelRun
+{
+public:
+    explicit ModelRun(std::chrono::milliseconds timeout)
+    {
+        m_server.replay = true;
+        m_server.refuseDanglingReferences = true;
+        m_server.cascadeDeletions = true;
+        for (const QString &name : {QStringLiteral("a.store"), QStringLiteral("b.store")})
+            m_devices.push_back(std::make_unique<Device>(m_server, m_session, m_folder.filePath(name), timeout));
+    }
+
+    std::optional<QString> run(const QList<Step> &steps)
+    {
+        for (const Step &step : steps) {
+            perform(step);
+            if (step.op == Op::quiet) {
+                if (auto failure = quietPhase())
+                    return QStringLiteral("after step #%1: %2").arg(step.origin).arg(*failure);
+            }
+        }
+        if (auto failure = quietPhase())
+            return QStringLiteral("after the last step: %1").arg(*failure);
+        return std::nullopt;
+    }
+
+private:
+    Device &device(const Step &step) { return *m_devices[size_t(step.device)]; }
+
+    void perform(const Step &step)
+    {
+        Device &d = device(step);
+        StoreContext &ctx = d.context();
+        const QString label = QStringLiteral("%1 #%2").arg(opName(step.op)).arg(step.origin);
+        switch (step.op) {
+        case Op::createClient:
+            ctx.insert(StoredClient::init(label, std::nullopt, madeID(step)));
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        case Op::createProject: {
+            const auto client = step.other % 2 ? picked<StoredClient>(ctx, step.pick) : nullptr;
+            ctx.insert(StoredProject::init(madeID(step), label, std::nullopt, client, true, std::nullopt));
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        }
+        case Op::createTask:
+            if (const auto project = picked<StoredProject>(ctx, step.pick)) {
+                ctx.insert(StoredTask::init(madeID(step), label, project));
+                d.save();
+                m_created.insert(madeID(step));
+                m_taskProject.insert(madeID(step), project->id());
+            }
+            break;
+        case Op::createEntry: {
+            const QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(8, 0), Qt::UTC).addSecs(60 * step.origin);
+            auto entry =
+                StoredEntry::init(madeID(step), QStringLiteral("2025-03-03"), start, start.addSecs(1800), label);
+            ctx.insert(entry);
+            moveEntry(ctx, *entry, step);
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        }
+        case Op::createBreak: {
+            const QDateTime start = QDateTime(QDate(2025, 3, 4), QTime(12, 0), Qt::UTC).addSecs(60 * step.origin);
+            ctx.insert(StoredBreak::init(madeID(step), QStringLiteral("2025-03-04"), start, start.addSecs(600), label,
+                                         BreakKind::lunch));
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        }
+        case Op::renameClient:
+            if (const auto client = picked<StoredClient>(ctx, step.pick)) {
+                client->setName(label);
+                d.save();
+            }
+            break;
+        case Op::renameProject:
+            if (const auto project = picked<StoredProject>(ctx, step.pick)) {
+                project->setName(label);
+                d.save();
+            }
+            break;
+        case Op::moveProject:
+            if (const auto project = picked<StoredProject>(ctx, step.pick)) {
+                project->setClient(step.other % 3 ? picked<StoredClient>(ctx, step.other) : nullptr);
+                d.save();
+            }
+            break;
+        case Op::renameTask:
+            if (const auto task = picked<StoredTask>(ctx, step.pick)) {
+                task->setName(label);
+                d.save();
+            }
+            break;
+        case Op::editEntry:
+            if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
+                entry->setNotes(label);
+                d.save();
+            }
+            break;
+        case Op::moveEntry:
+            if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
+                moveEntry(ctx, *entry, step);
+                d.save();
+            }
+            break;
+        case Op::editBreak:
+            if (const auto item = picked<StoredBreak>(ctx, step.pick)) {
+                item->setNotes(label);
+                d.save();
+            }
+            break;
+        case Op::deleteClient:
+            removePicked<StoredClient>(d, step);
+            break;
+        case Op::deleteProject:
+            if (const auto project = picked<StoredProject>(ctx, step.pick)) {
+                // The model tells the provider of each task the project takes with it.
+                for (const auto &task : project->tasks()) {
+                    d.provider->recordDeletion(*SyncRecordReference::of(*task));
+                    m_deleted.insert(task->id());
+                }
+                m_deleted.insert(project->id());
+                d.remove(project);
+            }
+            break;
+        case Op::deleteTask:
+            removePicked<StoredTask>(d, step);
+            break;
+        case Op::deleteEntry:
+            removePicked<StoredEntry>(d, step);
+            break;
+        case Op::deleteBreak:
+            removePicked<StoredBreak>(d, step);
+            break;
+        case Op::restart:
+            d.restart();
+            break;
+        case Op::switchProfile:
+            d.switchProfileAndBack();
+            break;
+        case Op::sync:
+            syncWithFault(d, step);
+            break;
+        case Op::quiet:
+            break;
+        }
+    }
+
+    // An entry onto a project (or none) and one of its tasks (or none).
+    static void moveEntry(StoreContext &ctx, StoredEntry &entry, const Step &step)
+    {
+        const auto project = step.other % 4 ? picked<StoredProject>(ctx, step.other) : nullptr;
+        entry.setProject(project);
+        std::shared_ptr<StoredTask> task;
+        if (project && step.pick % 2) {
+            auto tasks = project->tasks();
+            std::sort(tasks.begin(), tasks.end(), [](const auto &a, const auto &b) { return a->id() < b->id(); });
+            if (!tasks.empty())
+                task = tasks[size_t(step.pick) % tasks.size()];
+        }
+        entry.setTask(task);
+    }
+
+    template <typename T>
+    void removePicked(Device &d, const Step &step)
+    {
+        if (const auto record = picked<T>(d.context(), step.pick)) {
+            m_deleted.insert(record->id());
+            d.remove(record);
+        }
+    }
+
+    qsizetype requestCount() const
+    {
+        return m_server.requestsTo(QStringLiteral("v1/sync/push")).size()
+               + m_server.requestsTo(QStringLiteral("v1/sync/changes")).size();
+    }
+
+    void syncWithFault(Device &d, const Step &step)
+    {
+        const QString push = QStringLiteral("v1/sync/push");
+        const QString changes = QStringLiteral("v1/sync/changes");
+        switch (step.fault) {
+        case Fault::none:
+        case Fault::kill:
+            break;
+        case Fault::lostAnswer:
+            m_server.applyThenHangNext();
+            break;
+        case Fault::push500:
+            m_server.scriptNext(push, FakeHttpServer::Reply::json(500, "{}"));
+            break;
+        case Fault::feed500:
+            m_server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+            break;
+        case Fault::pushHang:
+            m_server.scriptNext(push, FakeHttpServer::Reply::hang());
+            break;
+        case Fault::feedHang:
+            m_server.scriptNext(changes, FakeHttpServer::Reply::hang());
+            break;
+        case Fault::malformedFeed:
+            m_server.scriptNext(changes, FakeHttpServer::Reply::json(200, "{\"clients\": ["));
+            break;
+        case Fault::refusedRow: {
+            const auto rows = sortedRows(d.context());
+            if (!rows.empty()) {
+                const auto &row = rows[size_t(step.pick) % rows.size()];
+                const QString id = row->kindRaw() + QLatin1Char(':') + uuidUpper(row->localID());
+                m_server.overrideResult(row->isDeletionPending() ? QStringLiteral("delete:") + id : id,
+                                        QJsonObject{{"status", "rejected"}, {"message", "refused by the model"}});
+            }
+            break;
+        }
+        }
+        if (step.fault != Fault::kill) {
+            d.sync();
+            return;
+        }
+        // Killed once the server has taken the chosen request: the answer never arrives.
+        const qsizetype target = requestCount() + 1 + step.other % 3;
+        auto run = d.provider->performSync(true, false);
+        const auto provider = d.provider;
+        // A run that ends before the chosen request is killed after its end.
+        (void)QTest::qWaitFor([&] { return requestCount() >= target || !provider->isSyncing(); }, 30000);
+        d.kill();
+        awaitTask(std::move(run), 60000);
+    }
+
+    static std::vector<std::shared_ptr<StoredTevraSyncRecord>> sortedRows(StoreContext &context)
+    {
+        auto rows = context.fetch<StoredTevraSyncRecord>(FetchDescriptor(field("isDirty") == true));
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a->id() < b->id(); });
+        return rows;
+    }
+
+    std::optional<QString> quietPhase()
+    {
+        m_server.clearFaults();
+        // Two runs on each device, and a third round: a change refused as a conflict goes out again,
+        // rebased on the pulled revision, in its device's next run, which the other device then pulls.
+        for (int round = 0; round < 3; ++round) {
+            for (auto &d : m_devices)
+                d->sync();
+        }
+        QStringList problems;
+        for (size_t index = 0; index < m_devices.size(); ++index) {
+            Device &d = *m_devices[index];
+            const QString name = QStringLiteral("device %1: ").arg(QChar(u'A' + int(index)));
+            for (const QString &difference : m_server.differences(d.context()))
+                problems << name + difference;
+            for (const QString &row : FakeSyncServer::dirtyRows(d.context()))
+                problems << name + QStringLiteral("dirty row ") + row;
+            if (const auto error = d.provider->lastError())
+                problems << name + QStringLiteral("error stays: ") + *error;
+            if (const auto kept = d.context().fetchCount<StoredTevraPendingReference>(); kept > 0)
+                problems << name + QStringLiteral("%1 references wait for records the server holds").arg(kept);
+            for (const auto &entry : d.context().fetch<StoredEntry>()) {
+                if (entry->task() && entry->task()->project() != entry->project())
+                    problems
+                        << name + QStringLiteral("entry %1 has a task outside its project").arg(uuidUpper(entry->id()));
+            }
+        }
+        problems << m_server.danglingReferences();
+        for (const QString &kind : {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
+                                    QStringLiteral("entry"), QStringLiteral("break")}) {
+            for (const QUuid &id : std::as_const(m_deleted)) {
+                if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
+                    problems << QStringLiteral("%1 %2 came back after its deletion").arg(kind, uuidUpper(id));
+            }
+        }
+        for (const QUuid &id : std::as_const(m_created)) {
+            if (m_deleted.contains(id) || m_deleted.contains(m_taskProject.value(id)))
+                continue;
+            bool live = false;
+            for (const QString &kind : {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
+                                        QStringLiteral("entry"), QStringLiteral("break")}) {
+                if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
+                    live = true;
+            }
+            if (!live)
+                problems
+                    << QStringLiteral("%1 was created and never deleted, but the server lost it").arg(uuidUpper(id));
+        }
+        if (problems.isEmpty())
+            return std::nullopt;
+        return problems.join(QStringLiteral("\n"));
+    }
+
+    EphemeralDefaults m_defaults;
+    FakeKeychain m_keychain;
+    QTemporaryDir m_folder;
+    FakeSyncServer m_server;
+    QNetworkAccessManager m_session;
+    std::vector<std::unique_ptr<Device>> m_devices;
+    QSet<QUuid> m_created;
+    QSet<QUuid> m_deleted;
+    QHash<QUuid, QUuid> m_taskProject;
+};
+
+std::chrono::milliseconds modelTimeout()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TICKWELL_MODEL_TIMEOUT_MS", &ok);
+    return std::chrono::milliseconds(ok && ms > 0 ? ms : 150);
+}
+
+} // namespace
+
+class ServerSyncModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoDevicesConvergeWhateverTheStepsAndFaults()
+    {
+        const auto range = SeededModelRun::seedRange(1, 30);
+        Figures figures;
+        QStringList failures;
+        for (quint64 seed = range.start; seed < range.start + range.count; ++seed) {
+            ++figures.seeds;
+            const QList<Step> steps = generate(seed);
+            figures.steps += steps.size();
+            figures.faults +=
+                std::count_if(steps.begin(), steps.end(), [](const Step &step) { return step.fault != Fault::none; });
+            const std::function<std::optional<QString>(const QList<Step> &)> run = [](const QList<Step> &candidate) {
+                ModelRun model(modelTimeout());
+                return model.run(candidate);
+            };
+            if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
+                failures << QStringLiteral("seed %1: %2").arg(seed).arg(*failure);
+                qWarning().noquote() << failures.last();
+                if (failures.size() >= 3)
+                    break;
+            }
+        }
+        qInfo().noquote() << QStringLiteral("model: %1 seeds, %2 steps, %3 faults injected, %4 failing")
+                                 .arg(figures.seeds)
+                                 .arg(figures.steps)
+                                 .arg(figures.faults)
+                                 .arg(failures.size());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n\n"))));
+    }
+};
+
+TICKWELL_TEST(ServerSyncModelTest)
+#include "ServerSyncModelTest.moc"
