@@ -194,7 +194,8 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
 
 void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &document)
 {
-    clearStoreData(context);
+    // A kept locked edit can be the only copy of the user's change: the backup holds none.
+    clearStoreData(context, KeptArchives::lockedEdits);
     EntityResolver resolver(context);
     BackupRestorer(context, resolver).restore(document);
     DayOffMigration::fillMissingSecondsOff(context, m_app.dailyTargetSeconds());

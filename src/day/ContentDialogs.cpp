@@ -32,11 +32,13 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 
 QString storeRecoveryText(const QString &reason, const std::optional<QDateTime> &newestBackup)
 {
-    QString text = localizedText(QStringLiteral("store.recovery.message.temporary"), {reason});
+    // The reason is the store engine's own text, without a full stop: it stands as a paragraph of its
+    // own rather than running into the offer.
+    QStringList paragraphs{
+        localizedText(QStringLiteral("store.recovery.message.temporary"), {reason.trimmed()}).trimmed()};
     if (newestBackup)
-        text +=
-            QLatin1Char(' ')
-            + localizedText(QStringLiteral("store.recovery.message.backup"),
-                            {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
-    return text;
+        paragraphs << localizedText(
+            QStringLiteral("store.recovery.message.backup"),
+            {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
+    return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -53,15 +53,22 @@ void deleteAllRecords(const RecordDescriptor &type, StoreContext &context)
         context.deleteRecord(record);
 }
 
-void clearStoreData(StoreContext &context)
+void clearStoreData(StoreContext &context, KeptArchives kept)
 {
     deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraPendingReference::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
-    deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestUndoneChange::recordDescriptor(), context);
+    if (kept == KeptArchives::lockedEdits) {
+        const QString lockedEdit = rawValue(EntryRecoveryReason::remoteLockWithLocalChanges);
+        for (const auto &archive :
+             context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("reasonRaw") != lockedEdit)))
+            context.deleteRecord(archive);
+    } else {
+        deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
+    }
     for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
         state->setLastIncrementalSyncAt(std::nullopt);
         state->setLastFullReconciliationAt(std::nullopt);

@@ -16,11 +16,18 @@ bool storeHasData(StoreContext &context);
 // Deletes every record of the type through the context, without saving. Throws the fetch error.
 void deleteAllRecords(const RecordDescriptor &type, StoreContext &context);
 
-// Deletes everything but the profile settings and the Harvest connection state (its sync times
-// cleared), without saving, so a caller can rebuild in the same save. Throws the fetch error and
-// leaves the rollback to the caller.
-void clearStoreData(StoreContext &context);
+// Which archived entries a wipe leaves in place.
+enum class KeptArchives {
+    none,
+    // The kept edits of entries Harvest locked: nothing else (no backup, no remote copy) holds them.
+    lockedEdits
+};
 
-// Wipes the store as clearStoreData does, then saves. All or nothing: on any failure the context is rolled back to its last save
-// and the error is thrown.
+// Deletes everything but the profile settings and the Harvest connection state (its sync times
+// cleared) and the archives `kept` names, without saving, so a caller can rebuild in the same save.
+// Throws the fetch error and leaves the rollback to the caller.
+void clearStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);
+
+// Wipes the store as clearStoreData does, then saves. All or nothing: on any failure the context is rolled back to its
+// last save and the error is thrown.
 void deleteAllStoreData(StoreContext &context);

@@ -13,6 +13,8 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
+#include "model/StoredHarvestRecordLink.h"
+#include "model/StoredRecoverableEntry.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
@@ -154,6 +156,53 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(BackupDocumentReader::read(copy.readAll()), before);
         QVERIFY(log.contains(QStringLiteral("Pre-restore safety backup written: ") + copies.first()));
+    }
+
+    // Harvest locked an entry before two edits of it reached it: the kept edits are their only copy,
+    // as no backup holds archives, so they outlast a restore and can be brought back after it.
+    // What sync removed for other reasons goes with the data it was removed from.
+    void keptLockedEditsOutlastARestore()
+    {
+        BackupServiceScene s;
+        populate(s);
+        StoreContext &context = s.context();
+        const auto entry =
+            context.fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Review"))).front();
+        const auto link = StoredHarvestRecordLink::init(s.activeID(), HarvestRecordKind::entry, entry->id(), 42,
+                                                        std::nullopt, false, true);
+        context.insert(link);
+        for (const QString &notes : {QStringLiteral("First edit"), QStringLiteral("Second edit")}) {
+            entry->setNotes(notes);
+            StoredRecoverableEntry::archiveLockedEdit(*entry, *link, context, sceneNow.addSecs(-3600));
+        }
+        StoredRecoverableEntry::archive(*entry, *link, EntryRecoveryReason::duplicateRepair, context, sceneNow);
+        context.save();
+        // "<reason>: <notes>" by key.
+        const auto archives = [&s] {
+            QMap<QString, QString> byID;
+            for (const auto &archive : s.context().fetch<StoredRecoverableEntry>())
+                byID.insert(archive->id(), archive->reasonRaw() + QStringLiteral(": ")
+                                               + archive->contents().notes.value_or(QString()));
+            return byID;
+        };
+        const QString key =
+            StoredRecoverableEntry::makeID(s.activeID(), SyncProviderKind::harvest, entry->id(), QStringLiteral("42"),
+                                           EntryRecoveryReason::remoteLockWithLocalChanges);
+        const QMap<QString, QString> lockedEdits{{key, "remoteLockWithLocalChanges: First edit"},
+                                                 {key + ":2", "remoteLockWithLocalChanges: Second edit"}};
+        QCOMPARE(archives().size(), 3);
+
+        awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(archives(), lockedEdits);
+        const auto second =
+            s.context().fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == key + QStringLiteral(":2")));
+        s.app.model.restoreRecoverableEntry(second.front());
+        QCOMPARE(s.app.model.pending().errorMessage, std::nullopt);
+        const auto restored = s.store().container().makeReadOnlyContext()->fetch<StoredEntry>(
+            FetchDescriptor(field("notes") == QStringLiteral("Second edit")));
+        QCOMPARE(restored.size(), size_t(1));
+        QCOMPARE(restored.front()->durationSeconds(), std::optional<qint64>(5400));
     }
 
     void legacyDocumentIsConverted()

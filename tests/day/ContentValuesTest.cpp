@@ -295,18 +295,33 @@ private slots:
         QVERIFY(!hostsModelDialogs(ContentPresentation::mainWindow, false));
     }
 
-    // A store that did not open: why, that changes made now are not kept, and the newest automatic
-    // backup as the way out when the profile has one.
+    // A store that did not open: that changes made now are not kept, why, and the newest automatic
+    // backup as the way out when the profile has one, each a paragraph of its own: the store's error
+    // has no full stop and would run into the offer.
+    void storeRecoveryOffersTheNewestBackup_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("backup");
+        const QString engine =
+            QStringLiteral("Opening the store failed: file is not a database Unable to execute statement");
+        QTest::newRow("no backup") << engine << false;
+        QTest::newRow("with a backup") << engine << true;
+        QTest::newRow("reason with a line break") << engine + QLatin1Char('\n') << true;
+    }
     void storeRecoveryOffersTheNewestBackup()
     {
-        const QString reason = QStringLiteral("file is not a database");
-        const QString alone = localizedText(QStringLiteral("store.recovery.message.temporary"), {reason});
-        QCOMPARE(storeRecoveryText(reason, std::nullopt), alone);
-        const QDateTime backup(QDate(2026, 3, 20), QTime(17, 45));
-        QCOMPARE(storeRecoveryText(reason, backup),
-                 alone + QLatin1Char(' ')
-                     + localizedText(QStringLiteral("store.recovery.message.backup"),
-                                     {fullDateFormatter().format(backup), QStringLiteral("17:45")}));
+        QFETCH(QString, reason);
+        QFETCH(bool, backup);
+        const QDateTime newest(QDate(2026, 3, 20), QTime(17, 45));
+        const QStringList paragraphs =
+            storeRecoveryText(reason, backup ? std::optional(newest) : std::nullopt).split(QStringLiteral("\n\n"));
+        QStringList expected{localizedText(QStringLiteral("store.recovery.message.temporary"), {QString()}).trimmed(),
+                             reason.trimmed()};
+        if (backup)
+            expected << localizedText(QStringLiteral("store.recovery.message.backup"),
+                                      {fullDateFormatter().format(newest), QStringLiteral("17:45")});
+        QCOMPARE(paragraphs, expected);
+        QVERIFY(expected.first().endsWith(QLatin1Char('.')));
     }
 
     void offlineBanner_data()
