@@ -578,6 +578,13 @@ private slots:
                 ModelRun model(modelTimeout());
                 return model.run(candidate);
             };
+            // A long run tells how far it got.
+            if (figures.seeds % 100 == 0)
+                qInfo().noquote() << QStringLiteral("model so far: %1 seeds, %2 steps, %3 faults injected, %4 failing")
+                                         .arg(figures.seeds)
+                                         .arg(figures.steps)
+                                         .arg(figures.faults)
+                                         .arg(failures.size());
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
                 failures << QStringLiteral("seed %1: %2").arg(seed).arg(*failure);
                 qWarning().noquote() << failures.last();
@@ -585,11 +592,14 @@ private slots:
                     break;
             }
         }
-        qInfo().noquote() << QStringLiteral("model: %1 seeds, %2 steps, %3 faults injected, %4 failing")
-                                 .arg(figures.seeds)
-                                 .arg(figures.steps)
-                                 .arg(figures.faults)
-                                 .arg(failures.size());
+        const auto report = [&figures, &failures] {
+            return QStringLiteral("model: %1 seeds, %2 steps, %3 faults injected, %4 failing")
+                .arg(figures.seeds)
+                .arg(figures.steps)
+                .arg(figures.faults)
+                .arg(failures.size());
+        };
+        qInfo().noquote() << report();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n\n"))));
     }
 };
