@@ -144,7 +144,7 @@ TICKWELL_SCREENSHOT(settings_data, clear_alert)
 
 TICKWELL_SCREENSHOT(settings_data, restore_alert)
 {
-    return DataSettingsAlerts::makeRestoreConfirmation(nullptr);
+    return DataSettingsAlerts::makeRestoreConfirmation(ManualBackupFlow::restoreQuestion(scene.model), nullptr);
 }
 
 TICKWELL_SCREENSHOT(settings_data, restore_complete_alert)
