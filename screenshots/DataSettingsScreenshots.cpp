@@ -144,6 +144,8 @@ TICKWELL_SCREENSHOT(settings_data, clear_alert)
 
 TICKWELL_SCREENSHOT(settings_data, restore_alert)
 {
+    // The profiles of the registry, as after a launch: the question names the active one.
+    scene.model.copyRegistry();
     return DataSettingsAlerts::makeRestoreConfirmation(ManualBackupFlow::restoreQuestion(scene.model), nullptr);
 }
 
