@@ -144,7 +144,9 @@ TICKWELL_SCREENSHOT(settings_data, clear_alert)
 
 TICKWELL_SCREENSHOT(settings_data, restore_alert)
 {
-    return DataSettingsAlerts::makeRestoreConfirmation(nullptr);
+    // The profiles of the registry, as after a launch: the question names the active one.
+    scene.model.copyRegistry();
+    return DataSettingsAlerts::makeRestoreConfirmation(ManualBackupFlow::restoreQuestion(scene.model), nullptr);
 }
 
 TICKWELL_SCREENSHOT(settings_data, restore_complete_alert)

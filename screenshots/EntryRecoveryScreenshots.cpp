@@ -1,11 +1,13 @@
 // The entry-recovery window over archives of the demo profile: none, a handful of every reason,
-// a full first page with "Show More", the error footer, and a timer archived while running.
+// a full first page with "Show More", the error footer, a timer archived while running, and several
+// kept edits of one entry that Harvest locked.
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "model/StoredHarvestRecordLink.h"
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
@@ -136,4 +138,42 @@ TICKWELL_SCREENSHOT(entry_recovery, error_footer)
 TICKWELL_SCREENSHOT(entry_recovery, running_timer)
 {
     return window(scene, {{1, EntryRecoveryReason::remoteDeletionWithLocalChanges, std::nullopt, QString()}});
+}
+
+TICKWELL_SCREENSHOT(entry_recovery, kept_edits)
+{
+    auto view = std::make_unique<EntryRecoveryView>(scene.model);
+    auto *changes = new ScreenshotSceneChanges(*view);
+    archive(scene, *changes, {{30, EntryRecoveryReason::remoteDeletion, 2700, QString()}});
+    // Harvest locked one entry before three edits of it reached it: two changed the notes, one the times.
+    AppModel &model = scene.model;
+    StoreContext &context = model.store().context();
+    const QDateTime now = AppClock::now();
+    const QDateTime start = now.addDays(-1).addSecs(-4 * 3600);
+    const auto project = context.fetch<StoredProject>(FetchDescriptor()).front();
+    const auto link = StoredHarvestRecordLink::init(model.activeProfileID(), HarvestRecordKind::entry,
+                                                    QUuid::createUuid(), 4242, std::nullopt, false, true);
+    const QList<std::pair<qint64, QString>> edits{{0, QStringLiteral("Sprint planning\nWith the design team")},
+                                                  {0, QStringLiteral("Sprint planning and estimates")},
+                                                  {1800, QStringLiteral("Sprint planning and estimates")}};
+    auto entry = StoredEntry::init(link->localID(), dayKey(start), start, std::nullopt);
+    entry->setProject(project);
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const QDateTime from = start.addSecs(edits.at(i).first);
+        entry->setInterval(from, from.addSecs(5400));
+        entry->setNotes(edits.at(i).second);
+        StoredRecoverableEntry::archiveLockedEdit(*entry, *link, context, now.addSecs(-3600 * (i + 1)));
+    }
+    // The entry only lends its contents, as above.
+    context.deleteRecord(entry);
+    context.save();
+    changes->onTeardown([&context] {
+        for (const auto &record : context.fetch<StoredRecoverableEntry>(
+                 FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteLockWithLocalChanges))))
+            context.deleteRecord(record);
+        context.save();
+    });
+    view->resize(800, 620);
+    view->list().reload();
+    return view;
 }

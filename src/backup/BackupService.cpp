@@ -2,6 +2,7 @@
 
 #include "BackupDocumentBuilder.h"
 #include "BackupPruning.h"
+#include "ManualBackupFileName.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
 #include "model/SyncConfig.h"
@@ -136,8 +137,9 @@ bool BackupService::profileAllowsProjectsAndClients(const QUuid &profileID)
 
 QString BackupService::manualBackupFileName() const
 {
-    return localizedText(QStringLiteral("backup.filename.manual"),
-                         {appDisplayName(), dayKey(AppClock::now()), QLocale().toString(BackupIO::currentVersion)});
+    const StoreProfile *profile = m_app.store().registry().profile(m_app.activeProfileID());
+    return ::manualBackupFileName(appDisplayName(), profile ? profile->name : QString(), AppClock::now(),
+                                  BackupIO::currentVersion);
 }
 
 QCoro::Task<Outcome> BackupService::exportBackup(QString path)

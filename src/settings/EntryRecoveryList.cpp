@@ -74,6 +74,7 @@ void EntryRecoveryList::reload()
             }
         }
     }
+    RecoveryRow::distinguish(rows);
     m_rows = std::move(rows);
     m_unreadable = unreadable;
     if (selectedIndex() < 0)

@@ -1,6 +1,7 @@
 #include "ManualBackupFlow.h"
 
 #include "BackupFileChooser.h"
+#include "ProfileScope.h"
 #include "core/AppModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -107,6 +108,12 @@ void ManualBackupFlow::failRead(AppModel &model, const QString &description)
 {
     qCCritical(Log::io).noquote() << QStringLiteral("Couldn't read the chosen backup file: %1").arg(description);
     model.setErrorMessage(localizedText(QStringLiteral("settings.data.error.read"), {description}));
+}
+
+QString ManualBackupFlow::restoreQuestion(const AppModel &model)
+{
+    return localizedText(QStringLiteral("settings.data.restore.message"),
+                         {ProfileScope::activeProfileName(model.profiles(), model.activeProfileID())});
 }
 
 void ManualBackupFlow::cancelRestore()

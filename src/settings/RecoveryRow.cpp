@@ -8,6 +8,8 @@
 #include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -22,6 +24,16 @@ const DateFormatter &fullDate()
 {
     static const DateFormatter formatter(QStringLiteral("dddd, MMMM d, yyyy"), DateFormatter::Locale::user);
     return formatter;
+}
+
+// The first line with text, trimmed; empty without notes.
+QString firstLineOf(const std::optional<QString> &notes)
+{
+    for (const QString &line : notes.value_or(QString()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return {};
 }
 
 QString dayOf(const QString &key, const DateFormatter &formatter)
@@ -124,4 +136,39 @@ QString RecoveryRow::savedText() const
 QString RecoveryRow::expiresText() const
 {
     return localizedText(QStringLiteral("recovery.expires"), {abbreviatedDate().format(item->expiresAt())});
+}
+
+void RecoveryRow::distinguish(QList<RecoveryRow> &rows)
+{
+    const auto readsAs = [](const RecoveryRow &row) {
+        return QStringList{row.dayText(), row.durationText(), row.projectText(), row.taskText(), row.reasonLabel()}
+            .join(QChar(0x1f));
+    };
+    QHash<QString, QList<qsizetype>> alike;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].distinction.reset();
+        alike[readsAs(rows.at(i))].append(i);
+    }
+    for (const QList<qsizetype> &group : std::as_const(alike)) {
+        if (group.size() < 2)
+            continue;
+        QSet<QString> clocks;
+        QSet<QString> firstLines;
+        for (const qsizetype i : group) {
+            clocks.insert(rows.at(i).clockText().value_or(QString()));
+            firstLines.insert(firstLineOf(rows.at(i).contents.notes));
+        }
+        for (const qsizetype i : group) {
+            RecoveryRow &row = rows[i];
+            QStringList parts;
+            if (clocks.size() > 1)
+                parts << row.clockText().value_or(QString());
+            if (firstLines.size() > 1) {
+                const QString firstLine = firstLineOf(row.contents.notes);
+                parts << (firstLine.isEmpty() ? localizedText(QStringLiteral("recovery.no_notes")) : firstLine);
+            }
+            parts.removeAll(QString());
+            row.distinction = parts.isEmpty() ? row.savedText() : parts.join(QStringLiteral(" · "));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "model/RecoverableEntryContents.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -13,6 +14,14 @@ class StoredRecoverableEntry;
 struct RecoveryRow {
     std::shared_ptr<StoredRecoverableEntry> item;
     RecoverableEntryContents contents;
+    // Set by `distinguish` on a row that would otherwise read like another of its list.
+    std::optional<QString> distinction = std::nullopt;
+
+    // Several archives of one entry (its kept edits) read alike in day, length, project, task and
+    // reason. Gives each row that reads like another a line of what tells them apart: the times and
+    // the notes' first line, those that differ within the alike rows, joined by " · "; when neither
+    // differs, when it was archived. Other rows get none.
+    static void distinguish(QList<RecoveryRow> &rows);
 
     QString id() const;
     // The archived length: as stored, else from the start up to the archiving, else 0.

@@ -422,11 +422,39 @@ private slots:
         QCOMPARE(BackupDocumentReader::read(bytes).clients.has_value(), includes);
     }
 
+    // Two profiles exported on one day get two names; what a file name cannot hold becomes a space.
+    void theProposedNameNamesTheProfile_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Work"
+                               << "Work Backup 2025-06-15 v8.json";
+        QTest::newRow("another profile") << "Personal"
+                                         << "Personal Backup 2025-06-15 v8.json";
+        QTest::newRow("path separators") << "Acme/Beta\\Gamma"
+                                         << "Acme Beta Gamma Backup 2025-06-15 v8.json";
+        QTest::newRow("refused elsewhere") << "a:b*c?\"d<e>f|g"
+                                           << "a b c d e f g Backup 2025-06-15 v8.json";
+        QTest::newRow("control characters and runs of spaces") << "Night\tshift\n  two"
+                                                               << "Night shift two Backup 2025-06-15 v8.json";
+        QTest::newRow("dots and letters beyond ASCII") << "..Café 🚀"
+                                                       << "..Café 🚀 Backup 2025-06-15 v8.json";
+        QTest::newRow("nothing left") << "/"
+                                      << "Backup 2025-06-15 v8.json";
+    }
+    void theProposedNameNamesTheProfile()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, name);
+        BackupServiceScene s;
+        s.app.model.renameProfile(s.activeID(), profile);
+        QCOMPARE(s.service.manualBackupFileName(), appDisplayName() + QLatin1Char(' ') + name);
+    }
+
     void exportProposesANameAndReportsFailures()
     {
         BackupServiceScene s;
-        QCOMPARE(s.service.manualBackupFileName(),
-                 QStringLiteral("%1 Backup 2025-06-15 v8.json").arg(appDisplayName()));
+        QVERIFY(s.service.manualBackupFileName().endsWith(QStringLiteral(" Backup 2025-06-15 v8.json")));
 
         LogCapture log;
         const Outcome outcome =

@@ -2,6 +2,8 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -52,6 +54,25 @@ struct Scene {
         query.addBindValue(id);
         QVERIFY(query.exec());
         QCOMPARE(query.numRowsAffected(), 1);
+    }
+    // Kept edits of one entry of 2025-06-14, each "<HH:mm>+<minutes>|<notes>", archived a minute
+    // apart, as sync keeps them when Harvest locked the entry before each edit reached it.
+    void keepLockedEdits(const QStringList &edits)
+    {
+        const QUuid entryID = QUuid::createUuid();
+        const auto link =
+            StoredHarvestRecordLink::init(profile(), HarvestRecordKind::entry, entryID, 7, std::nullopt, false, true);
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            const QString times = edits.at(i).section(QLatin1Char('|'), 0, 0);
+            const QString notes = edits.at(i).section(QLatin1Char('|'), 1);
+            const QDateTime start(QDate(2025, 6, 14), QTime::fromString(times.section(QLatin1Char('+'), 0, 0)),
+                                  Qt::UTC);
+            const auto entry = StoredEntry::init(entryID, QStringLiteral("2025-06-14"), start,
+                                                 start.addSecs(times.section(QLatin1Char('+'), 1).toLongLong() * 60),
+                                                 notes.isEmpty() ? std::nullopt : std::optional(notes));
+            StoredRecoverableEntry::archiveLockedEdit(*entry, *link, app.context(), now.addSecs(-60 * (i + 1)));
+        }
+        app.context().save();
     }
     QStringList ids() const
     {
@@ -271,6 +292,50 @@ private slots:
         QCOMPARE(entries.size(), size_t(1));
         QVERIFY(!entries.front()->isRunning());
         QCOMPARE(entries.front()->durationSeconds(), std::optional<qint64>(7200));
+    }
+
+    // Several kept edits of one entry read alike in day, length, project, task and reason: each says
+    // what differs, the times and the notes' first line, else when it was archived. Rows that read
+    // apart, and the other archives, say nothing more.
+    void keptEditsOfOneEntrySayWhatDiffers_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("distinctions");
+        const QString archived1 =
+            localizedText(QStringLiteral("recovery.saved"), {QStringLiteral("Jun 15, 2025 11:59")});
+        const QString archived2 =
+            localizedText(QStringLiteral("recovery.saved"), {QStringLiteral("Jun 15, 2025 11:58")});
+        const QString noNotes = localizedText(QStringLiteral("recovery.no_notes"));
+        QTest::newRow("notes") << QStringList{"09:00+60|Standup\nand more", "09:00+60|Review"}
+                               << QStringList{"Standup", "Review"};
+        QTest::newRow("times") << QStringList{"09:00+60|Standup", "10:30+60|Standup"}
+                               << QStringList{"09:00 – 10:00", "10:30 – 11:30"};
+        QTest::newRow("times and notes") << QStringList{"09:00+60|Standup", "10:30+60|Review"}
+                                         << QStringList{"09:00 – 10:00 · Standup", "10:30 – 11:30 · Review"};
+        QTest::newRow("notes removed") << QStringList{"09:00+60|", "09:00+60|\n  Review  "}
+                                       << QStringList{noNotes, "Review"};
+        QTest::newRow("notes differ past the first line")
+            << QStringList{"09:00+60|Standup\nA", "09:00+60|Standup\nB"} << QStringList{archived1, archived2};
+        QTest::newRow("three, two alike") << QStringList{"09:00+60|Standup", "09:00+60|Review", "09:00+90|Review"}
+                                          << QStringList{"Standup", "Review", ""};
+        QTest::newRow("lengths differ") << QStringList{"09:00+60|Standup", "09:00+90|Review"} << QStringList{"", ""};
+    }
+    void keptEditsOfOneEntrySayWhatDiffers()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, distinctions);
+        const TimeZoneGuard zone("UTC");
+        Scene s;
+        s.archive(0);
+        s.keepLockedEdits(edits);
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), edits.size() + 1);
+        // Newest archived first: the other archive, then the edits in the order they were kept.
+        QCOMPARE(s.list.rows().first().distinction, std::nullopt);
+        QStringList shown;
+        for (qsizetype i = 1; i < s.list.rows().size(); ++i)
+            shown << s.list.rows().at(i).distinction.value_or(QString());
+        QCOMPARE(shown, distinctions);
     }
 
     void detailTexts()

@@ -165,6 +165,18 @@ private slots:
         QVERIFY(!s.flow.restoreSummary());
     }
 
+    // The question names the profile a restore replaces, under its name of the moment.
+    void theRestoreQuestionNamesTheActiveProfile()
+    {
+        Scene s;
+        for (const QString &name : {QStringLiteral("Work"), QStringLiteral("Personal")}) {
+            s.app.model.renameProfile(s.app.model.activeProfileID(), name);
+            QCOMPARE(ManualBackupFlow::restoreQuestion(s.app.model),
+                     localizedText(QStringLiteral("settings.data.restore.message"), {name}));
+        }
+        QVERIFY(ManualBackupFlow::restoreQuestion(s.app.model).contains(QStringLiteral("“Personal”")));
+    }
+
     void cancellingTheDialogOrTheConfirmationRestoresNothing()
     {
         Scene s;

@@ -236,12 +236,13 @@ void DataSettings::showClearAlert()
 
 void DataSettings::showRestoreAlert()
 {
-    present(DataSettingsAlerts::makeRestoreConfirmation(window()), [this](const QMessageBox &box) {
-        if (DataSettingsAlerts::confirmed(box))
-            m_flow->confirmRestore();
-        else
-            m_flow->cancelRestore();
-    });
+    present(DataSettingsAlerts::makeRestoreConfirmation(ManualBackupFlow::restoreQuestion(m_model), window()),
+            [this](const QMessageBox &box) {
+                if (DataSettingsAlerts::confirmed(box))
+                    m_flow->confirmRestore();
+                else
+                    m_flow->cancelRestore();
+            });
 }
 
 void DataSettings::showSummaryAlert()

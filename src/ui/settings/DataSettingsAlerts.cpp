@@ -45,11 +45,10 @@ std::unique_ptr<QMessageBox> DataSettingsAlerts::makeClearConfirmation(QWidget *
                             QStringLiteral("settings.data.clear.action"), parent);
 }
 
-std::unique_ptr<QMessageBox> DataSettingsAlerts::makeRestoreConfirmation(QWidget *parent)
+std::unique_ptr<QMessageBox> DataSettingsAlerts::makeRestoreConfirmation(const QString &question, QWidget *parent)
 {
     return makeConfirmation(QStringLiteral("settings.data.restoreAlert"),
-                            localizedText(QStringLiteral("settings.data.restore.title")),
-                            localizedText(QStringLiteral("settings.data.restore.message")),
+                            localizedText(QStringLiteral("settings.data.restore.title")), question,
                             QStringLiteral("settings.data.restore.action"), parent);
 }
 

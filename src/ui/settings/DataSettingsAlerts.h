@@ -12,7 +12,7 @@ class QWidget;
 namespace DataSettingsAlerts {
 
 std::unique_ptr<QMessageBox> makeClearConfirmation(QWidget *parent);
-std::unique_ptr<QMessageBox> makeRestoreConfirmation(QWidget *parent);
+std::unique_ptr<QMessageBox> makeRestoreConfirmation(const QString &question, QWidget *parent);
 std::unique_ptr<QMessageBox> makeRestoreComplete(const QString &summary, QWidget *parent);
 // The confirmation's destructive button was the one chosen.
 bool confirmed(const QMessageBox &box);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +58,7 @@ void RecoveryListView::setRows(const QList<RecoveryRow> &rows, qsizetype selecte
 {
     const bool moved = selectedIndex != m_selected;
     m_rows = rows;
+    m_distinguishes = std::any_of(rows.cbegin(), rows.cend(), [](const RecoveryRow &row) { return row.distinction; });
     m_selected = selectedIndex;
     m_hovered = -1;
     updateScrollBar();
@@ -75,9 +77,11 @@ void RecoveryListView::setRows(const QList<RecoveryRow> &rows, qsizetype selecte
 int RecoveryListView::rowHeight() const
 {
     const RowFonts fonts = rowFonts(this);
-    const int lines = QFontMetrics(fonts.caption).height() + QFontMetrics(fonts.project).height()
-                      + QFontMetrics(fonts.task).height() + QFontMetrics(fonts.reason).height();
-    return 2 * rowPadding + 3 * lineSpacing + lines;
+    int lines = QFontMetrics(fonts.caption).height() + QFontMetrics(fonts.project).height()
+                + QFontMetrics(fonts.task).height() + QFontMetrics(fonts.reason).height() + 3 * lineSpacing;
+    if (m_distinguishes)
+        lines += QFontMetrics(fonts.caption).height() + lineSpacing;
+    return 2 * rowPadding + lines;
 }
 
 QRect RecoveryListView::rowRect(qsizetype index) const
@@ -102,8 +106,10 @@ qsizetype RecoveryListView::rowAt(const QPoint &viewportPoint) const
 QString RecoveryListView::spokenRow(qsizetype index) const
 {
     const RecoveryRow &row = m_rows.at(index);
-    return QStringList{row.projectText(), row.taskText(), row.dayText(), row.durationText(), row.reasonLabel()}.join(
-        QStringLiteral(", "));
+    QStringList parts{row.projectText(), row.taskText(), row.dayText(), row.durationText(), row.reasonLabel()};
+    if (row.distinction)
+        parts << *row.distinction;
+    return parts.join(QStringLiteral(", "));
 }
 
 void RecoveryListView::updateScrollBar()
@@ -196,6 +202,13 @@ void RecoveryListView::paintRow(QPainter &painter, const RecoveryRow &row, const
     painter.setFont(fonts.task);
     painter.setPen(secondary);
     painter.drawText(task, Qt::AlignLeft | Qt::AlignVCenter, elided(fonts.task, row.taskText(), task.width()));
+
+    if (m_distinguishes) {
+        const QRect distinction = line(fonts.caption);
+        painter.setFont(fonts.caption);
+        painter.drawText(distinction, Qt::AlignLeft | Qt::AlignVCenter,
+                         elided(fonts.caption, row.distinction.value_or(QString()), distinction.width()));
+    }
 
     const QRect reason = line(fonts.reason);
     const int side = QFontMetrics(fonts.reason).height();

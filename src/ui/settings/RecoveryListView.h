@@ -8,7 +8,8 @@
 #include <optional>
 
 // The recovery window's list: every archived entry painted as one row (day and length, project,
-// task, reason), the selected row filled with the accent. One Tab stop; Up, Down, Home, End,
+// task, reason, and, while rows of the list read alike, what tells them apart under the task), the
+// selected row filled with the accent. One Tab stop; Up, Down, Home, End,
 // PageUp and PageDown move the selection, a click selects. Rows are accessible list items
 // ("recovery.row"). Only the visible rows are painted, so long lists stay fast.
 class RecoveryListView : public QAbstractScrollArea
@@ -56,6 +57,8 @@ private:
     int rowsPerPage() const;
 
     QList<RecoveryRow> m_rows;
+    // Some row carries a distinction: every row takes its line, so rows keep one height.
+    bool m_distinguishes = false;
     qsizetype m_selected = -1;
     qsizetype m_hovered = -1;
 };

@@ -151,11 +151,15 @@ private slots:
     void theFixtureGoesStraightToTheConfirmationThenTheSummary()
     {
         Scene s(withFixture());
+        s.app.model.renameProfile(s.app.model.activeProfileID(), QStringLiteral("Client Work"));
         s.backups.summary = {0, 3, 1};
         s.find<ThemedButton>(QStringLiteral("settings.data.restore"))->click();
         QMessageBox *confirm = s.tab->openAlert();
         QVERIFY(confirm);
         QCOMPARE(confirm->objectName(), QStringLiteral("settings.data.restoreAlert"));
+        // The question names the profile whose data the backup replaces.
+        QVERIFY2(confirm->informativeText().contains(QStringLiteral("“Client Work”")),
+                 qPrintable(confirm->informativeText()));
         confirm->findChild<QPushButton *>(QStringLiteral("settings.data.restore.action"))->click();
         QTRY_VERIFY(s.tab->openAlert()
                     && s.tab->openAlert()->objectName() == QStringLiteral("settings.data.summaryAlert"));

@@ -1,6 +1,7 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
+#include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "ui/settings/EntryRecoveryView.h"
 #include "ui/settings/RecoveryDetailView.h"
@@ -148,6 +149,32 @@ private slots:
         QCOMPARE(s.view.listView()->rows().size(), 1);
         s.app.model.setDataVersion(s.app.model.dataVersion() + 1);
         QTRY_COMPARE(s.view.listView()->rows().size(), 2);
+    }
+
+    // Two kept edits of one entry differ only in their notes: their rows, painted and spoken, say so.
+    void keptEditsOfOneEntryShowWhatDiffers()
+    {
+        Scene s(1);
+        const int plainHeight = s.view.listView()->rowHeight();
+        const QDateTime start = now.addSecs(-600);
+        const auto link = StoredHarvestRecordLink::init(s.app.model.activeProfileID(), HarvestRecordKind::entry,
+                                                        QUuid::createUuid(), 7, std::nullopt, false, true);
+        for (const QString &notes : {QStringLiteral("Standup"), QStringLiteral("Review")}) {
+            const auto entry = StoredEntry::init(link->localID(), dayKey(start), start, start.addSecs(60), notes);
+            StoredRecoverableEntry::archiveLockedEdit(*entry, *link, s.app.context(), now);
+        }
+        s.app.context().save();
+        s.app.model.setDataVersion(s.app.model.dataVersion() + 1);
+        QTRY_COMPARE(s.view.listView()->rows().size(), 3);
+        RecoveryListView *list = s.view.listView();
+        QVERIFY(list->rowHeight() > plainHeight);
+        QStringList spoken;
+        for (qsizetype i = 0; i < list->rows().size(); ++i)
+            spoken << list->spokenRow(i);
+        QCOMPARE(spoken.filter(QStringLiteral("Standup")).size(), 1);
+        QCOMPARE(spoken.filter(QStringLiteral("Review")).size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(2).center());
+        QCOMPARE(s.view.list().selectedIndex(), 2);
     }
 
     void rowsAreAccessibleListItems()
