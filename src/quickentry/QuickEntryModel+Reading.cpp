@@ -74,8 +74,11 @@ QuickEntryReading QuickEntryModel::reading() const
         Result entry = input.result;
         entry.project = project;
         entry.task = bestTaskMatch(words, tasks);
-        if (result.taskCandidates.isEmpty() && !words.isEmpty())
-            keepWordsAsNotes(entry, leftoverWords(m_text));
+        // Words that do not name the task Return saves with are kept, as notes.
+        if (!words.isEmpty()) {
+            const auto index = highlightedTaskIndex(result.taskCandidates);
+            keepWordsAsNotes(entry, leftoverWords(m_text, index ? result.taskCandidates.at(*index).task : nullptr));
+        }
         result.showsRecommendations = !result.taskCandidates.isEmpty() && !entry.task;
         result.entry = entry;
         return result;
@@ -98,13 +101,12 @@ QuickEntryReading QuickEntryModel::reading() const
     return result;
 }
 
-QString QuickEntryModel::leftoverWords(const QString &line) const
+QString QuickEntryModel::leftoverWords(const QString &line, const std::shared_ptr<StoredTask> &task) const
 {
-    const qsizetype notesMark = line.indexOf(u"//");
-    QString words = (notesMark < 0 ? line : line.left(notesMark)).trimmed();
-    if (const auto part = extractTimeRange(words, AppClock::now()))
-        words = part->remainingText;
-    return words.trimmed();
+    const QString words = parse(line, AppClock::now(), QString()).wordsText;
+    if (!task)
+        return words;
+    return unreadWords(words, [&task](const QString &token) { return matchTask(task, {token}).has_value(); });
 }
 
 QList<QuickEntryTimerAction> QuickEntryModel::landingActions() const

@@ -2,6 +2,7 @@
 #include "QuickEntryModel.h"
 
 #include "QuickEntryHost.h"
+#include "QuickEntryMatching.h"
 #include "core/AppModel.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
@@ -25,6 +26,28 @@ QString detailOf(const QString &text, const QString &pendingDetail)
     return QuickEntryParser::parse(text, AppClock::now(), pendingDetail).detailText();
 }
 
+// The words, time and notes of `line`, each part missing there taken from `pending`.
+QString lineOver(const QString &line, const QString &pending)
+{
+    const QDateTime now = AppClock::now();
+    const QuickEntryParser::Input typed = QuickEntryParser::parse(line, now, QString());
+    const QuickEntryParser::Input set = QuickEntryParser::parse(pending, now, QString());
+    return QuickEntryParser::joinLine(typed.wordsText.isEmpty() ? set.wordsText : typed.wordsText,
+                                      typed.timeText ? typed.timeText : set.timeText,
+                                      typed.result.notes ? typed.result.notes : set.result.notes);
+}
+
+// What was typed with the project words beyond them: the rest is the user's input for the task
+// and the detail.
+QString beyondProjectWords(const QString &line, const std::shared_ptr<StoredProject> &project)
+{
+    const QuickEntryParser::Input typed = QuickEntryParser::parse(line, AppClock::now(), QString());
+    const QString words = QuickEntryParser::unreadWords(typed.wordsText, [&project](const QString &token) {
+        return QuickEntryParser::matchProject(project, {token}).has_value();
+    });
+    return QuickEntryParser::joinLine(words, typed.timeText, typed.result.notes);
+}
+
 } // namespace
 
 // ---- Stage changes ----
@@ -43,13 +66,21 @@ void QuickEntryModel::lockProject(const std::shared_ptr<StoredProject> &project)
     if (!project)
         return;
     const ChangeScope scope(*this);
+    const QString carried = beyondProjectWords(m_text, project);
     m_lockedSelection = QuickEntryLockedSelection{project->id(), m_text};
     readLockedProjectTasks(project);
     m_preferredTasks = QuickEntryRecommendations::recommendedTasks(m_model, *project, lockedProjectTasks());
     if (separateTaskStep()) {
-        replaceText(QString());
+        if (!carried.isEmpty()) {
+            // The task words search the tasks; the time and notes wait for the detail stage.
+            const QuickEntryParser::Input typed = QuickEntryParser::parse(carried, AppClock::now(), m_pendingDetail);
+            m_pendingDetail = typed.detailText();
+            replaceText(typed.wordsText);
+        } else {
+            replaceText(QString());
+        }
     } else {
-        replaceText(m_pendingDetail);
+        replaceText(carried.isEmpty() ? m_pendingDetail : lineOver(carried, m_pendingDetail));
         m_pendingDetail.clear();
     }
     resetForStageChange();
@@ -60,7 +91,9 @@ void QuickEntryModel::lockTask(const std::shared_ptr<StoredTask> &task)
     if (!task)
         return;
     const ChangeScope scope(*this);
-    const QString detail = detailOf(m_text, m_pendingDetail);
+    // Words that do not name the task stay with the detail, where they become notes.
+    const QuickEntryParser::Input input = QuickEntryParser::parse(m_text, AppClock::now(), m_pendingDetail);
+    const QString detail = QuickEntryParser::joinLine(leftoverWords(m_text, task), input.timeText, input.result.notes);
     m_lockedTaskSelection = QuickEntryLockedTaskSelection{task->id(), m_text, detail};
     replaceText(detail);
     m_pendingDetail.clear();
@@ -114,7 +147,7 @@ std::optional<QString> QuickEntryModel::saveRefusalKey(const QuickEntryParser::R
     // A side that was not understood would be saved as "now" or leave a timer running.
     if (!entry.timeRecognized)
         return textKey("quick_entry.time.unrecognized");
-    if (entry.startsInFuture && !requiresTimeRange(entry))
+    if (entry.start && !entry.end && !requiresTimeRange(entry) && placement(entry).startedAt > AppClock::now())
         return textKey("quick_entry.time.future_start");
     const SyncProvider *provider = m_model.syncProvider();
     if (!task && provider && provider->capabilities().requiresTaskForTimeEntries)
@@ -142,10 +175,12 @@ Outcome QuickEntryModel::commitEntry(const QuickEntryParser::Result &entry, cons
         showRefusal(refused.reasonText());
         return refused;
     }
-    const QDateTime start = entry.start.value_or(AppClock::now());
+    const QuickEntryPlacement placed = placement(entry);
+    const auto kept = [](const QDateTime &instant) { return EntryTimeRange::Time{instant, true}; };
+    const EntryTimeRange times(placed.day, kept(placed.startedAt),
+                               placed.endedAt ? std::optional(kept(*placed.endedAt)) : std::nullopt);
     const bool fromHome = m_wfh && m_model.prefs().wfhTrackingEnabled();
-    const Outcome saved =
-        m_model.addEntry(entry.project, task, entry.notes, m_model.selectedDate(), start, entry.end, fromHome);
+    const Outcome saved = m_model.addEntry(entry.project, task, entry.notes, placed.day, times, fromHome);
     closeOnSuccess(saved);
     return saved;
 }
@@ -218,22 +253,29 @@ bool QuickEntryModel::requiresTimeRange(const QuickEntryParser::Result &entry) c
     return !m_model.isSelectedDateToday() && !(entry.start && entry.end);
 }
 
+QuickEntryPlacement QuickEntryModel::placement(const QuickEntryParser::Result &entry) const
+{
+    return QuickEntryPlacement::of(entry, m_model.selectedDate(), AppClock::now());
+}
+
 QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry) const
 {
     if (!entry.timeRecognized)
         return localizedText(textKey("quick_entry.time.unrecognized"));
-    const bool today = m_model.isSelectedDateToday();
-    const QString suffix =
-        today ? QString()
-              : localizedText(textKey("quick_entry.day_suffix"), {dayMonthFormatter().format(m_model.selectedDate())});
-    if (!today && (!entry.start || !entry.end))
-        return localizedText(textKey("quick_entry.time.range_required"), {suffix});
+    const auto suffixFor = [](const QDateTime &day) {
+        return localizedText(textKey("quick_entry.day_suffix"), {dayMonthFormatter().format(day)});
+    };
+    if (requiresTimeRange(entry))
+        return localizedText(textKey("quick_entry.time.range_required"), {suffixFor(m_model.selectedDate())});
+    const QuickEntryPlacement placed = placement(entry);
+    const QString suffix = placed.namesDay ? suffixFor(placed.startedAt) : QString();
     if (!entry.start)
         return localizedText(textKey("quick_entry.time.starts_now"), {suffix});
-    const QString start = shortTimeFormatter().format(*entry.start);
-    if (!entry.end)
+    const QString start = shortTimeFormatter().format(placed.startedAt);
+    if (!placed.endedAt)
         return localizedText(textKey("quick_entry.time.running"), {start, suffix});
-    return localizedText(textKey("quick_entry.time.range"), {start, shortTimeFormatter().format(*entry.end), suffix});
+    return localizedText(textKey("quick_entry.time.range"),
+                         {start, shortTimeFormatter().format(*placed.endedAt), suffix});
 }
 
 QuickEntryTimeLine QuickEntryModel::timeLine(const QuickEntryParser::Result &entry) const
@@ -245,10 +287,10 @@ std::optional<QString> QuickEntryModel::unusuallyLongWarning(const QuickEntryPar
 {
     if (!entry.start || !entry.end)
         return std::nullopt;
-    const EntryTimeRange range(m_model.selectedDate(), *entry.start, *entry.end);
-    if (!range.endedAt)
+    const QuickEntryPlacement placed = placement(entry);
+    if (!placed.endedAt)
         return std::nullopt;
-    const qint64 seconds = range.startedAt.secsTo(*range.endedAt);
+    const qint64 seconds = placed.startedAt.secsTo(*placed.endedAt);
     if (seconds <= unusuallyLongSeconds)
         return std::nullopt;
     return localizedText(textKey("entry.time.unusually_long"),

@@ -4,6 +4,7 @@
 #include "QuickCommandResult.h"
 #include "QuickEntryDisplay.h"
 #include "QuickEntryLocks.h"
+#include "QuickEntryPlacement.h"
 #include "QuickEntryReading.h"
 #include "QuickEntryRecommendations.h"
 #include "core/Outcome.h"
@@ -107,6 +108,8 @@ public:
     QString fieldPlaceholder(const QuickEntryReading &reading) const;
     QuickEntryFooter stageFooter(const QuickEntryReading &reading) const;
     QString entryTimeSummary(const QuickEntryParser::Result &entry) const;
+    // Where Return would save the entry now, as the time line shows it.
+    QuickEntryPlacement placement(const QuickEntryParser::Result &entry) const;
     QuickEntryTimeLine timeLine(const QuickEntryParser::Result &entry) const;
     // Over 16 hours.
     std::optional<QString> unusuallyLongWarning(const QuickEntryParser::Result &entry) const;
@@ -156,8 +159,8 @@ private:
     void followHighlightedTask();
     // The timer landing's actions; empty unless the panel is untouched, on today, while a timer runs.
     QList<QuickEntryTimerAction> landingActions() const;
-    // The words typed outside the time part and the notes, as typed.
-    QString leftoverWords(const QString &line) const;
+    // The words typed outside the time part and the notes, as typed, without those `task` names.
+    QString leftoverWords(const QString &line, const std::shared_ptr<StoredTask> &task = nullptr) const;
     // The task that Return would save with (none for the summary row).
     std::shared_ptr<StoredTask> taskToSave(const QuickEntryReading &reading) const;
     // Why this entry cannot be saved as it is, before asking the model; none when it can.

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A time token: one or two digits with optional ":mm" or ".mm" and an optional meridiem ("9am",
@@ -52,6 +54,14 @@ const QRegularExpression &singleTimePattern()
 {
     static const QRegularExpression expression =
         unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s))" TIME_TOKEN R"(\s*$)"));
+    return expression;
+}
+
+// A clock time that names itself as one ("14:00", "9.30", "5pm"), wherever it stands.
+const QRegularExpression &clockTimePattern()
+{
+    static const QRegularExpression expression = unicodeRegularExpression(
+        QStringLiteral(R"((?i)\b[0-9]{1,2}(?:[:.][0-9]{2}(?!\w)|\s*(?:[ap]\.m\.|[ap]m)(?!\w)))"));
     return expression;
 }
 
@@ -110,6 +120,11 @@ QuickEntryParser::TimePart timePart(const QString &text, const QRegularExpressio
     return part;
 }
 
+bool isNow(const QString &token)
+{
+    return token.trimmed().compare(u"now", Qt::CaseInsensitive) == 0;
+}
+
 bool isWordCharacter(QStringView character)
 {
     char32_t first = character.at(0).unicode();
@@ -133,8 +148,12 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     if (const QRegularExpressionMatch match = durationPattern().match(text); match.hasMatch()) {
         const auto start = resolveTimeText(match.captured(1), now);
         const auto seconds = amountSeconds(match.capturedView(2));
-        if (start && seconds)
-            return timePart(text, match, start, start->addSecs(*seconds));
+        if (start && seconds) {
+            TimePart part = timePart(text, match, start, start->addSecs(*seconds));
+            part.startIsInstant = part.endIsInstant = isNow(match.captured(1));
+            part.durationSeconds = seconds;
+            return part;
+        }
     }
 
     if (const QRegularExpressionMatch match = rangePattern().match(text); match.hasMatch()) {
@@ -144,26 +163,35 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
             return std::nullopt;
         TimePart part = timePart(text, match, start, end);
         part.recognized = start && end;
+        part.startIsInstant = isNow(match.captured(1));
+        part.endIsInstant = isNow(match.captured(2));
         return part;
     }
 
-    if (const QRegularExpressionMatch match = openRangePattern().match(text); match.hasMatch()) {
-        const auto start = resolveTimeText(match.captured(1), now);
-        if (!start)
-            return std::nullopt;
-        return timePart(text, match, start, std::nullopt);
-    }
-
-    if (const QRegularExpressionMatch match = singleTimePattern().match(text); match.hasMatch()) {
-        const auto start = resolveTimeText(match.captured(1), now);
-        if (!start)
-            return std::nullopt;
-        return timePart(text, match, start, std::nullopt);
+    for (const QRegularExpression *pattern : {&openRangePattern(), &singleTimePattern()}) {
+        if (const QRegularExpressionMatch match = pattern->match(text); match.hasMatch()) {
+            const auto start = resolveTimeText(match.captured(1), now);
+            if (!start)
+                return std::nullopt;
+            TimePart part = timePart(text, match, start, std::nullopt);
+            part.startIsInstant = isNow(match.captured(1));
+            return part;
+        }
     }
 
     if (const QRegularExpressionMatch match = lengthUpToNowPattern().match(text); match.hasMatch()) {
-        if (const auto seconds = amountSeconds(match.capturedView(1)))
-            return timePart(text, match, now.addSecs(-*seconds), now);
+        if (const auto seconds = amountSeconds(match.capturedView(1))) {
+            TimePart part = timePart(text, match, now.addSecs(-*seconds), now);
+            // "14:00 for 45m": the clock time typed would be passed over, so neither is read.
+            if (clockTimePattern().match(part.remainingText).hasMatch()) {
+                part.start.reset();
+                part.end.reset();
+                part.recognized = false;
+                return part;
+            }
+            part.startIsInstant = part.endIsInstant = true;
+            return part;
+        }
     }
     return std::nullopt;
 }
@@ -227,6 +255,9 @@ Input parse(const QString &text, const QDateTime &now, const QString &pendingDet
         input.result.start = part->start;
         input.result.end = part->end;
         input.result.timeRecognized = part->recognized;
+        input.result.startIsInstant = part->startIsInstant;
+        input.result.endIsInstant = part->endIsInstant;
+        input.result.durationSeconds = part->durationSeconds;
         input.timeText = part->matchedText.trimmed();
         words = part->remainingText;
     }
@@ -237,12 +268,16 @@ Input parse(const QString &text, const QDateTime &now, const QString &pendingDet
             input.result.start = detail.result.start;
             input.result.end = detail.result.end;
             input.result.timeRecognized = detail.result.timeRecognized;
+            input.result.startIsInstant = detail.result.startIsInstant;
+            input.result.endIsInstant = detail.result.endIsInstant;
+            input.result.durationSeconds = detail.result.durationSeconds;
             input.timeText = detail.timeText;
         }
         if (notesMark < 0)
             input.result.notes = detail.result.notes;
     }
 
+    input.wordsText = words.trimmed();
     input.tokens = tokenize(words);
     input.result.startsInFuture = input.result.start && !input.result.end && *input.result.start > now;
     return input;
@@ -250,12 +285,34 @@ Input parse(const QString &text, const QDateTime &now, const QString &pendingDet
 
 QString Input::detailText() const
 {
+    return joinLine(QString(), timeText, result.notes);
+}
+
+QString joinLine(const QString &words, const std::optional<QString> &timeText, const std::optional<QString> &notes)
+{
     QStringList parts;
-    if (timeText)
+    if (!words.isEmpty())
+        parts.append(words);
+    if (timeText && !timeText->isEmpty())
         parts.append(*timeText);
-    if (result.notes)
-        parts.append(QStringLiteral("// ") + *result.notes);
+    if (notes)
+        parts.append(QStringLiteral("// ") + *notes);
     return parts.join(u' ');
+}
+
+QString unreadWords(const QString &words, const std::function<bool(const QString &token)> &read)
+{
+    static const QRegularExpression space = unicodeRegularExpression(QStringLiteral("\\s+"));
+    QStringList kept;
+    for (const QString &piece : words.split(space, Qt::SkipEmptyParts)) {
+        const QList<Token> tokens = tokenize(piece);
+        const bool taken = !tokens.isEmpty() && std::all_of(tokens.begin(), tokens.end(), [&read](const Token &token) {
+            return read(token.normalized);
+        });
+        if (!taken)
+            kept.append(piece);
+    }
+    return kept.join(u' ');
 }
 
 } // namespace QuickEntryParser

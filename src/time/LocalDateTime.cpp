@@ -104,6 +104,15 @@ std::optional<QDateTime> laterOccurrence(const QDateTime &instant)
     return instantAt(*found->second);
 }
 
+std::optional<QDateTime> earlierOccurrence(const QDateTime &instant)
+{
+    const QDateTime local = instant.toLocalTime();
+    const auto found = occurrences(local.date(), local.time(), localOffsetMsAt);
+    if (!found || !found->second || found->first >= instant.toMSecsSinceEpoch())
+        return std::nullopt;
+    return instantAt(found->first);
+}
+
 QDateTime resolveDateTime(QDate date, QTime time, const QTimeZone &zone)
 {
     const auto found = occurrences(date, time, [&zone](qint64 utcMs) {

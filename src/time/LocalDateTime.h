@@ -19,6 +19,9 @@ QDateTime resolveTypedLocalDateTime(QDate date, QTime time, const QDateTime &now
 // The second time the local clock shows the clock time of `instant`, when the hour repeats and
 // `instant` is its first pass.
 std::optional<QDateTime> laterOccurrence(const QDateTime &instant);
+// The first time the local clock showed the clock time of `instant`, when the hour repeats and
+// `instant` is its second pass.
+std::optional<QDateTime> earlierOccurrence(const QDateTime &instant);
 
 // The same resolution in a given zone.
 QDateTime resolveDateTime(QDate date, QTime time, const QTimeZone &zone);

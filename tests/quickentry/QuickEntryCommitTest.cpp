@@ -47,6 +47,21 @@ QString text(const QString &key)
     return localizedText(key);
 }
 
+// "09:00", or "-1 23:35" for a time on the day before the 10th.
+QString dayClock(const QDateTime &instant)
+{
+    const qint64 days = QDate(2026, 3, 10).daysTo(instant.toLocalTime().date());
+    return days == 0 ? clock(instant) : QString::number(days) + u' ' + clock(instant);
+}
+
+// "23:35-00:20 on 2026-03-09", or "running since -1 23:50 on 2026-03-10".
+QString placed(const StoredEntry &entry)
+{
+    const QString times = entry.isRunning() ? QStringLiteral("running since ") + dayClock(*entry.startedAt())
+                                            : dayClock(*entry.startedAt()) + u'-' + dayClock(*entry.endedAt());
+    return times + QStringLiteral(" on ") + entry.spentDate();
+}
+
 } // namespace
 
 // Saving a typed line as an entry or a timer, and every way a save is refused.
@@ -97,6 +112,126 @@ private slots:
         QCOMPARE(s.saved().size(), size_t(1));
         QCOMPARE(::span(*s.saved().front()), span);
         QCOMPARE(s.saved().front()->task(), s.design);
+    }
+
+    // A line ending now ends now, on whatever day it starts; clock times typed for today that lie
+    // ahead go to last night when that is nearer; the time line names the day whenever the entry
+    // starts off the selected day or later than now.
+    void typedTimesLandWhereTheTimeLineSays_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<bool>("yesterdaySelected");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("timeLine");
+        QTest::addColumn<QString>("saved");
+
+        const auto row = [](const char *name, QTime now, bool yesterday, const char *line, const char *timeLine,
+                            const char *saved) {
+            QTest::newRow(name) << now << yesterday << QString::fromUtf8(line) << QString::fromUtf8(timeLine)
+                                << QString::fromUtf8(saved);
+        };
+        row("after midnight, a length", {0, 20}, false, "design 45m", "23:35 – 00:20 on 9 Mar",
+            "-1 23:35-00:20 on 2026-03-09");
+        row("after midnight, a range to now", {0, 20}, false, "design 23-now", "23:00 – 00:20 on 9 Mar",
+            "-1 23:00-00:20 on 2026-03-09");
+        row("after midnight, last night's range", {0, 25}, false, "design 22:30-0:15", "22:30 – 00:15 on 9 Mar",
+            "-1 22:30-00:15 on 2026-03-09");
+        row("after midnight, a range already over today", {0, 25}, false, "design 0:05-0:15", "00:05 – 00:15",
+            "00:05-00:15 on 2026-03-10");
+        row("after midnight, a timer since last night", {0, 10}, false, "design 23:50", "Running since 23:50 on 9 Mar",
+            "running since -1 23:50 on 2026-03-10");
+        row("noon, a range this afternoon", {12, 0}, false, "design 14-15", "14:00 – 15:00 on 10 Mar",
+            "14:00-15:00 on 2026-03-10");
+        row("noon, a range this morning", {12, 0}, false, "design 9-10", "09:00 – 10:00", "09:00-10:00 on 2026-03-10");
+        row("noon, from now", {12, 0}, false, "design now+30", "12:00 – 12:30", "12:00-12:30 on 2026-03-10");
+        row("yesterday selected, a length", {10, 17}, true, "design 1h", "09:17 – 10:17 on 10 Mar",
+            "09:17-10:17 on 2026-03-10");
+        row("yesterday selected, a range to now", {10, 17}, true, "design 9-now", "09:00 – 10:17 on 10 Mar",
+            "09:00-10:17 on 2026-03-10");
+        row("yesterday selected, a range", {10, 17}, true, "design 9-10", "09:00 – 10:00 on 9 Mar",
+            "-1 09:00--1 10:00 on 2026-03-09");
+    }
+    void typedTimesLandWhereTheTimeLineSays()
+    {
+        QFETCH(QTime, now);
+        QFETCH(bool, yesterdaySelected);
+        QFETCH(QString, line);
+        QFETCH(QString, timeLine);
+        QFETCH(QString, saved);
+        CommitScene s;
+        s.clock.set(berlin(10, now.hour(), now.minute()));
+        if (yesterdaySelected)
+            s.selectYesterday();
+        QuickEntryModel &panel = s.typed(s.acme, line);
+        QCOMPARE(panel.timeLine(*panel.reading().entry).text, timeLine);
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(placed(*s.saved().front()), saved);
+    }
+
+    // At 02:20 in the second pass of the repeated hour, "2:10-2:40" would end in the future; the
+    // first pass is over.
+    void aRangeInTheRepeatedHourTakesThePassThatIsOver()
+    {
+        CommitScene s;
+        const QDateTime secondPass(QDate(2026, 10, 25), QTime(1, 20), Qt::UTC);
+        QCOMPARE(clock(secondPass), QStringLiteral("02:20"));
+        s.clock.set(secondPass);
+        s.f.model.selectDay(secondPass);
+        QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design 2:10-2:40"));
+        QCOMPARE(panel.timeLine(*panel.reading().entry).text, QStringLiteral("02:10 – 02:40"));
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(*s.saved().front()->startedAt(), QDateTime(QDate(2026, 10, 25), QTime(0, 10), Qt::UTC));
+        QCOMPARE(*s.saved().front()->endedAt(), QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC));
+    }
+
+    // A word quick entry does not read stays in the entry, shown as its note before Return; a clock
+    // time is never passed over for a length typed after it.
+    void wordsNotReadStayInTheEntry_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("savedSpan"); // empty: nothing saved
+        QTest::addColumn<QString>("notes");     // shown before Return, then saved
+
+        QTest::newRow("a day word before a range") << "acme design yesterday 9-10"
+                                                   << "09:00-10:00"
+                                                   << "yesterday";
+        QTest::newRow("a weekday before a range, with notes") << "acme design friday 9-10 // call"
+                                                              << "09:00-10:00"
+                                                              << "friday call";
+        QTest::newRow("a plus and a length") << "globex +1:15"
+                                             << "running since 10:17"
+                                             << "+1:15";
+        QTest::newRow("a clock time before a length") << "acme design yesterday 14:00 for 45m"
+                                                      << ""
+                                                      << "";
+    }
+    void wordsNotReadStayInTheEntry()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, savedSpan);
+        QFETCH(QString, notes);
+        CommitScene s;
+        QuickEntryModel &panel = s.open();
+        panel.setText(line);
+        QVERIFY(panel.submit());
+        QVERIFY(panel.lockedSelection());
+        const QuickEntrySuggestions shown = panel.display().suggestions;
+        const QuickEntryRow &row = shown.sections.first().rows.first();
+        QVERIFY(row.highlighted);
+        QVERIFY(panel.submit());
+        if (savedSpan.isEmpty()) {
+            QVERIFY(s.saved().empty());
+            QCOMPARE(panel.stageFooter(panel.reading()),
+                     (QuickEntryFooter{text(QStringLiteral("quick_entry.time.unrecognized")), true}));
+            return;
+        }
+        QVERIFY2(row.detail.endsWith(localizedText(QStringLiteral("quick_entry.note"), {notes})),
+                 qPrintable(row.detail));
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(span(*s.saved().front()), savedSpan);
+        QCOMPARE(s.saved().front()->notes().value_or(QString()), notes);
     }
 
     void anotherDayNeedsARangeAndTheErrorHides()
@@ -254,7 +389,7 @@ private slots:
                                                << ""
                                                << "";
         QTest::newRow("start later than now") << ""
-                                              << "acme" << false << "design 23:00"
+                                              << "acme" << false << "design 15:00"
                                               << "quick_entry.time.future_start"
                                               << "quick_entry.time.future_start"
                                               << ""

@@ -33,11 +33,11 @@ private slots:
         QCOMPARE(panel.text(), QString());
         QCOMPARE(panel.pendingDetail(), QStringLiteral("9-10 // standup"));
 
-        panel.setText(QStringLiteral("acme 14-15"));
+        panel.setText(QStringLiteral("acme"));
         const int focus = panel.focusRequest();
         QVERIFY(panel.submit());
-        // The opener's text comes back; the time typed with the project words stays with the lock.
-        QCOMPARE(panel.lockedSelection(), (QuickEntryLockedSelection{s.acme->id(), QStringLiteral("acme 14-15")}));
+        // The opener's text comes back.
+        QCOMPARE(panel.lockedSelection(), (QuickEntryLockedSelection{s.acme->id(), QStringLiteral("acme")}));
         QCOMPARE(panel.text(), QStringLiteral("9-10 // standup"));
         QCOMPARE(panel.pendingDetail(), QString());
         QCOMPARE(panel.focusRequest(), focus + 1);
@@ -45,12 +45,89 @@ private slots:
 
         panel.setText(QStringLiteral("design 9-10 // standup"));
         panel.unlockProject();
-        QCOMPARE(panel.text(), QStringLiteral("acme 14-15"));
+        QCOMPARE(panel.text(), QStringLiteral("acme"));
         QCOMPARE(panel.pendingDetail(), QStringLiteral("design 9-10 // standup"));
         QVERIFY(!panel.lockedSelection());
 
         panel.lockProject(s.acme);
         QCOMPARE(panel.text(), QStringLiteral("design 9-10 // standup"));
+    }
+
+    // What was typed beyond the project words goes on: the time typed with them wins over the
+    // opener's, whose notes fill in; letting go of the project brings the whole line back.
+    void theProjectLineCarriesWhatFollowsTheProjectWords()
+    {
+        StagesScene s;
+        QuickEntryModel &panel = s.open(QStringLiteral("9-10 // standup"));
+        panel.setText(QStringLiteral("acme rev 14-15"));
+        QVERIFY(panel.submit());
+        QCOMPARE(panel.lockedSelection(), (QuickEntryLockedSelection{s.acme->id(), QStringLiteral("acme rev 14-15")}));
+        QCOMPARE(panel.text(), QStringLiteral("rev 14-15 // standup"));
+        QCOMPARE(panel.reading().entry->task, s.review);
+
+        panel.setText(QString());
+        QVERIFY(panel.handleEmptyBackspace());
+        QCOMPARE(panel.text(), QStringLiteral("acme rev 14-15"));
+        QVERIFY(panel.submit());
+        QCOMPARE(panel.text(), QStringLiteral("rev 14-15"));
+    }
+
+    // The onboarding's own line, and a partial project word beside a project named like a task:
+    // each saves what it says, with or without the separate task step.
+    void oneLineSavesWhatItSays_data()
+    {
+        QTest::addColumn<bool>("separateTaskStep");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("span");
+        QTest::addColumn<QString>("notes");
+        for (const bool separate : {false, true}) {
+            const QString step = separate ? QStringLiteral(", separate task step") : QString();
+            QTest::addRow("a task and a length%s", qPrintable(step)) << separate << "website design 1h"
+                                                                     << "Design"
+                                                                     << "09:17-10:17"
+                                                                     << "";
+            QTest::addRow("a partial word, a task, a range and notes%s", qPrintable(step))
+                << separate << "web dev 7-7:30 // standup"
+                << "Development"
+                << "07:00-07:30"
+                << "standup";
+            QTest::addRow("words that name no task%s", qPrintable(step)) << separate << "website call with Bob 9-10"
+                                                                         << ""
+                                                                         << "09:00-10:00"
+                                                                         << "call with Bob";
+        }
+    }
+    void oneLineSavesWhatItSays()
+    {
+        QFETCH(bool, separateTaskStep);
+        QFETCH(QString, line);
+        QFETCH(QString, task);
+        QFETCH(QString, span);
+        QFETCH(QString, notes);
+        StagesScene s;
+        const auto website = s.project(QStringLiteral("Website"));
+        s.task(QStringLiteral("Design"), website);
+        s.task(QStringLiteral("Development"), website);
+        s.project(QStringLiteral("Development"));
+        s.commit();
+        s.f.prefs.setQuickEntrySeparateTaskStep(separateTaskStep);
+
+        QuickEntryModel &panel = s.open();
+        panel.setText(line);
+        for (int returns = 0; returns < 3 && !s.host.closed(); ++returns)
+            QVERIFY(panel.submit());
+        const auto saved = s.saved();
+        QCOMPARE(saved.size(), size_t(1));
+        const StoredEntry &entry = *saved.front();
+        QCOMPARE(entry.project(), website);
+        QCOMPARE(entry.task() ? entry.task()->name() : QString(), task);
+        QVERIFY(!entry.isRunning());
+        const auto clock = [](const QDateTime &instant) {
+            return instant.toLocalTime().toString(QStringLiteral("HH:mm"));
+        };
+        QCOMPARE(clock(*entry.startedAt()) + u'-' + clock(*entry.endedAt()), span);
+        QCOMPARE(entry.notes().value_or(QString()), notes);
     }
 
     void separateStepKeepsTheDetailPendingAndBackspaceStepsBack()
