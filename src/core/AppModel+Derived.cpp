@@ -4,6 +4,7 @@
 #include "DayRowSweep.h"
 #include "GoalStatusColors.h"
 #include "StoreCaches.h"
+#include "TodayListedEntries.h"
 #include "calendar/GoalMath.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
@@ -96,10 +97,7 @@ std::vector<DayRow> AppModel::dayRows(const QDateTime &day)
     const Week selected(m_selectedDate);
     const WeekData data = weekData(selected);
     std::vector<std::shared_ptr<StoredEntry>> entries = data.entriesOn(day);
-    // The running entry is what happens now, so today lists it also while it is stored under
-    // another day: left running past midnight, or started in another time zone.
-    const auto &running = caches().runningEntry();
-    if (running && sameDay(day, AppClock::now()) && Week(day) == selected && running->spentDate() != dayKey(day))
+    if (const auto running = runningEntryListedElsewhere(*this, day); running && Week(day) == selected)
         entries.push_back(running);
     const DayRowSweep::Options options{m_prefs.enableBreaks(), m_prefs.showGapSuggestions(),
                                        m_prefs.showOverlapWarnings()};
@@ -134,7 +132,7 @@ double AppModel::todayGoalProgress()
     const double target = remainingDaySecondsAfterDayOff(m_now);
     if (!(target > 0))
         return 1.0;
-    return trackedSecondsOf(caches().todayEntries(), m_now) / target;
+    return trackedSecondsToday(*this) / target;
 }
 
 QColor AppModel::goalStatusColor()
@@ -143,7 +141,7 @@ QColor AppModel::goalStatusColor()
     case GoalMode::none:
         return m_prefs.accentColor();
     case GoalMode::daily:
-        return goalColor(trackedSecondsOf(caches().todayEntries(), m_now), todayExpectedSeconds());
+        return goalColor(trackedSecondsToday(*this), todayExpectedSeconds());
     case GoalMode::weekly:
         break;
     }
@@ -200,7 +198,11 @@ double AppModel::weekExpectedSeconds()
 
 QHash<QDateTime, double> AppModel::selectedWeekTrackedSecondsByDay()
 {
-    return weekData(Week(m_selectedDate)).trackedSecondsByDay(m_now);
+    QHash<QDateTime, double> byDay = weekData(Week(m_selectedDate)).trackedSecondsByDay(m_now);
+    const QDateTime today = startOfToday();
+    if (const auto running = runningEntryListedElsewhere(*this, today); running && Week(today) == Week(m_selectedDate))
+        byDay[today] += running->elapsedSeconds(m_now);
+    return byDay;
 }
 
 double AppModel::selectedWeekTrackedSeconds()

@@ -5,6 +5,7 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
+#include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr qint64 simulatedIdleSeconds = 1200;
 constexpr qint64 simulatedSleepSeconds = 10800;
+// Less than this reads 0:00 in every row and total.
+constexpr qint64 shortestKeptSeconds = 30;
 
 bool stillRuns(const StoredEntry *entry)
 {
@@ -68,15 +71,25 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     if (!isEntryEditable(*event.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
 
-    event.entry->stop(event.idleStart);
     if (asBreak) {
         // Not clamped to the day: the break covers exactly the away period, filed under its first day.
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(event.idleStart)),
                                            event.idleStart, event.idleEnd, std::nullopt, BreakKind::regular));
     }
-    const bool saved = save();
+    // An entry away from its first minute (a timer carried over midnight, away since then) would
+    // keep nothing but a row reading 0:00: it goes instead.
+    const auto startedAt = event.entry->startedAt();
+    Outcome outcome = Outcome::done();
+    if (startedAt && startedAt->secsTo(event.idleStart) < shortestKeptSeconds) {
+        const SyncRecordReference reference{SyncRecordKind::entry, event.entry->id()};
+        outcome = deleteAndSave(
+            event.entry, [&] { return std::vector{reference}; }, &AppModel::save);
+    } else {
+        event.entry->stop(event.idleStart);
+        outcome = Outcome::ofSave(save());
+    }
     dismissIdleEvent();
-    return Outcome::ofSave(saved);
+    return outcome;
 }
 
 void AppModel::dismissIdleEvent()

@@ -1,9 +1,14 @@
 // Moving the selected day and the displayed month, and the rule of hidden weekdays.
 #include "AppModel.h"
 
+#include "model/StoredEntry.h"
+#include "platform/AppError.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
 #include "prefs/MainWindowViewMode.h"
 #include "prefs/Preferences.h"
 #include "time/AppClock.h"
+#include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
 namespace {
@@ -12,6 +17,21 @@ bool isHidden(const QSet<int> &hidden, const QDateTime &day)
 {
     const auto weekday = LocalCalendar::weekday(day);
     return weekday && hidden.contains(*weekday);
+}
+
+// Day navigation stops on a visible weekday, and on a hidden one holding entries: the week view
+// draws it as a column. Read from the store, as the day may lie in a week no view has loaded.
+bool isNavigable(const QSet<int> &hidden, StoreContext &context, const QDateTime &day)
+{
+    if (!isHidden(hidden, day))
+        return true;
+    try {
+        return !context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(day), {}, 1)).empty();
+    } catch (const AppError &error) {
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("Reading the entries of a hidden day failed: %1").arg(error.logDescription());
+        return false;
+    }
 }
 
 } // namespace
@@ -82,7 +102,7 @@ void AppModel::stepSelectedDaySkippingHidden(int step)
         if (!next)
             return;
         candidate = LocalCalendar::startOfDay(*next);
-        if (!isHidden(hidden, candidate))
+        if (isNavigable(hidden, context(), candidate))
             break;
     }
     storeSelectedDate(candidate);
@@ -90,7 +110,7 @@ void AppModel::stepSelectedDaySkippingHidden(int step)
 
 void AppModel::ensureSelectedDayVisible()
 {
-    if (!isHidden(m_prefs.hiddenWeekdays(), m_selectedDate))
+    if (isNavigable(m_prefs.hiddenWeekdays(), context(), m_selectedDate))
         return;
     const QList<QDateTime> visible = visibleDays(Week(m_selectedDate));
     if (!visible.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/QuickEntryPanelControlling.h"
 #include "core/StoreCaches.h"
+#include "core/TodayListedEntries.h"
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
 #include "prefs/SyncProviderKind.h"
@@ -188,8 +189,7 @@ SummaryInputs MenuContentModel::summaryInputs()
         in.runningNow = now;
     in.weekTracked = m_app.selectedWeekTrackedSeconds();
     in.weekGoal = m_app.weeklyGoalSecondsAfterDaysOff();
-    for (const auto &entry : m_app.caches().todayEntries())
-        in.todayTotal += entry->elapsedSeconds(now);
+    in.todayTotal = trackedSecondsToday(m_app);
     in.todayTarget = m_app.remainingDaySecondsAfterDayOff(AppClock::now());
     in.todayHasGoal = !m_app.isHiddenWeekday(AppClock::now());
     in.dailyGoal = prefs.dailyGoalHours() * 3600;
@@ -214,8 +214,7 @@ SummaryDetails MenuContentModel::summaryDetails()
 {
     SummaryDetails details;
     const QDateTime now = m_app.now();
-    for (const auto &entry : m_app.caches().todayEntries())
-        details.today += entry->elapsedSeconds(now);
+    details.today = trackedSecondsToday(m_app);
     details.yesterday = m_app.trackedSecondsYesterday();
     for (const auto &entry : m_app.weekData(m_app.currentWeek()).entries)
         details.thisWeek += entry->elapsedSeconds(now);

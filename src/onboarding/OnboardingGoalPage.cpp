@@ -1,6 +1,7 @@
 #include "OnboardingGoalPage.h"
 
 #include "core/AppModel.h"
+#include "core/WeeklyGoalText.h"
 #include "prefs/Preferences.h"
 #include "time/TimeTexts.h"
 #include "time/Weekday.h"
@@ -48,6 +49,11 @@ void OnboardingGoalPage::stepWeeklyHours(bool up)
 {
     const double hours = m_prefs.weeklyGoalHours() + (up ? hoursStep : -hoursStep);
     m_prefs.setWeeklyGoalHours(std::clamp(hours, minimumWeeklyHours, maximumWeeklyHours));
+}
+
+Outcome OnboardingGoalPage::setWeeklyHoursText(const QString &text)
+{
+    return WeeklyGoalText::apply(m_prefs, text);
 }
 
 QString OnboardingGoalPage::perDayText() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Outcome.h"
+
 #include <QList>
 #include <QString>
 
@@ -38,6 +40,8 @@ public:
     bool canStepWeeklyHours(bool up) const;
     // Half an hour up or down, within 1 … 80 hours.
     void stepWeeklyHours(bool up);
+    // Typed hours, read as the settings' goal field reads them; a refusal changes nothing.
+    Outcome setWeeklyHoursText(const QString &text);
     // The weekly hours over the stored working days; "0:00" below one day.
     QString perDayText() const;
 

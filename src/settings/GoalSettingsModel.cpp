@@ -8,9 +8,7 @@
 #include "time/Weekday.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 
 GoalSettingsModel::GoalSettingsModel(AppModel &app) : m_app(app), m_prefs(app.prefs()) {}
 
@@ -107,27 +105,7 @@ void GoalSettingsModel::stepWeeklyGoal(bool up, bool fine)
 
 Outcome GoalSettingsModel::setWeeklyGoalText(const QString &text)
 {
-    // Whole hours, then minutes after a colon or a fraction of an hour after a point or a comma.
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([0-9]{1,3})(?:(:)([0-9]{1,2})|[.,]([0-9]{1,4}))?\\s*h?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text);
-    const auto refused = Outcome::refused(textKey("settings.goal.hours_invalid"));
-    if (!match.hasMatch())
-        return refused;
-    qint64 minutes = match.captured(1).toLongLong() * 60;
-    if (match.hasCaptured(2)) {
-        const int typedMinutes = match.captured(3).toInt();
-        if (typedMinutes >= 60)
-            return refused;
-        minutes += typedMinutes;
-    } else if (match.hasCaptured(4)) {
-        minutes += std::llround((QStringLiteral("0.") + match.captured(4)).toDouble() * 60);
-    }
-    if (minutes < minimumGoalMinutes || minutes > maximumGoalMinutes)
-        return refused;
-    m_prefs.setWeeklyGoalHours(double(minutes) / 60.0);
-    return Outcome::done();
+    return WeeklyGoalText::apply(m_prefs, text);
 }
 
 QString GoalSettingsModel::workDaysText() const

@@ -2,6 +2,7 @@
 
 #include "calendar/GoalMode.h"
 #include "core/Outcome.h"
+#include "core/WeeklyGoalText.h"
 #include "theme/ThemedPickerOptions.h"
 
 #include <QDateTime>
@@ -31,8 +32,8 @@ public:
     static constexpr int goalStepMinutes = 15;
     static constexpr int fineGoalStepMinutes = 1;
     // The range the steps and typed hours keep the goal in (Preferences::adjustWeeklyGoalHours): 1 to 80 hours.
-    static constexpr int minimumGoalMinutes = 60;
-    static constexpr int maximumGoalMinutes = 4800;
+    static constexpr int minimumGoalMinutes = WeeklyGoalText::minimumMinutes;
+    static constexpr int maximumGoalMinutes = WeeklyGoalText::maximumMinutes;
     static constexpr int minimumWorkDays = 1;
     static constexpr int maximumWorkDays = 7;
     static constexpr int maximumBreakAllowance = 180;

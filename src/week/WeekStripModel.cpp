@@ -49,7 +49,7 @@ QList<WeekStripDay> WeekStripModel::days() const
 {
     const Week week(m_app.selectedDate());
     const WeekData data = m_app.weekData(week);
-    const QHash<QDateTime, double> tracked = data.trackedSecondsByDay(m_app.now());
+    const QHash<QDateTime, double> tracked = m_app.selectedWeekTrackedSecondsByDay();
     const QSet<QDateTime> deficits =
         m_app.prefs().showDeficitDots() ? m_app.selectedWeekDeficitDays() : QSet<QDateTime>();
     const QDate selected = LocalCalendar::localDate(m_app.selectedDate());

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/GoalStatusColors.h"
+#include "core/TodayListedEntries.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
 #include "time/LocalCalendar.h"
@@ -105,6 +106,11 @@ private slots:
         QVERIFY(f.model.dayRows(startOf(12)).empty());
         // Its time counts where it is stored.
         QCOMPARE(f.model.caches().todayEntries().size(), size_t(1));
+        // And today's figures count it as today lists it.
+        const double todayTotal = 3600 + timer->elapsedSeconds(f.model.now());
+        QVERIFY(timer->elapsedSeconds(f.model.now()) > 3600);
+        QCOMPARE(trackedSecondsToday(f.model), todayTotal);
+        QCOMPARE(f.model.selectedWeekTrackedSecondsByDay().value(startOf(10)), todayTotal);
     }
 
     void weekDataOfAnUncachedWeekIsEmpty()

@@ -113,9 +113,13 @@ private slots:
         if (askedFromMinute < 0)
             return;
         QCOMPARE(s.f.model.pending().idle->idleStart, entryStart.addSecs(askedFromMinute * 60));
-        // The "break" answer then ends the entry no earlier than it began.
+        // The "break" answer then ends the entry no earlier than it began; away from its start, it
+        // would keep nothing and goes.
         QVERIFY(s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle));
-        QCOMPARE(s.timer->durationSeconds(), qint64(askedFromMinute * 60));
+        if (askedFromMinute == 0)
+            QVERIFY(s.timer->isDeleted());
+        else
+            QCOMPARE(s.timer->durationSeconds(), qint64(askedFromMinute * 60));
     }
 
     void onlyOneQuestionAndOnlyWhileRunning()
@@ -187,6 +191,64 @@ private slots:
         QCOMPARE(s.timer->durationSeconds(), qint64(9000));
         QVERIFY(s.breaks().empty());
         QVERIFY(!s.f.model.pending().idle);
+    }
+
+    // Ending the entry where it began would leave a row of 0:00: such an entry goes, whatever the
+    // answer, while one that ran its half minute keeps it.
+    void anAnswerLeavesNoEmptyEntry_data()
+    {
+        QTest::addColumn<int>("startSecond");
+        QTest::addColumn<int>("awayFromSecond");
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::addColumn<bool>("asBreak");
+        // Seconds from midnight between 10 and 11 March; -1 when the entry goes.
+        QTest::addColumn<int>("keptSeconds");
+        const auto overnight = IdleEvent::Reason::overnight;
+        const auto sleep = IdleEvent::Reason::sleep;
+        QTest::newRow("carried over midnight, asleep since the evening, discarded")
+            << 0 << -3600 << sleep << false << -1;
+        QTest::newRow("carried over midnight, asleep since the evening, a break") << 0 << -3600 << sleep << true << -1;
+        QTest::newRow("carried over midnight, asked about from midnight") << 0 << 0 << overnight << false << -1;
+        QTest::newRow("started twenty seconds before midnight") << -20 << 0 << overnight << false << -1;
+        QTest::newRow("started half a minute before midnight") << -30 << 0 << overnight << false << 30;
+        QTest::newRow("started at 22:00") << -7200 << 0 << overnight << false << 7200;
+        QTest::newRow("started at 22:00, a break") << -7200 << 0 << overnight << true << 7200;
+    }
+
+    void anAnswerLeavesNoEmptyEntry()
+    {
+        QFETCH(int, startSecond);
+        QFETCH(int, awayFromSecond);
+        QFETCH(IdleEvent::Reason, reason);
+        QFETCH(bool, asBreak);
+        QFETCH(int, keptSeconds);
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime midnight = local(11, 0);
+        FixedClock clock(local(11, 7));
+        AppModelFixture f;
+        const auto timer = f.running(midnight.addSecs(startSecond));
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.presentIdleEvent(midnight.addSecs(awayFromSecond), local(11, 7), reason);
+        QVERIFY(f.model.pending().idle);
+        const IdleEvent event = *f.model.pending().idle;
+
+        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(event) : f.model.discardIdleTime(event));
+        QVERIFY(!f.model.pending().idle);
+        QVERIFY(!f.model.caches().runningEntry());
+        const auto entries = f.context().fetch<StoredEntry>(FetchDescriptor());
+        if (keptSeconds < 0) {
+            QVERIFY(timer->isDeleted());
+            QVERIFY(entries.empty());
+        } else {
+            QCOMPARE(entries.size(), size_t(1));
+            QCOMPARE(timer->durationSeconds(), qint64(keptSeconds));
+        }
+        // A break covers the away period whatever became of the entry.
+        const auto breaks = f.context().fetch<StoredBreak>(FetchDescriptor());
+        QCOMPARE(breaks.size(), size_t(asBreak ? 1 : 0));
+        if (asBreak)
+            QCOMPARE(breaks.front()->startedAt(), event.idleStart);
     }
 
     void answersAfterTheEntryStoppedOnlyClose()

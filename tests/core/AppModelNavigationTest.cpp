@@ -46,37 +46,57 @@ private slots:
         QCOMPARE(f.model.visibleDays(week), week.days());
     }
 
+    // A hidden weekday holding entries is a column of the week view, so stepping stops there too.
     void steppingSkipsHiddenWeekdays_data()
     {
         QTest::addColumn<QList<int>>("hidden");
+        QTest::addColumn<QList<QDate>>("worked");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<int>("step");
         QTest::addColumn<QDate>("to");
         const QList<int> weekend{LocalCalendar::sunday, 7};
-        QTest::newRow("Friday to Monday") << weekend << QDate(2026, 3, 13) << 1 << QDate(2026, 3, 16);
-        QTest::newRow("Monday back to Friday") << weekend << QDate(2026, 3, 16) << -1 << QDate(2026, 3, 13);
-        QTest::newRow("plain step") << weekend << QDate(2026, 3, 10) << 1 << QDate(2026, 3, 11);
+        const QList<QDate> none;
+        QTest::newRow("Friday to Monday") << weekend << none << QDate(2026, 3, 13) << 1 << QDate(2026, 3, 16);
+        QTest::newRow("Monday back to Friday") << weekend << none << QDate(2026, 3, 16) << -1 << QDate(2026, 3, 13);
+        QTest::newRow("plain step") << weekend << none << QDate(2026, 3, 10) << 1 << QDate(2026, 3, 11);
         QTest::newRow("only Wednesday visible steps a week")
-            << QList<int>{1, 2, 3, 5, 6, 7} << QDate(2026, 3, 11) << 1 << QDate(2026, 3, 18);
+            << QList<int>{1, 2, 3, 5, 6, 7} << none << QDate(2026, 3, 11) << 1 << QDate(2026, 3, 18);
         QTest::newRow("only Wednesday visible, backwards")
-            << QList<int>{1, 2, 3, 5, 6, 7} << QDate(2026, 3, 11) << -1 << QDate(2026, 3, 4);
-        QTest::newRow("across the clock change") << weekend << QDate(2026, 3, 27) << 1 << QDate(2026, 3, 30);
+            << QList<int>{1, 2, 3, 5, 6, 7} << none << QDate(2026, 3, 11) << -1 << QDate(2026, 3, 4);
+        QTest::newRow("across the clock change") << weekend << none << QDate(2026, 3, 27) << 1 << QDate(2026, 3, 30);
+        QTest::newRow("back from Monday to a Sunday with time")
+            << weekend << QList<QDate>{QDate(2026, 3, 15)} << QDate(2026, 3, 16) << -1 << QDate(2026, 3, 15);
+        QTest::newRow("back into the week before, to its Sunday with time")
+            << weekend << QList<QDate>{QDate(2026, 3, 8)} << QDate(2026, 3, 9) << -1 << QDate(2026, 3, 8);
+        QTest::newRow("Friday on to a Saturday with time")
+            << weekend << QList<QDate>{QDate(2026, 3, 14)} << QDate(2026, 3, 13) << 1 << QDate(2026, 3, 14);
+        QTest::newRow("from that Saturday past the empty Sunday")
+            << weekend << QList<QDate>{QDate(2026, 3, 14)} << QDate(2026, 3, 14) << 1 << QDate(2026, 3, 16);
+        QTest::newRow("time on a visible day changes nothing")
+            << weekend << QList<QDate>{QDate(2026, 3, 13)} << QDate(2026, 3, 16) << -1 << QDate(2026, 3, 13);
     }
 
     void steppingSkipsHiddenWeekdays()
     {
         QFETCH(QList<int>, hidden);
+        QFETCH(QList<QDate>, worked);
         QFETCH(QDate, from);
         QFETCH(int, step);
         QFETCH(QDate, to);
         TimeZoneGuard zone("Europe/Berlin");
         FixedClock clock(local(2026, 3, 10));
         AppModelFixture f;
+        for (const QDate &day : worked)
+            f.entry(local(day.year(), day.month(), day.day(), 10), 3600);
+        f.commit();
         f.prefs.setHiddenWeekdays(QSet<int>(hidden.begin(), hidden.end()));
         f.model.selectDay(LocalCalendar::startOfDay(from).addSecs(3600 * 15));
         QCOMPARE(f.model.selectedDate(), LocalCalendar::startOfDay(from));
         f.model.stepSelectedDaySkippingHidden(step);
         QCOMPARE(f.model.selectedDate(), LocalCalendar::startOfDay(to));
+        // Twice in a row, as a held key does: back where it started.
+        f.model.stepSelectedDaySkippingHidden(-step);
+        QCOMPARE(f.model.selectedDate(), LocalCalendar::startOfDay(from));
     }
 
     void shiftingByADayAcrossClockChanges_data()
@@ -179,6 +199,12 @@ private slots:
         f.model.selectDay(local(2026, 3, 14));
         f.model.ensureSelectedDayVisible();
         QCOMPARE(f.model.selectedDate(), startOf(2026, 3, 9));
+        // A hidden day holding time is a column of the week: it stays selected.
+        f.entry(local(2026, 3, 15, 10), 3600);
+        f.commit();
+        f.model.selectDay(local(2026, 3, 15));
+        f.model.ensureSelectedDayVisible();
+        QCOMPARE(f.model.selectedDate(), startOf(2026, 3, 15));
     }
 
     void atMostSixWeekdaysHide()

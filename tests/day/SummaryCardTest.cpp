@@ -215,6 +215,21 @@ private slots:
         QCOMPARE(content.summary().value, text("summary.left_until", {"2:35", "16:36"}));
     }
 
+    // A timer left running since last night is stored under yesterday and listed today: "Total
+    // today" and the details count it with today's rows.
+    void aTimerStoredUnderYesterdayCountsToday()
+    {
+        DayScene scene;
+        scene.entry(DayScene::at(8), 3 * 3600);
+        QCOMPARE(scene.running(DayScene::at(22, 0, 0, 9))->spentDate(), QStringLiteral("2026-03-09"));
+        scene.model().setNow(DayScene::at(14));
+        MenuContentModel content(scene.model(), ContentPresentation::dayPanel, {});
+        QCOMPARE(content.summaryInputs().todayTotal, 19 * hour);
+        QCOMPARE(content.summary().caption, text("summary.total_today"));
+        QCOMPARE(content.summary().value, QStringLiteral("19:00"));
+        QCOMPARE(content.summaryDetails().today, 19 * hour);
+    }
+
     void detailsCountTheWeekOfNowWhateverWeekIsSelected()
     {
         DayScene scene;

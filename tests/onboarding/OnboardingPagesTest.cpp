@@ -88,6 +88,34 @@ private slots:
         QCOMPARE(page.canStepWeeklyHours(up), after > 1.0 && after < 80.0);
     }
 
+    // Typed hours are read as the settings' goal field reads them; a refusal keeps the goal.
+    void theHoursTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("after");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hours and minutes") << "32:30" << 32.5 << "32:30";
+        QTest::newRow("a fraction with a comma and an h") << "37,25 h" << 37.25 << "37:15";
+        QTest::newRow("over the top") << "80:01" << 38.0 << "38:00";
+        QTest::newRow("words") << "forty" << 38.0 << "38:00";
+    }
+    void theHoursTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, after);
+        QFETCH(QString, shown);
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.prefs.setGoalMode(GoalMode::weekly);
+        OnboardingGoalPage page(f.model);
+        const Outcome outcome = page.setWeeklyHoursText(typed);
+        QCOMPARE(bool(outcome), after != 38.0);
+        if (!outcome)
+            QCOMPARE(outcome.reasonText(), text("settings.goal.hours_invalid"));
+        QCOMPARE(f.prefs.weeklyGoalHours(), after);
+        QCOMPARE(page.weeklyHoursText(), shown);
+    }
+
     void theMocksDot_data()
     {
         QTest::addColumn<double>("seconds");

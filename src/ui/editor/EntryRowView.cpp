@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -301,6 +302,18 @@ void EntryRowView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     ListRowFrame::mouseReleaseEvent(event);
+}
+
+void EntryRowView::keyPressEvent(QKeyEvent *event)
+{
+    // The menu's delete item from the keyboard, with its question; a protected entry offers none.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && m_app.isEntryEditable(*m_entry)) {
+        event->accept();
+        confirmDelete();
+        return;
+    }
+    ListRowFrame::keyPressEvent(event);
 }
 
 bool EntryRowView::event(QEvent *event)

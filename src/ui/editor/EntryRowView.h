@@ -17,8 +17,8 @@ class StoredEntry;
 // One time entry in a day's list (the day layout): the time range, the project with its colour
 // dot and client, the task, up to two lines of notes and the overlap warning on the left; the
 // duration (live while it runs) and the stop or restart button on the right. A click, Return or
-// Space edits; the context menu holds the entry's actions and then the day's; deleting asks first
-// in a window-modal message box. Names and notes are drawn as plain text.
+// Space edits; the context menu holds the entry's actions and then the day's; deleting, from the
+// menu or with Delete, asks first in a window-modal message box. Names and notes are drawn as plain text.
 class EntryRowView : public ListRowFrame
 {
     Q_OBJECT
@@ -54,6 +54,7 @@ protected:
     void paintContent(QPainter &painter) override;
     void activate() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

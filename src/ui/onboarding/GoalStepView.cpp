@@ -1,6 +1,7 @@
 #include "GoalStepView.h"
 
 #include "ChoiceGroup.h"
+#include "ErrorLine.h"
 #include "HoursStepper.h"
 #include "WeekdayPill.h"
 #include "calendar/GoalMode.h"
@@ -14,8 +15,10 @@
 #include "time/Weekday.h"
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/ThemedPicker.h"
+#include "ui/theme/ThemedTextFieldStyle.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <cmath>
 
@@ -23,6 +26,8 @@ namespace {
 
 constexpr int pillSpacing = 7;
 constexpr int contentSpacing = 22;
+// Room for "80:00" in the field's padding.
+constexpr int hoursFieldWidth = 72;
 
 ThemedPickerOptions goalModeOptions()
 {
@@ -42,7 +47,8 @@ GoalStepView::GoalStepView(OnboardingModel &model, QWidget *reminderControls, QW
       m_mode(new ThemedPicker(localizedText(QStringLiteral("settings.goal.track_against")))),
       m_hoursRow(new QWidget),
       m_perDayRow(new QWidget),
-      m_hours(new ThemedLabel(TextStyle::body)),
+      m_hours(new QLineEdit),
+      m_hoursRefusal(new ErrorLine),
       m_perDay(new ThemedLabel(TextStyle::body, TextLevel::secondary)),
       m_stepper(new HoursStepper)
 {
@@ -78,14 +84,22 @@ GoalStepView::GoalStepView(OnboardingModel &model, QWidget *reminderControls, QW
     goal->boxLayout()->addWidget(m_mode, 0, Qt::AlignLeft);
     auto *hoursRow = new QHBoxLayout(m_hoursRow);
     hoursRow->setContentsMargins(0, 0, 0, 0);
-    hoursRow->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.goal.hours_per_week")), TextStyle::body));
+    auto *hoursLabel = new ThemedLabel(localizedText(QStringLiteral("settings.goal.hours_per_week")), TextStyle::body);
+    hoursLabel->setBuddy(m_hours);
+    hoursRow->addWidget(hoursLabel);
     hoursRow->addStretch();
+    ThemedTextFieldStyle::apply(m_hours);
     m_hours->setObjectName(QStringLiteral("onboarding.goal.hours"));
+    m_hours->setAccessibleName(hoursLabel->text());
+    m_hours->setAlignment(Qt::AlignRight);
+    m_hours->setFixedWidth(hoursFieldWidth);
     hoursRow->addWidget(m_hours);
     m_stepper->setObjectName(QStringLiteral("onboarding.goal.stepper"));
     m_stepper->setAccessibleName(localizedText(QStringLiteral("settings.goal.hours_per_week")));
     hoursRow->addWidget(m_stepper);
     goal->boxLayout()->addWidget(m_hoursRow);
+    m_hoursRefusal->setObjectName(QStringLiteral("onboarding.goal.hours.refusal"));
+    goal->boxLayout()->addWidget(m_hoursRefusal);
     auto *perDayRow = new QHBoxLayout(m_perDayRow);
     perDayRow->setContentsMargins(0, 0, 0, 0);
     perDayRow->addWidget(new ThemedLabel(localizedText(QStringLiteral("settings.goal.per_day")), TextStyle::body,
@@ -109,7 +123,20 @@ GoalStepView::GoalStepView(OnboardingModel &model, QWidget *reminderControls, QW
             [&prefs](const QVariant &value) { prefs.setGoalMode(GoalMode(value.toInt())); });
     connect(m_stepper, &HoursStepper::stepped, this, [this](bool up) {
         OnboardingGoalPage(this->model().app()).stepWeeklyHours(up);
+        m_hoursRefusal->setError(std::nullopt);
         refresh();
+    });
+    // Return and leaving both end the typing; an unchanged text is no new value.
+    connect(m_hours, &QLineEdit::editingFinished, this, [this] {
+        if (!m_hours->isModified())
+            return;
+        m_hours->setModified(false);
+        const Outcome outcome = OnboardingGoalPage(this->model().app()).setWeeklyHoursText(m_hours->text());
+        m_hoursRefusal->setError(outcome ? std::nullopt : std::optional(outcome.reasonText()));
+        m_hours->setAccessibleDescription(outcome ? QString() : outcome.reasonText());
+        // Taken as it was shown already (say "38" for 38:00): the field shows the goal's own form.
+        if (outcome)
+            refresh();
     });
     for (const auto signal : {&Preferences::goalModeChanged, &Preferences::weeklyGoalHoursChanged,
                               &Preferences::workDaysPerWeekChanged, &Preferences::hiddenWeekdaysChanged})
@@ -133,6 +160,8 @@ void GoalStepView::refresh()
     const bool hours = rules.showsHours();
     m_hoursRow->setVisible(hours);
     m_perDayRow->setVisible(hours);
+    if (!hours)
+        m_hoursRefusal->setError(std::nullopt);
     m_hours->setText(rules.weeklyHoursText());
     // Hours and minutes as the clock reads them (38.30 beside "38:30").
     const auto clock = [](double weekly) { return clockNumber(std::round(weekly * 60)); };

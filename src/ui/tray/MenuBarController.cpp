@@ -4,6 +4,7 @@
 #include "TrayMenu.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
+#include "core/TodayListedEntries.h"
 #include "platform/DesktopSession.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
@@ -101,9 +102,8 @@ void MenuBarController::refresh()
     }
     m_ringInputs = RingInputs::current(m_model, theme);
 
-    const StoreCaches &caches = m_model.caches();
-    const QString text = statusItemText(m_model.prefs().menuBarTimeDisplay(), caches.todayEntries(),
-                                        caches.runningEntry(), m_model.now());
+    const QString text = statusItemText(m_model.prefs().menuBarTimeDisplay(), todayListedEntries(m_model),
+                                        m_model.caches().runningEntry(), m_model.now());
     const QString toolTip = statusItemAccessibilityText(text);
     if (m_shownToolTip != toolTip) {
         m_host.setToolTip(toolTip);

@@ -237,6 +237,45 @@ private slots:
         QTRY_VERIFY(!list.entryRow(entry->id()));
     }
 
+    // Delete on the focused row asks as the menu's delete item does, every time it is pressed; a
+    // protected entry, whose menu offers no deletion, is not asked about.
+    void deleteKeyAsksFirst()
+    {
+        ListScene s;
+        const auto entry = s.scene.entry(DayScene::at(9), 3600);
+        const auto protectedEntry = s.scene.entry(DayScene::at(11), 3600);
+        s.scene.f.provider().notEditable = {SyncRecordReference{SyncRecordKind::entry, protectedEntry->id()}};
+        DayListView &list = s.show();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+
+        for (int round = 0; round < 2; ++round) {
+            EntryRowView *row = list.entryRow(entry->id());
+            row->setFocus();
+            QCOMPARE(QApplication::focusWidget(), row);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QMessageBox *box = openMessageBox();
+            QVERIFY2(box, qPrintable(QStringLiteral("round %1").arg(round)));
+            QCOMPARE(box->text(), localizedText(QStringLiteral("entry.delete.message"), {entry->displayTitle()}));
+            box->findChild<QPushButton *>(QStringLiteral("entry.cancelDelete"))->click();
+            QTRY_VERIFY(!openMessageBox());
+            QVERIFY(!entry->isDeleted());
+        }
+
+        EntryRowView *locked = list.entryRow(protectedEntry->id());
+        locked->setFocus();
+        QTest::keyClick(locked, Qt::Key_Delete);
+        QVERIFY(!openMessageBox());
+
+        EntryRowView *row = list.entryRow(entry->id());
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Delete);
+        QVERIFY(openMessageBox());
+        openMessageBox()->findChild<QPushButton *>(QStringLiteral("entry.confirmDelete"))->click();
+        QVERIFY(entry->isDeleted());
+        QTRY_VERIFY(!list.entryRow(entry->id()));
+    }
+
     void minuteTickRepaintsTheLiveDurationAndBuildsNoRow()
     {
         ListScene s;

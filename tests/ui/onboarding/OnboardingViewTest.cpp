@@ -8,6 +8,7 @@
 #include "ui/onboarding/AppearanceStepView.h"
 #include "ui/onboarding/ChoiceCard.h"
 #include "ui/onboarding/ChoiceGroup.h"
+#include "ui/onboarding/ErrorLine.h"
 #include "ui/onboarding/GoalStepView.h"
 #include "ui/onboarding/HarvestSetupStepView.h"
 #include "ui/onboarding/HoursStepper.h"
@@ -287,6 +288,45 @@ private slots:
         QCOMPARE(s.prefs().accentChoice(), appearance->swatches().at(11)->accent());
         QVERIFY(appearance->swatches().at(11)->isChecked());
         QCOMPARE(appearance->swatchGroup()->tabStop(), appearance->swatches().at(11));
+    }
+
+    // The weekly hours take typed hours as the settings' goal field does: on Return, twice in a
+    // row; a refusal shows under the row with the text kept, and the next good value clears it.
+    void theGoalHoursAreTyped()
+    {
+        WizardScene s;
+        OnboardingView &view = s.open();
+        s.prefs().setGoalMode(GoalMode::weekly);
+        s.goTo(OnboardingStep::goal);
+        auto *goal = qobject_cast<GoalStepView *>(view.currentPage());
+        QVERIFY(goal);
+        QLineEdit *field = goal->hoursField();
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("38:00"));
+        QCOMPARE(field->accessibleName(), localizedText(QStringLiteral("settings.goal.hours_per_week")));
+
+        const auto type = [&](const QString &typed) {
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        type(QStringLiteral("32:30"));
+        QCOMPARE(s.prefs().weeklyGoalHours(), 32.5);
+        QCOMPARE(goal->perDayText()->text(), QStringLiteral("6:30"));
+        type(QStringLiteral("40"));
+        QCOMPARE(s.prefs().weeklyGoalHours(), 40.0);
+        QCOMPARE(field->text(), QStringLiteral("40:00"));
+        QVERIFY(!goal->hoursRefusal()->isVisibleTo(goal));
+
+        type(QStringLiteral("90"));
+        QCOMPARE(s.prefs().weeklyGoalHours(), 40.0);
+        QVERIFY(goal->hoursRefusal()->isVisibleTo(goal));
+        QCOMPARE(goal->hoursRefusal()->text(), localizedText(QStringLiteral("settings.goal.hours_invalid")));
+        QCOMPARE(field->text(), QStringLiteral("90"));
+        type(QStringLiteral("37.5"));
+        QCOMPARE(s.prefs().weeklyGoalHours(), 37.5);
+        QVERIFY(!goal->hoursRefusal()->isVisibleTo(goal));
     }
 
     void tabChainsRunDownThePageThenTheFooter_data()

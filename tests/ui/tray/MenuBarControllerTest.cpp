@@ -71,6 +71,20 @@ private slots:
         QVERIFY(scene.host.toolTips.last().contains(QStringLiteral("0:31")));
     }
 
+    // A timer left running since last night is stored under yesterday and listed today: today's
+    // total in the tooltip counts it, with the entries of today.
+    void todaysTotalCountsATimerStoredUnderYesterday()
+    {
+        ControllerScene scene;
+        scene.f.prefs.setMenuBarTimeDisplay(MenuBarTimeDisplay::total);
+        scene.f.entry(TrayTestScene::local(8), 3600);
+        scene.f.running(TrayTestScene::local(22).addDays(-1));
+        scene.f.commit();
+        scene.f.model.reloadCaches();
+        scene.make();
+        QVERIFY2(scene.host.toolTips.last().contains(QStringLiteral("17:00")), qPrintable(scene.host.toolTips.last()));
+    }
+
     void iconOnlyWhenTheImageDiffers()
     {
         ControllerScene scene;
