@@ -85,8 +85,7 @@ void StatsSidebarList::request(qsizetype index)
 
 void StatsSidebarList::keyPressEvent(QKeyEvent *event)
 {
-    const auto selected =
-        std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &row) { return row.selected; });
+    const auto selected = std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &row) { return row.selected; });
     // Without a highlighted row (a hidden weekday's day), Down starts at the top.
     const qsizetype current = selected == m_rows.cend() ? -1 : selected - m_rows.cbegin();
     const qsizetype last = m_rows.size() - 1;
@@ -130,6 +129,7 @@ void StatsSidebarList::paintEvent(QPaintEvent *)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF ring = QRectF(m_rowWidgets[index]->geometry()).adjusted(-2, -2, 2, 2);
-        FocusRing::paint(painter, ring, rowCornerRadius + 2, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, ring, rowCornerRadius + 2, theme.readableAccent(theme.scheme()),
+                         FocusRing::surfaceOf(*this));
     }
 }
