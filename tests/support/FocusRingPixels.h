@@ -1,6 +1,8 @@
 #pragma once
 
 #include "prefs/ThemeAccent.h"
+#include "text/ColorHelpers.h"
+#include "theme/FocusRingColor.h"
 #include "theme/Theme.h"
 #include "ui/theme/FocusRing.h"
 
@@ -37,13 +39,10 @@ inline QList<NamedTheme> themesWhereTheAccentFallsBack()
     return themes;
 }
 
-// What a ring of `ring` leaves on a pixel of `under` that it covers whole.
+// What a ring wanted in `ring` leaves on a pixel of `under` that it covers whole.
 inline QColor ringOver(const QColor &under, const QColor &ring)
 {
-    const auto mix = [](int a, int b) {
-        return int(std::lround(a * (1 - FocusRing::opacity) + b * FocusRing::opacity));
-    };
-    return QColor(mix(under.red(), ring.red()), mix(under.green(), ring.green()), mix(under.blue(), ring.blue()));
+    return QColor(composited(FocusRingColor::on(ring, under), under).toRgb().rgb());
 }
 
 // The largest difference of one channel.

@@ -77,7 +77,8 @@ void ListRowFrame::paintEvent(QPaintEvent *)
                      SemanticColors::of(theme.scheme()).separator);
     paintContent(painter);
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(contentRect()), focusRingRadius, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, QRectF(contentRect()), focusRingRadius, theme.readableAccent(theme.scheme()),
+                         FocusRing::surfaceOf(*this, background()));
 }
 
 void ListRowFrame::resizeEvent(QResizeEvent *event)

@@ -117,5 +117,5 @@ void HoursStepper::paintEvent(QPaintEvent *)
     painter.setBrush(theme.fieldBackground(scheme));
     painter.drawRoundedRect(frame, radius, radius);
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), radius, theme.readableAccent(scheme));
+        FocusRing::paintInField(painter, *this, radius);
 }

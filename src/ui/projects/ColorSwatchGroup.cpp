@@ -88,9 +88,9 @@ void ColorSwatchGroup::paintEvent(QPaintEvent *)
             painter.drawEllipse(circle.adjusted(-inset, -inset, inset, inset));
         }
         if (index == m_focused && FocusRing::isShown(*this)) {
-            const QColor ring = swatch.hex.isEmpty() ? theme.readableAccent(theme.scheme())
-                                                     : contrastingTextColor(swatch.fill);
-            FocusRing::paint(painter, circle, side / 2, ring);
+            const QColor ring =
+                swatch.hex.isEmpty() ? theme.readableAccent(theme.scheme()) : contrastingTextColor(swatch.fill);
+            FocusRing::paint(painter, circle, side / 2, ring, FocusRing::surfaceOf(*this, swatch.fill));
         }
     }
 }

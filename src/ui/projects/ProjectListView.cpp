@@ -98,7 +98,8 @@ void ProjectListView::paintEvent(QPaintEvent *event)
         paintRow(painter, m_rows.at(index), rect, selected);
         if (selected && FocusRing::isShown(*this)) {
             const Theme theme = themeOf(this);
-            FocusRing::paint(painter, QRectF(rect), cornerRadius, theme.onAccent);
+            FocusRing::paint(painter, QRectF(rect), cornerRadius, theme.onAccent,
+                             FocusRing::surfaceOf(*this, theme.accent));
         }
     }
 }

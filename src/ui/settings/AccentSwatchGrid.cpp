@@ -121,7 +121,8 @@ void AccentSwatchGrid::paintEvent(QPaintEvent *)
             painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
         }
         if (index == m_focused && FocusRing::isShown(*this))
-            FocusRing::paint(painter, circle.adjusted(3, 3, -3, -3), swatchSide, contrastingTextColor(color(accent)));
+            FocusRing::paint(painter, circle.adjusted(3, 3, -3, -3), swatchSide, contrastingTextColor(color(accent)),
+                             FocusRing::surfaceOf(*this, fill));
     }
 }
 

@@ -84,5 +84,5 @@ void ColorWell::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(swatch, cornerRadius - swatchInset, cornerRadius - swatchInset);
     }
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), cornerRadius, theme.readableAccent(scheme));
+        FocusRing::paintInField(painter, *this, cornerRadius);
 }

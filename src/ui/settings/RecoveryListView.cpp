@@ -149,7 +149,8 @@ void RecoveryListView::paintEvent(QPaintEvent *event)
         paintRow(painter, m_rows.at(i), rowRect(i), i == m_selected, i == m_hovered);
     if (m_selected >= 0 && m_selected < m_rows.size() && FocusRing::isShown(*this)) {
         const Theme theme = themeOf(this);
-        FocusRing::paint(painter, rowRect(m_selected), cornerRadius, theme.onAccent);
+        FocusRing::paint(painter, rowRect(m_selected), cornerRadius, theme.onAccent,
+                         FocusRing::surfaceOf(*viewport(), theme.accent));
     }
 }
 

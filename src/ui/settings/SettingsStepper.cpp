@@ -123,5 +123,5 @@ void SettingsStepper::paintEvent(QPaintEvent *)
         painter.drawPath(chevron);
     }
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), radius, theme.readableAccent(scheme));
+        FocusRing::paintInField(painter, *this, radius);
 }

@@ -174,6 +174,7 @@ void StatsSidebarList::paintEvent(QPaintEvent *)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF ring = QRectF(m_rowWidgets[index]->geometry()).adjusted(-2, -2, 2, 2);
-        FocusRing::paint(painter, ring, rowCornerRadius + 2, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, ring, rowCornerRadius + 2, theme.readableAccent(theme.scheme()),
+                         FocusRing::surfaceOf(*this));
     }
 }

@@ -83,5 +83,5 @@ void CalendarDayCell::paintFace(QPainter &painter, const QRectF &, const ThemedB
         painter.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     }
     if (marks.focusRing && KeyboardFocusVisibility::shared().isVisible())
-        FocusRing::paint(painter, cell, radius, look.focusRing);
+        FocusRing::paint(painter, cell, radius, look.focusRing, FocusRing::surfaceOf(*this, look.fill));
 }

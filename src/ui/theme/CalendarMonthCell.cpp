@@ -64,6 +64,11 @@ QSize CalendarMonthCell::minimumSizeHint() const
     return {10, sizeHint().height()};
 }
 
+QColor CalendarMonthCell::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return CalendarPickerLook(theme).monthCell(isSelectedMonth()).fill;
+}
+
 void CalendarMonthCell::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const CalendarPickerLook::MonthCell look = CalendarPickerLook(themeOf(this)).monthCell(isSelectedMonth());

@@ -24,6 +24,7 @@ public:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override;
     void changeEvent(QEvent *event) override;
 
 private:

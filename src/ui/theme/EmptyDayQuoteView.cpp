@@ -111,7 +111,8 @@ void EmptyDayQuoteView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Theme theme = themeOf(this);
-    FocusRing::paint(painter, QRectF(rect()), focusRingRadius, theme.readableAccent(theme.scheme()));
+    FocusRing::paint(painter, QRectF(rect()), focusRingRadius, theme.readableAccent(theme.scheme()),
+                     FocusRing::surfaceOf(*this));
 }
 
 void EmptyDayQuoteView::focusInEvent(QFocusEvent *event)

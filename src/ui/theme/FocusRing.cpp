@@ -1,6 +1,9 @@
 #include "FocusRing.h"
 
+#include "FocusRingBackdrop.h"
+#include "ThemeRoot.h"
 #include "text/ColorHelpers.h"
+#include "theme/FocusRingColor.h"
 #include "theme/KeyboardFocusVisibility.h"
 
 #include <QApplication>
@@ -8,23 +11,71 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+
+// What `widget` paints behind its children: a declared backdrop, else Qt's own background fill.
+QColor backdropOf(const QWidget &widget)
+{
+    if (const auto *declared = dynamic_cast<const FocusRingBackdrop *>(&widget))
+        return declared->focusRingBackdrop();
+    if (widget.autoFillBackground())
+        return widget.palette().color(widget.backgroundRole());
+    return QColor(Qt::transparent);
+}
+
+} // namespace
+
 bool FocusRing::isShown(const QWidget &widget)
 {
     return widget.hasFocus() && KeyboardFocusVisibility::shared().isVisible();
 }
 
-void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color)
+void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color,
+                      const QColor &surface)
 {
+    const QColor ring = FocusRingColor::on(color, surface);
+    if (ring.alpha() == 0)
+        return;
     const double inset = lineWidth / 2;
     const QRectF inside = rect.adjusted(inset, inset, -inset, -inset);
     const double radius = std::clamp(cornerRadius - inset, 0.0, std::min(inside.width(), inside.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(withOpacity(color, opacity), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(ring, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inside, radius, radius);
     painter.restore();
+}
+
+QColor FocusRing::surfaceOf(const QWidget &widget, const QColor &fill)
+{
+    // The layers from the widget down, until one hides everything under it.
+    QList<QColor> layers{fill};
+    bool covered = fill.isValid() && fill.alpha() == 255;
+    for (const QWidget *current = &widget; current && !covered; current = current->parentWidget()) {
+        if (const QColor layer = backdropOf(*current); layer.isValid() && layer.alpha() > 0) {
+            layers.append(layer);
+            covered = layer.alpha() == 255;
+        }
+        if (current->isWindow())
+            break;
+    }
+    QColor surface = covered ? layers.takeLast() : themeOf(&widget).windowBackground();
+    while (!layers.isEmpty()) {
+        const QColor layer = layers.takeLast();
+        if (layer.isValid())
+            surface = composited(layer, surface);
+    }
+    return surface;
+}
+
+void FocusRing::paintInField(QPainter &painter, const QWidget &widget, double cornerRadius)
+{
+    const Theme theme = themeOf(&widget);
+    const ColorScheme scheme = theme.scheme();
+    paint(painter, QRectF(widget.rect()).adjusted(lineWidth, lineWidth, -lineWidth, -lineWidth),
+          cornerRadius - lineWidth, theme.readableAccent(scheme), surfaceOf(widget, theme.fieldBackground(scheme)));
 }
 
 void FocusRing::installRepaint()

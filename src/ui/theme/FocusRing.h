@@ -6,17 +6,24 @@
 class QPainter;
 class QWidget;
 
-// The one focus ring of the application's controls: 1 px inside the control's shape at 0.7
-// opacity, shown only while the control has focus and the keyboard is in use
-// (theme/KeyboardFocusVisibility).
+// The one focus ring of the application's controls: 1 px inside the control's shape, shown only
+// while the control has focus and the keyboard is in use (theme/KeyboardFocusVisibility). Its
+// colour is chosen for the surface under it (theme/FocusRingColor), so it stands out on any fill.
 namespace FocusRing {
 
-constexpr double opacity = 0.7;
 constexpr double lineWidth = 1;
 
 bool isShown(const QWidget &widget);
-// Strokes the inside of the rounded rectangle; a radius of half the smaller side gives a circle.
-void paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color);
+// Strokes the inside of the rounded rectangle in `color` as far as it stands out from `surface`,
+// the opaque colour under the ring; a radius of half the smaller side gives a circle.
+void paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color, const QColor &surface);
+// The opaque colour under a ring drawn on `widget`: `fill` (what the widget itself paints there,
+// none by default) over the backgrounds its ancestors paint (their own FocusRingBackdrop, else Qt's
+// background fill), down to the window's.
+QColor surfaceOf(const QWidget &widget, const QColor &fill = Qt::transparent);
+// The ring of a field well filling `widget`, in the readable accent just inside the well's border:
+// on the border's pixels, half over the well and half beside it, it could not stand out from both.
+void paintInField(QPainter &painter, const QWidget &widget, double cornerRadius);
 // From now on a change of keyboard use repaints the focused widget, and only it. Once per process.
 void installRepaint();
 

@@ -30,7 +30,8 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     if (element == PE_FrameFocusRect) {
         if (KeyboardFocusVisibility::shared().isVisible())
             FocusRing::paint(*painter, QRectF(option->rect), standardCornerRadius,
-                             option->palette.color(QPalette::Link));
+                             option->palette.color(QPalette::Link),
+                             widget ? FocusRing::surfaceOf(*widget) : option->palette.color(QPalette::Window));
         return;
     }
     if (element == PE_PanelLineEdit && ThemedTextFieldStyle::drawPanel(option, painter, widget))

@@ -304,8 +304,15 @@ void ThemedButton::paintEvent(QPaintEvent *)
     if (FocusRing::isShown(*this)) {
         const QRectF ring = focusRingRect();
         FocusRing::paint(painter, ring, look.cornerRadius - (ring.left() - rect().left()),
-                         focusColor().resolve(theme, scheme));
+                         focusColor().resolve(theme, scheme), FocusRing::surfaceOf(*this, focusRingFill(theme, look)));
     }
+}
+
+QColor ThemedButton::focusRingFill(const Theme &theme, const ThemedButtonLook &look) const
+{
+    if (focusColor().kind() == ButtonFocusColor::Kind::onAccent)
+        return theme.accent;
+    return look.surface ? look.surface->fill : QColor(Qt::transparent);
 }
 
 bool ThemedButton::hitButton(const QPoint &pos) const

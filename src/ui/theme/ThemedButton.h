@@ -46,6 +46,9 @@ protected:
     // Where the focus ring runs: along the button's edge, or, for a surface with an outline of
     // its own, inside it.
     virtual QRectF focusRingRect() const { return QRectF(rect()); }
+    // What the button paints under its ring: the accent under a ring in the on-accent colour, else
+    // its surface's fill.
+    virtual QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const;
 
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;

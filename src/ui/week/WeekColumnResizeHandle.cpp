@@ -57,7 +57,7 @@ void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
     }
     if (FocusRing::isShown(*this)) {
         painter.setRenderHint(QPainter::Antialiasing);
-        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
     }
 }
 

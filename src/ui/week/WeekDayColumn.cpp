@@ -126,16 +126,22 @@ void WeekDayColumn::layoutBlocks()
     m_placeholders = placeholders;
 }
 
+QColor WeekDayColumn::focusRingBackdrop() const
+{
+    if (!m_isToday)
+        return {};
+    QColor tint = themeOf(this).accent;
+    tint.setAlphaF(0.035f);
+    return tint;
+}
+
 void WeekDayColumn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const Theme theme = themeOf(this);
     const auto scale = m_grid.scale();
-    if (m_isToday) {
-        QColor tint = theme.accent;
-        tint.setAlphaF(0.035f);
-        painter.fillRect(rect(), tint);
-    }
+    if (m_isToday)
+        painter.fillRect(rect(), focusRingBackdrop());
     QColor lineColor = SemanticColors::of(theme.scheme()).label;
     lineColor.setAlphaF(0.065f);
     painter.setPen(QPen(lineColor, 1));
@@ -157,7 +163,7 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
         }
     }
     if (hasFocus() && FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), 0, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, QRectF(rect()), 0, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
 }
 
 void WeekDayColumn::mousePressEvent(QMouseEvent *event)

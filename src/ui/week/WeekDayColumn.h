@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PointerDrag.h"
+#include "ui/theme/FocusRingBackdrop.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,11 +19,13 @@ struct WeekDay;
 // as the press); hovering shows the slot a press would reserve, and after a one-second rest the
 // help tooltip. Return or Space reserves the first free slot. Holds the day's blocks and
 // placeholders, kept by their ids across rebuilds.
-class WeekDayColumn : public QWidget
+class WeekDayColumn : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
 public:
+    // Today's faint accent tint.
+    QColor focusRingBackdrop() const override;
     WeekDayColumn(WeekGridContext &grid, QWidget *parent);
 
     void setDay(const WeekDay &day);

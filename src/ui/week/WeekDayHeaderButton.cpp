@@ -72,5 +72,5 @@ void WeekDayHeaderButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(x, second.top(), dateWidth + 1, second.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      dateText);
     if (hasFocus() && FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), 0, color);
+        FocusRing::paint(painter, QRectF(rect()), 0, color, FocusRing::surfaceOf(*this));
 }

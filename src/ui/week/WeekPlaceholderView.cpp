@@ -61,7 +61,7 @@ void WeekPlaceholderView::paintEvent(QPaintEvent *)
     const auto &draft = m_grid.model().state().draft();
     painter.setOpacity(draft && draft->placeholderID == m_placeholder.id ? 0.3 : 1);
     WeekTimelinePainter::paintPlaceholder(painter, QRectF(rect()), timeRange(), themeOf(this),
-                                          hasFocus() && FocusRing::isShown(*this));
+                                          FocusRing::surfaceOf(*this), hasFocus() && FocusRing::isShown(*this));
 }
 
 void WeekPlaceholderView::mousePressEvent(QMouseEvent *event)

@@ -142,7 +142,7 @@ void WeekStripDayButton::paintFace(QPainter &painter, const QRectF &rect, const 
     painter.drawText(circle, Qt::AlignCenter, m_day.dayNumberText);
     if (FocusRing::isShown(*this)) {
         const QRectF ring = circle.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
-        FocusRing::paint(painter, ring, ring.width() / 2, resolve(m_colors.focusRing));
+        FocusRing::paint(painter, ring, ring.width() / 2, resolve(m_colors.focusRing), FocusRing::surfaceOf(*this));
     }
     y += circleSide + lineSpacing;
 

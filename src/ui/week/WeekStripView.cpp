@@ -115,8 +115,14 @@ bool WeekStripView::eventFilter(QObject *watched, QEvent *event)
 
 void WeekStripView::paintEvent(QPaintEvent *)
 {
-    if (!m_model.usesAccentStrip())
+    const QColor backdrop = focusRingBackdrop();
+    if (!backdrop.isValid())
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), themeOf(this).accent);
+    painter.fillRect(rect(), backdrop);
+}
+
+QColor WeekStripView::focusRingBackdrop() const
+{
+    return m_model.usesAccentStrip() ? themeOf(this).accent : QColor();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/FocusRingBackdrop.h"
 #include "week/WeekStripModel.h"
 
 #include <QList>
@@ -14,11 +15,13 @@ class WeekStripWeekButton;
 // a previous-week and a next-week button, on the accent when the strip is accented. A day button
 // selects its day; everything shown follows the model (WeekStripModel). Focus rings show where the
 // keyboard puts the focus: after the arrows, which walk the strip as Tab does, and on the first focus.
-class WeekStripView : public QWidget
+class WeekStripView : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
 public:
+    // The accent on an accent strip.
+    QColor focusRingBackdrop() const override;
     explicit WeekStripView(AppModel &app, QWidget *parent = nullptr);
 
     WeekStripModel &model() { return m_model; }

@@ -54,5 +54,6 @@ void WeekStripWeekButton::paintFace(QPainter &painter, const QRectF &rect, const
     icon.moveCenter(frame.center());
     SymbolIconPainter::paint(painter, icon, symbol(), WeekStripColors::resolve(m_chevron, theme, scheme));
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, frame, ringRadius, WeekStripColors::resolve(m_ring, theme, scheme));
+        FocusRing::paint(painter, frame, ringRadius, WeekStripColors::resolve(m_ring, theme, scheme),
+                         FocusRing::surfaceOf(*this));
 }

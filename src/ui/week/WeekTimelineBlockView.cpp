@@ -73,7 +73,7 @@ void WeekTimelineBlockView::paintEvent(QPaintEvent *)
     const bool faded =
         draft && draft->entryID && m_item.row.storedEntry() && *draft->entryID == m_item.row.storedEntry()->id();
     painter.setOpacity(faded ? 0.3 : 1);
-    WeekTimelinePainter::paintBlock(painter, QRectF(rect()), m_block, themeOf(this),
+    WeekTimelinePainter::paintBlock(painter, QRectF(rect()), m_block, themeOf(this), FocusRing::surfaceOf(*this),
                                     hasFocus() && FocusRing::isShown(*this));
 }
 

@@ -61,7 +61,7 @@ QPainterPath breakStripes(const QSizeF &size)
 } // namespace
 
 void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
-                bool focused)
+                const QColor &backdrop, bool focused)
 {
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
     painter.setRenderHint(QPainter::Antialiasing);
@@ -70,17 +70,14 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     const bool running = block.kind == WeekTimelineBlockModel::Kind::runningEntry;
     const QColor tint = block.isEntry() ? block.projectColor.value_or(theme.accent) : colors.secondaryLabel;
     const QColor textColor = running ? theme.onAccent : colors.label;
+    const QColor fill = running ? theme.accent : withAlpha(tint, block.isEntry() ? 0.12 : 0.035);
+    const QColor border = withAlpha(tint, 0.12);
     painter.save();
     painter.setClipPath(shape);
-    if (running)
-        painter.fillPath(shape, theme.accent);
-    else if (block.isEntry())
-        painter.fillPath(shape, withAlpha(tint, 0.12));
-    else {
-        painter.fillPath(shape, withAlpha(tint, 0.035));
+    painter.fillPath(shape, fill);
+    if (!block.isEntry())
         painter.fillPath(breakStripes(rect.size()).translated(rect.topLeft()), withAlpha(tint, 0.075));
-    }
-    painter.setPen(QPen(withAlpha(tint, 0.12), 1));
+    painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 
@@ -125,16 +122,21 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
                      withAlpha(textColor, 0.6));
     }
     painter.restore();
+    // The ring runs over the border; on the running block's accent it takes the on-accent colour,
+    // as its texts do.
     if (focused)
-        FocusRing::paint(painter, rect, cornerRadius, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, rect, cornerRadius, running ? theme.onAccent : theme.readableAccent(theme.scheme()),
+                         composited(border, composited(fill, backdrop)));
 }
 
-void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme, bool focused)
+void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme,
+                      const QColor &backdrop, bool focused)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
-    painter.fillPath(shape, withAlpha(theme.accent, 0.08));
+    const QColor fill = withAlpha(theme.accent, 0.08);
+    painter.fillPath(shape, fill);
     QPen border(theme.accent, 1);
     border.setDashPattern({4, 3});
     painter.setPen(border);
@@ -152,8 +154,10 @@ void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &time
     if (rect.height() >= 38)
         drawLine(painter, line.adjusted(0, rowHeight + 2, 0, 0), timeRange,
                  fontOf(theme, 11, FontWeight::regular, true), text);
+    // On the dashed accent border the ring would show only in the gaps: it runs just inside, on the fill.
     if (focused)
-        FocusRing::paint(painter, rect, cornerRadius, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, rect.adjusted(1, 1, -1, -1), cornerRadius - 1, theme.readableAccent(theme.scheme()),
+                         composited(fill, backdrop));
 }
 
 void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange, const QString &title,

@@ -13,11 +13,12 @@ class QPainter;
 // and the hover preview. One place for their shapes, fills and texts.
 namespace WeekTimelinePainter {
 
+// `backdrop` is the opaque colour the block lies on, which its focus ring is chosen against.
 void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
-                bool focused);
+                const QColor &backdrop, bool focused);
 // The dashed accent box of a reserved range with its title and, from 38 points, its times.
 void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme,
-                      bool focused);
+                      const QColor &backdrop, bool focused);
 // The accent block of a drag in progress: its times and, above 40 points, the entry's title.
 void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange, const QString &title,
                 const Theme &theme);

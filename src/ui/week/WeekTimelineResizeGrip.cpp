@@ -55,7 +55,7 @@ void WeekTimelineResizeGrip::paintEvent(QPaintEvent *)
     painter.setBrush(capsule);
     painter.drawRoundedRect(bar, 1, 1);
     if (FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()));
+        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
 }
 
 void WeekTimelineResizeGrip::enterEvent(QEnterEvent *)

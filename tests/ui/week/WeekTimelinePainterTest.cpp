@@ -18,14 +18,16 @@ const QRectF shapeRect(20, 20, 160, 60);
 QImage painted(Shape shape, const Theme &theme, bool focused)
 {
     QImage image(200, 100, QImage::Format_ARGB32);
-    image.fill(theme.scheme() == ColorScheme::dark ? QColor(30, 30, 30) : QColor(Qt::white));
+    const QColor backdrop = theme.scheme() == ColorScheme::dark ? QColor(30, 30, 30) : QColor(Qt::white);
+    image.fill(backdrop);
     QPainter painter(&image);
     if (shape == Shape::entry) {
         WeekTimelineBlockModel block;
         block.title = QStringLiteral("Website");
-        WeekTimelinePainter::paintBlock(painter, shapeRect, block, theme, focused);
+        WeekTimelinePainter::paintBlock(painter, shapeRect, block, theme, backdrop, focused);
     } else {
-        WeekTimelinePainter::paintPlaceholder(painter, shapeRect, QStringLiteral("09:00 – 10:00"), theme, focused);
+        WeekTimelinePainter::paintPlaceholder(painter, shapeRect, QStringLiteral("09:00 – 10:00"), theme, backdrop,
+                                              focused);
     }
     return image;
 }
@@ -57,8 +59,9 @@ private slots:
         QFETCH(Theme, theme);
         const QImage plain = painted(shape, theme, false);
         const QImage focused = painted(shape, theme, true);
-        // The left edge halfway down: the ring's pixel column, clear of corners and texts.
-        const QPoint edge(int(shapeRect.left()), int(shapeRect.center().y()));
+        // Halfway down the ring's pixel column, clear of corners and texts: the block's edge, or
+        // just inside the placeholder's dashed border.
+        const QPoint edge(int(shapeRect.left()) + (shape == Shape::placeholder ? 1 : 0), int(shapeRect.center().y()));
         const QColor under = plain.pixelColor(edge);
         const QColor seen = focused.pixelColor(edge);
         const QColor readable = FocusRingPixels::ringOver(under, theme.readableAccent(theme.scheme()));

@@ -1,0 +1,64 @@
+#include "FocusRingColor.h"
+
+#include "text/ColorHelpers.h"
+
+namespace {
+
+// A little above the minimum, so that rounding the blend to whole pixel values never takes a ring
+// below it.
+constexpr double aimedContrast = FocusRingColor::minimumContrast + 0.1;
+// Halvings of the shading interval: finer than one step of a pixel value.
+constexpr int shadingSteps = 12;
+
+double luminance(const QColor &color)
+{
+    return relativeLuminance(colorRGBComponents(color).value_or(RGBComponents{}));
+}
+
+QColor mixed(const QColor &from, const QColor &to, double share)
+{
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    const auto channel = [share](float x, float y) { return float(x + (y - x) * share); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
+}
+
+} // namespace
+
+double FocusRingColor::contrast(const QColor &ring, const QColor &surface)
+{
+    return contrastRatio(luminance(composited(ring, surface)), luminance(surface));
+}
+
+QColor FocusRingColor::on(const QColor &wanted, const QColor &surface)
+{
+    if (!wanted.isValid() || wanted.alpha() == 0)
+        return QColor(Qt::transparent);
+    const QColor usual = withOpacity(wanted, opacity);
+    if (contrast(usual, surface) >= aimedContrast)
+        return usual;
+    QColor full = wanted.toRgb();
+    full.setAlphaF(1);
+    if (contrast(full, surface) >= aimedContrast)
+        return full;
+    // Black or white always reaches 3:1 on one side of any surface; the ring's own side first.
+    const double ground = luminance(surface);
+    const QColor darker(Qt::black);
+    const QColor lighter(Qt::white);
+    QColor extreme = luminance(full) <= ground ? darker : lighter;
+    if (contrast(extreme, surface) < aimedContrast)
+        extreme = extreme == darker ? lighter : darker;
+    // The contrast only grows on the way to the extreme once it has passed the surface: the least
+    // shade that reaches the aim is where it crosses.
+    double low = 0;
+    double high = 1;
+    for (int step = 0; step < shadingSteps; ++step) {
+        const double middle = (low + high) / 2;
+        if (contrast(mixed(full, extreme, middle), surface) >= aimedContrast)
+            high = middle;
+        else
+            low = middle;
+    }
+    return mixed(full, extreme, high);
+}

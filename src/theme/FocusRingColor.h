@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+
+// The colour a focus ring is stroked in, chosen for the surface it lies on, so that the ring as
+// the eye sees it (blended over that surface) stands out from the surface by 3:1 whatever the
+// accent, the appearance and the control. The wanted colour at the ring's usual 0.7 opacity when
+// that reaches it; else at full strength; else shaded toward black or white, the side it already
+// leans to where that can reach it, just as far as needed: a ring keeps its hue where it can.
+struct FocusRingColor {
+    static constexpr double opacity = 0.7;
+    static constexpr double minimumContrast = 3.0;
+
+    // `surface` is opaque. A fully transparent wanted colour draws no ring and stays transparent.
+    static QColor on(const QColor &wanted, const QColor &surface);
+    // The contrast of a ring in `ring` (translucent or not) blended over the opaque surface.
+    static double contrast(const QColor &ring, const QColor &surface);
+};

@@ -1,0 +1,370 @@
+#include "AppModelFixture.h"
+#include "DayScene.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "prefs/ThemeAccent.h"
+#include "text/ColorHelpers.h"
+#include "theme/FocusRingColor.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "ui/day/DayListView.h"
+#include "ui/editor/EntryRowView.h"
+#include "ui/settings/ColorWell.h"
+#include "ui/settings/SettingsStepper.h"
+#include "ui/theme/CalendarDayGrid.h"
+#include "ui/theme/SettingToggle.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemeStyle.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/theme/ThemedCalendarPicker.h"
+#include "ui/week/WeekStripView.h"
+#include "ui/week/WeekTimelinePainter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(AppAppearance)
+Q_DECLARE_METATYPE(ThemeAccent)
+
+namespace {
+
+constexpr int scale = 3;
+
+// Two pictures of the same place: with the ring hidden and with it shown.
+struct Pictures {
+    QImage plain;
+    QImage ringed;
+};
+
+// A themed window holding one control with keyboard focus, with what the control needs to live.
+struct ControlWindow {
+    std::unique_ptr<DayScene> day;
+    QWidget window;
+    QWidget *focused = nullptr;
+
+    // The window drawn three times as large, so that a 1 px ring covers some pixels whole.
+    QImage picture()
+    {
+        QImage image(window.size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        window.render(&image);
+        return image.copy(QRect(focused->mapTo(&window, QPoint()) * scale, focused->size() * scale));
+    }
+};
+
+using Build = std::function<void(ControlWindow &, const Theme &)>;
+
+void show(ControlWindow &w, QWidget *content, QWidget *focused, const Theme &theme, QSize size = {})
+{
+    auto *layout = new QVBoxLayout(&w.window);
+    layout->addWidget(content);
+    layout->addStretch();
+    applyThemeRoot(&w.window, theme);
+    if (size.isValid())
+        w.window.resize(size);
+    w.window.show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.focused = focused;
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focused->hasFocus());
+}
+
+Build button(ThemedButtonStyle style)
+{
+    return [style](ControlWindow &w, const Theme &theme) {
+        auto *control = new ThemedButton(QStringLiteral("Save"), style);
+        show(w, control, control, theme);
+    };
+}
+
+// The week strip of Tuesday 10 March 2026, plain or on the accent, with a day or a week button
+// focused.
+Build weekStrip(bool accentStrip, bool dayButton)
+{
+    return [accentStrip, dayButton](ControlWindow &w, const Theme &theme) {
+        w.day = std::make_unique<DayScene>();
+        w.day->prefs().setAccentHeader(accentStrip);
+        auto *strip = new WeekStripView(w.day->model());
+        QWidget *control = dayButton ? strip->findChild<QWidget *>(QStringLiteral("week.day.2026-03-09"))
+                                     : strip->findChild<QWidget *>(QStringLiteral("week.previousWeek"));
+        QVERIFY(control);
+        show(w, strip, control, theme, QSize(520, 100));
+    };
+}
+
+Build settingsCheckBox()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *toggle = new SettingToggle(QStringLiteral("Show seconds"), QStringLiteral("In the running row."),
+                                         QStringLiteral("settings.showSeconds"));
+        show(w, toggle, toggle->findChild<QCheckBox *>(), theme);
+    };
+}
+
+Build entryRow(bool running)
+{
+    return [running](ControlWindow &w, const Theme &theme) {
+        w.day = std::make_unique<DayScene>();
+        const auto entry = running ? w.day->running(DayScene::at(9)) : w.day->entry(DayScene::at(9), 3600);
+        auto *list = new DayListView(w.day->model(), DayListView::Presentation::mainWindow);
+        show(w, list, list, theme, QSize(380, 300));
+        EntryRowView *row = list->entryRow(entry->id());
+        QVERIFY(row);
+        w.focused = row;
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+    };
+}
+
+// The date picker's grid has the focus; its ring is on the selected day, filled with the accent.
+Build calendarDay()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *picker = new ThemedCalendarPicker(DayScene::at(9));
+        auto *grid = picker->findChild<CalendarDayGrid *>(QStringLiteral("calendar.grid"));
+        QVERIFY(grid);
+        show(w, picker, grid, theme);
+    };
+}
+
+template <typename Control>
+Build plainControl()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *control = new Control;
+        control->setFixedSize(60, 24);
+        show(w, control, control, theme);
+    };
+}
+
+Pictures widgetPictures(const Build &build, const Theme &theme)
+{
+    ControlWindow w;
+    build(w, theme);
+    if (!w.focused)
+        return {};
+    KeyboardFocusVisibility::shared().setVisible(false);
+    const QImage plain = w.picture();
+    KeyboardFocusVisibility::shared().setVisible(true);
+    const QImage ringed = w.picture();
+    KeyboardFocusVisibility::shared().setVisible(false);
+    return {plain, ringed};
+}
+
+// A week block painted on the window's background as the week paints it (a running one, one on
+// its project's tint, a break or a reserved range), without and with its ring.
+Pictures blockPictures(WeekTimelineBlockModel::Kind kind, const std::optional<QColor> &tint, bool placeholder,
+                       const Theme &theme)
+{
+    const QRectF rect(4, 4, 160, 60);
+    const QColor backdrop = theme.windowBackground();
+    const auto paint = [&](bool focused) {
+        QImage image(QSize(168, 68) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(backdrop);
+        QPainter painter(&image);
+        if (placeholder) {
+            WeekTimelinePainter::paintPlaceholder(painter, rect, QStringLiteral("09:00 – 10:00"), theme, backdrop,
+                                                  focused);
+        } else {
+            WeekTimelineBlockModel block;
+            block.kind = kind;
+            block.title = QStringLiteral("Website");
+            block.durationText = QStringLiteral("1:00");
+            block.projectColor = tint;
+            WeekTimelinePainter::paintBlock(painter, rect, block, theme, backdrop, focused);
+        }
+        return image;
+    };
+    return {paint(false), paint(true)};
+}
+
+double luminance(QRgb pixel)
+{
+    return relativeLuminance(*colorRGBComponents(QColor::fromRgb(pixel)));
+}
+
+// Why the ring does not stand out; empty when it does. The ring is where the pictures differ; of
+// those pixels the most common change is one the ring covers whole along a straight edge, laid over
+// the surface as the user sees it.
+QString ringProblem(const Pictures &pictures)
+{
+    if (pictures.plain.isNull())
+        return QStringLiteral("no control");
+    QHash<QPair<QRgb, QRgb>, int> changes;
+    for (int y = 0; y < pictures.plain.height(); ++y) {
+        for (int x = 0; x < pictures.plain.width(); ++x) {
+            const QRgb under = pictures.plain.pixel(x, y);
+            const QRgb ring = pictures.ringed.pixel(x, y);
+            if (under != ring)
+                ++changes[{under, ring}];
+        }
+    }
+    if (changes.isEmpty())
+        return QStringLiteral("no ring drawn");
+    auto most = changes.cbegin();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (it.value() > most.value())
+            most = it;
+    }
+    const auto [under, ring] = most.key();
+    const double ratio = contrastRatio(luminance(ring), luminance(under));
+    if (ratio >= FocusRingColor::minimumContrast)
+        return {};
+    return QStringLiteral("ring %1 on %2: contrast %3")
+        .arg(QColor::fromRgb(ring).name(), QColor::fromRgb(under).name())
+        .arg(ratio, 0, 'f', 2);
+}
+
+enum class Control {
+    weekStripDay,
+    weekStripWeekButton,
+    accentWeekStripDay,
+    accentWeekStripWeekButton,
+    runningWeekBlock,
+    weekBlockOnItsTint,
+    weekBlockInTheAccent,
+    weekBreak,
+    weekPlaceholder,
+    settingsCheckBox,
+    prominentButton,
+    borderedButton,
+    destructiveButton,
+    entryRow,
+    runningEntryRow,
+    calendarDay,
+    settingsStepper,
+    colorWell,
+};
+
+struct ControlCase {
+    Control control;
+    const char *name;
+};
+
+const ControlCase controls[] = {
+    {Control::weekStripDay, "week strip day"},
+    {Control::weekStripWeekButton, "week strip week button"},
+    {Control::accentWeekStripDay, "accent week strip day"},
+    {Control::accentWeekStripWeekButton, "accent week strip week button"},
+    {Control::runningWeekBlock, "running week block"},
+    {Control::weekBlockOnItsTint, "week block on its project's tint"},
+    {Control::weekBlockInTheAccent, "week block in the accent"},
+    {Control::weekBreak, "week break"},
+    {Control::weekPlaceholder, "week placeholder"},
+    {Control::settingsCheckBox, "settings check box"},
+    {Control::prominentButton, "prominent button"},
+    {Control::borderedButton, "bordered button"},
+    {Control::destructiveButton, "destructive button"},
+    {Control::entryRow, "entry row"},
+    {Control::runningEntryRow, "running entry row"},
+    {Control::calendarDay, "calendar day"},
+    {Control::settingsStepper, "settings stepper"},
+    {Control::colorWell, "colour well"},
+};
+
+// Every way the control can look with its ring; a block on a tint, once per project colour.
+QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
+{
+    using Kind = WeekTimelineBlockModel::Kind;
+    const auto one = [](Pictures pictures) { return QList<QPair<QString, Pictures>>{{QString(), pictures}}; };
+    switch (control) {
+    case Control::weekStripDay:
+        return one(widgetPictures(weekStrip(false, true), theme));
+    case Control::weekStripWeekButton:
+        return one(widgetPictures(weekStrip(false, false), theme));
+    case Control::accentWeekStripDay:
+        return one(widgetPictures(weekStrip(true, true), theme));
+    case Control::accentWeekStripWeekButton:
+        return one(widgetPictures(weekStrip(true, false), theme));
+    case Control::runningWeekBlock:
+        return one(blockPictures(Kind::runningEntry, std::nullopt, false, theme));
+    case Control::weekBlockOnItsTint: {
+        QList<QPair<QString, Pictures>> all;
+        for (const QString &hex : projectColorPalette())
+            all.append(
+                {QStringLiteral(" on #") + hex, blockPictures(Kind::stoppedEntry, *colorFromHex(hex), false, theme)});
+        return all;
+    }
+    case Control::weekBlockInTheAccent:
+        return one(blockPictures(Kind::stoppedEntry, std::nullopt, false, theme));
+    case Control::weekBreak:
+        return one(blockPictures(Kind::breakInterval, std::nullopt, false, theme));
+    case Control::weekPlaceholder:
+        return one(blockPictures(Kind::stoppedEntry, std::nullopt, true, theme));
+    case Control::settingsCheckBox:
+        return one(widgetPictures(settingsCheckBox(), theme));
+    case Control::prominentButton:
+        return one(widgetPictures(button(ThemedButtonStyle::prominent()), theme));
+    case Control::borderedButton:
+        return one(widgetPictures(button(ThemedButtonStyle::bordered()), theme));
+    case Control::destructiveButton:
+        return one(widgetPictures(button(ThemedButtonStyle::destructive()), theme));
+    case Control::entryRow:
+        return one(widgetPictures(entryRow(false), theme));
+    case Control::runningEntryRow:
+        return one(widgetPictures(entryRow(true), theme));
+    case Control::calendarDay:
+        return one(widgetPictures(calendarDay(), theme));
+    case Control::settingsStepper:
+        return one(widgetPictures(plainControl<SettingsStepper>(), theme));
+    case Control::colorWell:
+        return one(widgetPictures(plainControl<ColorWell>(), theme));
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Control)
+
+// Wherever the keyboard is, its ring stands out from what it is drawn on by 3:1, measured on the
+// pixels as drawn: for every accent the theming settings offer, in every appearance, on every
+// control that draws one.
+class FocusRingContrastTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The application's style, which draws the rings of the standard controls.
+    void initTestCase() { QApplication::setStyle(new ThemeStyle); }
+
+    void ringStandsOut_data()
+    {
+        QTest::addColumn<Control>("control");
+        QTest::addColumn<AppAppearance>("appearance");
+        QTest::addColumn<ThemeAccent>("accent");
+        for (const auto &[control, controlName] : controls) {
+            for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
+                for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases)
+                    QTest::addRow("%s, %s %s", controlName, appearanceName, accentName)
+                        << control << appearance << accent;
+            }
+        }
+    }
+    void ringStandsOut()
+    {
+        QFETCH(Control, control);
+        QFETCH(AppAppearance, appearance);
+        QFETCH(ThemeAccent, accent);
+        Theme theme = Theme::defaultTheme();
+        theme.appearance = appearance;
+        theme.accent = color(accent);
+        QStringList problems;
+        for (const auto &[variant, pictures] : picturesOf(control, theme)) {
+            if (const QString problem = ringProblem(pictures); !problem.isEmpty())
+                problems.append(problem + variant);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+};
+
+TICKWELL_TEST(FocusRingContrastTest)
+#include "FocusRingContrastTest.moc"
