@@ -10,16 +10,23 @@
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSession.h"
 #include "platform/LocalizedText.h"
+#include "projects/CatalogueAccess.h"
 #include "shell/AppWindowSpec.h"
 #include "sync/SyncModel.h"
 #include "theme/CalendarPickerModel.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/day/ContentBottomBar.h"
+#include "ui/day/GapActionButton.h"
+#include "ui/day/SummaryCardView.h"
+#include "ui/day/SummaryDetailsPopup.h"
 #include "ui/editor/EntryEditView.h"
 #include "ui/editor/SmartTimeField.h"
 #include "ui/editor/ThemedDateField.h"
 #include "ui/onboarding/ChoiceCard.h"
 #include "ui/onboarding/StorageStepView.h"
+#include "ui/projects/AddProjectPopover.h"
+#include "ui/projects/ProjectsTasksFormView.h"
 #include "ui/settings/ScheduleWindowEditor.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/theme/CalendarDayCell.h"
@@ -29,6 +36,7 @@
 #include "ui/theme/ThemeStyle.h"
 #include "ui/theme/ThemedCalendarPicker.h"
 #include "ui/theme/ThemedMenu.h"
+#include "ui/theme/ThemedMenuButton.h"
 #include "ui/theme/ThemedPicker.h"
 #include "ui/theme/ThemedPickerFace.h"
 
@@ -401,6 +409,53 @@ private slots:
             }
             QVERIFY(anyOf(recorder.events(QAccessible::DescriptionChanged),
                           [](const auto &event) { return event.description == QStringLiteral("Selected"); }));
+        }
+    }
+
+    // A "…" button opens its menu on a screen reader's press action, as from the keyboard (its
+    // first row current), twice in a row: the day's More and a break's actions.
+    void aMenuButtonsPressActionOpensItsMenu_data()
+    {
+        QTest::addColumn<bool>("onARow");
+        QTest::newRow("the day's More") << false;
+        QTest::newRow("a break's actions") << true;
+    }
+    void aMenuButtonsPressActionOpensItsMenu()
+    {
+        QFETCH(bool, onARow);
+        QStringList ran;
+        const auto items = [&ran] {
+            return QList<ThemedMenuItem>{
+                ThemedMenuItem::action(QStringLiteral("Edit"), [&ran] { ran << QStringLiteral("Edit"); }),
+                ThemedMenuItem::action(QStringLiteral("Remove"), [&ran] { ran << QStringLiteral("Remove"); })};
+        };
+        QWidget *content = nullptr;
+        ThemedMenuButton *button = nullptr;
+        if (onARow) {
+            button = new GapActionButton(localizedText(QStringLiteral("break.action.edit")), QStringLiteral("ellipsis"),
+                                         items, {});
+            content = button;
+        } else {
+            auto *bar = new ContentBottomBar([] { return SyncIndicatorInputs{}; });
+            bar->setMoreMenu(items);
+            button = bar->findChild<ThemedMenuButton *>(QStringLiteral("toolbar.menu"));
+            content = bar;
+        }
+        QVERIFY(button);
+        Window shown(content);
+        QAccessibleActionInterface *actions = accessible(button)->actionInterface();
+        QVERIFY(actions);
+        for (int time = 1; time <= 2; ++time) {
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QMenu *menu = openMenu();
+            QVERIFY2(menu, qPrintable(QStringLiteral("time %1").arg(time)));
+            QCOMPARE(button->openMenu(), menu);
+            QTRY_COMPARE(menu->activeAction(), menu->actions().first());
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_COMPARE(ran.size(), time);
+            QCOMPARE(ran.last(), QStringLiteral("Edit"));
+            QTRY_VERIFY(!button->openMenu());
         }
     }
 
