@@ -459,6 +459,31 @@ private slots:
         }
     }
 
+    // The summary card is a button only while a click cycles what it shows; otherwise (no goal, or
+    // a month's total) it is text that offers nothing to press.
+    void theSummaryCardIsAButtonOnlyWhileItCycles_data()
+    {
+        QTest::addColumn<bool>("canCycle");
+        QTest::newRow("cycles") << true;
+        QTest::newRow("does not cycle") << false;
+    }
+    void theSummaryCardIsAButtonOnlyWhileItCycles()
+    {
+        QFETCH(bool, canCycle);
+        auto *card = new SummaryCardView;
+        SummaryCardValues values;
+        values.caption = QStringLiteral("Total today");
+        values.value = QStringLiteral("7:30");
+        values.canCycle = canCycle;
+        card->setValues(values, {});
+        Window shown(card);
+        QAccessibleInterface *face = accessible(card);
+        QCOMPARE(face->role(), canCycle ? QAccessible::Button : QAccessible::StaticText);
+        QCOMPARE(face->text(QAccessible::Name), values.caption);
+        QCOMPARE(face->text(QAccessible::Description), values.value);
+        QCOMPARE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), canCycle);
+    }
+
     // Each step of the settings time picker's stepper is sent as a change of its text, the new
     // time as the field shows it.
     void aTimeStepSaysTheNewTime()
