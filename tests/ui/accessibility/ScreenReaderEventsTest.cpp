@@ -98,6 +98,18 @@ std::optional<QString> lastDescriptionOf(const AccessibleEventRecorder &recorder
     return last;
 }
 
+// Whether a screen reader walking down from `root` meets `node`.
+bool reaches(QAccessibleInterface *root, QAccessibleInterface *node)
+{
+    if (root == node)
+        return true;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *child = root->child(i); child && reaches(child, node))
+            return true;
+    }
+    return false;
+}
+
 bool anyOf(const QList<AccessibleEventRecorder::Event> &events,
            const std::function<bool(const AccessibleEventRecorder::Event &)> &matches)
 {
@@ -482,6 +494,80 @@ private slots:
         QCOMPARE(face->text(QAccessible::Name), values.caption);
         QCOMPARE(face->text(QAccessible::Description), values.value);
         QCOMPARE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), canCycle);
+    }
+
+    // The summary popover takes the keyboard when it opens, and a screen reader hears its title with
+    // the four totals; Escape closes it and gives the keyboard back.
+    void theSummaryPopoverIsSaidWhenItOpens()
+    {
+        auto *button = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::bordered());
+        Window shown(button);
+        button->setFocus(Qt::TabFocusReason);
+        SummaryDetailsPopup popup(button);
+        popup.setDetails({27000, 3600, 90000, 360000});
+        const QString said = QStringLiteral("%1 7:30, %2 1:00, %3 25:00, %4 100:00")
+                                 .arg(localizedText(QStringLiteral("summary.hours_today")),
+                                      localizedText(QStringLiteral("summary.hours_yesterday")),
+                                      localizedText(QStringLiteral("summary.hours_week")),
+                                      localizedText(QStringLiteral("summary.hours_month")));
+        for (int time = 1; time <= 2; ++time) {
+            AccessibleEventRecorder recorder;
+            popup.showBelow(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            QTRY_COMPARE(QApplication::focusWidget(), &popup);
+            const auto focus = recorder.events(QAccessible::Focus);
+            QVERIFY(!focus.isEmpty());
+            QCOMPARE(focus.last().object, &popup);
+            QCOMPARE(focus.last().name, localizedText(QStringLiteral("summary.title")));
+            QCOMPARE(focus.last().description, said);
+            QTest::keyClick(&popup, Qt::Key_Escape);
+            QTRY_VERIFY(!popup.isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+        }
+    }
+
+    // A popover of ours is in the tree while it shows: a dialog under the view that opened it, met
+    // walking down from that view's window, and gone from it once closed. The New Project popover,
+    // then the summary popover, each opened twice.
+    void aPopoverIsInTheTreeWhileItShows()
+    {
+        AppModelFixture fixture;
+        CatalogueAccess access(fixture.model, nullptr);
+        auto *form = new ProjectsTasksFormView(fixture.model, access);
+        auto *info = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::bordered());
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(form);
+        layout->addWidget(info);
+        auto *summary = new SummaryDetailsPopup(content);
+        Window shown(content);
+        const auto open = [&](QWidget *popup) {
+            if (popup == summary)
+                summary->showBelow(QRect(info->mapToGlobal(QPoint(0, 0)), info->size()));
+            else
+                QTest::mouseClick(form->addButton(), Qt::LeftButton);
+        };
+        const QList<std::pair<QWidget *, QString>> popovers{
+            {form->addPopover(), localizedText(QStringLiteral("projects.add.title"))},
+            {summary, localizedText(QStringLiteral("summary.title"))}};
+        for (const auto &[popup, name] : popovers) {
+            QAccessibleInterface *owner = accessible(popup->parentWidget());
+            for (int time = 1; time <= 2; ++time) {
+                open(popup);
+                QTRY_VERIFY(popup->isVisible());
+                QAccessibleInterface *face = accessible(popup);
+                QCOMPARE(face->role(), QAccessible::Dialog);
+                QCOMPARE(face->text(QAccessible::Name), name);
+                QCOMPARE(face->parent(), owner);
+                const int index = owner->indexOfChild(face);
+                QVERIFY2(index >= 0, qPrintable(name));
+                QCOMPARE(owner->child(index), face);
+                QVERIFY(reaches(accessible(&shown.window), face));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTRY_VERIFY(!popup->isVisible());
+                QCOMPARE(owner->indexOfChild(face), -1);
+                QVERIFY(!reaches(accessible(&shown.window), face));
+            }
+        }
     }
 
     // Each step of the settings time picker's stepper is sent as a change of its text, the new
