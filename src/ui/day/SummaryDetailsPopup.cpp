@@ -3,7 +3,9 @@
 #include "PopoverFrame.h"
 #include "platform/LocalizedText.h"
 #include "time/TimeTexts.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
 
@@ -16,6 +18,9 @@ SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::
 {
     setObjectName(QStringLiteral("summary.popover"));
     setFixedWidth(width);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(localizedText(QStringLiteral("summary.title")));
+    PopupAccessibility::attach(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -35,8 +40,9 @@ SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::
     for (int i = 0; i < 4; ++i) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
-        cell->addWidget(
-            new ThemedLabel(localizedText(QString::fromLatin1(keys[i])), TextStyle::subheadline, TextLevel::secondary));
+        m_captions[i] =
+            new ThemedLabel(localizedText(QString::fromLatin1(keys[i])), TextStyle::subheadline, TextLevel::secondary);
+        cell->addWidget(m_captions[i]);
         auto *value = new ThemedLabel(TextStyle::title);
         value->setWeight(FontWeight::bold);
         value->setObjectName(QString::fromLatin1(keys[i]));
@@ -50,8 +56,12 @@ SummaryDetailsPopup::SummaryDetailsPopup(QWidget *parent) : QWidget(parent, Qt::
 void SummaryDetailsPopup::setDetails(const SummaryDetails &details)
 {
     const double seconds[] = {details.today, details.yesterday, details.thisWeek, details.thisMonth};
-    for (int i = 0; i < 4; ++i)
+    QStringList spoken;
+    for (int i = 0; i < 4; ++i) {
         m_values[i]->setText(formatHours(std::max(0.0, seconds[i]) / 3600));
+        spoken << m_captions[i]->text() + QLatin1Char(' ') + m_values[i]->text();
+    }
+    AccessibleTexts::setDescription(this, spoken.join(QStringLiteral(", ")));
     adjustSize();
 }
 
@@ -60,6 +70,7 @@ void SummaryDetailsPopup::showBelow(const QRect &anchor)
     adjustSize();
     placePopover(*this, anchor);
     show();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void SummaryDetailsPopup::paintEvent(QPaintEvent *)

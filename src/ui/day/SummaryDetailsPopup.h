@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// The header's 300-wide summary popup: today, yesterday, this week and this month.
+// The header's 300-wide summary popup: today, yesterday, this week and this month. It takes the
+// keyboard when it opens, so a screen reader says it, named by its title with the four totals.
 class SummaryDetailsPopup : public QWidget
 {
     Q_OBJECT
@@ -24,5 +25,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_captions[4];
     QLabel *m_values[4];
 };

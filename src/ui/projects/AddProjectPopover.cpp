@@ -5,6 +5,7 @@
 #include "platform/LocalizedText.h"
 #include "projects/ProjectsTasksForm.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -30,14 +31,15 @@ constexpr double cornerRadius = 10;
 AddProjectPopover::AddProjectPopover(ProjectsTasksForm &form, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint),
       m_form(form),
-      m_field(new CommitField(QStringLiteral("projects.addField"), localizedText(QStringLiteral("projects.add.placeholder")),
-                              this)),
+      m_field(new CommitField(QStringLiteral("projects.addField"),
+                              localizedText(QStringLiteral("projects.add.placeholder")), this)),
       m_cancel(new ThemedButton(localizedText(QStringLiteral("common.cancel")), ThemedButtonStyle::bordered(), this)),
       m_add(new ThemedButton(localizedText(QStringLiteral("common.add")), ThemedButtonStyle::prominent(), this)),
       m_error(new ProjectsWidgets::ErrorLine(this))
 {
     setObjectName(QStringLiteral("projects.addPopover"));
     setAccessibleName(localizedText(QStringLiteral("projects.add.title")));
+    PopupAccessibility::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     m_field->setFixedWidth(fieldWidth);
     m_cancel->setObjectName(QStringLiteral("projects.addCancel"));
@@ -86,7 +88,8 @@ void AddProjectPopover::showState(QWidget *anchor)
     QRect frame(anchor->mapToGlobal(QPoint(0, -height() - anchorGap)), size());
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
-        frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - width())));
+        frame.moveLeft(
+            std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - width())));
         frame.moveTop(std::max(frame.top(), available.top()));
     }
     move(frame.topLeft());

@@ -56,9 +56,10 @@ QString withoutMnemonic(const QString &text)
 }
 
 // A themed button as screen readers know the toolkit's own: a push button, or a check box (a
-// radio button when exclusive) while it is checkable. Its toggle action presses it, as Space
-// does: the toolkit's own flips the check without a press, so an owner that answers the press,
-// and one that keeps the check state itself, never heard of it.
+// radio button when exclusive) while it is checkable; text while it takes neither pointer nor
+// keys. Its toggle action presses it, as Space does: the toolkit's own flips the check without a
+// press, so an owner that answers the press, and one that keeps the check state itself, never
+// heard of it.
 class ThemedButtonAccessible : public QAccessibleWidget
 {
 public:
@@ -69,6 +70,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (isInert())
+            return QAccessible::StaticText;
         if (!button()->isCheckable())
             return QAccessible::Button;
         return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
@@ -93,7 +96,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled())
+        if (widget()->isEnabled() && !isInert())
             names << (button()->isCheckable() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
     }
@@ -102,7 +105,7 @@ public:
     {
         if (name != pressAction() && name != toggleAction())
             return QAccessibleWidget::doAction(name);
-        if (!widget()->isEnabled())
+        if (!widget()->isEnabled() || isInert())
             return;
         if (name == toggleAction())
             button()->click();
@@ -119,6 +122,11 @@ public:
 
 private:
     ThemedButton *button() const { return static_cast<ThemedButton *>(widget()); }
+    // Taking neither the pointer nor the keyboard, it shows a value and does nothing: text.
+    bool isInert() const
+    {
+        return widget()->focusPolicy() == Qt::NoFocus && widget()->testAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 };
 
 QAccessibleInterface *themedButtonAccessible(const QString &className, QObject *object)

@@ -12,7 +12,8 @@
 // half opacity when disabled and the themed focus ring for keyboard users. A Tab stop; Space,
 // Return and Enter click it. Label: text, a symbol (theme/SymbolIcons) or both. Accessible as a
 // push button named by its text, or by its tooltip when it shows only a symbol; while checkable as
-// a check box (a radio button when exclusive) whose toggle action clicks it, as Space does.
+// a check box (a radio button when exclusive) whose toggle action clicks it, as Space does; as text
+// while it takes neither focus nor the pointer.
 class ThemedButton : public QAbstractButton
 {
     Q_OBJECT

@@ -10,6 +10,9 @@
 ThemedMenuButton::ThemedMenuButton(const QString &text, const ThemedButtonStyle &style, QWidget *parent)
     : ThemedButton(text, style, parent)
 {
+    // The pointer and the keys open the menu on their press and never click; what clicks is a
+    // press action from outside.
+    connect(this, &QAbstractButton::clicked, this, &ThemedMenuButton::openFromKeyboard);
 }
 
 void ThemedMenuButton::setItems(std::function<QList<ThemedMenuItem>()> items)

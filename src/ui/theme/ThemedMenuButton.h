@@ -10,8 +10,10 @@
 
 // A themed button that opens a menu below itself, left edges aligned (right edges in a
 // right-to-left layout) and 2 px under its bottom edge: on a left or right click with the
-// pointer, and on Space, Return, Enter or Alt+Down in keyboard mode. The rows are built afresh
-// at every opening. Inside an area with its own context menu the button keeps its menu.
+// pointer, and on Space, Return, Enter or Alt+Down in keyboard mode; a click that no pointer made
+// (a screen reader's or switch access's press, a shortcut) opens it as the keyboard does. The
+// rows are built afresh at every opening. Inside an area with its own context menu the button
+// keeps its menu.
 class ThemedMenuButton : public ThemedButton
 {
     Q_OBJECT

@@ -10,16 +10,23 @@
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingSession.h"
 #include "platform/LocalizedText.h"
+#include "projects/CatalogueAccess.h"
 #include "shell/AppWindowSpec.h"
 #include "sync/SyncModel.h"
 #include "theme/CalendarPickerModel.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/day/ContentBottomBar.h"
+#include "ui/day/GapActionButton.h"
+#include "ui/day/SummaryCardView.h"
+#include "ui/day/SummaryDetailsPopup.h"
 #include "ui/editor/EntryEditView.h"
 #include "ui/editor/SmartTimeField.h"
 #include "ui/editor/ThemedDateField.h"
 #include "ui/onboarding/ChoiceCard.h"
 #include "ui/onboarding/StorageStepView.h"
+#include "ui/projects/AddProjectPopover.h"
+#include "ui/projects/ProjectsTasksFormView.h"
 #include "ui/settings/ScheduleWindowEditor.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/theme/CalendarDayCell.h"
@@ -29,6 +36,7 @@
 #include "ui/theme/ThemeStyle.h"
 #include "ui/theme/ThemedCalendarPicker.h"
 #include "ui/theme/ThemedMenu.h"
+#include "ui/theme/ThemedMenuButton.h"
 #include "ui/theme/ThemedPicker.h"
 #include "ui/theme/ThemedPickerFace.h"
 
@@ -88,6 +96,18 @@ std::optional<QString> lastDescriptionOf(const AccessibleEventRecorder &recorder
             last = event.description;
     }
     return last;
+}
+
+// Whether a screen reader walking down from `root` meets `node`.
+bool reaches(QAccessibleInterface *root, QAccessibleInterface *node)
+{
+    if (root == node)
+        return true;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface *child = root->child(i); child && reaches(child, node))
+            return true;
+    }
+    return false;
 }
 
 bool anyOf(const QList<AccessibleEventRecorder::Event> &events,
@@ -401,6 +421,152 @@ private slots:
             }
             QVERIFY(anyOf(recorder.events(QAccessible::DescriptionChanged),
                           [](const auto &event) { return event.description == QStringLiteral("Selected"); }));
+        }
+    }
+
+    // A "…" button opens its menu on a screen reader's press action, as from the keyboard (its
+    // first row current), twice in a row: the day's More and a break's actions.
+    void aMenuButtonsPressActionOpensItsMenu_data()
+    {
+        QTest::addColumn<bool>("onARow");
+        QTest::newRow("the day's More") << false;
+        QTest::newRow("a break's actions") << true;
+    }
+    void aMenuButtonsPressActionOpensItsMenu()
+    {
+        QFETCH(bool, onARow);
+        QStringList ran;
+        const auto items = [&ran] {
+            return QList<ThemedMenuItem>{
+                ThemedMenuItem::action(QStringLiteral("Edit"), [&ran] { ran << QStringLiteral("Edit"); }),
+                ThemedMenuItem::action(QStringLiteral("Remove"), [&ran] { ran << QStringLiteral("Remove"); })};
+        };
+        QWidget *content = nullptr;
+        ThemedMenuButton *button = nullptr;
+        if (onARow) {
+            button = new GapActionButton(localizedText(QStringLiteral("break.action.edit")), QStringLiteral("ellipsis"),
+                                         items, {});
+            content = button;
+        } else {
+            auto *bar = new ContentBottomBar([] { return SyncIndicatorInputs{}; });
+            bar->setMoreMenu(items);
+            button = bar->findChild<ThemedMenuButton *>(QStringLiteral("toolbar.menu"));
+            content = bar;
+        }
+        QVERIFY(button);
+        Window shown(content);
+        QAccessibleActionInterface *actions = accessible(button)->actionInterface();
+        QVERIFY(actions);
+        for (int time = 1; time <= 2; ++time) {
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QMenu *menu = openMenu();
+            QVERIFY2(menu, qPrintable(QStringLiteral("time %1").arg(time)));
+            QCOMPARE(button->openMenu(), menu);
+            QTRY_COMPARE(menu->activeAction(), menu->actions().first());
+            QTest::keyClick(menu, Qt::Key_Return);
+            QTRY_COMPARE(ran.size(), time);
+            QCOMPARE(ran.last(), QStringLiteral("Edit"));
+            QTRY_VERIFY(!button->openMenu());
+        }
+    }
+
+    // The summary card is a button only while a click cycles what it shows; otherwise (no goal, or
+    // a month's total) it is text that offers nothing to press.
+    void theSummaryCardIsAButtonOnlyWhileItCycles_data()
+    {
+        QTest::addColumn<bool>("canCycle");
+        QTest::newRow("cycles") << true;
+        QTest::newRow("does not cycle") << false;
+    }
+    void theSummaryCardIsAButtonOnlyWhileItCycles()
+    {
+        QFETCH(bool, canCycle);
+        auto *card = new SummaryCardView;
+        SummaryCardValues values;
+        values.caption = QStringLiteral("Total today");
+        values.value = QStringLiteral("7:30");
+        values.canCycle = canCycle;
+        card->setValues(values, {});
+        Window shown(card);
+        QAccessibleInterface *face = accessible(card);
+        QCOMPARE(face->role(), canCycle ? QAccessible::Button : QAccessible::StaticText);
+        QCOMPARE(face->text(QAccessible::Name), values.caption);
+        QCOMPARE(face->text(QAccessible::Description), values.value);
+        QCOMPARE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), canCycle);
+    }
+
+    // The summary popover takes the keyboard when it opens, and a screen reader hears its title with
+    // the four totals; Escape closes it and gives the keyboard back.
+    void theSummaryPopoverIsSaidWhenItOpens()
+    {
+        auto *button = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::bordered());
+        Window shown(button);
+        button->setFocus(Qt::TabFocusReason);
+        SummaryDetailsPopup popup(button);
+        popup.setDetails({27000, 3600, 90000, 360000});
+        const QString said = QStringLiteral("%1 7:30, %2 1:00, %3 25:00, %4 100:00")
+                                 .arg(localizedText(QStringLiteral("summary.hours_today")),
+                                      localizedText(QStringLiteral("summary.hours_yesterday")),
+                                      localizedText(QStringLiteral("summary.hours_week")),
+                                      localizedText(QStringLiteral("summary.hours_month")));
+        for (int time = 1; time <= 2; ++time) {
+            AccessibleEventRecorder recorder;
+            popup.showBelow(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            QTRY_COMPARE(QApplication::focusWidget(), &popup);
+            const auto focus = recorder.events(QAccessible::Focus);
+            QVERIFY(!focus.isEmpty());
+            QCOMPARE(focus.last().object, &popup);
+            QCOMPARE(focus.last().name, localizedText(QStringLiteral("summary.title")));
+            QCOMPARE(focus.last().description, said);
+            QTest::keyClick(&popup, Qt::Key_Escape);
+            QTRY_VERIFY(!popup.isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+        }
+    }
+
+    // A popover of ours is in the tree while it shows: a dialog under the view that opened it, met
+    // walking down from that view's window, and gone from it once closed. The New Project popover,
+    // then the summary popover, each opened twice.
+    void aPopoverIsInTheTreeWhileItShows()
+    {
+        AppModelFixture fixture;
+        CatalogueAccess access(fixture.model, nullptr);
+        auto *form = new ProjectsTasksFormView(fixture.model, access);
+        auto *info = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::bordered());
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(form);
+        layout->addWidget(info);
+        auto *summary = new SummaryDetailsPopup(content);
+        Window shown(content);
+        const auto open = [&](QWidget *popup) {
+            if (popup == summary)
+                summary->showBelow(QRect(info->mapToGlobal(QPoint(0, 0)), info->size()));
+            else
+                QTest::mouseClick(form->addButton(), Qt::LeftButton);
+        };
+        const QList<std::pair<QWidget *, QString>> popovers{
+            {form->addPopover(), localizedText(QStringLiteral("projects.add.title"))},
+            {summary, localizedText(QStringLiteral("summary.title"))}};
+        for (const auto &[popup, name] : popovers) {
+            QAccessibleInterface *owner = accessible(popup->parentWidget());
+            for (int time = 1; time <= 2; ++time) {
+                open(popup);
+                QTRY_VERIFY(popup->isVisible());
+                QAccessibleInterface *face = accessible(popup);
+                QCOMPARE(face->role(), QAccessible::Dialog);
+                QCOMPARE(face->text(QAccessible::Name), name);
+                QCOMPARE(face->parent(), owner);
+                const int index = owner->indexOfChild(face);
+                QVERIFY2(index >= 0, qPrintable(name));
+                QCOMPARE(owner->child(index), face);
+                QVERIFY(reaches(accessible(&shown.window), face));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTRY_VERIFY(!popup->isVisible());
+                QCOMPARE(owner->indexOfChild(face), -1);
+                QVERIFY(!reaches(accessible(&shown.window), face));
+            }
         }
     }
 
