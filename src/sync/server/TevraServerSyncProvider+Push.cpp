@@ -88,9 +88,12 @@ bool TevraServerSyncProvider::hasPulled(const PassScope &scope) const
 
 bool TevraServerSyncProvider::hasChangeOfUnknownRevision(const QUuid &profileID) const
 {
-    const auto rows = context().fetch<StoredTevraSyncRecord>(FetchDescriptor(
-        field("connectionID") == profileID && field("isDirty") == true && field("serverRev") == qint64(0)));
-    return std::any_of(rows.begin(), rows.end(), [this](const Row &row) { return isRevisionUnknown(*row); });
+    // A row whose last push went unanswered may be behind the server's revision at any revision.
+    const auto descriptor = m_unanswered.isEmpty() ? field("connectionID") == profileID && field("isDirty") == true
+                                                         && field("serverRev") == qint64(0)
+                                                   : field("connectionID") == profileID && field("isDirty") == true;
+    const auto rows = context().fetch<StoredTevraSyncRecord>(FetchDescriptor(descriptor));
+    return std::any_of(rows.begin(), rows.end(), [this](const Row &row) { return waitsForFeed(*row); });
 }
 
 TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID,

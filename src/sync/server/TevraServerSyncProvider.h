@@ -237,7 +237,8 @@ private:
     // A row at revision 0 that may be on the server: a create whose answer was lost, also before a
     // restart or a profile switch.
     bool isRevisionUnknown(const StoredTevraSyncRecord &row) const;
-    // A change or deletion waits for a record of unknown revision.
+    // A change or deletion waits for the feed: its record's revision is unknown, or its last push
+    // was never answered.
     bool hasChangeOfUnknownRevision(const QUuid &profileID) const;
     // The row waits for the feed before it goes out: its revision is unknown, or its last push was
     // never answered.

@@ -566,9 +566,14 @@ private slots:
     void twoDevicesConvergeWhateverTheStepsAndFaults()
     {
         const auto range = SeededModelRun::seedRange(1, 30);
+        QList<quint64> seeds;
+        for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
+            seeds.append(seed);
+        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more.
+        seeds.append(5841);
         Figures figures;
         QStringList failures;
-        for (quint64 seed = range.start; seed < range.start + range.count; ++seed) {
+        for (const quint64 seed : std::as_const(seeds)) {
             ++figures.seeds;
             const QList<Step> steps = generate(seed);
             figures.steps += steps.size();
