@@ -606,7 +606,8 @@ QString listing(const QList<Step> &steps)
 // restarts, profile switches and passes under faults (a lost answer, a 500, a hang, a malformed page,
 // a refused row, a kill at any request), each run of them closed by a quiet phase whose two passes
 // must leave the invariants holding. A failing seed prints its steps, shrunk to the fewest that still
-// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds.
+// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds (a long run needs QtTest's
+// QTEST_FUNCTION_TIMEOUT raised), TICKWELL_MODEL_HANG_MS sets how long a hang lasts.
 class HarvestFaultModelTest : public QObject
 {
     Q_OBJECT
@@ -627,7 +628,10 @@ private slots:
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
             seeds << 1161 << 3513 << 6057 << 8551;
         for (const int seed : std::as_const(seeds)) {
-            ++figures.seeds;
+            if (++figures.seeds % 100 == 0) {
+                std::printf("model: %lld seeds done\n", figures.seeds);
+                std::fflush(stdout);
+            }
             const QList<Step> steps = stepsOf(quint32(seed));
             const auto broken = runSteps(steps, figures);
             if (!broken)
