@@ -1,5 +1,7 @@
 #include "HarvestDuplicateIdentity.h"
 
+#include "HarvestRemoteLockState.h"
+
 #include "net/TaskCancellation.h"
 #include "text/UuidText.h"
 
@@ -186,7 +188,11 @@ HarvestDuplicateIdentity::duplicateGroups(QList<HarvestTimeEntry> entries, QUuid
     QList<QList<HarvestTimeEntry>> loose;
     for (const auto &[entry, print] : unreferenced) {
         const QSet<QString> references = print ? referencesOfPrint.value(*print) : QSet<QString>();
-        if (references.size() == 1)
+        // A locked entry made in Harvest is nobody's copy: no repair could remove or rewrite it, so
+        // a group with it could only wait, and hold both entries back, for ever.
+        if (HarvestRemoteLockState::isLocked(entry))
+            loose.append(QList<HarvestTimeEntry>{entry});
+        else if (references.size() == 1)
             byReference[*references.cbegin()].append(entry);
         else if (print)
             byPrint[*print].append(entry);

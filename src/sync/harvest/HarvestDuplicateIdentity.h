@@ -46,9 +46,9 @@ public:
                         const QTimeZone &timeZone) const;
     // Groups of two or more entries, and single entries that reference this connection, by identity.
     // Copies of one reference group together; a copy without one joins them through its fingerprint
-    // only when no copy of another reference shares it. An entry without a reference that
-    // `linkedLocalIDs` names (by remote id) is the copy of that local entry, as a reference of this
-    // connection to it would say.
+    // only when no copy of another reference shares it, and never when Harvest locked it. An entry
+    // without a reference that `linkedLocalIDs` names (by remote id) is the copy of that local entry,
+    // as a reference of this connection to it would say.
     // Gives the event loop back every 100 entries and groups; ends with CancellationError when
     // `cancellation` is cancelled at one of those points.
     QCoro::Task<DuplicateGroups> duplicateGroups(QList<HarvestTimeEntry> entries, QUuid connectionID,

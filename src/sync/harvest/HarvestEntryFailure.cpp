@@ -94,9 +94,11 @@ HarvestEntryFailure HarvestEntryFailure::moreRefused(const QList<HarvestEntryFai
 HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure> &failures)
 {
     QList<HarvestEntryFailure> refusals;
+    bool onlyRefusals = true;
     for (const HarvestEntryFailure &failure : failures) {
         if (const auto refused = failure.refusals())
             refusals.append(*refused);
+        onlyRefusals = onlyRefusals && failure.isRefusalsOnly();
     }
     HarvestEntryFailure all = failures.value(0, HarvestEntryFailure(Kind::several, {}, {}, {}));
     for (qsizetype i = 1; i < failures.size(); ++i) {
@@ -105,14 +107,22 @@ HarvestEntryFailure HarvestEntryFailure::joined(const QList<HarvestEntryFailure>
                                   {all.localizedDescription(), next.localizedDescription()},
                                   all.logDescription() + QStringLiteral("; ") + next.logDescription());
     }
-    if (all.m_kind == Kind::several && !refusals.isEmpty())
-        all.m_refusals = std::make_shared<const HarvestEntryFailure>(joined(refusals));
+    if (all.m_kind == Kind::several) {
+        all.m_onlyRefusals = onlyRefusals;
+        if (!onlyRefusals && !refusals.isEmpty())
+            all.m_refusals = std::make_shared<const HarvestEntryFailure>(joined(refusals));
+    }
     return all;
+}
+
+bool HarvestEntryFailure::isRefusalsOnly() const
+{
+    return m_kind == Kind::refused || m_kind == Kind::moreRefused || (m_kind == Kind::several && m_onlyRefusals);
 }
 
 std::optional<HarvestEntryFailure> HarvestEntryFailure::refusals() const
 {
-    if (m_kind == Kind::refused || m_kind == Kind::moreRefused)
+    if (isRefusalsOnly())
         return *this;
     if (m_refusals)
         return *m_refusals;

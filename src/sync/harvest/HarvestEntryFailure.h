@@ -39,6 +39,7 @@ public:
     // The refusals among the failures (those a later pass meets again), joined; none when every
     // one told of a change Harvest undid.
     std::optional<HarvestEntryFailure> refusals() const;
+    bool isRefusalsOnly() const;
     // The entry's own error; none but for a refusal.
     const std::exception_ptr &cause() const { return m_cause; }
 
@@ -48,4 +49,5 @@ private:
     Kind m_kind;
     std::exception_ptr m_cause;
     std::shared_ptr<const HarvestEntryFailure> m_refusals;
+    bool m_onlyRefusals = false;
 };

@@ -349,7 +349,15 @@ private:
         case Act::restoreKeptEdit: {
             const auto kept = model.recoverableEntries(EntryRecoveryReason::remoteLockWithLocalChanges, 50);
             if (const auto record = pickOf(kept, pick)) {
+                QSet<QUuid> before;
+                for (const auto &entry : entries())
+                    before.insert(entry->id());
                 model.restoreRecoverableEntry(record);
+                // A restored edit may keep the notes of the locked entry it was kept beside.
+                for (const auto &entry : entries()) {
+                    if (!before.contains(entry->id()))
+                        m_restored.insert(entry->id());
+                }
             }
             return std::nullopt;
         }
@@ -502,6 +510,8 @@ private:
                 return QStringLiteral("two entries here stand for Harvest entry %1").arg(remote);
             localOfRemote.insert(remote, entry->id());
             const QString notes = entry->notes().value_or(QString());
+            if (m_restored.contains(entry->id()))
+                continue;
             if (notesHere.contains(notes))
                 return QStringLiteral("an entry is doubled here: ") + notes;
             notesHere.insert(notes);
@@ -514,6 +524,8 @@ private:
                     .arg(id)
                     .arg(remote.value("notes").toString());
             const QString notes = remote.value("notes").toString();
+            if (m_restored.contains(localOfRemote.value(id)))
+                continue;
             if (notesThere.contains(notes))
                 return QStringLiteral("an entry is doubled in Harvest: ") + notes;
             notesThere.insert(notes);
@@ -551,6 +563,7 @@ private:
     QDateTime m_now;
     int m_notes = 0;
     QSet<QUuid> m_deletedHere;
+    QSet<QUuid> m_restored;
     QSet<QString> m_keptEdits;
     qsizetype m_cameBack = 0;
     qsizetype m_toldEdits = 0;
@@ -593,7 +606,8 @@ QString listing(const QList<Step> &steps)
 // restarts, profile switches and passes under faults (a lost answer, a 500, a hang, a malformed page,
 // a refused row, a kill at any request), each run of them closed by a quiet phase whose two passes
 // must leave the invariants holding. A failing seed prints its steps, shrunk to the fewest that still
-// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds.
+// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds (a long run needs QtTest's
+// QTEST_FUNCTION_TIMEOUT raised), TICKWELL_MODEL_HANG_MS sets how long a hang lasts.
 class HarvestFaultModelTest : public QObject
 {
     Q_OBJECT
@@ -606,8 +620,18 @@ private slots:
         Figures figures;
         QElapsedTimer timer;
         timer.start();
-        for (int seed = first; seed < first + count; ++seed) {
-            ++figures.seeds;
+        QList<int> seeds;
+        for (int seed = first; seed < first + count; ++seed)
+            seeds.append(seed);
+        // Seeds that once found a hole: two equal entries made in Harvest, one of them approved; a
+        // kept locked edit restored with the notes of the entry it was kept beside.
+        if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
+            seeds << 1161 << 3513 << 6057 << 8551;
+        for (const int seed : std::as_const(seeds)) {
+            if (++figures.seeds % 100 == 0) {
+                std::printf("model: %lld seeds done\n", figures.seeds);
+                std::fflush(stdout);
+            }
             const QList<Step> steps = stepsOf(quint32(seed));
             const auto broken = runSteps(steps, figures);
             if (!broken)
@@ -623,7 +647,7 @@ private slots:
                                  .arg(again.value_or(QStringLiteral("(no longer fails)")))
                                  .arg(listing(fewest))));
         }
-        std::printf("model: %lld seeds from %d, %lld steps, %lld passes, %lld faults (%lld kills), %lld ms\n",
+        std::printf("model: %lld seeds (first %d), %lld steps, %lld passes, %lld faults (%lld kills), %lld ms\n",
                     figures.seeds, first, figures.steps, figures.passes, figures.faults, figures.kills,
                     timer.elapsed());
         std::fflush(stdout);

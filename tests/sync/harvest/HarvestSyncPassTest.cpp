@@ -645,6 +645,36 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
+    // The same entry made twice by hand in Harvest, one copy approved: no repair could remove or
+    // rewrite the approved one, so they are two entries. Both come here, and no repair waits for
+    // ever, holding them back.
+    void twoEqualHarvestEntriesOneApprovedAreBothKept()
+    {
+        HarvestPassScene s;
+        QTemporaryDir journal;
+        const auto repair = std::make_shared<HarvestDuplicateRepair>(s.p(), journal.filePath(QStringLiteral("Logs")));
+        s.p().setDuplicateRepair(repair);
+        const auto made = [&](const QString &notes) {
+            return s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                                      QStringLiteral("10:00am"), notes));
+        };
+        const qint64 approvedID = made(QStringLiteral("Plan"));
+        s.harvest.approveEntry(approvedID);
+        made(QStringLiteral("Plan, again"));
+
+        for (const bool full : {true, false}) {
+            s.clock.advance(3600);
+            s.pass(full);
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+            QCOMPARE(s.p().status(), connectedText());
+        }
+
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
+        QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(s.differences(), QStringList());
+    }
+
     // One edited entry refused by Harvest, the other sent: a refusal of that entry alone (422, or one
     // Harvest could not take) leaves the rest of the pass to run, whichever entry comes first, and
     // the error names the entry and why; any other status stops the push there.
