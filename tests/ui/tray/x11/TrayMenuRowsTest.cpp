@@ -1,6 +1,7 @@
 #include "EphemeralDefaults.h"
 #include "MenuTesting.h"
 #include "RealInput.h"
+#include "SteadyReading.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TrayIconWindow.h"
@@ -155,7 +156,10 @@ private slots:
             QTRY_VERIFY(shownWidget(working));
             QTRY_COMPARE(QGuiApplication::focusWindow(), shownWidget(working)->windowHandle());
 
-            const QRect icon = *trayIconGeometry();
+            // Where the tray rests once it has laid itself out with the icon.
+            const auto steadyIcon = waitForSteady([&] { return trayIconShown(server); });
+            QVERIFY(steadyIcon);
+            const QRect icon = *steadyIcon;
             QVERIFY(waitForTrayIconUnder(server, icon.center()));
             QVERIFY(clickAt(icon.center(), 3));
             QMenu *menu = nullptr;
