@@ -16,6 +16,15 @@ void PanelFocusWatch::start(bool awaitingFocus)
     m_watching = true;
     m_awaitingFocus = awaitingFocus;
     m_askedForFocus = false;
+    m_askingUntilFocused = false;
+}
+
+void PanelFocusWatch::awaitFocusAgain()
+{
+    if (!m_watching)
+        return;
+    start(true);
+    m_askingUntilFocused = true;
 }
 
 void PanelFocusWatch::stop()
@@ -34,7 +43,7 @@ void PanelFocusWatch::followFocus(QWindow *window)
         m_awaitingFocus = false;
         return;
     }
-    if (m_awaitingFocus && (!m_askedForFocus || (m_attachedTo && m_attachedTo(window)))) {
+    if (m_awaitingFocus && (!m_askedForFocus || m_askingUntilFocused || (m_attachedTo && m_attachedTo(window)))) {
         m_askedForFocus = true;
         emit focusWanted();
         return;

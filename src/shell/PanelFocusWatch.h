@@ -27,6 +27,10 @@ public:
 
     // From a showing until `stop`; `awaitingFocus` while the panel has not had the focus yet.
     void start(bool awaitingFocus);
+    // The panel gave the focus away for a moment (a dialog it opened closed, and the window manager
+    // hands the focus to a window of its own choosing): what follows is that settling, as after a
+    // showing, and the focus is asked for at each change until it comes. Nothing while not watching.
+    void awaitFocusAgain();
     void stop();
     bool isAwaitingFocus() const { return m_watching && m_awaitingFocus; }
 
@@ -49,5 +53,8 @@ private:
     bool m_awaitingFocus = false;
     // While awaiting the focus, it was asked for again.
     bool m_askedForFocus = false;
+    // It is asked for at every change until it comes (a window manager may hand the focus of a
+    // closed dialog on more than once).
+    bool m_askingUntilFocused = false;
     bool m_confirming = false;
 };

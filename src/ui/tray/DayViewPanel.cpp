@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVariantAnimation>
 #include <QWindow>
+#include <utility>
 
 DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent)
     : DayViewPanelWindow(parent),
@@ -28,8 +29,17 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     bindThemeRoot(this, themes);
     resize(int(DayViewPanelGeometry::maximumWidth), int(DayViewPanelGeometry::maximumHeight));
 
-    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] { activateWindow(); });
-    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, &DayViewPanel::hidePanel);
+    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] { focusTarget()->activateWindow(); });
+    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
+        // The window manager's hand-over of a closed dialog's focus may come after the panel took
+        // the focus back: once, until the user acts in the panel, it is not the user leaving.
+        if (std::exchange(m_dialogHandOverDue, false)) {
+            m_focus.awaitFocusAgain();
+            focusTarget()->activateWindow();
+            return;
+        }
+        hidePanel();
+    });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
     connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &DayViewPanel::screensChanged);
@@ -130,6 +140,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
     if (!geometry)
         return;
     m_focusLossHide.invalidate();
+    m_dialogHandOverDue = false;
     applyGeometry(*geometry);
     m_model.setIsDayViewPopoverVisible(true);
     qApp->installEventFilter(this);
@@ -152,12 +163,13 @@ void DayViewPanel::hidePanel()
 {
     if (!isShown())
         return;
-    if (closeAttachedQuickEntry)
-        closeAttachedQuickEntry();
-    closeOpenDialogs();
+    // What closes with the panel gives the focus back to nothing.
     m_model.setIsDayViewPopoverVisible(false);
     m_focus.stop();
     qApp->removeEventFilter(this);
+    if (closeAttachedQuickEntry)
+        closeAttachedQuickEntry();
+    closeOpenDialogs();
     animateTo(m_restingOrigin - QPoint(0, slideDistance()), 0, hideDurationMs);
 }
 
@@ -220,6 +232,16 @@ void DayViewPanel::finishTransition()
 
 bool DayViewPanel::ownsWindow(const QWindow *window) const
 {
+    // Qt makes a popup opened without a parent (the tray's menu) transient for the window that is
+    // active: a popup is the panel's only when the panel opened it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() != window || widget->windowType() != Qt::Popup)
+            continue;
+        for (const QWidget *step = widget; step; step = step->parentWidget())
+            if (step == this)
+                return true;
+        return false;
+    }
     for (const QWindow *step = window; step; step = step->transientParent())
         if (step == windowHandle())
             return true;
@@ -236,6 +258,25 @@ QList<QWidget *> DayViewPanel::openDialogs() const
         if (widget != this && widget->isVisible() && widget->windowHandle() && ownsWindow(widget->windowHandle()))
             dialogs << widget;
     return dialogs;
+}
+
+QWidget *DayViewPanel::focusTarget()
+{
+    // A question the editor asked closed: the editor, still open, is where the user is.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible() && modal->windowHandle() && ownsWindow(modal->windowHandle()))
+        return modal;
+    return this;
+}
+
+void DayViewPanel::dialogClosed()
+{
+    m_dialogHandOverDue = true;
+    // The window manager hands the focus of a closed dialog to a window of its choosing (another of
+    // the application's, which would hide the panel, or none): the panel asks for it back, and
+    // takes what comes meanwhile as that settling.
+    m_focus.awaitFocusAgain();
+    focusTarget()->activateWindow();
 }
 
 void DayViewPanel::closeOpenDialogs()
@@ -268,6 +309,14 @@ void DayViewPanel::screensChanged()
 
 bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this)
+        m_dialogHandOverDue = false;
+    if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
+        auto *dialog = static_cast<QDialog *>(watched);
+        if (dialog->isWindow() && dialog->windowHandle() && ownsWindow(dialog->windowHandle()))
+            dialogClosed();
+    }
     // Escape in the panel hides it before the content sees it, unless a dialog of the panel is up.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isShown()
         && watched->isWidgetType()) {

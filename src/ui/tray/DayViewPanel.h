@@ -23,7 +23,8 @@ class ThemeManager;
 // its opening settling), when another of the application's windows becomes active (not one the
 // panel opened itself, its menus included; before the panel first had the focus, that is the focus
 // settling after what opened it, and the panel asks for the focus again) and when no screen can
-// hold it. Hiding closes the dialogs it opened. The content comes from the factory the application
+// hold it. A dialog it opened gives the focus back to it when it closes. Hiding closes the dialogs
+// it opened. The content comes from the factory the application
 // sets; it is made on showing and released once the fade-out ends, and a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
@@ -74,6 +75,9 @@ private:
     // Windows the panel opened (dialogs, editors) that are showing.
     QList<QWidget *> openDialogs() const;
     void closeOpenDialogs();
+    // The window that holds the focus while the panel is up: the panel, or a dialog it opened.
+    QWidget *focusTarget();
+    void dialogClosed();
     int slideDistance() const;
     void hideForFocusLoss();
     void screensChanged();
@@ -91,5 +95,7 @@ private:
     double m_opacityStart = 0;
     double m_opacityTarget = 0;
     QElapsedTimer m_focusLossHide;
+    // A dialog of the panel closed and the user has not acted in the panel since.
+    bool m_dialogHandOverDue = false;
     PanelFocusWatch m_focus;
 };

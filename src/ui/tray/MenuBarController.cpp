@@ -42,6 +42,13 @@ MenuBarController::MenuBarController(AppModel &model, ThemeManager &themes, Shel
     m_menu.setObjectName(QStringLiteral("statusItem.menu"));
     m_menu.setTitle(appDisplayName());
     connect(&m_menu, &QMenu::aboutToShow, this, &MenuBarController::rebuildMenu);
+    // The menu opens in the day panel's place. The panel goes before the menu shows: Qt makes a menu
+    // opened without a parent transient for the window that is active, and hiding that window
+    // afterwards would take the menu down with it.
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+        if (m_model.isDayViewPopoverVisible() && m_dayPanel.hide)
+            m_dayPanel.hide();
+    });
     connect(&m_host, &TrayHost::clicked, this, &MenuBarController::handleClick);
     m_host.setContextMenu(&m_menu);
     watchModel();

@@ -17,27 +17,37 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <optional>
+#include <tuple>
 
 namespace {
 
 using RealInput::clickAt;
 using RealInput::press;
 
-// The day panel with the real day content over a day with one entry, and an update check that
+// The day panel with the real day content over a day with two entries, and an update check that
 // counts its runs.
 struct PanelContentScene : TrayTestScene {
     PanelContentScene()
     {
         auto project = f.project(QStringLiteral("Acme"));
-        entry = f.entry(local(9), 3600, project, f.task(QStringLiteral("Build"), project));
+        auto task = f.task(QStringLiteral("Build"), project);
+        entry = f.entry(local(9), 3600, project, task);
+        laterEntry = f.entry(local(11), 3600, project, task);
         f.commit();
         f.model.reloadFromStore();
         f.model.selectDay(local(0));
     }
 
     MenuContentView *content() const { return qobject_cast<MenuContentView *>(panel.content()); }
+    EntryRowView *row(const StoredEntry &shown) const
+    {
+        return content()->findChild<EntryRowView *>(QStringLiteral("entry.row.") + uuidUpper(shown.id()));
+    }
+    bool panelStays() const { return f.model.isDayViewPopoverVisible() && panel.isVisible(); }
 
     std::shared_ptr<StoredEntry> entry;
+    std::shared_ptr<StoredEntry> laterEntry;
     RecordingEntryEditorHost editorHost;
     int updateChecks = 0;
     DayViewPanel panel{f.model, themes, [this](AppModel &model) {
@@ -52,11 +62,56 @@ struct PanelContentScene : TrayTestScene {
 enum class Opener { moreButton, entryRow };
 // What the chosen row does.
 enum class RowWork { updateCheck, editor, deleteQuestion };
+// How the user answers what an entry's menu opened.
+enum class Answer {
+    // Ctrl+Return in the editor.
+    save,
+    escape,
+    // A click on Delete in the delete question.
+    confirmDelete,
+    // The editor's own Delete button, then a click on Delete in its question: both close.
+    deleteFromEditor,
+    // The editor's own Delete button, then Escape on its question: the editor stays, then Escape.
+    cancelDeleteFromEditor,
+};
+
+// Another of the application's windows (Projects) open beside the panel, as after the panel's "…"
+// menu opened it: a window manager hands it the focus of a window that closes.
+struct OtherWindow {
+    OtherWindow()
+    {
+        window.setWindowTitle(QStringLiteral("Projects"));
+        window.resize(500, 400);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget window;
+};
+
+// Shown and focused on the server, and still so once the window manager's focus changes have arrived.
+bool panelKeepsTheFocus(const PanelContentScene &scene, XServerProbe &server)
+{
+    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); })
+        || !server.waitForFocus(quint32(scene.panel.winId())) || !server.catchUp())
+        return false;
+    QTest::qWait(300);
+    return server.catchUp() && scene.panelStays() && QGuiApplication::focusWindow() == scene.panel.windowHandle()
+           && server.inputFocus() == quint32(scene.panel.winId());
+}
+
+// Waits until `dialog` shows and holds the focus, on the server too.
+bool dialogHasTheFocus(const QPointer<QWidget> &dialog, const XServerProbe &server)
+{
+    return QTest::qWaitFor([&] { return dialog && dialog->isVisible(); })
+           && QTest::qWaitFor([&] { return dialog && QGuiApplication::focusWindow() == dialog->windowHandle(); })
+           && server.waitForFocus(quint32(dialog->winId()));
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
+Q_DECLARE_METATYPE(Answer)
 
 // The menus of the day panel's content on a desktop with a window manager, opened and chosen from
 // with real clicks: the menus are the panel's own, so the panel stays while they are open and
@@ -97,13 +152,12 @@ private slots:
         QTRY_VERIFY(scene.content());
         QTRY_COMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
         QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
-        const auto panelStays = [&] { return scene.f.model.isDayViewPopoverVisible() && scene.panel.isVisible(); };
+        const auto panelStays = [&] { return scene.panelStays(); };
 
         for (int round = 0; round < 2; ++round) {
             QWidget *target = opener == Opener::moreButton
                                   ? scene.content()->findChild<QWidget *>(QStringLiteral("toolbar.menu"))
-                                  : scene.content()->findChild<EntryRowView *>(QStringLiteral("entry.row.")
-                                                                               + uuidUpper(scene.entry->id()));
+                                  : scene.row(*scene.entry);
             QVERIFY(target);
             QVERIFY(clickAt(target->mapToGlobal(target->rect().center()), opener == Opener::moreButton ? 1 : 3));
             QTRY_VERIFY(MenuTesting::openMenu());
@@ -149,6 +203,116 @@ private slots:
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.panel.windowHandle());
             QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
             QVERIFY(panelStays());
+        }
+    }
+
+    // A dialog the panel opened gives the focus back to the panel when it closes, whichever way it
+    // is answered, also where the window manager would hand it to another of the application's
+    // windows.
+    void aClosedDialogGivesTheFocusBackToThePanel_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("otherWindow");
+        const QList<std::tuple<const char *, RowWork, Answer>> answers{
+            {"editor saved", RowWork::editor, Answer::save},
+            {"editor escaped", RowWork::editor, Answer::escape},
+            {"editor deleted", RowWork::editor, Answer::deleteFromEditor},
+            {"editor's delete question escaped", RowWork::editor, Answer::cancelDeleteFromEditor},
+            {"delete question answered", RowWork::deleteQuestion, Answer::confirmDelete},
+            {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+        };
+        for (const auto &[name, work, answer] : answers) {
+            QTest::addRow("%s, Projects open", name) << work << answer << true;
+            QTest::addRow("%s, no other window", name) << work << answer << false;
+        }
+    }
+
+    void aClosedDialogGivesTheFocusBackToThePanel()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, otherWindow);
+        PanelContentScene scene;
+        XServerProbe server;
+        std::optional<OtherWindow> projects;
+        if (otherWindow) {
+            projects.emplace();
+            QVERIFY(server.waitForFocus(quint32(projects->window.winId())));
+        }
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        // Each round works on its own entry: a deletion takes the first away.
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            const QString title = localizedText(
+                QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
+            QTRY_VERIFY(scene.row(*entry));
+            EntryRowView *row = scene.row(*entry);
+            QVERIFY(clickAt(row->mapToGlobal(row->rect().center()), 3));
+            QTRY_VERIFY(MenuTesting::openMenu());
+            QMenu *menu = MenuTesting::openMenu();
+            QAction *chosen = MenuTesting::rowTitled(menu->actions(), title);
+            QVERIFY(chosen);
+            QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(chosen).center())));
+            QTRY_VERIFY(!MenuTesting::openMenu());
+
+            QPointer<QWidget> opened;
+            if (work == RowWork::editor) {
+                QTRY_VERIFY(qobject_cast<EntryEditorWindow *>(scene.content()->currentDialog()));
+                opened = scene.content()->currentDialog();
+            } else {
+                QTRY_VERIFY(row->deleteConfirmation());
+                opened = row->deleteConfirmation();
+            }
+            QVERIFY(dialogHasTheFocus(opened, server));
+
+            switch (answer) {
+            case Answer::save:
+                QVERIFY(press("ctrl+Return"));
+                break;
+            case Answer::escape:
+                QVERIFY(press("Escape"));
+                break;
+            case Answer::confirmDelete: {
+                auto *remove = opened->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
+                QVERIFY(remove);
+                QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
+                break;
+            }
+            case Answer::deleteFromEditor:
+            case Answer::cancelDeleteFromEditor: {
+                auto *deleteButton = opened->findChild<QWidget *>(QStringLiteral("editor.delete"));
+                QVERIFY(deleteButton);
+                QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+                QPointer<QWidget> question;
+                QTRY_VERIFY((question = opened->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+                QVERIFY(dialogHasTheFocus(question, server));
+                if (answer == Answer::deleteFromEditor) {
+                    auto *remove = question->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
+                    QVERIFY(remove);
+                    QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
+                    break;
+                }
+                // The question goes, the editor it was asked over has the focus again.
+                QVERIFY(press("Escape"));
+                QTRY_VERIFY(!question || !question->isVisible());
+                QVERIFY(dialogHasTheFocus(opened, server));
+                QVERIFY(server.catchUp());
+                QTest::qWait(300);
+                QVERIFY(opened && opened->isVisible());
+                QCOMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
+                QVERIFY(press("Escape"));
+                break;
+            }
+            }
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY2(panelKeepsTheFocus(scene, server), qPrintable(server.describe(server.inputFocus())));
+
+            // The answer did its work.
+            const bool deleted = answer == Answer::confirmDelete || answer == Answer::deleteFromEditor;
+            QTRY_COMPARE(scene.row(*entry) == nullptr, deleted);
         }
     }
 

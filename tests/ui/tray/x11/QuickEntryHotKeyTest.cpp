@@ -1,7 +1,9 @@
 #include "../TrayTestScene.h"
 #include "ForeignXWindow.h"
 #include "RealInput.h"
+#include "SteadyReading.h"
 #include "TestRegistry.h"
+#include "TrayIconWindow.h"
 #include "WindowManagerProcess.h"
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
@@ -130,14 +132,17 @@ private slots:
         hooks.hide = [&scene] { scene.dayPanel.hidePanel(); };
         hooks.justHidForFocusLoss = [&scene] { return scene.dayPanel.justHidForFocusLoss(); };
         MenuBarController controller(scene.f.model, scene.themes, scene.windows, host, StatusMenuActions{}, hooks);
-        QTRY_VERIFY_WITH_TIMEOUT(host.iconGeometry().has_value(), 10000);
+        // Where the tray rests once it has laid itself out with the icon.
+        const auto icon = waitForSteady([&] { return host.iconGeometry(); });
+        QVERIFY(icon);
         scene.work.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
 
         for (int round = 0; round < 2; ++round) {
             QVERIFY(clickAt(scene.work.mapToGlobal(scene.work.rect().center())));
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
-            QVERIFY(clickAt(host.iconGeometry()->center()));
+            QVERIFY(waitForTrayIconUnder(server, icon->center()));
+            QVERIFY(clickAt(icon->center()));
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
 
             QVERIFY(xdotool("key"));

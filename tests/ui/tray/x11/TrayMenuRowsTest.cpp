@@ -1,6 +1,7 @@
 #include "EphemeralDefaults.h"
 #include "MenuTesting.h"
 #include "RealInput.h"
+#include "SteadyReading.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TrayIconWindow.h"
@@ -10,6 +11,7 @@
 #include "app/TickwellApp.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "ui/tray/DayViewPanel.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -24,7 +26,7 @@ using RealInput::press;
 
 enum class Pick { mouse, keyboard };
 // What the user works in when opening the tray's menu.
-enum class Before { mainWindow, settings };
+enum class Before { mainWindow, settings, dayPanel };
 
 QWidget *shownWidget(const QString &objectName)
 {
@@ -50,10 +52,17 @@ std::optional<QRect> trayIconGeometry()
     return std::nullopt;
 }
 
-// The main window as the user left it after launch, and Settings over it when asked, through the
-// main window's menu.
-void openWorkingWindows(Before before)
+// The window the user works in: the main window as the user left it after launch, and Settings
+// over it when asked, through the main window's menu; or the day panel beside the tray icon at `icon`.
+void openWorkingWindows(Before before, const QRect &icon)
 {
+    if (before == Before::dayPanel) {
+        auto *panel =
+            qobject_cast<DayViewPanel *>(MenuTesting::topLevelNamed(QStringLiteral("statusItem.dayViewPanel")));
+        QVERIFY(panel);
+        panel->showFor(icon);
+        return;
+    }
     QWidget *main = MenuTesting::topLevelNamed(QStringLiteral("tickwell-main"));
     main->show();
     main->raise();
@@ -125,11 +134,16 @@ private slots:
             {"commands.settings", "tickwell-settings"},
             {"menu.about", "aboutDialog"},
         };
+        const QList<std::pair<Before, const char *>> befores{{Before::mainWindow, "the main window"},
+                                                             {Before::settings, "Settings"},
+                                                             {Before::dayPanel, "the day panel"}};
         for (const auto &[key, opened] : rows) {
             for (const Pick pick : {Pick::mouse, Pick::keyboard}) {
-                for (const Before before : {Before::mainWindow, Before::settings}) {
-                    QTest::addRow("%s, %s, from %s", key, pick == Pick::mouse ? "mouse" : "keyboard",
-                                  before == Before::mainWindow ? "the main window" : "Settings")
+                for (const auto &[before, name] : befores) {
+                    // From the open day panel, its own row: the menu opening hides the panel first.
+                    if (before == Before::dayPanel && QLatin1String(key) != QLatin1String("menu_bar.show_day_panel"))
+                        continue;
+                    QTest::addRow("%s, %s, from %s", key, pick == Pick::mouse ? "mouse" : "keyboard", name)
                         << key << opened << pick << before;
                 }
             }
@@ -149,13 +163,16 @@ private slots:
             closeEverything();
             QTRY_VERIFY(!QGuiApplication::focusWindow());
             // The main window is shown after every launch; the user may be in Settings over it.
-            openWorkingWindows(before);
-            const QString working =
-                before == Before::mainWindow ? QStringLiteral("tickwell-main") : QStringLiteral("tickwell-settings");
+            const auto steadyIcon = waitForSteady([&] { return trayIconShown(server); });
+            QVERIFY(steadyIcon);
+            const QRect icon = *steadyIcon;
+            openWorkingWindows(before, icon);
+            const QString working = before == Before::mainWindow ? QStringLiteral("tickwell-main")
+                                    : before == Before::settings ? QStringLiteral("tickwell-settings")
+                                                                 : QStringLiteral("statusItem.dayViewPanel");
             QTRY_VERIFY(shownWidget(working));
             QTRY_COMPARE(QGuiApplication::focusWindow(), shownWidget(working)->windowHandle());
 
-            const QRect icon = *trayIconGeometry();
             QVERIFY(waitForTrayIconUnder(server, icon.center()));
             QVERIFY(clickAt(icon.center(), 3));
             QMenu *menu = nullptr;

@@ -1,5 +1,6 @@
 #include "../TrayTestScene.h"
 #include "RealInput.h"
+#include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "TrayIconWindow.h"
 #include "WindowManagerProcess.h"
@@ -117,16 +118,20 @@ private slots:
         QVERIFY(tray.isRunning());
         XEmbedTrayScene scene;
         XServerProbe server;
-        QTRY_VERIFY_WITH_TIMEOUT(scene.host.iconGeometry().has_value(), 10000);
-        const QRect embedded = *scene.host.iconGeometry();
-        QVERIFY(waitForTrayIconUnder(server, embedded.center()));
+        // Where the tray rests once it has laid itself out with the icon.
+        const auto embedded = waitForSteady([&] { return scene.host.iconGeometry(); });
+        QVERIFY(embedded);
+        QVERIFY(waitForTrayIconUnder(server, embedded->center()));
 
-        QVERIFY(RealInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                    QStringLiteral("trayer"), QStringLiteral("windowmove"), QStringLiteral("%@"),
-                                    QStringLiteral("300"), QStringLiteral("400")}));
-        const auto shown = [&] { return server.viewableRect(quint32(trayIconWindow()->winId())); };
-        QTRY_VERIFY(shown() && !shown()->contains(embedded.center()));
-        QCOMPARE(scene.host.iconGeometry(), shown());
+        QVERIFY(RealInput::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--class"), QStringLiteral("trayer"), QStringLiteral("windowmove"),
+                                    QStringLiteral("%@"), QStringLiteral("300"), QStringLiteral("400")}));
+        const auto moved = waitForSteady([&] {
+            const auto shown = trayIconShown(server);
+            return shown && !shown->contains(embedded->center()) ? shown : std::nullopt;
+        });
+        QVERIFY(moved);
+        QCOMPARE(scene.host.iconGeometry(), moved);
     }
 
     void opensBesideTheIcon_data()
@@ -153,7 +158,6 @@ private slots:
         XEmbedTrayScene scene;
         if (path == Path::iconClick)
             scene.f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
-        QTRY_VERIFY_WITH_TIMEOUT(scene.host.iconGeometry().has_value(), 10000);
         QMenu &menu = scene.controller->menu();
         XServerProbe server;
 
@@ -166,7 +170,9 @@ private slots:
             QVERIFY(server.waitForFocus(quint32(scene.appWindows.other.winId())));
             QVERIFY(server.catchUp());
             QCOMPARE(QGuiApplication::focusWindow(), scene.appWindows.other.windowHandle());
-            const QRect icon = *scene.host.iconGeometry();
+            const auto steadyIcon = waitForSteady([&] { return scene.host.iconGeometry(); });
+            QVERIFY(steadyIcon);
+            const QRect icon = *steadyIcon;
             QVERIFY(waitForTrayIconUnder(server, icon.center()));
 
             if (path == Path::iconClick) {
