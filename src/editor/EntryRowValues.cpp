@@ -78,7 +78,10 @@ QString entryAccessibilitySummary(const StoredEntry &entry, const std::optional<
         if (text && !text->isEmpty())
             parts << *text;
     };
-    add(timeRange);
+    // A running entry's range ends on a bare dash, which a screen reader reads as nothing.
+    add(timeRange && entry.isRunning()
+            ? localizedText(QStringLiteral("entry.accessibility.running_range"), {*timeRange})
+            : timeRange);
     add(entry.displayTitle());
     if (const auto project = entry.project(); project && project->client())
         add(project->client()->name());

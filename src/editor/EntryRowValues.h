@@ -51,7 +51,8 @@ struct EntryRowValues {
 QString liveDurationText(const StoredEntry &entry, const QDateTime &now, bool padded);
 // "overlap.label" with the overlap's length (0:00 for an end before the start).
 QString overlapLabelText(const DayOverlap &overlap);
-// The time range, title, client and notes that exist and are not empty, joined with ", ".
+// The time range, title, client and notes that exist and are not empty, joined with ", "; a running
+// entry's range says it runs until now.
 QString entryAccessibilitySummary(const StoredEntry &entry);
 // The same with the entry's time range already formatted (formatting is most of a row's cost).
 QString entryAccessibilitySummary(const StoredEntry &entry, const std::optional<QString> &timeRange);

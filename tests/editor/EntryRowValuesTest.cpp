@@ -130,6 +130,12 @@ private slots:
         auto durationOnly =
             StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600, QString());
         QCOMPARE(entryAccessibilitySummary(*durationOnly), text("entry.generic_name"));
+
+        // A running entry's range says so instead of ending on the dash.
+        const auto running = scene.running(DayScene::at(16, 47));
+        QCOMPARE(entryAccessibilitySummary(*running),
+                 QStringLiteral("16:47 – now, %1")
+                     .arg(text("entry.project_and_task", {QStringLiteral("Acme"), QStringLiteral("Build")})));
     }
 
     void widthsFollowTheTextSize()

@@ -30,6 +30,12 @@ bool offersAction(QAccessibleInterface &node)
     return actions && !actions->actionNames().isEmpty();
 }
 
+// A tab list, a split view or its divider: a screen reader says their name as the focus enters them.
+bool groupsOrDivides(QAccessible::Role role)
+{
+    return role == QAccessible::PageTabList || role == QAccessible::Splitter || role == QAccessible::Grip;
+}
+
 bool offersSteps(QAccessibleInterface &node)
 {
     QAccessibleActionInterface *actions = node.actionInterface();
@@ -79,6 +85,8 @@ void audit(QAccessibleInterface &node, const QString &path, QStringList &out)
     const bool container = role == QAccessible::Client && !state.focusable;
     if (!container && (state.focusable || offersAction(node)) && node.text(QAccessible::Name).trimmed().isEmpty())
         out << here + QStringLiteral(": takes the focus or offers an action but has no name");
+    else if (groupsOrDivides(role) && node.text(QAccessible::Name).trimmed().isEmpty())
+        out << here + QStringLiteral(": groups or divides controls but has no name");
 
     const QString value = node.text(QAccessible::Value).trimmed();
     // What a step changes must be there to be read before and after it, as the number readers ask

@@ -7,7 +7,7 @@ class QWidget;
 // Walks the accessible tree under a shown widget as a screen reader meets it through the Linux
 // bridge, and lists what it would miss, one line per control:
 // - a control that takes the focus or offers an action, without a name (plain containers, the
-//   Client role, are no controls);
+//   Client role, are no controls); a tab list, split view or divider without a name;
 // - a control offering the increase and decrease actions without a value interface, the number a
 //   screen reader reads before and after a step (a worded value beside it does not do);
 // - a worded value that only the QAccessible::Value text carries, which the bridge drops. A value

@@ -56,6 +56,8 @@ ProjectTaskPickerView::ProjectTaskPickerView(ProjectTaskPickerModel &model, cons
     m_star->setToolTip(starHelp);
     m_star->setAccessibleName(starHelp);
     m_star->setFocusPolicy(Qt::StrongFocus);
+    // A toggle, checked while the pair is a favourite.
+    m_star->setCheckable(true);
     row->addWidget(m_star, 0, Qt::AlignVCenter);
 
     connect(m_projectField, &QAbstractButton::clicked, this, [this] {
@@ -70,7 +72,11 @@ ProjectTaskPickerView::ProjectTaskPickerView(ProjectTaskPickerModel &model, cons
         else
             m_model.openTaskList();
     });
-    connect(m_star, &QAbstractButton::clicked, this, [this] { m_model.toggleFavorite(); });
+    connect(m_star, &QAbstractButton::clicked, this, [this] {
+        m_model.toggleFavorite();
+        // The click flipped the check already: it follows the model, which may have refused.
+        refreshStar();
+    });
     connect(&m_model, &ProjectTaskPickerModel::changed, this, &ProjectTaskPickerView::refresh);
     refreshStar();
     refresh();
@@ -111,6 +117,7 @@ void ProjectTaskPickerView::refresh()
 void ProjectTaskPickerView::refreshStar()
 {
     const bool favorite = m_model.isFavorite();
+    m_star->setChecked(favorite);
     m_star->setSymbol(favorite ? QStringLiteral("star.fill") : QStringLiteral("star"));
     m_star->setEnabled(m_model.isFavoriteEnabled());
     const ColorScheme scheme = themeOf(this).scheme();

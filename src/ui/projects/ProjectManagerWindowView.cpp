@@ -5,6 +5,7 @@
 #include "ProjectsTasksFormView.h"
 #include "ProjectsWidgets.h"
 #include "core/AppModel.h"
+#include "platform/LocalizedText.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/GlassTabBar.h"
@@ -12,8 +13,8 @@
 #include "ui/theme/ThemeRoot.h"
 
 #include <QHideEvent>
-#include <QShortcut>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,6 +26,8 @@ ProjectManagerWindowView::ProjectManagerWindowView(AppModel &model, SyncModel *s
     QList<GlassTabBarItem> tabs;
     for (const ManageTab tab : allCases<ManageTab>())
         tabs.append({rawValue(tab), manageTabTitle(tab), manageTabSymbol(tab)});
+    m_tabBar->setObjectName(QStringLiteral("projects.tabs"));
+    m_tabBar->setAccessibleName(localizedText(QStringLiteral("window.projects.title")));
     m_tabBar->setTabs(tabs);
     m_tabBar->setTransitionGeneration(model.storeGeneration());
     m_tabBar->setSelection(rawValue(m_tab));
@@ -33,7 +36,8 @@ ProjectManagerWindowView::ProjectManagerWindowView(AppModel &model, SyncModel *s
     layout->setSpacing(0);
     layout->addWidget(m_tabBar);
     layout->addWidget(new SeparatorLine(this));
-    for (const auto &[keys, step] : {std::pair{Qt::CTRL | Qt::Key_PageUp, -1}, std::pair{Qt::CTRL | Qt::Key_PageDown, 1}}) {
+    for (const auto &[keys, step] :
+         {std::pair{Qt::CTRL | Qt::Key_PageUp, -1}, std::pair{Qt::CTRL | Qt::Key_PageDown, 1}}) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step = step] { stepTab(step); });

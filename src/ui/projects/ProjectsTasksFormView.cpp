@@ -41,12 +41,12 @@ constexpr double sortSymbolSide = 12;
 constexpr double darkSidebarTint = 0.04;
 constexpr double lightSidebarTint = 0.03;
 
-
 // A sort order's button: its symbol, on the accent while it is the order chosen.
 class SortButton : public ThemedButton
 {
 public:
-    SortButton(ProjectSort sort, QWidget *parent) : ThemedButton(ThemedButtonStyle::plain(sortRadius), parent), m_sort(sort)
+    SortButton(ProjectSort sort, QWidget *parent)
+        : ThemedButton(ThemedButtonStyle::plain(sortRadius), parent), m_sort(sort)
     {
         setObjectName(QStringLiteral("projects.sort.") + rawValue(sort));
         const QString title = localizedText(QStringLiteral("projects.sort.") + rawValue(sort));
@@ -118,14 +118,21 @@ ProjectsTasksFormView::ProjectsTasksFormView(AppModel &model, CatalogueAccess &a
     m_splitter->addWidget(makeSidebar());
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setMinimumWidth(detailMinimumWidth);
-    m_empty = new ThemedEmptyState({localizedText(QStringLiteral("projects.select.title")), QStringLiteral("suitcase"),
-                                    localizedText(QStringLiteral("projects.select.message")), {}, {}, {}, {}},
+    m_empty = new ThemedEmptyState({localizedText(QStringLiteral("projects.select.title")),
+                                    QStringLiteral("suitcase"),
+                                    localizedText(QStringLiteral("projects.select.message")),
+                                    {},
+                                    {},
+                                    {},
+                                    {}},
                                    m_detailStack);
     m_empty->setObjectName(QStringLiteral("projects.selectEmptyState"));
     m_detailStack->addWidget(m_empty);
     m_splitter->addWidget(m_detailStack);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarIdealWidth, 600});
+    m_splitter->setAccessibleName(localizedText(QStringLiteral("projects.title")));
+    m_splitter->handle(1)->setAccessibleName(localizedText(QStringLiteral("projects.divider")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
@@ -174,8 +181,7 @@ QWidget *ProjectsTasksFormView::makeSidebar()
     layout->addWidget(m_listScroll, 1);
     layout->addWidget(new SeparatorLine(m_sidebar));
     layout->addWidget(makeFooter(m_sidebar));
-    connect(m_list, &ProjectListView::selectionRequested, &m_form,
-            [this](const QUuid &id) { m_form.select(id); });
+    connect(m_list, &ProjectListView::selectionRequested, &m_form, [this](const QUuid &id) { m_form.select(id); });
     return m_sidebar;
 }
 
@@ -185,8 +191,8 @@ QWidget *ProjectsTasksFormView::makeSortBar(QWidget *parent)
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(barMarginX, barMarginY, barMarginX, barMarginY);
     row->setSpacing(4);
-    row->addWidget(new ThemedLabel(localizedText(QStringLiteral("common.sort")), TextStyle::caption2,
-                                   TextLevel::secondary, bar));
+    row->addWidget(
+        new ThemedLabel(localizedText(QStringLiteral("common.sort")), TextStyle::caption2, TextLevel::secondary, bar));
     row->addStretch(1);
     for (const ProjectSort sort : allCases<ProjectSort>()) {
         auto *button = new SortButton(sort, bar);

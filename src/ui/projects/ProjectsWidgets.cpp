@@ -13,7 +13,36 @@ namespace {
 
 constexpr double sectionTracking = 0.6;
 
+bool isTabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 } // namespace
+
+void placeTabStops(QWidget *block, const QList<QWidget *> &views)
+{
+    if (!block || views.isEmpty())
+        return;
+    // The stop before the block: the chain runs in the order widgets were made, which for the
+    // block and what stands above it is the order they show in.
+    QWidget *previous = block->previousInFocusChain();
+    while (previous != block->window() && (!isTabStop(previous) || block->isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == block->window())
+        previous = nullptr;
+    for (QWidget *view : views) {
+        QList<QWidget *> stops = view->findChildren<QWidget *>();
+        stops.prepend(view);
+        for (QWidget *stop : std::as_const(stops)) {
+            if (!isTabStop(stop))
+                continue;
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+}
 
 ThemedLabel *sectionLabel(const QString &key, QWidget *parent)
 {

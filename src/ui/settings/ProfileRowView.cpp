@@ -1,6 +1,7 @@
 #include "ProfileRowView.h"
 
 #include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -107,6 +108,9 @@ void ProfileRowView::setRow(const ProfileSettingsModel::Row &row)
     m_active->setVisible(row.isActive);
     m_switch->setVisible(!row.isActive);
     m_switch->setEnabled(row.switchEnabled());
+    // Every row's button reads "Switch": its name says which profile it switches to.
+    AccessibleTexts::setName(
+        m_switch, localizedText(QStringLiteral("settings.profiles.switch.accessibility"), {row.profile.name}));
     applyAccent();
     m_menu->setEnabled(row.menuEnabled());
     m_menu->setObjectName(row.menuIdentifier());

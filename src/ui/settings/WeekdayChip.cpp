@@ -16,6 +16,7 @@ constexpr int minimumChipWidth = 36;
 WeekdayChip::WeekdayChip(QWidget *parent) : ThemedButton(ThemedButtonStyle::plain(cornerRadius), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCheckable(true);
 }
 
 void WeekdayChip::setChip(const GoalSettingsModel::WeekdayChip &chip)
@@ -23,6 +24,7 @@ void WeekdayChip::setChip(const GoalSettingsModel::WeekdayChip &chip)
     if (chip == m_chip)
         return;
     m_chip = chip;
+    setChecked(chip.visible);
     setObjectName(QStringLiteral("goal.weekday.%1").arg(chip.weekday));
     setText(chip.label);
     setToolTip(chip.tooltip);

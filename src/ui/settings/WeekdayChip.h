@@ -4,7 +4,8 @@
 #include "ui/theme/ThemedButton.h"
 
 // One working-day chip: the short day name on a rounded rectangle, the accent while the day shows.
-// Named "goal.weekday.<n>" (1 = Sunday … 7 = Saturday); its tooltip says what a click does.
+// Named "goal.weekday.<n>" (1 = Sunday … 7 = Saturday); its tooltip says what a click does. A
+// toggle checked while the day shows; the check follows the day only, so a refused click leaves it.
 class WeekdayChip : public ThemedButton
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
     bool event(QEvent *event) override;
+    void nextCheckState() override {}
 
 private:
     void updateFocusColor();

@@ -598,6 +598,16 @@ private slots:
         QTest::mouseClick(star, Qt::LeftButton);
         QVERIFY(!s.model().isFavorite(s.task->id()));
         QCOMPARE(star->symbol(), QStringLiteral("star"));
+
+        // To a screen reader a toggle, checked while the pair is a favourite.
+        QAccessibleInterface *toggle = QAccessible::queryAccessibleInterface(star);
+        QCOMPARE(toggle->role(), QAccessible::CheckBox);
+        QVERIFY(!toggle->state().checked);
+        for (const bool favourite : {true, false}) {
+            toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(s.model().isFavorite(s.task->id()), favourite);
+            QCOMPARE(toggle->state().checked, favourite);
+        }
     }
 
     void namesAreShownAsPlainText()
@@ -661,7 +671,8 @@ private slots:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
         QCOMPARE(accessible->text(QAccessible::Name), localizedText(QStringLiteral("entry.field.date")));
         QCOMPARE(accessible->text(QAccessible::Description),
-                 localizedText(QStringLiteral("entry.time.past_requires_range")) + QStringLiteral("\nMon, Mar 9, 2026"));
+                 localizedText(QStringLiteral("entry.time.past_requires_range"))
+                     + QStringLiteral("\nMon, Mar 9, 2026"));
         window->close();
     }
 

@@ -1,4 +1,5 @@
 #include "../../projects/CatalogueScene.h"
+#include "AccessibilityAudit.h"
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -11,13 +12,14 @@
 #include "ui/projects/ProjectListView.h"
 #include "ui/projects/ProjectManagerWindowView.h"
 #include "ui/projects/ProjectsTasksFormView.h"
+#include "ui/projects/ProjectsWidgets.h"
 #include "ui/projects/ReadOnlyBannerView.h"
+#include "ui/projects/TaskRowView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/AddFieldRow.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
-#include "ui/projects/ProjectsWidgets.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
@@ -195,6 +197,56 @@ private slots:
         QCOMPARE(tab->detail()->nameField()->text(), QStringLiteral("Website"));
     }
 
+    // A screen reader finds a name on every control, tab list and divider of both tabs.
+    void everyControlAndDividerHasAName()
+    {
+        ManagerWindow w;
+        const auto website = w.s.project(QStringLiteral("Website"), w.s.client(QStringLiteral("Acme")));
+        w.s.f.task(QStringLiteral("Build"), website);
+        w.open();
+        for (const ManageTab tab : {ManageTab::projects, ManageTab::clients}) {
+            w.view->setTab(tab);
+            CatalogueScene::settle();
+            const QStringList findings = AccessibilityAudit::findings(w.view.get());
+            QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // Tab runs down the form as it shows: through the task rows in their order, then the new task's
+    // field below them, also once a task is added (its row is made after the field).
+    void tabRunsThroughTheTasksBeforeTheNewTaskField()
+    {
+        ManagerWindow w;
+        const auto website = w.s.project(QStringLiteral("Website"));
+        w.s.f.task(QStringLiteral("Build"), website);
+        w.s.f.task(QStringLiteral("Design"), website);
+        w.open();
+        for (const QString &added : {QString(), QStringLiteral("Chores")}) {
+            if (!added.isEmpty()) {
+                QLineEdit *field = w.detail()->addTaskField()->lineEdit();
+                field->setFocus(Qt::TabFocusReason);
+                QTest::keyClicks(field, added);
+                QTest::keyClick(field, Qt::Key_Return);
+                CatalogueScene::settle();
+            }
+            QList<QWidget *> expected;
+            for (const ProjectDetail::TaskRow &row : w.detail()->detail().taskRows()) {
+                TaskRowView *view = w.detail()->taskView(row.id);
+                QVERIFY(view);
+                expected << view->nameField() << view->deleteButton();
+            }
+            QCOMPARE(expected.size(), added.isEmpty() ? 4 : 6);
+            expected << w.detail()->addTaskField()->lineEdit();
+            expected.first()->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> reached{QApplication::focusWidget()};
+            while (reached.size() < expected.size()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached << QApplication::focusWidget();
+            }
+            QCOMPARE(reached, expected);
+        }
+    }
+
     // With its button at the screen's right edge, the popover stays on the screen and above the
     // button, also once an error line makes it taller.
     void theAddPopoverStaysOnTheScreenAboveItsButton()
@@ -307,8 +359,9 @@ private slots:
         CatalogueScene s;
         ThemeManager themes(s.f.prefs, s.f.model);
         WindowManager windows(s.f.model, themes);
-        windows.setContentFactory(AppWindow::projects,
-                                  [](AppModel &model, QWidget *host) { return new ProjectManagerWindowView(model, nullptr, host); });
+        windows.setContentFactory(AppWindow::projects, [](AppModel &model, QWidget *host) {
+            return new ProjectManagerWindowView(model, nullptr, host);
+        });
         windows.open(AppWindow::projects);
         HostedWindow *window = windows.existingWindow(AppWindow::projects);
         QVERIFY(QTest::qWaitForWindowExposed(window));

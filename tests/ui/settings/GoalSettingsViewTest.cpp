@@ -15,6 +15,7 @@
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -80,6 +81,31 @@ private slots:
         QVERIFY(!s.prefs.hiddenWeekdays().contains(7));
         QVERIFY(saturday->isDayVisible());
         QCOMPARE(saturday->toolTip(), localizedText(QStringLiteral("settings.goal.hide_day"), {saturday->text()}));
+    }
+
+    // A chip is a toggle, checked while its day shows; its toggle action toggles the day, and a
+    // refused toggle (the last day that shows) leaves it checked.
+    void aChipIsCheckedWhileItsDayShows()
+    {
+        Scene s;
+        for (int weekday = 1; weekday <= 7; ++weekday) {
+            QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(s.chip(weekday));
+            QCOMPARE(chip->role(), QAccessible::CheckBox);
+            QVERIFY(chip->state().checkable);
+            QCOMPARE(chip->state().checked, s.chip(weekday)->isDayVisible());
+        }
+        QAccessibleInterface *saturday = QAccessible::queryAccessibleInterface(s.chip(7));
+        for (const bool shows : {true, false, true}) {
+            saturday->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(!s.prefs.hiddenWeekdays().contains(7), shows);
+            QCOMPARE(saturday->state().checked, shows);
+        }
+        s.prefs.setHiddenWeekdays({1, 2, 3, 4, 5, 6});
+        QVERIFY(saturday->state().checked);
+        saturday->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!s.prefs.hiddenWeekdays().contains(7));
+        QVERIFY(saturday->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(s.chip(2))->state().checked);
     }
 
     void altUpStepsASingleMinute()

@@ -48,6 +48,7 @@ private slots:
         QVERIFY(!s.row(0)->switchButton()->isVisible());
         QVERIFY(s.row(1)->switchButton()->isVisible());
         QCOMPARE(s.row(1)->menuButton()->objectName(), QStringLiteral("profile.menu.Work"));
+        QCOMPARE(s.row(1)->switchButton()->accessibleName(), QStringLiteral("Switch to Work"));
         s.app.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Third"), SyncProviderKind::local);
         QCOMPARE(s.tab.rowViews().size(), 3);
         s.app.model.setDeletingProfileIDs({s.app.model.profiles().at(1).id});

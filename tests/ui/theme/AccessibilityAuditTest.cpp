@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -152,6 +153,32 @@ private slots:
         QVERIFY(findings[2].contains(QStringLiteral("QScrollArea#scrollStop")));
         // The path names the control's named ancestors.
         QVERIFY(findings[0].startsWith(QStringLiteral("QWidget#window")));
+    }
+
+    // A tab list, a split view and its divider are said as the focus enters them: each needs a name.
+    void groupsAndDividersNeedAName()
+    {
+        AuditWindow w;
+        auto *named = w.add(new QSplitter);
+        named->setAccessibleName(QStringLiteral("Projects"));
+        named->addWidget(new QLabel(QStringLiteral("List")));
+        named->addWidget(new QLabel(QStringLiteral("Detail")));
+        named->handle(1)->setAccessibleName(QStringLiteral("List width"));
+        auto *nameless = w.add(new QSplitter);
+        nameless->setObjectName(QStringLiteral("split"));
+        nameless->addWidget(new QLabel(QStringLiteral("List")));
+        nameless->addWidget(new QLabel(QStringLiteral("Detail")));
+        w.add(new Described(QAccessible::PageTabList, QString()))->setFocusPolicy(Qt::NoFocus);
+        w.add(new Described(QAccessible::PageTabList, QStringLiteral("Tabs")))->setFocusPolicy(Qt::NoFocus);
+
+        const QStringList findings = w.findings();
+        QVERIFY2(findings.size() == 3, qPrintable(findings.join(QLatin1Char('\n'))));
+        QVERIFY(findings[0].contains(QStringLiteral("QSplitter#split (Splitter")));
+        QVERIFY(findings[1].contains(
+            QStringLiteral("QSplitter#split (Splitter '') > QSplitterHandle#qt_splithandle_ (Grip")));
+        QVERIFY(findings[2].contains(QStringLiteral("Described (PageTabList")));
+        for (const QString &finding : findings)
+            QVERIFY(finding.endsWith(QStringLiteral("groups or divides controls but has no name")));
     }
 
     void aValueMustReachTheBridge_data()
