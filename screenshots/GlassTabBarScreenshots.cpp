@@ -1,6 +1,7 @@
 // The window tab bar with a selected tab, a tab focused by the keyboard, a long title and no selection.
 
 #include "ScreenshotRegistry.h"
+#include "platform/LocalizedText.h"
 #include "ui/theme/GlassTabBar.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ std::unique_ptr<QWidget> tabBar(ScreenshotScene &scene, const QString &selection
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new GlassTabBar;
+    // Named as the settings window names its tab list.
+    bar->setAccessibleName(localizedText(QStringLiteral("window.settings.title")));
     bar->setTabs({{QStringLiteral("general"), QStringLiteral("General"), QStringLiteral("gearshape")},
                   {QStringLiteral("goal"), QStringLiteral("Goal"), QStringLiteral("target")},
                   {QStringLiteral("appearance"),

@@ -60,6 +60,7 @@ EntryRecoveryView::EntryRecoveryView(AppModel &model, QWidget *parent) : QWidget
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
+    m_splitter->setAccessibleName(localizedText(QStringLiteral("recovery.title")));
     m_splitter->addWidget(makeListPane());
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setMinimumWidth(detailMinimumWidth);
@@ -74,6 +75,7 @@ EntryRecoveryView::EntryRecoveryView(AppModel &model, QWidget *parent) : QWidget
     m_splitter->addWidget(m_detailStack);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({listIdealWidth, minimumWidth - listIdealWidth});
+    m_splitter->handle(1)->setAccessibleName(localizedText(QStringLiteral("recovery.divider")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -69,6 +69,8 @@ StatsWindowView::StatsWindowView(AppModel &model, QWidget *parent)
     m_splitter->addWidget(m_detailScroll);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarIdealWidth, minimumWidth - sidebarIdealWidth});
+    m_splitter->setAccessibleName(localizedText(QStringLiteral("window.stats.title")));
+    m_splitter->handle(1)->setAccessibleName(localizedText(QStringLiteral("stats.divider")));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "platform/LocalizedText.h"
+#include "theme/FocusRingColor.h"
 #include "theme/KeyboardFocusVisibility.h"
 #include "ui/day/BreakRowView.h"
 #include "ui/day/DayListView.h"
@@ -194,8 +195,8 @@ private slots:
                     && list.entryRow(entry->id())->timerButton()->objectName() == QStringLiteral("entry.relog"));
     }
 
-    // Reached with the keyboard, the stop button shows its ring in the on-accent colour just inside
-    // the glass's outline, where it stands out from the accent.
+    // Reached with the keyboard, the stop button shows its ring just inside the glass's outline, where
+    // it stands out from the accent by 3:1 (shaded where the on-accent colour would not).
     void theStopButtonsFocusRingShows()
     {
         ListScene s;
@@ -212,8 +213,10 @@ private slots:
         const QImage focused = stop->grab().toImage();
         KeyboardFocusVisibility::shared().setVisible(false);
         const QPoint side(1, stop->height() / 2);
-        const int lightening = focused.pixelColor(side).lightness() - plain.pixelColor(side).lightness();
-        QVERIFY2(lightening > 60, qPrintable(QString::number(lightening)));
+        const double contrast = FocusRingColor::contrast(focused.pixelColor(side), plain.pixelColor(side));
+        QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 on %2: %3")
+                                               .arg(focused.pixelColor(side).name(), plain.pixelColor(side).name())
+                                               .arg(contrast)));
     }
 
     void deleteAsksFirstAndCancelKeepsTheEntry()
