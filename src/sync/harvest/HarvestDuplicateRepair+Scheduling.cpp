@@ -1,6 +1,7 @@
 // Resuming deferred duplicate repairs between a pull and its reconcile, with growing delays.
 #include "HarvestDuplicateRepair.h"
 
+#include "HarvestRemoteLockState.h"
 #include "HarvestRepairErrors.h"
 #include "HarvestRepairSchedule.h"
 #include "HarvestSyncProvider.h"
@@ -100,6 +101,20 @@ QList<HarvestTimeEntry> copiesOfReferencedEntry(const QList<HarvestTimeEntry> &r
         return local != linked.cend() && !HarvestDuplicateIdentity::referenceKey(record)
                && !referenced.contains(HarvestDuplicateIdentity::referenceKey(record, connectionID, *local));
     });
+}
+
+// A journal event of the scheduler about a whole group, under an operation of its own.
+HarvestRepairLog::Event groupEvent(const QString &phase, const QUuid &profileID, const QUuid &localID,
+                                   const QList<HarvestTimeEntry> &records)
+{
+    HarvestRepairLog::Event event;
+    event.timestamp = QDateTime::currentDateTimeUtc();
+    event.operationID = QUuid::createUuid();
+    event.profileID = profileID;
+    event.localID = localID;
+    event.phase = phase;
+    event.records = uniqueRecordsByID(records);
+    return event;
 }
 
 } // namespace
@@ -210,6 +225,17 @@ void HarvestDuplicateRepair::holdBack(const LocalSide &side, const QUuid &localI
         if (link->remoteID())
             result.keptRemoteIDs.insert(*link->remoteID());
     }
+}
+
+void HarvestDuplicateRepair::keepCopies(const QUuid &localID, const QList<HarvestTimeEntry> &records,
+                                        const QUuid &profileID, bool isPending)
+{
+    m_deferred.remove(localID);
+    if (!isPending)
+        return;
+    HarvestRepairLog::Event event = groupEvent(QStringLiteral("kept"), profileID, localID, records);
+    event.detail = QStringLiteral("locked_copy");
+    removePending(event);
 }
 
 QCoro::Task<> HarvestDuplicateRepair::refetchRepairGroup(QList<HarvestTimeEntry> *records, HarvestAPI api,
@@ -330,9 +356,11 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         // Only records sharing a key or fingerprint with a saved one can show a change.
         const QList<HarvestTimeEntry> atHand =
             deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
-        const bool changed =
-            HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
-        if (!isFullPassRequested && !changed
+        const bool changed = HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
+        // A closed copy settles the group below, however long its deferral still had to wait.
+        const bool hasClosedCopy =
+            std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
+        if (!isFullPassRequested && !changed && !hasClosedCopy
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
             holdBack(localSide(), localID, groupRecords, result);
             if (m_deferred.contains(localID))
@@ -345,11 +373,21 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         std::optional<HarvestTimeEntry> survivor;
         // The repair changes links and entries: read the local side again for the groups after it.
         side.reset();
+        bool kept = false;
         try {
             co_await refetchRepairGroup(&repairRecords, api, state, token, profileID);
-            survivor = co_await repairDuplicates(repairRecords, localID, api, state, token, profileID);
+            // Harvest keeps a locked, approved or billed copy as it is: no repair could delete or
+            // rewrite it, so one would only wait for ever and hold the group back. Every copy stays
+            // and the pull takes each as an entry of its own.
+            kept = std::any_of(repairRecords.cbegin(), repairRecords.cend(), &HarvestRemoteLockState::isLocked);
+            if (!kept)
+                survivor = co_await repairDuplicates(repairRecords, localID, api, state, token, profileID);
         } catch (...) {
             failure = std::current_exception();
+        }
+        if (kept) {
+            keepCopies(localID, repairRecords, profileID, isPending);
+            continue;
         }
         if (!failure) {
             const QSet<qint64> repaired = idsOf(repairRecords);
@@ -364,14 +402,8 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         requireBound(profileID);
 
         const qint64 attempt = HarvestRepairSchedule::nextAttempt(changed, deferred ? deferred->retry : std::nullopt);
-        HarvestRepairLog::Event event;
-        event.timestamp = QDateTime::currentDateTimeUtc();
-        event.operationID = QUuid::createUuid();
-        event.profileID = profileID;
-        event.localID = localID;
-        event.phase = QStringLiteral("deferred");
+        HarvestRepairLog::Event event = groupEvent(QStringLiteral("deferred"), profileID, localID, repairRecords);
         event.survivorID = link ? link->remoteID() : std::nullopt;
-        event.records = uniqueRecordsByID(repairRecords);
         event.detail = HarvestRepairErrors::description(failure);
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};

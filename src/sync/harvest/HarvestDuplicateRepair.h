@@ -82,6 +82,9 @@ private:
                                                const QSet<qint64> &remoteIDs) const;
     static void holdBack(const LocalSide &side, const QUuid &localID, const QList<HarvestTimeEntry> &records,
                          HarvestRepairResumption &result);
+    // Settles a group no repair can change: nothing waits for it any more, its copies all stay.
+    void keepCopies(const QUuid &localID, const QList<HarvestTimeEntry> &records, const QUuid &profileID,
+                    bool isPending);
 
     HarvestSyncProvider &m_provider;
     HarvestRepairLog m_log;

@@ -624,9 +624,11 @@ private slots:
         for (int seed = first; seed < first + count; ++seed)
             seeds.append(seed);
         // Seeds that once found a hole: two equal entries made in Harvest, one of them approved; a
-        // kept locked edit restored with the notes of the entry it was kept beside.
+        // kept locked edit restored with the notes of the entry it was kept beside; an entry made in
+        // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
+        // refused, then approved in Harvest.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);

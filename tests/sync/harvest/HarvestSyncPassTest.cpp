@@ -6,6 +6,7 @@
 #include "platform/LocalizedText.h"
 #include "sync/harvest/HarvestAPIError.h"
 #include "sync/harvest/HarvestDuplicateRepair.h"
+#include "sync/harvest/HarvestRepairSchedule.h"
 #include "sync/harvest/HarvestSyncError.h"
 #include "time/DateFormatter.h"
 #include "time/DayKey.h"
@@ -84,6 +85,18 @@ void passWorkWasDone(HarvestPassScene &s, qint64 onlyByDay, int dataVersionBefor
              qint64(0));
     QVERIFY(!s.context().hasChanges());
     QVERIFY(s.f.model.dataVersion() > dataVersionBefore);
+}
+
+// Three passes an hour apart, the second full, each ending without an error or a pending repair.
+void passesEndClean(HarvestPassScene &s)
+{
+    for (const bool full : {false, true, false}) {
+        s.clock.advance(3600);
+        s.harvest.now = s.harvest.now.addSecs(3600);
+        s.pass(full);
+        QCOMPARE(s.p().lastError(), std::optional<QString>());
+        QCOMPARE(s.p().status(), connectedText());
+    }
 }
 
 // An entry in step with Harvest since a pass an hour before, then deleted here or edited (notes
@@ -625,13 +638,9 @@ private slots:
         s.f.model.restoreRecoverableEntry(archives.front());
         QVERIFY(!s.f.model.pending().errorMessage);
 
-        for (const bool full : {false, true, false}) {
-            s.clock.advance(3600);
-            s.harvest.now = s.harvest.now.addSecs(3600);
-            s.pass(full);
-            QCOMPARE(s.p().lastError(), std::optional<QString>());
-            QCOMPARE(s.p().status(), connectedText());
-        }
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(s.harvest.entries().size(), 2);
         QVERIFY(s.harvest.entryWithID(lockedID));
@@ -672,6 +681,73 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), 2);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
         QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(s.differences(), QStringList());
+    }
+
+    // An entry sent from here, then closed in Harvest (locked, approved, billed), and the same entry
+    // made again by hand in Harvest: no repair can delete or rewrite the closed copy, so the two
+    // stay two entries. Both come here, nothing is deleted, and passes end clean instead of
+    // "Duplicate repair pending" for ever, full ones too.
+    void anEqualEntryBesideAClosedCopyIsKept_data()
+    {
+        QTest::addColumn<QString>("closing");
+        // A repair of the pair an earlier pass deferred, still to wait an hour.
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("locked") << "locked" << false;
+        QTest::newRow("approved") << "approved" << false;
+        QTest::newRow("billed") << "billed" << false;
+        QTest::newRow("locked, a repair waiting") << "locked" << true;
+    }
+    void anEqualEntryBesideAClosedCopyIsKept()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, waiting);
+        HarvestPassScene s;
+        QTemporaryDir journal;
+        const auto repair = std::make_shared<HarvestDuplicateRepair>(s.p(), journal.filePath(QStringLiteral("Logs")));
+        s.p().setDuplicateRepair(repair);
+        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC));
+        const auto sent = s.addEntry(9, 0, 10, 0, QStringLiteral("Plan"));
+        QVERIFY(sent);
+        s.pass(true);
+        QCOMPARE(s.p().lastError(), std::optional<QString>());
+        QCOMPARE(s.harvest.entries().size(), 1);
+        const qint64 sentID = s.harvest.entries().front().value("id").toInteger();
+        s.harvest.now = s.harvest.now.addSecs(60);
+        if (closing == QLatin1String("locked"))
+            s.harvest.lockEntry(sentID, QStringLiteral("Locked for this Time Period"));
+        else if (closing == QLatin1String("approved"))
+            s.harvest.approveEntry(sentID);
+        else
+            s.harvest.billEntry(sentID);
+        const qint64 againID =
+            s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                               QStringLiteral("10:00am"), QStringLiteral("Plan, again")));
+        if (waiting) {
+            HarvestRepairLog::Event deferred;
+            deferred.timestamp = QDateTime::currentDateTimeUtc();
+            deferred.operationID = QUuid::createUuid();
+            deferred.profileID = s.profile();
+            deferred.localID = sent->id();
+            deferred.phase = QStringLiteral("deferred");
+            deferred.survivorID = sentID;
+            deferred.records = {s.wire(sentID), s.wire(againID)};
+            deferred.retry = HarvestRepairRetry{HarvestRepairSchedule::maxAttempt, AppClock::now().addSecs(3600),
+                                                repair->currentLocalStates(sent->id(), {sentID, againID}, s.profile())};
+            repair->repairLog().savePendingRepair(deferred);
+        }
+
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == sent->id())), qint64(1));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Plan, again"))),
+                 qint64(1));
+        QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
         QCOMPARE(s.differences(), QStringList());
     }
 
