@@ -613,6 +613,35 @@ class HarvestFaultModelTest : public QObject
     Q_OBJECT
 
 private slots:
+    // An entry deleted here whose deletion a refusal and then a malformed answer left half done, and
+    // that Harvest then closes: no repair can delete the closed entry, so none may wait for it;
+    // passes end clean and the entry comes back once, told.
+    void aHalfDoneDeletionOfAnEntryClosedInHarvestSettles_data()
+    {
+        QTest::addColumn<int>("refusedAt");
+        QTest::addColumn<int>("malformedAt");
+        QTest::addColumn<bool>("malformedInAFullPass");
+        QTest::addColumn<int>("closing");
+        QTest::newRow("refused fetch, malformed deletion, approved") << 5 << 5 << false << int(Act::approveInHarvest);
+        QTest::newRow("refused deletion, malformed deletion, locked") << 6 << 5 << false << int(Act::lockInHarvest);
+        QTest::newRow("refused fetch, full pass, approved") << 5 << 6 << true << int(Act::approveInHarvest);
+    }
+    void aHalfDoneDeletionOfAnEntryClosedInHarvestSettles()
+    {
+        QFETCH(int, refusedAt);
+        QFETCH(int, malformedAt);
+        QFETCH(bool, malformedInAFullPass);
+        QFETCH(int, closing);
+        Figures figures;
+        const QList<Step> steps{Step{Act::addHere},
+                                Step{Act::quietCheck},
+                                Step{Act::deleteHere},
+                                Step{Act::pass, 0, 0, Fault::refused, refusedAt, true},
+                                Step{Act::pass, 0, 0, Fault::malformedPage, malformedAt, malformedInAFullPass},
+                                Step{Act(closing)}};
+        const auto broken = runSteps(steps, figures);
+        QVERIFY2(!broken, qPrintable(broken.value_or(QString())));
+    }
     void seeds()
     {
         const int count = environmentNumber("TICKWELL_MODEL_SEEDS", 30);
