@@ -684,23 +684,30 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
-    // An entry sent from here, then closed in Harvest (locked, approved, billed), and the same entry
-    // made again by hand in Harvest: no repair can delete or rewrite the closed copy, so the two
-    // stay two entries. Both come here, nothing is deleted, and passes end clean instead of
-    // "Duplicate repair pending" for ever, full ones too.
+    // An entry sent from here, and the same entry again in Harvest (made by hand, or a second copy
+    // carrying the sent one's reference), one of the two closed there (locked, approved, billed): no
+    // repair can delete or rewrite the closed copy, so the two stay two entries. Each comes here
+    // linked on its own, nothing is deleted, an edit of the open one reaches Harvest, and passes end
+    // clean instead of "Duplicate repair pending" for ever, full ones too.
     void anEqualEntryBesideAClosedCopyIsKept_data()
     {
+        QTest::addColumn<bool>("referenced");
         QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("closingTheSentOne");
         // A repair of the pair an earlier pass deferred, still to wait an hour.
         QTest::addColumn<bool>("waiting");
-        QTest::newRow("locked") << "locked" << false;
-        QTest::newRow("approved") << "approved" << false;
-        QTest::newRow("billed") << "billed" << false;
-        QTest::newRow("locked, a repair waiting") << "locked" << true;
+        QTest::newRow("made by hand, sent one locked") << false << "locked" << true << false;
+        QTest::newRow("made by hand, sent one approved") << false << "approved" << true << false;
+        QTest::newRow("made by hand, sent one billed") << false << "billed" << true << false;
+        QTest::newRow("made by hand, sent one locked, a repair waiting") << false << "locked" << true << true;
+        QTest::newRow("second copy, sent one locked") << true << "locked" << true << false;
+        QTest::newRow("second copy, itself approved") << true << "approved" << false << false;
     }
     void anEqualEntryBesideAClosedCopyIsKept()
     {
+        QFETCH(bool, referenced);
         QFETCH(QString, closing);
+        QFETCH(bool, closingTheSentOne);
         QFETCH(bool, waiting);
         HarvestPassScene s;
         QTemporaryDir journal;
@@ -714,15 +721,19 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), 1);
         const qint64 sentID = s.harvest.entries().front().value("id").toInteger();
         s.harvest.now = s.harvest.now.addSecs(60);
+        QJsonObject again = s.harvest.entries().front();
+        again.remove("id");
+        if (!referenced)
+            again = s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                    QStringLiteral("10:00am"), QStringLiteral("Plan, again"));
+        const qint64 againID = s.harvest.addEntry(again);
+        const qint64 closedID = closingTheSentOne ? sentID : againID;
         if (closing == QLatin1String("locked"))
-            s.harvest.lockEntry(sentID, QStringLiteral("Locked for this Time Period"));
+            s.harvest.lockEntry(closedID, QStringLiteral("Locked for this Time Period"));
         else if (closing == QLatin1String("approved"))
-            s.harvest.approveEntry(sentID);
+            s.harvest.approveEntry(closedID);
         else
-            s.harvest.billEntry(sentID);
-        const qint64 againID =
-            s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
-                                               QStringLiteral("10:00am"), QStringLiteral("Plan, again")));
+            s.harvest.billEntry(closedID);
         if (waiting) {
             HarvestRepairLog::Event deferred;
             deferred.timestamp = QDateTime::currentDateTimeUtc();
@@ -744,11 +755,32 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), 2);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
         QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == sent->id())), qint64(1));
-        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Plan, again"))),
-                 qint64(1));
+        QSet<qint64> linked;
+        for (const auto &link :
+             s.context().fetch<StoredHarvestRecordLink>(FetchDescriptor(field("kindRaw") == QStringLiteral("entry"))))
+            linked.insert(link->remoteID().value_or(0));
+        QCOMPARE(linked, (QSet<qint64>{sentID, againID}));
         QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
-        QCOMPARE(s.differences(), QStringList());
+        // Two copies of one reference are what the fake calls out; here Harvest keeps them.
+        const QStringList shared{
+            QStringLiteral("2 remote entries carry reference %1").arg(sent->id().toString(QUuid::WithoutBraces))};
+        QCOMPARE(s.differences(), referenced ? shared : QStringList());
+
+        // The open one is the user's to change.
+        const qint64 openID = closingTheSentOne ? againID : sentID;
+        const auto open = s.context().fetch<StoredHarvestRecordLink>(FetchDescriptor(field("remoteID") == openID));
+        QCOMPARE(open.size(), size_t(1));
+        const auto openEntry = s.p().storedEntry(open.front()->localID());
+        QVERIFY(openEntry);
+        QVERIFY(s.f.model.updateEntry(openEntry, openEntry->project(), openEntry->task(), QStringLiteral("Reviewed"),
+                                      *openEntry->startedAt(), *openEntry->startedAt(), *openEntry->endedAt(), false));
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(s.harvest.entryWithID(openID)->value("notes").toString(), QStringLiteral("Reviewed"));
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
     }
 
     // One edited entry refused by Harvest, the other sent: a refusal of that entry alone (422, or one
