@@ -235,7 +235,12 @@ void HarvestDuplicateRepair::keepCopies(const QUuid &localID, const QList<Harves
         return;
     HarvestRepairLog::Event event = groupEvent(QStringLiteral("kept"), profileID, localID, records);
     event.detail = QStringLiteral("locked_copy");
-    removePending(event);
+    try {
+        removePending(event);
+    } catch (const AppError &error) {
+        // The group is settled for this pass all the same; the next one meets the file again.
+        qCCritical(Log::sync).noquote() << "Could not settle Harvest repair:" << error.logDescription();
+    }
 }
 
 QCoro::Task<> HarvestDuplicateRepair::refetchRepairGroup(QList<HarvestTimeEntry> *records, HarvestAPI api,

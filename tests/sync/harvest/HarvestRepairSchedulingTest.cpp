@@ -281,6 +281,58 @@ private slots:
                      qPrintable(request));
     }
 
+    // A copy Harvest closed (locked, approved, invoiced) can be neither deleted nor rewritten: the
+    // group is settled as it is, before the repair's first write, a deferral of it ends, and every
+    // copy goes on to the pull. A pending file that cannot be cleared leaves the pass going.
+    void aGroupWithAClosedCopyIsSettledAsItIs_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("deferredBefore");
+        QTest::addColumn<bool>("journalFails");
+        QTest::newRow("locked") << "locked" << false << false;
+        QTest::newRow("invoiced") << "invoiced" << false << false;
+        QTest::newRow("approved, deferred before") << "approved" << true << false;
+        QTest::newRow("locked, deferred before, journal unwritable") << "locked" << true << true;
+    }
+    void aGroupWithAClosedCopyIsSettledAsItIs()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, deferredBefore);
+        QFETCH(bool, journalFails);
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        if (deferredBefore) {
+            s.harvest.failNext("GET", path(ids[1]), FakeHarvestServer::unprocessable("Busy"));
+            QVERIFY(s.resume().isRepairPending);
+            QVERIFY(s.pending(local->id()));
+        }
+        if (closing == QLatin1String("locked"))
+            s.harvest.lockEntry(ids[1], QStringLiteral("Locked for this Time Period"));
+        else if (closing == QLatin1String("approved"))
+            s.harvest.approveEntry(ids[1]);
+        else
+            s.harvest.invoiceEntry(ids[1], 9001, QStringLiteral("INV-1"));
+        if (journalFails) {
+            QVERIFY(QFile::remove(s.logPath()));
+            QVERIFY(QDir().mkpath(s.logPath()));
+        }
+        const qsizetype before = s.harvest.requests().size();
+        LogCapture log;
+        const auto result = s.resume();
+
+        QVERIFY(!result.isRepairPending);
+        QVERIFY(result.keptLocalIDs.isEmpty() && result.keptRemoteIDs.isEmpty());
+        QCOMPARE(idsOf(result.entries), ids);
+        for (const QString &request : s.requestLog(before))
+            QVERIFY2(request.startsWith(QLatin1String("GET /v2/time_entries?external_reference_id=")),
+                     qPrintable(request));
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(s.repair->deferredRepairs().isEmpty());
+        QCOMPARE(s.pending(local->id()).has_value(), journalFails);
+        QCOMPARE(log.contains(QStringLiteral("Could not settle Harvest repair")), journalFails);
+    }
+
     void aDeferralThatCannotBeWrittenStaysInMemory()
     {
         SchedulingScene s;
