@@ -99,12 +99,17 @@ void chooseWithThePointer()
     // Escape reaches it.
     QTRY_COMPARE(QApplication::activeWindow(), window.data());
     EntryEditView &view = window->view();
-    ProjectTaskPickerView *picker = view.picker();
+    // Gone with the popover, should it close.
+    const QPointer<ProjectTaskPickerView> picker = view.picker();
 
     const std::pair<bool, QUuid> picks[] = {
         {false, other->id()}, {false, s.project->id()}, {true, design->id()}, {true, s.task->id()}};
     for (const auto &[tasks, pick] : picks) {
-        const auto shownList = [picker, tasks = tasks] { return tasks ? picker->taskList() : picker->projectList(); };
+        const auto shownList = [picker, tasks = tasks]() -> PickerListPopup * {
+            if (!picker)
+                return nullptr;
+            return tasks ? picker->taskList() : picker->projectList();
+        };
         QVERIFY2(window, "the popover closed");
         QVERIFY(click(tasks ? picker->taskField() : picker->projectField()));
         QTRY_VERIFY(shownList());
@@ -116,6 +121,7 @@ void chooseWithThePointer()
         QVERIFY(click(rows->viewport(), rows->visualRect(rows->model()->index(row, 0))));
 
         QTRY_VERIFY(!shownList());
+        QVERIFY2(window, "the popover closed with the list");
         QCOMPARE(tasks ? view.model().taskId() : view.model().projectId(), std::optional(pick));
         // The focus settles in the popover, which stays open.
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
