@@ -486,10 +486,14 @@ void MenuContentView::keepOverItsWindow(QDialog &dialog, bool takeFocusNow)
     QWidget *owner = window();
     QDialog *kept = &dialog;
     // A window opened at launch is placed by the window manager only after it shows, so after the
-    // dialog took its place over it: the dialog stays centred over its window.
+    // dialog took its place over it: the dialog stays centred over its window. Centred by its own
+    // size: while the window manager frames the dialog, Qt's reading of its frame can still be the
+    // frame's first place at the screen's corner while its position is already the one it asked for.
     if (QWindow *handle = owner->windowHandle()) {
         const auto centre = [kept, owner] {
-            kept->move(windowFrame(*owner).center() - (windowFrame(*kept).center() - kept->pos()));
+            const QMargins frame = kept->windowHandle() ? kept->windowHandle()->frameMargins() : QMargins();
+            const QSize size = kept->size().grownBy(frame);
+            kept->move(windowFrame(*owner).center() - QPoint(size.width() / 2, size.height() / 2));
         };
         connect(handle, &QWindow::xChanged, kept, centre);
         connect(handle, &QWindow::yChanged, kept, centre);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -127,17 +128,21 @@ void EntryEditorWindow::done(int result)
         parentWidget()->window()->activateWindow();
 }
 
-bool EntryEditorWindow::isOwnWindow(QWindow *window) const
+bool EntryEditorWindow::isOwn(const QWidget *widget) const
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() != window)
-            continue;
-        for (const QWidget *w = widget; w; w = w->parentWidget()) {
-            if (w == this)
-                return true;
-        }
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
     }
     return false;
+}
+
+bool EntryEditorWindow::isOwnWindow(QWindow *window) const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this, window](const QWidget *widget) {
+        return widget->windowHandle() == window && isOwn(widget);
+    });
 }
 
 void EntryEditorWindow::focusWindowDidChange(QWindow *window)
@@ -149,7 +154,16 @@ void EntryEditorWindow::focusWindowDidChange(QWindow *window)
         m_hadFocus = true;
         return;
     }
-    // No focus window means another application took it.
-    if (m_hadFocus)
+    // No focus window means another application took it, unless a window the popover opened (one of
+    // its lists) shows: the focus is on its way there, and a busy machine may report it gone between.
+    if (m_hadFocus && !(window == nullptr && ownWindowShows()))
         m_view->model().cancel();
+}
+
+bool EntryEditorWindow::ownWindowShows() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this](const QWidget *widget) {
+        return widget != this && widget->isVisible() && isOwn(widget);
+    });
 }

@@ -39,8 +39,12 @@ protected:
 private:
     // The height the content asks for at the window's width.
     int contentHeight() const;
-    // A window of our own (a list, the calendar, the confirmation) or none of ours.
+    // This window or one it opened (a list, the calendar, the confirmation).
+    bool isOwn(const QWidget *widget) const;
+    // A window of our own or none of ours.
     bool isOwnWindow(QWindow *window) const;
+    // A window this one opened shows.
+    bool ownWindowShows() const;
     void focusWindowDidChange(QWindow *window);
     void moveBesideAnchor();
 

@@ -35,12 +35,38 @@ bool click(const QWidget *widget)
     return click(widget, widget->rect());
 }
 
-// The timeline's popover editor as the week view opens it over the active main window, after a
-// click on the timeline.
+// Whether a click through the X server reached a window: the window manager handles a click (and
+// focuses the window clicked) before it lets the application have it.
+class ClickArrival : public QObject
+{
+public:
+    explicit ClickArrival(QWindow &window) { window.installEventFilter(this); }
+
+    bool arrived() const { return m_arrived; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_arrived = true;
+        return false;
+    }
+
+private:
+    bool m_arrived = false;
+};
+
+// The timeline's popover editor as the week view opens it over the active main window, in answer to
+// a click on the timeline: once the click reached the window. Opened earlier, the popover would
+// take the focus before the window manager, late on a busy machine, focuses the clicked window,
+// and a popover that loses the focus closes.
 QPointer<EntryEditorWindow> openPopover(EditorViewScene &s)
 {
+    const ClickArrival arrival(*s.mainWindow.windowHandle());
     if (!click(&s.mainWindow, QRect(QPoint(40, 40), QSize(20, 20))))
         qWarning("xdotool did not click");
+    if (!QTest::qWaitFor([&arrival] { return arrival.arrived(); }))
+        qWarning("the click did not reach the main window");
     QPointer<EntryEditorWindow> window = new EntryEditorWindow(
         s.f.model, s.host, EditTarget::newEntry(), EntryEditView::Presentation::timelinePopover, &s.mainWindow);
     window->placeBeside(QRect(s.mainWindow.mapToGlobal(QPoint(20, 20)), QSize(100, 60)));
@@ -73,12 +99,18 @@ void chooseWithThePointer()
     // Escape reaches it.
     QTRY_COMPARE(QApplication::activeWindow(), window.data());
     EntryEditView &view = window->view();
-    ProjectTaskPickerView *picker = view.picker();
+    // Gone with the popover, should it close.
+    const QPointer<ProjectTaskPickerView> picker = view.picker();
 
     const std::pair<bool, QUuid> picks[] = {
         {false, other->id()}, {false, s.project->id()}, {true, design->id()}, {true, s.task->id()}};
     for (const auto &[tasks, pick] : picks) {
-        const auto shownList = [picker, tasks = tasks] { return tasks ? picker->taskList() : picker->projectList(); };
+        const auto shownList = [picker, tasks = tasks]() -> PickerListPopup * {
+            if (!picker)
+                return nullptr;
+            return tasks ? picker->taskList() : picker->projectList();
+        };
+        QVERIFY2(window, "the popover closed");
         QVERIFY(click(tasks ? picker->taskField() : picker->projectField()));
         QTRY_VERIFY(shownList());
         PickerListPopup *list = shownList();
@@ -89,6 +121,7 @@ void chooseWithThePointer()
         QVERIFY(click(rows->viewport(), rows->visualRect(rows->model()->index(row, 0))));
 
         QTRY_VERIFY(!shownList());
+        QVERIFY2(window, "the popover closed with the list");
         QCOMPARE(tasks ? view.model().taskId() : view.model().projectId(), std::optional(pick));
         // The focus settles in the popover, which stays open.
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
