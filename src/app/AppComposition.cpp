@@ -9,7 +9,6 @@
 #include "model/StoreCoordinator.h"
 #include "net/NetworkSession.h"
 #include "onboarding/OnboardingSession.h"
-#include "platform/ProgramProcesses.h"
 #include "prefs/Preferences.h"
 #include "quotes/QuoteFileService.h"
 #include "sync/SyncModel.h"
@@ -30,6 +29,7 @@ QCoro::Task<std::unique_ptr<AppComposition>> AppComposition::start(Options optio
 AppComposition::AppComposition(Options options)
     : m_launch(std::move(options.launch)),
       m_colorScheme(options.colorScheme),
+      m_anotherInstanceHoldsHotKey(std::move(options.anotherInstanceHoldsHotKey)),
       m_factory(options.services ? std::move(options.services) : std::make_unique<AppServiceFactory>())
 {
     // 1. Initial values, and the services that exist from the start.
@@ -115,7 +115,7 @@ void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
     }
     m_services.sampleData = &m_sampleData;
     m_model = std::make_unique<AppModel>(std::move(store), *m_prefs,
-                                         AppModel::Options{m_launch, &otherProcessRunsThisProgram});
+                                         AppModel::Options{m_launch, m_anotherInstanceHoldsHotKey});
 }
 
 void AppComposition::followDesktop()

@@ -17,6 +17,7 @@
 #include "prefs/MainWindowViewMode.h"
 #include "services/GlobalHotKey.h"
 #include "shell/AppLifecycle.h"
+#include "shell/HotKeyQuestion.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MenuCommand.h"
 #include "sync/SyncModel.h"
@@ -48,6 +49,16 @@ int TickwellApp::run(const LaunchEnvironment &launch)
     app.start();
     return QApplication::exec();
 }
+
+namespace {
+
+// The X display this process grabs its keys on: a key taken on another display is no clash.
+QString xDisplayName()
+{
+    return qEnvironmentVariable("DISPLAY");
+}
+
+} // namespace
 
 TickwellApp::TickwellApp(LaunchEnvironment launch, const BundleInfo &bundle)
     : m_launch(std::move(launch)), m_bundle(bundle)
@@ -93,8 +104,9 @@ std::optional<int> TickwellApp::enforceSingleInstance()
         return 1;
     case InstanceChannel::Claim::unavailable:
         // Like a bundle without an identifier: better a second instance than none at all.
-        qCWarning(Log::io).noquote() << QStringLiteral("Single instance: %1; starting without single-instance "
-                                                       "protection")
+        qCWarning(Log::io).noquote() << QStringLiteral(
+                                            "Single instance: %1; starting without single-instance "
+                                            "protection")
                                             .arg(m_channel->unavailableReason());
         m_channel.reset();
         return std::nullopt;
@@ -116,6 +128,15 @@ void TickwellApp::start()
     AppComposition::Options options;
     options.launch = m_launch;
     options.colorScheme = m_colorScheme.get();
+    // Only a start beside the instance can ask it; the instance itself has no other to ask.
+    if (!m_channel) {
+        options.anotherInstanceHoldsHotKey = [identifier =
+                                                  m_bundle.identifier.value_or(QString())](const HotKeyCombo &combo) {
+            return !identifier.isEmpty()
+                   && HotKeyQuestion{combo, xDisplayName()}.askRunningInstance(InstanceChannel::defaultFolder(),
+                                                                               identifier);
+        };
+    }
     DesktopServiceFactory::Options desktop;
     desktop.desktop = m_colorScheme.get();
     desktop.timeZone = m_timeZone.get();
@@ -151,8 +172,16 @@ void TickwellApp::start()
     registerSettingsContent();
     registerDayContent();
     wireQuit();
-    if (m_channel)
+    if (m_channel) {
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
+        m_channel->setAnswerer([&model](const InstanceMessage &message) {
+            const auto question = HotKeyQuestion::fromMessage(message);
+            if (!question)
+                return QByteArray();
+            const bool holds = model.hotKeyRegistration() == HotKeyRegistration::registered;
+            return question->answer(holds ? model.prefs().quickEntryHotKey() : std::nullopt, xDisplayName());
+        });
+    }
     connect(qApp, &QGuiApplication::applicationStateChanged, m_lifecycle.get(), [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             m_lifecycle->didBecomeActive();

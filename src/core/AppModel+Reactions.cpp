@@ -118,7 +118,9 @@ void AppModel::registerQuickEntryHotKey()
         localizedText(QStringLiteral("quick_entry.error.shortcut_in_use_by_instance"), {appDisplayName()});
     // Where the desktop offers no global grab, the hot-key settings explain it instead.
     if (result == HotKeyRegistration::inUse && combo) {
-        setErrorMessage(m_options.anotherInstanceRuns && m_options.anotherInstanceRuns() ? inUseByInstance : inUse);
+        setErrorMessage(m_options.anotherInstanceHoldsHotKey && m_options.anotherInstanceHoldsHotKey(*combo)
+                            ? inUseByInstance
+                            : inUse);
     } else if (result == HotKeyRegistration::registered
                && (m_pending.errorMessage == inUse || m_pending.errorMessage == inUseByInstance)) {
         // The combination that was in use is gone: its alert would now be stale.

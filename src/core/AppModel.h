@@ -100,10 +100,9 @@ public:
     };
     struct Options {
         LaunchEnvironment launch = LaunchEnvironment::current();
-        // Whether another copy of the application runs for this user, which then most likely
-        // holds the hot key (a start that could not check for a running instance goes on beside
-        // it); none does not ask.
-        std::function<bool()> anotherInstanceRuns = nullptr;
+        // Whether another running copy of the application holds the hot key this start found taken
+        // (a start that could not claim the single instance goes on beside it); none does not ask.
+        std::function<bool(const HotKeyCombo &)> anotherInstanceHoldsHotKey = nullptr;
     };
 
     // Takes the open store and gives every property its initial value; the application's

@@ -25,12 +25,36 @@ QString lockPath(const QString &folder, const QString &name)
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
+QString socketFilePath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".socket"));
+}
+
+// Sends the message over a connected socket and reads the answer's payload; none when it does not come.
+std::optional<QByteArray> exchange(QLocalSocket &socket, const InstanceMessage &message,
+                                   std::chrono::milliseconds remaining)
+{
+    const QDeadlineTimer deadline(remaining);
+    socket.write(message.toFrame());
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return std::nullopt;
+    InstanceFrameReader reader;
+    while (reader.state() == InstanceFrameReader::State::incomplete) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) || deadline.hasExpired())
+            return std::nullopt;
+        reader.append(socket.readAll());
+    }
+    if (reader.state() != InstanceFrameReader::State::complete)
+        return std::nullopt;
+    return reader.payload();
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(const QString &folder, const QString &name, QObject *parent)
     : QObject(parent),
       m_folder(folder),
-      m_socketPath(QDir(folder).filePath(name + QStringLiteral(".socket"))),
+      m_socketPath(socketFilePath(folder, name)),
       m_lockPath(lockPath(folder, name)),
       m_lock(m_lockPath)
 {
@@ -111,20 +135,24 @@ bool InstanceChannel::listen()
 bool InstanceChannel::handOver(QLocalSocket &socket, const InstanceMessage &message,
                                std::chrono::milliseconds remaining)
 {
-    const QDeadlineTimer deadline(remaining);
-    socket.write(message.toFrame());
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+    const auto answer = exchange(socket, message, remaining);
+    if (!answer)
         return false;
-    InstanceFrameReader reader;
-    while (reader.state() == InstanceFrameReader::State::incomplete) {
-        if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))) || deadline.hasExpired())
-            return false;
-        reader.append(socket.readAll());
-    }
-    if (reader.state() != InstanceFrameReader::State::complete)
-        return false;
-    m_runningExecutable = QString::fromUtf8(reader.payload());
+    m_runningExecutable = QString::fromUtf8(*answer);
     return true;
+}
+
+std::optional<QByteArray> InstanceChannel::ask(const QString &folder, const QString &name,
+                                               const InstanceMessage &question, std::chrono::milliseconds within)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QDeadlineTimer deadline(within);
+    QLocalSocket socket;
+    socket.connectToServer(socketFilePath(folder, name));
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return std::nullopt;
+    return exchange(socket, question, std::chrono::milliseconds(deadline.remainingTime()));
 }
 
 void InstanceChannel::acceptConnection()
@@ -159,9 +187,15 @@ void InstanceChannel::readFrom(QLocalSocket *socket, const std::shared_ptr<Insta
         socket->abort();
         return;
     }
-    socket->write(InstanceFrameReader::frame(QCoreApplication::applicationFilePath().toUtf8()));
+    const bool isQuestion = !message->question.isEmpty();
+    const QByteArray answer = !isQuestion  ? QCoreApplication::applicationFilePath().toUtf8()
+                              : m_answerer ? m_answerer(*message)
+                                           : QByteArray();
+    socket->write(InstanceFrameReader::frame(answer));
     socket->flush();
     socket->disconnectFromServer();
+    if (isQuestion)
+        return;
     if (m_delivering)
         emit messageReceived(*message);
     else

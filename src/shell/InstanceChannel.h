@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLocalServer;
@@ -51,6 +53,14 @@ public:
     QString unavailableReason() const { return m_unavailableReason; }
     QString socketPath() const { return m_socketPath; }
 
+    // Answers a message with a question; without an answerer every question gets an empty answer.
+    using Answerer = std::function<QByteArray(const InstanceMessage &question)>;
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
+    // Asks the instance listening in `folder` and returns its answer; none when no instance answers
+    // within `within`. Never ask the channel this process listens on: its answer needs the event loop.
+    static std::optional<QByteArray> ask(const QString &folder, const QString &name, const InstanceMessage &question,
+                                         std::chrono::milliseconds within);
+
     // Messages are held until the application is ready for them: a later start is answered as
     // soon as its message arrives, even while this one is still starting, and may not lose it.
     void deliverMessages();
@@ -73,6 +83,7 @@ private:
     QLocalServer *m_server = nullptr;
     QString m_runningExecutable;
     QString m_unavailableReason;
+    Answerer m_answerer;
     bool m_delivering = false;
     std::vector<InstanceMessage> m_heldMessages;
 };

@@ -13,8 +13,10 @@ constexpr qsizetype lengthBytes = 4;
 
 QByteArray InstanceMessage::toFrame() const
 {
-    const QJsonObject object{{QStringLiteral("executable"), executable},
-                             {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)}};
+    QJsonObject object{{QStringLiteral("executable"), executable},
+                       {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)}};
+    if (!question.isEmpty())
+        object.insert(QStringLiteral("question"), question);
     return InstanceFrameReader::frame(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -27,9 +29,10 @@ std::optional<InstanceMessage> InstanceMessage::fromPayload(const QByteArray &pa
     const QJsonObject object = document.object();
     const QJsonValue executable = object.value(QStringLiteral("executable"));
     const QJsonValue arguments = object.value(QStringLiteral("arguments"));
-    if (!executable.isString() || !arguments.isArray())
+    const QJsonValue question = object.value(QStringLiteral("question"));
+    if (!executable.isString() || !arguments.isArray() || !(question.isUndefined() || question.isString()))
         return std::nullopt;
-    InstanceMessage message{executable.toString(), {}};
+    InstanceMessage message{executable.toString(), {}, question.toString()};
     for (const QJsonValue &argument : arguments.toArray()) {
         if (!argument.isString())
             return std::nullopt;

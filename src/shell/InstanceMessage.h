@@ -14,6 +14,9 @@ struct InstanceMessage {
 
     QString executable;
     QStringList arguments;
+    // A question for the running instance, answered in place of the executable's path and never
+    // taken for a start; empty for a start.
+    QString question = {};
 
     bool operator==(const InstanceMessage &) const = default;
 

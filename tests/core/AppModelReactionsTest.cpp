@@ -34,7 +34,7 @@ private slots:
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<HotKeyRegistration>("answer");
-        QTest::addColumn<bool>("anotherInstance"); // another copy of the application runs
+        QTest::addColumn<bool>("anotherInstance"); // another copy of the application says it holds the key
         QTest::addColumn<QString>("message");
 
         const QString none;
@@ -58,7 +58,8 @@ private slots:
         QFETCH(bool, anotherInstance);
         QFETCH(QString, message);
         FixedClock clock(noon);
-        AppModelFixture f(AppModel::Options{LaunchEnvironment{}, [anotherInstance] { return anotherInstance; }});
+        AppModelFixture f(
+            AppModel::Options{LaunchEnvironment{}, [anotherInstance](const HotKeyCombo &) { return anotherInstance; }});
         if (stored)
             f.prefs.setQuickEntryHotKey(ctrlAltT);
         f.services.hotKey.answer = answer;

@@ -31,6 +31,7 @@
 #include "ui/theme/ThemedLabel.h"
 #include "ui/theme/WindowFrame.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -46,6 +47,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -284,6 +286,52 @@ QWidget *MenuContentView::modePage(MainWindowViewMode mode)
     }
     m_modes->addWidget(page);
     return page;
+}
+
+namespace {
+
+// The controls under `part` a Tab press may reach, in the window's focus chain order.
+QList<QWidget *> tabStopsIn(QWidget *part)
+{
+    QList<QWidget *> stops;
+    QWidget *const start = part->window();
+    for (QWidget *widget = start->nextInFocusChain(); widget && widget != start; widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !widget->isWindow()
+            && widget->window() == start && (widget == part || part->isAncestorOf(widget)))
+            stops << widget;
+    }
+    return stops;
+}
+
+} // namespace
+
+QList<QWidget *> MenuContentView::tabStops() const
+{
+    // The header is one row: left to right, whenever its controls were made.
+    QList<QWidget *> header = tabStopsIn(m_header);
+    std::stable_sort(header.begin(), header.end(), [this](const QWidget *a, const QWidget *b) {
+        return a->mapTo(m_header, QPoint()).x() < b->mapTo(m_header, QPoint()).x();
+    });
+    return header + tabStopsIn(m_modes) + tabStopsIn(m_banner) + tabStopsIn(m_bottom);
+}
+
+bool MenuContentView::focusNextPrevChild(bool next)
+{
+    // Rows, the week and month pages and the week's hours button are made after the bottom bar, so
+    // the window's chain would reach them only after it: Tab follows the window from top to bottom.
+    const QList<QWidget *> stops = tabStops();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype count = stops.size();
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget *candidate = stops[(at + (next ? step : count - step)) % count];
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MenuContentView::refresh()

@@ -90,10 +90,12 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<QWidget *> tabStops() const;
     void buildDayPage(QWidget *page);
     void refresh();
     void refreshDayBody();

@@ -1,5 +1,6 @@
 #include "CalendarDayCell.h"
 
+#include "AccessibleTexts.h"
 #include "CalendarPickerAccessibility.h"
 #include "FocusRing.h"
 #include "ThemeRoot.h"
@@ -20,7 +21,7 @@ CalendarDayCell::CalendarDayCell(const CalendarPickerModel &model, const QDateTi
     CalendarPickerAccessibility::install();
     setFocusPolicy(Qt::NoFocus);
     setObjectName(CalendarPickerLabels::dayIdentifier(day));
-    setAccessibleName(model.labels().spokenDate(day));
+    AccessibleTexts::setName(this, model.labels().spokenDate(day));
     m_spokenMarks = marks();
 }
 

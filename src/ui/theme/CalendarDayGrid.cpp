@@ -1,5 +1,6 @@
 #include "CalendarDayGrid.h"
 
+#include "AccessibleTexts.h"
 #include "CalendarDayCell.h"
 #include "CalendarPickerAccessibility.h"
 #include "platform/LocalizedText.h"
@@ -16,7 +17,7 @@ CalendarDayGrid::CalendarDayGrid(CalendarPickerModel &model, QWidget *parent) : 
 {
     CalendarPickerAccessibility::install();
     setObjectName(QStringLiteral("calendar.grid"));
-    setAccessibleName(localizedText(QStringLiteral("calendar.days")));
+    AccessibleTexts::setName(this, localizedText(QStringLiteral("calendar.days")));
     setFocusPolicy(Qt::StrongFocus);
     // The ring is drawn on the cursor's cell, not on the focused grid.
     connect(&KeyboardFocusVisibility::shared(), &KeyboardFocusVisibility::visibleChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "CalendarMonthCell.h"
 
+#include "AccessibleTexts.h"
 #include "CalendarPickerAccessibility.h"
 #include "ThemeRoot.h"
 #include "theme/CalendarPickerLabels.h"
@@ -28,7 +29,7 @@ CalendarMonthCell::CalendarMonthCell(const CalendarPickerModel &model, const Cal
 {
     CalendarPickerAccessibility::install();
     setObjectName(CalendarPickerLabels::monthIdentifier(month.interval.start));
-    setAccessibleName(model.labels().spokenMonth(month.interval.start));
+    AccessibleTexts::setName(this, model.labels().spokenMonth(month.interval.start));
     // Columns share the chooser's width; a name never widens its cell.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     refresh();

@@ -1,5 +1,6 @@
 #include "CalendarWeekdayRow.h"
 
+#include "AccessibleTexts.h"
 #include "ThemeFonts.h"
 #include "ThemeRoot.h"
 #include "theme/CalendarPickerModel.h"
@@ -69,8 +70,9 @@ void CalendarWeekdayRow::rebuild()
         }
         label->setFont(font);
         label->setPalette(palette);
+        // Named first: a label without a name tells of every text as its name.
+        AccessibleTexts::setName(label, m_model.labels().longWeekday(weekdays[column]));
         label->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, look.cellSize()));
-        label->setAccessibleName(m_model.labels().longWeekday(weekdays[column]));
         const QRect cell = look.cellRect(column, 0, mirrored);
         label->setGeometry(cell.x(), 0, cell.width(), height());
     }

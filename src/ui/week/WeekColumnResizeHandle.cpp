@@ -2,6 +2,7 @@
 
 #include "WeekContentViewKeys.h"
 #include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/WeekGridGeometry.h"
@@ -23,7 +24,7 @@ WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWi
                               m_actions.resizeEnded();
                           }});
     setObjectName(QStringLiteral("week.resize.") + QString::number(divider));
-    setAccessibleName(localizedText(QStringLiteral("week.resize_columns")));
+    AccessibleTexts::setName(this, localizedText(QStringLiteral("week.resize_columns")));
     setToolTip(localizedText(QStringLiteral("week.resize_columns.help")));
     setCursor(Qt::SplitHCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -26,7 +26,7 @@ WeekTimelineResizeGrip::WeekTimelineResizeGrip(Actions actions, QWidget *parent)
                    {[this](int direction) { m_actions.adjust(direction * keyStepMinutes); }, [this] { return m_end; }});
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::SizeVerCursor);
-    setAccessibleName(localizedText(QStringLiteral("week.timeline.resize")));
+    AccessibleTexts::setName(this, localizedText(QStringLiteral("week.timeline.resize")));
     setToolTip(localizedText(QStringLiteral("week.timeline.resize_help")));
     setFixedSize(stripWidth, stripHeight);
 }

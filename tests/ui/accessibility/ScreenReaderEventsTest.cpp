@@ -343,6 +343,33 @@ private slots:
         }
     }
 
+    // Opening the picker, and paging to a month whose cells are new, tells nothing of names set on
+    // cells not shown yet (days, months, weekdays, the grid): a reader reads a cell's name when it shows.
+    void openingThePickerNamesNoUnshownCell()
+    {
+        AccessibleEventRecorder recorder;
+        auto *picker = new ThemedCalendarPicker(day(2025, 3, 20));
+        Window w(picker);
+        auto *grid = picker->findChild<CalendarDayGrid *>(QStringLiteral("calendar.grid"));
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QApplication::processEvents();
+        QStringList unshown;
+        for (const auto &event : recorder.events(QAccessible::NameChanged)) {
+            const bool cell = !event.object || event.object->inherits("CalendarDayCell")
+                              || event.object->inherits("CalendarMonthCell")
+                              || event.object->inherits("CalendarDayGrid") || event.object->inherits("QLabel");
+            if (cell && !event.showing)
+                unshown << QStringLiteral("%1 '%2'").arg(
+                    event.object ? QString::fromLatin1(event.object->metaObject()->className())
+                                 : QStringLiteral("gone"),
+                    event.name);
+        }
+        QVERIFY2(unshown.isEmpty(), qPrintable(QStringLiteral("%1 names from unshown nodes: %2")
+                                                   .arg(unshown.size())
+                                                   .arg(unshown.join(QStringLiteral(", ")))));
+    }
+
     // Each cursor move makes the cursor's cell the accessible focus, named by its full date, and
     // says nothing again of the step buttons. Twice in a row, and into the next month, where the
     // cells are new.

@@ -70,6 +70,33 @@ ContentViewServices mainWindowParts(MainWindowLayout &layout, EntryEditorHost &h
     return services;
 }
 
+// The main window's content over a week scene, shown and active, through the given view modes in turn.
+struct ShownContent {
+    RecordingEntryEditorHost host;
+    QWidget window;
+    MenuContentView *content = nullptr;
+
+    bool show(WeekScene &s, std::initializer_list<MainWindowViewMode> modes)
+    {
+        content =
+            new MenuContentView(s.f.model, ContentPresentation::mainWindow, mainWindowParts(s.layout, host), &window);
+        window.resize(900, 700);
+        content->resize(window.size());
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        content->contentDidShow();
+        for (const MainWindowViewMode mode : modes) {
+            content->model().requestViewMode(mode);
+            if (!QTest::qWaitFor(
+                    [&] { return content->model().activeViewMode() == mode && !content->model().isTransitioning(); }))
+                return false;
+        }
+        return true;
+    }
+};
+
 // A step by key or by the adjustable's actions.
 enum class Step { down, up, right, left, increase, decrease };
 
@@ -262,23 +289,10 @@ private slots:
         s.entry(WeekScene::local(2, 11), WeekScene::local(2, 12));
         s.save();
         s.model().selectDay(WeekScene::day(2));
-        RecordingEntryEditorHost host;
-        QWidget window;
-        auto *content =
-            new MenuContentView(s.f.model, ContentPresentation::mainWindow, mainWindowParts(s.layout, host), &window);
-        window.resize(900, 700);
-        content->resize(window.size());
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        content->contentDidShow();
-        for (const MainWindowViewMode mode :
-             {MainWindowViewMode::day, MainWindowViewMode::month, MainWindowViewMode::week}) {
-            content->model().requestViewMode(mode);
-            QTRY_COMPARE(content->model().activeViewMode(), mode);
-            QTRY_VERIFY(!content->model().isTransitioning());
-        }
-        auto *week = content->findChild<WeekContentView *>();
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::day, MainWindowViewMode::month, MainWindowViewMode::week}));
+        QWidget &window = shown.window;
+        auto *week = shown.content->findChild<WeekContentView *>();
         QVERIFY(week && week->isVisible());
         const auto grip = [week] { return week->grid()->columns()[0]->blocks().value(0)->grip(); };
         grip()->setFocus(Qt::TabFocusReason);
@@ -295,6 +309,45 @@ private slots:
             QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
             // The edit changed what shows: the block's summary and the day's totals among it.
             QVERIFY(!recorder.events(QAccessible::NameChanged).isEmpty());
+        }
+    }
+
+    void aSavedEditTellsNothingOfHiddenNodes_data()
+    {
+        QTest::addColumn<MainWindowViewMode>("mode");
+        QTest::newRow("day") << MainWindowViewMode::day;
+        QTest::newRow("month") << MainWindowViewMode::month;
+    }
+
+    // In the day and the month, a saved edit tells screen readers only of texts that changed on
+    // what shows: never of the week behind them (its column grips among it), nor of a text set again.
+    void aSavedEditTellsNothingOfHiddenNodes()
+    {
+        QFETCH(MainWindowViewMode, mode);
+        WeekScene s;
+        auto entry = s.entry(WeekScene::local(2, 9), WeekScene::local(2, 10));
+        s.save();
+        s.model().selectDay(WeekScene::day(2));
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week, MainWindowViewMode::month, mode}));
+        QWidget &window = shown.window;
+
+        for (int round = 0; round < 3; ++round) {
+            const AccessibleTextsSnapshot earlier({&window});
+            AccessibleEventRecorder recorder;
+            const QString notes = QStringLiteral("Round %1").arg(round);
+            // The first edit works on Saturday, so the week grows a column (and a grip) behind the view.
+            if (round == 0)
+                QVERIFY(s.model()
+                            .addEntry(s.project, s.task, notes, WeekScene::day(7), WeekScene::local(7, 9),
+                                      WeekScene::local(7, 10), false)
+                            .succeeded());
+            else
+                QVERIFY(s.model().updateEntryDetails(entry, s.project, s.task, notes, false).succeeded());
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
+            const QStringList needless = earlier.needlessChanges(recorder);
+            QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
         }
     }
 };

@@ -22,6 +22,7 @@
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedMenuButton.h"
+#include "ui/week/WeekStripView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -531,6 +532,103 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
         finish(s.view->currentDialog());
+    }
+
+    void tabFollowsTheWindowFromTopToBottom_data()
+    {
+        QTest::addColumn<MainWindowViewMode>("mode");
+        QTest::addColumn<bool>("entries");
+        QTest::newRow("day with entries") << MainWindowViewMode::day << true;
+        QTest::newRow("empty day") << MainWindowViewMode::day << false;
+        QTest::newRow("week") << MainWindowViewMode::week << true;
+        QTest::newRow("month") << MainWindowViewMode::month << true;
+    }
+
+    // Rows, the week page and its hours button are made after the bottom bar; Tab still goes from
+    // the header through the strip and the view to the bottom bar, and Shift+Tab back.
+    void tabFollowsTheWindowFromTopToBottom()
+    {
+        QFETCH(MainWindowViewMode, mode);
+        QFETCH(bool, entries);
+
+        ViewScene s;
+        if (entries) {
+            s.day.entry(DayScene::at(9), 3600);
+            s.day.entry(DayScene::at(11), 1800);
+        }
+        ContentViewServices with = s.services();
+        with.weekStrip = [](MenuContentModel &content, QWidget *parent) {
+            return new WeekStripView(content.app(), parent);
+        };
+        with.weekContent = [](MenuContentModel &, QWidget *parent) {
+            auto *body = new QWidget(parent);
+            (new QPushButton(QStringLiteral("block"), body))->setObjectName(QStringLiteral("test.block"));
+            return ContentViewServices::WeekParts{body, new QPushButton(QStringLiteral("h"), body)};
+        };
+        MenuContentView &view = s.show(ContentPresentation::mainWindow, std::move(with));
+        view.model().requestViewMode(mode);
+        QTRY_COMPARE(view.model().activeViewMode(), mode);
+        QTRY_VERIFY(!view.model().isTransitioning());
+        s.day.entry(DayScene::at(13), 600); // a row made after everything else
+        QApplication::processEvents();
+
+        QList<QWidget *> shown;
+        for (QWidget *widget : s.window.findChildren<QWidget *>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isVisible()
+                && widget->isEnabled() && widget->window() == &s.window)
+                shown << widget;
+        }
+        const auto place = [&s](QWidget *widget) { return QRect(widget->mapTo(&s.window, QPoint()), widget->size()); };
+        // Above-below first; side by side (overlapping rows, or a row and its own button) left to right.
+        const auto readsBefore = [](const QRect &a, const QRect &b) {
+            if (a.bottom() < b.top())
+                return true;
+            if (b.bottom() < a.top())
+                return false;
+            return a.left() < b.left() || (a.left() == b.left() && a.contains(b));
+        };
+        std::sort(shown.begin(), shown.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(&s.window, QPoint()).y() < b->mapTo(&s.window, QPoint()).y();
+        });
+        QVERIFY(shown.size() > 4);
+        const auto describe = [&place](QWidget *widget) {
+            const QRect r = place(widget);
+            return QStringLiteral("%1 \"%2\" at (%3,%4 %5x%6)")
+                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName())
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            shown.first()->setFocus(Qt::OtherFocusReason);
+            QList<QWidget *> walk{shown.first()};
+            for (int press = 0; press <= shown.size(); ++press) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                if (QApplication::focusWidget() == walk.first())
+                    break;
+                walk << QApplication::focusWidget();
+            }
+            if (key == Qt::Key_Backtab)
+                std::reverse(walk.begin() + 1, walk.end());
+            QStringList order;
+            for (QWidget *widget : std::as_const(walk))
+                order << describe(widget);
+            QCOMPARE(QSet<QWidget *>(walk.begin(), walk.end()), QSet<QWidget *>(shown.begin(), shown.end()));
+            QCOMPARE(walk.size(), shown.size());
+            // The cycle read from its top-left stop.
+            const auto first = std::min_element(
+                walk.begin(), walk.end(), [&](QWidget *a, QWidget *b) { return readsBefore(place(a), place(b)); });
+            std::rotate(walk.begin(), first, walk.end());
+            for (qsizetype i = 1; i < walk.size(); ++i) {
+                if (!readsBefore(place(walk[i - 1]), place(walk[i])))
+                    QFAIL(qPrintable(QStringLiteral("%1 comes after %2 by %3; the walk: %4")
+                                         .arg(describe(walk[i]), describe(walk[i - 1]),
+                                              key == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"),
+                                              order.join(QStringLiteral("; ")))));
+            }
+        }
     }
 };
 
