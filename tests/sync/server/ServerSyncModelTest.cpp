@@ -385,7 +385,15 @@ private:
             break;
         case Op::editEntry:
             if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
-                entry->setNotes(label);
+                // One edit in five moves the entry in its day and flips where it was worked.
+                if (step.other % 5 == 0) {
+                    const QDateTime start =
+                        QDateTime(QDate(2025, 3, 3), QTime(6, 0), Qt::UTC).addSecs(60 * (step.other % 600));
+                    entry->setInterval(start, start.addSecs(60 * (5 + step.pick % 120)));
+                    entry->setFromHome(!entry->fromHome());
+                } else {
+                    entry->setNotes(label);
+                }
                 d.save();
             }
             break;
@@ -397,7 +405,16 @@ private:
             break;
         case Op::editBreak:
             if (const auto item = picked<StoredBreak>(ctx, step.pick)) {
-                item->setNotes(label);
+                // One edit in three moves the break and changes its kind.
+                if (step.other % 3 == 0) {
+                    const QDateTime start =
+                        QDateTime(QDate(2025, 3, 4), QTime(9, 0), Qt::UTC).addSecs(60 * (step.other % 480));
+                    item->setStartedAt(start);
+                    item->setEndedAt(start.addSecs(60 * (1 + step.pick % 60)));
+                    item->setKind(step.pick % 2 ? BreakKind::travel : BreakKind::medical);
+                } else {
+                    item->setNotes(label);
+                }
                 d.save();
             }
             break;
