@@ -33,7 +33,9 @@
 // doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
 //
 // TICKWELL_MODEL_SEEDS=N runs N seeds from TICKWELL_MODEL_SEED_START; TICKWELL_MODEL_TIMEOUT_MS sets
-// the request timeout a hang costs.
+// the request timeout a hang costs. A long run needs QTEST_FUNCTION_TIMEOUT raised, and `-maxwarnings 0`
+// with QT_LOGGING_RULES="com.marovane.tick-well.*=false": past 2,000 warnings QtTest drops every
+// later line, the progress and the figures too.
 
 namespace {
 
