@@ -556,11 +556,19 @@ private:
     std::optional<QString> quietPhase()
     {
         m_server.clearFaults();
-        // Two runs on each device, and a third round: a change refused as a conflict goes out again,
-        // rebased on the pulled revision, in its device's next run, which the other device then pulls.
-        for (int round = 0; round < 3; ++round) {
+        // Rounds of one run on each device until a round starts with nothing to send anywhere: then
+        // every device has pulled what the last push left. A change refused as a conflict goes out
+        // again, rebased on the pulled revision, only in its device's next run, so edits of one
+        // record on both devices take a round per refusal; a change that never settles stays dirty
+        // after the last round and fails below.
+        for (int round = 0; round < 8; ++round) {
+            const bool quiet = std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
+                return !FakeSyncServer::dirtyRows(d->context()).isEmpty();
+            });
             for (auto &d : m_devices)
                 d->sync();
+            if (quiet)
+                break;
         }
         QStringList problems;
         for (size_t index = 0; index < m_devices.size(); ++index) {
@@ -647,8 +655,11 @@ private slots:
         QList<quint64> seeds;
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
             seeds.append(seed);
-        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more.
+        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more
+        // (5841); edits of one entry on both devices beside a project deletion need a fourth round
+        // (21459).
         seeds.append(5841);
+        seeds.append(21459);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {
