@@ -18,6 +18,7 @@
 #include "text/UuidText.h"
 
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QSet>
 #include <QTemporaryDir>
@@ -28,11 +29,13 @@
 // Two devices, each a real provider with a store file of its own, against one fake own server,
 // driven through random steps from a seed: edits of every kind, restarts, profile switches and sync
 // runs with faults. After each quiet phase (faults off, three rounds of runs) every store equals
-// the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost and
-// no error stays.
+// the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
+// doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
 //
 // TICKWELL_MODEL_SEEDS=N runs N seeds from TICKWELL_MODEL_SEED_START; TICKWELL_MODEL_TIMEOUT_MS sets
-// the request timeout a hang costs.
+// the request timeout a hang costs. A long run needs QTEST_FUNCTION_TIMEOUT raised, and `-maxwarnings 0`
+// with QT_LOGGING_RULES="com.marovane.tick-well.*=false": past 2,000 warnings QtTest drops every
+// later line, the progress and the figures too.
 
 namespace {
 
@@ -228,7 +231,11 @@ struct Device {
         host.openStore(path);
         makeProvider();
     }
-    void sync() { awaitTask(provider->performSync(true, false), 60000); }
+    void sync()
+    {
+        ++runs;
+        awaitTask(provider->performSync(true, false), 60000);
+    }
 
     FakeSyncServer &server;
     QNetworkAccessManager &session;
@@ -236,12 +243,40 @@ struct Device {
     std::chrono::milliseconds timeout;
     TestSyncHost host;
     std::shared_ptr<TevraServerSyncProvider> provider;
+    qint64 runs = 0;
 };
 
 struct Figures {
     qint64 seeds = 0;
     qint64 steps = 0;
-    qint64 faults = 0;
+    qint64 runs = 0;
+    QMap<Fault, qint64> faults;
+
+    void count(const QList<Step> &drawn)
+    {
+        ++seeds;
+        steps += drawn.size();
+        for (const Step &step : drawn) {
+            if (step.fault != Fault::none)
+                ++faults[step.fault];
+        }
+    }
+    QString text(qsizetype failing) const
+    {
+        QStringList kinds;
+        qint64 total = 0;
+        for (auto it = faults.cbegin(); it != faults.cend(); ++it) {
+            kinds << QStringLiteral("%1 %2").arg(it.value()).arg(faultName(it.key()).trimmed());
+            total += it.value();
+        }
+        return QStringLiteral("model: %1 seeds, %2 steps, %3 runs, %4 faults injected (%5), %6 failing")
+            .arg(seeds)
+            .arg(steps)
+            .arg(runs)
+            .arg(total)
+            .arg(kinds.join(QStringLiteral(", ")))
+            .arg(failing);
+    }
 };
 
 // One run of a list of steps on fresh devices and a fresh server; the failure text, if any.
@@ -255,6 +290,14 @@ public:
         m_server.cascadeDeletions = true;
         for (const QString &name : {QStringLiteral("a.store"), QStringLiteral("b.store")})
             m_devices.push_back(std::make_unique<Device>(m_server, m_session, m_folder.filePath(name), timeout));
+    }
+
+    qint64 runs() const
+    {
+        qint64 total = 0;
+        for (const auto &d : m_devices)
+            total += d->runs;
+        return total;
     }
 
     std::optional<QString> run(const QList<Step> &steps)
@@ -344,7 +387,15 @@ private:
             break;
         case Op::editEntry:
             if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
-                entry->setNotes(label);
+                // One edit in five moves the entry in its day and flips where it was worked.
+                if (step.other % 5 == 0) {
+                    const QDateTime start =
+                        QDateTime(QDate(2025, 3, 3), QTime(6, 0), Qt::UTC).addSecs(60 * (step.other % 600));
+                    entry->setInterval(start, start.addSecs(60 * (5 + step.pick % 120)));
+                    entry->setFromHome(!entry->fromHome());
+                } else {
+                    entry->setNotes(label);
+                }
                 d.save();
             }
             break;
@@ -356,7 +407,16 @@ private:
             break;
         case Op::editBreak:
             if (const auto item = picked<StoredBreak>(ctx, step.pick)) {
-                item->setNotes(label);
+                // One edit in three moves the break and changes its kind.
+                if (step.other % 3 == 0) {
+                    const QDateTime start =
+                        QDateTime(QDate(2025, 3, 4), QTime(9, 0), Qt::UTC).addSecs(60 * (step.other % 480));
+                    item->setStartedAt(start);
+                    item->setEndedAt(start.addSecs(60 * (1 + step.pick % 60)));
+                    item->setKind(step.pick % 2 ? BreakKind::travel : BreakKind::medical);
+                } else {
+                    item->setNotes(label);
+                }
                 d.save();
             }
             break;
@@ -468,14 +528,22 @@ private:
             d.sync();
             return;
         }
+        ++d.runs;
         // Killed once the server has taken the chosen request: the answer never arrives.
-        const qsizetype target = requestCount() + 1 + step.other % 3;
+        const qsizetype target = requestCount() + 1 + step.other % 4;
         auto run = d.provider->performSync(true, false);
         const auto provider = d.provider;
         // A run that ends before the chosen request is killed after its end.
         (void)QTest::qWaitFor([&] { return requestCount() >= target || !provider->isSyncing(); }, 30000);
         d.kill();
         awaitTask(std::move(run), 60000);
+    }
+
+    static const QStringList &modelKinds()
+    {
+        static const QStringList kinds = {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
+                                          QStringLiteral("entry"), QStringLiteral("break")};
+        return kinds;
     }
 
     static std::vector<std::shared_ptr<StoredTevraSyncRecord>> sortedRows(StoreContext &context)
@@ -488,11 +556,19 @@ private:
     std::optional<QString> quietPhase()
     {
         m_server.clearFaults();
-        // Two runs on each device, and a third round: a change refused as a conflict goes out again,
-        // rebased on the pulled revision, in its device's next run, which the other device then pulls.
-        for (int round = 0; round < 3; ++round) {
+        // Rounds of one run on each device until a round starts with nothing to send anywhere: then
+        // every device has pulled what the last push left. A change refused as a conflict goes out
+        // again, rebased on the pulled revision, only in its device's next run, so edits of one
+        // record on both devices take a round per refusal; a change that never settles stays dirty
+        // after the last round and fails below.
+        for (int round = 0; round < 8; ++round) {
+            const bool quiet = std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
+                return !FakeSyncServer::dirtyRows(d->context()).isEmpty();
+            });
             for (auto &d : m_devices)
                 d->sync();
+            if (quiet)
+                break;
         }
         QStringList problems;
         for (size_t index = 0; index < m_devices.size(); ++index) {
@@ -513,8 +589,7 @@ private:
             }
         }
         problems << m_server.danglingReferences();
-        for (const QString &kind : {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
-                                    QStringLiteral("entry"), QStringLiteral("break")}) {
+        for (const QString &kind : modelKinds()) {
             for (const QUuid &id : std::as_const(m_deleted)) {
                 if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
                     problems << QStringLiteral("%1 %2 came back after its deletion").arg(kind, uuidUpper(id));
@@ -524,14 +599,25 @@ private:
             if (m_deleted.contains(id) || m_deleted.contains(m_taskProject.value(id)))
                 continue;
             bool live = false;
-            for (const QString &kind : {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
-                                        QStringLiteral("entry"), QStringLiteral("break")}) {
+            for (const QString &kind : modelKinds()) {
                 if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
                     live = true;
             }
             if (!live)
                 problems
                     << QStringLiteral("%1 was created and never deleted, but the server lost it").arg(uuidUpper(id));
+        }
+        // Every live record is one the model made: a copy under an id of its own is a double.
+        for (const QString &kind : modelKinds()) {
+            const auto made = std::count_if(m_created.cbegin(), m_created.cend(), [&](const QUuid &id) {
+                const auto held = m_server.record(kind, uuidUpper(id));
+                return held && !held->deleted;
+            });
+            if (const int live = m_server.recordCount(kind); live != made)
+                problems << QStringLiteral("the server holds %1 live %2 records, the model made %3 of them")
+                                .arg(live)
+                                .arg(kind)
+                                .arg(made);
         }
         if (problems.isEmpty())
             return std::nullopt;
@@ -569,42 +655,37 @@ private slots:
         QList<quint64> seeds;
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
             seeds.append(seed);
-        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more.
+        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more
+        // (5841); edits of one entry on both devices beside a project deletion need a fourth round
+        // (21459).
         seeds.append(5841);
+        seeds.append(21459);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {
-            ++figures.seeds;
             const QList<Step> steps = generate(seed);
-            figures.steps += steps.size();
-            figures.faults +=
-                std::count_if(steps.begin(), steps.end(), [](const Step &step) { return step.fault != Fault::none; });
-            const std::function<std::optional<QString>(const QList<Step> &)> run = [](const QList<Step> &candidate) {
-                ModelRun model(modelTimeout());
-                return model.run(candidate);
-            };
-            // A long run tells how far it got.
-            if (figures.seeds % 100 == 0)
-                qInfo().noquote() << QStringLiteral("model so far: %1 seeds, %2 steps, %3 faults injected, %4 failing")
-                                         .arg(figures.seeds)
-                                         .arg(figures.steps)
-                                         .arg(figures.faults)
-                                         .arg(failures.size());
+            figures.count(steps);
+            // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
+            const std::function<std::optional<QString>(const QList<Step> &)> run =
+                [&figures, &steps](const QList<Step> &candidate) {
+                    ModelRun model(modelTimeout());
+                    auto failure = model.run(candidate);
+                    if (candidate.size() == steps.size())
+                        figures.runs += model.runs();
+                    return failure;
+                };
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
                 failures << QStringLiteral("seed %1: %2").arg(seed).arg(*failure);
                 qWarning().noquote() << failures.last();
-                if (failures.size() >= 3)
+                // CI stops early; a long run goes on to find the other holes.
+                if (failures.size() >= (range.count > 30 ? 50 : 3))
                     break;
             }
+            // A long run tells how far it got.
+            if (figures.seeds % 100 == 0)
+                qInfo().noquote() << figures.text(failures.size());
         }
-        const auto report = [&figures, &failures] {
-            return QStringLiteral("model: %1 seeds, %2 steps, %3 faults injected, %4 failing")
-                .arg(figures.seeds)
-                .arg(figures.steps)
-                .arg(figures.faults)
-                .arg(failures.size());
-        };
-        qInfo().noquote() << report();
+        qInfo().noquote() << figures.text(failures.size());
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n\n"))));
     }
 };

@@ -21,6 +21,12 @@ struct SecondDevice {
     StoreContext &context() const { return host.context(); }
     void save() { ServerSyncScene::saveLikeTheModel(context(), *provider); }
     void sync() { awaitTask(provider->performSync(true, false)); }
+    void remove(const std::shared_ptr<Record> &record)
+    {
+        provider->recordDeletion(*SyncRecordReference::of(*record));
+        context().deleteRecord(record);
+        save();
+    }
     std::shared_ptr<StoredEntry> entry(const QUuid &id) const
     {
         const auto found = context().fetch<StoredEntry>(FetchDescriptor(field("id") == id));
@@ -136,6 +142,36 @@ private slots:
         QCOMPARE(archived.front()->reason(), EntryRecoveryReason::remoteDeletionWithLocalChanges);
         QCOMPARE(archived.front()->contents().notes, std::optional<QString>(QStringLiteral("edited on B")));
         QCOMPARE(a.context().fetchCount<StoredRecoverableEntry>(), 0);
+    }
+
+    // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
+    // deletion goes out on the revision the feed shows, so three rounds settle it.
+    void aDeletionAfterALostAnswerSettlesBesideAnEditElsewhere()
+    {
+        ServerSyncScene a;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenHangNext();
+        b.sync();
+        QVERIFY(b.provider->lastError());
+        b.remove(b.entry(shared->id()));
+        for (int round = 0; round < 3; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifyConverged(a, b);
+        QCOMPARE(b.entry(shared->id()), nullptr);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 0);
+        QVERIFY(!a.provider->lastError());
+        QVERIFY(!b.provider->lastError());
     }
 
     // A project (and its client) made before a restart and never sent has an unknown revision:
