@@ -623,6 +623,7 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     box->setWindowTitle(title);
     // Shown as stored: a text with markup, or one that looks like a key, is not interpreted.
     setAlertText(*box, title, text);
+    keepPathNamesWhole(*box);
     widenAlert(*box);
     QPushButton *restore = nullptr;
     if (offeredBackup) {

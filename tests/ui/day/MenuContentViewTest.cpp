@@ -25,8 +25,10 @@
 #include "ui/week/WeekStripView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,6 +36,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 Q_DECLARE_METATYPE(ContentPresentation)
 
@@ -129,6 +134,23 @@ QAction *action(QMenu *menu, const QString &title)
             return candidate;
     }
     return nullptr;
+}
+
+// The lines of a label's laid-out text, without the word joiners that only steer its wrapping.
+QStringList laidOutLines(QLabel &label)
+{
+    QStringList lines;
+    const QTextDocument *document = label.findChild<QTextDocument *>();
+    if (!document)
+        return lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+    }
+    return lines;
 }
 
 void finish(QDialog *dialog)
@@ -486,6 +508,56 @@ private slots:
         finish(s.view->currentDialog());
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::error);
         finish(s.view->currentDialog());
+    }
+
+    // A path in the alert wraps only after a "/": the first line that holds it holds more than its
+    // leading "/", and no line ends inside a name. Copying the text gives the path as it is.
+    void aReplacedSettingsFilesPathWrapsAtItsSeparators_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("hyphenated user")
+            << "/home/margaret.oyelaran-whitfield/.config/app.tickwell.Tickwell/settings.json.damaged";
+        QTest::newRow("long folder names")
+            << "/var/home/jean-baptiste.delacroix-moreau/Documents/configuration-backups/settings.json.damaged";
+        QTest::newRow("short user") << "/home/li/.config/app.tickwell.Tickwell/settings.json.damaged";
+    }
+    void aReplacedSettingsFilesPathWrapsAtItsSeparators()
+    {
+        QFETCH(QString, path);
+        ViewScene s;
+        s.show();
+        const QString message = localizedText(QStringLiteral("settings_file.replaced.kept"), {appDisplayName(), path});
+        s.setPending([&](AppModel::PendingState &p) {
+            p.settingsReset = AppModel::Notice{localizedText(QStringLiteral("settings_file.replaced.title")), message};
+        });
+        QMessageBox *box = s.messageBox();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), message);
+
+        const QStringList lines = laidOutLines(*label);
+        QCOMPARE(lines.join(QString()), message);
+        const qsizetype pathStart = message.indexOf(path);
+        const qsizetype pathEnd = pathStart + path.size();
+        qsizetype lineEnd = 0;
+        int breaksInPath = 0;
+        for (const QString &line : lines) {
+            lineEnd += line.size();
+            if (lineEnd <= pathStart || lineEnd >= pathEnd)
+                continue;
+            ++breaksInPath;
+            const qsizetype breakAt = lineEnd - pathStart;
+            QVERIFY2(breakAt > 1 && path.at(breakAt - 1) == QLatin1Char('/'), qPrintable(lines.join(QLatin1Char('|'))));
+        }
+        QVERIFY2(breaksInPath > 0, "the path fits on one line: the alert is too wide to show its wrapping");
+
+        label->setSelection(0, label->findChild<QTextDocument *>()->characterCount() - 1);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(label, QKeySequence::Copy);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), message);
+        finish(box);
     }
 
     void theModelsAlertsShowInOneWindowOnly_data()
