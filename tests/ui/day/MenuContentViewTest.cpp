@@ -551,9 +551,16 @@ private slots:
             const qsizetype breakAt = lineEnd - pathStart;
             QVERIFY2(breakAt > 1 && path.at(breakAt - 1) == QLatin1Char('/'), qPrintable(lines.join(QLatin1Char('|'))));
         }
+        // Names kept whole still fit the label: nothing runs past its edge.
+        const QTextDocument *document = label->findChild<QTextDocument *>();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i)
+                QVERIFY2(block.layout()->lineAt(i).naturalTextWidth() <= label->contentsRect().width(),
+                         qPrintable(lines.at(i)));
+        }
         QVERIFY2(breaksInPath > 0, "the path fits on one line: the alert is too wide to show its wrapping");
 
-        label->setSelection(0, label->findChild<QTextDocument *>()->characterCount() - 1);
+        label->setSelection(0, document->characterCount() - 1);
         QGuiApplication::clipboard()->clear();
         QTest::keySequence(label, QKeySequence::Copy);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), message);
