@@ -2,6 +2,8 @@
 #include "FakeAccessibilityBus.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
+#include "shell/MenuCommand.h"
 #include "ui/shell/AppMenus.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/WindowManager.h"
@@ -10,9 +12,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -118,6 +126,31 @@ QStringList unspokenRows(QMenuBar &bar)
     return out;
 }
 
+constexpr int atSpiStateChecked = 4; // ATSPI_STATE_CHECKED
+
+// The AT-SPI states the toolkit's bridge gives a reader for `node`, as one 64-bit set; none when
+// it does not answer. Asked over the bus without blocking, as the bridge answers on this thread.
+std::optional<quint64> atSpiStates(QAccessibleInterface *node)
+{
+    if (!node)
+        return std::nullopt;
+    const QDBusConnection bridge(QStringLiteral("a11y"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        bridge.baseService(), QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(node)),
+        QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
+    const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+    if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }) || pending.isError())
+        return std::nullopt;
+    const QList<QVariant> arguments = pending.reply().arguments();
+    if (arguments.isEmpty())
+        return std::nullopt;
+    QList<uint> words;
+    arguments.first().value<QDBusArgument>() >> words;
+    if (words.size() != 2)
+        return std::nullopt;
+    return quint64(words[0]) | quint64(words[1]) << 32;
+}
+
 } // namespace
 
 // What screen readers reach of the application's menu bar as the values its menus follow change.
@@ -165,6 +198,52 @@ private slots:
             if (change != Change::debugMode)
                 QCOMPARE(s.bar()->actions().size(), menusBefore);
         }
+    }
+
+    // A reader asks the bridge for a row's states (AT-SPI GetState): the row of the view shown
+    // reads as checked, the other views' rows do not, also after the view changes. Qt 6.4's bridge
+    // passes no CHECKABLE state for menu rows (their role stays "menu item"), so only CHECKED is read.
+    void theShownViewsRowReadsCheckedOverTheBus_data()
+    {
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::addColumn<MenuCommand>("shown");
+        QTest::newRow("day") << QList<Change>{} << MenuCommand::dayView;
+        QTest::newRow("week") << QList<Change>{Change::weekView} << MenuCommand::weekView;
+        QTest::newRow("month, then day") << QList<Change>{Change::monthView, Change::dayView} << MenuCommand::dayView;
+    }
+    void theShownViewsRowReadsCheckedOverTheBus()
+    {
+        QFETCH(QList<Change>, changes);
+        QFETCH(MenuCommand, shown);
+        Scene s;
+        QVERIFY(QTest::qWaitForWindowActive(s.main()));
+        for (const Change change : changes)
+            s.make(change);
+        QApplication::processEvents();
+        QMenuBar &bar = *s.bar();
+        QMenu *view = nullptr;
+        for (QAction *title : bar.actions()) {
+            if (title->menu() && title->text() == localizedText(QStringLiteral("commands.view_menu")))
+                view = title->menu();
+        }
+        QVERIFY(view);
+        bar.setActiveAction(view->menuAction());
+        QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+        QAccessibleInterface *menuNode = QAccessible::queryAccessibleInterface(view);
+        const QList<QAction *> rows = view->actions();
+        QStringList wrong;
+        for (const MenuCommand command : {MenuCommand::dayView, MenuCommand::weekView, MenuCommand::monthView}) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [command](QAction *action) {
+                return action->objectName() == QStringLiteral("command.%1").arg(int(command));
+            });
+            QVERIFY(row != rows.end());
+            const std::optional<quint64> states = atSpiStates(menuNode->child(int(row - rows.begin())));
+            QVERIFY2(states, qPrintable((*row)->text()));
+            if (bool(*states & (quint64(1) << atSpiStateChecked)) != (command == shown))
+                wrong << (*row)->text();
+        }
+        view->close();
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("checked wrongly: ") + wrong.join(QStringLiteral(", "))));
     }
 };
 
