@@ -259,6 +259,10 @@ void OnboardingView::follow()
         if (m_skipBox)
             m_skipBox->done(QMessageBox::Cancel);
         done(QDialog::Accepted);
+        // With the wizard and its question gone at once, the window manager may hand the keyboard
+        // to another application: the window the wizard stood over takes it back.
+        if (QWidget *owner = parentWidget())
+            owner->window()->activateWindow();
         return;
     }
     if (next != m_model)
