@@ -234,6 +234,8 @@ QuickEntryFooter QuickEntryModel::stageFooter(const QuickEntryReading &reading) 
             return warning(localizedText(*key));
         if (const auto text = unusuallyLongWarning(*reading.entry))
             return warning(*text);
+        if (const auto text = longTimerWarning(*reading.entry))
+            return warning(*text);
     }
     if (reading.isTimerLanding)
         return hint(textKey("quick_entry.timer_actions.footer"));
@@ -262,13 +264,13 @@ QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry)
 {
     if (!entry.timeRecognized)
         return localizedText(textKey("quick_entry.time.unrecognized"));
-    const auto suffixFor = [](const QDateTime &day) {
-        return localizedText(textKey("quick_entry.day_suffix"), {dayMonthFormatter().format(day)});
-    };
-    if (requiresTimeRange(entry))
-        return localizedText(textKey("quick_entry.time.range_required"), {suffixFor(m_model.selectedDate())});
+    if (requiresTimeRange(entry)) {
+        return localizedText(textKey("quick_entry.time.range_required"),
+                             {localizedText(textKey("quick_entry.day_suffix"),
+                                            {dayMonthFormatter().format(m_model.selectedDate())})});
+    }
     const QuickEntryPlacement placed = placement(entry);
-    const QString suffix = placed.namesDay ? suffixFor(placed.startedAt) : QString();
+    const QString suffix = daySuffix(placed);
     if (!entry.start)
         return localizedText(textKey("quick_entry.time.starts_now"), {suffix});
     const QString start = shortTimeFormatter().format(placed.startedAt);
@@ -276,6 +278,22 @@ QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry)
         return localizedText(textKey("quick_entry.time.running"), {start, suffix});
     return localizedText(textKey("quick_entry.time.range"),
                          {start, shortTimeFormatter().format(*placed.endedAt), suffix});
+}
+
+QString QuickEntryModel::daySuffix(const QuickEntryPlacement &placed)
+{
+    const QString date = dayMonthFormatter().format(placed.startedAt);
+    switch (placed.dayWord) {
+    case QuickEntryPlacement::DayWord::yesterday:
+        return localizedText(textKey("quick_entry.day_suffix.yesterday"), {date});
+    case QuickEntryPlacement::DayWord::today:
+        return localizedText(textKey("quick_entry.day_suffix.today"), {date});
+    case QuickEntryPlacement::DayWord::laterToday:
+        return localizedText(textKey("quick_entry.day_suffix.later_today"), {date});
+    case QuickEntryPlacement::DayWord::none:
+        break;
+    }
+    return localizedText(textKey("quick_entry.day_suffix"), {date});
 }
 
 QuickEntryTimeLine QuickEntryModel::timeLine(const QuickEntryParser::Result &entry) const
@@ -295,4 +313,16 @@ std::optional<QString> QuickEntryModel::unusuallyLongWarning(const QuickEntryPar
         return std::nullopt;
     return localizedText(textKey("entry.time.unusually_long"),
                          {formatHours(double(std::max<qint64>(seconds, 0)) / 3600.0)});
+}
+
+std::optional<QString> QuickEntryModel::longTimerWarning(const QuickEntryParser::Result &entry) const
+{
+    if (!entry.start || entry.end || requiresTimeRange(entry))
+        return std::nullopt;
+    const QDateTime now = AppClock::now();
+    const QuickEntryPlacement placed = placement(entry);
+    if (placed.startedAt > now || !placed.isLongTimer(now))
+        return std::nullopt;
+    return localizedText(textKey("quick_entry.time.long_timer"),
+                         {formatHours(double(placed.startedAt.secsTo(now)) / 3600.0)});
 }

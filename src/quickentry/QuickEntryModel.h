@@ -113,6 +113,8 @@ public:
     QuickEntryTimeLine timeLine(const QuickEntryParser::Result &entry) const;
     // Over 16 hours.
     std::optional<QString> unusuallyLongWarning(const QuickEntryParser::Result &entry) const;
+    // A timer typed with a start that makes it run a long time already.
+    std::optional<QString> longTimerWarning(const QuickEntryParser::Result &entry) const;
     // An entry on another day than today needs a start and an end.
     bool requiresTimeRange(const QuickEntryParser::Result &entry) const;
 
@@ -174,6 +176,8 @@ private:
     QList<QuickEntryRow> commandRows(const QuickEntryReading &reading) const;
     QList<QuickEntryRow> projectRows(const QuickEntryReading &reading) const;
     QList<QuickEntryRow> taskRows(const QuickEntryReading &reading) const;
+    // The day beside the time line: "yesterday", "today" or "later today" and the date.
+    static QString daySuffix(const QuickEntryPlacement &placed);
     QuickEntryRow entrySummaryRow(const QuickEntryParser::Result &entry) const;
     std::optional<QColor> projectColor(const StoredProject &project) const;
 

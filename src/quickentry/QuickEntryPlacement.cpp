@@ -30,15 +30,6 @@ Span composed(const Result &entry, const QDateTime &day)
     return {range.startedAt, range.endedAt};
 }
 
-// Seconds between the span and now; 0 while it holds now. A timer counts from its start.
-qint64 distance(const Span &span, const QDateTime &now)
-{
-    if (span.start > now)
-        return now.secsTo(span.start);
-    const QDateTime last = span.end.value_or(span.start);
-    return last < now ? last.secsTo(now) : 0;
-}
-
 // The same clock times in the first pass of a repeated hour.
 Span earlierPass(const Result &entry, const Span &span)
 {
@@ -50,22 +41,40 @@ Span earlierPass(const Result &entry, const Span &span)
     return earlier;
 }
 
-// Clock times typed for today, in the future: the pass or the day before the user means, when
-// that lies nearer to now.
-Span nearestToNow(const Result &entry, Span span, const QDateTime &selectedDay, const QDateTime &now)
+std::optional<Span> onDayBefore(const Result &entry, const QDateTime &selectedDay)
 {
-    if (span.end.value_or(span.start) > now) {
+    if (const auto dayBefore = LocalCalendar::adding(selectedDay, 0, 0, -1))
+        return composed(entry, *dayBefore);
+    return std::nullopt;
+}
+
+// A range typed for today stays on today, in the pass of a repeated hour that is over by now,
+// unless it runs over midnight and last night's is over by now.
+Span rangeOnToday(const Result &entry, Span span, const QDateTime &selectedDay, const QDateTime &now)
+{
+    if (*span.end > now) {
         const Span earlier = earlierPass(entry, span);
-        if (earlier.end.value_or(earlier.start) <= now && (!earlier.end || *earlier.end > earlier.start))
+        if (*earlier.end <= now && *earlier.end > earlier.start)
             span = earlier;
     }
-    if (span.start > now) {
-        if (const auto dayBefore = LocalCalendar::adding(selectedDay, 0, 0, -1)) {
-            const Span before = composed(entry, *dayBefore);
-            if (distance(before, now) <= distance(span, now))
-                span = before;
-        }
+    if (LocalCalendar::localDate(*span.end) != LocalCalendar::localDate(span.start)) {
+        if (const auto before = onDayBefore(entry, selectedDay); before && *before->end <= now)
+            span = *before;
     }
+    return span;
+}
+
+// A timer's start typed for today that lies ahead: the pass of a repeated hour that is over, or
+// last night while the timer would be short; otherwise it stays ahead (and cannot be saved).
+Span timerOnToday(const Result &entry, Span span, const QDateTime &selectedDay, const QDateTime &now)
+{
+    if (span.start <= now)
+        return span;
+    if (const auto earlier = earlierOccurrence(span.start); earlier && *earlier <= now)
+        return {*earlier, std::nullopt};
+    if (const auto before = onDayBefore(entry, selectedDay);
+        before && before->start <= now && before->start.secsTo(now) < QuickEntryPlacement::shortTimerSeconds)
+        return *before;
     return span;
 }
 
@@ -93,7 +102,9 @@ Span placed(const Result &entry, const QDateTime &selectedDay, const QDateTime &
         return {start, end};
     }
     const Span span = composed(entry, selectedDay);
-    return today ? nearestToNow(entry, span, selectedDay, now) : span;
+    if (!today)
+        return span;
+    return span.end ? rangeOnToday(entry, span, selectedDay, now) : timerOnToday(entry, span, selectedDay, now);
 }
 
 } // namespace
@@ -108,6 +119,24 @@ QuickEntryPlacement QuickEntryPlacement::of(const Result &entry, const QDateTime
     placement.startedAt = span.start;
     placement.endedAt = span.end;
     placement.day = LocalCalendar::startOfDay(span.end ? span.start : selectedDay);
-    placement.namesDay = !today || LocalCalendar::localDate(span.start) != selected || span.start > now;
+    const QDate startDate = LocalCalendar::localDate(span.start);
+    const QDate todayDate = LocalCalendar::localDate(now);
+    if (startDate == todayDate)
+        placement.dayWord = span.end.value_or(span.start) > now ? DayWord::laterToday : DayWord::today;
+    else if (startDate == todayDate.addDays(-1))
+        placement.dayWord = DayWord::yesterday;
     return placement;
+}
+
+bool QuickEntryPlacement::isLongTimer(const QDateTime &now) const
+{
+    return !endedAt && startedAt.secsTo(now) >= shortTimerSeconds;
+}
+
+bool QuickEntryPlacement::isInRepeatedHour() const
+{
+    const auto repeated = [](const QDateTime &instant) {
+        return earlierOccurrence(instant).has_value() || laterOccurrence(instant).has_value();
+    };
+    return repeated(startedAt) || (endedAt && repeated(*endedAt));
 }

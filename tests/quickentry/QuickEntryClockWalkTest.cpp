@@ -102,16 +102,20 @@ QString describe(const QDateTime &instant)
     return instant.toLocalTime().toString(QStringLiteral("ddd d MMM HH:mm t"));
 }
 
-// What the time line must say for the saved entry: its own clock times, and its day whenever it
-// starts off the selected day or later than now, or the selected day is not today.
-QString expectedTimeLine(const StoredEntry &saved, bool typedStart, const QDate &selected, const QDateTime &now)
+// What the time line must say for the saved entry: its own clock times, and its day: yesterday,
+// today, or later today while it is not over yet, else its date alone.
+QString expectedTimeLine(const StoredEntry &saved, bool typedStart, const QDateTime &now)
 {
     const QDateTime start = *saved.startedAt();
-    const bool named =
-        LocalCalendar::localDate(start) != selected || start > now || selected != LocalCalendar::localDate(now);
-    const QString suffix =
-        named ? localizedText(QStringLiteral("quick_entry.day_suffix"), {dayMonthFormatter().format(start)})
-              : QString();
+    const QDate startDate = LocalCalendar::localDate(start);
+    const QDate today = LocalCalendar::localDate(now);
+    QString key = QStringLiteral("quick_entry.day_suffix");
+    if (startDate == today)
+        key = saved.endedAt().value_or(start) > now ? QStringLiteral("quick_entry.day_suffix.later_today")
+                                                    : QStringLiteral("quick_entry.day_suffix.today");
+    else if (startDate == today.addDays(-1))
+        key = QStringLiteral("quick_entry.day_suffix.yesterday");
+    const QString suffix = localizedText(key, {dayMonthFormatter().format(start)});
     if (!typedStart)
         return localizedText(QStringLiteral("quick_entry.time.starts_now"), {suffix});
     if (!saved.endedAt())
@@ -143,7 +147,7 @@ QStringList vanishedWords(const QString &line, const QDateTime &now, const std::
 
 // Every form quick entry reads, typed as one line at the moments of the clock that matter, in three
 // zones: what is saved is what the preview showed, a line ending now ends now and spans what was
-// typed, an entry off the selected day or in the future names its day, and no typed word vanishes.
+// typed, the time line names the entry's day, and no typed word vanishes.
 class QuickEntryClockWalkTest : public QObject
 {
     Q_OBJECT
@@ -213,7 +217,6 @@ private slots:
         QVERIFY(reading.entry);
         const QuickEntryParser::Result entry = *reading.entry;
         const QString preview = panel.timeLine(entry).text;
-        const QDate selected = LocalCalendar::localDate(s.f.model.selectedDate());
         const QString context =
             QStringLiteral("now %1, preview «%2», field «%3»").arg(describe(now), preview, panel.text());
 
@@ -234,9 +237,8 @@ private slots:
                 .arg(context, describe(*record.startedAt()),
                      record.endedAt() ? describe(*record.endedAt()) : QStringLiteral("running"), record.spentDate());
 
-        // What is saved is what the preview showed, with its day whenever it is off the selected
-        // day or in the future.
-        QVERIFY2(preview == expectedTimeLine(record, entry.start.has_value(), selected, AppClock::now()),
+        // What is saved is what the preview showed, with its day.
+        QVERIFY2(preview == expectedTimeLine(record, entry.start.has_value(), AppClock::now()),
                  qPrintable(savedText));
         // An entry is stored under the day it starts on, a timer under today.
         const QDateTime storedDay = record.endedAt() ? *record.startedAt() : AppClock::now();

@@ -75,7 +75,8 @@ private slots:
         CommitScene s;
         QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design"));
         QCOMPARE(panel.timeLine(*panel.reading().entry).text,
-                 text(QStringLiteral("quick_entry.time.starts_now")).arg(QString()));
+                 localizedText(QStringLiteral("quick_entry.time.starts_now"),
+                               {localizedText(QStringLiteral("quick_entry.day_suffix.today"), {"10 Mar"})}));
         // The moment of Return counts, in whole minutes like every typed time.
         s.clock.advance(80);
         QVERIFY(panel.submit());
@@ -106,17 +107,17 @@ private slots:
         QFETCH(QString, span);
         CommitScene s;
         QuickEntryModel &panel = s.typed(s.acme, line);
-        QVERIFY(panel.timeLine(*panel.reading().entry).text
-                != text(QStringLiteral("quick_entry.time.starts_now")).arg(QString()));
+        QVERIFY(!panel.timeLine(*panel.reading().entry)
+                     .text.startsWith(text(QStringLiteral("quick_entry.time.starts_now")).arg(QString())));
         QVERIFY(panel.submit());
         QCOMPARE(s.saved().size(), size_t(1));
         QCOMPARE(::span(*s.saved().front()), span);
         QCOMPARE(s.saved().front()->task(), s.design);
     }
 
-    // A line ending now ends now, on whatever day it starts; clock times typed for today that lie
-    // ahead go to last night when that is nearer; the time line names the day whenever the entry
-    // starts off the selected day or later than now.
+    // A line ending now ends now, on whatever day it starts; a range typed for today over midnight
+    // that is over by now is last night's; the time line names the day as yesterday, today or
+    // later today, with its date.
     void typedTimesLandWhereTheTimeLineSays_data()
     {
         QTest::addColumn<QTime>("now");
@@ -130,25 +131,26 @@ private slots:
             QTest::newRow(name) << now << yesterday << QString::fromUtf8(line) << QString::fromUtf8(timeLine)
                                 << QString::fromUtf8(saved);
         };
-        row("after midnight, a length", {0, 20}, false, "design 45m", "23:35 – 00:20 on 9 Mar",
+        row("after midnight, a length", {0, 20}, false, "design 45m", "23:35 – 00:20 · yesterday, 9 Mar",
             "-1 23:35-00:20 on 2026-03-09");
-        row("after midnight, a range to now", {0, 20}, false, "design 23-now", "23:00 – 00:20 on 9 Mar",
+        row("after midnight, a range to now", {0, 20}, false, "design 23-now", "23:00 – 00:20 · yesterday, 9 Mar",
             "-1 23:00-00:20 on 2026-03-09");
-        row("after midnight, last night's range", {0, 25}, false, "design 22:30-0:15", "22:30 – 00:15 on 9 Mar",
+        row("after midnight, last night's range", {0, 25}, false, "design 22:30-0:15", "22:30 – 00:15 · yesterday, 9 Mar",
             "-1 22:30-00:15 on 2026-03-09");
-        row("after midnight, a range already over today", {0, 25}, false, "design 0:05-0:15", "00:05 – 00:15",
+        row("after midnight, a range already over today", {0, 25}, false, "design 0:05-0:15", "00:05 – 00:15 · today, 10 Mar",
             "00:05-00:15 on 2026-03-10");
-        row("after midnight, a timer since last night", {0, 10}, false, "design 23:50", "Running since 23:50 on 9 Mar",
+        row("after midnight, a timer since last night", {0, 10}, false, "design 23:50", "Running since 23:50 · yesterday, 9 Mar",
             "running since -1 23:50 on 2026-03-10");
-        row("noon, a range this afternoon", {12, 0}, false, "design 14-15", "14:00 – 15:00 on 10 Mar",
+        row("noon, a range this afternoon", {12, 0}, false, "design 14-15", "14:00 – 15:00 · later today, 10 Mar",
             "14:00-15:00 on 2026-03-10");
-        row("noon, a range this morning", {12, 0}, false, "design 9-10", "09:00 – 10:00", "09:00-10:00 on 2026-03-10");
-        row("noon, from now", {12, 0}, false, "design now+30", "12:00 – 12:30", "12:00-12:30 on 2026-03-10");
-        row("yesterday selected, a length", {10, 17}, true, "design 1h", "09:17 – 10:17 on 10 Mar",
+        row("noon, a range this morning", {12, 0}, false, "design 9-10", "09:00 – 10:00 · today, 10 Mar",
+            "09:00-10:00 on 2026-03-10");
+        row("noon, from now", {12, 0}, false, "design now+30", "12:00 – 12:30 · later today, 10 Mar", "12:00-12:30 on 2026-03-10");
+        row("yesterday selected, a length", {10, 17}, true, "design 1h", "09:17 – 10:17 · today, 10 Mar",
             "09:17-10:17 on 2026-03-10");
-        row("yesterday selected, a range to now", {10, 17}, true, "design 9-now", "09:00 – 10:17 on 10 Mar",
+        row("yesterday selected, a range to now", {10, 17}, true, "design 9-now", "09:00 – 10:17 · today, 10 Mar",
             "09:00-10:17 on 2026-03-10");
-        row("yesterday selected, a range", {10, 17}, true, "design 9-10", "09:00 – 10:00 on 9 Mar",
+        row("yesterday selected, a range", {10, 17}, true, "design 9-10", "09:00 – 10:00 · yesterday, 9 Mar",
             "-1 09:00--1 10:00 on 2026-03-09");
     }
     void typedTimesLandWhereTheTimeLineSays()
@@ -179,7 +181,7 @@ private slots:
         s.clock.set(secondPass);
         s.f.model.selectDay(secondPass);
         QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design 2:10-2:40"));
-        QCOMPARE(panel.timeLine(*panel.reading().entry).text, QStringLiteral("02:10 – 02:40"));
+        QCOMPARE(panel.timeLine(*panel.reading().entry).text, QStringLiteral("02:10 – 02:40 · today, 25 Oct"));
         QVERIFY(panel.submit());
         QCOMPARE(s.saved().size(), size_t(1));
         QCOMPARE(*s.saved().front()->startedAt(), QDateTime(QDate(2026, 10, 25), QTime(0, 10), Qt::UTC));

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(other.detail, QString());
         QVERIFY(highlighted.highlighted);
         QCOMPARE(highlighted.key, Key::returnKey);
-        QCOMPARE(highlighted.detail, text("quick_entry.time.range", {"09:00", "10:00", ""}) + QStringLiteral(" \u00B7 ")
+        QCOMPARE(highlighted.detail, text("quick_entry.time.range", {"09:00", "10:00", text("quick_entry.day_suffix.today", {"10 Mar"})}) + QStringLiteral(" \u00B7 ")
                                          + text("quick_entry.note", {"standup"}));
         QVERIFY(!highlighted.projectColor);
         QCOMPARE(highlighted.accessibilityId, QStringLiteral("quickEntry.task.") + uuidUpper(s.review->id()));
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(row.symbol, QStringLiteral("timer"));
         QCOMPARE(row.title, QStringLiteral("Apollo"));
         QCOMPARE(row.detail, text("quick_entry.no_task") + QStringLiteral(" \u00B7 ")
-                                 + text("quick_entry.time.range", {"09:00", "10:00", ""}));
+                                 + text("quick_entry.time.range", {"09:00", "10:00", text("quick_entry.day_suffix.today", {"10 Mar"})}));
         QVERIFY(row.highlighted);
         QCOMPARE(row.key, Key::returnKey);
         QVERIFY(!row.number);
