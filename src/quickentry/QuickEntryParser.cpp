@@ -14,10 +14,17 @@ namespace {
 // "9 p.m."), three or four digits, or "now".
 #define TIME_TOKEN R"(([0-9]{1,2}(?:[:.][0-9]{2})?(?:\s*(?:[ap]\.m\.|[ap]m))?|[0-9]{3,4}|now))"
 #define RANGE_SEPARATOR "\\s*(?:-|\\x{2013}|\\x{2014}|to)\\s*"
-// A length of time: minutes ("90", "90m"), hours ("2h"), hours and minutes ("1h30", "1h 30m", "1:30").
-#define AMOUNT R"(([0-9]+(?:\s*h\s*[0-9]{1,2}(?:\s*m)?|:[0-9]{2}|\s*[hm])?))"
+#define HOURS_UNIT R"((?:hours|hour|h))"
+#define MINUTES_UNIT R"((?:minutes|minute|mins|min|m))"
+// A length with its unit: decimal hours ("1.5h", "1,5 hours"), hours with optional minutes ("2h",
+// "2 hours", "1h30", "1 hour 30 min"), minutes ("45m", "90 min", "45 mins").
+#define AMOUNT_UNITS                                                                                       \
+    R"([0-9]+[.,][0-9]{1,2}\s*)" HOURS_UNIT R"(|[0-9]+\s*)" HOURS_UNIT R"((?:\s*[0-9]{1,2}(?:\s*)" MINUTES_UNIT \
+    R"()?)?|[0-9]+\s*)" MINUTES_UNIT
+// A length of time after a start: also bare minutes ("90") and hours and minutes ("1:30").
+#define AMOUNT "(" AMOUNT_UNITS R"(|[0-9]+:[0-9]{2}|[0-9]+)" ")"
 // The same with its unit written out, so that a bare number stays a clock time.
-#define AMOUNT_WITH_UNIT R"(([0-9]+(?:\s*h\s*[0-9]{1,2}(?:\s*m)?|\s*[hm])))"
+#define AMOUNT_WITH_UNIT "(" AMOUNT_UNITS ")"
 
 const QRegularExpression &durationPattern()
 {
@@ -31,6 +38,16 @@ const QRegularExpression &lengthUpToNowPattern()
 {
     static const QRegularExpression expression =
         unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s))" AMOUNT_WITH_UNIT R"((?!\w))"));
+    return expression;
+}
+
+// Something written as a length that the patterns above do not read ("1h60", "2.5 min"): never a
+// start, so the line is refused rather than starting a timer now.
+const QRegularExpression &unreadLengthPattern()
+{
+    static const QRegularExpression expression = unicodeRegularExpression(QStringLiteral(
+        R"((?i)(?:^|\s|\+)[0-9]+(?:[.,:][0-9]+)?\s*)" HOURS_UNIT R"((?:\s*[0-9]+(?:\s*)" MINUTES_UNIT R"()?)?(?!\w)|)"
+        R"((?:^|\s|\+)[0-9]+[.,:][0-9]+\s*)" MINUTES_UNIT R"((?!\w))"));
     return expression;
 }
 
@@ -67,15 +84,19 @@ const QRegularExpression &clockTimePattern()
 
 #undef TIME_TOKEN
 #undef RANGE_SEPARATOR
+#undef HOURS_UNIT
+#undef MINUTES_UNIT
+#undef AMOUNT_UNITS
 #undef AMOUNT
 #undef AMOUNT_WITH_UNIT
 
-// Seconds of an amount the patterns above matched; none when it does not fit or its minutes
-// after hours are 60 or more.
+// Seconds of an amount the patterns above matched, to the minute; none when it does not fit or
+// its minutes after hours are 60 or more.
 std::optional<qint64> amountSeconds(QStringView amount)
 {
-    static const QRegularExpression parts =
-        unicodeRegularExpression(QStringLiteral(R"((?i)^([0-9]+)\s*(?:([h:])\s*([0-9]{1,2})?\s*m?|m?)$)"));
+    static const QRegularExpression parts = unicodeRegularExpression(QStringLiteral(
+        R"((?i)^([0-9]+)(?:[.,]([0-9]{1,2}))?\s*(?:(hours|hour|h)\s*(?:([0-9]{1,2})\s*(?:minutes|minute|mins|min|m)?)?)"
+        R"(|:([0-9]{2})|minutes|minute|mins|min|m)?$)"));
     const QRegularExpressionMatch match = parts.match(amount);
     if (!match.hasMatch())
         return std::nullopt;
@@ -83,14 +104,25 @@ std::optional<qint64> amountSeconds(QStringView amount)
     const qint64 count = match.capturedView(1).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    const bool hours = match.hasCaptured(2);
-    const qint64 minutes = match.hasCaptured(3) ? match.capturedView(3).toLongLong() : 0;
+    const bool hours = match.hasCaptured(3) || match.hasCaptured(5);
+    // A fraction is read only of hours: "1.5h" is 1 h 30, "0.1 hours" 6 min.
+    qint64 fractionMinutes = 0;
+    if (match.hasCaptured(2)) {
+        if (!match.hasCaptured(3) || match.hasCaptured(4))
+            return std::nullopt;
+        const QStringView digits = match.capturedView(2);
+        const qint64 scale = digits.size() == 1 ? 10 : 100;
+        fractionMinutes = (digits.toLongLong() * 60 * 2 + scale) / (2 * scale);
+    }
+    const qint64 minutes =
+        match.hasCaptured(4) ? match.capturedView(4).toLongLong()
+                             : (match.hasCaptured(5) ? match.capturedView(5).toLongLong() : 0);
     if (minutes >= 60)
         return std::nullopt;
     qint64 seconds = 0;
     if (__builtin_mul_overflow(count, hours ? 3600 : 60, &seconds) || seconds > TimeTextParser::maximumOffsetSeconds)
         return std::nullopt;
-    return seconds + minutes * 60;
+    return seconds + (fractionMinutes + minutes) * 60;
 }
 
 QString trimmedOfSpacesAndTabs(QStringView text)
@@ -192,6 +224,12 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
             part.startIsInstant = part.endIsInstant = true;
             return part;
         }
+    }
+
+    if (const QRegularExpressionMatch match = unreadLengthPattern().match(text); match.hasMatch()) {
+        TimePart part = timePart(text, match, std::nullopt, std::nullopt);
+        part.recognized = false;
+        return part;
     }
     return std::nullopt;
 }

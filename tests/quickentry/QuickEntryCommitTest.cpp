@@ -100,6 +100,16 @@ private slots:
                                                        << "08:47-10:17";
         QTest::newRow("a start and hours and minutes") << "design 15+1h30"
                                                        << "15:00-16:30";
+        QTest::newRow("decimal hours") << "design 1.5h"
+                                       << "08:47-10:17";
+        QTest::newRow("minutes as min") << "design 90 min"
+                                        << "08:47-10:17";
+        QTest::newRow("minutes as mins") << "design 45 mins"
+                                         << "09:32-10:17";
+        QTest::newRow("hours written out") << "design 2 hours"
+                                           << "08:17-10:17";
+        QTest::newRow("an hour and minutes written out") << "design 1 hour 30 minutes"
+                                                         << "08:47-10:17";
     }
     void aTypedLengthSavesTheTimeJustSpent()
     {
@@ -390,6 +400,13 @@ private slots:
                                                << ""
                                                << ""
                                                << "";
+        QTest::newRow("a length that cannot be read") << ""
+                                                      << "acme" << false << "design 2.5 min"
+                                                      << "quick_entry.time.unrecognized"
+                                                      << "quick_entry.time.unrecognized"
+                                                      << ""
+                                                      << ""
+                                                      << "";
         QTest::newRow("start later than now") << ""
                                               << "acme" << false << "design 15:00"
                                               << "quick_entry.time.future_start"

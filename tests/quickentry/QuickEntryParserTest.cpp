@@ -72,9 +72,15 @@ private slots:
                                           << "10:30:00" << none << QVariant("9+1:30") << true << false;
         row("duration in marked minutes") << "dev 9+90m" << noPending << QStringList{"dev"} << "09:00:00"
                                           << "10:30:00" << none << QVariant("9+90m") << true << false;
+        // A length that cannot be read is refused, never read as a start.
         row("duration with 60 minutes after hours")
-            << "dev 9+1h60" << noPending << QStringList{"dev", "9", "1h60"} << ""
-            << "" << none << none << true << false;
+            << "dev 9+1h60" << noPending << QStringList{"dev", "9"} << ""
+            << "" << none << QVariant("+1h60") << false << false;
+        row("hours with three decimals") << "website design 1.555h" << noPending << QStringList{"website", "design"}
+                                         << ""
+                                         << "" << none << QVariant("1.555h") << false << false;
+        row("decimal minutes") << "dev 2.5 min" << noPending << QStringList{"dev"} << ""
+                               << "" << none << QVariant("2.5 min") << false << false;
         // A length alone is the time just spent, up to now.
         row("hours alone") << "website design 1h" << noPending << QStringList{"website", "design"} << "09:17:42"
                            << "10:17:42" << none << QVariant("1h") << true << false;
@@ -83,6 +89,37 @@ private slots:
         row("minutes alone, inside the line")
             << "dev 45m review" << noPending << QStringList{"dev", "review"} << "09:32:42"
             << "10:17:42" << none << QVariant("45m") << true << false;
+        row("decimal hours alone") << "website design 1.5h" << noPending << QStringList{"website", "design"}
+                                   << "08:47:42"
+                                   << "10:17:42" << none << QVariant("1.5h") << true << false;
+        row("decimal hours with a comma and the word") << "dev 0,25 hours" << noPending << QStringList{"dev"}
+                                                       << "10:02:42"
+                                                       << "10:17:42" << none << QVariant("0,25 hours") << true << false;
+        row("minutes written as min") << "website design 90 min" << noPending << QStringList{"website", "design"}
+                                      << "08:47:42"
+                                      << "10:17:42" << none << QVariant("90 min") << true << false;
+        row("minutes written as mins") << "website design 45 mins" << noPending << QStringList{"website", "design"}
+                                       << "09:32:42"
+                                       << "10:17:42" << none << QVariant("45 mins") << true << false;
+        row("hours written out") << "website design 2 hours" << noPending << QStringList{"website", "design"}
+                                 << "08:17:42"
+                                 << "10:17:42" << none << QVariant("2 hours") << true << false;
+        row("an hour and minutes written out")
+            << "dev 1 hour 30 minutes // api" << noPending << QStringList{"dev"} << "08:47:42"
+            << "10:17:42" << QVariant("api") << QVariant("1 hour 30 minutes") << true << false;
+        row("one minute") << "dev 1 minute" << noPending << QStringList{"dev"} << "10:16:42"
+                          << "10:17:42" << none << QVariant("1 minute") << true << false;
+        row("a start and hours written out") << "acme 9+2 hours" << noPending << QStringList{"acme"} << "09:00:00"
+                                             << "11:00:00" << none << QVariant("9+2 hours") << true << false;
+        row("a start and decimal hours") << "acme 9:30+1.5h review" << noPending << QStringList{"acme", "review"}
+                                         << "09:30:00"
+                                         << "11:00:00" << none << QVariant("9:30+1.5h") << true << false;
+        row("a start and minutes written out") << "acme 9:30 + 45 minutes" << noPending << QStringList{"acme"}
+                                               << "09:30:00"
+                                               << "10:15:00" << none << QVariant("9:30 + 45 minutes") << true << false;
+        row("a word that begins like a unit is a word")
+            << "dev 2 hoursy" << noPending << QStringList{"dev", "2", "hoursy"} << ""
+            << "" << none << none << true << false;
         row("a number with a unit inside a word is a word")
             << "dev 3ham" << noPending << QStringList{"dev", "3ham"} << ""
             << "" << none << none << true << false;
