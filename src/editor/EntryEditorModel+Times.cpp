@@ -122,8 +122,12 @@ EntryEditorModel::SaveVerdict EntryEditorModel::saveVerdict() const
 {
     if (editedEntry() && !isEditable())
         return {false, localizedText(QStringLiteral("entry.refusal.locked"))};
-    if (!m_projectId || !m_taskId)
+    if (!m_projectId)
         return {false, std::nullopt};
+    // A project without tasks takes entries without one; where there is a task to choose, the
+    // entry needs it. A provider that wants a task for every entry says so through the model.
+    if (!m_taskId && m_picker->hasUsableTasks())
+        return {false, localizedText(QStringLiteral("entry.refusal.choose_task"))};
     // Untouched times are not written, so they cannot be wrong.
     if (!timesUntouched()) {
         switch (timeProblem()) {

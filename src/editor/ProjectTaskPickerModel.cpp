@@ -275,6 +275,11 @@ std::shared_ptr<StoredProject> ProjectTaskPickerModel::selectedProject() const
     return taskCatalogue().project;
 }
 
+bool ProjectTaskPickerModel::hasUsableTasks() const
+{
+    return !taskCatalogue().usable.empty();
+}
+
 std::shared_ptr<StoredTask> ProjectTaskPickerModel::selectedTask() const
 {
     const auto taskId = m_selection.taskId();

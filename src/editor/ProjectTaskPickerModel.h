@@ -59,6 +59,8 @@ public:
     std::shared_ptr<StoredProject> selectedProject() const;
     // The chosen task among the chosen project's tasks; none when it is not one of them.
     std::shared_ptr<StoredTask> selectedTask() const;
+    // Whether the chosen project has a usable task to choose, whatever the task search.
+    bool hasUsableTasks() const;
 
     // ---- Field texts and enabled states ----
     bool isEnabled() const;

@@ -407,6 +407,70 @@ private slots:
         QVERIFY(s.entries().empty());
     }
 
+    // An entry without a task, as quick entry saves one on a project without tasks: a change of
+    // its notes is saved; where a task is needed, the editor says so instead of a silent Save.
+    void aTaskIsNeededOnlyWhereThereIsOne_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("projectHasTasks");
+        QTest::addColumn<bool>("providerWantsTasks");
+        QTest::addColumn<QString>("refusalKey"); // empty: saved
+
+        QTest::newRow("project without tasks") << true << false << false << "";
+        QTest::newRow("new entry, project without tasks") << false << false << false << "";
+        QTest::newRow("project with a task to choose") << true << true << false << "entry.refusal.choose_task";
+        QTest::newRow("new entry, project with a task to choose")
+            << false << true << false << "entry.refusal.choose_task";
+        QTest::newRow("profile that needs a task for every entry")
+            << true << false << true << "entry.refusal.task_required";
+    }
+    void aTaskIsNeededOnlyWhereThereIsOne()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, projectHasTasks);
+        QFETCH(bool, providerWantsTasks);
+        QFETCH(QString, refusalKey);
+        EditorScene s;
+        const auto globex = s.f.project(QStringLiteral("Globex"));
+        if (projectHasTasks)
+            s.f.task(QStringLiteral("Support"), globex);
+        std::shared_ptr<StoredEntry> entry;
+        if (existing)
+            entry = s.f.entry(EditorScene::local(10, 9), 3600, globex);
+        s.save();
+        s.provider().capabilitiesValue.requiresTaskForTimeEntries = providerWantsTasks;
+
+        auto editor = s.editor(existing ? EditTarget::existing(entry) : EditTarget::newEntry());
+        if (!existing) {
+            editor->setProjectId(globex->id());
+            editor->setStartText(QStringLiteral("9"));
+            editor->setEndText(QStringLiteral("10"));
+        }
+        editor->setNotes(QStringLiteral("call with the client"));
+
+        if (!refusalKey.isEmpty()) {
+            QVERIFY(!editor->canSave());
+            QCOMPARE(editor->saveRefusalText(), std::optional(localizedText(refusalKey)));
+            QVERIFY(!editor->commit());
+            QCOMPARE(editor->notes(), QStringLiteral("call with the client"));
+            if (entry)
+                QVERIFY(!entry->notes());
+            else
+                QVERIFY(s.entries().empty());
+            return;
+        }
+        QVERIFY(editor->canSave());
+        QVERIFY(!editor->saveRefusalText());
+        QVERIFY(editor->commit());
+        const auto entries = s.entries();
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front()->notes(), std::optional(QStringLiteral("call with the client")));
+        QCOMPARE(entries.front()->project(), globex);
+        QVERIFY(!entries.front()->task());
+        QCOMPARE(entries.front()->startedAt(), EditorScene::local(10, 9));
+        QCOMPARE(entries.front()->endedAt(), EditorScene::local(10, 10));
+    }
+
     void closings()
     {
         EditorScene s;

@@ -124,10 +124,11 @@ private slots:
                                                  << ""
                                                  << "none" << true << timer << ""
                                                  << "" << false << none << none << none;
-        QTest::newRow("no task") << "new" << 0 << "09:00"
-                                 << "10:00"
-                                 << "no task" << false << create << "10 09:00–10 10:00"
-                                 << "1:00" << false << none << none << none;
+        QTest::newRow("no task, the project has one") << "new" << 0 << "09:00"
+                                                      << "10:00"
+                                                      << "no task" << false << create << "10 09:00–10 10:00"
+                                                      << "1:00" << false << "entry.refusal.choose_task" << none
+                                                      << none;
         QTest::newRow("provider refuses the project")
             << "new" << 0 << "09:00"
             << "10:00"
