@@ -6,6 +6,7 @@
 #include "ProjectTaskPickerModel.h"
 #include "core/AppModel.h"
 #include "core/Outcome.h"
+#include "core/ShownRefusal.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
@@ -32,17 +33,8 @@ bool EntryEditorModel::refuse(const QString &text)
 
 bool EntryEditorModel::refuse(const Outcome &outcome)
 {
-    QString text = outcome.reasonText();
-    if (outcome.isReported()) {
-        // The model's alert would say the same again over the open editor.
-        AppModel::PendingState pending = m_app.pending();
-        if (pending.errorMessage) {
-            text = *pending.errorMessage;
-            pending.errorMessage.reset();
-            m_app.setPending(pending);
-        }
-    }
-    return refuse(text);
+    // The model's alert would say the same again over the open editor.
+    return refuse(takeShownRefusal(m_app, outcome));
 }
 
 bool EntryEditorModel::checkEntryStillExists()

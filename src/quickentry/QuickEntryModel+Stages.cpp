@@ -149,6 +149,12 @@ std::optional<QString> QuickEntryModel::saveRefusalKey(const QuickEntryParser::R
         return textKey("quick_entry.time.unrecognized");
     if (entry.start && !entry.end && !requiresTimeRange(entry) && placement(entry).startedAt > AppClock::now())
         return textKey("quick_entry.time.future_start");
+    // "2:10-now" on the night the clocks skip 2:00 to 3:00, at 3:00: no time at all.
+    if (entry.start && entry.end) {
+        const QuickEntryPlacement placed = placement(entry);
+        if (placed.endedAt && *placed.endedAt <= placed.startedAt)
+            return textKey("quick_entry.time.empty_range");
+    }
     const SyncProvider *provider = m_model.syncProvider();
     if (!task && provider && provider->capabilities().requiresTaskForTimeEntries)
         return textKey("quick_entry.task_required");
@@ -276,8 +282,13 @@ QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry)
     const QString start = shortTimeFormatter().format(placed.startedAt);
     if (!placed.endedAt)
         return localizedText(textKey("quick_entry.time.running"), {start, suffix});
-    return localizedText(textKey("quick_entry.time.range"),
-                         {start, shortTimeFormatter().format(*placed.endedAt), suffix});
+    const QString end = shortTimeFormatter().format(*placed.endedAt);
+    // In an hour the clocks repeat, "02:35 – 02:20" can be 45 minutes: the length says so.
+    if (placed.isInRepeatedHour()) {
+        const QString length = formatHours(double(placed.startedAt.secsTo(*placed.endedAt)) / 3600.0);
+        return localizedText(textKey("quick_entry.time.range_with_length"), {start, end, length, suffix});
+    }
+    return localizedText(textKey("quick_entry.time.range"), {start, end, suffix});
 }
 
 QString QuickEntryModel::daySuffix(const QuickEntryPlacement &placed)

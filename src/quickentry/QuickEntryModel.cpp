@@ -3,6 +3,7 @@
 #include "QuickCommands.h"
 #include "QuickEntryHost.h"
 #include "core/AppModel.h"
+#include "core/ShownRefusal.h"
 #include "core/StoreCaches.h"
 #include "core/WorkFromHomeReading.h"
 #include "model/StoreCoordinator.h"
@@ -386,10 +387,11 @@ void QuickEntryModel::chooseTask(const QuickEntryParser::Result &entry, const st
 
 void QuickEntryModel::closeOnSuccess(const Outcome &outcome)
 {
+    // A refusal keeps the panel and the line; the model's alert would hide the reason behind it.
     if (outcome)
         m_host.closePanel();
     else
-        showRefusal(outcome.reasonText());
+        showRefusal(takeShownRefusal(m_model, outcome));
 }
 
 void QuickEntryModel::showRefusal(const QString &reason)

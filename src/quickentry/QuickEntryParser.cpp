@@ -33,6 +33,15 @@ const QRegularExpression &durationPattern()
     return expression;
 }
 
+// "now-0:30", "now - 45m": the length just spent, as "now+30" is the one ahead. A bare number
+// stays a clock time ("now-17" runs to 17:00).
+const QRegularExpression &lengthBeforeNowPattern()
+{
+    static const QRegularExpression expression = unicodeRegularExpression(
+        QStringLiteral(R"((?i)\bnow\s*-\s*()" AMOUNT_UNITS R"(|[0-9]+:[0-9]{2})(?!\w))"));
+    return expression;
+}
+
 // A length alone ("website design 1h"): the time just spent, up to now.
 const QRegularExpression &lengthUpToNowPattern()
 {
@@ -184,6 +193,14 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
             TimePart part = timePart(text, match, start, start->addSecs(*seconds));
             part.startIsInstant = part.endIsInstant = isNow(match.captured(1));
             part.durationSeconds = seconds;
+            return part;
+        }
+    }
+
+    if (const QRegularExpressionMatch match = lengthBeforeNowPattern().match(text); match.hasMatch()) {
+        if (const auto seconds = amountSeconds(match.capturedView(1))) {
+            TimePart part = timePart(text, match, now.addSecs(-*seconds), now);
+            part.startIsInstant = part.endIsInstant = true;
             return part;
         }
     }

@@ -120,8 +120,18 @@ QString expectedTimeLine(const StoredEntry &saved, bool typedStart, const QDateT
         return localizedText(QStringLiteral("quick_entry.time.starts_now"), {suffix});
     if (!saved.endedAt())
         return localizedText(QStringLiteral("quick_entry.time.running"), {clockText(start), suffix});
-    return localizedText(QStringLiteral("quick_entry.time.range"),
-                         {clockText(start), clockText(*saved.endedAt()), suffix});
+    const QDateTime end = *saved.endedAt();
+    // A side the clocks show twice: the clock texts alone do not tell the length, so it is named.
+    const auto repeated = [](const QDateTime &instant) {
+        return laterOccurrence(instant).has_value() || earlierOccurrence(instant).has_value();
+    };
+    if (repeated(start) || repeated(end)) {
+        const qint64 minutes = start.secsTo(end) / 60;
+        const QString length = QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        return localizedText(QStringLiteral("quick_entry.time.range_with_length"),
+                             {clockText(start), clockText(end), length, suffix});
+    }
+    return localizedText(QStringLiteral("quick_entry.time.range"), {clockText(start), clockText(end), suffix});
 }
 
 // The typed words nothing read: not a word of the project or of the saved task, not part of the

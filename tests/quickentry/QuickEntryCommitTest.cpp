@@ -191,11 +191,108 @@ private slots:
         s.clock.set(secondPass);
         s.f.model.selectDay(secondPass);
         QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design 2:10-2:40"));
-        QCOMPARE(panel.timeLine(*panel.reading().entry).text, QStringLiteral("02:10 – 02:40 · today, 25 Oct"));
+        QCOMPARE(panel.timeLine(*panel.reading().entry).text, QStringLiteral("02:10 – 02:40 (0:30) · today, 25 Oct"));
         QVERIFY(panel.submit());
         QCOMPARE(s.saved().size(), size_t(1));
         QCOMPARE(*s.saved().front()->startedAt(), QDateTime(QDate(2026, 10, 25), QTime(0, 10), Qt::UTC));
         QCOMPARE(*s.saved().front()->endedAt(), QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC));
+    }
+
+    // What the time line says on the nights the clocks change and for the forms around "now":
+    // a range with no length is refused before Return, a range over both passes of a repeated
+    // hour names its length, "now-0:30" is the half hour just spent, a day word stays a word.
+    void timeLinesAroundClockChangesAndNow_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("timeLine");  // empty: not checked
+        QTest::addColumn<QString>("footerKey"); // a warning before Return: nothing is saved
+        QTest::addColumn<QString>("savedUtc");
+        QTest::addColumn<QString>("savedNotes");
+
+        const QDateTime springNightAtThree(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+        const QDateTime autumnNightAtHalfPastThree(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC);
+        const QDateTime morning(QDate(2026, 3, 10), QTime(9, 17), Qt::UTC); // 10:17 in Berlin
+        QTest::newRow("spring night, from a skipped time to now")
+            << springNightAtThree << "design 2:10-now" << "" << "quick_entry.time.empty_range" << "" << "";
+        QTest::newRow("autumn night, a range over both passes")
+            << autumnNightAtHalfPastThree << "design 2:35-2:20" << QStringLiteral("02:35 – 02:20 (0:45) · today, 25 Oct")
+            << "" << "00:35-01:20" << "";
+        QTest::newRow("now minus a clock length") << morning << "design now-0:30"
+                                                  << QStringLiteral("09:47 – 10:17 · today, 10 Mar") << ""
+                                                  << "08:47-09:17" << "";
+        QTest::newRow("now minus minutes") << morning << "design now - 45m"
+                                           << QStringLiteral("09:32 – 10:17 · today, 10 Mar") << ""
+                                           << "08:32-09:17" << "";
+        QTest::newRow("now minus a bare hour runs to it") << morning << "design now-17"
+                                                          << QStringLiteral("10:17 – 17:00 · later today, 10 Mar")
+                                                          << "" << "09:17-16:00" << "";
+        QTest::newRow("now plus minutes ends later today") << morning << "design now+30"
+                                                           << QStringLiteral("10:17 – 10:47 · later today, 10 Mar")
+                                                           << "" << "09:17-09:47" << "";
+        QTest::newRow("a day word stays a word") << morning << "design yesterday 9-10"
+                                                 << QStringLiteral("09:00 – 10:00 · today, 10 Mar") << ""
+                                                 << "08:00-09:00" << "yesterday";
+    }
+    void timeLinesAroundClockChangesAndNow()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, line);
+        QFETCH(QString, timeLine);
+        QFETCH(QString, footerKey);
+        QFETCH(QString, savedUtc);
+        QFETCH(QString, savedNotes);
+        CommitScene s;
+        s.clock.set(now);
+        s.f.model.selectDay(now);
+        QuickEntryModel &panel = s.typed(s.acme, line);
+        const QuickEntryReading reading = panel.reading();
+        if (!timeLine.isEmpty())
+            QCOMPARE(panel.timeLine(*reading.entry).text, timeLine);
+        const QuickEntryFooter footer = panel.stageFooter(reading);
+        QCOMPARE(footer.showsWarning, !footerKey.isEmpty());
+        QVERIFY(panel.submit());
+        const auto saved = s.saved();
+        if (!footerKey.isEmpty()) {
+            QCOMPARE(footer.help, text(footerKey));
+            QVERIFY(saved.empty());
+            QVERIFY(!s.host.closed());
+            QCOMPARE(panel.text(), line);
+            QCOMPARE(panel.stageFooter(panel.reading()), (QuickEntryFooter{text(footerKey), true}));
+            QVERIFY(!s.f.model.pending().errorMessage);
+            return;
+        }
+        QCOMPARE(saved.size(), size_t(1));
+        const auto utc = [](const QDateTime &instant) { return instant.toUTC().toString(QStringLiteral("HH:mm")); };
+        QCOMPARE(utc(*saved.front()->startedAt()) + u'-' + utc(*saved.front()->endedAt()), savedUtc);
+        QCOMPARE(saved.front()->notes().value_or(QString()), savedNotes);
+    }
+
+    // A save the store refuses keeps the panel and the typed line, and says why there, not in an
+    // alert behind it.
+    void aFailedSaveKeepsThePanelAndTheLine()
+    {
+        CommitScene s;
+        QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design 9-10 // standup"));
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY(panel.submit());
+        s.f.model.commitPersistOverride = nullptr;
+
+        QVERIFY(s.saved().empty());
+        QVERIFY(!s.host.closed());
+        QCOMPARE(panel.text(), QStringLiteral("design 9-10 // standup"));
+        QVERIFY(panel.lockedSelection());
+        const QuickEntryFooter footer = panel.stageFooter(panel.reading());
+        QVERIFY(footer.showsWarning);
+        QVERIFY2(footer.help.contains(QStringLiteral("disk full")), qPrintable(footer.help));
+        QVERIFY(!s.f.model.pending().errorMessage);
+
+        // Return again once the store takes it: the same line is saved.
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(span(*s.saved().front()), QStringLiteral("09:00-10:00"));
+        QCOMPARE(s.saved().front()->notes(), std::optional(QStringLiteral("standup")));
+        QCOMPARE(s.host.calls, QStringList{"closePanel"});
     }
 
     // A word quick entry does not read stays in the entry, shown as its note before Return; a clock
@@ -381,8 +478,8 @@ private slots:
                                                   << "";
         QTest::newRow("same start and end") << ""
                                             << "acme" << false << "design 9-9"
-                                            << ""
-                                            << "entry.error.same_start_and_end"
+                                            << "quick_entry.time.empty_range"
+                                            << "quick_entry.time.empty_range"
                                             << ""
                                             << ""
                                             << "";
@@ -534,8 +631,11 @@ private slots:
         QVERIFY(panel.reading().isTimerLanding);
         QVERIFY(panel.submit());
         QVERIFY(!s.host.closed());
-        QCOMPARE(panel.stageFooter(panel.reading()),
-                 (QuickEntryFooter{text(QStringLiteral("store.refusal.not_saved")), true}));
+        // The store's reason shows in the panel, not in an alert behind it.
+        const QuickEntryFooter footer = panel.stageFooter(panel.reading());
+        QVERIFY(footer.showsWarning);
+        QVERIFY2(footer.help.contains(QStringLiteral("disk full")), qPrintable(footer.help));
+        QVERIFY(!s.f.model.pending().errorMessage);
         QVERIFY(s.f.model.caches().runningEntry());
 
         s.host.switchOutcome = Outcome::refused(textKey("store.refusal.record_missing"));

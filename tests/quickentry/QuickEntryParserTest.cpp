@@ -151,6 +151,12 @@ private slots:
                                      << "05:00:00" << none << QVariant("9to5") << true << false;
         row("range up to now") << "acme 10-now" << noPending << QStringList{"acme"} << "10:00:00"
                                << "10:17:42" << none << QVariant("10-now") << true << false;
+        row("now minus a clock length") << "acme now-0:30" << noPending << QStringList{"acme"} << "09:47:42"
+                                        << "10:17:42" << none << QVariant("now-0:30") << true << false;
+        row("now minus minutes") << "acme now - 45m // call" << noPending << QStringList{"acme"} << "09:32:42"
+                                 << "10:17:42" << QVariant("call") << QVariant("now - 45m") << true << false;
+        row("now minus a bare hour runs to it") << "acme now-17" << noPending << QStringList{"acme"} << "10:17:42"
+                                                << "17:00:00" << none << QVariant("now-17") << true << false;
         row("open range from now") << "acme now-" << noPending << QStringList{"acme"} << "10:17:42"
                                    << "" << none << QVariant("now-") << true << false;
         row("open range with space") << "acme 9:30 -" << noPending << QStringList{"acme"} << "09:30:00"
