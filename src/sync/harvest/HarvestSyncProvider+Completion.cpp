@@ -72,6 +72,8 @@ HarvestEntryFailure undoneChangeFailure(const StoredHarvestUndoneChange &change)
 {
     if (change.kind() == HarvestUndoneChangeKind::deletionUndone)
         return HarvestEntryFailure::deletionUndone(change.entryText(), change.entryID(), change.lockReason());
+    if (change.kind() == HarvestUndoneChangeKind::doubled)
+        return HarvestEntryFailure::doubled(change.entryText(), change.entryID(), change.lockReason());
     return HarvestEntryFailure::editReplaced(change.entryText(), change.entryID(), change.lockReason());
 }
 
