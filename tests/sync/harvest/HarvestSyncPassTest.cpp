@@ -541,7 +541,8 @@ private slots:
     // An entry edited or deleted here and then approved in Harvest before a pull showed the lock:
     // Harvest would refuse the change at every pass. The first pass gives the entry Harvest's version
     // (an edit kept for recovery, a deleted entry back) and says which entry and what became of the
-    // change, after the rest of its work; the next pass is clean.
+    // change, after the rest of its work; with nothing else wrong it is a pass done ("Connected",
+    // synced now), not a failed one. The next pass is clean.
     void aLockedEntrysChangeGivesWayOnceAndTheRestOfThePassRuns_data()
     {
         QTest::addColumn<bool>("deleted");
@@ -557,10 +558,12 @@ private slots:
         QVERIFY(lockedID);
         const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
         const int dataVersion = s.f.model.dataVersion();
+        const QDateTime passStart = AppClock::now();
 
         s.pass();
 
-        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        QCOMPARE(s.p().status(), connectedText());
+        QCOMPARE(s.p().lastSyncedAt(), std::optional(passStart));
         const QString error = s.p().lastError().value_or(QString());
         QStringList told{fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
                          QStringLiteral("Website"), timeRangeText(s.at(10, 9), s.at(10, 10)),
@@ -851,6 +854,7 @@ private slots:
         } else {
             QCOMPARE(s.p().lastError(), std::optional<QString>());
         }
+        QCOMPARE(s.p().status(), connectedText());
         passesEndClean(s);
         if (QTest::currentTestFailed())
             return;
