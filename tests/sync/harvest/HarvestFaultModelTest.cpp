@@ -698,8 +698,12 @@ private:
         }
         for (const auto &link : context().fetch<StoredHarvestRecordLink>(
                  FetchDescriptor(StoredHarvestRecordLink::kindPredicate(dev().profile, HarvestRecordKind::entry)))) {
-            if (link->remoteID())
-                m_oracle.join(UserOracle::local(link->localID()), UserOracle::remote(*link->remoteID()));
+            if (!link->remoteID())
+                continue;
+            m_oracle.join(UserOracle::local(link->localID()), UserOracle::remote(*link->remoteID()));
+            // A restored edit reaches the other device as an entry of its own there.
+            if (dev().restored.contains(link->localID()))
+                m_restoredRemote.insert(*link->remoteID());
         }
         for (const auto &remote : harvest.entries()) {
             const QJsonObject reference = remote.value("external_reference").toObject();
@@ -740,7 +744,7 @@ private:
                 return QStringLiteral("two entries here stand for Harvest entry %1").arg(remote);
             localOfRemote.insert(remote, entry->id());
             const QString notes = entry->notes().value_or(QString());
-            if (dev().restored.contains(entry->id()))
+            if (dev().restored.contains(entry->id()) || m_restoredRemote.contains(remote))
                 continue;
             if (notesHere.contains(notes))
                 return QStringLiteral("an entry is doubled here: ") + notes;
@@ -754,7 +758,7 @@ private:
                     .arg(id)
                     .arg(remote.value("notes").toString());
             const QString notes = remote.value("notes").toString();
-            if (dev().restored.contains(localOfRemote.value(id)))
+            if (dev().restored.contains(localOfRemote.value(id)) || m_restoredRemote.contains(id))
                 continue;
             if (notesThere.contains(notes))
                 return QStringLiteral("an entry is doubled in Harvest: ") + notes;
@@ -793,6 +797,8 @@ private:
     int m_notes = 0;
     int m_phase = 0;
     UserOracle m_oracle;
+    // Harvest entries that are restored kept edits, whichever device restored them.
+    QSet<qint64> m_restoredRemote;
 };
 
 std::optional<QString> runSteps(const QList<Step> &steps, Figures &figures)
@@ -883,9 +889,9 @@ private slots:
         // Seeds that once found a hole: two equal entries made in Harvest, one of them approved; a
         // kept locked edit restored with the notes of the entry it was kept beside; an entry made in
         // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
-        // refused, then approved in Harvest.
+        // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);
