@@ -536,11 +536,15 @@ private:
                 QSet<QUuid> before;
                 for (const auto &entry : entries())
                     before.insert(entry->id());
+                const QString kept = UserOracle::local(record->originalLocalID());
                 model.restoreRecoverableEntry(record);
-                // A restored edit may keep the notes of the locked entry it was kept beside.
+                // A restored edit may keep the notes of the locked entry it was kept beside. What the
+                // user wrote lives on in it.
                 for (const auto &entry : entries()) {
-                    if (!before.contains(entry->id()))
-                        dev().restored.insert(entry->id());
+                    if (before.contains(entry->id()))
+                        continue;
+                    dev().restored.insert(entry->id());
+                    m_oracle.join(UserOracle::local(entry->id()), kept);
                 }
             }
             return std::nullopt;
@@ -889,9 +893,10 @@ private slots:
         // Seeds that once found a hole: two equal entries made in Harvest, one of them approved; a
         // kept locked edit restored with the notes of the entry it was kept beside; an entry made in
         // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
-        // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other.
+        // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other; a
+        // kept edit restored and edited again.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);
