@@ -1,12 +1,15 @@
 #include "EntryRecoveryList.h"
 
 #include "core/AppModel.h"
+#include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTask.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 
 #include <QLocale>
+#include <algorithm>
 
 EntryRecoveryList::EntryRecoveryList(AppModel &model, QObject *parent) : QObject(parent), m_model(model) {}
 
@@ -65,6 +68,7 @@ void EntryRecoveryList::reload()
     for (const auto &record : records) {
         try {
             rows.append({record, record->contents()});
+            markGone(rows.last());
         } catch (const AppError &error) {
             ++unreadable;
             if (!m_loggedUnreadable.contains(record->id())) {
@@ -84,6 +88,18 @@ void EntryRecoveryList::reload()
     else
         m_error.reset();
     emit changed();
+}
+
+void EntryRecoveryList::markGone(RecoveryRow &row)
+{
+    // As the restore resolves them: a task counts only under the project it comes back with.
+    const auto project = m_model.projectByID(row.contents.projectID);
+    row.projectGone = row.contents.projectID && !project;
+    if (!row.contents.taskID || row.projectGone)
+        return;
+    const auto tasks = project ? project->tasks() : std::vector<std::shared_ptr<StoredTask>>();
+    row.taskGone = std::none_of(tasks.cbegin(), tasks.cend(),
+                                [&](const auto &task) { return task->id() == *row.contents.taskID; });
 }
 
 void EntryRecoveryList::loadMore()

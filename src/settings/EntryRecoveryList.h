@@ -64,6 +64,8 @@ private:
     std::optional<QString> m_selection;
     std::optional<QString> m_error;
     int m_unreadable = 0;
+    void markGone(RecoveryRow &row);
+
     // Undecodable archives already logged, so a reload does not repeat the line.
     QSet<QString> m_loggedUnreadable;
 };

@@ -114,6 +114,15 @@ bool RecoveryRow::wasRunningTimer() const
     return contents.startedAt && !contents.durationSeconds;
 }
 
+std::optional<QString> RecoveryRow::goneText() const
+{
+    if (projectGone)
+        return localizedText(QStringLiteral("recovery.project_gone"), {projectText()});
+    if (taskGone)
+        return localizedText(QStringLiteral("recovery.task_gone"), {taskText()});
+    return std::nullopt;
+}
+
 QString RecoveryRow::reasonDetail() const
 {
     return localizedText(QStringLiteral("recovery.detail.") + item->reasonRaw());
@@ -158,6 +167,7 @@ void RecoveryRow::distinguish(QList<RecoveryRow> &rows)
             clocks.insert(rows.at(i).clockText().value_or(QString()));
             firstLines.insert(firstLineOf(rows.at(i).contents.notes));
         }
+        QHash<QString, QList<qsizetype>> stillAlike;
         for (const qsizetype i : group) {
             RecoveryRow &row = rows[i];
             QStringList parts;
@@ -169,6 +179,18 @@ void RecoveryRow::distinguish(QList<RecoveryRow> &rows)
             }
             parts.removeAll(QString());
             row.distinction = parts.isEmpty() ? row.savedText() : parts.join(QStringLiteral(" · "));
+            stillAlike[*row.distinction].append(i);
+        }
+        // Rows the times and first lines set apart from the others but not from each other: when
+        // each was kept tells them apart too.
+        for (const QList<qsizetype> &alikeStill : std::as_const(stillAlike)) {
+            if (alikeStill.size() < 2)
+                continue;
+            for (const qsizetype i : alikeStill) {
+                RecoveryRow &row = rows[i];
+                if (*row.distinction != row.savedText())
+                    row.distinction = *row.distinction + QStringLiteral(" · ") + row.savedText();
+            }
         }
     }
 }

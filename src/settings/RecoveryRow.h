@@ -16,11 +16,16 @@ struct RecoveryRow {
     RecoverableEntryContents contents;
     // Set by `distinguish` on a row that would otherwise read like another of its list.
     std::optional<QString> distinction = std::nullopt;
+    // The archived project (else task) is no longer in the store: the restored entry comes back
+    // without it, though the row names it. Set by the list when it loads.
+    bool projectGone = false;
+    bool taskGone = false;
 
     // Several archives of one entry (its kept edits) read alike in day, length, project, task and
     // reason. Gives each row that reads like another a line of what tells them apart: the times and
     // the notes' first line, those that differ within the alike rows, joined by " · "; when neither
-    // differs, when it was archived. Other rows get none.
+    // differs, when it was archived. Rows that still read alike then (two of three share a first
+    // line) add when each was archived. Other rows get none.
     static void distinguish(QList<RecoveryRow> &rows);
 
     QString id() const;
@@ -42,6 +47,8 @@ struct RecoveryRow {
     std::optional<QString> clockText() const;
     // The entry was a running timer when it was archived: a start and no duration.
     bool wasRunningTimer() const;
+    // What the restore leaves out because it is gone from the store; none when nothing is.
+    std::optional<QString> goneText() const;
     QString reasonDetail() const;
     // None when the notes are absent or empty.
     std::optional<QString> notes() const;

@@ -318,6 +318,10 @@ private slots:
             << QStringList{"09:00+60|Standup\nA", "09:00+60|Standup\nB"} << QStringList{archived1, archived2};
         QTest::newRow("three, two alike") << QStringList{"09:00+60|Standup", "09:00+60|Review", "09:00+90|Review"}
                                           << QStringList{"Standup", "Review", ""};
+        QTest::newRow("three, two sharing the first line")
+            << QStringList{"09:00+60|Standup\nA", "09:00+60|Standup\nB", "09:00+60|Review"}
+            << QStringList{QStringLiteral("Standup · ") + archived1, QStringLiteral("Standup · ") + archived2,
+                           "Review"};
         QTest::newRow("lengths differ") << QStringList{"09:00+60|Standup", "09:00+90|Review"} << QStringList{"", ""};
     }
     void keptEditsOfOneEntrySayWhatDiffers()
@@ -336,6 +340,64 @@ private slots:
         for (qsizetype i = 1; i < s.list.rows().size(); ++i)
             shown << s.list.rows().at(i).distinction.value_or(QString());
         QCOMPARE(shown, distinctions);
+    }
+
+    // A kept edit whose project or task is gone from the store since (a backup restore without
+    // it, a deletion): its row still names them from the snapshot, so the detail says before the
+    // restore what the restored entry will lack, and the restore does as it says.
+    void aKeptEditSaysWhatItsRestoreLeavesOut_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("project gone") << "project";
+        QTest::newRow("task gone") << "task";
+        QTest::newRow("both here") << "";
+    }
+    void aKeptEditSaysWhatItsRestoreLeavesOut()
+    {
+        QFETCH(QString, gone);
+        Scene s;
+        const auto project = s.app.model.addProject(QStringLiteral("Local P"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        const auto task = s.app.model.addTask(project.value(), QStringLiteral("Local T"));
+        QVERIFY(task);
+        const QDateTime start(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        const auto edit = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-06-14"), start,
+                                            start.addSecs(3600), QStringLiteral("Mine"));
+        s.app.context().insert(edit);
+        edit->setProject(project.value());
+        edit->setTask(task.value());
+        const auto link = StoredHarvestRecordLink::init(s.profile(), HarvestRecordKind::entry, edit->id(), 7,
+                                                        std::nullopt, false, true);
+        StoredRecoverableEntry::archiveLockedEdit(*edit, *link, s.app.context(), now.addSecs(-60));
+        // Harvest's version took the entry's place; here only the kept edit is left of it.
+        s.app.context().deleteRecord(edit);
+        s.app.context().save();
+        if (gone == QLatin1String("project"))
+            QVERIFY(s.app.model.deleteProject(project.value()));
+        else if (gone == QLatin1String("task"))
+            QVERIFY(s.app.model.deleteTask(task.value()));
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        QCOMPARE(row.projectText(), QStringLiteral("Local P"));
+        QCOMPARE(row.taskText(), QStringLiteral("Local T"));
+        if (gone == QLatin1String("project"))
+            QCOMPARE(row.goneText(), std::optional(localizedText(QStringLiteral("recovery.project_gone"),
+                                                                 {QStringLiteral("Local P")})));
+        else if (gone == QLatin1String("task"))
+            QCOMPARE(row.goneText(),
+                     std::optional(localizedText(QStringLiteral("recovery.task_gone"), {QStringLiteral("Local T")})));
+        else
+            QCOMPARE(row.goneText(), std::optional<QString>());
+
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        const auto restored =
+            s.app.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Mine")));
+        QCOMPARE(restored.size(), size_t(1));
+        QCOMPARE(restored.front()->project() != nullptr, gone != QLatin1String("project"));
+        QCOMPARE(restored.front()->task() != nullptr, gone.isEmpty());
     }
 
     void detailTexts()

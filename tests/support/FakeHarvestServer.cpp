@@ -279,6 +279,75 @@ void FakeHarvestServer::moveEntryToUser(qint64 id, const User &user)
     editEntry(id, {{QStringLiteral("user"), userReference(user)}});
 }
 
+void FakeHarvestServer::reopenEntry(qint64 id)
+{
+    editEntry(id, {{QStringLiteral("approval_status"), QStringLiteral("unsubmitted")},
+                   {QStringLiteral("is_locked"), false},
+                   {QStringLiteral("is_closed"), false},
+                   {QStringLiteral("is_billed"), false},
+                   {QStringLiteral("invoice"), QJsonValue::Null},
+                   {QStringLiteral("locked_reason"), QJsonValue::Null}});
+}
+
+void FakeHarvestServer::renameProject(qint64 projectID, const QString &name)
+{
+    for (Assignment &assignment : assignments) {
+        if (assignment.projectID == projectID)
+            assignment.projectName = name;
+    }
+    for (QJsonObject &entry : m_entries) {
+        if (idOf(entry, "project") == projectID)
+            entry.insert(QStringLiteral("project"),
+                         QJsonObject{{QStringLiteral("id"), projectID}, {QStringLiteral("name"), name}});
+    }
+}
+
+void FakeHarvestServer::renameTask(qint64 taskID, const QString &name)
+{
+    for (Assignment &assignment : assignments) {
+        for (Task &task : assignment.tasks) {
+            if (task.id == taskID)
+                task.name = name;
+        }
+    }
+    for (QJsonObject &entry : m_entries) {
+        if (idOf(entry, "task") == taskID)
+            entry.insert(QStringLiteral("task"), QJsonObject{{QStringLiteral("id"), taskID}, {QStringLiteral("name"), name}});
+    }
+}
+
+void FakeHarvestServer::setProjectArchived(qint64 projectID, bool archived)
+{
+    for (Assignment &assignment : assignments) {
+        if (assignment.projectID == projectID)
+            assignment.isActive = !archived;
+    }
+}
+
+void FakeHarvestServer::setTaskArchived(qint64 taskID, bool archived)
+{
+    for (Assignment &assignment : assignments) {
+        for (Task &task : assignment.tasks) {
+            if (task.id == taskID)
+                task.isActive = !archived;
+        }
+    }
+}
+
+std::optional<QString> FakeHarvestServer::archivedIn(qint64 projectID, qint64 taskID) const
+{
+    const Assignment *assignment = assignmentOf(projectID);
+    if (assignment && !assignment->isActive)
+        return QStringLiteral("The project is archived");
+    if (assignment) {
+        for (const Task &task : assignment->tasks) {
+            if (task.id == taskID && !task.isActive)
+                return QStringLiteral("The task is archived");
+        }
+    }
+    return std::nullopt;
+}
+
 // ---- Faults ----
 
 void FakeHarvestServer::failNext(const QByteArray &method, const QString &path, const Reply &reply, int times)
@@ -589,6 +658,8 @@ FakeHttpServer::Reply FakeHarvestServer::createEntry(const Request &request)
         return unprocessable(QStringLiteral("Project, task and spent date are required"));
     if (!assignmentOf(*projectID))
         return unprocessable(QStringLiteral("Project is not assigned to this user"));
+    if (const auto archived = archivedIn(*projectID, *taskID))
+        return unprocessable(*archived);
     const auto started = JsonRead::string(body.value(QStringLiteral("started_time")));
     const auto ended = JsonRead::string(body.value(QStringLiteral("ended_time")));
     if ((started && !clockMinutes(*started)) || (ended && !clockMinutes(*ended)))
@@ -649,6 +720,8 @@ FakeHttpServer::Reply FakeHarvestServer::updateEntry(qint64 id, const Request &r
         entry.insert(QStringLiteral("is_running"), false);
         entry.insert(QStringLiteral("timer_started_at"), QJsonValue::Null);
     }
+    if (const auto archived = archivedIn(idOf(entry, "project"), idOf(entry, "task")))
+        return unprocessable(*archived);
     recomputeHours(entry);
     touch(entry);
     m_entries.insert(id, entry);

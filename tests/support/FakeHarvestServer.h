@@ -115,6 +115,16 @@ public:
     void billEntry(qint64 id);
     void invoiceEntry(qint64 id, qint64 invoiceID, const QString &number);
     void moveEntryToUser(qint64 id, const User &user);
+    // Opens a closed entry again: unlocked, unsubmitted, not billed, not invoiced.
+    void reopenEntry(qint64 id);
+
+    // Catalogue changes in Harvest. A rename shows in the entries' names at once, without touching
+    // their `updated_at`, as Harvest does. A create or update naming an archived project or task is
+    // refused (422).
+    void renameProject(qint64 projectID, const QString &name);
+    void renameTask(qint64 taskID, const QString &name);
+    void setProjectArchived(qint64 projectID, bool archived);
+    void setTaskArchived(qint64 taskID, bool archived);
 
     // ---- Faults ----
     // The next `times` requests of the method to the path (a trailing "*" matches any rest) get
@@ -165,6 +175,8 @@ private:
     Reply createEntry(const Request &request);
     Reply updateEntry(qint64 id, const Request &request);
     const Assignment *assignmentOf(qint64 projectID) const;
+    // Why a write naming the project and task is refused for an archived one; none when both are open.
+    std::optional<QString> archivedIn(qint64 projectID, qint64 taskID) const;
     void touch(QJsonObject &entry) const;
     static void recomputeHours(QJsonObject &entry);
 

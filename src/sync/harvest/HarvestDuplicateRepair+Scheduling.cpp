@@ -1,6 +1,7 @@
 // Resuming deferred duplicate repairs between a pull and its reconcile, with growing delays.
 #include "HarvestDuplicateRepair.h"
 
+#include "HarvestEntryFailure.h"
 #include "HarvestRemoteLockState.h"
 #include "HarvestRepairErrors.h"
 #include "HarvestRepairSchedule.h"
@@ -10,6 +11,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "net/TaskCancellation.h"
@@ -100,6 +102,17 @@ QList<HarvestTimeEntry> copiesOfReferencedEntry(const QList<HarvestTimeEntry> &r
         const auto local = linked.constFind(record.id);
         return local != linked.cend() && !HarvestDuplicateIdentity::referenceKey(record)
                && !referenced.contains(HarvestDuplicateIdentity::referenceKey(record, connectionID, *local));
+    });
+}
+
+// The copies, each once, that carry this connection's reference to `localID`: copies of one entry
+// by its own word, not by likeness.
+QList<HarvestTimeEntry> copiesReferencing(const QList<HarvestTimeEntry> &records, const QUuid &connectionID,
+                                          const QUuid &localID)
+{
+    return without(uniqueRecordsByID(records), [&](const HarvestTimeEntry &record) {
+        const auto key = HarvestDuplicateIdentity::referenceKey(record);
+        return !key || *key != HarvestDuplicateIdentity::referenceKey(record, connectionID, localID);
     });
 }
 
@@ -243,6 +256,30 @@ void HarvestDuplicateRepair::keepCopies(const QUuid &localID, const QList<Harves
     }
 }
 
+void HarvestDuplicateRepair::tellDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies,
+                                         const QUuid &profileID)
+{
+    StoreContext &context = m_provider.host().storeCoordinator().context();
+    std::vector<qint64> ids;
+    for (const auto &copy : copies)
+        ids.push_back(copy.id);
+    QSet<qint64> linked;
+    for (const auto &link : StoredHarvestRecordLink::fetchEntryLinks(context, profileID, ids, {})) {
+        if (link->remoteID())
+            linked.insert(*link->remoteID());
+    }
+    if (linked.size() >= qsizetype(ids.size()))
+        return;
+    const auto entry = m_provider.storedEntry(localID);
+    const auto closed = std::find_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
+    StoredHarvestUndoneChange::record(
+        context, profileID, HarvestUndoneChangeKind::doubled, localID,
+        entry ? HarvestEntryFailure::entryText(*entry) : HarvestEntryFailure::deletedEntryText(),
+        closed != copies.cend() ? HarvestRemoteLockState::reasonText(*closed).value_or(QString()) : QString(),
+        m_provider.now());
+    save();
+}
+
 QCoro::Task<> HarvestDuplicateRepair::refetchRepairGroup(QList<HarvestTimeEntry> *records, HarvestAPI api,
                                                          std::shared_ptr<StoredHarvestSyncState> state, QString token,
                                                          QUuid profileID)
@@ -382,9 +419,19 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         try {
             co_await refetchRepairGroup(&repairRecords, api, state, token, profileID);
             // Harvest keeps a locked, approved or billed copy as it is: no repair could delete or
-            // rewrite it, so one would only wait for ever and hold the group back. Every copy stays
-            // and the pull takes each as an entry of its own.
-            kept = std::any_of(repairRecords.cbegin(), repairRecords.cend(), &HarvestRemoteLockState::isLocked);
+            // rewrite it. Copies carrying one reference, one of them closed, are one entry sent twice:
+            // the closed copy stays and the open ones go. Any other group with a closed copy would
+            // only wait for ever and hold its entries back: every copy stays and the pull takes
+            // each as an entry of its own.
+            if (std::any_of(repairRecords.cbegin(), repairRecords.cend(), &HarvestRemoteLockState::isLocked)) {
+                const QList<HarvestTimeEntry> copies = copiesReferencing(repairRecords, profileID, localID);
+                const auto closed = std::count_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
+                kept = copies.size() < 2 || closed != 1;
+                if (!kept)
+                    repairRecords = copies;
+                else if (closed > 1)
+                    tellDoubled(localID, copies, profileID);
+            }
             if (!kept)
                 survivor = co_await repairDuplicates(repairRecords, localID, api, state, token, profileID);
         } catch (...) {

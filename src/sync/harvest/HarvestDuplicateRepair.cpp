@@ -235,7 +235,7 @@ QCoro::Task<std::optional<HarvestTimeEntry>> HarvestDuplicateRepair::execute(std
     const bool isLocalTimerRunning = run->localEntry && run->localEntry->isRunning();
     if (run->plan.check(run->records, isLocalTimerRunning) != HarvestRepairPlan::Check::passes)
         deferRepair();
-    if (!run->plan.isDeletionPending) {
+    if (!run->plan.isDeletionPending && !run->plan.isSurvivorClosed) {
         run->write = run->plan.write(run->localWrite);
         co_await updateSurvivor(run);
     }
@@ -296,7 +296,8 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
     const std::optional<qint64> survivorID =
         run->currentSurvivor ? std::optional(run->currentSurvivor->id) : std::nullopt;
     const QList<HarvestTimeEntry> doomed =
-        HarvestRepairPlan::deleteList(run->records, survivorID, run->plan.isDeletionPending, isOwnCopy);
+        HarvestRepairPlan::deleteList(run->records, survivorID, run->plan.isDeletionPending, isOwnCopy,
+                                      run->plan.isSurvivorClosed);
     for (const auto &record : doomed) {
         std::exception_ptr failure;
         try {
@@ -336,7 +337,15 @@ std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)
     StoreContext &context = m_provider.host().storeCoordinator().context();
     const auto &mainLink = run.plan.mainLink;
     const bool isDeletionPending = run.plan.isDeletionPending;
-    if (mainLink && !isDeletionPending && run.currentSurvivor) {
+    // A change here that the closed copy cannot take stays on the link, pointed at that copy: the
+    // push meets the closed copy and gives the change way there, keeping an edit and telling it.
+    const bool isChangeLeftToPush =
+        mainLink && run.plan.isSurvivorClosed && run.currentSurvivor && (isDeletionPending || mainLink->isDirty());
+    if (isChangeLeftToPush) {
+        mainLink->setRemoteID(run.currentSurvivor->id);
+        mainLink->setRemoteUpdatedAt(parseHarvestTimestamp(run.currentSurvivor->updatedAt));
+        mainLink->setIsDirty(true);
+    } else if (mainLink && !isDeletionPending && run.currentSurvivor) {
         const QString day = m_provider.remoteEntryTimes(*run.currentSurvivor);
         HarvestCatalogueIndex catalogue(context, run.profileID);
         m_provider.mergeRemoteEntry(*run.currentSurvivor, day, *mainLink, run.mainLinkVersion, catalogue, std::nullopt);
@@ -348,6 +357,8 @@ std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)
         // With the local entry deleted, only the copies of that entry went; any other entry keeps
         // its link and waits for a repair of its own.
         if (isDeletionPending && !isMain && !(link->remoteID() && run.deletedIDs.contains(*link->remoteID())))
+            continue;
+        if (isMain && isChangeLeftToPush)
             continue;
         if (const auto entry = m_provider.storedEntry(link->localID())) {
             if (!isDeletionPending)

@@ -85,6 +85,9 @@ private:
     // Settles a group no repair can change: nothing waits for it any more, its copies all stay.
     void keepCopies(const QUuid &localID, const QList<HarvestTimeEntry> &records, const QUuid &profileID,
                     bool isPending);
+    // Copies carrying the entry's one reference, two or more closed: the entry stays doubled, and the
+    // user is told so once, when the copies first come here (a later pass finds each linked).
+    void tellDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies, const QUuid &profileID);
 
     HarvestSyncProvider &m_provider;
     HarvestRepairLog m_log;

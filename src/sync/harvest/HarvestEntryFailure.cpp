@@ -82,6 +82,14 @@ HarvestEntryFailure HarvestEntryFailure::deletionUndone(const QString &entryText
                                    .arg(uuidUpper(entryID)));
 }
 
+HarvestEntryFailure HarvestEntryFailure::doubled(const QString &entryText, const QUuid &entryID,
+                                                 const QString &lockReason)
+{
+    return HarvestEntryFailure(Kind::doubled, textKey("sync.harvest.error.doubled"), {entryText, lockReason},
+                               QStringLiteral("Harvest entry %1 has two closed copies: both are kept")
+                                   .arg(uuidUpper(entryID)));
+}
+
 HarvestEntryFailure HarvestEntryFailure::moreRefused(const QList<HarvestEntryFailure> &refusals)
 {
     QStringList logs;

@@ -18,7 +18,7 @@ class StoredEntry;
 class HarvestEntryFailure : public AppError
 {
 public:
-    enum class Kind { refused, editReplaced, deletionUndone, moreRefused, several };
+    enum class Kind { refused, editReplaced, deletionUndone, doubled, moreRefused, several };
 
     // "the entry of <day> (<project>, <time>)" as the user's day view shows it; the time is the clock
     // range, or the length of an entry without a start.
@@ -30,6 +30,8 @@ public:
     static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID, const QString &lockReason);
     static HarvestEntryFailure deletionUndone(const QString &entryText, const QUuid &entryID,
                                               const QString &lockReason);
+    // Two copies of the entry in Harvest, both closed there: neither can go.
+    static HarvestEntryFailure doubled(const QString &entryText, const QUuid &entryID, const QString &lockReason);
     // Refusals beyond those named (two or more), counted for the user; the log keeps each.
     static HarvestEntryFailure moreRefused(const QList<HarvestEntryFailure> &refusals);
     // Several failures of one push as one, each on a line of its own, in order.

@@ -1,6 +1,7 @@
 #include "HarvestRepairPlan.h"
 
 #include "HarvestDates.h"
+#include "HarvestRemoteLockState.h"
 
 #include "model/StoredHarvestRecordLink.h"
 
@@ -66,6 +67,11 @@ HarvestRepairPlan HarvestRepairPlan::choose(const QList<HarvestTimeEntry> &recor
         if (!plan.survivor || record.id < plan.survivor->id)
             plan.survivor = record;
     }
+    const auto closed = std::find_if(records.cbegin(), records.cend(), &HarvestRemoteLockState::isLocked);
+    if (closed != records.cend()) {
+        plan.survivor = *closed;
+        plan.isSurvivorClosed = true;
+    }
     return plan;
 }
 
@@ -78,13 +84,17 @@ bool HarvestRepairPlan::isEditable(const HarvestTimeEntry &record)
 HarvestRepairPlan::Check HarvestRepairPlan::check(const QList<HarvestTimeEntry> &records,
                                                   bool isLocalEntryRunning) const
 {
-    if (!std::all_of(records.cbegin(), records.cend(), &isEditable))
+    const auto isDeletable = [&](const HarvestTimeEntry &record) {
+        return isSurvivorClosed && record.id == survivor->id ? !record.isRunning && record.startedTime.has_value()
+                                                              : isEditable(record);
+    };
+    if (!std::all_of(records.cbegin(), records.cend(), isDeletable))
         return Check::notEditable;
     if (!isDeletionPending && !survivor)
         return Check::noSurvivor;
     if (isLocalEntryRunning)
         return Check::localTimerRunning;
-    if (!isDeletionPending) {
+    if (!isDeletionPending && !isSurvivorClosed) {
         const bool billingMatches = std::all_of(records.cbegin(), records.cend(), [&](const HarvestTimeEntry &r) {
             return r.billable == survivor->billable && r.billableRate == survivor->billableRate
                    && r.costRate == survivor->costRate;
@@ -118,11 +128,15 @@ HarvestTimeEntryWrite HarvestRepairPlan::write(const std::optional<HarvestTimeEn
 QList<HarvestTimeEntry> HarvestRepairPlan::deleteList(const QList<HarvestTimeEntry> &records,
                                                       const std::optional<qint64> &currentSurvivorID,
                                                       bool isDeletionPending,
-                                                      const std::function<bool(const HarvestTimeEntry &)> &isOwnCopy)
+                                                      const std::function<bool(const HarvestTimeEntry &)> &isOwnCopy,
+                                                      bool isSurvivorClosed)
 {
     QList<HarvestTimeEntry> list;
     for (const auto &record : records) {
-        if (isDeletionPending ? isOwnCopy(record) : (!currentSurvivorID || record.id != *currentSurvivorID))
+        const bool isSurvivor = currentSurvivorID && record.id == *currentSurvivorID;
+        if (isSurvivorClosed && isSurvivor)
+            continue;
+        if (isDeletionPending ? isOwnCopy(record) : !isSurvivor)
             list.append(record);
     }
     std::stable_sort(list.begin(), list.end(), [&](const HarvestTimeEntry &a, const HarvestTimeEntry &b) {

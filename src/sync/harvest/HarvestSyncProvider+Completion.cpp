@@ -72,6 +72,8 @@ HarvestEntryFailure undoneChangeFailure(const StoredHarvestUndoneChange &change)
 {
     if (change.kind() == HarvestUndoneChangeKind::deletionUndone)
         return HarvestEntryFailure::deletionUndone(change.entryText(), change.entryID(), change.lockReason());
+    if (change.kind() == HarvestUndoneChangeKind::doubled)
+        return HarvestEntryFailure::doubled(change.entryText(), change.entryID(), change.lockReason());
     return HarvestEntryFailure::editReplaced(change.entryText(), change.entryID(), change.lockReason());
 }
 
@@ -120,7 +122,8 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         pushFailure = std::current_exception();
     }
     const std::optional<HarvestEntryFailure> refusals = refusalsOf(pushFailure);
-    const bool entryFailure = pushFailure != nullptr;
+    // A change Harvest undid went through as far as Harvest lets it: told, it fails nothing.
+    const bool entryFailure = refusals.has_value();
     if (!isStillBound(profileID))
         co_return;
     const bool dayRepairPending =
@@ -140,14 +143,22 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         throw;
     }
     QList<HarvestEntryFailure> told = takeUndoneChanges(profileID);
-    if (refusals)
+    if (refusals) {
         told.append(*refusals);
-    if (!told.isEmpty()) {
         // What the pass pulled is stored: shown now, not only once the entry goes through.
         m_host.reloadFromStore();
         throw HarvestEntryFailure::joined(told);
     }
     finishSuccessfulPass(pass, incomplete);
+    if (!told.isEmpty()) {
+        // Told as the pass's message, before what else it has to say.
+        const HarvestEntryFailure notices = HarvestEntryFailure::joined(told);
+        qCWarning(Log::sync).noquote() << notices.logDescription();
+        const std::optional<QString> shown = m_lastError;
+        update(m_lastError, std::optional(shown ? localizedText(QStringLiteral("sync.harvest.error.entries"),
+                                                                {notices.localizedDescription(), *shown})
+                                                : notices.localizedDescription()));
+    }
 }
 
 QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &profileID)

@@ -153,7 +153,10 @@ QWidget *RecoveryDetailView::makeReasonBox()
     m_stoppedTimer->setObjectName(QStringLiteral("recovery.stoppedTimer"));
     texts->addWidget(m_reasonLabel);
     texts->addWidget(m_reasonDetail);
+    m_gone = wrapping(TextStyle::caption, TextLevel::secondary, box);
+    m_gone->setObjectName(QStringLiteral("recovery.gone"));
     texts->addWidget(m_stoppedTimer);
+    texts->addWidget(m_gone);
     row->addLayout(texts, 1);
     return box;
 }
@@ -217,6 +220,9 @@ void RecoveryDetailView::setRow(const RecoveryRow &row)
     m_reasonLabel->setText(row.reasonLabel());
     m_reasonDetail->setText(row.reasonDetail());
     m_stoppedTimer->setVisible(row.wasRunningTimer());
+    const auto gone = row.goneText();
+    m_gone->setText(gone.value_or(QString()));
+    m_gone->setVisible(gone.has_value());
     const auto notes = row.notes();
     m_notes->setText(notes.value_or(localizedText(QStringLiteral("recovery.no_notes"))));
     m_notes->setLevel(notes ? TextLevel::primary : TextLevel::tertiary);

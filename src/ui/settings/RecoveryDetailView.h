@@ -50,6 +50,7 @@ private:
     ThemedLabel *m_reasonLabel;
     ThemedLabel *m_reasonDetail;
     ThemedLabel *m_stoppedTimer;
+    ThemedLabel *m_gone;
     ThemedLabel *m_notes;
     ThemedLabel *m_saved;
     ThemedLabel *m_expires;

@@ -34,6 +34,9 @@ enum class Act {
     switchProfileAndBack,
     pass,
     quietCheck,
+    reopenInHarvest,
+    renameInHarvest,
+    archiveInHarvest,
 };
 
 // What goes wrong at one request of a pass.
@@ -54,7 +57,10 @@ constexpr std::array actNames{"add here",
                               "restart",
                               "switch profile and back",
                               "pass",
-                              "quiet phase, check"};
+                              "quiet phase, check",
+                              "reopen in Harvest",
+                              "rename a project or task in Harvest",
+                              "archive a project or task in Harvest"};
 constexpr std::array faultNames{"", "lost answer", "500", "hang", "malformed page", "refused", "kill"};
 
 struct Step {
@@ -66,6 +72,8 @@ struct Step {
     Fault fault = Fault::none;
     int faultAt = 0;
     bool full = false;
+    // 0 or 1: the device the step happens on (one on the same Harvest account as the other).
+    int device = 0;
 
     QString text() const
     {
@@ -78,6 +86,8 @@ struct Step {
         } else if (act != Act::quietCheck && act != Act::restart && act != Act::switchProfileAndBack) {
             text += QStringLiteral(" #%1/%2").arg(pick).arg(pick2);
         }
+        if (device == 1)
+            text += QStringLiteral(" on the second device");
         return text;
     }
 };
@@ -97,11 +107,35 @@ int environmentNumber(const char *name, int fallback)
     return ok ? value : fallback;
 }
 
+// Acts that happen on one device.
+bool isOnADevice(Act act)
+{
+    switch (act) {
+    case Act::addHere:
+    case Act::editNotesHere:
+    case Act::editTimesHere:
+    case Act::moveHere:
+    case Act::deleteHere:
+    case Act::restoreKeptEdit:
+    case Act::restart:
+    case Act::switchProfileAndBack:
+    case Act::pass:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Steps of one seed: runs of user and Harvest actions and passes (about one pass in three with a
-// fault), each run closed by a quiet phase that checks the invariants.
+// fault), each run closed by a quiet phase that checks the invariants. A second generator adds, over
+// the first one's steps: a second device on half the seeds, faults at any request of a pass (not
+// only the first six), and Harvest reopening closed entries and renaming or archiving projects and
+// tasks.
 QList<Step> stepsOf(quint32 seed)
 {
     QRandomGenerator random(seed);
+    QRandomGenerator more(seed * 2654435761u + 97u);
+    const bool twoDevices = more.bounded(2) == 1;
     QList<Step> steps;
     const int phases = 2 + int(random.bounded(2));
     for (int phase = 0; phase < phases; ++phase) {
@@ -141,36 +175,112 @@ QList<Step> stepsOf(quint32 seed)
                 if (random.bounded(3) != 0) {
                     step.fault = Fault(1 + random.bounded(int(faultNames.size()) - 1));
                     step.faultAt = 1 + int(random.bounded(6));
+                    if (more.bounded(2) == 0)
+                        step.faultAt = 1 + int(more.bounded(40));
                 }
             }
+            if (twoDevices && isOnADevice(step.act))
+                step.device = int(more.bounded(2));
             steps.append(step);
+            if (more.bounded(100) < 12) {
+                static constexpr std::array harvestActs{Act::reopenInHarvest, Act::renameInHarvest,
+                                                        Act::archiveInHarvest};
+                Step extra{harvestActs[size_t(more.bounded(int(harvestActs.size())))]};
+                extra.pick = more.generate();
+                extra.pick2 = more.generate();
+                steps.append(extra);
+            }
         }
         steps.append(Step{Act::quietCheck});
     }
     return steps;
 }
 
-// One device (a real Harvest provider over its own store file) against the fake Harvest, driven
-// through steps, with what it must keep: the store equals Harvest, nothing deleted comes back,
-// nothing is doubled, every kept locked edit is listed once, every undone change is told once and
-// no error stays once faults stop.
+// What the user wrote, and where it may go: every notes text a device or Harvest wrote is unique, so
+// a text found nowhere (no entry on a device or in Harvest, no kept copy) is lost unless something
+// the user did later or at the same time (before the devices could see it) overrode it: another
+// write to the same entry, or its deletion. Entries are known by local and Harvest ids, joined
+// through links and references as they are seen.
+class UserOracle
+{
+public:
+    void write(const QString &notes, const QString &key, int phase) { m_writes.append({notes, find(key), phase}); }
+    void deleted(const QString &key, int phase) { m_deletions.append({find(key), phase}); }
+    void join(const QString &a, const QString &b)
+    {
+        const QString ra = find(a);
+        const QString rb = find(b);
+        if (ra != rb)
+            m_parent.insert(ra, rb);
+    }
+    static QString local(const QUuid &id) { return QStringLiteral("L:") + id.toString(QUuid::WithoutBraces); }
+    static QString remote(qint64 id) { return QStringLiteral("R:") + QString::number(id); }
+
+    // The first write lost: neither found in `present` nor overridden.
+    std::optional<QString> lost(const QSet<QString> &present)
+    {
+        for (qsizetype i = 0; i < m_writes.size(); ++i) {
+            const Write &write = m_writes.at(i);
+            if (present.contains(write.notes))
+                continue;
+            const QString entry = find(write.entry);
+            bool overridden = false;
+            for (qsizetype j = 0; j < m_writes.size() && !overridden; ++j)
+                overridden = j != i && m_writes.at(j).phase >= write.phase && find(m_writes.at(j).entry) == entry;
+            for (const auto &[key, phase] : std::as_const(m_deletions))
+                overridden = overridden || (phase >= write.phase && find(key) == entry);
+            if (!overridden)
+                return write.notes;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Write {
+        QString notes;
+        QString entry;
+        int phase = 0;
+    };
+    QString find(const QString &key)
+    {
+        QString root = key;
+        while (m_parent.contains(root))
+            root = m_parent.value(root);
+        return root;
+    }
+
+    QList<Write> m_writes;
+    QList<std::pair<QString, int>> m_deletions;
+    QHash<QString, QString> m_parent;
+};
+
+// One or two devices (each a real Harvest provider over its own store file, launched one at a time,
+// the other as if asleep) on one Harvest account, driven through steps, with what each must keep:
+// the store equals Harvest, nothing deleted comes back, nothing is doubled, every kept locked edit
+// is listed once, every undone change is told once, no error stays once faults stop, and nothing
+// the user wrote is lost.
 class World
 {
 public:
-    explicit World(Figures &figures) : m_figures(figures)
+    World(Figures &figures, int devices) : m_figures(figures), m_devices(devices)
     {
         harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
         harvest.assignments.front().tasks.append({21, QStringLiteral("Review"), true});
         harvest.addAssignment(11, QStringLiteral("Mobile"), 22, QStringLiteral("Build"), 501, QStringLiteral("Beta"));
         harvest.now = HarvestProviderScene::at(10, 14);
         m_now = harvest.now;
-        launch();
-        m_profile = scene().f.model.activeProfileID();
-        auto state = StoredHarvestSyncState::init(m_profile, harvest.accountID, harvest.accountName, harvest.me.id,
-                                                  harvest.me.name());
-        context().insert(state);
-        scene().f.commit();
-        relaunch();
+        for (int device = deviceCount() - 1; device >= 0; --device) {
+            m_current = device;
+            m_provider.reset();
+            m_scene.reset();
+            launch();
+            dev().profile = scene().f.model.activeProfileID();
+            auto state = StoredHarvestSyncState::init(dev().profile, harvest.accountID, harvest.accountName,
+                                                      harvest.me.id, harvest.me.name());
+            context().insert(state);
+            scene().f.commit();
+            relaunch();
+        }
     }
     ~World() { harvest.onArrival = nullptr; }
 
@@ -192,24 +302,38 @@ public:
     FakeHarvestServer harvest;
 
 private:
+    // What one device has and what was seen of it.
+    struct Device {
+        QTemporaryDir folder;
+        QUuid profile;
+        QSet<QUuid> deletedHere;
+        QSet<QUuid> restored;
+        QSet<QString> keptEdits;
+        qsizetype cameBack = 0;
+        qsizetype toldEdits = 0;
+        qsizetype toldDeletions = 0;
+    };
+
+    Device &dev() { return m_devices[size_t(m_current)]; }
+    int deviceCount() const { return int(m_devices.size()); }
     FileHarvestScene &scene() { return *m_scene; }
     StoreContext &context() { return scene().f.context(); }
     HarvestSyncProvider &provider() { return static_cast<HarvestSyncProvider &>(*m_provider); }
 
     void launch()
     {
-        m_scene = std::make_unique<FileHarvestScene>(m_folder.path());
+        m_scene = std::make_unique<FileHarvestScene>(dev().folder.path());
         m_scene->clock.set(m_now);
         m_scene->api = harvest.makeAPI(&m_scene->session);
         m_scene->api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
         AppModel &model = m_scene->f.model;
         // A launch opens the profile last active; a switch away and back may leave another one there.
-        if (!m_profile.isNull() && model.activeProfileID() != m_profile) {
-            model.switchProfile(m_profile);
-            (void)QTest::qWaitFor([&] { return model.activeProfileID() == m_profile; });
+        const QUuid profile = dev().profile;
+        if (!profile.isNull() && model.activeProfileID() != profile) {
+            model.switchProfile(profile);
+            (void)QTest::qWaitFor([&] { return model.activeProfileID() == profile; });
         }
         awaitTask(HarvestConfig{model.activeProfileID()}.setToken(harvest.token));
-        m_repairLog = m_folder.filePath(QStringLiteral("Logs"));
         bind();
     }
     // The provider of the active profile, as the sync model builds it, with its journal in the folder.
@@ -217,13 +341,22 @@ private:
     {
         scene().f.model.setSync(&scene().owner);
         m_provider = scene().owner.current();
-        provider().setDuplicateRepair(std::make_shared<HarvestDuplicateRepair>(provider(), m_repairLog));
+        provider().setDuplicateRepair(
+            std::make_shared<HarvestDuplicateRepair>(provider(), dev().folder.filePath(QStringLiteral("Logs"))));
     }
     void relaunch()
     {
         m_provider.reset();
         m_scene.reset();
         launch();
+    }
+    // The device wakes; the other one sleeps.
+    void use(int device)
+    {
+        if (device == m_current || device >= deviceCount())
+            return;
+        m_current = device;
+        relaunch();
     }
     void tick(qint64 seconds = 60)
     {
@@ -259,9 +392,20 @@ private:
     }
     static QString clock(int minutes) { return HarvestPassScene::clockText(minutes / 60, minutes % 60); }
     QString nextNotes(const char *prefix) { return QString::fromLatin1(prefix) + QString::number(++m_notes); }
+    // The key of a local entry, joined with its Harvest entry when linked.
+    QString localKey(const QUuid &entryID)
+    {
+        const QString key = UserOracle::local(entryID);
+        const auto link = context().fetch<StoredHarvestRecordLink>(FetchDescriptor(
+            field("id") == StoredHarvestRecordLink::makeID(dev().profile, HarvestRecordKind::entry, entryID), {}, 1));
+        if (!link.empty() && link.front()->remoteID())
+            m_oracle.join(key, UserOracle::remote(*link.front()->remoteID()));
+        return key;
+    }
 
     std::optional<QString> perform(const Step &step)
     {
+        use(step.device);
         tick();
         const quint32 pick = step.pick;
         const int day = 3 + int(step.pick2 % 8);
@@ -274,8 +418,13 @@ private:
             if (!task)
                 return std::nullopt;
             const QDateTime start = HarvestProviderScene::at(day, startMinutes / 60, startMinutes % 60);
-            (void)model.addEntry(task->project(), task, nextNotes("here "), HarvestProviderScene::at(day, 0), start,
-                                 start.addSecs(60 * length), false);
+            const QString notes = nextNotes("here ");
+            if (model.addEntry(task->project(), task, notes, HarvestProviderScene::at(day, 0), start,
+                               start.addSecs(60 * length), false)) {
+                const auto made = context().fetch<StoredEntry>(FetchDescriptor(field("notes") == notes, {}, 1));
+                if (!made.empty())
+                    m_oracle.write(notes, UserOracle::local(made.front()->id()), m_phase);
+            }
             return std::nullopt;
         }
         case Act::editNotesHere:
@@ -300,43 +449,78 @@ private:
                 project = task ? task->project() : nullptr;
             }
             const QDateTime onDay = step.act == Act::editTimesHere ? HarvestProviderScene::at(day, 0) : start;
-            (void)model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome());
+            const bool done = bool(model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome()));
+            if (done && step.act == Act::editNotesHere)
+                m_oracle.write(*notes, localKey(entry->id()), m_phase);
             return std::nullopt;
         }
         case Act::deleteHere: {
             const auto entry = pickOf(entries(), pick);
-            if (entry && model.deleteEntry(entry))
-                m_deletedHere.insert(entry->id());
+            if (!entry)
+                return std::nullopt;
+            const QString key = localKey(entry->id());
+            if (model.deleteEntry(entry)) {
+                dev().deletedHere.insert(entry->id());
+                m_oracle.deleted(key, m_phase);
+            }
             return std::nullopt;
         }
         case Act::addInHarvest: {
             const auto &assignment = harvest.assignments[pick % harvest.assignments.size()];
             const qint64 task = assignment.tasks[(pick / 7) % assignment.tasks.size()].id;
-            harvest.addEntry(harvest.entry(assignment.projectID, task, QDate(2025, 3, day).toString(Qt::ISODate),
-                                           clock(startMinutes), clock(startMinutes + length), nextNotes("there ")));
+            const QString notes = nextNotes("there ");
+            const qint64 id =
+                harvest.addEntry(harvest.entry(assignment.projectID, task, QDate(2025, 3, day).toString(Qt::ISODate),
+                                               clock(startMinutes), clock(startMinutes + length), notes));
+            m_oracle.write(notes, UserOracle::remote(id), m_phase);
             return std::nullopt;
         }
         case Act::editInHarvest:
         case Act::deleteInHarvest:
         case Act::lockInHarvest:
-        case Act::approveInHarvest: {
+        case Act::approveInHarvest:
+        case Act::reopenInHarvest: {
             const QList<qint64> ids = remoteIDs();
             if (ids.isEmpty())
                 return std::nullopt;
             const qint64 id = ids[qsizetype(pick % ids.size())];
             const bool locked = harvest.entryWithID(id)->value("is_locked").toBool();
             if (step.act == Act::editInHarvest && !locked) {
-                if (step.pick2 % 2)
-                    harvest.editEntry(id, {{"notes", nextNotes("there edited ")}});
-                else
+                if (step.pick2 % 2) {
+                    const QString notes = nextNotes("there edited ");
+                    harvest.editEntry(id, {{"notes", notes}});
+                    m_oracle.write(notes, UserOracle::remote(id), m_phase);
+                } else {
                     harvest.editEntry(
                         id, {{"started_time", clock(startMinutes)}, {"ended_time", clock(startMinutes + length)}});
+                }
             } else if (step.act == Act::deleteInHarvest && !locked) {
                 harvest.deleteEntry(id);
+                m_oracle.deleted(UserOracle::remote(id), m_phase);
             } else if (step.act == Act::lockInHarvest) {
                 harvest.lockEntry(id, QStringLiteral("Locked for this Time Period"));
             } else if (step.act == Act::approveInHarvest) {
                 harvest.approveEntry(id);
+            } else if (step.act == Act::reopenInHarvest && locked) {
+                harvest.reopenEntry(id);
+            }
+            return std::nullopt;
+        }
+        case Act::renameInHarvest:
+        case Act::archiveInHarvest: {
+            const auto &assignment = harvest.assignments[pick % harvest.assignments.size()];
+            const bool ofTask = step.pick2 % 2 == 1;
+            const qint64 task = assignment.tasks[(pick / 7) % assignment.tasks.size()].id;
+            if (step.act == Act::renameInHarvest) {
+                const QString name = nextNotes(ofTask ? "Task " : "Project ");
+                if (ofTask)
+                    harvest.renameTask(task, name);
+                else
+                    harvest.renameProject(assignment.projectID, name);
+            } else if (ofTask) {
+                harvest.setTaskArchived(task, true);
+            } else {
+                harvest.setProjectArchived(assignment.projectID, true);
             }
             return std::nullopt;
         }
@@ -352,11 +536,15 @@ private:
                 QSet<QUuid> before;
                 for (const auto &entry : entries())
                     before.insert(entry->id());
+                const QString kept = UserOracle::local(record->originalLocalID());
                 model.restoreRecoverableEntry(record);
-                // A restored edit may keep the notes of the locked entry it was kept beside.
+                // A restored edit may keep the notes of the locked entry it was kept beside. What the
+                // user wrote lives on in it.
                 for (const auto &entry : entries()) {
-                    if (!before.contains(entry->id()))
-                        m_restored.insert(entry->id());
+                    if (before.contains(entry->id()))
+                        continue;
+                    dev().restored.insert(entry->id());
+                    m_oracle.join(UserOracle::local(entry->id()), kept);
                 }
             }
             return std::nullopt;
@@ -368,8 +556,9 @@ private:
             const StoreProfile other = model.createProfile(QStringLiteral("Other"));
             if (!QTest::qWaitFor([&] { return model.activeProfileID() == other.id; }))
                 return QStringLiteral("the switch to another profile did not happen");
-            model.switchProfile(m_profile);
-            if (!QTest::qWaitFor([&] { return model.activeProfileID() == m_profile; }))
+            const QUuid profile = dev().profile;
+            model.switchProfile(profile);
+            if (!QTest::qWaitFor([&] { return model.activeProfileID() == profile; }))
                 return QStringLiteral("the switch back did not happen");
             bind();
             return std::nullopt;
@@ -441,45 +630,94 @@ private:
         return observe();
     }
 
-    // Faults off, two passes (the first full, as any may have been deferred), then every invariant.
+    // Faults off and what was archived in Harvest opened again, passes on every device until each
+    // has seen the others' last changes (all but the last full: any may have been deferred, and only
+    // a full pull sees what another device deleted), then every invariant on every device and the
+    // user's writes.
     std::optional<QString> quietPhase()
     {
         harvest.clearFaults();
-        scene().api.setTimeout(SafeNetworkRequest::defaultTimeout);
-        QString lastError;
-        for (const bool full : {true, false}) {
-            tick(3 * 3600);
-            ++m_figures.passes;
-            awaitTask(provider().runSync(scene().api, full));
-            lastError = provider().lastError().value_or(QString());
-            tell(lastError);
-            if (auto broken = observe())
-                return broken;
+        for (auto &assignment : harvest.assignments) {
+            assignment.isActive = true;
+            for (auto &task : assignment.tasks)
+                task.isActive = true;
         }
-        scene().api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
-        if (!lastError.isEmpty())
-            return QStringLiteral("an error stays: ") + lastError;
-        return check();
+        const int rounds = deviceCount() > 1 ? 3 : 2;
+        QStringList lastErrors;
+        for (int round = 0; round < rounds; ++round) {
+            lastErrors.clear();
+            for (int device = 0; device < deviceCount(); ++device) {
+                use(device);
+                scene().api.setTimeout(SafeNetworkRequest::defaultTimeout);
+                tick(3 * 3600);
+                ++m_figures.passes;
+                // Harvest lists no deletions: a device sees another's only in a full pull.
+                awaitTask(provider().runSync(scene().api, round < rounds - 1));
+                const QString lastError = provider().lastError().value_or(QString());
+                tell(lastError);
+                if (!lastError.isEmpty())
+                    lastErrors << lastError;
+                scene().api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
+                if (auto broken = observe())
+                    return broken;
+            }
+        }
+        if (!lastErrors.isEmpty())
+            return QStringLiteral("an error stays: ") + lastErrors.join(QStringLiteral("; "));
+        QSet<QString> present;
+        for (const auto &remote : harvest.entries())
+            present.insert(remote.value("notes").toString());
+        for (int device = 0; device < deviceCount(); ++device) {
+            use(device);
+            if (auto broken = check())
+                return deviceCount() > 1 ? QStringLiteral("device %1: %2").arg(device + 1).arg(*broken) : broken;
+            for (const auto &entry : entries())
+                present.insert(entry->notes().value_or(QString()));
+            for (const auto &kept : context().fetch<StoredRecoverableEntry>())
+                present.insert(kept->contents().notes.value_or(QString()));
+        }
+        ++m_phase;
+        if (const auto lost = m_oracle.lost(present))
+            return QStringLiteral("what the user wrote is gone, with no kept copy and nothing done after it: ") + *lost;
+        return std::nullopt;
     }
 
     // Counts the notices of undone changes a pass showed.
     void tell(const QString &shown)
     {
-        m_toldEdits += shown.count(QStringLiteral("replaced your changes"));
-        m_toldDeletions += shown.count(QStringLiteral("deletion was undone"));
+        dev().toldEdits += shown.count(QStringLiteral("replaced your changes"));
+        dev().toldDeletions += shown.count(QStringLiteral("deletion was undone"));
     }
 
-    // After every pass: kept locked edits and entries deleted here that came back.
+    // After every pass: kept locked edits, entries deleted here that came back, and which local
+    // entries are which Harvest entries.
     std::optional<QString> observe()
     {
-        for (const auto &kept : context().fetch<StoredRecoverableEntry>(
-                 FetchDescriptor(field("reasonRaw") == rawValue(EntryRecoveryReason::remoteLockWithLocalChanges)))) {
-            m_keptEdits.insert(kept->id() + QLatin1Char('@') + QString::number(kept->archivedAt().toMSecsSinceEpoch()));
+        for (const auto &kept : context().fetch<StoredRecoverableEntry>()) {
+            if (kept->reasonRaw() == rawValue(EntryRecoveryReason::remoteLockWithLocalChanges))
+                dev().keptEdits.insert(kept->id() + QLatin1Char('@')
+                                       + QString::number(kept->archivedAt().toMSecsSinceEpoch()));
+            if (const auto remote = kept->originalRemoteID())
+                m_oracle.join(UserOracle::local(kept->originalLocalID()), UserOracle::remote(remote->toLongLong()));
         }
-        for (auto it = m_deletedHere.begin(); it != m_deletedHere.end();) {
+        for (const auto &link : context().fetch<StoredHarvestRecordLink>(
+                 FetchDescriptor(StoredHarvestRecordLink::kindPredicate(dev().profile, HarvestRecordKind::entry)))) {
+            if (!link->remoteID())
+                continue;
+            m_oracle.join(UserOracle::local(link->localID()), UserOracle::remote(*link->remoteID()));
+            // A restored edit reaches the other device as an entry of its own there.
+            if (dev().restored.contains(link->localID()))
+                m_restoredRemote.insert(*link->remoteID());
+        }
+        for (const auto &remote : harvest.entries()) {
+            const QJsonObject reference = remote.value("external_reference").toObject();
+            if (const auto local = QUuid::fromString(reference.value("id").toString()); !local.isNull())
+                m_oracle.join(UserOracle::local(local), UserOracle::remote(remote.value("id").toInteger()));
+        }
+        for (auto it = dev().deletedHere.begin(); it != dev().deletedHere.end();) {
             if (context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == *it)) > 0) {
-                ++m_cameBack;
-                it = m_deletedHere.erase(it);
+                ++dev().cameBack;
+                it = dev().deletedHere.erase(it);
             } else {
                 ++it;
             }
@@ -490,7 +728,7 @@ private:
     std::optional<QString> check()
     {
         const QTimeZone berlin("Europe/Berlin");
-        const QStringList differences = harvest.differencesFrom(context(), m_profile, berlin);
+        const QStringList differences = harvest.differencesFrom(context(), dev().profile, berlin);
         if (!differences.isEmpty())
             return QStringLiteral("the store differs from Harvest: ") + differences.join(QStringLiteral("; "));
 
@@ -499,8 +737,8 @@ private:
         QSet<QString> notesHere;
         for (const auto &entry : entries()) {
             const auto link = scene().f.context().fetch<StoredHarvestRecordLink>(FetchDescriptor(
-                field("id") == StoredHarvestRecordLink::makeID(m_profile, HarvestRecordKind::entry, entry->id()), {},
-                1));
+                field("id") == StoredHarvestRecordLink::makeID(dev().profile, HarvestRecordKind::entry, entry->id()),
+                {}, 1));
             if (link.empty() || !link.front()->remoteID() || link.front()->isDirty()
                 || link.front()->isDeletionPending())
                 return QStringLiteral("entry %1 (%2) is not in step with Harvest")
@@ -510,7 +748,7 @@ private:
                 return QStringLiteral("two entries here stand for Harvest entry %1").arg(remote);
             localOfRemote.insert(remote, entry->id());
             const QString notes = entry->notes().value_or(QString());
-            if (m_restored.contains(entry->id()))
+            if (dev().restored.contains(entry->id()) || m_restoredRemote.contains(remote))
                 continue;
             if (notesHere.contains(notes))
                 return QStringLiteral("an entry is doubled here: ") + notes;
@@ -524,13 +762,13 @@ private:
                     .arg(id)
                     .arg(remote.value("notes").toString());
             const QString notes = remote.value("notes").toString();
-            if (m_restored.contains(localOfRemote.value(id)))
+            if (dev().restored.contains(localOfRemote.value(id)) || m_restoredRemote.contains(id))
                 continue;
             if (notesThere.contains(notes))
                 return QStringLiteral("an entry is doubled in Harvest: ") + notes;
             notesThere.insert(notes);
         }
-        for (const QUuid &deleted : std::as_const(m_deletedHere)) {
+        for (const QUuid &deleted : std::as_const(dev().deletedHere)) {
             if (context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == deleted)) > 0)
                 return QStringLiteral("an entry deleted here came back untold: ") + deleted.toString();
         }
@@ -545,34 +783,33 @@ private:
             keptContents.insert(key);
         }
         // Every undone change told once.
-        if (m_toldEdits != m_keptEdits.size())
-            return QStringLiteral("%1 locked edits were kept, %2 told").arg(m_keptEdits.size()).arg(m_toldEdits);
-        if (m_toldDeletions != m_cameBack)
-            return QStringLiteral("%1 deleted entries came back, %2 told").arg(m_cameBack).arg(m_toldDeletions);
+        if (dev().toldEdits != dev().keptEdits.size())
+            return QStringLiteral("%1 locked edits were kept, %2 told").arg(dev().keptEdits.size()).arg(dev().toldEdits);
+        if (dev().toldDeletions != dev().cameBack)
+            return QStringLiteral("%1 deleted entries came back, %2 told").arg(dev().cameBack).arg(dev().toldDeletions);
         if (context().fetchCount<StoredHarvestUndoneChange>() > 0)
-            return QStringLiteral("an undone change is still untold after two clean passes");
+            return QStringLiteral("an undone change is still untold after the quiet passes");
         return std::nullopt;
     }
 
     Figures &m_figures;
-    QTemporaryDir m_folder;
+    std::vector<Device> m_devices;
+    int m_current = 0;
     std::unique_ptr<FileHarvestScene> m_scene;
     std::shared_ptr<SyncProvider> m_provider;
-    QString m_repairLog;
-    QUuid m_profile;
     QDateTime m_now;
     int m_notes = 0;
-    QSet<QUuid> m_deletedHere;
-    QSet<QUuid> m_restored;
-    QSet<QString> m_keptEdits;
-    qsizetype m_cameBack = 0;
-    qsizetype m_toldEdits = 0;
-    qsizetype m_toldDeletions = 0;
+    int m_phase = 0;
+    UserOracle m_oracle;
+    // Harvest entries that are restored kept edits, whichever device restored them.
+    QSet<qint64> m_restoredRemote;
 };
 
 std::optional<QString> runSteps(const QList<Step> &steps, Figures &figures)
 {
-    World world(figures);
+    const bool twoDevices =
+        std::any_of(steps.cbegin(), steps.cend(), [](const Step &step) { return step.device == 1; });
+    World world(figures, twoDevices ? 2 : 1);
     return world.run(steps);
 }
 
@@ -602,10 +839,11 @@ QString listing(const QList<Step> &steps)
 
 } // namespace
 
-// Seeded runs of one device against the fake Harvest: random local and Harvest-side changes,
+// Seeded runs of one or two devices on one account against the fake Harvest: random local and
+// Harvest-side changes (entries closed and reopened, projects and tasks renamed and archived),
 // restarts, profile switches and passes under faults (a lost answer, a 500, a hang, a malformed page,
-// a refused row, a kill at any request), each run of them closed by a quiet phase whose two passes
-// must leave the invariants holding. A failing seed prints its steps, shrunk to the fewest that still
+// a refused row, a kill at any request), each run of them closed by a quiet phase whose passes must
+// leave the invariants holding and every value the user wrote in place, kept or overridden. A failing seed prints its steps, shrunk to the fewest that still
 // fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds (a long run needs QtTest's
 // QTEST_FUNCTION_TIMEOUT raised), TICKWELL_MODEL_HANG_MS sets how long a hang lasts.
 class HarvestFaultModelTest : public QObject
@@ -644,7 +882,7 @@ private slots:
     }
     void seeds()
     {
-        const int count = environmentNumber("TICKWELL_MODEL_SEEDS", 30);
+        const int count = environmentNumber("TICKWELL_MODEL_SEEDS", 20);
         const int first = environmentNumber("TICKWELL_MODEL_SEED_START", 1);
         Figures figures;
         QElapsedTimer timer;
@@ -655,9 +893,10 @@ private slots:
         // Seeds that once found a hole: two equal entries made in Harvest, one of them approved; a
         // kept locked edit restored with the notes of the entry it was kept beside; an entry made in
         // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
-        // refused, then approved in Harvest.
+        // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other; a
+        // kept edit restored and edited again.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);

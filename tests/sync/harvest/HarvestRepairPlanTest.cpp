@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "model/StoredHarvestRecordLink.h"
+#include "sync/harvest/HarvestRemoteLockState.h"
 #include "sync/harvest/HarvestRepairPlan.h"
 #include "text/UuidText.h"
 
@@ -109,9 +110,13 @@ private slots:
         QCOMPARE(plan.write(local).notes, QStringLiteral("Mine"));
     }
 
+    // The second copy of 12 differs as the row says. A closed copy (locked, submitted, invoiced) is
+    // the survivor when it is the only one and a finished entry with clock times; the copies to delete
+    // must be editable.
     void checks_data()
     {
         QTest::addColumn<HarvestTimeEntry>("second");
+        QTest::addColumn<bool>("firstClosed");
         QTest::addColumn<bool>("deletionPending");
         QTest::addColumn<bool>("localRunning");
         QTest::addColumn<Check>("expected");
@@ -121,36 +126,59 @@ private slots:
             change(e);
             return e;
         };
-        QTest::newRow("editable") << copy(15) << false << false << Check::passes;
-        QTest::newRow("locked") << with([](auto &e) { e.isLocked = true; }) << false << false << Check::notEditable;
-        QTest::newRow("submitted") << with([](auto &e) { e.approvalStatus = "submitted"; }) << false << false
-                                   << Check::notEditable;
-        QTest::newRow("billed unknown") << with([](auto &e) { e.isBilled.reset(); }) << false << false
-                                        << Check::notEditable;
+        const auto locked = [](auto &e) { e.isLocked = true; };
+        QTest::newRow("editable") << copy(15) << false << false << false << Check::passes;
+        QTest::newRow("locked") << with(locked) << false << false << false << Check::passes;
+        QTest::newRow("submitted") << with([](auto &e) { e.approvalStatus = "submitted"; }) << false << false << false
+                                   << Check::passes;
         QTest::newRow("invoiced") << with([](auto &e) {
             e.invoice = HarvestTimeEntry::Invoice{4, "A-1"};
-        }) << false << false << Check::notEditable;
-        QTest::newRow("running") << with([](auto &e) { e.isRunning = true; }) << false << false << Check::notEditable;
-        QTest::newRow("no start") << with([](auto &e) { e.startedTime.reset(); }) << false << false
+        }) << false << false << false << Check::passes;
+        QTest::newRow("both closed") << with(locked) << true << false << false << Check::notEditable;
+        QTest::newRow("locked, no start") << with([](auto &e) {
+            e.isLocked = true;
+            e.startedTime.reset();
+        }) << false << false << false << Check::notEditable;
+        QTest::newRow("locked, running") << with([](auto &e) {
+            e.isLocked = true;
+            e.isRunning = true;
+        }) << false << false << false << Check::notEditable;
+        QTest::newRow("locked, other rate") << with([](auto &e) {
+            e.isLocked = true;
+            e.billableRate = 120.0;
+        }) << false << false << false << Check::passes;
+        QTest::newRow("locked, local timer running")
+            << with(locked) << false << false << true << Check::localTimerRunning;
+        QTest::newRow("billed unknown") << with([](auto &e) { e.isBilled.reset(); }) << false << false << false
+                                        << Check::notEditable;
+        QTest::newRow("running") << with([](auto &e) { e.isRunning = true; }) << false << false << false
+                                 << Check::notEditable;
+        QTest::newRow("no start") << with([](auto &e) { e.startedTime.reset(); }) << false << false << false
                                   << Check::notEditable;
-        QTest::newRow("local timer running") << copy(15) << false << true << Check::localTimerRunning;
-        QTest::newRow("other rate") << with([](auto &e) { e.billableRate = 120.0; }) << false << false
+        QTest::newRow("local timer running") << copy(15) << false << false << true << Check::localTimerRunning;
+        QTest::newRow("other rate") << with([](auto &e) { e.billableRate = 120.0; }) << false << false << false
                                     << Check::billingDiffers;
         QTest::newRow("cost rate only on one")
-            << with([](auto &e) { e.costRate = 50.0; }) << false << false << Check::billingDiffers;
+            << with([](auto &e) { e.costRate = 50.0; }) << false << false << false << Check::billingDiffers;
         QTest::newRow("rates do not matter when deleting")
-            << with([](auto &e) { e.billableRate = 120.0; }) << true << false << Check::passes;
+            << with([](auto &e) { e.billableRate = 120.0; }) << false << true << false << Check::passes;
     }
     void checks()
     {
         QFETCH(HarvestTimeEntry, second);
+        QFETCH(bool, firstClosed);
         QFETCH(bool, deletionPending);
         QFETCH(bool, localRunning);
         QFETCH(Check, expected);
-        const QList records{copy(12), second};
+        HarvestTimeEntry first = copy(12);
+        first.isLocked = firstClosed;
+        const QList records{first, second};
         auto plan = HarvestRepairPlan::choose(records, {}, {});
         plan.isDeletionPending = deletionPending;
         QCOMPARE(plan.check(records, localRunning), expected);
+        // The closed copy stays, whatever its id.
+        if (expected == Check::passes && HarvestRemoteLockState::isLocked(second))
+            QCOMPARE(plan.survivor->id, 15);
     }
 
     void emptyGroupNeedsDeletionPending()
@@ -167,14 +195,19 @@ private slots:
         QTest::addColumn<bool>("deletionPending");
         QTest::addColumn<QList<qint64>>("own");
         QTest::addColumn<QList<qint64>>("expected");
+        QTest::addColumn<bool>("closedSurvivor");
         QTest::newRow("survivor stays") << std::optional<qint64>(12) << false << QList<qint64>{}
-                                        << QList<qint64>{15, 30};
+                                        << QList<qint64>{15, 30} << false;
         QTest::newRow("no survivor") << std::optional<qint64>() << false << QList<qint64>{}
-                                     << QList<qint64>{12, 15, 30};
+                                     << QList<qint64>{12, 15, 30} << false;
         QTest::newRow("deleting: survivor last")
-            << std::optional<qint64>(12) << true << QList<qint64>{12, 15, 30} << QList<qint64>{15, 30, 12};
+            << std::optional<qint64>(12) << true << QList<qint64>{12, 15, 30} << QList<qint64>{15, 30, 12} << false;
         QTest::newRow("deleting: only the entry's own copies")
-            << std::optional<qint64>(12) << true << QList<qint64>{12, 30} << QList<qint64>{30, 12};
+            << std::optional<qint64>(12) << true << QList<qint64>{12, 30} << QList<qint64>{30, 12} << false;
+        QTest::newRow("deleting: a closed survivor stays")
+            << std::optional<qint64>(12) << true << QList<qint64>{12, 30} << QList<qint64>{30} << true;
+        QTest::newRow("a closed survivor stays") << std::optional<qint64>(15) << false << QList<qint64>{}
+                                                 << QList<qint64>{12, 30} << true;
     }
     void deleteLists()
     {
@@ -182,8 +215,10 @@ private slots:
         QFETCH(bool, deletionPending);
         QFETCH(QList<qint64>, own);
         QFETCH(QList<qint64>, expected);
-        const auto list = HarvestRepairPlan::deleteList({copy(30), copy(12), copy(15)}, survivor, deletionPending,
-                                                        [&](const HarvestTimeEntry &e) { return own.contains(e.id); });
+        QFETCH(bool, closedSurvivor);
+        const auto list = HarvestRepairPlan::deleteList(
+            {copy(30), copy(12), copy(15)}, survivor, deletionPending,
+            [&](const HarvestTimeEntry &e) { return own.contains(e.id); }, closedSurvivor);
         QList<qint64> ids;
         for (const auto &e : list)
             ids.append(e.id);

@@ -59,6 +59,17 @@ struct SchedulingScene : HarvestRepairScene {
     }
 };
 
+// Closes a copy in Harvest the way `closing` says: "locked", "approved" or "invoiced".
+void close(SchedulingScene &s, const QString &closing, qint64 id)
+{
+    if (closing == QLatin1String("locked"))
+        s.harvest.lockEntry(id, QStringLiteral("Locked for this Time Period"));
+    else if (closing == QLatin1String("approved"))
+        s.harvest.approveEntry(id);
+    else
+        s.harvest.invoiceEntry(id, 9001, QStringLiteral("INV-1"));
+}
+
 class HarvestRepairSchedulingTest : public QObject
 {
     Q_OBJECT
@@ -281,9 +292,10 @@ private slots:
                      qPrintable(request));
     }
 
-    // A copy Harvest closed (locked, approved, invoiced) can be neither deleted nor rewritten: the
-    // group is settled as it is, before the repair's first write, a deferral of it ends, and every
-    // copy goes on to the pull. A pending file that cannot be cleared leaves the pass going.
+    // A copy Harvest closed (locked, approved, invoiced) can be neither deleted nor rewritten. The
+    // sent entry closed beside the same entry made by hand in Harvest: the group is settled as it is,
+    // before the repair's first write, a deferral of it ends, and every copy goes on to the pull. A
+    // pending file that cannot be cleared leaves the pass going.
     void aGroupWithAClosedCopyIsSettledAsItIs_data()
     {
         QTest::addColumn<QString>("closing");
@@ -301,18 +313,15 @@ private slots:
         QFETCH(bool, journalFails);
         SchedulingScene s;
         QList<qint64> ids;
-        const auto local = s.entryWithCopies(1, &ids);
+        s.entryWithCopies(0, &ids);
+        ids.append(s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                                      QStringLiteral("10:30am"), QStringLiteral("Design, by hand"))));
         if (deferredBefore) {
             s.harvest.failNext("GET", path(ids[1]), FakeHarvestServer::unprocessable("Busy"));
             QVERIFY(s.resume().isRepairPending);
-            QVERIFY(s.pending(local->id()));
+            QVERIFY(!s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         }
-        if (closing == QLatin1String("locked"))
-            s.harvest.lockEntry(ids[1], QStringLiteral("Locked for this Time Period"));
-        else if (closing == QLatin1String("approved"))
-            s.harvest.approveEntry(ids[1]);
-        else
-            s.harvest.invoiceEntry(ids[1], 9001, QStringLiteral("INV-1"));
+        close(s, closing, ids[0]);
         if (journalFails) {
             QVERIFY(QFile::remove(s.logPath()));
             QVERIFY(QDir().mkpath(s.logPath()));
@@ -329,8 +338,54 @@ private slots:
                      qPrintable(request));
         QCOMPARE(s.harvest.entries().size(), 2);
         QVERIFY(s.repair->deferredRepairs().isEmpty());
-        QCOMPARE(s.pending(local->id()).has_value(), journalFails);
+        // Its pending file is the group's, named after no entry (the copy made by hand has no reference).
+        QCOMPARE(s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty(), !journalFails);
         QCOMPARE(log.contains(QStringLiteral("Could not settle Harvest repair")), journalFails);
+    }
+
+    // Two copies carrying the entry's one reference (a create whose answer was lost), one closed in
+    // Harvest: one entry sent twice. The open copy goes (kept for recovery), the closed one stays as
+    // Harvest holds it, and the entry links to it; a deferral of the pair ends.
+    void aTrueDuplicateKeepsItsClosedCopy_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("closedCopy");
+        QTest::addColumn<bool>("deferredBefore");
+        QTest::newRow("second copy locked") << "locked" << 1 << false;
+        QTest::newRow("first copy invoiced") << "invoiced" << 0 << false;
+        QTest::newRow("second copy approved, deferred before") << "approved" << 1 << true;
+    }
+    void aTrueDuplicateKeepsItsClosedCopy()
+    {
+        QFETCH(QString, closing);
+        QFETCH(int, closedCopy);
+        QFETCH(bool, deferredBefore);
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        if (deferredBefore) {
+            s.harvest.failNext("GET", path(ids[1]), FakeHarvestServer::unprocessable("Busy"));
+            QVERIFY(s.resume().isRepairPending);
+            QVERIFY(s.pending(local->id()));
+        }
+        close(s, closing, ids[closedCopy]);
+        const qint64 closedID = ids[closedCopy];
+        const qint64 openID = ids[1 - closedCopy];
+
+        const auto result = s.resume();
+
+        QVERIFY(!result.isRepairPending);
+        QCOMPARE(idsOf(result.entries), QList<qint64>{closedID});
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QVERIFY(s.harvest.entryWithID(closedID));
+        QVERIFY(s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QCOMPARE(s.entryLink(local->id())->remoteID(), std::optional(closedID));
+        QVERIFY(s.p().storedEntry(local->id()));
+        const auto kept = s.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(openID)));
+        QVERIFY(s.repair->deferredRepairs().isEmpty());
+        QVERIFY(!s.pending(local->id()));
     }
 
     void aDeferralThatCannotBeWrittenStaysInMemory()

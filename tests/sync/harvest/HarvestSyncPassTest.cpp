@@ -87,6 +87,43 @@ void passWorkWasDone(HarvestPassScene &s, qint64 onlyByDay, int dataVersionBefor
     QVERIFY(s.f.model.dataVersion() > dataVersionBefore);
 }
 
+// An entry sent from here by a full pass, with the duplicate repair journalling into a folder of
+// its own; Harvest's clock a minute on.
+struct SentEntryScene : HarvestPassScene {
+    QTemporaryDir journal;
+    std::shared_ptr<HarvestDuplicateRepair> repair;
+    std::shared_ptr<StoredEntry> sent;
+    qint64 sentID = 0;
+
+    // False when the entry did not go.
+    bool send()
+    {
+        repair = std::make_shared<HarvestDuplicateRepair>(p(), journal.filePath(QStringLiteral("Logs")));
+        p().setDuplicateRepair(repair);
+        syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC));
+        sent = addEntry(9, 0, 10, 0, QStringLiteral("Plan"));
+        if (!sent)
+            return false;
+        pass(true);
+        if (p().lastError() || harvest.entries().size() != 1)
+            return false;
+        sentID = harvest.entries().front().value("id").toInteger();
+        harvest.now = harvest.now.addSecs(60);
+        return true;
+    }
+};
+
+// Closes a Harvest entry the way `closing` says: "locked", "approved" or "billed".
+void closeInHarvest(HarvestPassScene &s, const QString &closing, qint64 id)
+{
+    if (closing == QLatin1String("locked"))
+        s.harvest.lockEntry(id, QStringLiteral("Locked for this Time Period"));
+    else if (closing == QLatin1String("approved"))
+        s.harvest.approveEntry(id);
+    else
+        s.harvest.billEntry(id);
+}
+
 // Three passes an hour apart, the second full, each ending without an error or a pending repair.
 void passesEndClean(HarvestPassScene &s)
 {
@@ -504,7 +541,8 @@ private slots:
     // An entry edited or deleted here and then approved in Harvest before a pull showed the lock:
     // Harvest would refuse the change at every pass. The first pass gives the entry Harvest's version
     // (an edit kept for recovery, a deleted entry back) and says which entry and what became of the
-    // change, after the rest of its work; the next pass is clean.
+    // change, after the rest of its work; with nothing else wrong it is a pass done ("Connected",
+    // synced now), not a failed one. The next pass is clean.
     void aLockedEntrysChangeGivesWayOnceAndTheRestOfThePassRuns_data()
     {
         QTest::addColumn<bool>("deleted");
@@ -520,10 +558,12 @@ private slots:
         QVERIFY(lockedID);
         const qint64 onlyByDay = owePassWork(s, QStringLiteral("2025-03-03"));
         const int dataVersion = s.f.model.dataVersion();
+        const QDateTime passStart = AppClock::now();
 
         s.pass();
 
-        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        QCOMPARE(s.p().status(), connectedText());
+        QCOMPARE(s.p().lastSyncedAt(), std::optional(passStart));
         const QString error = s.p().lastError().value_or(QString());
         QStringList told{fullDateFormatter().format(*dateFromDayKey(QStringLiteral("2025-03-10"))),
                          QStringLiteral("Website"), timeRangeText(s.at(10, 9), s.at(10, 10)),
@@ -684,56 +724,37 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
-    // An entry sent from here, and the same entry again in Harvest (made by hand, or a second copy
-    // carrying the sent one's reference), one of the two closed there (locked, approved, billed): no
-    // repair can delete or rewrite the closed copy, so the two stay two entries. Each comes here
-    // linked on its own, nothing is deleted, an edit of the open one reaches Harvest, and passes end
-    // clean instead of "Duplicate repair pending" for ever, full ones too.
+    // An entry sent from here, and the same entry made again by hand in Harvest, one of the two
+    // closed there (locked, approved, billed): no repair can delete or rewrite the closed copy, and
+    // the one made by hand is the user's own, so the two stay two entries. Each comes here linked on
+    // its own, nothing is deleted, an edit of the open one reaches Harvest, and passes end clean
+    // instead of "Duplicate repair pending" for ever, full ones too.
     void anEqualEntryBesideAClosedCopyIsKept_data()
     {
-        QTest::addColumn<bool>("referenced");
         QTest::addColumn<QString>("closing");
         QTest::addColumn<bool>("closingTheSentOne");
         // A repair of the pair an earlier pass deferred, still to wait an hour.
         QTest::addColumn<bool>("waiting");
-        QTest::newRow("made by hand, sent one locked") << false << "locked" << true << false;
-        QTest::newRow("made by hand, sent one approved") << false << "approved" << true << false;
-        QTest::newRow("made by hand, sent one billed") << false << "billed" << true << false;
-        QTest::newRow("made by hand, sent one locked, a repair waiting") << false << "locked" << true << true;
-        QTest::newRow("second copy, sent one locked") << true << "locked" << true << false;
-        QTest::newRow("second copy, itself approved") << true << "approved" << false << false;
+        QTest::newRow("made by hand, sent one locked") << "locked" << true << false;
+        QTest::newRow("made by hand, sent one approved") << "approved" << true << false;
+        QTest::newRow("made by hand, sent one billed") << "billed" << true << false;
+        QTest::newRow("made by hand, sent one locked, a repair waiting") << "locked" << true << true;
     }
     void anEqualEntryBesideAClosedCopyIsKept()
     {
-        QFETCH(bool, referenced);
         QFETCH(QString, closing);
         QFETCH(bool, closingTheSentOne);
         QFETCH(bool, waiting);
-        HarvestPassScene s;
-        QTemporaryDir journal;
-        const auto repair = std::make_shared<HarvestDuplicateRepair>(s.p(), journal.filePath(QStringLiteral("Logs")));
-        s.p().setDuplicateRepair(repair);
-        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC));
-        const auto sent = s.addEntry(9, 0, 10, 0, QStringLiteral("Plan"));
-        QVERIFY(sent);
-        s.pass(true);
-        QCOMPARE(s.p().lastError(), std::optional<QString>());
-        QCOMPARE(s.harvest.entries().size(), 1);
-        const qint64 sentID = s.harvest.entries().front().value("id").toInteger();
-        s.harvest.now = s.harvest.now.addSecs(60);
-        QJsonObject again = s.harvest.entries().front();
-        again.remove("id");
-        if (!referenced)
-            again = s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
-                                    QStringLiteral("10:00am"), QStringLiteral("Plan, again"));
-        const qint64 againID = s.harvest.addEntry(again);
+        SentEntryScene s;
+        QVERIFY(s.send());
+        const auto &repair = s.repair;
+        const auto &sent = s.sent;
+        const qint64 sentID = s.sentID;
+        const qint64 againID = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"),
+                                                                  QStringLiteral("9:00am"), QStringLiteral("10:00am"),
+                                                                  QStringLiteral("Plan, again")));
         const qint64 closedID = closingTheSentOne ? sentID : againID;
-        if (closing == QLatin1String("locked"))
-            s.harvest.lockEntry(closedID, QStringLiteral("Locked for this Time Period"));
-        else if (closing == QLatin1String("approved"))
-            s.harvest.approveEntry(closedID);
-        else
-            s.harvest.billEntry(closedID);
+        closeInHarvest(s, closing, closedID);
         if (waiting) {
             HarvestRepairLog::Event deferred;
             deferred.timestamp = QDateTime::currentDateTimeUtc();
@@ -762,10 +783,7 @@ private slots:
         QCOMPARE(linked, (QSet<qint64>{sentID, againID}));
         QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
-        // Two copies of one reference are what the fake calls out; here Harvest keeps them.
-        const QStringList shared{
-            QStringLiteral("2 remote entries carry reference %1").arg(sent->id().toString(QUuid::WithoutBraces))};
-        QCOMPARE(s.differences(), referenced ? shared : QStringList());
+        QCOMPARE(s.differences(), QStringList());
 
         // The open one is the user's to change.
         const qint64 openID = closingTheSentOne ? againID : sentID;
@@ -781,6 +799,92 @@ private slots:
         QCOMPARE(s.harvest.entryWithID(openID)->value("notes").toString(), QStringLiteral("Reviewed"));
         QCOMPARE(s.harvest.entries().size(), 2);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
+    }
+
+    // An entry sent from here twice (the answer to its create was lost), so two Harvest copies carry
+    // its one reference, and Harvest closes one of them: one entry, doubled. The open copy is the
+    // extra one and goes (kept for a month in Recover Entries); the entry stays here once, linked to
+    // the closed copy, and both sides agree. An edit made here that the closed copy cannot take is
+    // kept and told once. Two closed copies can neither go: both stay, and the user is told once which
+    // entry Harvest holds twice.
+    void aSentEntrysClosedCopyOutlastsItsOpenOne_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<bool>("closingTheSentOne");
+        QTest::addColumn<bool>("editedHere");
+        QTest::addColumn<bool>("bothClosed");
+        QTest::newRow("sent one locked") << "locked" << true << false << false;
+        QTest::newRow("second copy approved") << "approved" << false << false << false;
+        QTest::newRow("second copy billed, an edit waiting here") << "billed" << false << true << false;
+        QTest::newRow("sent one locked, an edit waiting here") << "locked" << true << true << false;
+        QTest::newRow("both closed") << "approved" << false << false << true;
+    }
+    void aSentEntrysClosedCopyOutlastsItsOpenOne()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, closingTheSentOne);
+        QFETCH(bool, editedHere);
+        QFETCH(bool, bothClosed);
+        SentEntryScene s;
+        QVERIFY(s.send());
+        const auto &repair = s.repair;
+        const auto &sent = s.sent;
+        const qint64 sentID = s.sentID;
+        QJsonObject again = s.harvest.entries().front();
+        again.remove("id");
+        const qint64 againID = s.harvest.addEntry(again);
+        closeInHarvest(s, closing, closingTheSentOne ? sentID : againID);
+        if (bothClosed)
+            closeInHarvest(s, QStringLiteral("locked"), closingTheSentOne ? againID : sentID);
+        const qint64 closedID = closingTheSentOne ? sentID : againID;
+        const qint64 openID = closingTheSentOne ? againID : sentID;
+        if (editedHere)
+            QVERIFY(s.f.model.updateEntry(sent, sent->project(), sent->task(), QStringLiteral("Plan, reviewed"),
+                                          *sent->startedAt(), *sent->startedAt(), *sent->endedAt(), false));
+
+        s.clock.advance(3600);
+        s.harvest.now = s.harvest.now.addSecs(3600);
+        s.pass(true);
+        const QString told = s.p().lastError().value_or(QString());
+        if (editedHere) {
+            QVERIFY2(told.contains(text("recovery.title")), qPrintable(told));
+        } else if (bothClosed) {
+            QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
+                     qPrintable(told));
+        } else {
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+        }
+        QCOMPARE(s.p().status(), connectedText());
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (bothClosed) {
+            QCOMPARE(s.harvest.entries().size(), 2);
+            QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
+            QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
+            QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+            return;
+        }
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QVERIFY(s.harvest.entryWithID(closedID));
+        QVERIFY(s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(1));
+        QCOMPARE(s.entryLink(sent->id())->remoteID(), std::optional(closedID));
+        QVERIFY(s.entryLink(sent->id())->isRemoteLocked());
+        const auto entry = s.p().storedEntry(sent->id());
+        QVERIFY(entry);
+        QCOMPARE(entry->notes(), std::optional<QString>("Plan"));
+        QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(s.differences(), QStringList());
+        // What went from Harvest, and the edit Harvest could not take, can be brought back.
+        QCOMPARE(s.f.model.recoverableEntries(EntryRecoveryReason::duplicateRepair, 10).size(), size_t(1));
+        QCOMPARE(s.f.model.recoverableEntries(EntryRecoveryReason::duplicateRepair, 10).front()->originalRemoteID(),
+                 std::optional(QString::number(openID)));
+        const auto edits = s.f.model.recoverableEntries(EntryRecoveryReason::remoteLockWithLocalChanges, 10);
+        QCOMPARE(edits.size(), size_t(editedHere ? 1 : 0));
+        if (editedHere)
+            QCOMPARE(edits.front()->contents().notes, std::optional<QString>("Plan, reviewed"));
     }
 
     // One edited entry refused by Harvest, the other sent: a refusal of that entry alone (422, or one
