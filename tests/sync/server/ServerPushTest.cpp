@@ -497,6 +497,30 @@ private slots:
         QCOMPARE(s.server.record("entry", uuidUpper(lostID))->deleted, deletion);
     }
 
+    // A change refused as a conflict goes out again after the run's pull and is taken: the run
+    // ends connected, with no refusal shown.
+    void aRefusalTheRunSettledIsNotShown()
+    {
+        ServerSyncScene s;
+        s.server.replay = false;
+        const auto shared = s.entry(QStringLiteral("shared"));
+        s.save();
+        s.sync();
+        // A change whose answer was lost sends the run to the feed before the rest goes out again.
+        entryOfLostAnswer(s, QStringLiteral("lost"));
+        s.server.serverUpsert(QStringLiteral("entry"),
+                              ServerSyncScene::remoteEntry(QStringLiteral("changed elsewhere"), shared->id()));
+        shared->setNotes(QStringLiteral("changed here"));
+        s.save();
+
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), "changed here");
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     void aRefusedCreateNeedsNoFeedBeforeTheNextPush()
     {
         ServerSyncScene s;
