@@ -4,11 +4,14 @@
 
 // Why a local entry was archived for recovery. `remoteLockWithLocalChanges`: the remote service
 // locked the entry before a local edit reached it, and its version replaced the edit.
+// `unconfirmedChangeReplaced`: a change sent to the own server got no answer, and the server then
+// held other values, which replaced it.
 enum class EntryRecoveryReason {
     remoteDeletion,
     remoteDeletionWithLocalChanges,
     duplicateRepair,
-    remoteLockWithLocalChanges
+    remoteLockWithLocalChanges,
+    unconfirmedChangeReplaced
 };
 
 template <>
@@ -18,5 +21,6 @@ struct RawValues<EntryRecoveryReason> {
         std::pair{EntryRecoveryReason::remoteDeletionWithLocalChanges, "remoteDeletionWithLocalChanges"},
         std::pair{EntryRecoveryReason::duplicateRepair, "duplicateRepair"},
         std::pair{EntryRecoveryReason::remoteLockWithLocalChanges, "remoteLockWithLocalChanges"},
+        std::pair{EntryRecoveryReason::unconfirmedChangeReplaced, "unconfirmedChangeReplaced"},
     };
 };

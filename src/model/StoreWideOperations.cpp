@@ -15,6 +15,7 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraPendingReference.h"
+#include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
@@ -57,6 +58,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
 {
     deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraPendingReference::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraSentChange::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

@@ -139,6 +139,14 @@ void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, con
                          context);
 }
 
+void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID,
+                                                   StoreContext &context, const QDateTime &archivedAt)
+{
+    insertUnlessArchived(init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
+                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt),
+                         context);
+}
+
 void StoredRecoverableEntry::purgeExpired(StoreContext &context, const QDateTime &now)
 {
     const auto expired = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("expiresAt") <= now));

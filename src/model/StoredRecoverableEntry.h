@@ -57,6 +57,10 @@ public:
     // itself is left alone. Throws the store's fetch error, changing nothing.
     static void archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt);
+    // Archives an entry whose change the own server never confirmed before other values replaced
+    // it, once per entry; the entry itself is left alone. Throws the store's fetch error.
+    static void archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
+                                      const QDateTime &archivedAt);
     // Deletes every record whose expiry is at or before `now`.
     static void purgeExpired(StoreContext &context, const QDateTime &now);
 

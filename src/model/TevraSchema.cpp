@@ -15,6 +15,7 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraPendingReference.h"
+#include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 
 const StoreSchema &tevraSchemaV3()
@@ -39,6 +40,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraPendingReference::recordDescriptor(),
             // A table of its own, so a store keeps its version: older builds leave it alone.
             &StoredHarvestUndoneChange::recordDescriptor(),
+            &StoredTevraSentChange::recordDescriptor(),
         },
         {},
     };

@@ -93,6 +93,8 @@ QString RecoveryRow::reasonSymbol() const
         return QStringLiteral("square.on.square");
     case EntryRecoveryReason::remoteLockWithLocalChanges:
         return QStringLiteral("lock.fill");
+    case EntryRecoveryReason::unconfirmedChangeReplaced:
+        return QStringLiteral("square.and.pencil");
     }
     return QStringLiteral("archivebox");
 }

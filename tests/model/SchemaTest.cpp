@@ -30,6 +30,7 @@ private slots:
             "StoredHarvestPendingDay",
             "StoredTevraPendingReference",
             "StoredHarvestUndoneChange",
+            "StoredTevraSentChange",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -58,6 +59,7 @@ private slots:
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << 4;
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << 6;
         QTest::newRow("undone change") << "StoredHarvestUndoneChange" << 7;
+        QTest::newRow("unanswered server change") << "StoredTevraSentChange" << 3;
     }
     void tablesHoldEveryField()
     {

@@ -1,7 +1,10 @@
 #include "PullApplier.h"
 
 #include "ServerDates.h"
+#include "ServerFeedData.h"
 #include "ServerLocalRecords.h"
+#include "ServerPushData.h"
+#include "SyncMutation.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -10,6 +13,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/store/Predicate.h"
 #include "prefs/Log.h"
@@ -17,6 +21,8 @@
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <algorithm>
 
@@ -112,6 +118,8 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
     for (auto &reference :
          context.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
         m_pending.insert(reference->id(), reference);
+    for (auto &sent : context.fetch<StoredTevraSentChange>(FetchDescriptor(field("connectionID") == profileID)))
+        m_sent.insert(sent->id(), sent);
 }
 
 void PullApplier::apply(const ChangesResponse &batch)
@@ -129,6 +137,43 @@ void PullApplier::apply(const ChangesResponse &batch)
     for (const DayOffDTO &record : batch.daysOff)
         applyDayOff(record);
     resolvePendingReferences();
+    settleUnnamedSentChanges();
+}
+
+// ---- Changes sent without an answer ----
+
+void PullApplier::settleSentChange(const QString &rowID)
+{
+    if (const auto sent = m_sent.take(rowID))
+        m_context.deleteRecord(sent);
+}
+
+void PullApplier::settleUnnamedSentChanges()
+{
+    if (m_sent.isEmpty())
+        return;
+    const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, m_sent.keys());
+    for (auto sent = m_sent.cbegin(); sent != m_sent.cend(); ++sent) {
+        m_context.deleteRecord(*sent);
+        // The feed names every record changed since the cursor: the server never took this one's
+        // create, so its deletion has nothing to delete.
+        if (const auto row = rows.value(sent.key()); row && row->isDeletionPending() && row->serverRev() == 0)
+            m_context.deleteRecord(row);
+    }
+    m_sent.clear();
+}
+
+QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
+{
+    const SyncRecordKind kind = row.kind();
+    auto data = pushData(local);
+    for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+        if (!data.contains(name) || !data.value(name).isNull())
+            continue;
+        if (const auto kept = m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
+            data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
+    }
+    return SyncMutation::dataJson(data);
 }
 
 // ---- References to records not held yet ----
@@ -254,17 +299,49 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
     }
     // The local deletion goes out based on this revision; re-creating the row would undo it.
     if (row->isDeletionPending()) {
+        settleSentChange(row->id());
         row->setServerRev(record.rev);
         return std::nullopt;
     }
     return Frame{*id, row};
 }
 
-bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, bool hadLocalRow)
+template <typename DTO>
+QJsonObject PullApplier::pulledData(const StoredTevraSyncRecord &row, const DTO &record) const
 {
+    // Only a change sent without an answer is compared with what the feed holds.
+    return m_sent.contains(row.id()) ? feedData(record) : QJsonObject();
+}
+
+bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const Record *local,
+                                   const QJsonObject &pulled)
+{
+    const auto sent = m_sent.take(row.id());
+    if (sent)
+        m_context.deleteRecord(sent);
+    if (!local)
+        return false;
+    if (sent) {
+        const SyncMutation mutation =
+            SyncMutation::fromJson(QJsonDocument::fromJson(sent->mutationJSON().toUtf8()).object());
+        const QJsonObject sentData = mutation.data ? SyncMutation::dataJson(*mutation.data) : QJsonObject();
+        if (sendableData(row, *local) == sentData) {
+            // Only the server's answer was missing. A create it holds is this device's (the id is
+            // its own), and an edit shows by its values; what came after it there is newer and
+            // stands. Values the server holds instead may have come before or after the change:
+            // they stand too, and an entry's change stays recoverable.
+            const bool held = !mutation.baseRev || pulled == sentData;
+            if (const auto *entry = dynamic_cast<const StoredEntry *>(local); entry && !held)
+                StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
+            return false;
+        }
+        // Edited since: that edit goes out on the revision that holds the change before it.
+        row.setServerRev(rev);
+        return true;
+    }
     // Whatever the revision: a dirty row at 0 may be one the server already holds (a crash before
     // the push's results were saved), and its edit must go out, not be overwritten.
-    if (!hadLocalRow || !row.isDirty())
+    if (!row.isDirty())
         return false;
     row.setServerRev(rev);
     return true;
@@ -298,6 +375,7 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
     m_deleted.insert(id);
+    settleSentChange(key);
     std::shared_ptr<Record> local;
     switch (kind) {
     case SyncRecordKind::client:
@@ -361,7 +439,7 @@ void PullApplier::applyClient(const ClientDTO &record)
         m_context.insert(local);
         m_tables.clients.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setName(record.name);
     local->setCode(record.code);
@@ -381,7 +459,7 @@ void PullApplier::applyProject(const ProjectDTO &record)
         m_context.insert(local);
         m_tables.projects.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setName(record.name);
     local->setCode(record.code);
@@ -410,7 +488,7 @@ void PullApplier::applyTask(const TaskDTO &record)
         m_context.insert(local);
         m_tables.tasks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setName(record.name);
     if (project)
@@ -437,7 +515,7 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setSpentDate(*day);
     local->setNotes(record.notes);
@@ -485,7 +563,7 @@ void PullApplier::applyBreak(const BreakDTO &record)
         // Entered like the other kinds, so the same break on a later page finds this row.
         m_tables.breaks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setSpentDate(*day);
     local->setStartedAt(start);
@@ -514,7 +592,7 @@ void PullApplier::applyDayOff(const DayOffDTO &record)
         m_context.insert(local);
         m_tables.daysOff.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed))
+    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
     local->setDate(*day);
     if (record.secondsOff)

@@ -18,7 +18,10 @@ class StoredDayOff;
 class StoredEntry;
 class StoredProject;
 class StoredTask;
+class QJsonObject;
+class Record;
 class StoredTevraPendingReference;
+class StoredTevraSentChange;
 class StoredTevraSyncRecord;
 
 // Applies one gathered batch of the changes feed to a profile's store: it creates, updates and
@@ -73,8 +76,20 @@ private:
     // Parses the id and settles the bookkeeping row; none when the record ends here (no valid id, a
     // deletion, or a change of a record whose local deletion still waits to be pushed).
     std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
-    // Unpushed local values win over a pulled change; the row learns the pulled revision.
-    static bool keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, bool hadLocalRow);
+    // Unpushed local values win over a pulled change; the row learns the pulled revision. A change
+    // sent without an answer is settled here: with no edit since, the pulled values stand (the
+    // server holds that change, or replaced it with values of its own, and then an entry's change is
+    // kept for recovery); an edit made since wins, on the pulled revision.
+    bool keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const Record *local, const QJsonObject &pulled);
+    // The values a push would send for the local record now, kept references included.
+    QJsonObject sendableData(const StoredTevraSyncRecord &row, const Record &local) const;
+    // The feed record in the form of a push's data, when the row has a change sent without an answer.
+    template <typename DTO>
+    QJsonObject pulledData(const StoredTevraSyncRecord &row, const DTO &record) const;
+    // Drops the unanswered change of the row, if any.
+    void settleSentChange(const QString &rowID);
+    // The unanswered changes the feed does not name were never applied: they go.
+    void settleUnnamedSentChanges();
     // The server's timestamps on the local row, and the row clean at the pulled revision.
     void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const;
     // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
@@ -95,4 +110,6 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraPendingReference>> m_pending;
     // Records the batch deleted: a reference to one is dropped, not kept.
     QSet<QUuid> m_deleted;
+    // The profile's changes sent without an answer, by bookkeeping row id.
+    QHash<QString, std::shared_ptr<StoredTevraSentChange>> m_sent;
 };

@@ -18,5 +18,9 @@ struct SyncMutation {
 
     // Throws JsonEncodingError for a field of `data` that JSON cannot carry.
     QJsonObject toJson() const;
+    // A mutation as `toJson` wrote it, read back to be sent again unchanged.
+    static SyncMutation fromJson(const QJsonObject &object);
+    // The `data` object as sent. Throws as `toJson`.
+    static QJsonObject dataJson(const QMap<QString, JSONValue> &data);
     bool operator==(const SyncMutation &) const = default;
 };

@@ -9,6 +9,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
@@ -63,6 +64,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
             ctx.deleteRecord(row);
         for (const auto &reference : ctx.fetch<StoredTevraPendingReference>())
             ctx.deleteRecord(reference);
+        for (const auto &sent : ctx.fetch<StoredTevraSentChange>())
+            ctx.deleteRecord(sent);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);

@@ -46,9 +46,6 @@ QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
     }
     applyPulledBatch(batch, scope.profileID);
     SyncConfig{scope.profileID}.setCursor(batch.cursor);
-    // Every dirty row now holds the revision the server has.
-    m_unanswered.clear();
-    m_pulledStore = std::pair(scope.profileID, scope.storeEpoch);
 }
 
 void TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID)

@@ -1,4 +1,5 @@
 // The push: every dirty bookkeeping row of the profile as one mutation, in one request.
+#include "PushBody.h"
 #include "PushResponse.h"
 #include "ServerDates.h"
 #include "ServerLocalRecords.h"
@@ -11,6 +12,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -19,6 +21,7 @@
 #include "sync/SyncHost.h"
 #include "text/UuidText.h"
 
+#include <QJsonDocument>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -71,38 +74,26 @@ QList<Reference> referencesOf(const Record &record)
 
 } // namespace
 
-bool TevraServerSyncProvider::isRevisionUnknown(const StoredTevraSyncRecord &row) const
+QHash<QString, std::shared_ptr<StoredTevraSentChange>> TevraServerSyncProvider::sentChanges(const QUuid &profileID) const
 {
-    return row.serverRev() == 0 && !m_unsentCreates.contains(row.id());
+    QHash<QString, std::shared_ptr<StoredTevraSentChange>> sent;
+    for (auto &change : context().fetch<StoredTevraSentChange>(FetchDescriptor(field("connectionID") == profileID)))
+        sent.insert(change->id(), change);
+    return sent;
 }
 
-bool TevraServerSyncProvider::waitsForFeed(const StoredTevraSyncRecord &row) const
-{
-    return isRevisionUnknown(row) || m_unanswered.contains(row.id());
-}
-
-bool TevraServerSyncProvider::hasPulled(const PassScope &scope) const
-{
-    return m_pulledStore == std::pair(scope.profileID, scope.storeEpoch);
-}
-
-bool TevraServerSyncProvider::hasChangeOfUnknownRevision(const QUuid &profileID) const
-{
-    // A row whose last push went unanswered may be behind the server's revision at any revision.
-    const auto descriptor = m_unanswered.isEmpty() ? field("connectionID") == profileID && field("isDirty") == true
-                                                         && field("serverRev") == qint64(0)
-                                                   : field("connectionID") == profileID && field("isDirty") == true;
-    const auto rows = context().fetch<StoredTevraSyncRecord>(FetchDescriptor(descriptor));
-    return std::any_of(rows.begin(), rows.end(), [this](const Row &row) { return waitsForFeed(*row); });
-}
-
-TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID,
-                                                                       bool holdBackUnknownRevisions)
+TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUuid &profileID)
 {
     StoreContext &ctx = context();
     // A failed read fails the push: "no rows" would report success with changes unsent.
     const auto dirty = ctx.fetch<StoredTevraSyncRecord>(
         FetchDescriptor(field("connectionID") == profileID && field("isDirty") == true));
+    // The mutations whose answer never came, by bookkeeping row.
+    QHash<QString, SyncMutation> unanswered;
+    for (const auto &sent : sentChanges(profileID))
+        unanswered.insert(sent->id(),
+                          SyncMutation::fromJson(QJsonDocument::fromJson(sent->mutationJSON().toUtf8()).object()));
+    const auto sentRecords = sentChanges(profileID);
 
     std::map<SyncRecordKind, std::vector<Row>> upserts;
     std::map<SyncRecordKind, std::vector<Row>> deletions;
@@ -113,11 +104,16 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         const auto kind = enumFromRaw<SyncRecordKind>(row->kindRaw());
         if (!kind) {
             ctx.deleteRecord(row);
+            if (const auto sent = sentRecords.value(row->id()))
+                ctx.deleteRecord(sent);
             continue;
         }
-        // Held back, still dirty, until the server allows changes of the kind, or until the feed
-        // tells the revision the change must be based on.
-        if (!canEditKind(*kind) || (holdBackUnknownRevisions && waitsForFeed(*row))) {
+        // Held back, still dirty, until the server allows changes of the kind. A deletion that
+        // follows an unanswered upsert waits for the feed, which tells the revision it deletes.
+        const auto sent = unanswered.constFind(row->id());
+        const bool deletionAfterUpsert =
+            row->isDeletionPending() && sent != unanswered.cend() && sent->op != QLatin1String("delete");
+        if (!canEditKind(*kind) || deletionAfterUpsert) {
             if (row->serverRev() == 0)
                 heldUnsent[*kind].insert(row->localID());
             continue;
@@ -136,22 +132,32 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         keptReferences.insert(reference->id(), reference);
 
     PushPlan plan;
-    const auto add = [&plan](const Row &row, SyncRecordKind kind, std::optional<QMap<QString, JSONValue>> data) {
+    const auto add = [&plan, &unanswered](const Row &row, SyncRecordKind kind,
+                                           std::optional<QMap<QString, JSONValue>> data) {
         const bool isDeletion = !data.has_value();
-        const QString kindText = rawValue(kind);
-        const QString localText = uuidUpper(row->localID());
+        SentMutation sent{row->id(), kind, row->localID(), isDeletion, row->serverRev() == 0};
         SyncMutation mutation;
-        mutation.clientMutationId =
-            (isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
-        mutation.type = kindText;
-        mutation.op = isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
-        if (row->serverRev() != 0)
-            mutation.baseRev = row->serverRev();
-        if (isDeletion)
-            mutation.id = localText;
-        mutation.data = std::move(data);
-        plan.index.insert(mutation.clientMutationId,
-                          {row->id(), kind, row->localID(), isDeletion, row->serverRev() == 0});
+        if (const auto earlier = unanswered.constFind(row->id()); earlier != unanswered.cend()) {
+            // Sent again as it went out, so the server can answer it as the same request.
+            mutation = *earlier;
+            sent.isRetry = true;
+            sent.sentWithoutRevision = !mutation.baseRev.has_value();
+            sent.editedSince = mutation.data.has_value() && data.has_value()
+                               && SyncMutation::dataJson(*mutation.data) != SyncMutation::dataJson(*data);
+        } else {
+            const QString kindText = rawValue(kind);
+            const QString localText = uuidUpper(row->localID());
+            mutation.clientMutationId =
+                (isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
+            mutation.type = kindText;
+            mutation.op = isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
+            if (row->serverRev() != 0)
+                mutation.baseRev = row->serverRev();
+            if (isDeletion)
+                mutation.id = localText;
+            mutation.data = std::move(data);
+        }
+        plan.index.insert(mutation.clientMutationId, sent);
         plan.mutations.append(std::move(mutation));
     };
     const auto byRowID = [](const Row &a, const Row &b) { return a->id() < b->id(); };
@@ -169,6 +175,8 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             if (!record) {
                 // Really gone: its deletion went out through its own row, if the server knew it.
                 ctx.deleteRecord(row);
+                if (const auto sent = sentRecords.value(row->id()))
+                    ctx.deleteRecord(sent);
                 continue;
             }
             const auto references = referencesOf(*record);
@@ -209,40 +217,23 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
-    if (!hasChangeOfUnknownRevision(scope.profileID)) {
-        co_await sendChanges(api, scope, false);
-        co_return;
-    }
-    // The server takes a change only at the record's revision, 0 when it never held it. A create
-    // whose answer was lost left that revision unknown here: the feed shows it when the server
-    // holds the record, and otherwise the change goes out without one. Once a pull has settled
-    // the revisions of this store, what waits for no feed goes out first, so a slow or failing feed
-    // holds back only the rows that need it.
-    const bool sentFirst = hasPulled(scope);
-    if (sentFirst) {
-        co_await sendChanges(api, scope, true);
-        if (!alive || !isCurrent(scope))
-            co_return;
-    }
-    std::exception_ptr feedFailure;
-    try {
-        co_await pull(api, scope);
-    } catch (const AppError &) {
-        feedFailure = std::current_exception();
-    }
+    // Changes whose answer never came go out again first, exactly as sent: a server that answers
+    // repeats from its replay tells what it did with them. A retry it refuses waits for the feed,
+    // which shows whether the server holds the change, and so does a deletion that follows one.
+    const bool laterEditsDue = co_await sendChanges(api, scope);
     if (!alive || !isCurrent(scope))
         co_return;
-    // The run fails on the feed it could not read, with no second try at it; only what needs the
-    // feed waits.
-    if (feedFailure && !sentFirst)
-        co_await sendChanges(api, scope, true);
-    if (feedFailure) {
-        if (alive && isCurrent(scope))
-            std::rethrow_exception(feedFailure);
+    const bool waitsForFeed = !sentChanges(scope.profileID).isEmpty();
+    if (!waitsForFeed && !laterEditsDue)
         co_return;
+    if (waitsForFeed) {
+        co_await pull(api, scope);
+        if (!alive || !isCurrent(scope))
+            co_return;
+        showRejections();
     }
     try {
-        co_await sendChanges(api, scope, false);
+        co_await sendChanges(api, scope);
     } catch (const AppError &) {
         // The run fails without its reload: the views still learn what the pull stored.
         if (alive && isCurrent(scope))
@@ -251,33 +242,38 @@ QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
     }
 }
 
-QCoro::Task<> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions)
+QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope)
 {
-    const PushPlan plan = collectPush(scope.profileID, holdBackUnknownRevisions);
+    const PushPlan plan = collectPush(scope.profileID);
+    StoreContext &ctx = context();
     if (plan.mutations.isEmpty()) {
-        if (StoreContext &ctx = context(); ctx.hasChanges())
+        if (ctx.hasChanges())
             ctx.save();
-        co_return;
+        co_return false;
     }
     const qint64 capturedGeneration = m_localEditGeneration;
-    // From here on the server may hold them, whatever answer comes back.
-    for (const SentMutation &sent : plan.index) {
-        m_unsentCreates.remove(sent.rowID);
-        m_unanswered.insert(sent.rowID);
+    // From here on the server may hold them, whatever answer comes back: what went out is saved
+    // before the request, so a lost answer, a kill or a restart finds it.
+    for (const SyncMutation &mutation : plan.mutations) {
+        const SentMutation &sent = plan.index.value(mutation.clientMutationId);
+        if (sent.isRetry)
+            continue;
+        const QString json = QString::fromUtf8(QJsonDocument(mutation.toJson()).toJson(QJsonDocument::Compact));
+        ctx.insert(StoredTevraSentChange::init(sent.rowID, scope.profileID, json));
     }
+    if (ctx.hasChanges())
+        ctx.save();
     PushBody body{deviceId(), plan.mutations};
     const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
     // Results of a pass whose store is gone stay unapplied: the rows go out again and the server
     // answers the repeat.
     if (!alive || !isCurrent(scope))
-        co_return;
-    for (const SentMutation &sent : plan.index)
-        m_unanswered.remove(sent.rowID);
-    applyPushResults(plan, response, capturedGeneration);
+        co_return false;
+    co_return applyPushResults(plan, response, capturedGeneration);
 }
 
-void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushResponse &response,
+bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushResponse &response,
                                                qint64 capturedGeneration)
 {
     const bool editedMeanwhile = m_localEditGeneration != capturedGeneration;
@@ -286,9 +282,15 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         rowIDs.append(sent.rowID);
     // Fetched again: the rows of the collect belong to a turn before the wait.
     const auto rows = rowsByID(rowIDs);
+    const auto unanswered = fetchMapByIDs<StoredTevraSentChange>(context(), rowIDs);
     StoreContext &ctx = context();
+    const auto answered = [&ctx, &unanswered](const QString &rowID) {
+        if (const auto sent = unanswered.value(rowID); sent && !sent->isDeleted())
+            ctx.deleteRecord(sent);
+    };
 
-    QStringList rejections;
+    bool laterEditsDue = false;
+    QSet<QString> answeredIDs;
     std::map<SyncRecordKind, QHash<QUuid, QDateTime>> stamps;
     for (const PushResult &result : response.results) {
         if (!result.clientMutationId)
@@ -299,7 +301,12 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         const Row row = rows.value(sent->rowID);
         if (!row || row->isDeleted())
             continue;
+        answeredIDs.insert(sent.key());
+        // The latest answer for a row is the one that counts: a refusal the run settled since is
+        // not shown.
+        m_runRejections.removeIf([&sent](const auto &rejection) { return rejection.first == sent->rowID; });
         if (result.status == QLatin1String("applied")) {
+            answered(sent->rowID);
             if (sent->isDeletion) {
                 ctx.deleteRecord(row);
                 continue;
@@ -307,30 +314,42 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             // Without a revision the server still holds the record: never 0, which would keep a
             // later deletion from being sent.
             row->setServerRev(result.rev.value_or(std::max<qint64>(row->serverRev(), 1)));
-            // A deletion that came meanwhile keeps the row due, as any other local edit does.
-            const bool stillDirty = editedMeanwhile || row->isDeletionPending();
+            // A deletion that came meanwhile keeps the row due, as any other local edit does; so
+            // does an edit made after the change a retry carried, which now goes out on its revision.
+            const bool stillDirty = editedMeanwhile || row->isDeletionPending() || sent->editedSince;
             row->setIsDirty(stillDirty);
+            laterEditsDue = laterEditsDue || (sent->editedSince && !editedMeanwhile);
             if (!stillDirty && result.updatedAt) {
                 if (const auto stamp = parseServerDate(*result.updatedAt))
                     stamps[sent->kind].insert(sent->localID, *stamp);
             }
         } else if (sent->isDeletion && saysNotFound(result)) {
             // Gone from the server, or never there: nothing is left to delete.
+            answered(sent->rowID);
             ctx.deleteRecord(row);
-        } else if (result.status == QLatin1String("rejected")) {
-            // A refused create is a definite answer: the server does not hold the record, so its
-            // revision is known (none) and no later run needs the feed for it.
-            if (!sent->isDeletion && row->serverRev() == 0 && sent->sentWithoutRevision)
-                m_unsentCreates.insert(row->id());
-            if (result.message)
-                rejections.append(*result.message);
         } else {
-            // An answer the client does not know is not a success: the change stays pending.
-            qCWarning(Log::sync).noquote()
-                << QStringLiteral("Push result for %1 has the unknown status \"%2\"; the change stays pending")
-                       .arg(*result.clientMutationId, result.status);
-            rejections.append(result.message.value_or(result.status));
+            // A refusal of a first sending is a definite answer: the server does not hold the
+            // change. A refused retry leaves open whether the first sending was taken; the feed
+            // tells.
+            if (!sent->isRetry)
+                answered(sent->rowID);
+            if (result.status == QLatin1String("rejected")) {
+                if (result.message)
+                    m_runRejections.append({sent->rowID, *result.message});
+            } else {
+                // An answer the client does not know is not a success: the change stays pending.
+                qCWarning(Log::sync).noquote()
+                    << QStringLiteral("Push result for %1 has the unknown status \"%2\"; the change stays pending")
+                           .arg(*result.clientMutationId, result.status);
+                m_runRejections.append({sent->rowID, result.message.value_or(result.status)});
+            }
         }
+    }
+
+    // The reply came: a first sending it gives no result for was not taken.
+    for (auto sent = plan.index.cbegin(); sent != plan.index.cend(); ++sent) {
+        if (!sent->isRetry && !answeredIDs.contains(sent.key()))
+            answered(sent->rowID);
     }
 
     for (const auto &[kind, times] : stamps) {
@@ -342,7 +361,29 @@ void TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     }
     if (ctx.hasChanges())
         ctx.save();
-    if (!rejections.isEmpty())
-        setLastError(
-            localizedText(QStringLiteral("sync.error.rejected_changes"), {rejections.join(QStringLiteral("; "))}));
+    showRejections();
+    return laterEditsDue;
+}
+
+void TevraServerSyncProvider::showRejections()
+{
+    // A refused change that a pull settled since (its row is clean or gone) is no longer refused.
+    QStringList rowIDs;
+    for (const auto &rejection : std::as_const(m_runRejections))
+        rowIDs.append(rejection.first);
+    const auto rows = rowsByID(rowIDs);
+    m_runRejections.removeIf([&rows](const auto &rejection) {
+        const auto row = rows.value(rejection.first);
+        return !row || row->isDeleted() || !row->isDirty();
+    });
+    QStringList messages;
+    for (const auto &rejection : std::as_const(m_runRejections))
+        messages.append(rejection.second);
+    const auto shown = messages.isEmpty() ? std::nullopt
+                                          : std::optional(localizedText(QStringLiteral("sync.error.rejected_changes"),
+                                                                        {messages.join(QStringLiteral("; "))}));
+    // Only the run's own refusals are replaced: nothing else sets the error while it pushes.
+    if (shown || m_lastError == m_shownRejections)
+        setLastError(shown);
+    m_shownRejections = shown;
 }

@@ -2,6 +2,7 @@
 #include "ServerLocalRecords.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
 #include "sync/SyncHost.h"
@@ -39,9 +40,7 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     for (const SyncRecordReference &reference : references) {
         const auto row = rows.value(keys.at(position++));
         if (!row) {
-            auto made = StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false);
-            m_unsentCreates.insert(made->id());
-            ctx.insert(std::move(made));
+            ctx.insert(StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false));
         } else if (!row->isDeletionPending()) {
             row->setIsDirty(true);
         }
@@ -55,11 +54,10 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     const auto row = rowsByID({key}).value(key);
     if (!row)
         return;
-    // Only a record this provider made and never sent is surely not on the server: it just loses
-    // its row. Any other goes out as a deletion, also at revision 0, whose create may have been
-    // applied with its answer lost.
-    const bool unsent = m_unsentCreates.remove(key);
-    if (unsent && row->serverRev() == 0) {
+    // A record the server never acknowledged and was never sent is surely not on the server: it
+    // just loses its row. One whose create went out without an answer may be there: its deletion
+    // goes out.
+    if (row->serverRev() == 0 && !fetchMapByIDs<StoredTevraSentChange>(context(), QStringList{key}).contains(key)) {
         context().deleteRecord(row);
         return;
     }

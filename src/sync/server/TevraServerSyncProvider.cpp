@@ -272,6 +272,8 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     setIsSyncing(true);
     setLastError(std::nullopt);
+    m_runRejections.clear();
+    m_shownRejections.reset();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
 
     if (refreshIdentity) {

@@ -20,6 +20,7 @@
 
 class Record;
 class StoreContext;
+class StoredTevraSentChange;
 class StoredTevraSyncRecord;
 class SyncHost;
 class QNetworkAccessManager;
@@ -192,6 +193,10 @@ private:
         bool isDeletion = false;
         // Sent as a create, with no base revision.
         bool sentWithoutRevision = false;
+        // A change sent before whose answer never came, sent again unchanged.
+        bool isRetry = false;
+        // The record was edited after the change the retry carries.
+        bool editedSince = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -228,25 +233,19 @@ private:
     void applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
-    // Sends every dirty row. When a change waits whose revision is unknown, the rows that need no
-    // pull go out first, then the feed is pulled and the rest follow; when that pull fails, they
-    // wait and the push fails with the pull's error.
+    // Sends every dirty row. A change whose answer never came goes out again exactly as sent; when
+    // the server refuses that repeat, the feed is pulled (it shows whether the server holds the
+    // change) and the rest follow. When that pull fails, they wait and the push fails with its error.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
-    // Sends the dirty rows, all or those of known revision, and applies the answer.
-    QCoro::Task<> sendChanges(SyncAPI api, PassScope scope, bool holdBackUnknownRevisions);
-    // A row at revision 0 that may be on the server: a create whose answer was lost, also before a
-    // restart or a profile switch.
-    bool isRevisionUnknown(const StoredTevraSyncRecord &row) const;
-    // A change or deletion waits for the feed: its record's revision is unknown, or its last push
-    // was never answered.
-    bool hasChangeOfUnknownRevision(const QUuid &profileID) const;
-    // The row waits for the feed before it goes out: its revision is unknown, or its last push was
-    // never answered.
-    bool waitsForFeed(const StoredTevraSyncRecord &row) const;
-    // A pull has succeeded on the scope's store since this provider opened it.
-    bool hasPulled(const PassScope &scope) const;
-    PushPlan collectPush(const QUuid &profileID, bool holdBackUnknownRevisions);
-    void applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
+    // Sends the dirty rows and applies the answer; true when an edit made after a repeated change
+    // is due now, on the revision the server gave that change.
+    QCoro::Task<bool> sendChanges(SyncAPI api, PassScope scope);
+    // The profile's changes sent without an answer, by bookkeeping row id. Throws the store's error.
+    QHash<QString, std::shared_ptr<StoredTevraSentChange>> sentChanges(const QUuid &profileID) const;
+    PushPlan collectPush(const QUuid &profileID);
+    bool applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
+    // The run's refusals that no later answer settled, as the last error; none clears the one shown.
+    void showRejections();
 
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----
     // The rows under these keys, by key. Throws the store's error.
@@ -304,15 +303,7 @@ private:
     // request alone.
     quint64 m_passNumber = 0;
     PassScope m_passScope;
-    // Bookkeeping row ids this provider made for new records and no push has carried yet: the server
-    // cannot hold those records, so their deletion only drops the row. Any other row at revision 0
-    // may be on the server already (a create whose answer was lost, also before a restart or a
-    // profile switch): its deletion is sent, and the push learns its revision from the feed first.
-    QSet<QString> m_unsentCreates;
-    // Row ids sent in a push whose answer has not come: the server may hold a newer revision than
-    // the row, which only the feed tells. A pull that succeeds settles them all.
-    QSet<QString> m_unanswered;
-    // The profile and store epoch of the last pull that succeeded: until one has, any dirty row may
-    // belong to a push whose answer was lost before a restart.
-    std::optional<std::pair<QUuid, qint64>> m_pulledStore;
+    // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
+    QList<std::pair<QString, QString>> m_runRejections;
+    std::optional<QString> m_shownRejections;
 };

@@ -210,6 +210,8 @@ private slots:
     void aRefusedDisconnectLeavesTheProviderSyncing()
     {
         ServerSyncScene s;
+        // The feed's answer is delayed, never lost.
+        s.requestTimeout = ServerSyncScene::patientTimeout;
         s.makeProvider(50ms);
         s.host.safetyCopyError = AppError(QStringLiteral("backup.error.safety_copy_before_wipe"), {"/x/Safety"});
         s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("pulled")));

@@ -142,6 +142,12 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("profile.store"));
         ServerSyncScene s(true, path);
+        // Only a hang may cost a timeout; a slow answer on a loaded machine must not.
+        const bool hangs = fault == Fault::hang || fault == Fault::applyThenHangCrash
+                           || fault == Fault::lostAnswerRestartDelete || fault == Fault::lostAnswerEdit
+                           || fault == Fault::lostAnswerRestartEdit || fault == Fault::lostAnswerSwitchEdit;
+        s.requestTimeout = hangs ? ServerSyncScene::hangTimeout : ServerSyncScene::patientTimeout;
+        s.makeProvider();
         FakeSyncServer &server = s.server;
         server.replay = replay;
         TestSyncHost &host = s.host;
@@ -352,7 +358,7 @@ private slots:
             s.sync();
             QCOMPARE(s.provider->status(),
                      localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
-            QCOMPARE(s.provider->lastError(), std::nullopt);
+            QCOMPARE(s.provider->lastError().value_or(QString()), QString());
             QString why;
             QVERIFY2(s.converged(&why), qPrintable(why));
         }

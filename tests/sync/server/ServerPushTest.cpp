@@ -386,7 +386,7 @@ private slots:
         QTest::newRow("deleted while its create is out, the answer lost") << true << true << true << false;
         QTest::newRow("deleted after the answer to its create was lost") << true << true << false << false;
         QTest::newRow("never sent: only its row goes") << false << false << false << false;
-        // After a restart the deletion goes out; the server answers that it never held the record.
+        // The store remembers what went out unanswered: after a restart, too, only the row goes.
         QTest::newRow("never sent, deleted after a restart") << false << false << false << true;
     }
     void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack()
@@ -400,7 +400,7 @@ private slots:
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
         const QUuid id = entry->id();
-        // A new provider, as after a restart: it cannot tell that the create never went out.
+        // A new provider, as after a restart.
         if (restartedToAServerWithoutIt)
             s.makeProvider();
         if (sent) {
@@ -434,7 +434,7 @@ private slots:
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
         // Settled by the first run: nothing goes out again.
-        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), sent ? 2 : restartedToAServerWithoutIt ? 1 : 0);
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), sent ? 2 : 0);
     }
 
     void aBrokenFeedHoldsBackOnlyChangesOfUnknownRevision_data()
@@ -477,17 +477,48 @@ private slots:
         QCOMPARE(s.server.requestsTo("v1/sync/changes").size(), feedRequests + 1);
         QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
         QVERIFY(s.server.record("entry", uuidUpper(added->id())).has_value());
-        QCOMPARE(FakeSyncServer::dirtyRows(s.context()),
-                 QStringList{QStringLiteral("entry:") + lostID.toString(QUuid::WithoutBraces)});
         const auto waiting = s.server.record("entry", uuidUpper(lostID));
         QVERIFY(!waiting->deleted);
-        QCOMPARE(waiting->fields.value("notes").toString(), "lost");
+        if (deletion) {
+            // The deletion needs the revision the feed shows.
+            QCOMPARE(FakeSyncServer::dirtyRows(s.context()),
+                     QStringList{QStringLiteral("entry:") + lostID.toString(QUuid::WithoutBraces)});
+            QCOMPARE(waiting->fields.value("notes").toString(), "lost");
+        } else {
+            // The repeated create, answered from the server's replay, gave the edit its revision.
+            QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+            QCOMPARE(waiting->fields.value("notes").toString(), "lost, changed");
+        }
 
         s.sync();
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
         QCOMPARE(s.server.record("entry", uuidUpper(lostID))->deleted, deletion);
+    }
+
+    // A change refused as a conflict goes out again after the run's pull and is taken: the run
+    // ends connected, with no refusal shown.
+    void aRefusalTheRunSettledIsNotShown()
+    {
+        ServerSyncScene s;
+        s.server.replay = false;
+        const auto shared = s.entry(QStringLiteral("shared"));
+        s.save();
+        s.sync();
+        // A change whose answer was lost sends the run to the feed before the rest goes out again.
+        entryOfLostAnswer(s, QStringLiteral("lost"));
+        s.server.serverUpsert(QStringLiteral("entry"),
+                              ServerSyncScene::remoteEntry(QStringLiteral("changed elsewhere"), shared->id()));
+        shared->setNotes(QStringLiteral("changed here"));
+        s.save();
+
+        s.sync();
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), "changed here");
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
     void aRefusedCreateNeedsNoFeedBeforeTheNextPush()

@@ -10,6 +10,7 @@
 #include "model/StoredClient.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
+#include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/SyncRecordReference.h"
@@ -31,6 +32,12 @@
 // runs with faults. After each quiet phase (faults off, three rounds of runs) every store equals
 // the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
 // doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
+//
+// Every edit writes a value of its own (its step's label) and is recorded with its device and the
+// values that device had held of the record. After each quiet phase every record holds the value
+// of an edit that no other came after: one a device wrote after seeing another's value must not be
+// replaced by that value, unless it is kept for recovery. Edits neither device had seen may end
+// either way (the record-level rule picks the one pushed last).
 //
 // TICKWELL_MODEL_SEEDS=N runs N seeds from TICKWELL_MODEL_SEED_START; TICKWELL_MODEL_TIMEOUT_MS sets
 // the request timeout a hang costs. A long run needs QTEST_FUNCTION_TIMEOUT raised, and `-maxwarnings 0`
@@ -200,10 +207,20 @@ struct Device {
     }
     StoreContext &context() const { return host.context(); }
     void save() { ServerSyncScene::saveLikeTheModel(context(), *provider); }
-    void remove(const std::shared_ptr<Record> &record)
+    // The records the deletion changes (an entry losing its project, a project its client) are
+    // edits too: they get the deletion's label, so every edit writes a value of its own.
+    void remove(const std::shared_ptr<Record> &record, const QString &label)
     {
         provider->recordDeletion(*SyncRecordReference::of(*record));
         context().deleteRecord(record);
+        for (const auto &changed : context().changedRecords()) {
+            if (changed->isDeleted())
+                continue;
+            if (auto *entry = dynamic_cast<StoredEntry *>(changed.get()))
+                entry->setNotes(label);
+            else if (auto *project = dynamic_cast<StoredProject *>(changed.get()))
+                project->setName(label);
+        }
         save();
     }
     // The process ends: what was not saved is gone, the store file is opened by a new provider.
@@ -319,9 +336,92 @@ private:
 
     void perform(const Step &step)
     {
+        // What the device holds before it acts is what its edit has seen.
+        see(step.device);
+        act(step);
+        const QString label = stepLabel(step);
+        const auto after = labels(device(step).context());
+        for (auto [id, held] : after.asKeyValueRange()) {
+            if (held == label)
+                m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id)});
+        }
+        see(step.device);
+    }
+
+    static QString stepLabel(const Step &step)
+    {
+        return QStringLiteral("%1 #%2").arg(opName(step.op)).arg(step.origin);
+    }
+
+    // The name or notes of every record: each edit writes its step's label there.
+    static QHash<QUuid, QString> labels(StoreContext &ctx)
+    {
+        QHash<QUuid, QString> found;
+        for (const auto &client : ctx.fetch<StoredClient>())
+            found.insert(client->id(), client->name());
+        for (const auto &project : ctx.fetch<StoredProject>())
+            found.insert(project->id(), project->name());
+        for (const auto &task : ctx.fetch<StoredTask>())
+            found.insert(task->id(), task->name());
+        for (const auto &entry : ctx.fetch<StoredEntry>())
+            found.insert(entry->id(), entry->notes().value_or(QString()));
+        for (const auto &item : ctx.fetch<StoredBreak>())
+            found.insert(item->id(), item->notes().value_or(QString()));
+        return found;
+    }
+
+    void see(int index)
+    {
+        auto &seen = m_seen[size_t(index)];
+        const auto held = labels(m_devices[size_t(index)]->context());
+        for (auto [id, label] : held.asKeyValueRange())
+            seen[id].insert(label);
+    }
+
+    // Every record ends with the value of an edit that no other edit came after: a value a device
+    // wrote after seeing another must not be replaced by that other, unless it is kept for recovery.
+    QStringList lostEdits() const
+    {
+        QSet<QString> kept;
+        for (const auto &d : m_devices) {
+            for (const auto &archived : d->context().fetch<StoredRecoverableEntry>())
+                kept.insert(archived->contents().notes.value_or(QString()));
+        }
+        QStringList problems;
+        for (auto [id, written] : m_written.asKeyValueRange()) {
+            std::optional<QString> held;
+            for (const QString &kind : modelKinds()) {
+                if (const auto record = m_server.record(kind, uuidUpper(id)); record && !record->deleted)
+                    held = record->fields.value(kind == QLatin1String("entry") || kind == QLatin1String("break")
+                                                    ? "notes"
+                                                    : "name")
+                               .toString();
+            }
+            if (!held)
+                continue;
+            const auto final = std::find_if(written.cbegin(), written.cend(),
+                                            [&held](const Written &w) { return w.label == *held; });
+            if (final == written.cend()) {
+                problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
+                continue;
+            }
+            for (const Written &later : written) {
+                if (later.label == final->label || !later.seenBefore.contains(final->label) || kept.contains(later.label))
+                    continue;
+                problems << QStringLiteral("%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
+                                           "it; that edit is gone, with no kept copy")
+                                .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
+                                     QChar(u'A' + later.device), later.label);
+            }
+        }
+        return problems;
+    }
+
+    void act(const Step &step)
+    {
         Device &d = device(step);
         StoreContext &ctx = d.context();
-        const QString label = QStringLiteral("%1 #%2").arg(opName(step.op)).arg(step.origin);
+        const QString label = stepLabel(step);
         switch (step.op) {
         case Op::createClient:
             ctx.insert(StoredClient::init(label, std::nullopt, madeID(step)));
@@ -376,6 +476,7 @@ private:
         case Op::moveProject:
             if (const auto project = picked<StoredProject>(ctx, step.pick)) {
                 project->setClient(step.other % 3 ? picked<StoredClient>(ctx, step.other) : nullptr);
+                project->setName(label);
                 d.save();
             }
             break;
@@ -393,15 +494,15 @@ private:
                         QDateTime(QDate(2025, 3, 3), QTime(6, 0), Qt::UTC).addSecs(60 * (step.other % 600));
                     entry->setInterval(start, start.addSecs(60 * (5 + step.pick % 120)));
                     entry->setFromHome(!entry->fromHome());
-                } else {
-                    entry->setNotes(label);
                 }
+                entry->setNotes(label);
                 d.save();
             }
             break;
         case Op::moveEntry:
             if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
                 moveEntry(ctx, *entry, step);
+                entry->setNotes(label);
                 d.save();
             }
             break;
@@ -414,9 +515,8 @@ private:
                     item->setStartedAt(start);
                     item->setEndedAt(start.addSecs(60 * (1 + step.pick % 60)));
                     item->setKind(step.pick % 2 ? BreakKind::travel : BreakKind::medical);
-                } else {
-                    item->setNotes(label);
                 }
+                item->setNotes(label);
                 d.save();
             }
             break;
@@ -431,7 +531,7 @@ private:
                     m_deleted.insert(task->id());
                 }
                 m_deleted.insert(project->id());
-                d.remove(project);
+                d.remove(project, label);
             }
             break;
         case Op::deleteTask:
@@ -477,7 +577,7 @@ private:
     {
         if (const auto record = picked<T>(d.context(), step.pick)) {
             m_deleted.insert(record->id());
-            d.remove(record);
+            d.remove(record, stepLabel(step));
         }
     }
 
@@ -565,8 +665,10 @@ private:
             const bool quiet = std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
                 return !FakeSyncServer::dirtyRows(d->context()).isEmpty();
             });
-            for (auto &d : m_devices)
-                d->sync();
+            for (size_t index = 0; index < m_devices.size(); ++index) {
+                m_devices[index]->sync();
+                see(int(index));
+            }
             if (quiet)
                 break;
         }
@@ -589,6 +691,7 @@ private:
             }
         }
         problems << m_server.danglingReferences();
+        problems << lostEdits();
         for (const QString &kind : modelKinds()) {
             for (const QUuid &id : std::as_const(m_deleted)) {
                 if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
@@ -630,6 +733,15 @@ private:
     FakeSyncServer m_server;
     QNetworkAccessManager m_session;
     std::vector<std::unique_ptr<Device>> m_devices;
+    // An edit: the label it wrote and what its device had held of the record before.
+    struct Written {
+        QString label;
+        int device = 0;
+        QSet<QString> seenBefore;
+    };
+    // The values each device has held, per record.
+    std::vector<QHash<QUuid, QSet<QString>>> m_seen{2};
+    QHash<QUuid, QList<Written>> m_written;
     QSet<QUuid> m_created;
     QSet<QUuid> m_deleted;
     QHash<QUuid, QUuid> m_taskProject;
@@ -660,6 +772,9 @@ private slots:
         // (21459).
         seeds.append(5841);
         seeds.append(21459);
+        // A create taken by the server, its answer lost in a kill; the other device edited the entry
+        // and the retry sent the old values over that edit (1016).
+        seeds.append(1016);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {

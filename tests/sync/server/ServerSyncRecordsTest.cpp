@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "model/StoredTevraSentChange.h"
 #include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
 #include "time/AppClock.h"
@@ -17,6 +18,8 @@ struct RowState {
     qint64 rev = 0;
     bool dirty = false;
     bool deletion = false;
+    // A push carried it, and its answer never came.
+    bool unanswered = false;
     bool operator==(const RowState &) const = default;
 };
 
@@ -50,9 +53,12 @@ private slots:
         QTest::newRow("change of a row pending deletion")
             << RowState{true, 3, true, true} << false << RowState{true, 3, true, true};
         QTest::newRow("deletion, no row") << none << true << none;
-        // Its create may have been applied with the answer lost: the deletion goes out.
+        // Never sent: the server cannot hold it.
         QTest::newRow("deletion of an earlier row at revision 0")
-            << RowState{true, 0, true, false} << true << RowState{true, 0, true, true};
+            << RowState{true, 0, true, false} << true << none;
+        // Its create may have been applied with the answer lost: the deletion goes out.
+        QTest::newRow("deletion of a row at revision 0 whose create went unanswered")
+            << RowState{true, 0, true, false, true} << true << RowState{true, 0, true, true};
         QTest::newRow("deletion of a known row")
             << RowState{true, 3, false, false} << true << RowState{true, 3, true, true};
     }
@@ -64,8 +70,11 @@ private slots:
         const SyncRecordReference reference{SyncRecordKind::entry, QUuid::createUuid()};
         // A row there before is one of an earlier run of the application.
         if (before.exists) {
-            s.context().insert(StoredTevraSyncRecord::init(s.host.profileID, reference.kind, reference.localID,
-                                                           before.rev, before.dirty, before.deletion));
+            const auto row = StoredTevraSyncRecord::init(s.host.profileID, reference.kind, reference.localID,
+                                                         before.rev, before.dirty, before.deletion);
+            s.context().insert(row);
+            if (before.unanswered)
+                s.context().insert(StoredTevraSentChange::init(row->id(), s.host.profileID, QStringLiteral("{}")));
             s.context().save();
             s.makeProvider();
         }

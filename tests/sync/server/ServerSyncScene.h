@@ -45,10 +45,19 @@ struct ServerSyncScene {
         return {.session = session, .debounceDelay = debounce, .intervalMinute = 60ms, .requestTimeout = 400ms};
     }
 
+    // A request timeout for tests where no answer hangs: one that only comes late, as on a loaded
+    // machine, must not fail the run.
+    static constexpr std::chrono::milliseconds patientTimeout = 30s;
+    // A hang costs this; normal answers still come well within it on a loaded machine.
+    static constexpr std::chrono::milliseconds hangTimeout = 2s;
+
     void pair() { server.pairProfile(host.profileID); }
     void makeProvider(std::chrono::milliseconds debounce = 10min)
     {
-        provider = std::make_shared<TevraServerSyncProvider>(host, fastOptions(&session, debounce));
+        auto options = fastOptions(&session, debounce);
+        if (requestTimeout)
+            options.requestTimeout = *requestTimeout;
+        provider = std::make_shared<TevraServerSyncProvider>(host, options);
     }
     StoreContext &context() const { return host.context(); }
 
@@ -135,6 +144,8 @@ struct ServerSyncScene {
         return problems.isEmpty();
     }
 
+    // Replaces the fast options' timeout for the providers made from now on.
+    std::optional<std::chrono::milliseconds> requestTimeout;
     EphemeralDefaults defaults;
     FakeKeychain keychain;
     FakeSyncServer server;

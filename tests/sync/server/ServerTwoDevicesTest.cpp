@@ -5,6 +5,8 @@
 #include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -47,6 +49,27 @@ struct SecondDevice {
 QUuid idOf(const std::shared_ptr<StoredProject> &project)
 {
     return project ? project->id() : QUuid();
+}
+
+// The mutations of a record in the push requests to the server, in the order they went out.
+QList<QJsonObject> pushedMutations(const FakeSyncServer &server, const QUuid &id)
+{
+    QList<QJsonObject> found;
+    for (const auto &request : server.requestsTo(QStringLiteral("v1/sync/push"))) {
+        for (const QJsonValue &value : QJsonDocument::fromJson(request.body).object().value("mutations").toArray()) {
+            if (value.toObject().value("clientMutationId").toString().endsWith(uuidUpper(id)))
+                found.append(value.toObject());
+        }
+    }
+    return found;
+}
+
+QStringList recoverableNotes(StoreContext &context)
+{
+    QStringList notes;
+    for (const auto &kept : context.fetch<StoredRecoverableEntry>())
+        notes << kept->contents().notes.value_or(QString());
+    return notes;
 }
 
 // Both stores equal the server, with nothing left to push.
@@ -142,6 +165,90 @@ private slots:
         QCOMPARE(archived.front()->reason(), EntryRecoveryReason::remoteDeletionWithLocalChanges);
         QCOMPARE(archived.front()->contents().notes, std::optional<QString>(QStringLiteral("edited on B")));
         QCOMPARE(a.context().fetchCount<StoredRecoverableEntry>(), 0);
+    }
+
+    // A's change reached the server but its answer was lost; B pulled it and edited on top. A's
+    // next runs must not send its old values again over B's edit. An edit A made after the lost
+    // answer has not seen B's: it goes out on the revision of A's change and, pushed last, wins.
+    void aRetryAfterALostAnswerKeepsTheEditMadeOnTopOfIt_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("editedAgain");
+        for (const bool create : {false, true}) {
+            for (const bool replay : {true, false}) {
+                for (const bool restart : {false, true}) {
+                    for (const bool again : {false, true}) {
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4")
+                                                     .arg(create ? "a create" : "an edit",
+                                                          replay ? "a server replaying retries" : "no replay",
+                                                          restart ? "A restarted" : "A running on",
+                                                          again ? ", A edited again" : "")))
+                            << create << replay << restart << again;
+                    }
+                }
+            }
+        }
+    }
+    void aRetryAfterALostAnswerKeepsTheEditMadeOnTopOfIt()
+    {
+        QFETCH(bool, create);
+        QFETCH(bool, replay);
+        QFETCH(bool, restart);
+        QFETCH(bool, editedAgain);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        if (!create) {
+            a.sync();
+            b.sync();
+            shared->setNotes(QStringLiteral("A's edit"));
+            a.save();
+        }
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        const QJsonObject lost = pushedMutations(a.server, shared->id()).last();
+        const QString sentByA = create ? QStringLiteral("original") : QStringLiteral("A's edit");
+        QCOMPARE(a.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), sentByA);
+        if (editedAgain) {
+            shared->setNotes(QStringLiteral("A's later edit"));
+            shared->setFromHome(true);
+            a.save();
+        }
+
+        b.sync();
+        QCOMPARE(b.entry(shared->id())->notes(), std::optional<QString>(sentByA));
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        const qsizetype sentBefore = pushedMutations(a.server, shared->id()).size();
+        a.sync();
+        // The retry before the feed is the request that went unanswered.
+        const auto pushed = pushedMutations(a.server, shared->id());
+        QVERIFY(pushed.size() > sentBefore);
+        QCOMPARE(pushed.at(sentBefore), lost);
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifyConverged(a, b);
+        const QString kept = editedAgain ? QStringLiteral("A's later edit") : QStringLiteral("B's edit");
+        QCOMPARE(shared->notes(), std::optional<QString>(kept));
+        QCOMPARE(a.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), kept);
+        QCOMPARE(b.entry(shared->id())->fromHome(), editedAgain);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(b.provider->lastError(), std::nullopt);
+        // Without the server's answer, an edit the server shows other values for may never have
+        // reached it: it stays recoverable. A create the server holds is this device's own.
+        QCOMPARE(recoverableNotes(a.context()),
+                 create || replay || editedAgain ? QStringList() : QStringList{QStringLiteral("A's edit")});
+        QCOMPARE(recoverableNotes(b.context()), QStringList());
     }
 
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
