@@ -360,6 +360,9 @@ public:
     // Green up to 60 expected seconds or from 90 % tracked; orange from 60 %; red below.
     static QColor goalColor(double tracked, double expected);
     QSet<QDateTime> selectedWeekDeficitDays();
+    // Tracked seconds per day (local midnight) of the week, each second on the day it counts on.
+    QHash<QDateTime, double> trackedSecondsByDay(const Week &week);
+    double trackedSecondsInWeek(const Week &week);
     QHash<QDateTime, double> selectedWeekTrackedSecondsByDay();
     // Over every day of the selected week: time recorded on a hidden weekday counts too.
     double selectedWeekTrackedSeconds();
