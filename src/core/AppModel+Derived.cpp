@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 #include "DayRowSweep.h"
+#include "EntryDaySeconds.h"
 #include "GoalStatusColors.h"
 #include "StoreCaches.h"
 #include "TodayListedEntries.h"
@@ -73,9 +74,20 @@ double AppModel::trackedSecondsInRange(const QDateTime &lower, const QDateTime &
     } catch (const AppError &) {
         return 0;
     }
+    // A running entry counts on the days it runs on, wherever it is stored.
+    const QDate first = LocalCalendar::localDate(lower);
+    const QDate end = LocalCalendar::localDate(upper);
+    std::shared_ptr<StoredEntry> running;
+    if (const StoreCaches *cached = m_caches.get())
+        running = cached->runningEntry();
     double total = 0;
-    for (const auto &entry : entries)
-        total += entry->elapsedSeconds(m_now);
+    for (const auto &entry : entries) {
+        if (entry == running)
+            running.reset();
+        total += entry->isRunning() ? runningSecondsInDays(*entry, first, end, m_now) : entry->elapsedSeconds(m_now);
+    }
+    if (running)
+        total += runningSecondsInDays(*running, first, end, m_now);
     return total;
 }
 
@@ -113,18 +125,6 @@ bool AppModel::dayHasLongEntry(const QDateTime &day)
     });
 }
 
-namespace {
-
-double trackedSecondsOf(const std::vector<std::shared_ptr<StoredEntry>> &entries, const QDateTime &now)
-{
-    double total = 0;
-    for (const auto &entry : entries)
-        total += entry->elapsedSeconds(now);
-    return total;
-}
-
-} // namespace
-
 double AppModel::todayGoalProgress()
 {
     if (m_prefs.goalMode() == GoalMode::none)
@@ -146,7 +146,7 @@ QColor AppModel::goalStatusColor()
         break;
     }
     // Every day of the week counts here, hidden weekdays included.
-    return goalColor(trackedSecondsOf(weekData(currentWeek()).entries, m_now), weekExpectedSeconds());
+    return goalColor(trackedSecondsInWeek(currentWeek()), weekExpectedSeconds());
 }
 
 QColor AppModel::goalColor(double tracked, double expected)
@@ -196,18 +196,38 @@ double AppModel::weekExpectedSeconds()
     return math.expectedSecondsByNow(days, workedDays, timeOff, firstStart, weeklyTotal);
 }
 
+QHash<QDateTime, double> AppModel::trackedSecondsByDay(const Week &week)
+{
+    QHash<QDateTime, double> byDay = weekData(week).trackedSecondsByDay(m_now);
+    // The running entry's days after its own, wherever it is stored.
+    if (const auto &running = caches().runningEntry()) {
+        for (const QDateTime &day : week.days()) {
+            const QDateTime start = LocalCalendar::startOfDay(day);
+            if (dayKey(start) == running->spentDate())
+                continue;
+            if (const double seconds = secondsOnDay(*running, LocalCalendar::localDate(start), m_now); seconds > 0)
+                byDay[start] += seconds;
+        }
+    }
+    return byDay;
+}
+
+double AppModel::trackedSecondsInWeek(const Week &week)
+{
+    double total = 0;
+    for (const double seconds : trackedSecondsByDay(week))
+        total += seconds;
+    return total;
+}
+
 QHash<QDateTime, double> AppModel::selectedWeekTrackedSecondsByDay()
 {
-    QHash<QDateTime, double> byDay = weekData(Week(m_selectedDate)).trackedSecondsByDay(m_now);
-    const QDateTime today = startOfToday();
-    if (const auto running = runningEntryListedElsewhere(*this, today); running && Week(today) == Week(m_selectedDate))
-        byDay[today] += running->elapsedSeconds(m_now);
-    return byDay;
+    return trackedSecondsByDay(Week(m_selectedDate));
 }
 
 double AppModel::selectedWeekTrackedSeconds()
 {
-    return trackedSecondsOf(weekData(Week(m_selectedDate)).entries, m_now);
+    return trackedSecondsInWeek(Week(m_selectedDate));
 }
 
 QSet<QDateTime> AppModel::selectedWeekDeficitDays()

@@ -1,6 +1,8 @@
 // The question asked when the user comes back while a timer ran, and its answers.
 #include "AppModel.h"
 
+#include "DayFiling.h"
+#include "OvernightRun.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
@@ -27,6 +29,16 @@ bool stillRuns(const StoredEntry *entry)
 
 } // namespace
 
+void AppModel::checkOvernightTimer()
+{
+    const auto running = caches().runningEntry();
+    if (!running)
+        return;
+    const QDateTime now = AppClock::now();
+    if (const auto awayFrom = overnightAwayStart(*running, now))
+        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+}
+
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
@@ -49,6 +61,19 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     setPending(pending);
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
+}
+
+Outcome AppModel::keepIdleTime(const IdleEvent &event)
+{
+    dismissIdleEvent();
+    const auto &entry = event.entry;
+    if (!stillRuns(entry.get()) || !isEntryEditable(*entry))
+        return Outcome::done();
+    // Kept across midnight: the rollover the clock left for the user's return happens now, so what
+    // they work from here on is filed under today.
+    if (!continueOnDay(context(), *entry, LocalCalendar::startOfDay(AppClock::now())))
+        return Outcome::done();
+    return Outcome::ofSave(save());
 }
 
 Outcome AppModel::resolveIdleAsBreak(const IdleEvent &event)
@@ -85,7 +110,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         outcome = deleteAndSave(
             event.entry, [&] { return std::vector{reference}; }, &AppModel::save);
     } else {
-        event.entry->stop(event.idleStart);
+        endOnEachDay(context(), *event.entry, event.idleStart);
         outcome = Outcome::ofSave(save());
     }
     dismissIdleEvent();

@@ -100,6 +100,8 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     applyWorkFromHomePreferences();
     startClock();
     setStoreGeneration(m_storeGeneration + 1);
+    // A timer left running in this profile is asked about as at a launch.
+    checkOvernightTimer();
     if (closeWindows && m_services.windows) {
         m_services.windows->close(AppWindow::projects);
         m_services.windows->close(AppWindow::stats);

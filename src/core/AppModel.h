@@ -360,6 +360,9 @@ public:
     // Green up to 60 expected seconds or from 90 % tracked; orange from 60 %; red below.
     static QColor goalColor(double tracked, double expected);
     QSet<QDateTime> selectedWeekDeficitDays();
+    // Tracked seconds per day (local midnight) of the week, each second on the day it counts on.
+    QHash<QDateTime, double> trackedSecondsByDay(const Week &week);
+    double trackedSecondsInWeek(const Week &week);
     QHash<QDateTime, double> selectedWeekTrackedSecondsByDay();
     // Over every day of the selected week: time recorded on a hidden weekday counts too.
     double selectedWeekTrackedSeconds();
@@ -513,15 +516,22 @@ public:
     OutcomeWith<TaskRestartResult> restartTask(const std::shared_ptr<StoredEntry> &entry);
 
     // ---- Idle return (AppModel+Idle.cpp) ----
+    // Asks about a running entry left from an earlier day (at launch and at a switch into its
+    // profile), from when it began to run with nobody there.
+    void checkOvernightTimer();
     // Asks about an away period of the running entry when it is long enough (overnight always);
     // drops it while another question is pending.
     void presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
     // The "break" answer: ends the entry at the start of the away period and records the period as
     // a break. Refused for an entry the provider protects (only "keep" is possible then).
     Outcome resolveIdleAsBreak(const IdleEvent &event);
-    // The "discard" answer: ends the entry at the start of the away period.
+    // The "discard" answer: ends the entry at the start of the away period. Either answer files what
+    // the entry keeps under each day it ran, as a timer carried over midnight is.
     Outcome discardIdleTime(const IdleEvent &event);
-    // The "keep" answer, and the end of every question.
+    // The "keep" answer: the entry keeps the time away; one running since an earlier day is then
+    // carried over to today as the clock does at midnight.
+    Outcome keepIdleTime(const IdleEvent &event);
+    // The end of every question.
     void dismissIdleEvent();
     void simulateIdle();
     void simulateSleepReturn();

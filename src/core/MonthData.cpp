@@ -1,12 +1,15 @@
 #include "MonthData.h"
 
+#include "EntryDaySeconds.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
 #include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 
 #include <QSet>
 
-QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now) const
+QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now,
+                                                       const std::shared_ptr<StoredEntry> &running) const
 {
     QSet<QString> keys;
     for (const QDateTime &day : month.days())
@@ -14,7 +17,16 @@ QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now) c
     QHash<QString, double> result;
     for (const auto &entry : entries) {
         if (keys.contains(entry->spentDate()))
-            result[entry->spentDate()] += entry->elapsedSeconds(now);
+            result[entry->spentDate()] += secondsOnStoredDay(*entry, now);
+    }
+    if (!running)
+        return result;
+    for (const QDateTime &day : month.days()) {
+        const QString key = dayKey(day);
+        if (key == running->spentDate())
+            continue;
+        if (const double seconds = secondsOnDay(*running, LocalCalendar::localDate(day), now); seconds > 0)
+            result[key] += seconds;
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "TodayListedEntries.h"
 
 #include "AppModel.h"
+#include "EntryDaySeconds.h"
 #include "StoreCaches.h"
 #include "model/StoredEntry.h"
 #include "time/AppClock.h"
@@ -27,7 +28,8 @@ std::vector<std::shared_ptr<StoredEntry>> todayListedEntries(AppModel &app)
 double trackedSecondsToday(AppModel &app)
 {
     double total = 0;
+    const QDate today = LocalCalendar::localDate(AppClock::now());
     for (const auto &entry : todayListedEntries(app))
-        total += entry->elapsedSeconds(app.now());
+        total += secondsOnDay(*entry, today, app.now());
     return total;
 }

@@ -15,5 +15,5 @@ class StoredEntry;
 std::shared_ptr<StoredEntry> runningEntryListedElsewhere(AppModel &app, const QDateTime &day);
 // The entries stored under today, then the running entry listed there from another day.
 std::vector<std::shared_ptr<StoredEntry>> todayListedEntries(AppModel &app);
-// Their tracked seconds at the model's now.
+// Their tracked seconds at the model's now; a running entry from another day counts only today's part.
 double trackedSecondsToday(AppModel &app);

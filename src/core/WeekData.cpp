@@ -1,5 +1,6 @@
 #include "WeekData.h"
 
+#include "EntryDaySeconds.h"
 #include "model/StoredBreak.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
@@ -58,7 +59,7 @@ QHash<QDateTime, double> WeekData::trackedSecondsByDay(const QDateTime &now) con
 {
     QHash<QString, double> byKey;
     for (const auto &entry : entries)
-        byKey[entry->spentDate()] += entry->elapsedSeconds(now);
+        byKey[entry->spentDate()] += secondsOnStoredDay(*entry, now);
     QHash<QDateTime, double> result;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
         if (const auto day = dateFromDayKey(it.key()))

@@ -216,8 +216,8 @@ SummaryDetails MenuContentModel::summaryDetails()
     const QDateTime now = m_app.now();
     details.today = trackedSecondsToday(m_app);
     details.yesterday = m_app.trackedSecondsYesterday();
-    for (const auto &entry : m_app.weekData(m_app.currentWeek()).entries)
-        details.thisWeek += entry->elapsedSeconds(now);
+    for (const double seconds : m_app.trackedSecondsByDay(m_app.currentWeek()))
+        details.thisWeek += seconds;
     details.thisMonth = m_app.trackedSecondsThisMonth();
     return details;
 }
@@ -236,7 +236,7 @@ ToolbarValues MenuContentModel::toolbar() const
 
 MonthTotalValues MenuContentModel::monthTotal() const
 {
-    return monthTotalValues(m_monthData, m_app.now());
+    return monthTotalValues(m_monthData, m_app.now(), m_app.caches().runningEntry());
 }
 
 QList<MoreMenuItem> MenuContentModel::moreMenu() const

@@ -58,10 +58,11 @@ ToolbarValues toolbarValues(ContentPresentation presentation, MainWindowViewMode
     return values;
 }
 
-MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now)
+MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now,
+                                  const std::shared_ptr<StoredEntry> &running)
 {
     double total = 0;
-    const auto totals = data.trackedSecondsByDayKey(now);
+    const auto totals = data.trackedSecondsByDayKey(now, running);
     for (const double seconds : totals)
         total += seconds;
     const bool current = data.month.contains(now);

@@ -39,7 +39,8 @@ struct MonthTotalValues {
     QString value;
     bool operator==(const MonthTotalValues &) const = default;
 };
-MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now);
+MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now,
+                                  const std::shared_ptr<StoredEntry> &running = nullptr);
 
 // One item of the toolbar's more menu; a separator has no title.
 struct MoreMenuItem {

@@ -98,8 +98,7 @@ Outcome IdleQuestion::answer(AppModel &app, const IdleEvent &event, Answer answe
 {
     switch (answer) {
     case Answer::keep:
-        app.dismissIdleEvent();
-        return Outcome::done();
+        return app.keepIdleTime(event);
     case Answer::asBreak:
         return app.resolveIdleAsBreak(event);
     case Answer::discard:

@@ -2,6 +2,7 @@
 
 #include "IdleMonitor.h"
 #include "core/AppModel.h"
+#include "core/DayFiling.h"
 #include "core/StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
@@ -124,20 +125,9 @@ void ClockController::rollOverRunningEntry(const QDateTime &day)
         qCWarning(Log::store).noquote() << QStringLiteral("Rollover fetch failed: %1").arg(error.logDescription());
         return;
     }
-    const auto startedAt = running->startedAt();
-    if (!startedAt)
+    // Nothing when it has no start or is already on the new day (or a later one).
+    if (!continueOnDay(context, *running, day))
         return;
-    const QString newDay = dayKey(day);
-    // Already on the new day (or a later one).
-    if (!(running->spentDate() < newDay))
-        return;
-
-    running->stop(day);
-    auto continued = StoredEntry::initRunning(QUuid::createUuid(), newDay, day, running->notes());
-    continued->setProject(running->project());
-    continued->setTask(running->task());
-    continued->setFromHome(running->fromHome());
-    context.insert(continued);
     const QPointer<ClockController> self(this);
     m_app.saveForClockRollover(rolloverOperation, [self] {
         if (self)

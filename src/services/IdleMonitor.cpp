@@ -8,8 +8,6 @@
 #include "platform/SuspendClock.h"
 #include "prefs/Preferences.h"
 #include "time/AppClock.h"
-#include "time/DayKey.h"
-#include "time/LocalCalendar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,25 +190,6 @@ void IdleMonitor::reportWake(double grownSeconds)
 
 void IdleMonitor::checkOvernightTimer()
 {
-    if (!m_model)
-        return;
-    const auto running = m_model->caches().runningEntry();
-    if (!running || !running->startedAt())
-        return;
-    const QDateTime now = AppClock::now();
-    const QDateTime start = *running->startedAt();
-    // A timer started in another time zone may start today by this clock while it belongs to an
-    // earlier day: the earlier of its day and its start's day counts.
-    QDate day = LocalCalendar::localDate(start);
-    if (const auto stored = localDateFromDayKey(running->spentDate()); stored && *stored < day)
-        day = *stored;
-    if (!day.isValid() || day >= LocalCalendar::localDate(now))
-        return;
-    const QDateTime midnight = LocalCalendar::startOfDay(day.addDays(1));
-    if (!midnight.isValid())
-        return;
-    // Never from before the timer started.
-    const QDateTime boundary = std::max(midnight, start);
-    if (boundary < now)
-        m_model->presentIdleEvent(boundary, now, IdleEvent::Reason::overnight);
+    if (m_model)
+        m_model->checkOvernightTimer();
 }

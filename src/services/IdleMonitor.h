@@ -51,9 +51,8 @@ public:
     // Replaces the session's idle time everywhere (simulations).
     void setSystemIdleOverride(std::optional<double> seconds) { m_idleOverride = seconds; }
 
-    // At launch: a running entry of an earlier day (by its day key or its start) is asked about
-    // from the midnight after that day, or from its start when that is later. Runs whether or not
-    // detection is on.
+    // At launch: a running entry left from an earlier day is asked about (the model's overnight
+    // check). Runs whether or not detection is on.
     void checkOvernightTimer();
     // The clock's every tick: a sleep that no wake announced is reported now.
     void heartbeat();

@@ -1,5 +1,6 @@
 #include "ProjectDonut.h"
 
+#include "core/EntryDaySeconds.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "platform/LocalizedText.h"
@@ -33,7 +34,7 @@ ProjectDonut::ProjectDonut(const std::vector<std::shared_ptr<StoredEntry>> &entr
             found = indexByID.insert(id, m_slices.size());
             m_slices.append(slice);
         }
-        m_slices[*found].seconds += entry->elapsedSeconds(now);
+        m_slices[*found].seconds += secondsOnStoredDay(*entry, now);
     }
     std::stable_sort(m_slices.begin(), m_slices.end(),
                      [](const Slice &a, const Slice &b) { return a.seconds > b.seconds; });

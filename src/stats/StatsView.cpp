@@ -158,7 +158,7 @@ void StatsView::rebuild() const
         day = LocalCalendar::startOfDay(day);
     f.unreadable = m_model.caches().isWeekUnreadable(week);
     f.weekData = m_model.weekData(week);
-    f.trackedByDay = f.weekData.trackedSecondsByDay(m_model.now());
+    f.trackedByDay = m_model.trackedSecondsByDay(week);
     for (const QDateTime &day : std::as_const(f.shownDays))
         f.weekTracked += f.trackedByDay.value(day, 0);
     if (m_model.prefs().goalMode() != GoalMode::none)

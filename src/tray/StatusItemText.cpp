@@ -1,8 +1,10 @@
 #include "StatusItemText.h"
 
+#include "core/EntryDaySeconds.h"
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
+#include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ QString statusItemText(MenuBarTimeDisplay display, const std::vector<std::shared
     case MenuBarTimeDisplay::total: {
         double seconds = 0;
         for (const auto &entry : todayEntries)
-            seconds += entry->elapsedSeconds(now);
+            seconds += secondsOnDay(*entry, LocalCalendar::localDate(now), now);
         return formatHours(std::max(seconds, 0.0) / 3600);
     }
     case MenuBarTimeDisplay::currentActivity:

@@ -2,6 +2,7 @@
 
 #include "TimelineMinuteDate.h"
 #include "core/AppModel.h"
+#include "core/EntryDaySeconds.h"
 #include "core/StoreCaches.h"
 #include "model/StoredBreak.h"
 #include "model/StoredEntry.h"
@@ -166,8 +167,11 @@ WeekDay WeekContentModel::makeDay(const QDateTime &date, const WeekData &data, c
     day.items = weekTimelineItems(m_app.dayRows(day.date), now);
     day.trackCount = weekTimelineTrackCount(day.items);
     double total = 0;
+    // A running entry stored under an earlier day counts here the part it ran on this day.
+    if (const auto &running = m_app.caches().runningEntry(); running && running->spentDate() != day.dayKey)
+        total += secondsOnDay(*running, LocalCalendar::localDate(day.date), now);
     for (const auto &entry : data.entriesOn(day.date)) {
-        total += entry->elapsedSeconds(now);
+        total += secondsOnStoredDay(*entry, now);
         if (!entry->startedAt()) {
             day.untimed.append(
                 {entry->id(), day.date,

@@ -76,15 +76,18 @@ private slots:
         TimeZoneGuard zone("Europe/Berlin");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QString>("day");
-        QTest::newRow("left running since last night") << local(9, 22) << "2026-03-09";
+        // The timer's seconds that count today (at 13:00): what it ran today.
+        QTest::addColumn<double>("ranToday");
+        QTest::newRow("left running since last night") << local(9, 22) << "2026-03-09" << 13 * 3600.0;
         // Started at 22:35 on the 9th in New York, 04:35 on the 10th here.
-        QTest::newRow("started in another time zone") << local(10, 4, 35) << "2026-03-09";
-        QTest::newRow("stored under tomorrow after a trip west") << local(10, 8) << "2026-03-11";
+        QTest::newRow("started in another time zone") << local(10, 4, 35) << "2026-03-09" << 30300.0;
+        QTest::newRow("stored under tomorrow after a trip west") << local(10, 8) << "2026-03-11" << 5 * 3600.0;
     }
     void todayListsTheRunningEntryWhereverItIsStored()
     {
         QFETCH(QDateTime, start);
         QFETCH(QString, day);
+        QFETCH(double, ranToday);
         TimeZoneGuard zone("Europe/Berlin");
         FixedClock clock(local(10, 13));
         AppModelFixture f;
@@ -106,11 +109,15 @@ private slots:
         QVERIFY(f.model.dayRows(startOf(12)).empty());
         // Its time counts where it is stored.
         QCOMPARE(f.model.caches().todayEntries().size(), size_t(1));
-        // And today's figures count it as today lists it.
-        const double todayTotal = 3600 + timer->elapsedSeconds(f.model.now());
-        QVERIFY(timer->elapsedSeconds(f.model.now()) > 3600);
+        // Today's figures count what it ran today; its own day keeps only what it ran there.
+        const double todayTotal = 3600 + ranToday;
         QCOMPARE(trackedSecondsToday(f.model), todayTotal);
-        QCOMPARE(f.model.selectedWeekTrackedSecondsByDay().value(startOf(10)), todayTotal);
+        const auto byDay = f.model.selectedWeekTrackedSecondsByDay();
+        QCOMPARE(byDay.value(startOf(10)), todayTotal);
+        double week = 0;
+        for (const double seconds : byDay)
+            week += seconds;
+        QCOMPARE(week, 3600 + timer->elapsedSeconds(f.model.now()));
     }
 
     void weekDataOfAnUncachedWeekIsEmpty()

@@ -251,6 +251,111 @@ private slots:
             QCOMPARE(breaks.front()->startedAt(), event.idleStart);
     }
 
+    // What the overnight question keeps: every minute before the user left, each day under its own
+    // day key. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
+    void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("created");
+        QTest::addColumn<QString>("launch");
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QStringList>("kept");
+        // No question: the timer still runs.
+        QTest::newRow("23:00 typed at 06:00, launched at noon")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-10 12:00" << false << QStringList{"running"};
+        QTest::newRow("23:00 typed at 06:00, launched the next morning")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-11 09:00" << false
+            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-00:00"};
+        QTest::newRow("23:50 typed at 00:20, launched three days later")
+            << "03-09 23:50" << "2026-03-10" << "03-10 00:20" << "03-13 09:00" << false
+            << QStringList{"2026-03-09 23:50-00:00", "2026-03-10 00:00-00:00"};
+        QTest::newRow("started at 22:00, launched the next morning")
+            << "03-09 22:00" << "" << "" << "03-10 08:00" << false << QStringList{"2026-03-09 22:00-00:00"};
+        QTest::newRow("typed on the short night, launched the day after")
+            << "03-28 23:00" << "2026-03-29" << "03-29 06:00" << "03-30 08:00" << false
+            << QStringList{"2026-03-28 23:00-00:00", "2026-03-29 00:00-00:00"};
+        QTest::newRow("23:00 typed at 06:00, launched at 09:00 the next day, a break")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-11 09:00" << true
+            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-00:00"};
+        // 22:35 on the 9th in New York: the whole run lies after the midnight of its day.
+        QTest::newRow("made in another time zone") << "03-10 04:35" << "2026-03-09" << "" << "03-10 08:00" << false
+                                                    << QStringList{};
+    }
+
+    void overnightAnswersKeepTheWorkBeforeTheTimeAway()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, day);
+        QFETCH(QString, created);
+        QFETCH(QString, launch);
+        QFETCH(bool, asBreak);
+        QFETCH(QStringList, kept);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](const QString &text) {
+            return QDateTime::fromString(QStringLiteral("2026-") + text, QStringLiteral("yyyy-MM-dd HH:mm")).toUTC();
+        };
+        FixedClock clock(at(launch));
+        AppModelFixture f;
+        const auto timer = f.running(at(start));
+        timer->setCreatedAt(created.isEmpty() ? at(start) : at(created));
+        if (!day.isEmpty())
+            timer->setSpentDate(day);
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+
+        if (kept == QStringList{"running"}) {
+            QVERIFY(!f.model.pending().idle);
+            QVERIFY(timer->isRunning());
+            return;
+        }
+        QVERIFY(f.model.pending().idle);
+        const IdleEvent event = *f.model.pending().idle;
+        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(event) : f.model.discardIdleTime(event));
+        QStringList stored;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            QVERIFY(!entry->isRunning());
+            stored << QStringLiteral("%1 %2-%3")
+                          .arg(entry->spentDate(), entry->startedAt()->toLocalTime().toString(QStringLiteral("HH:mm")),
+                               entry->endedAt()->toLocalTime().toString(QStringLiteral("HH:mm")));
+        }
+        stored.sort();
+        QCOMPARE(stored, kept);
+        // Nothing of the time away is kept, and every minute before it is.
+        qint64 total = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+            total += *entry->durationSeconds();
+        QCOMPARE(total, kept.isEmpty() ? 0 : at(start).secsTo(event.idleStart));
+    }
+
+    // Away across midnight with the rollover left for the return: keeping the time away carries the
+    // timer over to today, so the next launch asks only about tonight, never about today's work.
+    void keepingTimeAwayAcrossMidnightCarriesTheTimerToToday()
+    {
+        IdleScene s;
+        s.timer->setInterval(local(9, 22), std::nullopt);
+        s.timer->setSpentDate(QStringLiteral("2026-03-09"));
+        s.f.commit();
+        s.clock.set(local(10, 8));
+        s.f.model.caches().loadRunning();
+        s.f.model.presentIdleEvent(local(9, 23), local(10, 8), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.keepIdleTime(*s.f.model.pending().idle));
+        QVERIFY(!s.f.model.pending().idle);
+        QCOMPARE(s.timer->endedAt(), std::optional(local(10, 0)));
+        QCOMPARE(s.timer->spentDate(), QStringLiteral("2026-03-09"));
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY(running);
+        QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
+        QCOMPARE(running->spentDate(), QStringLiteral("2026-03-10"));
+
+        // Worked until the evening, quit, launched the next morning.
+        s.clock.set(local(11, 9));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, local(11, 0));
+    }
+
     void answersAfterTheEntryStoppedOnlyClose()
     {
         IdleScene s;

@@ -197,17 +197,18 @@ private slots:
         const QDateTime now = LocalCalendar::dateAt(QDate(2026, 4, 1), QTime(10, 0));
         FixedClock clock(now);
         AppModelFixture f;
-        // Running since yesterday evening, recorded under yesterday.
+        // Running since 21:00 yesterday, recorded under yesterday: three hours there, ten today.
         auto running =
-            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-31"), now.addSecs(-3 * 3600));
+            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-31"), now.addSecs(-13 * 3600));
         f.context().insert(running);
         f.entry(now.addSecs(-3600), 1800);
         f.entry(LocalCalendar::dateAt(QDate(2026, 3, 30), QTime(9, 0)), 600);
         f.commit();
+        f.model.caches().loadRunning();
         f.model.setNow(now);
 
         QCOMPARE(f.model.trackedSecondsYesterday(), 3.0 * 3600);
-        QCOMPARE(f.model.trackedSecondsThisMonth(), 1800.0);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), 1800.0 + 10 * 3600);
         QCOMPARE(f.model.trackedSecondsInRange(startOf(QDate(2026, 3, 30)), startOf(QDate(2026, 3, 31))), 600.0);
     }
 

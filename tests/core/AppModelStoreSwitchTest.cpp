@@ -4,6 +4,8 @@
 #include "FixedClock.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "core/TodayListedEntries.h"
 #include "core/ProfileSettingsMirror.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredProfileSettings.h"
@@ -231,6 +233,56 @@ private slots:
         runQueuedSwitches();
         QVERIFY(f.model.pending().storeRecovery);
         QCOMPARE(f.sync.reloads.last(), true);
+    }
+
+    // A timer left running in Client work on Friday at 17:00, a switch to Own projects, and a switch
+    // back on Monday at 09:00: asked about as at a launch, and counted once, on the days it ran.
+    void aTimerLeftInAnotherProfileIsAskedAboutAndCountedOnce()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto berlin = [](int day, int hour) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(berlin(13, 17));
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        const QUuid clientWork = f.model.activeProfileID();
+        const auto timer = f.running(berlin(13, 17));
+        f.commit();
+        f.model.runningEntryDidChange();
+        clock.set(berlin(13, 17).addSecs(1800));
+        f.model.createProfile(QStringLiteral("Own projects"));
+        runQueuedSwitches();
+        QVERIFY(f.model.activeProfileID() != clientWork);
+        QVERIFY(!f.model.caches().runningEntry());
+
+        clock.set(berlin(16, 9));
+        f.model.switchProfile(clientWork);
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), clientWork);
+        f.model.setNow(AppClock::now());
+        QVERIFY(f.model.pending().idle);
+        QCOMPARE(f.model.pending().idle->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(f.model.pending().idle->idleStart, berlin(14, 0));
+        QCOMPARE(f.model.pending().idle->idleEnd, berlin(16, 9));
+
+        // Friday's evening on Friday, this morning today, the weekend on its days: 64 hours once.
+        f.model.selectDay(berlin(16, 12));
+        QCOMPARE(trackedSecondsToday(f.model), 9 * 3600.0);
+        QCOMPARE(f.model.selectedWeekTrackedSecondsByDay().value(berlin(16, 0)), 9 * 3600.0);
+        QCOMPARE(f.model.selectedWeekTrackedSeconds(), 9 * 3600.0);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), 64 * 3600.0);
+        f.model.selectDay(berlin(13, 12));
+        QCOMPARE(f.model.selectedWeekTrackedSecondsByDay().value(berlin(13, 0)), 7 * 3600.0);
+        QCOMPARE(f.model.selectedWeekTrackedSeconds(), 55 * 3600.0);
+
+        QVERIFY(f.model.discardIdleTime(*f.model.pending().idle));
+        const auto entries = f.context().fetch<StoredEntry>(FetchDescriptor());
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front()->id(), timer->id());
+        QCOMPARE(entries.front()->durationSeconds(), std::optional<qint64>(7 * 3600));
+        QCOMPARE(trackedSecondsToday(f.model), 0.0);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), 7 * 3600.0);
     }
 
     void createdProfileIsRegisteredBeforeTheSwitch()

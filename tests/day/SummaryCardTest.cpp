@@ -216,7 +216,7 @@ private slots:
     }
 
     // A timer left running since last night is stored under yesterday and listed today: "Total
-    // today" and the details count it with today's rows.
+    // today" and the details count what it ran today with today's rows (3 h + 14 h).
     void aTimerStoredUnderYesterdayCountsToday()
     {
         DayScene scene;
@@ -224,10 +224,11 @@ private slots:
         QCOMPARE(scene.running(DayScene::at(22, 0, 0, 9))->spentDate(), QStringLiteral("2026-03-09"));
         scene.model().setNow(DayScene::at(14));
         MenuContentModel content(scene.model(), ContentPresentation::dayPanel, {});
-        QCOMPARE(content.summaryInputs().todayTotal, 19 * hour);
+        QCOMPARE(content.summaryInputs().todayTotal, 17 * hour);
         QCOMPARE(content.summary().caption, text("summary.total_today"));
-        QCOMPARE(content.summary().value, QStringLiteral("19:00"));
-        QCOMPARE(content.summaryDetails().today, 19 * hour);
+        QCOMPARE(content.summary().value, QStringLiteral("17:00"));
+        QCOMPARE(content.summaryDetails().today, 17 * hour);
+        QCOMPARE(content.summaryDetails().yesterday, 2 * hour);
     }
 
     void detailsCountTheWeekOfNowWhateverWeekIsSelected()

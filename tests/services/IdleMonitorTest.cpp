@@ -298,42 +298,64 @@ private slots:
 
     void overnightCheck_data()
     {
-        // The running entry's start and day key (empty: its start's day), the start of the
-        // question (invalid: none), at 08:00 on 10 March in Berlin.
+        // The running entry's start, day key (empty: its start's day) and creation (invalid: its
+        // start), the launch, and the start of the question (invalid: none), in Berlin.
         TimeZoneGuard zone("Europe/Berlin");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QString>("day");
+        QTest::addColumn<QDateTime>("created");
+        QTest::addColumn<QDateTime>("launch");
         QTest::addColumn<QDateTime>("asksFrom");
-        QTest::newRow("since yesterday 22:00") << berlin(9, 22) << "" << berlin(10, 0);
-        QTest::newRow("since three days ago") << berlin(7, 15) << "" << berlin(8, 0);
-        QTest::newRow("since today 06:00") << berlin(10, 6) << "" << QDateTime();
+        const QDateTime none;
+        QTest::newRow("since yesterday 22:00") << berlin(9, 22) << "" << none << berlin(10, 8) << berlin(10, 0);
+        QTest::newRow("since three days ago") << berlin(7, 15) << "" << none << berlin(10, 8) << berlin(8, 0);
+        QTest::newRow("since today 06:00") << berlin(10, 6) << "" << none << berlin(10, 8) << none;
         // Started at 22:35 on the 9th in New York, which is 04:35 on the 10th here.
         QTest::newRow("yesterday's, started today by this clock")
-            << berlin(10, 4, 35) << "2026-03-09" << berlin(10, 4, 35);
-        QTest::newRow("today's, started yesterday by this clock") << berlin(9, 23) << "2026-03-10" << berlin(10, 0);
+            << berlin(10, 4, 35) << "2026-03-09" << none << berlin(10, 8) << berlin(10, 4, 35);
+        // Typed after midnight with a start before it: made today, worked on since.
+        QTest::newRow("23:00 typed at 06:00, launched at noon")
+            << berlin(9, 23) << "2026-03-10" << berlin(10, 6) << berlin(10, 12) << none;
+        QTest::newRow("23:00 typed at 06:00, launched the next morning")
+            << berlin(9, 23) << "2026-03-10" << berlin(10, 6) << berlin(11, 9) << berlin(11, 0);
+        QTest::newRow("23:50 typed at 00:20, launched two days later")
+            << berlin(9, 23, 50) << "2026-03-10" << berlin(10, 0, 20) << berlin(12, 9) << berlin(11, 0);
+        QTest::newRow("23:50 filed under its start's day, typed at 00:20, launched at 09:00")
+            << berlin(9, 23, 50) << "" << berlin(10, 0, 20) << berlin(10, 9) << none;
+        // Spring forward in Berlin: 29 March has 23 hours.
+        QTest::newRow("typed on the short night, launched the day after")
+            << QDateTime(QDate(2026, 3, 28), QTime(23, 0), Qt::LocalTime).toUTC() << "2026-03-29"
+            << QDateTime(QDate(2026, 3, 29), QTime(6, 0), Qt::LocalTime).toUTC()
+            << QDateTime(QDate(2026, 3, 30), QTime(8, 0), Qt::LocalTime).toUTC()
+            << QDateTime(QDate(2026, 3, 30), QTime(0, 0), Qt::LocalTime).toUTC();
+        QTest::newRow("made by a clock set ahead since") << berlin(9, 22) << "" << berlin(11, 9) << berlin(10, 8)
+                                                         << berlin(10, 0);
     }
 
     void overnightCheck()
     {
         QFETCH(QDateTime, start);
         QFETCH(QString, day);
+        QFETCH(QDateTime, created);
+        QFETCH(QDateTime, launch);
         QFETCH(QDateTime, asksFrom);
         IdleScene s(false);
         // Detection off does not matter to the launch check.
         s.monitor.stop();
         auto timer = s.f.running(start);
+        timer->setCreatedAt(created.isValid() ? created : start);
         if (!day.isEmpty())
             timer->setSpentDate(day);
         s.f.commit();
         s.f.model.runningEntryDidChange();
-        s.fixed.set(berlin(10, 8));
+        s.fixed.set(launch);
         s.monitor.checkOvernightTimer();
 
         QCOMPARE(s.question().has_value(), asksFrom.isValid());
         if (asksFrom.isValid()) {
             QCOMPARE(s.question()->reason, IdleEvent::Reason::overnight);
             QCOMPARE(s.question()->idleStart, asksFrom);
-            QCOMPARE(s.question()->idleEnd, berlin(10, 8));
+            QCOMPARE(s.question()->idleEnd, launch);
         }
     }
 };

@@ -150,18 +150,18 @@ private slots:
             localizedText(QStringLiteral("week.tracked"), {QStringLiteral("1:30")})));
     }
 
-    // Left running since last night, the timer is stored under yesterday and listed today: today's
-    // button counts it as the list does, and yesterday keeps what it stored.
+    // Left running since last night, the timer is stored under yesterday and listed today: each day
+    // counts the part it ran on that day, so no minute counts twice.
     void aTimerStoredUnderYesterdayCountsToday()
     {
         StripScene s;
         const auto timer = s.f.running(local(10, 22));
         s.save();
         QCOMPARE(timer->spentDate(), QStringLiteral("2024-12-10"));
-        QCOMPARE(s.day(11).totalText, QStringLiteral("16:00"));
+        QCOMPARE(s.day(11).totalText, QStringLiteral("14:00"));
         QVERIFY(s.day(11).accessibilityLabel.contains(
-            localizedText(QStringLiteral("week.tracked"), {QStringLiteral("16:00")})));
-        QCOMPARE(s.day(10).totalText, QStringLiteral("16:00"));
+            localizedText(QStringLiteral("week.tracked"), {QStringLiteral("14:00")})));
+        QCOMPARE(s.day(10).totalText, QStringLiteral("2:00"));
         QVERIFY(!s.f.model.selectedWeekDeficitDays().contains(local(11)));
     }
 

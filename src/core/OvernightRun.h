@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDateTime>
+#include <optional>
+
+class StoredEntry;
+
+// Where a timer found running from an earlier day (at launch, or at a switch into its profile)
+// began to run with nobody there: at the midnight after the day it was made, never before it was
+// made. A timer typed at 06:00 with a start at 23:00 last night was made today: it runs attended
+// until tonight. A timer made in another time zone belongs to the earlier day its day key names.
+// None when the timer was made today (by this clock) or has no start.
+std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QDateTime &now);
