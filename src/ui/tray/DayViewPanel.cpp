@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/LocalizedText.h"
+#include "platform/X11ActiveWindow.h"
 #include "tray/DayViewPanelOutline.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
@@ -12,9 +13,23 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
 #include <utility>
+
+namespace {
+
+void activateNow(QWidget *window)
+{
+    window->activateWindow();
+    // A window manager may refuse an application's own request while another application holds the
+    // focus, and the server drops one stamped before the window manager's last change; a pager's
+    // request at the current time is honoured.
+    X11ActiveWindow::activate(quint32(window->winId()));
+}
+
+} // namespace
 
 DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent)
     : DayViewPanelWindow(parent),
@@ -29,18 +44,35 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     bindThemeRoot(this, themes);
     resize(int(DayViewPanelGeometry::maximumWidth), int(DayViewPanelGeometry::maximumHeight));
 
-    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] { focusTarget()->activateWindow(); });
+    m_handOverEnd = new QTimer(this);
+    m_handOverEnd->setSingleShot(true);
+    m_handOverEnd->setInterval(dialogHandOverMs);
+    connect(m_handOverEnd, &QTimer::timeout, this, &DayViewPanel::handOverEnded);
+    connect(&m_focus, &PanelFocusWatch::focusWanted, this, [this] {
+        if (m_dialogHandOverDue)
+            askForFocus();
+        else
+            focusTarget()->activateWindow();
+    });
     connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
         // The window manager's hand-over of a closed dialog's focus may come after the panel took
-        // the focus back: once, until the user acts in the panel, it is not the user leaving.
-        if (std::exchange(m_dialogHandOverDue, false)) {
+        // the focus back: in the moment after the dialog closed, it is not the user leaving.
+        if (m_dialogHandOverDue) {
             m_focus.awaitFocusAgain();
-            focusTarget()->activateWindow();
+            askForFocus();
             return;
         }
         hidePanel();
     });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
+    // A window manager may hand a closed dialog's focus to the application the user came from (the
+    // watch, awaiting the focus, lets that pass): the panel asks for it back.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (m_dialogHandOverDue && isShown() && state != Qt::ApplicationActive) {
+            m_focus.awaitFocusAgain();
+            askForFocus();
+        }
+    });
     connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &DayViewPanel::screensChanged);
     for (QScreen *screen : QGuiApplication::screens())
@@ -141,6 +173,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
         return;
     m_focusLossHide.invalidate();
     m_dialogHandOverDue = false;
+    m_handOverEnd->stop();
     applyGeometry(*geometry);
     m_model.setIsDayViewPopoverVisible(true);
     qApp->installEventFilter(this);
@@ -166,6 +199,8 @@ void DayViewPanel::hidePanel()
     // What closes with the panel gives the focus back to nothing.
     m_model.setIsDayViewPopoverVisible(false);
     m_focus.stop();
+    m_dialogHandOverDue = false;
+    m_handOverEnd->stop();
     qApp->removeEventFilter(this);
     if (closeAttachedQuickEntry)
         closeAttachedQuickEntry();
@@ -179,6 +214,11 @@ void DayViewPanel::hideForFocusLoss()
     // manager slow to hand the focus over, makes the application look inactive meanwhile.
     if (!isShown() || (attachedQuickEntryAwaitsFocus && attachedQuickEntryAwaitsFocus()))
         return;
+    if (m_dialogHandOverDue) {
+        m_focus.awaitFocusAgain();
+        askForFocus();
+        return;
+    }
     hidePanel();
     m_focusLossHide.start();
 }
@@ -272,11 +312,41 @@ QWidget *DayViewPanel::focusTarget()
 void DayViewPanel::dialogClosed()
 {
     m_dialogHandOverDue = true;
+    m_handOverEnd->start();
     // The window manager hands the focus of a closed dialog to a window of its choosing (another of
-    // the application's, which would hide the panel, or none): the panel asks for it back, and
-    // takes what comes meanwhile as that settling.
+    // the application's, which would hide the panel, another application's, or none): the panel
+    // asks for it back, and takes what comes meanwhile as that settling.
     m_focus.awaitFocusAgain();
-    focusTarget()->activateWindow();
+    askForFocus();
+}
+
+void DayViewPanel::askForFocus()
+{
+    activateNow(focusTarget());
+}
+
+void DayViewPanel::userActedIn(QWidget *window)
+{
+    m_dialogHandOverDue = false;
+    if (window == this || (window->windowHandle() && ownsWindow(window->windowHandle())))
+        return;
+    // The user went to another window of the application, which the panel may just have taken the
+    // focus back from.
+    hidePanel();
+    activateNow(window);
+}
+
+void DayViewPanel::handOverEnded()
+{
+    m_dialogHandOverDue = false;
+    if (!isShown())
+        return;
+    const QWindow *focused = QGuiApplication::focusWindow();
+    if (focused && ownsWindow(focused) && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return;
+    // The keyboard stayed elsewhere: a panel left up without it would not see the click meant to
+    // close it.
+    hidePanel();
 }
 
 void DayViewPanel::closeOpenDialogs()
@@ -309,9 +379,9 @@ void DayViewPanel::screensChanged()
 
 bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this)
-        m_dialogHandOverDue = false;
+    if (m_dialogHandOverDue && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        && watched->isWidgetType())
+        userActedIn(static_cast<QWidget *>(watched)->window());
     if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);
         if (dialog->isWindow() && dialog->windowHandle() && ownsWindow(dialog->windowHandle()))

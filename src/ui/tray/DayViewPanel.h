@@ -12,6 +12,7 @@
 
 class AppModel;
 class QPropertyAnimation;
+class QTimer;
 class QVariantAnimation;
 class ThemeManager;
 
@@ -23,8 +24,10 @@ class ThemeManager;
 // its opening settling), when another of the application's windows becomes active (not one the
 // panel opened itself, its menus included; before the panel first had the focus, that is the focus
 // settling after what opened it, and the panel asks for the focus again) and when no screen can
-// hold it. A dialog it opened gives the focus back to it when it closes. Hiding closes the dialogs
-// it opened. The content comes from the factory the application
+// hold it. A dialog it opened gives the focus back to it when it closes: in the moment after, the
+// window manager handing that focus elsewhere is not the user leaving, and the panel asks for it
+// again; the user's own click or key ends that moment, and a panel still without the keyboard at its
+// end hides. Hiding closes the dialogs it opened. The content comes from the factory the application
 // sets; it is made on showing and released once the fade-out ends, and a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
@@ -40,6 +43,9 @@ public:
     static constexpr int slide = 4;
     // A tray click this soon after a hide for lost focus is the click that took the focus away.
     static constexpr qint64 clickAfterFocusLossMs = 300;
+    // How long after a dialog of the panel closed a focus change counts as the window manager's
+    // hand-over of that dialog's focus.
+    static constexpr int dialogHandOverMs = 1000;
 
     DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory factory, QWidget *parent = nullptr);
     ~DayViewPanel() override;
@@ -78,6 +84,12 @@ private:
     // The window that holds the focus while the panel is up: the panel, or a dialog it opened.
     QWidget *focusTarget();
     void dialogClosed();
+    // Asks for the focus for `focusTarget` in a way window managers honour even for a window that
+    // is not the one the user was last in.
+    void askForFocus();
+    // The user pressed a key or a button in `window`, which the panel may not own.
+    void userActedIn(QWidget *window);
+    void handOverEnded();
     int slideDistance() const;
     void hideForFocusLoss();
     void screensChanged();
@@ -95,7 +107,8 @@ private:
     double m_opacityStart = 0;
     double m_opacityTarget = 0;
     QElapsedTimer m_focusLossHide;
-    // A dialog of the panel closed and the user has not acted in the panel since.
+    // A dialog of the panel closed moments ago and the user has not acted since.
     bool m_dialogHandOverDue = false;
+    QTimer *m_handOverEnd = nullptr;
     PanelFocusWatch m_focus;
 };

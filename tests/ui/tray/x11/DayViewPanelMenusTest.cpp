@@ -1,7 +1,9 @@
 #include "../TrayTestScene.h"
+#include "ForeignXWindow.h"
 #include "MenuTesting.h"
 #include "RealInput.h"
 #include "RecordingEntryEditorHost.h"
+#include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
@@ -107,11 +109,119 @@ bool dialogHasTheFocus(const QPointer<QWidget> &dialog, const XServerProbe &serv
            && server.waitForFocus(quint32(dialog->winId()));
 }
 
+// Opens the editor or the delete question of `entry` from its row's menu, by clicks, and waits until
+// it holds the focus.
+void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, RowWork work,
+                     const XServerProbe &server, QPointer<QWidget> &opened)
+{
+    const QString title = localizedText(
+        QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
+    QTRY_VERIFY(scene.row(entry));
+    EntryRowView *row = scene.row(entry);
+    QVERIFY(clickAt(row->mapToGlobal(row->rect().center()), 3));
+    QTRY_VERIFY(MenuTesting::openMenu());
+    QMenu *menu = MenuTesting::openMenu();
+    QAction *chosen = MenuTesting::rowTitled(menu->actions(), title);
+    QVERIFY(chosen);
+    QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(chosen).center())));
+    QTRY_VERIFY(!MenuTesting::openMenu());
+
+    if (work == RowWork::editor) {
+        QTRY_VERIFY(qobject_cast<EntryEditorWindow *>(scene.content()->currentDialog()));
+        opened = scene.content()->currentDialog();
+    } else {
+        QTRY_VERIFY(row->deleteConfirmation());
+        opened = row->deleteConfirmation();
+    }
+    QVERIFY(dialogHasTheFocus(opened, server));
+}
+
+// Answers what a row opened as `answer` says, with real keys and clicks.
+void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &server)
+{
+    switch (answer) {
+    case Answer::save:
+        QVERIFY(press("ctrl+Return"));
+        break;
+    case Answer::escape:
+        QVERIFY(press("Escape"));
+        break;
+    case Answer::confirmDelete: {
+        auto *remove = opened->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
+        QVERIFY(remove);
+        QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
+        break;
+    }
+    case Answer::deleteFromEditor:
+    case Answer::cancelDeleteFromEditor: {
+        auto *deleteButton = opened->findChild<QWidget *>(QStringLiteral("editor.delete"));
+        QVERIFY(deleteButton);
+        QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+        QPointer<QWidget> question;
+        QTRY_VERIFY((question = opened->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+        QVERIFY(dialogHasTheFocus(question, server));
+        if (answer == Answer::deleteFromEditor) {
+            auto *remove = question->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
+            QVERIFY(remove);
+            QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
+            break;
+        }
+        // The question goes, the editor it was asked over has the focus again.
+        QVERIFY(press("Escape"));
+        QTRY_VERIFY(!question || !question->isVisible());
+        QVERIFY(dialogHasTheFocus(opened, server));
+        QVERIFY(server.catchUp());
+        QTest::qWait(300);
+        QVERIFY(opened && opened->isVisible());
+        QCOMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
+        QVERIFY(press("Escape"));
+        break;
+    }
+    }
+}
+
+// Opens what `work` says for `entry` and answers it, until it has closed.
+void openAndAnswer(const PanelContentScene &scene, const StoredEntry &entry, RowWork work, Answer answer,
+                   XServerProbe &server)
+{
+    QPointer<QWidget> opened;
+    openFromRowMenu(scene, entry, work, server, opened);
+    if (QTest::currentTestFailed())
+        return;
+    answerDialog(opened, answer, server);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(!opened || !opened->isVisible());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
 Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+// Rows of the answers, each with another of the application's windows (Projects) open and without.
+void addAnswerRows(const QList<std::tuple<const char *, RowWork, Answer>> &answers)
+{
+    QTest::addColumn<RowWork>("work");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("otherWindow");
+    for (const auto &[name, work, answer] : answers) {
+        QTest::addRow("%s, Projects open", name) << work << answer << true;
+        QTest::addRow("%s, no other window", name) << work << answer << false;
+    }
+}
+
+// Opens Projects, until it has the focus on the server.
+bool openProjects(std::optional<OtherWindow> &projects, const XServerProbe &server)
+{
+    projects.emplace();
+    return server.waitForFocus(quint32(projects->window.winId()));
+}
+
+} // namespace
 
 // The menus of the day panel's content on a desktop with a window manager, opened and chosen from
 // with real clicks: the menus are the panel's own, so the panel stays while they are open and
@@ -211,21 +321,14 @@ private slots:
     // windows.
     void aClosedDialogGivesTheFocusBackToThePanel_data()
     {
-        QTest::addColumn<RowWork>("work");
-        QTest::addColumn<Answer>("answer");
-        QTest::addColumn<bool>("otherWindow");
-        const QList<std::tuple<const char *, RowWork, Answer>> answers{
+        addAnswerRows({
             {"editor saved", RowWork::editor, Answer::save},
             {"editor escaped", RowWork::editor, Answer::escape},
             {"editor deleted", RowWork::editor, Answer::deleteFromEditor},
             {"editor's delete question escaped", RowWork::editor, Answer::cancelDeleteFromEditor},
             {"delete question answered", RowWork::deleteQuestion, Answer::confirmDelete},
             {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
-        };
-        for (const auto &[name, work, answer] : answers) {
-            QTest::addRow("%s, Projects open", name) << work << answer << true;
-            QTest::addRow("%s, no other window", name) << work << answer << false;
-        }
+        });
     }
 
     void aClosedDialogGivesTheFocusBackToThePanel()
@@ -236,83 +339,109 @@ private slots:
         PanelContentScene scene;
         XServerProbe server;
         std::optional<OtherWindow> projects;
-        if (otherWindow) {
-            projects.emplace();
-            QVERIFY(server.waitForFocus(quint32(projects->window.winId())));
-        }
+        if (otherWindow)
+            QVERIFY(openProjects(projects, server));
         scene.panel.showFor(std::nullopt);
         QTRY_VERIFY(scene.content());
         QVERIFY(panelKeepsTheFocus(scene, server));
 
         // Each round works on its own entry: a deletion takes the first away.
         for (const auto &entry : {scene.entry, scene.laterEntry}) {
-            const QString title = localizedText(
-                QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
-            QTRY_VERIFY(scene.row(*entry));
-            EntryRowView *row = scene.row(*entry);
-            QVERIFY(clickAt(row->mapToGlobal(row->rect().center()), 3));
-            QTRY_VERIFY(MenuTesting::openMenu());
-            QMenu *menu = MenuTesting::openMenu();
-            QAction *chosen = MenuTesting::rowTitled(menu->actions(), title);
-            QVERIFY(chosen);
-            QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(chosen).center())));
-            QTRY_VERIFY(!MenuTesting::openMenu());
-
-            QPointer<QWidget> opened;
-            if (work == RowWork::editor) {
-                QTRY_VERIFY(qobject_cast<EntryEditorWindow *>(scene.content()->currentDialog()));
-                opened = scene.content()->currentDialog();
-            } else {
-                QTRY_VERIFY(row->deleteConfirmation());
-                opened = row->deleteConfirmation();
-            }
-            QVERIFY(dialogHasTheFocus(opened, server));
-
-            switch (answer) {
-            case Answer::save:
-                QVERIFY(press("ctrl+Return"));
-                break;
-            case Answer::escape:
-                QVERIFY(press("Escape"));
-                break;
-            case Answer::confirmDelete: {
-                auto *remove = opened->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
-                QVERIFY(remove);
-                QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
-                break;
-            }
-            case Answer::deleteFromEditor:
-            case Answer::cancelDeleteFromEditor: {
-                auto *deleteButton = opened->findChild<QWidget *>(QStringLiteral("editor.delete"));
-                QVERIFY(deleteButton);
-                QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
-                QPointer<QWidget> question;
-                QTRY_VERIFY((question = opened->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
-                QVERIFY(dialogHasTheFocus(question, server));
-                if (answer == Answer::deleteFromEditor) {
-                    auto *remove = question->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
-                    QVERIFY(remove);
-                    QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
-                    break;
-                }
-                // The question goes, the editor it was asked over has the focus again.
-                QVERIFY(press("Escape"));
-                QTRY_VERIFY(!question || !question->isVisible());
-                QVERIFY(dialogHasTheFocus(opened, server));
-                QVERIFY(server.catchUp());
-                QTest::qWait(300);
-                QVERIFY(opened && opened->isVisible());
-                QCOMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
-                QVERIFY(press("Escape"));
-                break;
-            }
-            }
-            QTRY_VERIFY(!opened || !opened->isVisible());
+            openAndAnswer(scene, *entry, work, answer, server);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY2(panelKeepsTheFocus(scene, server), qPrintable(server.describe(server.inputFocus())));
 
             // The answer did its work.
             const bool deleted = answer == Answer::confirmDelete || answer == Answer::deleteFromEditor;
             QTRY_COMPARE(scene.row(*entry) == nullptr, deleted);
+        }
+    }
+
+    // Where the user came from another application, the window manager can hand a closed dialog's
+    // focus back to it: the panel then either has the keyboard again or hides; it never stays up
+    // without it, deaf to the click that should close it.
+    void aClosedDialogLeavesThePanelWithTheKeyboardOrHidden_data() { aClosedDialogGivesTheFocusBackToThePanel_data(); }
+
+    void aClosedDialogLeavesThePanelWithTheKeyboardOrHidden()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, otherWindow);
+        PanelContentScene scene;
+        XServerProbe server;
+        std::optional<OtherWindow> projects;
+        if (otherWindow)
+            QVERIFY(openProjects(projects, server));
+        ForeignXWindow elsewhere;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            // The user was in another application and opens the panel from the tray.
+            elsewhere.activate();
+            QVERIFY(server.waitForFocus(elsewhere.id()));
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+
+            openAndAnswer(scene, *entry, work, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+
+            const auto settled = waitForSteady([&] {
+                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
+            });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(!shown || focus == quint32(scene.panel.winId()),
+                     qPrintable(QStringLiteral("the panel stays while the keyboard is in ") + server.describe(focus)));
+            scene.panel.hidePanel();
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
+    // After a closed dialog gave the focus back to the panel, the user's own click on another of
+    // the application's windows takes the keyboard there, and the panel goes.
+    void theUsersClickAfterAClosedDialogGoesToTheWindowClicked_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("editor saved") << RowWork::editor << Answer::save;
+        QTest::newRow("editor escaped") << RowWork::editor << Answer::escape;
+        QTest::newRow("delete question answered") << RowWork::deleteQuestion << Answer::confirmDelete;
+        QTest::newRow("delete question escaped") << RowWork::deleteQuestion << Answer::escape;
+    }
+
+    void theUsersClickAfterAClosedDialogGoesToTheWindowClicked()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        PanelContentScene scene;
+        XServerProbe server;
+        OtherWindow projects;
+        QVERIFY(server.waitForFocus(quint32(projects.window.winId())));
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+
+            openAndAnswer(scene, *entry, work, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(panelKeepsTheFocus(scene, server), qPrintable(server.describe(server.inputFocus())));
+
+            // A place of Projects the panel does not cover.
+            const QRect panelFrame = scene.panel.frameGeometry();
+            QPoint target = projects.window.mapToGlobal(QPoint(40, 40));
+            QVERIFY(!panelFrame.contains(target));
+            QVERIFY(clickAt(target));
+            const auto settled = waitForSteady([&] {
+                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
+            });
+            QVERIFY(settled);
+            QVERIFY2(settled->second == quint32(projects.window.winId()), qPrintable(server.describe(settled->second)));
+            QVERIFY(!settled->first);
+            QCOMPARE(QGuiApplication::focusWindow(), projects.window.windowHandle());
         }
     }
 
