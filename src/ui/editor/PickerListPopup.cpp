@@ -2,8 +2,10 @@
 
 #include "PickerListView.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/NativeScrollbars.h"
 #include "ui/theme/PopoverOnScreen.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -35,6 +37,7 @@ PickerListPopup::PickerListPopup(const Texts &texts, QSize size, QWidget *parent
     setFixedSize(size);
     // A click on the field closes the list; it must not open it again.
     setAttribute(Qt::WA_NoMouseReplay);
+    PopupAccessibility::attach(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -102,6 +105,7 @@ void PickerListPopup::setState(const QString &search, const std::optional<QUuid>
     if (m_search->text() != search)
         m_search->setText(search);
     m_model.setState(selected, highlighted);
+    m_list->setHighlightedRow(m_model.rowOf(highlighted));
     if (highlighted != m_highlighted) {
         m_highlighted = highlighted;
         if (highlighted)
@@ -118,6 +122,7 @@ void PickerListPopup::setShowsManageLink(bool shows)
 void PickerListPopup::popUp(QWidget *field, const std::optional<QUuid> &chosen)
 {
     applyThemeRoot(this, themeOf(field));
+    AccessibleTexts::setName(this, field->accessibleName());
     placePopover(*this, *field);
     show();
     // Once the rows are laid out, the chosen item in the middle and the caret in the search.
@@ -128,6 +133,7 @@ void PickerListPopup::popUp(QWidget *field, const std::optional<QUuid> &chosen)
         if (chosen)
             popup->m_list->centreOnItem(*chosen);
         popup->m_search->setFocus(Qt::PopupFocusReason);
+        popup->m_list->announceHighlight();
     });
 }
 

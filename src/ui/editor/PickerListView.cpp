@@ -3,6 +3,8 @@
 #include "PickerListModel.h"
 #include "PickerRowDelegate.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +17,8 @@ PickerListView::PickerListView(PickerListModel &model, QWidget *parent) : QListV
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The popup scrolls to the highlight itself (centred when it opens).
+    setAutoScroll(false);
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -32,6 +36,30 @@ void PickerListView::centreOnItem(const QUuid &id)
     const int row = m_model.rowOf(id);
     if (row >= 0)
         scrollTo(m_model.index(row), PositionAtCenter);
+}
+
+void PickerListView::setHighlightedRow(int row)
+{
+    const QModelIndex index = row >= 0 ? m_model.index(row) : QModelIndex();
+    // A new list of rows clears the selection, so an unchanged highlight is said again after typing.
+    if (index == currentIndex() && (!index.isValid() || selectionModel()->isSelected(index)))
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    announceHighlight();
+}
+
+void PickerListView::announceHighlight()
+{
+    const QModelIndex current = currentIndex();
+    const QWidget *focused = QApplication::focusWidget();
+    if (!current.isValid() || !focused || focused->window() != window() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent descendant(this, QAccessible::ActiveDescendantChanged);
+    descendant.setChild(current.row());
+    QAccessible::updateAccessibility(&descendant);
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 int PickerListView::pinnedHeaderRow() const

@@ -6,7 +6,9 @@ class PickerListModel;
 
 // A picker's scrolling list: rows painted by PickerRowDelegate, the header of the client whose
 // projects are at the top pinned over them until the next header pushes it away. It takes no
-// focus (the search field keeps it); a click on a row reports the row's item.
+// focus (the search field keeps it); a click on a row reports the row's item. For screen readers
+// the highlighted row is the list's current and selected item, and each new highlight is said as
+// the list's active descendant and the focus while the keyboard is in the list's window.
 class PickerListView : public QListView
 {
     Q_OBJECT
@@ -17,6 +19,10 @@ public:
     // By the least movement that shows the row; nothing for an item not listed.
     void scrollToItem(const QUuid &id);
     void centreOnItem(const QUuid &id);
+    // The row the keys move (−1 for none), as the current and selected item.
+    void setHighlightedRow(int row);
+    // Says the highlighted row, when there is one and the keyboard is in this window.
+    void announceHighlight();
     // The header pinned at the top now; −1 when none is.
     int pinnedHeaderRow() const;
 

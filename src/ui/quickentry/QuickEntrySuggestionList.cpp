@@ -2,7 +2,10 @@
 
 #include "QuickEntryRowButton.h"
 #include "QuickEntrySectionHeader.h"
+#include "QuickEntrySuggestionAccessibility.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +19,7 @@ constexpr int topInset = 8;
 
 QuickEntrySuggestionList::QuickEntrySuggestionList(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
+    QuickEntrySuggestionAccessibility::install();
     setObjectName(QStringLiteral("quickEntry.lists"));
     m_layout->setSpacing(rowSpacing);
     m_layout->setContentsMargins(horizontalInset, topInset, horizontalInset, 0);
@@ -104,4 +108,63 @@ void QuickEntrySuggestionList::setSuggestions(const QuickEntrySuggestions &sugge
         m_order = order;
     }
     setVisible(!widgets.isEmpty());
+    announceHighlight();
+}
+
+QList<QWidget *> QuickEntrySuggestionList::shownItems() const
+{
+    QList<QWidget *> items;
+    for (int i = 0; i < m_layout->count(); ++i) {
+        if (QWidget *item = m_layout->itemAt(i)->widget())
+            items.append(item);
+    }
+    return items;
+}
+
+QuickEntryRowButton *QuickEntrySuggestionList::highlightedRow() const
+{
+    for (QWidget *item : shownItems()) {
+        auto *row = qobject_cast<QuickEntryRowButton *>(item);
+        if (row && row->row().highlighted)
+            return row;
+    }
+    return nullptr;
+}
+
+bool QuickEntrySuggestionList::keyboardIsInItsWindow() const
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused && focused->window() == window();
+}
+
+void QuickEntrySuggestionList::announceHighlight()
+{
+    QuickEntryRowButton *current = isVisible() ? highlightedRow() : nullptr;
+    if (current == m_announced)
+        return;
+    const QPointer<QuickEntryRowButton> previous = m_announced;
+    m_announced = current;
+    if (!QAccessible::isActive() || !keyboardIsInItsWindow())
+        return;
+    QAccessible::State changed;
+    changed.selected = true;
+    if (previous && previous->isVisible()) {
+        QAccessibleStateChangeEvent unselected(previous, changed);
+        QAccessible::updateAccessibility(&unselected);
+    }
+    if (!current) {
+        // Nothing is highlighted any more: the field the keys are in is the focus again.
+        QAccessibleEvent focus(QApplication::focusWidget(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        return;
+    }
+    QAccessibleStateChangeEvent selected(current, changed);
+    QAccessible::updateAccessibility(&selected);
+    QAccessibleEvent selection(current, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleEvent descendant(this, QAccessible::ActiveDescendantChanged);
+    descendant.setChild(int(shownItems().indexOf(current)));
+    QAccessible::updateAccessibility(&descendant);
+    QAccessibleEvent focus(current, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }

@@ -1,4 +1,5 @@
 #include "AccessibleEventRecorder.h"
+#include "AccessibleTree.h"
 #include "AppModelFixture.h"
 #include "EditorScene.h"
 #include "FakeAccessibilityBus.h"
@@ -96,18 +97,6 @@ std::optional<QString> lastDescriptionOf(const AccessibleEventRecorder &recorder
             last = event.description;
     }
     return last;
-}
-
-// Whether a screen reader walking down from `root` meets `node`.
-bool reaches(QAccessibleInterface *root, QAccessibleInterface *node)
-{
-    if (root == node)
-        return true;
-    for (int i = 0; i < root->childCount(); ++i) {
-        if (QAccessibleInterface *child = root->child(i); child && reaches(child, node))
-            return true;
-    }
-    return false;
 }
 
 bool anyOf(const QList<AccessibleEventRecorder::Event> &events,
@@ -588,11 +577,11 @@ private slots:
                 const int index = owner->indexOfChild(face);
                 QVERIFY2(index >= 0, qPrintable(name));
                 QCOMPARE(owner->child(index), face);
-                QVERIFY(reaches(accessible(&shown.window), face));
+                QVERIFY(reachesInTheTree(accessible(&shown.window), face));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                 QTRY_VERIFY(!popup->isVisible());
                 QCOMPARE(owner->indexOfChild(face), -1);
-                QVERIFY(!reaches(accessible(&shown.window), face));
+                QVERIFY(!reachesInTheTree(accessible(&shown.window), face));
             }
         }
     }
