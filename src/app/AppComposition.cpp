@@ -55,6 +55,9 @@ void AppComposition::buildRest()
     bindServices();
     m_model->seedSampleDataIfEmpty();
     m_model->reloadCaches();
+    // What the first view reads is the check that the store can be read: a damaged one goes the
+    // way of a store that did not open before anything else reads or writes it.
+    m_model->standInForDamagedStore();
     if (m_services.clock)
         m_services.clock->start();
     // 9, 10. Idle detection, then the desktop's appearance and reduce-motion settings.

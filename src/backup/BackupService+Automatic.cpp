@@ -39,7 +39,7 @@ std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
     const Preferences &prefs = m_app.prefs();
     if (!prefs.automaticBackupsEnabled() || m_app.store().isInMemory())
         return std::nullopt;
-    if (m_app.store().openError()) {
+    if (m_app.store().openError() || m_app.store().hasUnsettledDamage()) {
         qCCritical(Log::io) << "Automatic backup skipped: the store failed to open, so there is nothing real to save.";
         return std::nullopt;
     }

@@ -86,15 +86,17 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     // Nothing changes until the document has been read whole and a copy of the current data is on
     // disk. The writer reads the document while the copy's document is built here.
     QFuture<BackupIO::Backup> reading = m_fileWriter.readBackup(std::move(fileBytes));
-    const StoreChangeWatch watch(m_app);
     // In-memory stores have no backups folder, and a restore there goes on without a copy.
     const auto profileFolder = backupFolder(m_app.activeProfileID());
-    // A store that cannot be read ends the restore here.
+    // A store that cannot be read ends the restore here, unless its file was found damaged.
     std::optional<BackupIO::Backup> current;
     // The wipe reads every entry and break again; kept loaded, they are found rather than rebuilt.
     std::vector<std::shared_ptr<Record>> loaded;
     if (profileFolder)
-        current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
+        current = co_await currentDocument(loaded);
+    if (!self)
+        throw serviceClosed();
+    const StoreChangeWatch watch(m_app);
     const BackupIO::Backup document = co_await reading;
     if (!self)
         throw serviceClosed();
@@ -111,7 +113,15 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
     try {
-        if (m_app.storeIsStandIn()) {
+        bool damaged = m_app.storeIsStandIn();
+        if (!damaged) {
+            rebuilding = true;
+            damaged = !replaceStoreDataUnlessDamaged(document);
+            rebuilding = !damaged;
+        }
+        if (damaged) {
+            // Found damaged by the wipe or the save, the file is put aside like one that did not open.
+            co_await m_app.followStoreDamageNow();
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
             damagedFilesKept =
@@ -119,9 +129,6 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     rebuilding = true;
                     rebuildStore(context, document);
                 });
-        } else {
-            rebuilding = true;
-            replaceStoreData(document);
         }
         loaded.clear();
     } catch (const std::exception &error) {
@@ -203,6 +210,36 @@ void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &
         persistOverride();
     else
         context.save();
+}
+
+QCoro::Task<BackupIO::Backup> BackupService::currentDocument(std::vector<std::shared_ptr<Record>> &loaded)
+{
+    bool damaged = false;
+    try {
+        co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
+    } catch (const AppError &) {
+        if (!m_app.store().hasUnsettledDamage())
+            throw;
+        damaged = true;
+    }
+    // The damaged file is put aside as it is, the restore's copy of it, byte for byte; what the
+    // stand-in holds is the rest.
+    loaded.clear();
+    if (damaged)
+        co_await m_app.followStoreDamageNow();
+    co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
+}
+
+bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &document)
+{
+    try {
+        replaceStoreData(document);
+    } catch (const AppError &) {
+        if (!m_app.store().hasUnsettledDamage())
+            throw;
+        return false;
+    }
+    return true;
 }
 
 void BackupService::replaceStoreData(const BackupIO::Backup &document)

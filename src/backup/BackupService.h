@@ -6,8 +6,11 @@
 #include "model/StoreProfile.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AppModel;
+class Record;
 class StoreContext;
 class QTimer;
 
@@ -72,6 +75,11 @@ private:
     void rebuildStore(StoreContext &context, const BackupIO::Backup &document);
     // Rebuilds the active store; on any failure everything is rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);
+    // False, with the old data kept, when the wipe or the save found the store file damaged.
+    bool replaceStoreDataUnlessDamaged(const BackupIO::Backup &document);
+    // The restore's copy of the active store. A store file found damaged is first put aside as one
+    // that did not open, and the copy is the stand-in's. Throws the store's other errors.
+    QCoro::Task<BackupIO::Backup> currentDocument(std::vector<std::shared_ptr<Record>> &loaded);
     // Reloads what the views show from the store after a restore, whatever its outcome.
     void refreshModel();
     BackupRestoreSummary countRestored() const;

@@ -71,6 +71,15 @@ void AppModel::adoptStoreOpenError()
     }
 }
 
+bool AppModel::standInForDamagedStore()
+{
+    if (!m_store->standInForDamagedStore())
+        return false;
+    reloadCaches();
+    adoptStoreOpenError();
+    return true;
+}
+
 void AppModel::adoptSettingsReset()
 {
     if (m_store->isInMemory())

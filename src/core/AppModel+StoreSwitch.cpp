@@ -78,6 +78,8 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
 
     copyRegistry();
     reloadCaches();
+    // Those reads are the check that the store can be read at all.
+    standInForDamagedStore();
     applyActiveProfileSettings();
     convertDayOffAmounts();
     setDataVersion(m_dataVersion + 1);
@@ -114,6 +116,26 @@ QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreC
     // The store is already replaced: the switch sequence only makes the model follow it.
     co_await performStoreSwitch([]() -> QCoro::Task<> { co_return; }, false);
     co_return kept;
+}
+
+AppModel::StoreSwitchBody AppModel::damagedStoreAside()
+{
+    return [this]() -> QCoro::Task<> {
+        m_store->standInForDamagedStore();
+        co_return;
+    };
+}
+
+void AppModel::followStoreDamage()
+{
+    if (m_store->hasUnsettledDamage())
+        scheduleStoreSwitch(false, damagedStoreAside());
+}
+
+QCoro::Task<> AppModel::followStoreDamageNow()
+{
+    if (m_store->hasUnsettledDamage())
+        co_await performStoreSwitch(damagedStoreAside(), false);
 }
 
 void AppModel::reportStoreSwitchFailure(const AppError &error)

@@ -30,6 +30,8 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     Q_ASSERT(m_store);
     connect(m_store.get(), &StoreCoordinator::registryWriteFailed, this,
             [this] { setErrorMessage(localizedText(QStringLiteral("profiles.error.not_saved"))); });
+    // Told in the middle of the read or write that failed: acted on once that has unwound.
+    connect(m_store.get(), &StoreCoordinator::storeDamaged, this, &AppModel::followStoreDamage, Qt::QueuedConnection);
     m_onboardingInputs = onboardingInputs();
     for (const auto signal : {&AppModel::activeProfileIDChanged, &AppModel::isReopeningOnboardingChanged,
                               &AppModel::storeGenerationChanged})

@@ -203,6 +203,10 @@ public:
     void applyActiveProfileSettings();
     // The store's open error becomes the pending store-recovery state.
     void adoptStoreOpenError();
+    // When the reads so far found the open store's file damaged: it is put aside as a store that
+    // failed to open, the caches read the stand-in and the store-recovery state is pending; true
+    // then. For the start-up and the inside of a switch, where no provider works on the store.
+    bool standInForDamagedStore();
     // A settings file set aside or a registry that could not be read at start-up becomes the
     // pending settings-reset notice, shown once; so does, from now on, a settings file that a change
     // found damaged and replaced.
@@ -246,6 +250,11 @@ public:
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names.
     QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill);
+    // A read or a write while the application runs found the open store's file damaged: a switch
+    // puts it aside as a store that failed to open. Nothing when it is not (or no longer) open.
+    void followStoreDamage();
+    // The same at once, awaited, for an operation that cannot go on with the damaged store.
+    QCoro::Task<> followStoreDamageNow();
     // Nothing for the active profile or one being removed.
     void switchProfile(const QUuid &id) override;
     // Registers a new local profile (written at once), asks for a switch to it and returns it
@@ -619,6 +628,8 @@ private:
     // on the store and bump both counters.
     QCoro::Task<> performStoreSwitch(StoreSwitchBody body, bool closeWindows);
     void reportStoreSwitchFailure(const AppError &error);
+    // The switch body that puts a store file found damaged aside.
+    StoreSwitchBody damagedStoreAside();
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);

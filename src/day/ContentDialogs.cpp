@@ -30,12 +30,13 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
     return (presentation == ContentPresentation::mainWindow) == mainWindowVisible;
 }
 
-QString storeRecoveryText(const QString &reason, const std::optional<QDateTime> &newestBackup)
+QString storeRecoveryText(const QString &profileName, const QString &reason,
+                          const std::optional<QDateTime> &newestBackup)
 {
     // The reason is the store engine's own text, without a full stop: it stands as a paragraph of its
     // own rather than running into the offer.
     QStringList paragraphs{
-        localizedText(QStringLiteral("store.recovery.message.temporary"), {reason.trimmed()}).trimmed()};
+        localizedText(QStringLiteral("store.recovery.message.temporary"), {profileName, reason.trimmed()}).trimmed()};
     if (newestBackup)
         paragraphs << localizedText(
             QStringLiteral("store.recovery.message.backup"),

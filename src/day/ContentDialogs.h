@@ -26,7 +26,8 @@ std::optional<ContentDialog> nextContentDialog(const ContentDialogDemand &demand
 // The main window's content while it is visible, else the day panel's.
 bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible);
 
-// The text of the alert told when the active profile's store failed to open, in paragraphs: that
-// changes are not kept, why, and, when the profile has an automatic backup (the time of the newest),
-// the offer to restore it into a new data file beside the damaged one.
-QString storeRecoveryText(const QString &reason, const std::optional<QDateTime> &newestBackup);
+// The text of the alert told when the active profile's store failed to open, in paragraphs: whose
+// data it is and that changes are not kept, why, and, when the profile has an automatic backup (the
+// time of the newest), the offer to restore it into a new data file beside the damaged one.
+QString storeRecoveryText(const QString &profileName, const QString &reason,
+                          const std::optional<QDateTime> &newestBackup);

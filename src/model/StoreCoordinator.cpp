@@ -157,7 +157,7 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
         QDir().mkpath(*stores);
     m_registry = loadOrCreateRegistry(m_appDataDirectory, stores);
     auto opened = openContainer(m_registry.activeProfile(), stores);
-    m_container = std::move(opened.container);
+    adoptContainer(std::move(opened.container));
     m_openError = opened.error;
 }
 
@@ -243,10 +243,49 @@ void StoreCoordinator::installContainer(std::unique_ptr<StoreContainer> containe
 {
     const QUuid retiredID = QUuid::createUuid();
     m_retired.push_back({retiredID, std::move(m_container), storeURLToDelete});
-    m_container = std::move(container);
+    adoptContainer(std::move(container));
     m_openError = openError;
     QTimer::singleShot(m_releaseDelayMs, this, [this, retiredID] { releaseRetiredContainer(retiredID); });
     emit containerInstalled();
+}
+
+void StoreCoordinator::adoptContainer(std::unique_ptr<StoreContainer> container)
+{
+    m_container = std::move(container);
+    StoreContainer *adopted = m_container.get();
+    m_container->setOnDamage([this, adopted] {
+        if (m_container.get() == adopted)
+            emit storeDamaged();
+    });
+}
+
+bool StoreCoordinator::hasUnsettledDamage() const
+{
+    return m_container->damage().has_value();
+}
+
+bool StoreCoordinator::standInForDamagedStore()
+{
+    const auto damage = m_container->damage();
+    if (!damage)
+        return false;
+    // From here on the same as a file that did not open: the user is offered a restore, and
+    // nothing (backups, sync) takes the stand-in for the profile's data.
+    qCCritical(Log::store).noquote()
+        << QStringLiteral("Store failed to open for profile %1: %2").arg(uuidUpper(m_registry.activeID), *damage);
+    installContainer(makeInMemoryContainer(), *damage, std::nullopt);
+    return true;
+}
+
+void StoreCoordinator::releaseRetiredContainersOf(const QString &path)
+{
+    QList<QUuid> ids;
+    for (const auto &retired : m_retired) {
+        if (retired.container && retired.container->path() == path)
+            ids.append(retired.id);
+    }
+    for (const QUuid &id : ids)
+        releaseRetiredContainer(id);
 }
 
 void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
@@ -356,6 +395,8 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const auto path = storeURL(m_registry.activeProfile());
     if (!m_openError || !path)
         throw AppError::internal(QStringLiteral("The open store stands in for no damaged file"));
+    // A damaged store put aside a moment ago may still be open: it goes before its files move.
+    releaseRetiredContainersOf(*path);
     DamagedFilesAside aside(*path);
     std::unique_ptr<StoreContainer> fresh;
     try {

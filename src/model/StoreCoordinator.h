@@ -84,6 +84,14 @@ public:
     // damaged files back, keeps the stand-in open and is thrown (AppError). Gives the kept files.
     QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
 
+    // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still
+    // the open store.
+    bool hasUnsettledDamage() const;
+    // When the open store file was found damaged: puts it aside as a store that failed to open,
+    // with an in-memory stand-in and the damage as the open error, leaving the file (and its
+    // companions) exactly as they are. False, changing nothing, when it was not found damaged.
+    bool standInForDamagedStore();
+
     // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.
     bool writeRegistry();
 
@@ -92,6 +100,9 @@ signals:
     void containerInstalled();
     // The registry changed in memory but could not be written to the settings file.
     void registryWriteFailed();
+    // A read or a write of the open store found its file damaged (once per open store). Emitted in
+    // the middle of the failing operation: act on it later.
+    void storeDamaged();
 
 private:
     struct Opened {
@@ -100,6 +111,8 @@ private:
     };
     Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder) const;
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
+    // Makes the container the open one, told when its file is found damaged.
+    void adoptContainer(std::unique_ptr<StoreContainer> container);
     void installContainer(std::unique_ptr<StoreContainer> container, const std::optional<QString> &openError,
                           const std::optional<QString> &storeURLToDelete);
     static void removeStoreFiles(const std::optional<QString> &storeURL);
@@ -114,6 +127,8 @@ private:
     };
 
     void releaseRetiredContainer(const QUuid &id);
+    // Closes now every retired container of the store file at `path`.
+    void releaseRetiredContainersOf(const QString &path);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
     static QCoro::Task<> clearProfileConnections(QUuid id);
     QCoro::Task<> loadCredentials(QUuid profileID);

@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "text/UuidText.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
 
@@ -75,10 +76,13 @@ void ManualBackupFlow::chooseRestore()
 
 QString ManualBackupFlow::restoreStartFolder() const
 {
-    if (const auto backups = m_backups ? m_backups->backupsDirectory() : std::nullopt;
-        backups && QFileInfo(*backups).isDir())
-        return *backups;
-    return QDir::homePath();
+    const auto backups = m_backups ? m_backups->backupsDirectory() : std::nullopt;
+    if (!backups || !QFileInfo(*backups).isDir())
+        return QDir::homePath();
+    // The folders in there are named by profile ids, which tell the user nothing: the active
+    // profile's own is the one a restore into it needs.
+    const QString own = QDir(*backups).filePath(uuidUpper(m_model.activeProfileID()));
+    return QFileInfo(own).isDir() ? own : *backups;
 }
 
 QCoro::Task<> ManualBackupFlow::readChosenFile(QString path)

@@ -31,7 +31,8 @@ public:
     bool canRestore() const;
     // Asks for the file (or takes the fixture) and reads it; the confirmation follows.
     void chooseRestore();
-    // Where the file dialog opens: the backups folder once it exists, else the home folder.
+    // Where the file dialog opens: the active profile's backups folder once it exists, else the
+    // backups folder once that exists, else the home folder.
     QString restoreStartFolder() const;
     // The chosen file's bytes while the confirmation is up.
     bool isConfirmingRestore() const { return m_pendingRestore.has_value(); }

@@ -3,7 +3,9 @@
 #include "EphemeralDefaults.h"
 #include "FakeSyncProvider.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "RecordingServices.h"
+#include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "app/AppComposition.h"
@@ -314,6 +316,40 @@ private slots:
         QCOMPARE(s.model().activeProfileID(), id);
         QVERIFY(s.model().addClient(QStringLiteral("Acme"), std::nullopt));
         QCOMPARE(s.model().caches().clients().size(), size_t(1));
+    }
+
+    // A store damaged inside (its header whole, the projects' page random bytes, as after a torn
+    // write or a bad block) opens, but what the first view reads fails: it goes the way of a store
+    // that does not open before anything takes it for an empty profile or writes into it.
+    void storeDamagedInsideIsOfferedForRestoreAtLaunch()
+    {
+        Scene s;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, noon, std::nullopt}}, id}.write();
+        const QString stores = s.home.appData() + QStringLiteral("/Stores");
+        QDir().mkpath(stores);
+        const QString path = stores + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
+            context.insert(client);
+            context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, client, true,
+                                               std::nullopt));
+        });
+        const QByteArray damaged = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+
+        LogCapture log;
+        StoreCoordinator::Options options;
+        options.dataDirectory = s.home.appData();
+        s.start(Launch::normal, std::make_unique<StoreCoordinator>(options));
+
+        QVERIFY(s.model().pending().storeRecovery);
+        QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(id)));
+        QVERIFY(s.model().storeIsStandIn());
+        // No provider ever works on the damaged file.
+        QCOMPARE(s.sync.reloads, QList<bool>{true});
+        QVERIFY(s.model().caches().clients().empty());
+        s.composition.reset();
+        QCOMPARE(StoreFileDamage::fileBytes(path), damaged);
     }
 };
 

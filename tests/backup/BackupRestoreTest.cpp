@@ -2,6 +2,7 @@
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
 #include "LogCapture.h"
+#include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "backup/BackupDecodingError.h"
 #include "backup/BackupDocumentBuilder.h"
@@ -409,6 +410,54 @@ private slots:
         // The file a next launch opens holds both entries.
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(2));
+    }
+
+    // A store damaged inside opens, but the restore's copy of it or its wipe meets the damage: the
+    // file goes aside as one that did not open, kept byte for byte beside the new store the backup
+    // goes into.
+    void aRestoreOverAStoreDamagedInsideKeepsItByteForByte_data()
+    {
+        QTest::addColumn<QString>("damagedPage");
+        QTest::newRow("the projects: the copy fails") << QStringLiteral("StoredProject");
+        QTest::newRow("entries by day: the week's read fails") << QStringLiteral("StoredEntry_spentDate_startedAt");
+        QTest::newRow("entries by project: the wipe fails") << QStringLiteral("StoredEntry_project_spentDate_startedAt");
+    }
+    void aRestoreOverAStoreDamagedInsideKeepsItByteForByte()
+    {
+        QFETCH(QString, damagedPage);
+        QString path;
+        QByteArray damaged;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
+            StoreFileDamage::writeStore(path, [](StoreContext &context) {
+                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                true, std::nullopt);
+                context.insert(site);
+                for (int day = 0; day < 3; ++day) {
+                    const QDateTime start = sceneNow.addDays(-day);
+                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
+                    entry->setProject(site);
+                    context.insert(entry);
+                }
+            });
+            damaged = StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+        });
+
+        LogCapture log;
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        // The companions the damaged store was opened with are kept beside it too.
+        QCOMPARE((BackupRestoreSummary{summary.clients, summary.projects, summary.entries, {}}),
+                 (BackupRestoreSummary{0, 1, 1, {}}));
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damaged);
+        QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(s.activeID())));
+        QVERIFY(!s.store().openError());
+        QVERIFY(!s.app.model.pending().storeRecovery);
+        QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(1));
     }
 
     void inMemoryStoreRestoresWithoutACopy()

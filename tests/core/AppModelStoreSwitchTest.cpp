@@ -2,14 +2,19 @@
 #include "AwaitTask.h"
 #include "FakeKeychain.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
+#include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/TodayListedEntries.h"
 #include "core/ProfileSettingsMirror.h"
+#include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredProfileSettings.h"
+#include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "text/UuidText.h"
 
 #include <QFile>
@@ -31,6 +36,25 @@ StoreProfile localProfile(const QString &name)
 void runQueuedSwitches()
 {
     QCoreApplication::processEvents();
+}
+
+// The profile's store file in the home, its folder made; a client, an active project and an entry
+// written there and closed.
+QString writeFilledStore(const TemporaryHome &home, const StoreProfile &profile)
+{
+    QDir().mkpath(home.storesFolder());
+    const QString path = home.storesFolder() + QLatin1Char('/') + uuidUpper(profile.id) + QStringLiteral(".store");
+    StoreFileDamage::writeStore(path, [](StoreContext &context) {
+        auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
+        context.insert(client);
+        auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, client, true,
+                                        std::nullopt);
+        context.insert(site);
+        auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(noon), noon.addSecs(-3600), noon);
+        entry->setProject(site);
+        context.insert(entry);
+    });
+    return path;
 }
 
 // A model on an in-memory store with a second profile, "Work", registered.
@@ -283,6 +307,82 @@ private slots:
         QCOMPARE(entries.front()->durationSeconds(), std::optional<qint64>(7 * 3600));
         QCOMPARE(trackedSecondsToday(f.model), 0.0);
         QCOMPARE(f.model.trackedSecondsThisMonth(), 7 * 3600.0);
+    }
+
+    // A store damaged inside (its header whole, the projects' page random bytes, as after a torn
+    // write or a bad block) opens, but the first reads fail: it goes the way of a store that does
+    // not open instead of passing for an empty profile, and nothing is written into it.
+    void switchIntoStoreDamagedInside()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile good = localProfile(QStringLiteral("Good"));
+        const StoreProfile damaged = localProfile(QStringLiteral("Damaged"));
+        const QString path = writeFilledStore(home, damaged);
+        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        AppModelFixture f(
+            [&] {
+                StoreRegistry{{good, damaged}, good.id}.write();
+                return home.makeStore();
+            },
+            {LaunchEnvironment{}});
+        QVERIFY(!f.model.pending().storeRecovery);
+
+        LogCapture log;
+        f.model.switchProfile(damaged.id);
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), damaged.id);
+        QVERIFY(f.model.pending().storeRecovery);
+        QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(damaged.id)));
+        // No provider works on the damaged file.
+        QCOMPARE(f.sync.reloads.last(), true);
+        QVERIFY(f.model.caches().clients().empty());
+
+        f.model.switchProfile(good.id);
+        runQueuedSwitches();
+        QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
+        QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
+    }
+
+    // Damage a read or a write meets while the application runs takes the same way, once the
+    // operation that met it has ended.
+    void storeDamageFoundWhileRunning_data()
+    {
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("opening the projects") << false;
+        QTest::newRow("adding a project") << true;
+    }
+    void storeDamageFoundWhileRunning()
+    {
+        QFETCH(bool, writes);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile profile = localProfile(QStringLiteral("Work"));
+        const QString path = writeFilledStore(home, profile);
+        AppModelFixture f(
+            [&] {
+                StoreRegistry{{profile}, profile.id}.write();
+                return home.makeStore();
+            },
+            {LaunchEnvironment{}});
+        QCOMPARE(f.model.caches().projects().size(), size_t(1));
+        QVERIFY(!f.model.pending().storeRecovery);
+
+        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        // The page drops out of the connection's cache, as pages of a big store do.
+        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        LogCapture log;
+        if (writes)
+            QVERIFY(!f.model.addProject(QStringLiteral("New"), nullptr, std::nullopt, true));
+        else
+            QVERIFY_THROWS_EXCEPTION(AppError, f.model.fetchProjectsByName());
+
+        QTRY_VERIFY(f.model.pending().storeRecovery);
+        QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(profile.id)));
+        QCOMPARE(f.sync.reloads.last(), true);
+        QVERIFY(f.model.caches().projects().empty());
+        QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
+        QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
     }
 
     void createdProfileIsRegisteredBeforeTheSwitch()

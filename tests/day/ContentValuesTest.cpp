@@ -314,14 +314,19 @@ private slots:
         QFETCH(bool, backup);
         const QDateTime newest(QDate(2026, 3, 20), QTime(17, 45));
         const QStringList paragraphs =
-            storeRecoveryText(reason, backup ? std::optional(newest) : std::nullopt).split(QStringLiteral("\n\n"));
-        QStringList expected{localizedText(QStringLiteral("store.recovery.message.temporary"), {QString()}).trimmed(),
-                             reason.trimmed()};
+            storeRecoveryText(QStringLiteral("Work"), reason, backup ? std::optional(newest) : std::nullopt)
+                .split(QStringLiteral("\n\n"));
+        QStringList expected{
+            localizedText(QStringLiteral("store.recovery.message.temporary"), {QStringLiteral("Work"), QString()})
+                .trimmed(),
+            reason.trimmed()};
         if (backup)
             expected << localizedText(QStringLiteral("store.recovery.message.backup"),
                                       {fullDateFormatter().format(newest), QStringLiteral("17:45")});
         QCOMPARE(paragraphs, expected);
         QVERIFY(expected.first().endsWith(QLatin1Char('.')));
+        // Whose data could not be opened: with several profiles the user would not know.
+        QVERIFY(paragraphs.first().contains(QStringLiteral("“Work”")));
     }
 
     void offlineBanner_data()

@@ -10,9 +10,11 @@
 #include "backup/Gzip.h"
 #include "platform/LocalizedText.h"
 #include "settings/ManualBackupFlow.h"
+#include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,30 +195,38 @@ private slots:
         QVERIFY(!s.error());
     }
 
-    // Never the folder the application was started from: the backups once there are any, else home.
-    void theDialogOpensInTheBackupsFolderOrHome_data()
+    // Never the folder the application was started from: the active profile's own backups once there
+    // are any, else the folder of every profile's (named by profile ids), else home.
+    void theDialogOpensInTheProfilesBackupsFolderOrHome_data()
     {
         QTest::addColumn<bool>("dataFolder");
-        QTest::addColumn<bool>("backupsMade");
-        QTest::newRow("backups made") << true << true;
-        QTest::newRow("none made yet") << true << false;
-        QTest::newRow("in-memory stores") << false << false;
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the profile's backups made") << true << "own" << "own";
+        QTest::newRow("only another profile's") << true << "other" << "backups";
+        QTest::newRow("none made yet") << true << "" << "home";
+        QTest::newRow("in-memory stores") << false << "" << "home";
     }
-    void theDialogOpensInTheBackupsFolderOrHome()
+    void theDialogOpensInTheProfilesBackupsFolderOrHome()
     {
         QFETCH(bool, dataFolder);
-        QFETCH(bool, backupsMade);
+        QFETCH(QString, made);
+        QFETCH(QString, expected);
         Scene s;
         QTemporaryDir data;
         const QString backups = data.filePath(QStringLiteral("Backups"));
+        const QHash<QString, QString> folders{
+            {QStringLiteral("own"), backups + QLatin1Char('/') + uuidUpper(s.app.model.activeProfileID())},
+            {QStringLiteral("other"), backups + QLatin1Char('/') + uuidUpper(QUuid::createUuid())},
+            {QStringLiteral("backups"), backups},
+            {QStringLiteral("home"), QDir::homePath()}};
         if (dataFolder)
             s.backups.backupsDirectoryValue = backups;
-        if (backupsMade)
-            QVERIFY(QDir().mkpath(backups));
+        if (!made.isEmpty())
+            QVERIFY(QDir().mkpath(folders[made]));
         s.flow.chooseRestore();
         s.flow.chooseRestore();
-        const QString expected = backupsMade ? backups : QDir::homePath();
-        QCOMPARE(s.chooser.restoreFolders, QStringList({expected, expected}));
+        QCOMPARE(s.chooser.restoreFolders, QStringList({folders[expected], folders[expected]}));
     }
 
     void anUnreadableFileIsReportedWithoutConfirmation()

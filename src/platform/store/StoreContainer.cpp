@@ -97,7 +97,8 @@ StatementUse StoreContainer::prepared(const QString &sql)
     auto query = std::make_shared<QSqlQuery>(m_database);
     query->setForwardOnly(true);
     if (!query->prepare(sql))
-        throw StoreError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()));
+        throw engineError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
+                          query->lastError());
     m_statements.insert(sql, query);
     return StatementUse(query);
 }
@@ -116,11 +117,33 @@ RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
         if (code != SQLITE_OK) {
             sqlite3_finalize(statement);
             throw StoreError(
-                QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(sqlite3_errmsg(m_sqlite))));
+                QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(sqlite3_errmsg(m_sqlite))), code);
         }
         found = m_readStatements.insert(sql, std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize));
     }
     return RowReader(*found, m_sqlite, operation);
+}
+
+StoreError StoreContainer::engineError(const QString &description, const QSqlError &error) const
+{
+    // The driver gives the code of a failed statement; a failed transaction carries none, and the
+    // connection's own last answer is that failure's.
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return StoreError(description, known ? code : sqlite3_extended_errcode(m_sqlite));
+}
+
+void StoreContainer::noteDamage(const QString &description)
+{
+    if (m_damage)
+        return;
+    m_damage = description;
+    // Closing would checkpoint the write-ahead log into the damaged file and delete the log: both
+    // stay exactly as they were found, for a restore to keep. Nothing is written from now on.
+    sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(m_sqlite, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+    if (m_onDamage)
+        m_onDamage();
 }
 
 void StoreContainer::exec(const QString &sql)

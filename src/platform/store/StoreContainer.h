@@ -7,9 +7,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QSqlError;
 class StoreContext;
+class StoreError;
 
 // A cached prepared statement in use. It is reset when the use ends, so no read stays open and
 // the statement cache can be trimmed safely meanwhile.
@@ -61,6 +65,15 @@ public:
     // It must not outlive the container.
     std::unique_ptr<StoreContext> makeReadOnlyContext();
 
+    // The description of the first failure in which the engine found the file damaged; none while
+    // it has found none. From then on the store writes nothing, not even when it closes.
+    const std::optional<QString> &damage() const { return m_damage; }
+    void noteDamage(const QString &description);
+    // Called once, when damage is first noted.
+    void setOnDamage(std::function<void()> onDamage) { m_onDamage = std::move(onDamage); }
+    // A StoreError for a failed driver call, with the engine's code.
+    StoreError engineError(const QString &description, const QSqlError &error) const;
+
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
@@ -85,4 +98,6 @@ private:
     sqlite3 *m_sqlite = nullptr;
     QHash<QString, std::shared_ptr<sqlite3_stmt>> m_readStatements;
     std::unique_ptr<StoreContext> m_mainContext;
+    std::optional<QString> m_damage;
+    std::function<void()> m_onDamage;
 };

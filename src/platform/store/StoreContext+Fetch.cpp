@@ -20,12 +20,13 @@ void bindAll(QSqlQuery &query, const std::vector<QVariant> &bindings)
         query.bindValue(int(i), bindings[i]);
 }
 
-void execOrThrow(QSqlQuery &query, const char *operation, const QString &type)
+void execOrThrow(const StoreContainer &container, QSqlQuery &query, const char *operation, const QString &type)
 {
     if (!query.exec()) {
-        const QString message = query.lastError().text();
+        const QSqlError error = query.lastError();
         query.finish();
-        throw StoreError(QStringLiteral("%1 of %2 failed: %3").arg(QLatin1String(operation), type, message));
+        throw container.engineError(
+            QStringLiteral("%1 of %2 failed: %3").arg(QLatin1String(operation), type, error.text()), error);
     }
 }
 
@@ -176,7 +177,7 @@ bool StoreContext::allStoredRowsDeleted(const RecordDescriptor &type)
         return false;
     if (!state.storedRows) {
         StatementUse query = m_container.prepared(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name));
-        execOrThrow(*query, "Count", type.name);
+        execOrThrow(m_container, *query, "Count", type.name);
         state.storedRows = query->next() ? query->value(0).toLongLong() : -1;
     }
     return *state.storedRows == state.deletedStored;
@@ -184,6 +185,17 @@ bool StoreContext::allStoredRowsDeleted(const RecordDescriptor &type)
 
 std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDescriptor &type,
                                                                 const FetchDescriptor &descriptor)
+{
+    try {
+        return fetchRecordsUnguarded(type, descriptor);
+    } catch (const StoreError &error) {
+        noteIfDamage(error);
+        throw;
+    }
+}
+
+std::vector<std::shared_ptr<Record>> StoreContext::fetchRecordsUnguarded(const RecordDescriptor &type,
+                                                                         const FetchDescriptor &descriptor)
 {
     ++m_fetchesMade;
     TypeState &state = typeState(type);
@@ -251,6 +263,16 @@ std::vector<std::shared_ptr<Record>> StoreContext::fetchRecords(const RecordDesc
 
 qint64 StoreContext::fetchCount(const RecordDescriptor &type, const FetchDescriptor &descriptor)
 {
+    try {
+        return fetchCountUnguarded(type, descriptor);
+    } catch (const StoreError &error) {
+        noteIfDamage(error);
+        throw;
+    }
+}
+
+qint64 StoreContext::fetchCountUnguarded(const RecordDescriptor &type, const FetchDescriptor &descriptor)
+{
     ++m_fetchesMade;
     std::vector<QVariant> bindings;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(type.name);
@@ -258,7 +280,7 @@ qint64 StoreContext::fetchCount(const RecordDescriptor &type, const FetchDescrip
         sql += QStringLiteral(" WHERE ") + descriptor.predicate.sql(type, bindings);
     StatementUse query = m_container.prepared(sql);
     bindAll(*query, bindings);
-    execOrThrow(*query, "Count", type.name);
+    execOrThrow(m_container, *query, "Count", type.name);
     qint64 count = query->next() ? query->value(0).toLongLong() : 0;
     query->finish();
 

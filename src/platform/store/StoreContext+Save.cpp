@@ -21,12 +21,13 @@ QString insertSql(const RecordDescriptor &type)
         .arg(quoted(type.name), columns.join(u','), SqlText::placeholders(qsizetype(type.columns.size())));
 }
 
-void run(QSqlQuery &query, const char *operation, const QString &type)
+void run(const StoreContainer &container, QSqlQuery &query, const char *operation, const QString &type)
 {
     if (!query.exec()) {
-        const QString message = query.lastError().text();
+        const QSqlError error = query.lastError();
         query.finish();
-        throw StoreError(QStringLiteral("Saving (%1 %2) failed: %3").arg(QLatin1String(operation), type, message));
+        throw container.engineError(
+            QStringLiteral("Saving (%1 %2) failed: %3").arg(QLatin1String(operation), type, error.text()), error);
     }
 }
 
@@ -65,7 +66,7 @@ public:
         for (size_t i = 0; i < values.size(); ++i)
             query->bindValue(int(i), values[i]);
         query->bindValue(int(values.size()), rowId);
-        run(*query, "updating", type.name);
+        run(m_container, *query, "updating", type.name);
     }
 
 private:
@@ -154,7 +155,7 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
                                                           .arg(quoted(type.name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), unchecked[size_t(i)]->record->idValue());
-            run(*query, "checking ids of", type.name);
+            run(m_container, *query, "checking ids of", type.name);
             while (query->next())
                 stored.insert(IdentityKey::of(query->value(0)));
             query->finish();
@@ -217,7 +218,7 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
                                          .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), rows[size_t(i)]);
-            run(*query, "deleting", it.key()->name);
+            run(m_container, *query, "deleting", it.key()->name);
         }
     }
     // Statement texts are built once per type and save, not once per record.
@@ -246,28 +247,43 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
         StatementUse query = m_container.prepared(sqlFor(inserts, type, insertSql));
         for (size_t i = 0; i < type.columns.size(); ++i)
             query->bindValue(int(i), type.columns[i].read(record));
-        run(*query, "inserting", type.name);
+        run(m_container, *query, "inserting", type.name);
         newRowIds.emplace_back(index, query->lastInsertId().toLongLong());
     }
 }
 
 void StoreContext::save()
 {
+    try {
+        saveUnguarded();
+    } catch (const StoreError &error) {
+        noteIfDamage(error);
+        throw;
+    }
+}
+
+void StoreContext::saveUnguarded()
+{
     requireWritable("save");
     if (!hasChanges())
         return;
+    // Found damaged, the file takes no more writes: what was read of it may not be all it held.
+    if (const auto &damage = m_container.damage())
+        throw StoreError(QStringLiteral("Saving refused: the store file is damaged (%1)").arg(*damage));
     const SavePlan plan(m_inserted, m_deleted);
     rejectDuplicateInserts(plan);
 
     QSqlDatabase database = m_container.database();
     if (!database.transaction())
-        throw StoreError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()));
+        throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                      database.lastError());
     std::vector<std::pair<size_t, qint64>> newRowIds;
     newRowIds.reserve(plan.inserted.size());
     try {
         writeChanges(plan, newRowIds);
         if (!database.commit())
-            throw StoreError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()));
+            throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                      database.lastError());
     } catch (...) {
         database.rollback();
         throw;

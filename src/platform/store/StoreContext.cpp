@@ -52,6 +52,12 @@ StoreContext::StoreContext(StoreContainer &container, bool readOnly) : m_contain
 
 StoreContext::~StoreContext() = default;
 
+void StoreContext::noteIfDamage(const StoreError &error)
+{
+    if (error.isDamage())
+        m_container.noteDamage(error.logDescription());
+}
+
 void StoreContext::requireWritable(const char *operation) const
 {
     if (m_readOnly)

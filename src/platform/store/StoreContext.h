@@ -13,6 +13,7 @@
 
 class RowReader;
 class StoreContainer;
+class StoreError;
 
 // The unit of work over one store. It keeps one object per stored record (identity map), tracks
 // inserted, changed and deleted records, applies delete rules at once, answers fetches from the
@@ -137,6 +138,13 @@ private:
     void recordDidChange();
     void scheduleChangeSignal();
     void requireWritable(const char *operation) const;
+    std::vector<std::shared_ptr<Record>> fetchRecordsUnguarded(const RecordDescriptor &type,
+                                                               const FetchDescriptor &descriptor);
+    qint64 fetchCountUnguarded(const RecordDescriptor &type, const FetchDescriptor &descriptor);
+    void saveUnguarded();
+    // A failure in which the engine found the file damaged is noted on the container before it is
+    // thrown on.
+    void noteIfDamage(const StoreError &error);
     TypeState &typeState(const RecordDescriptor &type) { return m_types[&type]; }
     void takeSnapshot(Record *record);
     // Forgets every pending insert, change and delete (after a save or a rollback settled them).

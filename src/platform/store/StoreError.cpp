@@ -1,6 +1,13 @@
 #include "StoreError.h"
 
-StoreError::StoreError(const QString &description) : AppError({}, {}, description) {}
+#include <sqlite3.h>
+
+StoreError::StoreError(const QString &description, int engineCode)
+    : AppError({}, {}, description),
+      // Extended codes keep the primary one in their low byte.
+      m_isDamage((engineCode & 0xff) == SQLITE_CORRUPT || (engineCode & 0xff) == SQLITE_NOTADB)
+{
+}
 
 DuplicateRecordIdError::DuplicateRecordIdError(const QString &recordType, int count)
     : StoreError(

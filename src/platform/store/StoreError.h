@@ -7,7 +7,15 @@
 class StoreError : public AppError
 {
 public:
-    explicit StoreError(const QString &description);
+    // `engineCode` is SQLite's answer to the failed call, when there was one.
+    explicit StoreError(const QString &description, int engineCode = 0);
+
+    // The engine found the file damaged (its "corrupt" and "not a database" answers): no retry
+    // helps, and what it read before may not be all there is.
+    bool isDamage() const { return m_isDamage; }
+
+private:
+    bool m_isDamage = false;
 };
 
 // A save met an insert whose `id` is already stored (or inserted twice). The offending inserts

@@ -16,6 +16,7 @@
 #include "platform/LocalizedText.h"
 #include "quotes/QuoteFileService.h"
 #include "settings/ManualBackupFlow.h"
+#include "settings/ProfileScope.h"
 #include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 #include "text/ColorHelpers.h"
@@ -612,7 +613,8 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     default:
         title = localizedText(QStringLiteral("store.recovery.title"));
         text =
-            storeRecoveryText(pending.storeRecovery ? pending.storeRecovery->message : QString(),
+            storeRecoveryText(ProfileScope::activeProfileName(m_app.profiles(), m_app.activeProfileID()),
+                              pending.storeRecovery ? pending.storeRecovery->message : QString(),
                               offeredBackup ? std::optional(QFileInfo(*offeredBackup).lastModified()) : std::nullopt);
         break;
     }

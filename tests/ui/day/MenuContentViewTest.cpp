@@ -6,6 +6,7 @@
 #include "TitleRoom.h"
 #include "core/AppModel.h"
 #include "day/ContentDialogs.h"
+#include "model/StoreCoordinator.h"
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
@@ -446,7 +447,11 @@ private slots:
 
         QMessageBox *alert = s.messageBox();
         QVERIFY(alert);
-        QVERIFY(shownTexts(*alert).contains(storeRecoveryText(QStringLiteral("x"), QFileInfo(newest).lastModified())));
+        const QString profile = s.day.model().store().registry().activeProfile().name;
+        QVERIFY(!profile.isEmpty());
+        QVERIFY(shownTexts(*alert).contains(
+            storeRecoveryText(profile, QStringLiteral("x"), QFileInfo(newest).lastModified())));
+        QVERIFY(shownTexts(*alert).join(QLatin1Char('\n')).contains(profile));
         QPushButton *restore = alert->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup"));
         QVERIFY(restore);
         QCOMPARE(alert->defaultButton(), restore);

@@ -1,0 +1,97 @@
+#include "StoreFileDamage.h"
+
+#include "model/TevraSchema.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// One answer of a connection of its own, closed at once.
+QVariant askStore(const QString &path, const QString &sql, const QVariant &bound = {})
+{
+    const QString name = QStringLiteral("store-file-damage-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVariant answer;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        if (database.open()) {
+            QSqlQuery query(database);
+            query.prepare(sql);
+            if (bound.isValid())
+                query.addBindValue(bound);
+            if (query.exec() && query.next())
+                answer = query.value(0);
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answer;
+}
+
+} // namespace
+
+namespace StoreFileDamage {
+
+void writeStore(const QString &path, const std::function<void(StoreContext &)> &fill)
+{
+    StoreContainer container(tevraSchemaV3(), path);
+    fill(container.mainContext());
+    container.mainContext().save();
+}
+
+int pageSize(const QString &path)
+{
+    return askStore(path, QStringLiteral("PRAGMA page_size")).toInt();
+}
+
+int rootPage(const QString &path, const QString &tableOrIndex)
+{
+    const int page =
+        askStore(path, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"), tableOrIndex).toInt();
+    if (page < 2)
+        qFatal("The store has no table or index %s", qPrintable(tableOrIndex));
+    return page;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void overwrite(const QString &path, qint64 offset, qint64 length, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || offset + length > file.size() || bytes.isEmpty())
+        qFatal("Cannot overwrite %lld bytes at %lld of %s", length, offset, qPrintable(path));
+    QByteArray run;
+    while (run.size() < length)
+        run += bytes;
+    file.seek(offset);
+    file.write(run.left(length));
+}
+
+QByteArray scrambleRootPage(const QString &path, const QString &tableOrIndex, quint32 seed)
+{
+    const int size = pageSize(path);
+    overwrite(path, qint64(rootPage(path, tableOrIndex) - 1) * size, size, randomBytes(seed, size));
+    return fileBytes(path);
+}
+
+QByteArray randomBytes(quint32 seed, qint64 length)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace StoreFileDamage

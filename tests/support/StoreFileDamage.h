@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class StoreContext;
+
+// Store files as a failing disk leaves them: written whole and closed, then changed under the
+// application. Pages are numbered from 1, as SQLite numbers them.
+namespace StoreFileDamage {
+
+// Writes a store of the current schema at `path` with what `fill` inserts, saves and closes it, so
+// every page is in the main file and no write-ahead log is left.
+void writeStore(const QString &path, const std::function<void(StoreContext &)> &fill);
+
+// The store's page size and the first page of the b-tree of a table or an index, read through a
+// connection of their own that changes nothing.
+int pageSize(const QString &path);
+int rootPage(const QString &path, const QString &tableOrIndex);
+
+QByteArray fileBytes(const QString &path);
+// Replaces `length` bytes from `offset` (not past the end) with `bytes`, repeated as needed.
+void overwrite(const QString &path, qint64 offset, qint64 length, const QByteArray &bytes);
+// Random bytes from `seed` over the first page of the table's or index's b-tree, the file header
+// left whole; gives the file's bytes after.
+QByteArray scrambleRootPage(const QString &path, const QString &tableOrIndex, quint32 seed);
+// `length` bytes drawn from `seed`.
+QByteArray randomBytes(quint32 seed, qint64 length);
+
+} // namespace StoreFileDamage
