@@ -208,7 +208,7 @@ private slots:
         QVERIFY(s.saved().empty());
         QVERIFY(!s.host.closed());
         QCOMPARE(s.field().toPlainText(), QStringLiteral("9-9"));
-        QCOMPARE(s.footer(), (QuickEntryFooter{localizedText(textKey("entry.error.same_start_and_end")), true}));
+        QCOMPARE(s.footer(), (QuickEntryFooter{localizedText(textKey("quick_entry.time.empty_range")), true}));
         QVERIFY(s.pill()->isVisible());
     }
 
