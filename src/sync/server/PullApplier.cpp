@@ -122,8 +122,9 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
         m_sent.insert(sent->id(), sent);
 }
 
-void PullApplier::apply(const ChangesResponse &batch)
+void PullApplier::apply(const ChangesResponse &batch, bool complete)
 {
+    m_complete = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
     for (const ProjectDTO &record : batch.projects)
@@ -137,7 +138,8 @@ void PullApplier::apply(const ChangesResponse &batch)
     for (const DayOffDTO &record : batch.daysOff)
         applyDayOff(record);
     resolvePendingReferences();
-    settleUnnamedSentChanges();
+    if (complete)
+        settleUnnamedSentChanges();
 }
 
 // ---- Changes sent without an answer ----
@@ -478,6 +480,11 @@ void PullApplier::applyTask(const TaskDTO &record)
     const auto project = resolve(m_tables.projects, record.projectId);
     auto local = m_tables.tasks.value(frame->id);
     const bool existed = local != nullptr;
+    if (!local && !project && !m_complete) {
+        // Its project may come on a later page.
+        m_waitingTasks.append(record);
+        return;
+    }
     if (!local && !project) {
         qCCritical(Log::sync, "Skipping task %s: its project %s is not in the batch or the store",
                    qUtf8Printable(record.id), qUtf8Printable(record.projectId.value_or(QStringLiteral("nil"))));
