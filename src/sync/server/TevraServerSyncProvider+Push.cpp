@@ -189,17 +189,23 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 continue;
             }
             auto data = pushData(*record);
+            // A project chosen here since replaces the kept project and task together: a task never
+            // goes out under another project.
+            bool projectChosen = false;
             for (const QString &name :
                  {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
                 const auto kept =
                     keptReferences.value(StoredTevraPendingReference::makeID(profileID, kind, row->localID(), name));
                 if (!kept || !data.contains(name))
                     continue;
-                // A reference chosen here since replaces the kept one.
-                if (data.value(name).isNull() && !deletedHere.contains(kept->targetID()))
+                const bool replaced = !data.value(name).isNull()
+                                      || (name == QLatin1String("taskId") && projectChosen);
+                if (!replaced && !deletedHere.contains(kept->targetID())) {
                     data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-                else
+                } else {
+                    projectChosen = projectChosen || name == QLatin1String("projectId");
                     ctx.deleteRecord(kept);
+                }
             }
             add(row, kind, std::move(data));
         }

@@ -391,6 +391,42 @@ private slots:
         QCOMPARE(b.local<StoredEntry>(made) != nullptr, !task);
     }
 
+    // An entry pulled with a project and task not held here yet, put on another project here: the
+    // kept task goes with the kept project, never out under the project chosen here.
+    void choosingAProjectReplacesTheKeptTaskToo()
+    {
+        ServerSyncScene a;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(project));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        const auto chosen = a.project(QStringLiteral("Chosen here"));
+        local->setProject(chosen);
+        a.save();
+        a.sync();
+        const auto held = a.server.record("entry", uuidUpper(entryID))->fields;
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(chosen->id()));
+        QCOMPARE(held.value("taskId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+
+        // The records named before arrive: nothing moves back.
+        a.server.serverUpsert("project", {{"id", uuidUpper(project)},
+                                          {"clientId", QJsonValue::Null},
+                                          {"name", "Late"},
+                                          {"code", QJsonValue::Null},
+                                          {"colorHex", QJsonValue::Null},
+                                          {"isActive", true}});
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        a.sync();
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(idOf(local->project()), chosen->id());
+        QCOMPARE(local->task(), nullptr);
+    }
+
     // Another client gave the server records naming ones that reach it only later.
     void aPulledReferenceToARecordNotHeldYetIsKept()
     {
