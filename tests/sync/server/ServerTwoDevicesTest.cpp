@@ -72,6 +72,18 @@ QStringList recoverableNotes(StoreContext &context)
     return notes;
 }
 
+// Another client adds a project without client and one task of it to the server.
+void serverAddsProjectWithTask(FakeSyncServer &server, const QUuid &project, const QUuid &task)
+{
+    server.serverUpsert("project", {{"id", uuidUpper(project)},
+                                    {"clientId", QJsonValue::Null},
+                                    {"name", "Late"},
+                                    {"code", QJsonValue::Null},
+                                    {"colorHex", QJsonValue::Null},
+                                    {"isActive", true}});
+    server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+}
+
 // Both stores equal the server, with nothing left to push.
 void verifyConverged(const ServerSyncScene &a, const SecondDevice &b)
 {
@@ -413,13 +425,7 @@ private slots:
         QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
 
         // The records named before arrive: nothing moves back.
-        a.server.serverUpsert("project", {{"id", uuidUpper(project)},
-                                          {"clientId", QJsonValue::Null},
-                                          {"name", "Late"},
-                                          {"code", QJsonValue::Null},
-                                          {"colorHex", QJsonValue::Null},
-                                          {"isActive", true}});
-        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        serverAddsProjectWithTask(a.server, project, task);
         a.sync();
         QString why;
         QVERIFY2(a.converged(&why), qPrintable(why));
@@ -458,13 +464,7 @@ private slots:
         QCOMPARE(a.server.record("project", uuidUpper(named))->fields.value("clientId").toString(), uuidUpper(client));
 
         a.server.serverUpsert("client", ServerSyncScene::remoteClient(QStringLiteral("Late"), client));
-        a.server.serverUpsert("project", {{"id", uuidUpper(project)},
-                                          {"clientId", QJsonValue::Null},
-                                          {"name", "Late"},
-                                          {"code", QJsonValue::Null},
-                                          {"colorHex", QJsonValue::Null},
-                                          {"isActive", true}});
-        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        serverAddsProjectWithTask(a.server, project, task);
         a.sync();
         QString why;
         QVERIFY2(a.converged(&why), qPrintable(why));
