@@ -138,8 +138,34 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
     for (const DayOffDTO &record : batch.daysOff)
         applyDayOff(record);
     resolvePendingReferences();
-    if (complete)
+    if (complete) {
+        dropUnheldReferences();
         settleUnnamedSentChanges();
+    }
+}
+
+void PullApplier::dropUnheldReferences()
+{
+    if (m_pending.isEmpty())
+        return;
+    // The whole feed is read: a target still not held here is one the server holds no live record
+    // of (never had, or deleted). The record goes out without the reference, so the server, lenient
+    // or refusing, ends with what this device shows.
+    QStringList keys;
+    for (const auto &reference : std::as_const(m_pending)) {
+        if (const auto kind = reference->kind())
+            keys.append(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID()));
+    }
+    const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, keys);
+    for (const auto &reference : std::as_const(m_pending)) {
+        const auto kind = reference->kind();
+        const auto row = kind ? rows.value(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID()))
+                              : nullptr;
+        if (row && !row->isDeleted() && !row->isDeletionPending())
+            row->setIsDirty(true);
+        m_context.deleteRecord(reference);
+    }
+    m_pending.clear();
 }
 
 // ---- Changes sent without an answer ----

@@ -58,6 +58,9 @@ public:
     // Points the records that keep a reference to a record held here now at it; drops the kept
     // references of records gone since. Throws the store's error.
     void resolvePendingReferences();
+    // Once the whole feed is read: drops every kept reference whose target is still not held here,
+    // and marks its record to go out without it. Throws the store's error.
+    void dropUnheldReferences();
 
     void applyClient(const ClientDTO &record);
     void applyProject(const ProjectDTO &record);

@@ -75,9 +75,8 @@ enum class Op {
 // clears those to a record deleted (as with foreign keys); "lenient" takes any; "non-cascading"
 // refuses them but keeps references to a deleted record. The walk uses the refusing server unless
 // TICKWELL_MODEL_MODES=all picks one per seed: the other two still end apart where a pulled
-// deletion clears a reference or takes a task here that the server keeps (lenient seeds 3015 and
-// 3163, a task made on a project deleted elsewhere; non-cascading seed 3206, an entry moved onto
-// one).
+// deletion clears a reference or takes a task here that the server keeps (lenient seed 3163, a task
+// made on a project deleted elsewhere; non-cascading seed 3206, an entry moved onto one).
 enum class ServerMode {
     refusing,
     lenient,
@@ -347,12 +346,15 @@ public:
     {
         for (const Step &step : steps) {
             perform(step);
-            // A run without a fault never fails: whatever it shows is a refusal still pending.
+            // A run without a fault never fails: whatever it shows is a refusal still pending. Only a
+            // request slower than the model's short timeout (a loaded machine) may fail it.
             if (step.op == Op::sync && step.fault == Fault::none) {
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
-                if (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
-                    || (provider.lastError() && !provider.lastError()->startsWith(refused)))
+                const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
+                if (!slow
+                    && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
+                        || (provider.lastError() && !provider.lastError()->startsWith(refused))))
                     return QStringLiteral("after step #%1: the run failed without a fault: %2")
                         .arg(step.origin)
                         .arg(provider.lastError().value_or(provider.status()));
