@@ -356,12 +356,19 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const
         if (sendableData(row, *local) == sentData) {
             // Only the server's answer was missing. A create it holds is this device's (the id is
             // its own), and an edit shows by its values; what came after it there is newer and
-            // stands. Values the server holds instead may have come before or after the change:
-            // they stand too, and an entry's change stays recoverable.
+            // stands. Values the server holds instead may have come before or after the change (a
+            // server that answers repeats from its replay refused it, so it never arrived; one
+            // that does not cannot tell). An entry takes them and keeps its change recoverable;
+            // other records, which have no such archive, keep the change (the record rule).
             const bool held = !mutation.baseRev || pulled == sentData;
-            if (const auto *entry = dynamic_cast<const StoredEntry *>(local); entry && !held)
+            if (held)
+                return false;
+            if (const auto *entry = dynamic_cast<const StoredEntry *>(local)) {
                 StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
-            return false;
+                return false;
+            }
+            row.setServerRev(rev);
+            return true;
         }
         // Edited since: that edit goes out on the revision that holds the change before it.
         row.setServerRev(rev);

@@ -840,6 +840,9 @@ private slots:
         // A create taken by the server, its answer lost in a kill; the other device edited the entry
         // and the retry sent the old values over that edit (1016).
         seeds.append(1016);
+        // A project renamed here in a push that never arrived, while the server changed it (a client
+        // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
+        seeds.append(105571);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {
