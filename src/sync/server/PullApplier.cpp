@@ -159,8 +159,8 @@ void PullApplier::dropUnheldReferences()
     const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, keys);
     for (const auto &reference : std::as_const(m_pending)) {
         const auto kind = reference->kind();
-        const auto row = kind ? rows.value(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID()))
-                              : nullptr;
+        const auto row =
+            kind ? rows.value(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID())) : nullptr;
         if (row && !row->isDeleted() && !row->isDeletionPending())
             row->setIsDirty(true);
         m_context.deleteRecord(reference);
@@ -198,7 +198,8 @@ QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Re
     for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
         if (!data.contains(name) || !data.value(name).isNull())
             continue;
-        if (const auto kept = m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
+        if (const auto kept =
+                m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
             data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
     }
     return SyncMutation::dataJson(data);

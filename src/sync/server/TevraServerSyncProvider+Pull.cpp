@@ -51,7 +51,7 @@ QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
 }
 
 QList<TaskDTO> TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID,
-                                                        bool complete)
+                                                         bool complete)
 {
     // No wait from here to the commit: edits saved while the page loaded are in the tables.
     StoreContext &ctx = context();

@@ -149,9 +149,10 @@ private slots:
         s.server.pageSize = 1;
         const QUuid project = QUuid::createUuid(), task = QUuid::createUuid();
         const QJsonObject projectFields{{"id", uuidUpper(project)}, {"clientId", QJsonValue::Null}, {"name", "P"},
-                                        {"code", QJsonValue::Null},  {"colorHex", QJsonValue::Null}, {"isActive", true}};
+                                        {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
         s.server.serverUpsert(QStringLiteral("project"), projectFields);
-        s.server.serverUpsert(QStringLiteral("task"), {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
         // Renamed later: the project's revision is now after the task's.
         QJsonObject renamed = projectFields;
         renamed.insert("name", "P, renamed");

@@ -288,8 +288,8 @@ private slots:
                 found += s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == id)) > 0 ? 1 : 0;
             return found;
         };
-        const bool pageFault = fault == Fault::http || fault == Fault::hang || fault == Fault::drop
-                               || fault == Fault::malformed;
+        const bool pageFault =
+            fault == Fault::http || fault == Fault::hang || fault == Fault::drop || fault == Fault::malformed;
         const int pagesApplied = onFeed && pageFault ? page - 1 : 0;
         switch (outcome) {
         case RunOutcome::failed:

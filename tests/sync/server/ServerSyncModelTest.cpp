@@ -29,9 +29,9 @@
 #include <memory>
 
 // Two devices, each a real provider with a store file of its own, against one fake own server
-// (refusing dangling references, or chosen per seed), driven through random steps from a seed: edits of every kind, restarts, profile switches and sync
-// runs with faults. After each quiet phase (faults off, three rounds of runs) every store equals
-// the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
+// (refusing dangling references, or chosen per seed), driven through random steps from a seed: edits of every kind,
+// restarts, profile switches and sync runs with faults. After each quiet phase (faults off, three rounds of runs) every
+// store equals the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
 // doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
 //
 // Every edit writes a value of its own (its step's label) and is recorded with its device and the
@@ -430,24 +430,26 @@ private:
             std::optional<QString> held;
             for (const QString &kind : modelKinds()) {
                 if (const auto record = m_server.record(kind, uuidUpper(id)); record && !record->deleted)
-                    held = record->fields.value(kind == QLatin1String("entry") || kind == QLatin1String("break")
-                                                    ? "notes"
-                                                    : "name")
-                               .toString();
+                    held =
+                        record->fields
+                            .value(kind == QLatin1String("entry") || kind == QLatin1String("break") ? "notes" : "name")
+                            .toString();
             }
             if (!held)
                 continue;
-            const auto final = std::find_if(written.cbegin(), written.cend(),
-                                            [&held](const Written &w) { return w.label == *held; });
+            const auto final =
+                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == *held; });
             if (final == written.cend()) {
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
                 continue;
             }
             for (const Written &later : written) {
-                if (later.label == final->label || !later.seenBefore.contains(final->label) || kept.contains(later.label))
+                if (later.label == final->label || !later.seenBefore.contains(final->label)
+                    || kept.contains(later.label))
                     continue;
-                problems << QStringLiteral("%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
-                                           "it; that edit is gone, with no kept copy")
+                problems << QStringLiteral(
+                                "%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
+                                "it; that edit is gone, with no kept copy")
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
                                      QChar(u'A' + later.device), later.label);
             }
