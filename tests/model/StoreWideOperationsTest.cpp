@@ -11,6 +11,7 @@
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/store/StoreError.h"
 
@@ -51,6 +52,8 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraSyncRecord::init(profile, SyncRecordKind::entry, work->id(), 3, false, false));
         context.insert(StoredTevraPendingReference::init(profile, SyncRecordKind::entry, work->id(),
                                                          QStringLiteral("projectId"), QUuid::createUuid()));
+        const QString rowID = StoredTevraSyncRecord::makeID(profile, SyncRecordKind::entry, work->id());
+        context.insert(StoredTevraSentChange::init(rowID, profile, QStringLiteral("{}")));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -122,8 +122,9 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
         m_sent.insert(sent->id(), sent);
 }
 
-void PullApplier::apply(const ChangesResponse &batch)
+void PullApplier::apply(const ChangesResponse &batch, bool complete)
 {
+    m_complete = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
     for (const ProjectDTO &record : batch.projects)
@@ -137,7 +138,34 @@ void PullApplier::apply(const ChangesResponse &batch)
     for (const DayOffDTO &record : batch.daysOff)
         applyDayOff(record);
     resolvePendingReferences();
-    settleUnnamedSentChanges();
+    if (complete) {
+        dropUnheldReferences();
+        settleUnnamedSentChanges();
+    }
+}
+
+void PullApplier::dropUnheldReferences()
+{
+    if (m_pending.isEmpty())
+        return;
+    // The whole feed is read: a target still not held here is one the server holds no live record
+    // of (never had, or deleted). The record goes out without the reference, so the server, lenient
+    // or refusing, ends with what this device shows.
+    QStringList keys;
+    for (const auto &reference : std::as_const(m_pending)) {
+        if (const auto kind = reference->kind())
+            keys.append(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID()));
+    }
+    const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, keys);
+    for (const auto &reference : std::as_const(m_pending)) {
+        const auto kind = reference->kind();
+        const auto row =
+            kind ? rows.value(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID())) : nullptr;
+        if (row && !row->isDeleted() && !row->isDeletionPending())
+            row->setIsDirty(true);
+        m_context.deleteRecord(reference);
+    }
+    m_pending.clear();
 }
 
 // ---- Changes sent without an answer ----
@@ -170,7 +198,8 @@ QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Re
     for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
         if (!data.contains(name) || !data.value(name).isNull())
             continue;
-        if (const auto kept = m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
+        if (const auto kept =
+                m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
             data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
     }
     return SyncMutation::dataJson(data);
@@ -328,12 +357,19 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const
         if (sendableData(row, *local) == sentData) {
             // Only the server's answer was missing. A create it holds is this device's (the id is
             // its own), and an edit shows by its values; what came after it there is newer and
-            // stands. Values the server holds instead may have come before or after the change:
-            // they stand too, and an entry's change stays recoverable.
+            // stands. Values the server holds instead may have come before or after the change (a
+            // server that answers repeats from its replay refused it, so it never arrived; one
+            // that does not cannot tell). An entry takes them and keeps its change recoverable;
+            // other records, which have no such archive, keep the change (the record rule).
             const bool held = !mutation.baseRev || pulled == sentData;
-            if (const auto *entry = dynamic_cast<const StoredEntry *>(local); entry && !held)
+            if (held)
+                return false;
+            if (const auto *entry = dynamic_cast<const StoredEntry *>(local)) {
                 StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
-            return false;
+                return false;
+            }
+            row.setServerRev(rev);
+            return true;
         }
         // Edited since: that edit goes out on the revision that holds the change before it.
         row.setServerRev(rev);
@@ -478,6 +514,11 @@ void PullApplier::applyTask(const TaskDTO &record)
     const auto project = resolve(m_tables.projects, record.projectId);
     auto local = m_tables.tasks.value(frame->id);
     const bool existed = local != nullptr;
+    if (!local && !project && !m_complete) {
+        // Its project may come on a later page.
+        m_waitingTasks.append(record);
+        return;
+    }
     if (!local && !project) {
         qCCritical(Log::sync, "Skipping task %s: its project %s is not in the batch or the store",
                    qUtf8Printable(record.id), qUtf8Printable(record.projectId.value_or(QStringLiteral("nil"))));

@@ -49,12 +49,18 @@ public:
     PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch);
 
     // Applies every record, kind by kind (clients, projects, tasks, entries, breaks, days off), each
-    // in feed order, then resolves the kept references whose record is here now. Throws only when
-    // the store cannot be read.
-    void apply(const ChangesResponse &batch);
+    // in feed order, then resolves the kept references whose record is here now. A batch that ends
+    // the feed (`complete`) also settles the unanswered changes it does not name; one that does
+    // not keeps a new task whose project has not come for the next (`waitingTasks`). Throws only
+    // when the store cannot be read.
+    void apply(const ChangesResponse &batch, bool complete = true);
+    const QList<TaskDTO> &waitingTasks() const { return m_waitingTasks; }
     // Points the records that keep a reference to a record held here now at it; drops the kept
     // references of records gone since. Throws the store's error.
     void resolvePendingReferences();
+    // Once the whole feed is read: drops every kept reference whose target is still not held here,
+    // and marks its record to go out without it. Throws the store's error.
+    void dropUnheldReferences();
 
     void applyClient(const ClientDTO &record);
     void applyProject(const ProjectDTO &record);
@@ -112,4 +118,6 @@ private:
     QSet<QUuid> m_deleted;
     // The profile's changes sent without an answer, by bookkeeping row id.
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> m_sent;
+    bool m_complete = true;
+    QList<TaskDTO> m_waitingTasks;
 };

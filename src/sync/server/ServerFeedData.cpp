@@ -49,9 +49,8 @@ QJsonObject feedData(const ClientDTO &record)
 
 QJsonObject feedData(const ProjectDTO &record)
 {
-    return {{"id", ownID(record.id)},       {"clientId", reference(record.clientId)},
-            {"name", record.name},          {"code", text(record.code)},
-            {"colorHex", text(record.colorHex)}, {"isActive", record.isActive}};
+    return {{"id", ownID(record.id)},    {"clientId", reference(record.clientId)}, {"name", record.name},
+            {"code", text(record.code)}, {"colorHex", text(record.colorHex)},      {"isActive", record.isActive}};
 }
 
 QJsonObject feedData(const TaskDTO &record)
@@ -103,6 +102,6 @@ QJsonObject feedData(const DayOffDTO &record)
 {
     return {{"id", ownID(record.id)},
             {"date", day(record.date)},
-            {"secondsOff", record.secondsOff ? QJsonValue(std::max<qint64>(0, *record.secondsOff))
-                                             : QJsonValue(QJsonValue::Null)}};
+            {"secondsOff",
+             record.secondsOff ? QJsonValue(std::max<qint64>(0, *record.secondsOff)) : QJsonValue(QJsonValue::Null)}};
 }

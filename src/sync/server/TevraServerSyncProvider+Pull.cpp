@@ -9,57 +9,62 @@
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
 
-namespace {
-
-void appendPage(ChangesResponse &batch, ChangesResponse &&page)
-{
-    batch.clients.append(std::move(page.clients));
-    batch.projects.append(std::move(page.projects));
-    batch.tasks.append(std::move(page.tasks));
-    batch.entries.append(std::move(page.entries));
-    batch.breaks.append(std::move(page.breaks));
-    batch.daysOff.append(std::move(page.daysOff));
-    batch.cursor = page.cursor;
-    batch.hasMore = page.hasMore;
-}
-
-} // namespace
+#include <QSet>
 
 QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
     // The cursor sent with the request now out; none for a first pull.
     std::optional<QString> lastCursor = SyncConfig{scope.profileID}.cursor();
-    ChangesResponse batch;
+    // The cursors this pull was given: at the bound, a feed that came back to one does not advance.
+    QSet<QString> given;
+    // Tasks whose project has not come yet: they go with the next page.
+    QList<TaskDTO> waiting;
     for (int pageCount = 0;; ++pageCount) {
         ChangesResponse page = co_await api.changes(lastCursor);
         // A page for a store that is gone belongs nowhere: the run ends quietly.
         if (!alive || !isCurrent(scope))
             co_return;
-        appendPage(batch, std::move(page));
-        if (!batch.hasMore)
-            break;
         // Only the cursor sent with this request counts: a feed may come back to an older one.
-        if ((lastCursor && batch.cursor == *lastCursor) || pageCount + 1 == maximumPullRequests)
+        if (page.hasMore && lastCursor && page.cursor == *lastCursor)
             throw SyncError::pullStalled();
-        lastCursor = batch.cursor;
+        page.tasks = waiting + page.tasks;
+        // Each page is applied and committed as it comes, so a long feed advances run by run.
+        waiting = applyPulledBatch(page, scope.profileID, !page.hasMore);
+        // While tasks wait for their project, the cursor stays before the page that brought them.
+        if (waiting.isEmpty())
+            SyncConfig{scope.profileID}.setCursor(page.cursor);
+        if (!page.hasMore)
+            co_return;
+        const bool cameBack = given.contains(page.cursor);
+        given.insert(page.cursor);
+        if (pageCount + 1 == maximumPullRequests) {
+            if (cameBack)
+                throw SyncError::pullStalled();
+            // The rest comes with the next run, soon.
+            if (schedulingAllowed())
+                m_debounce.start();
+            co_return;
+        }
+        lastCursor = page.cursor;
     }
-    applyPulledBatch(batch, scope.profileID);
-    SyncConfig{scope.profileID}.setCursor(batch.cursor);
 }
 
-void TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID)
+QList<TaskDTO> TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID,
+                                                         bool complete)
 {
-    // No wait from here to the commit: edits saved while the pages loaded are in the tables.
+    // No wait from here to the commit: edits saved while the page loaded are in the tables.
     StoreContext &ctx = context();
     bool applied = false;
     try {
-        PullApplier(ctx, profileID, batch).apply(batch);
+        PullApplier applier(ctx, profileID, batch);
+        applier.apply(batch, complete);
         applied = true;
         if (pullPersistOverride)
             pullPersistOverride();
         else
             ctx.save();
+        return applier.waitingTasks();
     } catch (const AppError &error) {
         // Rows that could not be read would look absent: then nothing of the batch is applied either.
         const QString message = applied ? QStringLiteral("Applying a pull failed to save; rolling the batch back: %1")

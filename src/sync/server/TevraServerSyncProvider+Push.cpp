@@ -74,7 +74,8 @@ QList<Reference> referencesOf(const Record &record)
 
 } // namespace
 
-QHash<QString, std::shared_ptr<StoredTevraSentChange>> TevraServerSyncProvider::sentChanges(const QUuid &profileID) const
+QHash<QString, std::shared_ptr<StoredTevraSentChange>>
+TevraServerSyncProvider::sentChanges(const QUuid &profileID) const
 {
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> sent;
     for (auto &change : context().fetch<StoredTevraSentChange>(FetchDescriptor(field("connectionID") == profileID)))
@@ -133,7 +134,7 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 
     PushPlan plan;
     const auto add = [&plan, &unanswered](const Row &row, SyncRecordKind kind,
-                                           std::optional<QMap<QString, JSONValue>> data) {
+                                          std::optional<QMap<QString, JSONValue>> data) {
         const bool isDeletion = !data.has_value();
         SentMutation sent{row->id(), kind, row->localID(), isDeletion, row->serverRev() == 0};
         SyncMutation mutation;
@@ -189,17 +190,22 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 continue;
             }
             auto data = pushData(*record);
+            // A project chosen here since replaces the kept project and task together: a task never
+            // goes out under another project.
+            bool projectChosen = false;
             for (const QString &name :
                  {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
                 const auto kept =
                     keptReferences.value(StoredTevraPendingReference::makeID(profileID, kind, row->localID(), name));
                 if (!kept || !data.contains(name))
                     continue;
-                // A reference chosen here since replaces the kept one.
-                if (data.value(name).isNull() && !deletedHere.contains(kept->targetID()))
+                const bool replaced = !data.value(name).isNull() || (name == QLatin1String("taskId") && projectChosen);
+                if (!replaced && !deletedHere.contains(kept->targetID())) {
                     data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-                else
+                } else {
+                    projectChosen = projectChosen || name == QLatin1String("projectId");
                     ctx.deleteRecord(kept);
+                }
             }
             add(row, kind, std::move(data));
         }

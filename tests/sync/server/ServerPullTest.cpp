@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/Predicate.h"
 #include "text/UuidText.h"
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -60,8 +62,9 @@ private slots:
             << "c1" << QStringList{"more:c1"} << QStringList{"c1"} << "c1" << true;
         QTest::newRow("a first pull does not compare")
             << "" << QStringList{"more:c1", "last:c2"} << QStringList{"-", "c1"} << "c2" << false;
+        // The first page is applied and its cursor kept.
         QTest::newRow("c2 then c2: stalled on the second page")
-            << "" << QStringList{"more:c2", "more:c2"} << QStringList{"-", "c2"} << "" << true;
+            << "" << QStringList{"more:c2", "more:c2"} << QStringList{"-", "c2"} << "c2" << true;
         QTest::newRow("c2, c3, c2: only the sent cursor counts")
             << "" << QStringList{"more:c2", "more:c3", "more:c2", "last:c4"} << QStringList{"-", "c2", "c3", "c2"}
             << "c4" << false;
@@ -93,26 +96,71 @@ private slots:
             QCOMPARE(*s.provider->lastError(), localizedText(QStringLiteral("sync.error.pull_stalled")));
     }
 
-    void theFiveHundredthPageEndsThePull_data()
+    // A device away for long: each run applies what it reads, so the next goes on from there.
+    void aFeedLongerThanTheBoundGoesOnInTheNextRun_data()
     {
         QTest::addColumn<int>("records");
-        QTest::addColumn<bool>("stalled");
-        QTest::newRow("the 500th page is the last") << 500 << false;
-        QTest::newRow("the 500th page asks for more") << 501 << true;
+        QTest::addColumn<QList<int>>("heldAfterEachRun");
+        QTest::newRow("the 500th page is the last") << 500 << QList<int>{500};
+        QTest::newRow("the 500th page asks for more") << 501 << QList<int>{500, 501};
+        QTest::newRow("1,010 entries waiting") << 1010 << QList<int>{500, 1000, 1010};
     }
-    void theFiveHundredthPageEndsThePull()
+    void aFeedLongerThanTheBoundGoesOnInTheNextRun()
     {
         QFETCH(int, records);
-        QFETCH(bool, stalled);
+        QFETCH(QList<int>, heldAfterEachRun);
         ServerSyncScene s;
         s.server.pageSize = 1;
         for (int i = 0; i < records; ++i)
             s.server.serverUpsert(QStringLiteral("entry"), entryFields(QString::number(i)));
+        for (const int held : heldAfterEachRun) {
+            const qsizetype requests = s.server.requestsTo(changes).size();
+            const qint64 heldBefore = s.context().fetchCount<StoredEntry>();
+            s.sync(false);
+            QCOMPARE(s.provider->lastError(), std::nullopt);
+            // One page per record, up to the bound.
+            QCOMPARE(s.server.requestsTo(changes).size() - requests, std::min<qsizetype>(500, records - heldBefore));
+            QCOMPARE(s.context().fetchCount<StoredEntry>(), held);
+            // The next run comes soon while pages wait.
+            if (held < records)
+                QVERIFY(s.provider->hasPendingDebounce());
+        }
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A feed that keeps coming back to cursors it gave never ends: the bound stops it.
+    void aFeedGoingRoundInCirclesStallsAtTheBound()
+    {
+        ServerSyncScene s;
+        for (int i = 0; i < TevraServerSyncProvider::maximumPullRequests / 2; ++i) {
+            s.server.scriptNext(changes, page(QStringLiteral("more:c2")));
+            s.server.scriptNext(changes, page(QStringLiteral("more:c3")));
+        }
         s.sync(false);
-        QCOMPARE(s.server.requestsTo(changes).size(), 500);
-        QCOMPARE(s.provider->lastError().has_value(), stalled);
-        QCOMPARE(s.context().fetchCount<StoredEntry>(), stalled ? 0 : 500);
-        QCOMPARE(SyncConfig{s.host.profileID}.cursor().has_value(), !stalled);
+        QCOMPARE(s.server.requestsTo(changes).size(), TevraServerSyncProvider::maximumPullRequests);
+        QCOMPARE(s.provider->lastError(), std::optional(localizedText(QStringLiteral("sync.error.pull_stalled"))));
+    }
+
+    // A task whose project comes on a later page of the same feed is kept, not dropped.
+    void aTaskBeforeItsProjectWaitsForIt()
+    {
+        ServerSyncScene s;
+        s.server.pageSize = 1;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid();
+        const QJsonObject projectFields{{"id", uuidUpper(project)}, {"clientId", QJsonValue::Null}, {"name", "P"},
+                                        {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+        s.server.serverUpsert(QStringLiteral("project"), projectFields);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        // Renamed later: the project's revision is now after the task's.
+        QJsonObject renamed = projectFields;
+        renamed.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), renamed);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(FetchDescriptor(field("id") == task)), 1);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
     void aFailedCommitRollsBackAndKeepsTheCursor_data()

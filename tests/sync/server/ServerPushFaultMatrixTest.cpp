@@ -119,8 +119,9 @@ private slots:
                     FakeHttpServer::Reply::json(200, "{\"clients\": ["), RunOutcome::failed, "");
             }
             row("feed repeats its cursor", Fault::repeatedCursor, changesPath, 2, none, RunOutcome::failed, stalled);
-            row("the 500th page still asks for more", Fault::fiveHundredPages, changesPath, 1, none, RunOutcome::failed,
-                stalled);
+            // What the bound leaves goes on in the next run.
+            row("the 500th page still asks for more", Fault::fiveHundredPages, changesPath, 1, none,
+                RunOutcome::succeeded, "");
             row("the same break and day off on two pages", Fault::sameRecordsOnTwoPages, changesPath, 1, none,
                 RunOutcome::succeeded, "");
             row("the commit fails", Fault::commitFails, changesPath, 1, none, RunOutcome::failed, "commit refused");
@@ -287,6 +288,9 @@ private slots:
                 found += s.context().fetchCount<StoredEntry>(FetchDescriptor(field("id") == id)) > 0 ? 1 : 0;
             return found;
         };
+        const bool pageFault =
+            fault == Fault::http || fault == Fault::hang || fault == Fault::drop || fault == Fault::malformed;
+        const int pagesApplied = onFeed && pageFault ? page - 1 : 0;
         switch (outcome) {
         case RunOutcome::failed:
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
@@ -294,9 +298,10 @@ private slots:
             QVERIFY2(s.provider->lastError()->contains(lastError), qPrintable(*s.provider->lastError()));
             // The baseline's run only; a failed commit reloads what it rolled back.
             QCOMPARE(host.reloads, fault == Fault::commitFails ? 2 : 1);
-            // Nothing of a failed pull's pages is applied, and its cursor stays.
-            QCOMPARE(remoteHere(), 0);
-            QCOMPARE(config.cursor(), cursorBefore);
+            // The pages before the failing one are applied, with their cursor; nothing of the failing
+            // page is. The other device's entries come first in the feed.
+            QCOMPARE(remoteHere(), std::min(remoteEntries, pagesApplied * server.pageSize));
+            QCOMPARE(config.cursor() == cursorBefore, pagesApplied == 0);
             break;
         case RunOutcome::succeeded:
             QCOMPARE(s.provider->lastError(), std::nullopt);

@@ -14,6 +14,7 @@
 #include "model/StoredTask.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/SyncRecordReference.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
 #include "sync/server/TevraServerSyncProvider.h"
 #include "text/UuidText.h"
@@ -27,10 +28,10 @@
 #include <algorithm>
 #include <memory>
 
-// Two devices, each a real provider with a store file of its own, against one fake own server,
-// driven through random steps from a seed: edits of every kind, restarts, profile switches and sync
-// runs with faults. After each quiet phase (faults off, three rounds of runs) every store equals
-// the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
+// Two devices, each a real provider with a store file of its own, against one fake own server
+// (refusing dangling references, or chosen per seed), driven through random steps from a seed: edits of every kind,
+// restarts, profile switches and sync runs with faults. After each quiet phase (faults off, three rounds of runs) every
+// store equals the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
 // doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
 //
 // Every edit writes a value of its own (its step's label) and is recorded with its device and the
@@ -69,6 +70,30 @@ enum class Op {
     sync,
     quiet,
 };
+
+// How the server treats references: "refusing" refuses one to a record it does not hold and
+// clears those to a record deleted (as with foreign keys); "lenient" takes any; "non-cascading"
+// refuses them but keeps references to a deleted record. The walk uses the refusing server unless
+// TICKWELL_MODEL_MODES=all picks one per seed: the other two still end apart where a pulled
+// deletion clears a reference or takes a task here that the server keeps (lenient seed 3163, a task
+// made on a project deleted elsewhere; non-cascading seed 3206, an entry moved onto one).
+enum class ServerMode {
+    refusing,
+    lenient,
+    nonCascading,
+};
+
+ServerMode modeOf(quint64 seed)
+{
+    static const bool all = qEnvironmentVariable("TICKWELL_MODEL_MODES") == QLatin1String("all");
+    return all ? ServerMode(seed % 3) : ServerMode::refusing;
+}
+
+QString modeName(ServerMode mode)
+{
+    static const char *const names[] = {"refusing", "lenient", "non-cascading"};
+    return QString::fromLatin1(names[int(mode)]);
+}
 
 enum class Fault {
     none,
@@ -300,11 +325,11 @@ struct Figures {
 class ModelRun
 {
 public:
-    explicit ModelRun(std::chrono::milliseconds timeout)
+    ModelRun(ServerMode mode, std::chrono::milliseconds timeout)
     {
         m_server.replay = true;
-        m_server.refuseDanglingReferences = true;
-        m_server.cascadeDeletions = true;
+        m_server.refuseDanglingReferences = mode != ServerMode::lenient;
+        m_server.cascadeDeletions = mode != ServerMode::nonCascading;
         for (const QString &name : {QStringLiteral("a.store"), QStringLiteral("b.store")})
             m_devices.push_back(std::make_unique<Device>(m_server, m_session, m_folder.filePath(name), timeout));
     }
@@ -321,6 +346,19 @@ public:
     {
         for (const Step &step : steps) {
             perform(step);
+            // A run without a fault never fails: whatever it shows is a refusal still pending. Only a
+            // request slower than the model's short timeout (a loaded machine) may fail it.
+            if (step.op == Op::sync && step.fault == Fault::none) {
+                const auto &provider = *device(step).provider;
+                const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
+                const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
+                if (!slow
+                    && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
+                        || (provider.lastError() && !provider.lastError()->startsWith(refused))))
+                    return QStringLiteral("after step #%1: the run failed without a fault: %2")
+                        .arg(step.origin)
+                        .arg(provider.lastError().value_or(provider.status()));
+            }
             if (step.op == Op::quiet) {
                 if (auto failure = quietPhase())
                     return QStringLiteral("after step #%1: %2").arg(step.origin).arg(*failure);
@@ -392,24 +430,26 @@ private:
             std::optional<QString> held;
             for (const QString &kind : modelKinds()) {
                 if (const auto record = m_server.record(kind, uuidUpper(id)); record && !record->deleted)
-                    held = record->fields.value(kind == QLatin1String("entry") || kind == QLatin1String("break")
-                                                    ? "notes"
-                                                    : "name")
-                               .toString();
+                    held =
+                        record->fields
+                            .value(kind == QLatin1String("entry") || kind == QLatin1String("break") ? "notes" : "name")
+                            .toString();
             }
             if (!held)
                 continue;
-            const auto final = std::find_if(written.cbegin(), written.cend(),
-                                            [&held](const Written &w) { return w.label == *held; });
+            const auto final =
+                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == *held; });
             if (final == written.cend()) {
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
                 continue;
             }
             for (const Written &later : written) {
-                if (later.label == final->label || !later.seenBefore.contains(final->label) || kept.contains(later.label))
+                if (later.label == final->label || !later.seenBefore.contains(final->label)
+                    || kept.contains(later.label))
                     continue;
-                problems << QStringLiteral("%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
-                                           "it; that edit is gone, with no kept copy")
+                problems << QStringLiteral(
+                                "%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
+                                "it; that edit is gone, with no kept copy")
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
                                      QChar(u'A' + later.device), later.label);
             }
@@ -624,8 +664,13 @@ private:
             break;
         }
         }
+        // Now and then a third writer (another client of the server) edits an entry first.
+        if (step.fault == Fault::none && step.other % 5 == 0)
+            thirdWriterEdits(step);
         if (step.fault != Fault::kill) {
             d.sync();
+            // A fault belongs to its run: one the run did not meet (nothing to push) goes.
+            m_server.clearFaults();
             return;
         }
         ++d.runs;
@@ -637,6 +682,26 @@ private:
         (void)QTest::qWaitFor([&] { return requestCount() >= target || !provider->isSyncing(); }, 30000);
         d.kill();
         awaitTask(std::move(run), 60000);
+    }
+
+    // Writes the step's label into the notes of a live entry on the server, based on what the
+    // server holds: that writer has seen the value it replaces.
+    void thirdWriterEdits(const Step &step)
+    {
+        QList<QUuid> live;
+        for (const QUuid &id : std::as_const(m_created)) {
+            if (const auto held = m_server.record(QStringLiteral("entry"), uuidUpper(id)); held && !held->deleted)
+                live.append(id);
+        }
+        if (live.isEmpty())
+            return;
+        std::sort(live.begin(), live.end());
+        const QUuid id = live.at(step.pick % live.size());
+        QJsonObject fields = m_server.record(QStringLiteral("entry"), uuidUpper(id))->fields;
+        const QString label = QStringLiteral("third writer #%1").arg(step.origin);
+        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}});
+        fields.insert("notes", label);
+        m_server.serverUpsert(QStringLiteral("entry"), fields);
     }
 
     static const QStringList &modelKinds()
@@ -739,6 +804,8 @@ private:
         int device = 0;
         QSet<QString> seenBefore;
     };
+    // The index of writes made on the server by another client.
+    static constexpr int thirdWriter = 2;
     // The values each device has held, per record.
     std::vector<QHash<QUuid, QSet<QString>>> m_seen{2};
     QHash<QUuid, QList<Written>> m_written;
@@ -775,6 +842,9 @@ private slots:
         // A create taken by the server, its answer lost in a kill; the other device edited the entry
         // and the retry sent the old values over that edit (1016).
         seeds.append(1016);
+        // A project renamed here in a push that never arrived, while the server changed it (a client
+        // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
+        seeds.append(105571);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {
@@ -782,15 +852,15 @@ private slots:
             figures.count(steps);
             // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
             const std::function<std::optional<QString>(const QList<Step> &)> run =
-                [&figures, &steps](const QList<Step> &candidate) {
-                    ModelRun model(modelTimeout());
+                [&figures, &steps, seed](const QList<Step> &candidate) {
+                    ModelRun model(modeOf(seed), modelTimeout());
                     auto failure = model.run(candidate);
                     if (candidate.size() == steps.size())
                         figures.runs += model.runs();
                     return failure;
                 };
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
-                failures << QStringLiteral("seed %1: %2").arg(seed).arg(*failure);
+                failures << QStringLiteral("seed %1 (%2 server): %3").arg(seed).arg(modeName(modeOf(seed)), *failure);
                 qWarning().noquote() << failures.last();
                 // CI stops early; a long run goes on to find the other holes.
                 if (failures.size() >= (range.count > 30 ? 50 : 3))

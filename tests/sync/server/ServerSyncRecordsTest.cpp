@@ -54,8 +54,7 @@ private slots:
             << RowState{true, 3, true, true} << false << RowState{true, 3, true, true};
         QTest::newRow("deletion, no row") << none << true << none;
         // Never sent: the server cannot hold it.
-        QTest::newRow("deletion of an earlier row at revision 0")
-            << RowState{true, 0, true, false} << true << none;
+        QTest::newRow("deletion of an earlier row at revision 0") << RowState{true, 0, true, false} << true << none;
         // Its create may have been applied with the answer lost: the deletion goes out.
         QTest::newRow("deletion of a row at revision 0 whose create went unanswered")
             << RowState{true, 0, true, false, true} << true << RowState{true, 0, true, true};

@@ -72,6 +72,18 @@ QStringList recoverableNotes(StoreContext &context)
     return notes;
 }
 
+// Another client adds a project without client and one task of it to the server.
+void serverAddsProjectWithTask(FakeSyncServer &server, const QUuid &project, const QUuid &task)
+{
+    server.serverUpsert("project", {{"id", uuidUpper(project)},
+                                    {"clientId", QJsonValue::Null},
+                                    {"name", "Late"},
+                                    {"code", QJsonValue::Null},
+                                    {"colorHex", QJsonValue::Null},
+                                    {"isActive", true}});
+    server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+}
+
 // Both stores equal the server, with nothing left to push.
 void verifyConverged(const ServerSyncScene &a, const SecondDevice &b)
 {
@@ -391,12 +403,62 @@ private slots:
         QCOMPARE(b.local<StoredEntry>(made) != nullptr, !task);
     }
 
-    // Another client gave the server records naming ones that reach it only later.
-    void aPulledReferenceToARecordNotHeldYetIsKept()
+    // An entry pulled with a project and task not held here yet, put on another project here: the
+    // kept task goes with the kept project, never out under the project chosen here.
+    void choosingAProjectReplacesTheKeptTaskToo()
     {
+        ServerSyncScene a;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(project));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        const auto chosen = a.project(QStringLiteral("Chosen here"));
+        local->setProject(chosen);
+        a.save();
+        a.sync();
+        const auto held = a.server.record("entry", uuidUpper(entryID))->fields;
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(chosen->id()));
+        QCOMPARE(held.value("taskId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+
+        // The records named before arrive: nothing moves back.
+        serverAddsProjectWithTask(a.server, project, task);
+        a.sync();
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(idOf(local->project()), chosen->id());
+        QCOMPARE(local->task(), nullptr);
+    }
+
+    // Another client gave the server records naming ones it holds no live record of (never had, or
+    // deleted in an earlier pull): once the whole feed is read the references go, and the records
+    // go out without them, so a server refusing such references takes their next edits.
+    void aReferenceToARecordTheServerDoesNotHoldIsDropped_data()
+    {
+        QTest::addColumn<bool>("refuseDangling");
+        QTest::addColumn<bool>("deletedBefore");
+        QTest::newRow("never held, lenient server") << false << false;
+        QTest::newRow("never held, refusing server") << true << false;
+        QTest::newRow("deleted in an earlier pull, lenient server") << false << true;
+        QTest::newRow("deleted in an earlier pull, refusing server") << true << true;
+    }
+    void aReferenceToARecordTheServerDoesNotHoldIsDropped()
+    {
+        QFETCH(bool, refuseDangling);
+        QFETCH(bool, deletedBefore);
         ServerSyncScene a;
         const QUuid client = QUuid::createUuid(), project = QUuid::createUuid(), task = QUuid::createUuid();
         const QUuid named = QUuid::createUuid(), entryID = QUuid::createUuid();
+        if (deletedBefore) {
+            serverAddsProjectWithTask(a.server, project, task);
+            a.sync();
+            a.server.serverDelete("task", uuidUpper(task));
+            a.server.serverDelete("project", uuidUpper(project));
+            a.sync();
+        }
         QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
         entry.insert("projectId", uuidUpper(project));
         entry.insert("taskId", uuidUpper(task));
@@ -407,35 +469,47 @@ private slots:
                                           {"code", QJsonValue::Null},
                                           {"colorHex", QJsonValue::Null},
                                           {"isActive", true}});
+        a.server.refuseDanglingReferences = refuseDangling;
         a.sync();
         const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
         QCOMPARE(local->project(), nullptr);
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
 
-        // An edit here keeps what the server holds.
-        local->setNotes(QStringLiteral("early, edited"));
-        a.save();
-        a.sync();
-        const auto held = a.server.record("entry", uuidUpper(entryID))->fields;
-        QCOMPARE(held.value("notes").toString(), QStringLiteral("early, edited"));
-        QCOMPARE(held.value("projectId").toString(), uuidUpper(project));
-        QCOMPARE(held.value("taskId").toString(), uuidUpper(task));
-        QCOMPARE(a.server.record("project", uuidUpper(named))->fields.value("clientId").toString(), uuidUpper(client));
-
-        a.server.serverUpsert("client", ServerSyncScene::remoteClient(QStringLiteral("Late"), client));
-        a.server.serverUpsert("project", {{"id", uuidUpper(project)},
-                                          {"clientId", QJsonValue::Null},
-                                          {"name", "Late"},
-                                          {"code", QJsonValue::Null},
-                                          {"colorHex", QJsonValue::Null},
-                                          {"isActive", true}});
-        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
         a.sync();
         QString why;
         QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+        // An edit here is taken.
+        local->setNotes(QStringLiteral("early, edited"));
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(), "early, edited");
+        QCOMPARE(a.server.refusedReferences(), QStringList());
+        QVERIFY2(a.converged(&why), qPrintable(why));
+    }
+
+    // A reference to a record that comes later in the same feed (another page) is kept until it does.
+    void aReferenceToARecordLaterInTheFeedIsResolved()
+    {
+        ServerSyncScene a;
+        a.server.pageSize = 1;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid(), entryID = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, project, task);
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(project));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        // Renamed after the entry: the project and its task come on the feed's last pages.
+        serverAddsProjectWithTask(a.server, project, task);
+        a.sync();
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
         QCOMPARE(idOf(local->project()), project);
         QVERIFY(local->task());
         QCOMPARE(local->task()->id(), task);
         QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
     }
 };
 

@@ -229,7 +229,8 @@ private slots:
         if (switches) {
             QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
             QCOMPARE(s.f.context().fetchCount<StoredTevraSyncRecord>(), 0);
-            QCOMPARE(SyncConfig{s.firstProfile}.cursor(), cursorBefore);
+            // The pages applied before the switch keep their cursor.
+            QCOMPARE(SyncConfig{s.firstProfile}.cursor() == cursorBefore, !onFeed || page == 1);
             QTRY_VERIFY(runner.isNull()); // released once its run ended
             // The new provider's first run waits on its identity while the record is deleted.
             if (deletedAfterSwitch)
