@@ -35,7 +35,7 @@ void AppModel::checkOvernightTimer()
     if (!running)
         return;
     const QDateTime now = AppClock::now();
-    if (const auto awayFrom = overnightAwayStart(*running, now))
+    if (const auto awayFrom = overnightAwayStart(*running, now, m_profileLeftAt.value(m_activeProfileID)))
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
 }
 

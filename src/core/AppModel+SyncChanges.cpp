@@ -42,9 +42,10 @@ ProfileFeature featureOf(SyncRecordKind kind)
 bool AppModel::save(const QString &label)
 {
     return commitSave(label, [this] {
-        caches().reloadWeeks();
+        // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
         caches().reloadToday();
+        caches().reloadWeeks();
         startClock();
     });
 }

@@ -660,6 +660,8 @@ private:
     // Raised before a switch replaces the store and at every clear, so a sync pass that resumes
     // before the switch ends already sees a different epoch.
     qint64 m_storeReplacements = 0;
+    // When the user last worked in each profile this session: the moment a switch left it.
+    QHash<QUuid, QDateTime> m_profileLeftAt;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
     OnboardingInputs m_onboardingInputs;

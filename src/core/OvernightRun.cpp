@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QDateTime &now)
+std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QDateTime &now,
+                                            const QDateTime &lastSeen)
 {
     const auto start = running.startedAt();
     if (!start || !start->isValid())
@@ -24,7 +25,9 @@ std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QD
     const QDateTime midnight = LocalCalendar::startOfDay(day.addDays(1));
     if (!midnight.isValid())
         return std::nullopt;
-    const QDateTime away = std::max(midnight, made);
+    QDateTime away = std::max(midnight, made);
+    if (lastSeen.isValid() && lastSeen > away)
+        away = lastSeen;
     if (away >= now)
         return std::nullopt;
     return away;

@@ -1,6 +1,7 @@
 #include "IdleQuestion.h"
 
 #include "core/AppModel.h"
+#include "model/StoreProfile.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
@@ -11,14 +12,53 @@
 
 #include <algorithm>
 
-IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable)
-    : m_event(std::move(event)), m_entryEditable(entryEditable)
+namespace {
+
+// Up to this many days back the weekday alone names a day unambiguously.
+constexpr qint64 daysNamedByWeekday = 6;
+
+std::optional<QString> activeProfileName(const AppModel &app)
+{
+    if (app.profiles().size() < 2)
+        return std::nullopt;
+    for (const StoreProfile &profile : app.profiles()) {
+        if (profile.id == app.activeProfileID())
+            return profile.name;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QString> profileName)
+    : m_event(std::move(event)), m_entryEditable(entryEditable), m_profileName(std::move(profileName))
 {
 }
 
 IdleQuestion::IdleQuestion(AppModel &app, IdleEvent event)
-    : IdleQuestion(event, !event.entry || app.isEntryEditable(*event.entry))
+    : IdleQuestion(event, !event.entry || app.isEntryEditable(*event.entry), activeProfileName(app))
 {
+}
+
+QString IdleQuestion::dayText(const QDateTime &instant) const
+{
+    const QDate day = LocalCalendar::localDate(instant);
+    const QDate reference = LocalCalendar::localDate(m_event.idleEnd);
+    QString text = weekdayShortFormatter().format(instant);
+    if (reference.isValid() && day.daysTo(reference) <= daysNamedByWeekday)
+        return text;
+    text += QLatin1Char(' ') + dayMonthFormatter().format(instant);
+    if (reference.isValid() && day.year() != reference.year())
+        text += QLatin1Char(' ') + QString::number(day.year());
+    return text;
+}
+
+QString IdleQuestion::momentText(const QDateTime &instant) const
+{
+    const QString clock = shortTimeFormatter().format(instant);
+    if (LocalCalendar::localDate(instant) == LocalCalendar::localDate(m_event.idleEnd))
+        return clock;
+    return dayText(instant) + QLatin1Char(' ') + clock;
 }
 
 QString IdleQuestion::durationText() const
@@ -39,8 +79,10 @@ QString IdleQuestion::contextText() const
     case IdleEvent::Reason::overnight: {
         const QDateTime started =
             m_event.entry && m_event.entry->startedAt() ? *m_event.entry->startedAt() : m_event.idleStart;
-        return localizedText(QStringLiteral("idle.context.overnight"),
-                             {weekdayShortFormatter().format(started), clock.format(started)});
+        if (m_profileName)
+            return localizedText(QStringLiteral("idle.context.overnight_in_profile"),
+                                 {dayText(started), clock.format(started), *m_profileName});
+        return localizedText(QStringLiteral("idle.context.overnight"), {dayText(started), clock.format(started)});
     }
     }
     return {};
@@ -72,7 +114,7 @@ QList<IdleQuestion::Choice> IdleQuestion::choices() const
         break;
     }
     const bool sameDay = LocalCalendar::localDate(m_event.idleStart) == LocalCalendar::localDate(m_event.idleEnd);
-    const QStringList since{shortTimeFormatter().format(m_event.idleStart)};
+    const QStringList since{momentText(m_event.idleStart)};
 
     QList<Choice> list;
     // Without a way to change the entry, keeping is the one answer that can succeed.

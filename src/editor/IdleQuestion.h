@@ -29,7 +29,9 @@ public:
 
     // `entryEditable`: whether the sync provider lets the entry change. A protected entry can
     // only be kept, whatever the reason (the model refuses the other answers for it).
-    IdleQuestion(IdleEvent event, bool entryEditable);
+    // `profileName`: the profile the timer belongs to, named when the user has several.
+    IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QString> profileName = std::nullopt);
+    // Names the active profile when more than one exists.
     IdleQuestion(AppModel &app, IdleEvent event);
 
     const IdleEvent &event() const { return m_event; }
@@ -44,6 +46,13 @@ public:
     static Outcome answer(AppModel &app, const IdleEvent &event, Answer answer);
 
 private:
+    // An instant as the question names it, seen from the end of the away period: the clock time on
+    // that day, with the weekday within the week before, with the date before that.
+    QString momentText(const QDateTime &instant) const;
+    // The day part of `momentText` (the weekday at least).
+    QString dayText(const QDateTime &instant) const;
+
     IdleEvent m_event;
     bool m_entryEditable;
+    std::optional<QString> m_profileName;
 };

@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "core/OvernightRun.h"
 #include "model/StoredBreak.h"
 
 #include <QSignalSpy>
@@ -354,6 +355,23 @@ private slots:
         s.f.model.checkOvernightTimer();
         QVERIFY(s.f.model.pending().idle);
         QCOMPARE(s.f.model.pending().idle->idleStart, local(11, 0));
+    }
+
+    // Made at 07:00 in New York (13:00 here), left in its profile at 18:27 there (00:27 here) by a
+    // switch: back in Berlin, the midnight after the day it was made lies before the user left.
+    void theOvernightQuestionStartsNoEarlierThanTheUserLeftTheProfile()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 11, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(2, 13));
+        AppModelFixture f;
+        const auto timer = f.running(at(2, 6, 50));
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23)), std::optional(at(3, 0)));
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 0, 27)), std::optional(at(3, 0, 27)));
+        // Left earlier than that midnight: the midnight stands.
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(2, 18)), std::optional(at(3, 0)));
     }
 
     void answersAfterTheEntryStoppedOnlyClose()

@@ -90,6 +90,76 @@ private slots:
         QCOMPARE(backwards.projectAndTaskText(), std::optional<QString>());
     }
 
+    // The overnight question names the day of each instant not on the day it is asked (the weekday
+    // within the week before, the date before that) and the profile when the user has several.
+    void overnightTextsNameTheDayAndProfile_data()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int year, int month, int day, int hour) {
+            return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime).toUTC();
+        };
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("stopsAt");
+        const QDateTime asked = at(2026, 3, 10, 8);
+        QTest::newRow("since last night") << at(2026, 3, 9, 23) << at(2026, 3, 10, 0) << "" << "Mon 23:00" << "00:00";
+        QTest::newRow("since Friday") << at(2026, 3, 6, 17) << at(2026, 3, 7, 0) << "" << "Fri 17:00" << "Sat 00:00";
+        QTest::newRow("a week ago to the day")
+            << at(2026, 3, 3, 23) << at(2026, 3, 4, 0) << "" << "Tue 3 Mar 23:00" << "Wed 00:00";
+        QTest::newRow("19 days ago") << at(2026, 2, 20, 23) << at(2026, 2, 21, 0) << ""
+                                     << "Fri 20 Feb 23:00" << "Sat 21 Feb 00:00";
+        QTest::newRow("last year") << at(2025, 12, 30, 17) << at(2025, 12, 31, 0) << ""
+                                   << "Tue 30 Dec 2025 17:00" << "Wed 31 Dec 2025 00:00";
+        QTest::newRow("in a profile") << at(2026, 3, 6, 17) << at(2026, 3, 7, 0) << "Client work" << "Fri 17:00"
+                                      << "Sat 00:00";
+    }
+
+    void overnightTextsNameTheDayAndProfile()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, awayFrom);
+        QFETCH(QString, profile);
+        QFETCH(QString, context);
+        QFETCH(QString, stopsAt);
+        DayScene scene;
+        const auto entry = scene.running(start);
+        const IdleQuestion question(IdleEvent{QUuid::createUuid(), entry, awayFrom, DayScene::at(8),
+                                              IdleEvent::Reason::overnight},
+                                    true, profile.isEmpty() ? std::nullopt : std::optional(profile));
+        const QStringList since = context.split(QLatin1Char(' '));
+        const QStringList arguments{since.mid(0, since.size() - 1).join(QLatin1Char(' ')), since.last()};
+        QCOMPARE(question.contextText(),
+                 profile.isEmpty()
+                     ? localizedText(QStringLiteral("idle.context.overnight"), arguments)
+                     : localizedText(QStringLiteral("idle.context.overnight_in_profile"), arguments + QStringList{profile}));
+        const auto choices = question.choices();
+        QCOMPARE(choices.last().answer, Answer::discard);
+        QCOMPARE(choices.last().detail, localizedText(QStringLiteral("idle.action.discard.detail"), {stopsAt}));
+    }
+
+    void theModelsQuestionNamesTheProfileOnlyAmongSeveral()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(17, 0, 0, 9));
+        const IdleEvent event{QUuid::createUuid(), entry, DayScene::at(0), DayScene::at(8),
+                              IdleEvent::Reason::overnight};
+        QVERIFY(!IdleQuestion(scene.model(), event).contextText().contains(QStringLiteral(" in ")));
+        const QUuid active = scene.model().activeProfileID();
+        for (auto &profile : scene.model().store().registry().profiles) {
+            if (profile.id == active)
+                profile.name = QStringLiteral("Client work");
+        }
+        scene.model().store().registry().profiles.append(
+            StoreProfile{QUuid::createUuid(), QStringLiteral("Own projects"), SyncProviderKind::local,
+                         DayScene::at(8), std::nullopt});
+        scene.model().copyRegistry();
+        QCOMPARE(IdleQuestion(scene.model(), event).contextText(),
+                 localizedText(QStringLiteral("idle.context.overnight_in_profile"),
+                               {QStringLiteral("Mon"), QStringLiteral("17:00"), QStringLiteral("Client work")}));
+    }
+
     void answers_data()
     {
         QTest::addColumn<Answer>("answer");

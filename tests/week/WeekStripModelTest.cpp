@@ -165,6 +165,24 @@ private slots:
         QVERIFY(!s.f.model.selectedWeekDeficitDays().contains(local(11)));
     }
 
+    // A timer started seconds before midnight and asked about from then is deleted by Discard: the
+    // strip's last word on today must not count it any more.
+    void discardingALeftTimerEmptiesTodayAtOnce()
+    {
+        StripScene s;
+        const auto timer = s.f.running(local(10, 23, 59).addSecs(45));
+        timer->setCreatedAt(*timer->startedAt());
+        s.save();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QStringList shown;
+        connect(&s.strip, &WeekStripModel::changed, this, [&] { shown << s.day(11).totalText; });
+        QVERIFY(s.f.model.discardIdleTime(*s.f.model.pending().idle));
+        QVERIFY(s.f.context().fetch<StoredEntry>(FetchDescriptor()).empty());
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last(), QStringLiteral("0:00"));
+    }
+
     void selectingAndSteppingWeeks()
     {
         StripScene s;
