@@ -4,6 +4,7 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
+#include "ui/theme/ThemeFollower.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -118,7 +119,7 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
     setWindowTitle(localizedText(QStringLiteral("idle.question.title")));
     setFixedWidth(fixedWidth);
     // A window of its own inherits no palette from the window it asks over.
-    applyThemeRoot(this, themeOf(parent));
+    ThemeFollower::follow(this, parent);
     setAccessibleName(localizedText(QStringLiteral("idle.question.timer_kept_running")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
