@@ -1,5 +1,6 @@
 #include "IdleQuestionDialog.h"
 
+#include "QuestionKeyGuard.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
@@ -121,6 +122,8 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
     // A window of its own inherits no palette from the window it asks over.
     ThemeFollower::follow(this, parent);
     setAccessibleName(localizedText(QStringLiteral("idle.question.timer_kept_running")));
+    // Asked at launch or on a return, it may take the focus while the user types for another window.
+    new QuestionKeyGuard(*this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
