@@ -1,5 +1,7 @@
 #include "StatusNotifierWatcherWait.h"
 
+#include "X11SystemTray.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -19,6 +21,10 @@ StatusNotifierWatcherWait::StatusNotifierWatcherWait(QDBusConnection bus, std::c
 void StatusNotifierWatcherWait::start()
 {
     m_limit.start();
+    if (X11SystemTray::isRunning()) {
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        return;
+    }
     QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
     if (!bus)
         return;

@@ -9,7 +9,8 @@
 // Waits until the session has a StatusNotifierItem watcher ("org.kde.StatusNotifierWatcher") or
 // the time given has passed, then reports once. Qt chooses between a StatusNotifierItem and the X11
 // tray once per process, at the first tray query; asking before a panel that starts after the
-// application has come up would leave the icon in no tray at all.
+// application has come up would leave the icon in no tray at all. An XEmbed tray already running
+// is a tray to show the icon in: then it reports at once (Qt still takes a watcher that is there).
 class StatusNotifierWatcherWait : public QObject
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     void start();
 
 signals:
-    // `watcherFound` is false when the time ran out.
+    // `watcherFound` is false when the time ran out or an XEmbed tray ended the wait.
     void finished(bool watcherFound);
 
 private:

@@ -27,3 +27,13 @@ xcb_atom_t X11Connection::atom(const char *name) const
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
+
+bool X11Connection::hasSelectionOwner(const char *selection) const
+{
+    const xcb_atom_t name = atom(selection);
+    if (name == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, name), nullptr), &std::free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}

@@ -11,4 +11,6 @@ struct X11Connection {
     static std::optional<X11Connection> current();
     // XCB_ATOM_NONE when the server does not answer.
     xcb_atom_t atom(const char *name) const;
+    // Whether a client owns the selection (a manager such as a tray or a compositor runs).
+    bool hasSelectionOwner(const char *selection) const;
 };

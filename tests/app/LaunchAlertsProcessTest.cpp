@@ -1,5 +1,6 @@
 #include "DesktopUser.h"
 #include "EarlierUser.h"
+#include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "backup/AutomaticBackupFileName.h"
 #include "backup/BackupDocumentBuilder.h"
@@ -116,6 +117,8 @@ private:
         verifyFocused(title);
         if (QTest::currentTestFailed())
             return;
+        // The user has had it on screen with the focus: a key sooner was typed for another window.
+        QVERIFY(waitForSteady([&] { return std::optional(m_desktop->focusedWindow()); }));
         m_desktop->press({QStringLiteral("Return")});
         QVERIFY2(QTest::qWaitFor([&] { return m_desktop->windowsTitled(title).isEmpty(); }, settleMs),
                  qPrintable(QStringLiteral("Return left \"%1\" open").arg(title)));

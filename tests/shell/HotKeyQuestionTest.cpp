@@ -74,6 +74,11 @@ private slots:
         QTest::newRow("holds it") << std::optional(ctrlAltT) << ":0" << true;
         QTest::newRow("holds it, shown in other words") << std::optional(otherText) << ":0" << true;
         QTest::newRow("holds it on another display") << std::optional(ctrlAltT) << ":1" << false;
+        QTest::newRow("holds it, its display named with the screen") << std::optional(ctrlAltT) << ":0.0" << true;
+        QTest::newRow("holds it, its display named by the socket") << std::optional(ctrlAltT) << "unix:0" << true;
+        QTest::newRow("holds it on another screen") << std::optional(ctrlAltT) << ":0.1" << false;
+        QTest::newRow("holds it on a display whose number ends alike") << std::optional(ctrlAltT) << ":10" << false;
+        QTest::newRow("holds it on another host's display") << std::optional(ctrlAltT) << "localhost:0" << false;
         QTest::newRow("holds another key") << std::optional(otherKey) << ":0" << false;
         QTest::newRow("holds none") << std::optional<HotKeyCombo>() << ":0" << false;
     }

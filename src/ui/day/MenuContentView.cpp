@@ -22,6 +22,7 @@
 #include "text/ColorHelpers.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/IdleQuestionDialog.h"
+#include "ui/editor/QuestionKeyGuard.h"
 #include "ui/theme/AlertText.h"
 #include "ui/theme/EmptyDayQuoteView.h"
 #include "ui/theme/FutureDayBackground.h"
@@ -635,6 +636,9 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         box->setDefaultButton(restore);
     }
     box->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::RejectRole);
+    // A question raised at launch may take the focus while the user types for another window.
+    if (restore)
+        new QuestionKeyGuard(*box);
     applyThemeRoot(box, themeOf(this));
     connect(box, &QDialog::finished, this, [this, kind, box, restore, offeredBackup] {
         AppModel::PendingState next = m_app.pending();

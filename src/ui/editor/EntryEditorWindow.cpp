@@ -1,5 +1,6 @@
 #include "EntryEditorWindow.h"
 
+#include "ui/theme/ThemeFollower.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/WindowFrame.h"
 
@@ -27,7 +28,7 @@ EntryEditorWindow::EntryEditorWindow(AppModel &app, EntryEditorHost &host, EditT
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     else
         setWindowModality(Qt::WindowModal);
-    applyThemeRoot(this, themeOf(parent));
+    ThemeFollower::follow(this, parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The popover hugs its content; the sheet may grow taller.

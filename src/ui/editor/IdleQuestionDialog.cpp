@@ -1,9 +1,11 @@
 #include "IdleQuestionDialog.h"
 
+#include "QuestionKeyGuard.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
+#include "ui/theme/ThemeFollower.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -118,8 +120,10 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
     setWindowTitle(localizedText(QStringLiteral("idle.question.title")));
     setFixedWidth(fixedWidth);
     // A window of its own inherits no palette from the window it asks over.
-    applyThemeRoot(this, themeOf(parent));
+    ThemeFollower::follow(this, parent);
     setAccessibleName(localizedText(QStringLiteral("idle.question.timer_kept_running")));
+    // Asked at launch or on a return, it may take the focus while the user types for another window.
+    new QuestionKeyGuard(*this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);

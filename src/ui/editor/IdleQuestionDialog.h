@@ -10,7 +10,7 @@ class QLabel;
 // The idle question as a window-modal dialog 420 wide: the time away, since when, the running
 // entry, and one button per offered answer. An answer goes through the model; a refusal keeps
 // the dialog open with its reason. Closing it any other way (Escape, the window's close) keeps
-// the time as work.
+// the time as work. Keys answer it only once it has held the focus for a moment.
 class IdleQuestionDialog : public QDialog
 {
     Q_OBJECT

@@ -76,6 +76,7 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
 {
     if (isRunningUnitTests(m_model.launch()))
         return;
+    closeOpenPopups();
     QWidget *attachTo = m_hooks.attachTarget ? m_hooks.attachTarget() : nullptr;
     // The window to return to stays the one of the first opening while panels replace each other.
     std::optional<quint32> previous = m_previousWindow;
@@ -106,6 +107,19 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
     m_window->activateWindow();
     m_overlay->focusField();
     m_focus.start(true);
+}
+
+void QuickEntryPanel::closeOpenPopups()
+{
+    // An open popup (a menu, the Summary) holds the keyboard: Qt gives it every key, so the line
+    // typed for quick entry would go there. The user asked for quick entry, as a click elsewhere
+    // closes a popup. One that refuses to close is left after a few tries.
+    for (int tries = 0; tries < maximumPopupsClosed; ++tries) {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+    }
 }
 
 QuickEntryOverlay *QuickEntryPanel::overlay() const

@@ -21,8 +21,8 @@ class ThemeManager;
 // goes to another window or application once it has had the focus (`PanelFocusWatch` tells the
 // user leaving from what opened it settling); closed by the overlay, it gives the focus back to
 // the day panel it was attached to, or on X11 to the window that was active before (on Wayland
-// the compositor decides). A new opening replaces an open panel. Nothing opens under the test
-// runner. Main thread only.
+// the compositor decides). A new opening replaces an open panel and closes any open popup, which
+// would keep the keys. Nothing opens under the test runner. Main thread only.
 class QuickEntryPanel : public QObject, public QuickEntryPanelControlling, public QuickEntryHost
 {
     Q_OBJECT
@@ -38,6 +38,7 @@ public:
     static constexpr double heightTolerance = 0.5;
     // How far above the middle of the available area the panel's centre sits, as a fraction of its height.
     static constexpr double raise = 0.14;
+    static constexpr int maximumPopupsClosed = 8;
 
     QuickEntryPanel(AppModel &model, ThemeManager &themes, ShellWindowing &windows, Hooks hooks,
                     QObject *parent = nullptr);
@@ -69,6 +70,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void closeOpenPopups();
     void place();
     bool ownsWindow(const QWindow *window) const;
 

@@ -12,6 +12,7 @@
 #include "ui/editor/ProjectTaskPickerView.h"
 #include "ui/editor/SmartTimeField.h"
 #include "ui/editor/ThemedDateField.h"
+#include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
 
@@ -146,6 +147,38 @@ private slots:
             QVERIFY2(widget, name);
             const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), name);
+        }
+    }
+
+    // An open editor, a window of its own, takes up a new accent or mode of the window it was
+    // opened over, whichever way it was presented; its controls paint with it.
+    void anOpenEditorFollowsTheThemeOfItsWindow_data()
+    {
+        QTest::addColumn<EntryEditView::Presentation>("presentation");
+        QTest::newRow("sheet") << EntryEditView::Presentation::sheet;
+        QTest::newRow("timeline popover") << EntryEditView::Presentation::timelinePopover;
+    }
+
+    void anOpenEditorFollowsTheThemeOfItsWindow()
+    {
+        QFETCH(EntryEditView::Presentation, presentation);
+        EditorViewScene s;
+        Theme theme = Theme::defaultTheme();
+        applyThemeRoot(&s.mainWindow, theme);
+        auto window = s.window(EditTarget::existing(s.f.running(EditorScene::local(10, 12))), presentation);
+        QVERIFY(window);
+        auto *field = EditorViewScene::find(window, "editor.dateField");
+        QVERIFY(field);
+        QCOMPARE(themeOf(field), theme);
+
+        for (const auto &[accent, appearance] :
+             {std::pair(QColor(0xc0, 0x20, 0x60), AppAppearance::dark), std::pair(QColor(0x20, 0x90, 0x40), AppAppearance::light)}) {
+            theme.accent = accent;
+            theme.appearance = appearance;
+            applyThemeRoot(&s.mainWindow, theme);
+            QCOMPARE(themeOf(field), theme);
+            QCOMPARE(window->palette().color(QPalette::Highlight), accent);
+            QCOMPARE(window->palette().color(QPalette::Window), theme.windowBackground());
         }
     }
 

@@ -1,10 +1,23 @@
 #include "DayScene.h"
 #include "TestRegistry.h"
 #include "ui/editor/IdleQuestionDialog.h"
+#include "ui/editor/QuestionKeyGuard.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
 #include <QTest>
+
+namespace {
+
+// The user has had the question on screen with the focus: keys answer it from now on.
+void seenWithTheFocus(QWidget &dialog)
+{
+    dialog.activateWindow();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QTest::qWait(int(QuestionKeyGuard::settleMs) + 50);
+}
+
+} // namespace
 
 // The idle question's dialog wired to the model.
 class IdleQuestionDialogTest : public QObject
@@ -81,9 +94,54 @@ private slots:
         scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
         IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
         dialog.show();
+        seenWithTheFocus(dialog);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(entry->isRunning());
+        QVERIFY(!scene.model().pending().idle);
+    }
+
+    // A key that arrives with the focus was typed for another window (a Return too many after
+    // quick entry, a key for the application the user was in): it answers nothing. Once the user
+    // has had the question with the focus, the same key answers it.
+    void aKeyArrivingWithTheFocusAnswersNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void aKeyArrivingWithTheFocusAnswersNothing()
+    {
+        QFETCH(int, key);
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+        QWidget *focused = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QTest::keyClick(focused, Qt::Key(key));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(scene.model().pending().idle);
+        QVERIFY(entry->isRunning());
+
+        // Looked away and back: the focus comes anew, and so does the moment.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QTest::qWait(int(QuestionKeyGuard::settleMs) + 50);
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key(key));
+        QVERIFY(dialog.isVisible());
+
+        QTest::qWait(int(QuestionKeyGuard::settleMs) + 50);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key(key));
+        QVERIFY(!dialog.isVisible());
         QVERIFY(!scene.model().pending().idle);
     }
 

@@ -376,9 +376,14 @@ private slots:
         ForeignXWindow elsewhere;
 
         for (const auto &entry : {scene.entry, scene.laterEntry}) {
-            // The user was in another application and opens the panel from the tray.
-            elsewhere.activate();
-            QVERIFY(server.waitForFocus(elsewhere.id()));
+            // The user was in another application and opens the panel from the tray. A window
+            // manager still settling the last round's focus may pass over one request.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    elsewhere.activate();
+                    return server.waitForFocus(elsewhere.id(), 1000);
+                },
+                10000));
             scene.panel.showFor(std::nullopt);
             QTRY_VERIFY(scene.content());
             QVERIFY(panelKeepsTheFocus(scene, server));

@@ -9,11 +9,16 @@
 #include "XServerProbe.h"
 #include "platform/X11HotKeyRegistrar.h"
 #include "services/GlobalHotKey.h"
+#include "ui/editor/IdleQuestionDialog.h"
+#include "ui/quickentry/QuickEntryOverlay.h"
 #include "ui/quickentry/QuickEntryPanel.h"
+#include "ui/quickentry/QuickEntryTextField.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -203,6 +208,107 @@ private slots:
             QTRY_COMPARE(QGuiApplication::focusWindow(), scene.dayPanel.windowHandle());
             QVERIFY(server.waitForFocus(quint32(scene.dayPanel.winId())));
             QVERIFY(scene.f.model.isDayViewPopoverVisible());
+        }
+    }
+
+    // A popup of the window the user works in (the Summary, a menu) holds the keyboard while it is
+    // open: the hot key's quick entry takes it, so the line typed goes into quick entry, and the
+    // popup goes.
+    void quickEntryTakesTheKeysFromAnOpenPopup()
+    {
+        HotKeyScene scene;
+        XServerProbe server;
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.work.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+
+        for (int round = 0; round < 2; ++round) {
+            QWidget popup(&scene.work, Qt::Popup);
+            auto *field = new QLineEdit(&popup);
+            popup.resize(220, 60);
+            popup.move(scene.work.mapToGlobal(QPoint(0, 0)));
+            popup.show();
+            field->setFocus();
+            QTRY_COMPARE(QApplication::activePopupWidget(), &popup);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), popup.windowHandle());
+
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(scene.isOpen());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+            QVERIFY(RealInput::xdotool({QStringLiteral("type"), QStringLiteral("docs")}));
+            QTRY_COMPARE(scene.quickEntry->overlay()->field().toPlainText(), QStringLiteral("docs"));
+            QCOMPARE(field->text(), QString());
+            QVERIFY(!popup.isVisible());
+            QVERIFY(!QApplication::activePopupWidget());
+            scene.quickEntry->close(false);
+            QTRY_VERIFY(!scene.isOpen());
+        }
+    }
+
+    // "Timer Kept Running" is up over the window the user works in, but the user goes straight to
+    // quick entry: a Return too many after the line it saved, landing on the question as quick
+    // entry closes, answers nothing (it would answer the time away unseen). Once the user has had
+    // the question on screen with the focus, Return answers it.
+    void aKeyTypedForQuickEntryAnswersNoQuestion_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a range saved") << QStringLiteral("acme 9-10");
+        QTest::newRow("a length saved") << QStringLiteral("acme 45m");
+    }
+
+    void aKeyTypedForQuickEntryAnswersNoQuestion()
+    {
+        QFETCH(QString, line);
+        HotKeyScene scene;
+        XServerProbe server;
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.f.project(QStringLiteral("Acme"));
+        scene.f.commit();
+
+        std::shared_ptr<StoredEntry> entry;
+        for (int round = 0; round < 2; ++round) {
+            // A timer of its own each round: the answer of the round before may have stopped it.
+            if (entry && entry->isRunning())
+                entry->stop(TrayTestScene::local(9, 30));
+            entry = scene.f.running(TrayTestScene::local(10));
+            scene.f.commit();
+            scene.f.model.reloadFromStore();
+            scene.f.model.presentIdleEvent(TrayTestScene::local(12), TrayTestScene::local(13),
+                                           IdleEvent::Reason::idle);
+            QVERIFY(scene.f.model.pending().idle);
+            QPointer<IdleQuestionDialog> question =
+                new IdleQuestionDialog(scene.f.model, *scene.f.model.pending().idle, &scene.work);
+            question->setAttribute(Qt::WA_DeleteOnClose);
+            question->show();
+            QVERIFY(server.waitForFocus(quint32(question->winId())));
+
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(scene.isOpen());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+            QVERIFY(RealInput::xdotool({QStringLiteral("type"), line}));
+            // Return saves; one too many follows as a fast typist gives it, 0.15 s later.
+            QVERIFY(RealInput::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
+                                        QStringLiteral("Return"), QStringLiteral("Return")}));
+            QTRY_VERIFY(!scene.isOpen());
+            const auto settled = waitForSteady([&] { return std::optional(server.inputFocus()); });
+            QVERIFY(settled);
+            QVERIFY(server.catchUp());
+            QVERIFY2(question && question->isVisible(), "a key typed for quick entry answered the question");
+            QVERIFY(scene.f.model.pending().idle);
+            QVERIFY2(entry->isRunning(), qPrintable(QStringLiteral("round %1").arg(round + 1)));
+
+            // Seen with the focus, the question takes Return.
+            question->activateWindow();
+            QVERIFY(server.waitForFocus(quint32(question->winId())));
+            QVERIFY(waitForSteady([&] { return std::optional(server.inputFocus()); }));
+            QVERIFY(RealInput::press("Return"));
+            QTRY_VERIFY(!question);
+            QVERIFY(!scene.f.model.pending().idle);
         }
     }
 

@@ -7,12 +7,15 @@
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
+#include "platform/StatusNotifierWatcherWait.h"
 #include "ui/theme/WindowFrame.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
+#include <QDBusConnection>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -108,6 +111,31 @@ private slots:
     {
         m_windowManager = std::make_unique<WindowManagerProcess>();
         QVERIFY(m_windowManager->isFraming());
+    }
+
+    // Beside a running XEmbed tray the launch does not wait for a StatusNotifierItem watcher that may
+    // never come: the wait the tray icon is made after ends at once, not at its limit.
+    void theWaitForATrayEndsAtOnceBesideAnXEmbedTray()
+    {
+        {
+            // No tray at all: the wait runs to its limit.
+            StatusNotifierWatcherWait none(QDBusConnection::sessionBus(), std::chrono::milliseconds(2000));
+            QSignalSpy ended(&none, &StatusNotifierWatcherWait::finished);
+            none.start();
+            QCoreApplication::processEvents();
+            QVERIFY(ended.isEmpty());
+            QVERIFY(ended.wait(5000));
+        }
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        for (int round = 0; round < 2; ++round) {
+            StatusNotifierWatcherWait wait(QDBusConnection::sessionBus(), std::chrono::minutes(1));
+            QSignalSpy finished(&wait, &StatusNotifierWatcherWait::finished);
+            wait.start();
+            QVERIFY(finished.isEmpty());
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(finished.first().first().toBool(), false);
+        }
     }
 
     // A tray moves its icons along when it moves (to its edge as it lays itself out, or by the user):
