@@ -60,6 +60,16 @@ QSize ThemedDateField::minimumSizeHint() const
     return {sizeHint().height() * 3, sizeHint().height()};
 }
 
+QRectF ThemedDateField::focusRingRect() const
+{
+    return QRectF(rect()).adjusted(1, 1, -1, -1);
+}
+
+QColor ThemedDateField::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return theme.fieldBackground(theme.scheme());
+}
+
 void ThemedDateField::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);

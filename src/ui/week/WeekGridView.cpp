@@ -236,6 +236,19 @@ void WeekGridView::placeChildren()
     }
 }
 
+QColor WeekGridView::focusRingBackdrop() const
+{
+    return themeOf(this).windowBackground();
+}
+
+QColor WeekGridView::focusRingBackdropUnder(const QWidget &child) const
+{
+    if (child.geometry().bottom() >= headerHeight)
+        return focusRingBackdrop();
+    const Theme theme = themeOf(this);
+    return theme.headerBackground(theme.scheme());
+}
+
 void WeekGridView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
