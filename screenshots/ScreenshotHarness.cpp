@@ -1,11 +1,16 @@
 // Renders every registered state in a custom light and a themedDark theme, offscreen, at a fixed
 // clock with the demo data, so the look can be reviewed without running the application.
-// Usage: tickwell_screenshots [--out FOLDER] [--verify | --audit-accessibility] [name filter]
+// Usage: tickwell_screenshots [--out FOLDER] [--verify | --audit-accessibility | --audit-focus-rings]
+//        [name filter]
 // --verify writes into a temporary folder and fails when a state is missing or one flat colour.
 // --audit-accessibility shoots nothing and fails when a state has a control that a screen reader
 // would miss: nameless, or with a value it never hears.
+// --audit-focus-rings shoots nothing and fails when a focus ring, reached by Tab, stands out from
+// what it is drawn on by less than 3:1 at 1× (FocusRingWalk; TICKWELL_RING_WALK=all walks every
+// accent, not only the fixed set that holds the worst).
 
 #include "AccessibilityAudit.h"
+#include "FocusRingWalk.h"
 #include "ScreenshotRegistry.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
@@ -158,6 +163,32 @@ int auditAccessibility(const QString &filter, AppModel &model, Preferences &pref
     return audited > 0 && problems == 0 ? 0 : 1;
 }
 
+// Every focus ring of each state, shown once and walked in each theme of the walk, with the desktop
+// in the theme's light or dark.
+int auditFocusRings(const QString &filter, AppModel &model, Preferences &prefs, SettableColorSchemeSource &desktop)
+{
+    const QList<FocusRingWalk::NamedTheme> themes = FocusRingWalk::themes();
+    int walked = 0;
+    int problems = 0;
+    for (const auto &state : ScreenshotRegistry::states()) {
+        if (!filter.isEmpty() && !state.name().contains(filter))
+            continue;
+        ++walked;
+        ScreenshotScene scene{model, prefs, ScreenshotScene::Variant::light, customLight(), {}};
+        const std::unique_ptr<QWidget> widget = present(state, scene);
+        problems += FocusRingWalk::walkState(state.name(), *widget->window(), themes, [&](const Theme &worn) {
+            Theme theme = worn;
+            theme.accentHeader = prefs.accentHeader();
+            desktop.setScheme(theme.appearance == AppAppearance::light ? ColorSchemeSource::Scheme::light
+                                                                       : ColorSchemeSource::Scheme::dark);
+            applyThemeRoot(widget.get(), theme);
+        });
+        settleAgain(scene);
+    }
+    std::printf("%d states walked for focus rings, %d ring(s) under 3:1\n", walked, problems);
+    return walked > 0 && problems == 0 ? 0 : 1;
+}
+
 } // namespace
 
 // The offscreen platform reports each window it cannot size by hints; nothing to act on here.
@@ -183,6 +214,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("verify"), QStringLiteral("Shoot into a temporary folder and check the PNGs.")});
     parser.addOption({QStringLiteral("audit-accessibility"),
                       QStringLiteral("Check every state for controls a screen reader would miss.")});
+    parser.addOption({QStringLiteral("audit-focus-rings"),
+                      QStringLiteral("Check every focus ring Tab reaches for 3:1 against what it is drawn on.")});
     parser.addPositionalArgument(QStringLiteral("filter"), QStringLiteral("Only states whose name contains it."));
     parser.process(app);
     const QString filter = parser.positionalArguments().value(0);
@@ -211,6 +244,8 @@ int main(int argc, char **argv)
 
     if (parser.isSet(QStringLiteral("audit-accessibility")))
         return auditAccessibility(filter, model, prefs);
+    if (parser.isSet(QStringLiteral("audit-focus-rings")))
+        return auditFocusRings(filter, model, prefs, desktop);
 
     QDir().mkpath(folder);
     int written = 0;

@@ -68,7 +68,8 @@ MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now,
     const bool current = data.month.contains(now);
     const QString key =
         current ? QStringLiteral("summary.total_this_month") : QStringLiteral("summary.total_that_month");
-    return {localizedText(key).toUpper(), formatHours(std::max(0.0, total) / 3600)};
+    // The card sets the caption in capitals with its font; screen readers get it as written.
+    return {localizedText(key), formatHours(std::max(0.0, total) / 3600)};
 }
 
 QList<MoreMenuItem> moreMenuItems(bool offersUpdateCheck)

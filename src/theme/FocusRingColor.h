@@ -12,7 +12,11 @@ struct FocusRingColor {
     static constexpr double minimumContrast = 3.0;
 
     // `surface` is opaque. A fully transparent wanted colour draws no ring and stays transparent.
-    static QColor on(const QColor &wanted, const QColor &surface);
-    // The contrast of a ring in `ring` (translucent or not) blended over the opaque surface.
-    static double contrast(const QColor &ring, const QColor &surface);
+    // `coverage` is how much of its pixels the ring covers where the eye follows it: whole along a
+    // straight edge on the pixel grid, less around a small round ring, whose every pixel is
+    // shared with what lies under it; the colour is chosen to stand out at that coverage.
+    static QColor on(const QColor &wanted, const QColor &surface, double coverage = 1);
+    // The contrast of a ring in `ring` (translucent or not) blended over the opaque surface, where
+    // it covers `coverage` of a pixel.
+    static double contrast(const QColor &ring, const QColor &surface, double coverage = 1);
 };

@@ -62,9 +62,14 @@ WeekTimelineBlockModel WeekTimelineBlockModel::make(const WeekTimelineItem &item
         const double length = std::max(double(overlap->start.secsTo(overlap->end)), 0.0);
         block.overlapText = localizedText(QStringLiteral("overlap.label"), {formatHours(length / 3600)});
     }
+    // A running block shows its range open ("09:00 –"); said aloud, it runs until now.
+    const QString spokenRange =
+        block.kind == Kind::runningEntry
+            ? localizedText(QStringLiteral("entry.accessibility.running_range"), {block.timeRange})
+            : block.timeRange;
     QStringList lines;
     for (const QString &line :
-         {block.title, block.clientName, block.subtitle, block.timeRange, block.durationText, block.overlapText}) {
+         {block.title, block.clientName, block.subtitle, spokenRange, block.durationText, block.overlapText}) {
         if (!line.isEmpty())
             lines.append(line);
     }

@@ -116,17 +116,18 @@ private slots:
         QCOMPARE(moreMenuItems(false).at(1).window, AppWindow::stats);
     }
 
+    // The caption as written: the card sets it in capitals, screen readers say it as a phrase.
     void monthTotalCaptionAndValue()
     {
         DayScene scene;
         scene.entry(DayScene::at(9), 5400);
         const MonthData march = scene.model().monthData(scene.model().displayedMonth());
         QCOMPARE(monthTotalValues(march, DayScene::at(14)),
-                 (MonthTotalValues{text("summary.total_this_month").toUpper(), QStringLiteral("1:30")}));
+                 (MonthTotalValues{text("summary.total_this_month"), QStringLiteral("1:30")}));
         scene.model().shiftDisplayedMonth(1);
         const MonthData april = scene.model().monthData(scene.model().displayedMonth());
         QCOMPARE(monthTotalValues(april, DayScene::at(14)),
-                 (MonthTotalValues{text("summary.total_that_month").toUpper(), QStringLiteral("0:00")}));
+                 (MonthTotalValues{text("summary.total_that_month"), QStringLiteral("0:00")}));
     }
 
     void syncState_data()

@@ -39,10 +39,11 @@ inline QList<NamedTheme> themesWhereTheAccentFallsBack()
     return themes;
 }
 
-// What a ring wanted in `ring` leaves on a pixel of `under` that it covers whole.
-inline QColor ringOver(const QColor &under, const QColor &ring)
+// What a ring wanted in `ring` leaves on a pixel of `under` that it covers whole, its colour chosen
+// for `coverage` (FocusRing::roundCoverage for a round one).
+inline QColor ringOver(const QColor &under, const QColor &ring, double coverage = 1)
 {
-    return QColor(composited(FocusRingColor::on(ring, under), under).toRgb().rgb());
+    return QColor(composited(FocusRingColor::on(ring, under, coverage), under).toRgb().rgb());
 }
 
 // The largest difference of one channel.
@@ -76,6 +77,50 @@ inline std::pair<QColor, QColor> mostChanged(const QImage &plain, const QImage &
         }
     }
     return {plain.pixelColor(most), ringed.pixelColor(most)};
+}
+
+// Why a ring does not stand out from what it is drawn on; empty when it does. The ring is where
+// the pictures without and with it differ. Its body is what the eye follows: the pixels it changes
+// at least half as much as its strongest one (along a straight edge those it covers whole; on a
+// round ring at 1× the well covered ones, not the faint antialiased fringe). Most of the body,
+// its median pixel, must reach 3:1 against what lies under it.
+inline QString ringProblem(const QImage &plain, const QImage &ringed)
+{
+    struct Change {
+        QRgb under;
+        QRgb ring;
+        int size;
+    };
+    QList<Change> changes;
+    int largest = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb under = plain.pixel(x, y);
+            const QRgb ring = ringed.pixel(x, y);
+            if (under == ring)
+                continue;
+            const int size = distance(QColor::fromRgb(under), QColor::fromRgb(ring));
+            changes.append({under, ring, size});
+            largest = std::max(largest, size);
+        }
+    }
+    if (changes.isEmpty())
+        return QStringLiteral("no ring drawn");
+    const auto luminance = [](QRgb pixel) { return relativeLuminance(*colorRGBComponents(QColor::fromRgb(pixel))); };
+    QList<std::pair<double, Change>> body;
+    for (const Change &change : changes) {
+        if (2 * change.size >= largest)
+            body.append({contrastRatio(luminance(change.ring), luminance(change.under)), change});
+    }
+    std::sort(body.begin(), body.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto &[ratio, median] = body.at(body.size() / 2);
+    if (ratio >= FocusRingColor::minimumContrast)
+        return {};
+    return QStringLiteral("ring %1 on %2: contrast %3 (median of %4 pixels, the strongest %5)")
+        .arg(QColor::fromRgb(median.ring).name(), QColor::fromRgb(median.under).name())
+        .arg(ratio, 0, 'f', 2)
+        .arg(body.size())
+        .arg(body.last().first, 0, 'f', 2);
 }
 
 } // namespace FocusRingPixels

@@ -23,3 +23,9 @@ void AddEntryButton::paintFace(QPainter &painter, const QRectF &rect, const Them
 {
     MainWindowAddEntryGlyph::paint(painter, rect, themeOf(this), m_quick);
 }
+
+QColor AddEntryButton::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return MainWindowAddEntryGlyphLook::resolve(theme, theme.scheme(), MainWindowAddEntryGlyph::Emphasis::primary)
+        .surface.fill;
+}

@@ -16,6 +16,8 @@ public:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    // The glyph's accent square fills the button: the ring lies on it.
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override;
 
 private:
     bool m_quick = false;

@@ -105,11 +105,16 @@ void ContentHeaderBar::applyColors()
     }
 }
 
-void ContentHeaderBar::paintEvent(QPaintEvent *)
+QColor ContentHeaderBar::focusRingBackdrop() const
 {
     const Theme theme = themeOf(this);
+    return theme.headerBackground(theme.scheme());
+}
+
+void ContentHeaderBar::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
-    painter.fillRect(rect(), theme.headerBackground(theme.scheme()));
+    painter.fillRect(rect(), focusRingBackdrop());
     if (m_values.title.isEmpty())
         return;
     painter.setFont(themeFont(this, TextStyle::headline));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "day/HeaderValues.h"
+#include "ui/theme/FocusRingBackdrop.h"
 
 #include <QWidget>
 
@@ -9,7 +10,7 @@ class ThemedButton;
 // The 42-high bar over the day content: the title of the day, week or month with its steps, the
 // information button that opens the summary, and, in the main window, a region left of centre that
 // moves the window (a double-click toggles maximised).
-class ContentHeaderBar : public QWidget
+class ContentHeaderBar : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
     QWidget *hoursButton() const { return m_hours; }
     // The drag region in the bar's coordinates; empty in the day panel and below 460 wide.
     QRect dragRegion() const;
+    // The header colour (the accent when the header is coloured), under its buttons' rings.
+    QColor focusRingBackdrop() const override;
 
 signals:
     void previousRequested();

@@ -121,6 +121,29 @@ bool MainWindowModePicker::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+QColor MainWindowModePicker::focusRingBackdrop() const
+{
+    const Theme theme = themeOf(this);
+    return GlassSurface::resolve(theme, theme.scheme(), std::nullopt).fill;
+}
+
+QColor MainWindowModePicker::focusRingBackdropUnder(const QWidget &child) const
+{
+    const QColor glass = focusRingBackdrop().toRgb();
+    if (&child != m_segments[int(m_selection)])
+        return glass;
+    // The tint over the glass, both translucent: one layer that lets through what both let through.
+    const QColor tint = withOpacity(themeOf(this).accent, selectedFillOpacity).toRgb();
+    const float alpha = tint.alphaF() + glass.alphaF() * (1 - tint.alphaF());
+    if (alpha <= 0)
+        return glass;
+    const auto channel = [&](float top, float bottom) {
+        return (top * tint.alphaF() + bottom * glass.alphaF() * (1 - tint.alphaF())) / alpha;
+    };
+    return QColor::fromRgbF(channel(tint.redF(), glass.redF()), channel(tint.greenF(), glass.greenF()),
+                            channel(tint.blueF(), glass.blueF()), alpha);
+}
+
 void MainWindowModePicker::paintEvent(QPaintEvent *)
 {
     const Theme theme = themeOf(this);

@@ -78,7 +78,7 @@ void ListRowFrame::paintEvent(QPaintEvent *)
     paintContent(painter);
     if (FocusRing::isShown(*this))
         FocusRing::paint(painter, QRectF(contentRect()), focusRingRadius, theme.readableAccent(theme.scheme()),
-                         FocusRing::surfaceOf(*this, background()));
+                         FocusRing::surfaceOf(*this));
 }
 
 void ListRowFrame::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ListRowFonts.h"
 #include "theme/ThemedMenuItem.h"
+#include "ui/theme/FocusRingBackdrop.h"
 
 #include <QWidget>
 #include <functional>
@@ -12,7 +13,7 @@
 // each opening (right click, the Menu key, Shift+F10; never a left click), a Tab stop with the
 // themed focus ring for keyboard users, and the fonts of the theme. Subclasses lay out and paint
 // their content above the divider.
-class ListRowFrame : public QWidget
+class ListRowFrame : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -24,6 +25,9 @@ public:
 
     void setMenuItems(std::function<QList<ThemedMenuItem>()> items);
     bool isHovering() const { return m_hovering; }
+
+    // The row's fill (a running row's tint, the hover tint), under the rings of its buttons too.
+    QColor focusRingBackdrop() const override { return background(); }
 
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;

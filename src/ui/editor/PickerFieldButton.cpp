@@ -59,6 +59,16 @@ QSize PickerFieldButton::minimumSizeHint() const
     return {80, sizeHint().height()};
 }
 
+QRectF PickerFieldButton::focusRingRect() const
+{
+    return QRectF(rect()).adjusted(1, 1, -1, -1);
+}
+
+QColor PickerFieldButton::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return SemanticColors::of(theme.scheme()).textBackground;
+}
+
 void PickerFieldButton::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);

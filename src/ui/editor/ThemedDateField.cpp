@@ -4,7 +4,9 @@
 #include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
+#include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedCalendarPicker.h"
@@ -60,6 +62,16 @@ QSize ThemedDateField::minimumSizeHint() const
     return {sizeHint().height() * 3, sizeHint().height()};
 }
 
+QRectF ThemedDateField::focusRingRect() const
+{
+    return QRectF(rect()).adjusted(1, 1, -1, -1);
+}
+
+QColor ThemedDateField::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return theme.fieldBackground(theme.scheme());
+}
+
 void ThemedDateField::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);
@@ -103,6 +115,8 @@ void ThemedDateField::openPicker()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     // A click on the field closes the calendar; it must not open it again.
     popup->setAttribute(Qt::WA_NoMouseReplay);
+    PopupAccessibility::attach(popup);
+    AccessibleTexts::setName(popup, accessibleName());
     applyThemeRoot(popup, themeOf(this));
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);

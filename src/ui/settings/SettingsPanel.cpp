@@ -49,6 +49,11 @@ QWidget *SettingsPanel::lastRow() const
     return count > 0 ? m_layout->itemAt(count - 1)->widget() : nullptr;
 }
 
+QColor SettingsPanel::focusRingBackdrop() const
+{
+    return Look::panelFill(themeOf(this));
+}
+
 void SettingsPanel::paintEvent(QPaintEvent *)
 {
     const Theme theme = themeOf(this);

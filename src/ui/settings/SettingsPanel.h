@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/FocusRingBackdrop.h"
+
 #include <QWidget>
 
 class QVBoxLayout;
@@ -7,7 +9,7 @@ class QVBoxLayout;
 // The rounded panel of a settings section: its rows one under the other, a hairline between two
 // shown rows. A row shows exactly while its control is not hidden, so a tab hides a control (or a
 // control hides itself) and its row goes with it.
-class SettingsPanel : public QWidget
+class SettingsPanel : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -18,6 +20,8 @@ public:
     QWidget *addRow(QWidget *control);
     // The row captions are added to; none before the first row.
     QWidget *lastRow() const;
+    // The panel's fill, under its rows' rings.
+    QColor focusRingBackdrop() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -10,14 +10,16 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// What `widget` paints behind its children: a declared backdrop, else Qt's own background fill.
-QColor backdropOf(const QWidget &widget)
+// What `widget` paints behind `child` (none: behind anything on it): a declared backdrop, else
+// Qt's own background fill.
+QColor backdropOf(const QWidget &widget, const QWidget *child)
 {
     if (const auto *declared = dynamic_cast<const FocusRingBackdrop *>(&widget))
-        return declared->focusRingBackdrop();
+        return child ? declared->focusRingBackdropUnder(*child) : declared->focusRingBackdrop();
     if (widget.autoFillBackground())
         return widget.palette().color(widget.backgroundRole());
     return QColor(Qt::transparent);
@@ -33,11 +35,15 @@ bool FocusRing::isShown(const QWidget &widget)
 void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color,
                       const QColor &surface)
 {
-    const QColor ring = FocusRingColor::on(color, surface);
+    // On whole pixels, so that its straight edges cover theirs whole rather than half of two.
+    const QRectF snapped(QPointF(std::round(rect.left()), std::round(rect.top())),
+                         QPointF(std::round(rect.right()), std::round(rect.bottom())));
+    const double inset = lineWidth / 2;
+    const QRectF inside = snapped.adjusted(inset, inset, -inset, -inset);
+    const bool round = 4 * cornerRadius >= std::min(snapped.width(), snapped.height());
+    const QColor ring = FocusRingColor::on(color, surface, round ? roundCoverage : 1);
     if (ring.alpha() == 0)
         return;
-    const double inset = lineWidth / 2;
-    const QRectF inside = rect.adjusted(inset, inset, -inset, -inset);
     const double radius = std::clamp(cornerRadius - inset, 0.0, std::min(inside.width(), inside.height()) / 2);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,8 +59,9 @@ QColor FocusRing::surfaceOf(const QWidget &widget, const QColor &fill)
     // The layers from the widget down, until one hides everything under it.
     QList<QColor> layers{fill};
     bool covered = fill.isValid() && fill.alpha() == 255;
-    for (const QWidget *current = &widget; current && !covered; current = current->parentWidget()) {
-        if (const QColor layer = backdropOf(*current); layer.isValid() && layer.alpha() > 0) {
+    const QWidget *child = nullptr;
+    for (const QWidget *current = &widget; current && !covered; child = current, current = current->parentWidget()) {
+        if (const QColor layer = backdropOf(*current, child); layer.isValid() && layer.alpha() > 0) {
             layers.append(layer);
             covered = layer.alpha() == 255;
         }

@@ -12,6 +12,9 @@ class QWidget;
 namespace FocusRing {
 
 constexpr double lineWidth = 1;
+// A round ring (or one mostly corners) shares most of its pixels with what lies under it; its
+// colour is chosen to stand out where it covers this much of a pixel (theme/FocusRingColor).
+constexpr double roundCoverage = 0.6;
 
 bool isShown(const QWidget &widget);
 // Strokes the inside of the rounded rectangle in `color` as far as it stands out from `surface`,

@@ -236,6 +236,15 @@ QRectF GlassTabBar::indicatorRect() const
                   QPointF(mix(m_slideFrom.right(), target.right()), mix(m_slideFrom.bottom(), target.bottom())));
 }
 
+QColor GlassTabBar::focusRingBackdropUnder(const QWidget &child) const
+{
+    const auto *tab = dynamic_cast<const GlassTabButton *>(&child);
+    if (!tab || !tab->isSelected())
+        return {};
+    const Theme theme = themeOf(this);
+    return Rules::indicatorFill(theme, theme.scheme());
+}
+
 void GlassTabBar::paintEvent(QPaintEvent *)
 {
     m_painted = true;

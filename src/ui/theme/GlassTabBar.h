@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusRingBackdrop.h"
 #include "theme/GlassTabBarItem.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class WindowDragRegion;
 // Space or Return on a focused tab selects it, Left and Right move the focus to the neighbouring tab
 // and select it; dragging the bar outside the tabs moves the window.
 // Accessible as a page-tab list whose tabs are named by their titles and say which is selected.
-class GlassTabBar : public QWidget
+class GlassTabBar : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -35,6 +36,9 @@ public:
 
     // Where the indicator is drawn now (mid-slide while it moves); empty without one.
     QRectF indicatorRect() const;
+    // Nothing, but the indicator under the selected tab.
+    QColor focusRingBackdrop() const override { return {}; }
+    QColor focusRingBackdropUnder(const QWidget &child) const override;
 
 signals:
     void selectionChanged(const QString &id);

@@ -146,6 +146,16 @@ QSize ThemedPickerFace::minimumSizeHint() const
     return sizeHint();
 }
 
+QRectF ThemedPickerFace::focusRingRect() const
+{
+    return QRectF(rect()).adjusted(1, 1, -1, -1);
+}
+
+QColor ThemedPickerFace::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return theme.fieldBackground(theme.scheme());
+}
+
 void ThemedPickerFace::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);

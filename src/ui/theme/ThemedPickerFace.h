@@ -43,6 +43,10 @@ signals:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
+    // The ring runs just inside the well's border, on the well: on the border's pixels it would
+    // lie half on the well and half beside it and could not stand out from both.
+    QRectF focusRingRect() const override;
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

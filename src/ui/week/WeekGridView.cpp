@@ -129,6 +129,16 @@ void WeekGridView::rebuildNow()
         handle->show();
         m_handles.append(handle);
     }
+    // Tab crosses the header by place: a day's title, its +, the divider after it, the next day.
+    QWidget *previous = nullptr;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        for (QWidget *stop : {static_cast<QWidget *>(m_titles[i]), static_cast<QWidget *>(m_addButtons[i]),
+                              i < m_handles.size() ? static_cast<QWidget *>(m_handles[i]) : nullptr}) {
+            if (previous && stop)
+                setTabOrder(previous, stop);
+            previous = stop ? stop : previous;
+        }
+    }
     // A card stays while its day and texts do (the days are rebuilt every minute, maybe under its
     // open menu); a changed one goes later, as the menu that changed the day off may still run in it.
     QList<TimeOffSummaryRow *> cards;
@@ -234,6 +244,19 @@ void WeekGridView::placeChildren()
         handle->setGeometry(QRectF(handleOffset(w, handle->divider()), 0, handleWidth, height()).toAlignedRect());
         handle->raise();
     }
+}
+
+QColor WeekGridView::focusRingBackdrop() const
+{
+    return themeOf(this).windowBackground();
+}
+
+QColor WeekGridView::focusRingBackdropUnder(const QWidget &child) const
+{
+    if (child.geometry().bottom() >= headerHeight)
+        return focusRingBackdrop();
+    const Theme theme = themeOf(this);
+    return theme.headerBackground(theme.scheme());
 }
 
 void WeekGridView::paintEvent(QPaintEvent *)

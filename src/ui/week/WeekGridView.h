@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WeekGridContext.h"
+#include "ui/theme/FocusRingBackdrop.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,9 +20,14 @@ class WeekGridOverlay;
 // one (each day off's time-off card, carrying the day's menu), the footer of totals, and the
 // column handles over everything. Rebuilt when the days
 // change, never while a drag runs (the rebuild waits for its end).
-class WeekGridView : public QWidget, public WeekGridContext
+class WeekGridView : public QWidget, public WeekGridContext, public FocusRingBackdrop
 {
     Q_OBJECT
+
+public:
+    // The window colour, and under the day titles and + buttons the header band's.
+    QColor focusRingBackdrop() const override;
+    QColor focusRingBackdropUnder(const QWidget &child) const override;
 
 public:
     explicit WeekGridView(WeekContentModel &model, QWidget *parent = nullptr);

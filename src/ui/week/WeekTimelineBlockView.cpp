@@ -66,6 +66,11 @@ void WeekTimelineBlockView::resizeEvent(QResizeEvent *)
         m_grip->move((width() - m_grip->width()) / 2, height() - m_grip->height());
 }
 
+QColor WeekTimelineBlockView::focusRingBackdrop() const
+{
+    return WeekTimelinePainter::blockFill(m_block, themeOf(this));
+}
+
 void WeekTimelineBlockView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -73,8 +78,9 @@ void WeekTimelineBlockView::paintEvent(QPaintEvent *)
     const bool faded =
         draft && draft->entryID && m_item.row.storedEntry() && *draft->entryID == m_item.row.storedEntry()->id();
     painter.setOpacity(faded ? 0.3 : 1);
-    WeekTimelinePainter::paintBlock(painter, QRectF(rect()), m_block, themeOf(this), FocusRing::surfaceOf(*this),
-                                    hasFocus() && FocusRing::isShown(*this));
+    // The block paints its own fill over the column; the painter composes the two.
+    WeekTimelinePainter::paintBlock(painter, QRectF(rect()), m_block, themeOf(this),
+                                    FocusRing::surfaceOf(*parentWidget()), hasFocus() && FocusRing::isShown(*this));
 }
 
 void WeekTimelineBlockView::open()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PointerDrag.h"
+#include "ui/theme/FocusRingBackdrop.h"
 #include "week/WeekTimelineBlockModel.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ class WeekTimelineResizeGrip;
 // One entry or break of a day column, painted from its WeekTimelineBlockModel. An entry is a
 // button (click, Return or Space opens its editor); a movable one moves after 5 points of drag
 // and has the resize grip at its bottom. Both have the block menu on a right click.
-class WeekTimelineBlockView : public QWidget
+class WeekTimelineBlockView : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
     const WeekTimelineBlockModel &block() const { return m_block; }
     bool isMovable() const { return m_movable; }
     WeekTimelineResizeGrip *grip() const { return m_grip; }
+    // The block's fill, under its grip's ring.
+    QColor focusRingBackdrop() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -60,6 +60,15 @@ QPainterPath breakStripes(const QSizeF &size)
 
 } // namespace
 
+QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme)
+{
+    if (block.kind == WeekTimelineBlockModel::Kind::runningEntry)
+        return theme.accent;
+    const QColor tint =
+        block.isEntry() ? block.projectColor.value_or(theme.accent) : SemanticColors::of(theme.scheme()).secondaryLabel;
+    return withAlpha(tint, block.isEntry() ? 0.12 : 0.035);
+}
+
 void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
                 const QColor &backdrop, bool focused)
 {
@@ -70,7 +79,7 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     const bool running = block.kind == WeekTimelineBlockModel::Kind::runningEntry;
     const QColor tint = block.isEntry() ? block.projectColor.value_or(theme.accent) : colors.secondaryLabel;
     const QColor textColor = running ? theme.onAccent : colors.label;
-    const QColor fill = running ? theme.accent : withAlpha(tint, block.isEntry() ? 0.12 : 0.035);
+    const QColor fill = blockFill(block, theme);
     const QColor border = withAlpha(tint, 0.12);
     painter.save();
     painter.setClipPath(shape);

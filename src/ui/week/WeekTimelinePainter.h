@@ -13,6 +13,8 @@ class QPainter;
 // and the hover preview. One place for their shapes, fills and texts.
 namespace WeekTimelinePainter {
 
+// What a block is filled with (translucent but for a running entry's accent).
+QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme);
 // `backdrop` is the opaque colour the block lies on, which its focus ring is chosen against.
 void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
                 const QColor &backdrop, bool focused);

@@ -5,8 +5,10 @@
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedPicker.h"
 #include "ui/theme/WeekViewHoursEditor.h"
 #include "week/WeekContentModel.h"
 
@@ -73,6 +75,8 @@ void WeekViewHoursButton::togglePopover()
     popover->setObjectName(QStringLiteral("week.hoursPopover"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setFixedWidth(popoverWidth);
+    PopupAccessibility::attach(popover);
+    AccessibleTexts::setName(popover, title());
     applyThemeRoot(popover, themeOf(this));
     auto *layout = new QVBoxLayout(popover);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -86,7 +90,8 @@ void WeekViewHoursButton::togglePopover()
     warning->setTextFormat(Qt::PlainText);
     warning->setFont(themeFont(popover, TextStyle::subheadline));
     layout->addWidget(warning);
-    layout->addWidget(new WeekViewHoursEditor(m_model.app().prefs(), popover));
+    auto *editor = new WeekViewHoursEditor(m_model.app().prefs(), popover);
+    layout->addWidget(editor);
     auto *description = new QLabel(localizedText(QStringLiteral("settings.goal.week_view_hours.description")), popover);
     description->setWordWrap(true);
     description->setFont(themeFont(popover, TextStyle::caption));
@@ -98,6 +103,8 @@ void WeekViewHoursButton::togglePopover()
     refreshPopover();
     placePopover(*popover, *this);
     popover->show();
+    // The keyboard goes with it, to its first choice, as into any popover that asks something.
+    editor->startPicker()->control()->setFocus(Qt::PopupFocusReason);
 }
 
 void WeekViewHoursButton::refreshPopover()

@@ -7,6 +7,7 @@
 #include "ui/editor/PickerListPopup.h"
 #include "ui/editor/PickerListView.h"
 #include "ui/editor/ProjectTaskPickerView.h"
+#include "ui/editor/ThemedDateField.h"
 #include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
@@ -132,6 +133,28 @@ private slots:
 
             QTest::keyClick(popup->searchField(), Qt::Key_Escape);
             QTRY_VERIFY(field->hasFocus());
+            QVERIFY(!reachesInTheTree(accessible(window), face));
+        }
+        window->close();
+    }
+
+    // The date field's calendar is in the tree while it shows, named after the field, twice.
+    void theDatePickerIsInTheTreeWhileItShows()
+    {
+        PickerScene s;
+        auto window = s.window(EditTarget::newEntry());
+        ThemedDateField *field = window->view().dateField();
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_VERIFY(field->popup() && field->popup()->isVisible());
+            QWidget *popup = field->popup();
+            QAccessibleInterface *face = accessible(popup);
+            QCOMPARE(face->role(), QAccessible::Dialog);
+            QCOMPARE(face->text(QAccessible::Name), field->accessibleName());
+            QCOMPARE(face->parent(), accessible(field));
+            QVERIFY(reachesInTheTree(accessible(window), face));
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QTRY_VERIFY(!field->popup());
             QVERIFY(!reachesInTheTree(accessible(window), face));
         }
         window->close();

@@ -1,5 +1,6 @@
 #include "AccessibleEventRecorder.h"
 #include "AccessibleTextsSnapshot.h"
+#include "AccessibleTree.h"
 #include "FakeAccessibilityBus.h"
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
@@ -348,6 +349,36 @@ private slots:
                 QApplication::processEvents();
             const QStringList needless = earlier.needlessChanges(recorder);
             QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // The Visible hours popover is in the tree while it shows, named by its title, with the
+    // keyboard on its first choice; Escape closes it and the window forgets it. Twice in a row.
+    void theHoursPopoverIsInTheTreeWithTheKeyboard()
+    {
+        WeekScene s;
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week}));
+        auto *button = shown.content->findChild<WeekViewHoursButton *>();
+        QVERIFY(button && button->isVisible());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&shown.window);
+        for (int round = 1; round <= 2; ++round) {
+            button->click();
+            QWidget *popover = nullptr;
+            QTRY_VERIFY((popover = button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")))
+                        && popover->isVisible());
+            QCOMPARE(popover->objectName(), QStringLiteral("week.hoursPopover"));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(popover);
+            QCOMPARE(face->role(), QAccessible::Dialog);
+            QCOMPARE(face->text(QAccessible::Name), button->accessibleName());
+            QCOMPARE(face->parent(), QAccessible::queryAccessibleInterface(button));
+            QVERIFY(reachesInTheTree(window, face));
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(focused && focused->window() == popover,
+                     focused ? focused->metaObject()->className() : "no focus");
+            QTest::keyClick(focused, Qt::Key_Escape);
+            QTRY_VERIFY(!button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")));
+            QVERIFY(!reachesInTheTree(window, face));
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "AppModelFixture.h"
 #include "DayScene.h"
 #include "FixedClock.h"
+#include "FocusRingPixels.h"
 #include "TestRegistry.h"
 #include "prefs/ThemeAccent.h"
 #include "text/ColorHelpers.h"
@@ -186,41 +187,12 @@ Pictures blockPictures(WeekTimelineBlockModel::Kind kind, const std::optional<QC
     return {paint(false), paint(true)};
 }
 
-double luminance(QRgb pixel)
-{
-    return relativeLuminance(*colorRGBComponents(QColor::fromRgb(pixel)));
-}
-
-// Why the ring does not stand out; empty when it does. The ring is where the pictures differ; of
-// those pixels the most common change is one the ring covers whole along a straight edge, laid over
-// the surface as the user sees it.
+// Why the ring does not stand out; empty when it does.
 QString ringProblem(const Pictures &pictures)
 {
     if (pictures.plain.isNull())
         return QStringLiteral("no control");
-    QHash<QPair<QRgb, QRgb>, int> changes;
-    for (int y = 0; y < pictures.plain.height(); ++y) {
-        for (int x = 0; x < pictures.plain.width(); ++x) {
-            const QRgb under = pictures.plain.pixel(x, y);
-            const QRgb ring = pictures.ringed.pixel(x, y);
-            if (under != ring)
-                ++changes[{under, ring}];
-        }
-    }
-    if (changes.isEmpty())
-        return QStringLiteral("no ring drawn");
-    auto most = changes.cbegin();
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        if (it.value() > most.value())
-            most = it;
-    }
-    const auto [under, ring] = most.key();
-    const double ratio = contrastRatio(luminance(ring), luminance(under));
-    if (ratio >= FocusRingColor::minimumContrast)
-        return {};
-    return QStringLiteral("ring %1 on %2: contrast %3")
-        .arg(QColor::fromRgb(ring).name(), QColor::fromRgb(under).name())
-        .arg(ratio, 0, 'f', 2);
+    return FocusRingPixels::ringProblem(pictures.plain, pictures.ringed);
 }
 
 enum class Control {

@@ -84,6 +84,38 @@ class WeekContentViewTest : public QObject
 private slots:
     void cleanup() { MenuTesting::closeOpenMenus(); }
 
+    // Along the header Tab goes by place, day after day: the title, its +, the divider after it;
+    // Shift+Tab comes back the same way. Twice in a row.
+    void tabCrossesTheHeaderByPlace()
+    {
+        ViewScene s;
+        s.show();
+        s.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        WeekGridView *grid = s.view->grid();
+        QList<QWidget *> expected;
+        for (int day = 0; day < 5; ++day) {
+            expected << grid->findChild<QWidget *>(QStringLiteral("week.column.2026-03-0%1").arg(day + 2))
+                     << grid->findChild<QWidget *>(QStringLiteral("week.add.2026-03-0%1").arg(day + 2));
+            if (day < 4)
+                expected << grid->handles()[day];
+        }
+        QVERIFY(!expected.contains(nullptr));
+        for (int round = 0; round < 2; ++round) {
+            expected.first()->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> reached{QApplication::focusWidget()};
+            for (qsizetype step = 1; step < expected.size(); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached << QApplication::focusWidget();
+            }
+            QCOMPARE(reached, expected);
+            for (qsizetype step = expected.size() - 2; step >= 0; --step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                QCOMPARE(QApplication::focusWidget(), expected[step]);
+            }
+        }
+    }
+
     void aDayOffShowsItsCardUnderItsColumnWithTheDayMenu()
     {
         ViewScene s;

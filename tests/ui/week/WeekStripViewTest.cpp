@@ -200,11 +200,13 @@ private slots:
             const QImage ringed = FocusRingPixels::grab(*control);
             KeyboardFocusVisibility::shared().setVisible(false);
             const auto [under, seen] = FocusRingPixels::mostChanged(plain, ringed);
-            QVERIFY2(FocusRingPixels::distance(seen, FocusRingPixels::ringOver(under, readable)) <= 3,
-                     qPrintable(QStringLiteral("%1: ring %2, readable ring %3, plain accent ring %4")
-                                    .arg(control->objectName(), seen.name(),
-                                         FocusRingPixels::ringOver(under, readable).name(),
-                                         FocusRingPixels::ringOver(under, theme.accent).name())));
+            // Both rings are round.
+            const QColor expected = FocusRingPixels::ringOver(under, readable, FocusRing::roundCoverage);
+            QVERIFY2(
+                FocusRingPixels::distance(seen, expected) <= 3,
+                qPrintable(QStringLiteral("%1: ring %2, readable ring %3, plain accent ring %4")
+                               .arg(control->objectName(), seen.name(), expected.name(),
+                                    FocusRingPixels::ringOver(under, theme.accent, FocusRing::roundCoverage).name())));
         }
     }
 

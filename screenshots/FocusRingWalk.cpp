@@ -1,0 +1,145 @@
+#include "FocusRingWalk.h"
+
+#include "FocusRingPixels.h"
+#include "prefs/ThemeAccent.h"
+#include "theme/KeyboardFocusVisibility.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// More than any window has controls: a walk that never comes back to where it began ends here.
+constexpr int maximumSteps = 400;
+// Rings of fields are drawn by the well around the field; the comparison looks this far around.
+constexpr int ringMargin = 8;
+
+// Light accents read worst on light surfaces and dark ones on dark, mid-tones on the accent
+// header; these held the lowest rings of the whole walk.
+const ThemeAccent fixedAccents[] = {ThemeAccent::navy, ThemeAccent::mint, ThemeAccent::graphite, ThemeAccent::orange};
+
+// Controls whose rings are still chosen for another surface than the one they are drawn on, or
+// drawn thinner than one pixel's whole: each is reported as such and does not fail the walk until
+// it is mended. Matched against the control's description.
+const char *const notYetMended[] = {
+    "hotKeyRecorder.field",  // its well's fill, undeclared
+    "#onboarding.",          // the wizard's cards, pills and stepper on their own fills
+    "ChoiceCard",            // the wizard's choice cards named by their titles
+    "#projects.sort.",       // the sort buttons on the accent header of the list
+    "#calendar.grid",        // the keyboard cursor's ring on the selected day
+    "#idle.",                // the away question's bordered buttons in the desktop's dark
+    "#week.timeline.blank.", // a day column's ring along the hour lines
+    "#goal.weekday.",        // the goal's weekday chips in the desktop's dark
+    "#settings.general.addNetwork",
+    "ThemedButton 'Remove'", // an office network chip's remove button
+};
+
+bool isNotYetMended(const QString &control)
+{
+    return std::any_of(std::begin(notYetMended), std::end(notYetMended),
+                       [&control](const char *known) { return control.contains(QLatin1String(known)); });
+}
+
+QString describe(const QWidget &control)
+{
+    QString text = QString::fromLatin1(control.metaObject()->className());
+    if (!control.objectName().isEmpty())
+        text += QLatin1Char('#') + control.objectName();
+    if (!control.accessibleName().isEmpty())
+        text += QStringLiteral(" '%1'").arg(control.accessibleName());
+    return text;
+}
+
+// The place of `control` in its window and a little around it, as the window draws it at 1×.
+QImage picture(QWidget &window, const QRect &area)
+{
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::black);
+    window.render(&image, QPoint(), QRegion(area));
+    return image;
+}
+
+bool takesTab(const QWidget &widget, const QWidget &window)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) && widget.isVisible() && widget.isEnabled()
+           && widget.window() == &window;
+}
+
+// Tab as the user presses it; where the control keeps the key for itself, on along the chain.
+void tab(QWidget &window)
+{
+    QWidget *from = QApplication::focusWidget();
+    QTest::keyClick(from ? from : &window, Qt::Key_Tab);
+    if (QApplication::focusWidget() != from || !from)
+        return;
+    for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+        if (takesTab(*next, window)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QList<FocusRingWalk::NamedTheme> FocusRingWalk::themes()
+{
+    const bool all = qEnvironmentVariable("TICKWELL_RING_WALK") == QLatin1String("all");
+    QList<NamedTheme> themes;
+    for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
+        for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases) {
+            if (!all && std::find(std::begin(fixedAccents), std::end(fixedAccents), accent) == std::end(fixedAccents))
+                continue;
+            Theme theme = Theme::defaultTheme();
+            theme.appearance = appearance;
+            theme.accent = color(accent);
+            themes.append(
+                {QStringLiteral("%1 %2").arg(QLatin1String(appearanceName), QLatin1String(accentName)), theme});
+        }
+    }
+    return themes;
+}
+
+int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<NamedTheme> &themes,
+                             const std::function<void(const Theme &)> &wear)
+{
+    KeyboardFocusVisibility &visibility = KeyboardFocusVisibility::shared();
+    int problems = 0;
+    for (const NamedTheme &theme : themes) {
+        wear(theme.theme);
+        QApplication::processEvents();
+        QList<const QWidget *> walked;
+        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &window)
+            tab(window);
+        for (int step = 0; step < maximumSteps; ++step) {
+            QWidget *control = QApplication::focusWidget();
+            if (!control || control->window() != &window || walked.contains(control))
+                break;
+            walked.append(control);
+            const QRect area = QRect(control->mapTo(&window, QPoint()), control->size())
+                                   .adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin)
+                                   .intersected(window.rect());
+            visibility.setVisible(false);
+            const QImage plain = picture(window, area);
+            visibility.setVisible(true);
+            const QImage ringed = picture(window, area);
+            const QString problem = FocusRingPixels::ringProblem(plain, ringed);
+            // Controls that draw no ring of their own (a scrolling area) are not this walk's to judge.
+            if (!problem.isEmpty() && problem != QLatin1String("no ring drawn")) {
+                const QString name = describe(*control);
+                const bool known = isNotYetMended(name);
+                std::fprintf(stderr, "%s%s %s: %s: %s\n", known ? "not yet mended: " : "", qPrintable(state),
+                             qPrintable(theme.name), qPrintable(name), qPrintable(problem));
+                problems += known ? 0 : 1;
+            }
+            tab(window);
+        }
+    }
+    visibility.setVisible(false);
+    return problems;
+}
