@@ -6,7 +6,8 @@
 // the damaged file kept beside as it was and the other profiles' files untouched.
 //
 // CI runs a fixed set of seeds. TICKWELL_DAMAGE_WALK_SEEDS=N runs N seeds from
-// TICKWELL_DAMAGE_WALK_FIRST (default 1) instead, and prints the figures per kind of damage.
+// TICKWELL_DAMAGE_WALK_FIRST (default 1) instead, and prints the figures per kind of damage (raise
+// QTEST_FUNCTION_TIMEOUT for runs longer than QtTest's five minutes).
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
 #include "FixedClock.h"
