@@ -420,7 +420,8 @@ private slots:
         QVERIFY(second);
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::storeRecovery);
         QVERIFY(shownTexts(*second).contains(
-            localizedText(QStringLiteral("store.recovery.message.temporary"), {QStringLiteral("<i>copy</i> kept")})));
+            localizedText(QStringLiteral("store.recovery.message.temporary"),
+                          {s.day.model().store().registry().activeProfile().name, QStringLiteral("<i>copy</i> kept")})));
         finish(second);
         QVERIFY(!s.day.model().pending().storeRecovery);
         QVERIFY(!s.view->currentDialog());
