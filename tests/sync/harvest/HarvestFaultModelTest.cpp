@@ -536,7 +536,7 @@ private:
                 QSet<QUuid> before;
                 for (const auto &entry : entries())
                     before.insert(entry->id());
-                const QString kept = UserOracle::local(record->originalLocalID());
+                const QString keptEntry = UserOracle::local(record->originalLocalID());
                 model.restoreRecoverableEntry(record);
                 // A restored edit may keep the notes of the locked entry it was kept beside. What the
                 // user wrote lives on in it.
@@ -544,7 +544,7 @@ private:
                     if (before.contains(entry->id()))
                         continue;
                     dev().restored.insert(entry->id());
-                    m_oracle.join(UserOracle::local(entry->id()), kept);
+                    m_oracle.join(UserOracle::local(entry->id()), keptEntry);
                 }
             }
             return std::nullopt;
