@@ -17,9 +17,13 @@ std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QD
     if (const QDateTime created = running.createdAt(); created.isValid() && created > made && created <= now)
         made = created;
     QDate day = LocalCalendar::localDate(made);
-    if (const auto stored = localDateFromDayKey(running.spentDate());
-        stored && *stored < LocalCalendar::localDate(*start))
-        day = *stored;
+    if (const auto stored = localDateFromDayKey(running.spentDate())) {
+        // Filed under an earlier day than it started on here: made in another time zone, where that
+        // day was its own. Filed under a later day than it was made on here (made before a move west):
+        // the clock carries it over by its day key, so that day is when it was last dealt with.
+        if (*stored < LocalCalendar::localDate(*start) || *stored > day)
+            day = *stored;
+    }
     if (!day.isValid() || day >= LocalCalendar::localDate(now))
         return std::nullopt;
     const QDateTime midnight = LocalCalendar::startOfDay(day.addDays(1));

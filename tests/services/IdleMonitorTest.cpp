@@ -328,6 +328,11 @@ private slots:
             << QDateTime(QDate(2026, 3, 29), QTime(6, 0), Qt::LocalTime).toUTC()
             << QDateTime(QDate(2026, 3, 30), QTime(8, 0), Qt::LocalTime).toUTC()
             << QDateTime(QDate(2026, 3, 30), QTime(0, 0), Qt::LocalTime).toUTC();
+        // Started at 04:30 on the 10th in Sydney, 18:30 on the 9th here: filed under the 10th.
+        QTest::newRow("filed under a later day than it was made here, launched that day")
+            << berlin(9, 18, 30) << "2026-03-10" << none << berlin(10, 12) << none;
+        QTest::newRow("filed under a later day than it was made here, launched the day after")
+            << berlin(9, 18, 30) << "2026-03-10" << none << berlin(11, 9) << berlin(11, 0);
         QTest::newRow("made by a clock set ahead since") << berlin(9, 22) << "" << berlin(11, 9) << berlin(10, 8)
                                                          << berlin(10, 0);
     }
