@@ -37,7 +37,10 @@ QSet<QUuid> addToStore(const TemporaryXdgTree &tree, Extra extra)
     StoreContext &context = store.mainContext();
     if (extra == Extra::timerSinceYesterday) {
         const QDateTime start(QDate::currentDate().addDays(-1), QTime(22, 0));
-        context.insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start.toUTC()));
+        // Made when it started, yesterday evening, as a timer left running is.
+        auto timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start.toUTC());
+        timer->setCreatedAt(start.toUTC());
+        context.insert(timer);
     }
     if (extra == Extra::weekOfWork) {
         for (int day = 16; day <= 20; ++day) {

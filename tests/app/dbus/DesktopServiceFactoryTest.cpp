@@ -62,9 +62,13 @@ struct Scene {
     {
         auto store = std::make_unique<StoreCoordinator>(StoreCoordinator::Options{true, std::nullopt, 0});
         if (runningSince) {
+            // Made when it started, as a timer left running is; the launch comes later.
+            const QDateTime launchedAt = AppClock::now();
+            clock.set(*runningSince);
             store->context().insert(
                 StoredEntry::initRunning(QUuid::createUuid(), dayKey(*runningSince), *runningSince));
             store->context().save();
+            clock.set(launchedAt);
         }
         auto network = std::make_unique<SettableConnectivitySource>();
         connectivitySource = network.get();

@@ -82,7 +82,8 @@ private slots:
         scene.f.commit();
         scene.f.model.reloadCaches();
         scene.make();
-        QVERIFY2(scene.host.toolTips.last().contains(QStringLiteral("17:00")), qPrintable(scene.host.toolTips.last()));
+        // The hour this morning and the 14 hours the timer ran today since midnight; its evening counts yesterday.
+        QVERIFY2(scene.host.toolTips.last().contains(QStringLiteral("15:00")), qPrintable(scene.host.toolTips.last()));
     }
 
     void iconOnlyWhenTheImageDiffers()
