@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,9 +53,6 @@ ReleaseNotesView::ReleaseNotesView(const ReleaseNotesPage &page, QWidget *parent
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     NativeScrollbars::apply(m_scroll, ScrollerStyle::overlay);
-    // The page has nothing to answer: Escape closes its window, as it does the help window.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            [this] { window()->close(); });
     build(page);
 }
 
