@@ -1,13 +1,15 @@
 // The application shell: the empty main window with its menu bar, each menu open, the alert of a
-// second copy, both erase alerts and the help window.
+// second copy, both erase alerts, the help window and What's New.
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
 #include "core/AppModel.h"
+#include "shell/AppWindowSpec.h"
 #include "shell/MenuCommandRunner.h"
 #include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/MainWindowPlaceholder.h"
 #include "ui/shell/MenuCommandActions.h"
+#include "ui/shell/ReleaseNotesView.h"
 #include "ui/shell/ShellAlerts.h"
 
 #include <QApplication>
@@ -112,5 +114,15 @@ TICKWELL_SCREENSHOT(shell, help_window)
     auto window = std::make_unique<HostedWindow>(
         AppWindow::help, [&prefs](QWidget *host) { return new QuickEntryHelpView(prefs, host); });
     window->resize(QuickEntryHelpView::windowSize);
+    return window;
+}
+
+// What's New as the Help menu opens it: every section of the shipped notes.
+TICKWELL_SCREENSHOT(shell, whats_new_window)
+{
+    auto window = std::make_unique<HostedWindow>(AppWindow::whatsNew, [](QWidget *host) {
+        return new ReleaseNotesView(ReleaseNotesPage::make(ReleaseNotesPage::loadShipped(), std::nullopt), host);
+    });
+    window->resize(AppWindowSpec::of(AppWindow::whatsNew).initialSize);
     return window;
 }

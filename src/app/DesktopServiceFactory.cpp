@@ -20,6 +20,7 @@
 #include "ui/projects/ProjectManagerWindowView.h"
 #include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/settings/EntryRecoveryView.h"
+#include "ui/shell/ReleaseNotesView.h"
 #include "ui/shell/ShellEntryEditorHost.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
@@ -106,6 +107,11 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
                                  [](AppModel &owner, QWidget *host) { return new EntryRecoveryView(owner, host); });
     m_windows->setContentFactory(
         AppWindow::help, [](AppModel &owner, QWidget *host) { return new QuickEntryHelpView(owner.prefs(), host); });
+    // The notes are read anew for each page, for the version asked for last.
+    m_windows->setContentFactory(AppWindow::whatsNew, [this](AppModel &, QWidget *host) {
+        return new ReleaseNotesView(
+            ReleaseNotesPage::make(ReleaseNotesPage::loadShipped(), m_windows->releaseNotesVersion()), host);
+    });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
 }

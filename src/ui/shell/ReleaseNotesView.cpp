@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +54,9 @@ ReleaseNotesView::ReleaseNotesView(const ReleaseNotesPage &page, QWidget *parent
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     NativeScrollbars::apply(m_scroll, ScrollerStyle::overlay);
+    // The page has nothing to answer: Escape closes its window, as it does the help window.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { window()->close(); });
     build(page);
 }
 
@@ -83,11 +87,12 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
     outer->addWidget(header);
     outer->addWidget(m_scroll, 1);
 
-    // In the scroll area before anything is added, so every label reads the window's theme.
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    // Built in the viewport, so every label reads the window's theme, and handed to the scroll area
+    // only when complete: the area sizes its page once, by the page's height for the viewport's width,
+    // and a page it took empty would keep the viewport's height with every wrapped line cut to its first.
     delete m_scroll->takeWidget();
-    m_scroll->setWidget(content);
+    auto *content = new QWidget(m_scroll->viewport());
+    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(sectionSpacing);
@@ -155,6 +160,7 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
         }
     }
     column->addStretch(1);
+    m_scroll->setWidget(content);
 }
 
 bool ReleaseNotesView::event(QEvent *event)

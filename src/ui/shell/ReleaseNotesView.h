@@ -7,7 +7,8 @@
 class QScrollArea;
 
 // The What's New page: a header over a scrolling, selectable page of release notes, one section
-// per version with its groups and entries, or the unavailable text. The window is the shell's.
+// per version with its groups and entries, or the unavailable text. The window is the shell's;
+// Escape closes it.
 class ReleaseNotesView : public QWidget
 {
     Q_OBJECT

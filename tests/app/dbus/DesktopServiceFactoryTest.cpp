@@ -28,8 +28,11 @@
 #include "services/SystemEnvironmentMonitor.h"
 #include "time/DayKey.h"
 #include "ui/day/MenuContentView.h"
+#include "prefs/BundleInfo.h"
 #include "ui/quickentry/QuickEntryHelpView.h"
+#include "ui/shell/ReleaseNotesView.h"
 #include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/shell/HostedWindow.h"
 #include "ui/shell/WindowManager.h"
 
 #include <QApplication>
@@ -154,6 +157,50 @@ private slots:
         s.composition->prefs().setQuickEntrySeparateTaskStep(true);
         QVERIFY(shows("quick_entry.help.tasks.save.separate"));
         QVERIFY(!shows("quick_entry.help.tasks.save"));
+    }
+
+    // What's New shows the shipped notes: after an update the running version's section, from the
+    // menu every section; it has nothing to answer, so Escape closes it.
+    void whatsNewShowsTheShippedNotes()
+    {
+        Scene s(true);
+        s.start();
+        WindowManager &windows = s.services->windows();
+        const std::optional<QString> running = appShortVersion();
+        QVERIFY(running);
+        const auto shipped = ReleaseNotesPage::loadShipped();
+        QVERIFY(shipped && !shipped->sections.isEmpty());
+        const auto page = [&] {
+            const HostedWindow *window = windows.existingWindow(AppWindow::whatsNew);
+            return window ? qobject_cast<ReleaseNotesView *>(window->content()) : nullptr;
+        };
+        const auto text = [&](const QString &identifier) {
+            const auto *label = page()->findChild<QLabel *>(identifier);
+            return label ? label->text() : QString();
+        };
+
+        windows.openWhatsNew(running);
+        QVERIFY(page());
+        QVERIFY(windows.isVisible(AppWindow::whatsNew));
+        QCOMPARE(text(QStringLiteral("releaseNotes.version.0")), QStringLiteral("v") + *running);
+        QVERIFY(text(QStringLiteral("releaseNotes.version.1")).isEmpty());
+        QVERIFY(!text(ReleaseNotesPage::entryIdentifier(0, 0, 0)).isEmpty());
+        QVERIFY(!page()->findChild<QLabel *>(QStringLiteral("releaseNotes.unavailable")));
+
+        windows.openWhatsNew(std::nullopt);
+        QVERIFY(page());
+        const int last = int(shipped->sections.size()) - 1;
+        QCOMPARE(text(ReleaseNotesPage::versionIdentifier(last)), shipped->sections.last().version);
+        QVERIFY(text(ReleaseNotesPage::versionIdentifier(last + 1)).isEmpty());
+
+        for (int round = 0; round < 2; ++round) {
+            if (round)
+                windows.openWhatsNew(std::nullopt);
+            HostedWindow *window = windows.existingWindow(AppWindow::whatsNew);
+            QTRY_VERIFY(window->isActiveWindow());
+            QTest::keyClick(page(), Qt::Key_Escape);
+            QVERIFY(!windows.isVisible(AppWindow::whatsNew));
+        }
     }
 
     // Tuesday 10 March: each strip, the day panel's too, focuses today when the main window first

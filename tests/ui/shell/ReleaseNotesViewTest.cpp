@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -31,6 +32,71 @@ class ReleaseNotesViewTest : public QObject
     Q_OBJECT
 
 private slots:
+
+    void everyLineShowsInFullAtAnyWidth_data()
+    {
+        QTest::addColumn<int>("firstWidth");
+        QTest::newRow("narrowest") << 440;
+        QTest::newRow("as it opens") << 600;
+        QTest::newRow("wide") << 1000;
+    }
+
+    // The shipped notes as the window first shows them at one width, as soon as it is on screen,
+    // and then resized: every wrapped line has the height it needs, inside a page as wide as what is
+    // seen of it.
+    void everyLineShowsInFullAtAnyWidth()
+    {
+        QFETCH(int, firstWidth);
+        const auto shipped = ReleaseNotesPage::loadShipped();
+        QVERIFY(shipped && !shipped->sections.isEmpty());
+        ReleaseNotesView view(ReleaseNotesPage::make(shipped, std::nullopt));
+        applyThemeRoot(&view, Theme::defaultTheme());
+        view.resize(firstWidth, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+
+        for (const int width : {firstWidth, 440, 520, 1000, 600}) {
+            if (width != view.width()) {
+                view.resize(width, 640);
+                QCoreApplication::processEvents();
+            }
+            const QWidget *viewport = view.scrollArea()->viewport();
+            const QWidget *page = view.scrollArea()->widget();
+            QCOMPARE(page->width(), viewport->width());
+            int wrapped = 0;
+            for (const QLabel *label : page->findChildren<QLabel *>()) {
+                if (!label->wordWrap())
+                    continue;
+                ++wrapped;
+                const QRect place(label->mapTo(page, QPoint(0, 0)), label->size());
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(QStringLiteral("%1 at width %2: %3 px high, needs %4")
+                                        .arg(label->objectName())
+                                        .arg(width)
+                                        .arg(label->height())
+                                        .arg(label->heightForWidth(label->width()))));
+                QVERIFY2(page->rect().contains(place),
+                         qPrintable(
+                             QStringLiteral("%1 at width %2 is outside the page").arg(label->objectName()).arg(width)));
+            }
+            QVERIFY(wrapped > 0);
+        }
+
+        // What shows is the shipped notes, entry for entry.
+        for (int i = 0; i < shipped->sections.size(); ++i) {
+            const auto &groups = shipped->sections[i].groups;
+            for (int j = 0; j < groups.size(); ++j) {
+                for (int k = 0; k < groups[j].entries.size(); ++k) {
+                    const auto *entry = view.findChild<QLabel *>(ReleaseNotesPage::entryIdentifier(i, j, k));
+                    QVERIFY(entry && entry->isVisible());
+                    QCOMPARE(entry->text(), groups[j].entries[k].html());
+                    QCOMPARE(entry->accessibleName(), groups[j].entries[k].plainText());
+                }
+            }
+        }
+    }
+
     void middleSectionAloneIsSectionZeroWithoutDivider()
     {
         ReleaseNotesView view(ReleaseNotesPage::make(notes(), QStringLiteral("1.5")));
