@@ -88,8 +88,9 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
     outer->addWidget(m_scroll, 1);
 
     // Built in the viewport, so every label reads the window's theme, and handed to the scroll area
-    // only when complete: the area sizes its page once, by the page's height for the viewport's width,
-    // and a page it took empty would keep the viewport's height with every wrapped line cut to its first.
+    // only when complete: the area sizes its page by the page's height for the viewport's width when
+    // it takes it and when it is resized, so a page taken empty would keep the viewport's height, every
+    // wrapped line cut to its first.
     delete m_scroll->takeWidget();
     auto *content = new QWidget(m_scroll->viewport());
     content->setAutoFillBackground(false);
