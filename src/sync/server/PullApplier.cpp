@@ -263,10 +263,16 @@ void PullApplier::resolvePendingReferences()
         m_pending.remove(reference->id());
         m_context.deleteRecord(reference);
     };
+    // Entries whose kept project is deleted here: their kept task is that project's and goes with it,
+    // so the entry, which this device did not change, is not sent over what others do with it.
+    QSet<QUuid> projectDeletedHere;
     for (const auto &reference : pending) {
         const QUuid target = reference->targetID();
         const QString &name = reference->fieldName();
-        if (deletedHere.contains(target)) {
+        if (deletedHere.contains(target)
+            || (name == QLatin1String("taskId") && projectDeletedHere.contains(reference->localID()))) {
+            if (name == QLatin1String("projectId"))
+                projectDeletedHere.insert(reference->localID());
             drop(reference);
             continue;
         }

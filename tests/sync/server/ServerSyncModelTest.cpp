@@ -845,6 +845,10 @@ private slots:
         // A project renamed here in a push that never arrived, while the server changed it (a client
         // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
         seeds.append(105571);
+        // A project deleted on one device, its entry's task taken away on the other after it synced:
+        // the first device, which never held the task, sent the entry as it had pulled it over that
+        // edit (300790).
+        seeds.append(300790);
         Figures figures;
         QStringList failures;
         for (const quint64 seed : std::as_const(seeds)) {

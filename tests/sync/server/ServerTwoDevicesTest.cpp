@@ -403,6 +403,47 @@ private slots:
         QCOMPARE(b.local<StoredEntry>(made) != nullptr, !task);
     }
 
+    // One device deletes a project; the other, which had not heard of that, renamed it, and after
+    // its sync takes a task of it away from an entry: that edit stands once the deletion arrives.
+    void anEditAfterSyncSurvivesADeletionMadeElsewhereBefore()
+    {
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Shared"), std::nullopt, nullptr,
+                                                 true, std::nullopt);
+        b.context().insert(project);
+        b.save();
+        b.sync();
+        a.sync();
+        const auto task = StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), project);
+        b.context().insert(task);
+        const auto entry =
+            StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2025-03-05"), 600, QStringLiteral("made"));
+        entry->setProject(project);
+        entry->setTask(task);
+        b.context().insert(entry);
+        b.save();
+        a.remove(a.context().fetch<StoredProject>().front());
+        project->setName(QStringLiteral("Renamed"));
+        b.save();
+        b.sync();
+        b.remove(task);
+        entry->setNotes(QStringLiteral("without its task"));
+        b.save();
+
+        for (int round = 0; round < 3; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifyConverged(a, b);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(b.provider->lastError(), std::nullopt);
+        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("notes").toString(),
+                 QStringLiteral("without its task"));
+    }
+
     // An entry pulled with a project and task not held here yet, put on another project here: the
     // kept task goes with the kept project, never out under the project chosen here.
     void choosingAProjectReplacesTheKeptTaskToo()
