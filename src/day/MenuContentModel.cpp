@@ -140,6 +140,7 @@ SyncStatus MenuContentModel::syncStatus() const
         status.syncing = provider->isSyncing();
         status.offlineError = provider->hasOfflineError();
         status.lastError = provider->lastError();
+        status.lastErrorIsNotice = provider->lastErrorIsNotice();
         status.lastSyncedAt = provider->lastSyncedAt();
     }
     return status;
@@ -257,6 +258,7 @@ SyncIndicatorInputs MenuContentModel::syncInputs() const
     in.syncing = status.syncing;
     in.hasOfflineError = status.offlineError;
     in.lastError = status.lastError;
+    in.lastErrorIsNotice = status.lastErrorIsNotice;
     in.lastSyncedAt = status.lastSyncedAt;
     in.serviceName = syncProviderKindDisplayName(status.kind);
     in.coordinatorError = status.coordinatorError;

@@ -58,7 +58,7 @@ SyncIndicatorState syncIndicatorState(const SyncIndicatorInputs &inputs)
         return SyncIndicatorState::offline;
     if (inputs.syncing)
         return SyncIndicatorState::syncing;
-    if (errorText(inputs))
+    if (inputs.coordinatorError || (inputs.lastError && !inputs.lastErrorIsNotice))
         return SyncIndicatorState::failed;
     if (!inputs.lastSyncedAt)
         return SyncIndicatorState::neverSynced;

@@ -16,6 +16,8 @@ struct SyncIndicatorInputs {
     bool syncing = false;
     bool hasOfflineError = false;
     std::optional<QString> lastError;
+    // The last error only tells news of a sync that went through: shown, but not as a failure.
+    bool lastErrorIsNotice = false;
     std::optional<QDateTime> lastSyncedAt;
     // The error of a connect flow; absent without a sync model that reports one.
     std::optional<QString> coordinatorError;

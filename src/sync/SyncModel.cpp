@@ -116,12 +116,14 @@ void SyncModel::providerStateChanged()
     status.syncing = provider.isSyncing();
     status.statusText = provider.status();
     status.lastError = provider.lastError();
+    status.lastErrorIsNotice = provider.lastErrorIsNotice();
     status.offlineError = provider.hasOfflineError();
     status.lastSyncedAt = provider.lastSyncedAt();
     status.initialImport = provider.initialImport();
     // An error belongs to the attempt that made it: the provider's next connection, or a sync of it
     // that ends without an error, takes it away.
-    const bool syncSucceeded = m_status.syncing && !status.syncing && !status.lastError && !status.offlineError;
+    const bool syncSucceeded =
+        m_status.syncing && !status.syncing && (!status.lastError || status.lastErrorIsNotice) && !status.offlineError;
     const bool succeeded =
         &provider == m_statusProvider && ((status.connected && !m_status.connected) || syncSucceeded);
     m_statusProvider = &provider;

@@ -30,6 +30,9 @@ public:
     virtual bool isSyncing() const = 0;
     virtual QString status() const = 0;
     virtual std::optional<QString> lastError() const = 0;
+    // Whether `lastError` only tells news of a sync that went through (a change the service undid),
+    // so it shows without the failed state.
+    virtual bool lastErrorIsNotice() const { return false; }
     virtual bool hasOfflineError() const = 0;
     virtual std::optional<QDateTime> lastSyncedAt() const = 0;
     virtual std::optional<SyncInitialImport> initialImport() const = 0;

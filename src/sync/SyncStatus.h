@@ -14,6 +14,7 @@ struct SyncStatus {
     bool syncing = false;
     QString statusText;
     std::optional<QString> lastError;
+    bool lastErrorIsNotice = false;
     bool offlineError = false;
     std::optional<QDateTime> lastSyncedAt;
     std::optional<SyncInitialImport> initialImport;

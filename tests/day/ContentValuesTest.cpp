@@ -197,6 +197,42 @@ private slots:
         QCOMPARE(values.settingsButtonTitle, text(connected ? "sync.action.settings" : "sync.action.set_up"));
     }
 
+    // News of a sync that went through is shown, but the indicator does not say the sync failed; a
+    // connect error beside it still does, and offline hides it as any error.
+    void newsOfASyncIsShownWithoutTheFailedState_data()
+    {
+        QTest::addColumn<QString>("coordinatorError");
+        QTest::addColumn<ConnectivityStatus>("network");
+        QTest::addColumn<SyncIndicatorState>("state");
+        QTest::addColumn<QString>("shownError");
+        using N = ConnectivityStatus;
+        using S = SyncIndicatorState;
+        QTest::newRow("alone") << QString() << N::online << S::upToDate << "undone";
+        QTest::newRow("beside a connect error") << "connect" << N::online << S::failed << "connect";
+        QTest::newRow("offline") << QString() << N::offline << S::offline << QString();
+    }
+    void newsOfASyncIsShownWithoutTheFailedState()
+    {
+        QFETCH(QString, coordinatorError);
+        QFETCH(ConnectivityStatus, network);
+        QFETCH(SyncIndicatorState, state);
+        QFETCH(QString, shownError);
+        SyncIndicatorInputs in;
+        in.connected = true;
+        in.connectivity = network;
+        in.lastError = QStringLiteral("undone");
+        in.lastErrorIsNotice = true;
+        if (!coordinatorError.isEmpty())
+            in.coordinatorError = coordinatorError;
+        in.lastSyncedAt = DayScene::at(13);
+        const SyncIndicatorValues values = syncIndicatorValues(in);
+        QCOMPARE(values.state, state);
+        QCOMPARE(values.errorText.value_or(QString()), shownError);
+        if (state == SyncIndicatorState::upToDate)
+            QCOMPARE(syncPopupSubtitle(in, DayScene::at(13).addSecs(30)),
+                     text("sync.last_synced_relative", {text("time.relative.just_now")}));
+    }
+
     void syncSubtitle()
     {
         SyncIndicatorInputs in;

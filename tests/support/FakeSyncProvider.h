@@ -26,6 +26,7 @@ public:
     bool syncing = false;
     QString statusText = QStringLiteral("fake");
     std::optional<QString> lastErrorValue;
+    bool lastErrorNotice = false;
     bool offlineError = false;
     std::optional<QDateTime> lastSyncedAtValue;
     std::optional<SyncInitialImport> initialImportValue;
@@ -50,6 +51,7 @@ public:
     bool isSyncing() const override { return syncing; }
     QString status() const override { return statusText; }
     std::optional<QString> lastError() const override { return lastErrorValue; }
+    bool lastErrorIsNotice() const override { return lastErrorNotice; }
     bool hasOfflineError() const override { return offlineError; }
     std::optional<QDateTime> lastSyncedAt() const override { return lastSyncedAtValue; }
     std::optional<SyncInitialImport> initialImport() const override { return initialImportValue; }

@@ -198,6 +198,42 @@ private slots:
         QCOMPARE(s.fake()->calls.last(), QStringLiteral("syncNow"));
     }
 
+    // A sync that ends with only news to tell went through: the views hear it is news, and it takes
+    // the connect flow's error away as a sync without any message does; a real error keeps it.
+    void aSyncEndingWithNewsEndsTheCoordinatorError_data()
+    {
+        QTest::addColumn<QString>("lastError");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("errorKept");
+        QTest::newRow("news") << "Harvest undid a change" << true << false;
+        QTest::newRow("nothing") << QString() << false << false;
+        QTest::newRow("failure") << "Harvest refused" << false << true;
+    }
+    void aSyncEndingWithNewsEndsTheCoordinatorError()
+    {
+        QFETCH(QString, lastError);
+        QFETCH(bool, notice);
+        QFETCH(bool, errorKept);
+        Scene s(SyncProviderKind::harvest);
+        SyncModel &model = s.make();
+        FakeSyncProvider *provider = s.fake();
+        provider->connected = true;
+        provider->report();
+        awaitTask(model.connectTevraServer(QUrl(QStringLiteral("https://sync.example")), QStringLiteral("t")));
+        QVERIFY(model.coordinatorError());
+        provider->syncing = true;
+        provider->report();
+        provider->syncing = false;
+        if (!lastError.isEmpty())
+            provider->lastErrorValue = lastError;
+        provider->lastErrorNotice = notice;
+        provider->report();
+        QCOMPARE(model.status().lastErrorIsNotice, notice);
+        QCOMPARE(model.status().lastError.value_or(QString()), lastError);
+        QCOMPARE(bool(model.coordinatorError()), errorKept);
+        QCOMPARE(bool(model.status().coordinatorError), errorKept);
+    }
+
     void ownServerEntryPointsRefuse_data()
     {
         QTest::addColumn<SyncProviderKind>("kind");

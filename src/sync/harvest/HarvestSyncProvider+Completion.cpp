@@ -154,10 +154,13 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         // Told as the pass's message, before what else it has to say.
         const HarvestEntryFailure notices = HarvestEntryFailure::joined(told);
         qCWarning(Log::sync).noquote() << notices.logDescription();
+        // Alone, the notices fail nothing: the pass went through.
         const std::optional<QString> shown = m_lastError;
-        update(m_lastError, std::optional(shown ? localizedText(QStringLiteral("sync.harvest.error.entries"),
-                                                                {notices.localizedDescription(), *shown})
-                                                : notices.localizedDescription()));
+        if (shown)
+            showError(
+                localizedText(QStringLiteral("sync.harvest.error.entries"), {notices.localizedDescription(), *shown}));
+        else
+            showError(notices.localizedDescription(), true);
     }
 }
 
@@ -185,7 +188,7 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {
         const QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
-        update(m_lastError, std::optional(deferred));
+        showError(std::optional(deferred));
         update(m_status, localizedText(QStringLiteral("sync.harvest.status.repair_pending")));
         if (pass.importID)
             failInitialImport(*pass.importID, deferred);
@@ -199,9 +202,8 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
 {
     if (isCancellationError(failure)) {
         if (pass.importID)
-            failInitialImport(*pass.importID,
-                              localizedText(QStringLiteral("sync.initial_import.interrupted"),
-                                            {syncProviderKindDisplayName(kind())}));
+            failInitialImport(*pass.importID, localizedText(QStringLiteral("sync.initial_import.interrupted"),
+                                                            {syncProviderKindDisplayName(kind())}));
         // A stopped provider's status belongs to whoever stopped it (a disconnect says "not connected").
         if (!m_stopped)
             update(m_status, connectedStatus(*pass.state));
@@ -223,7 +225,7 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
                       : notices.localizedDescription();
     }
     update(m_hasOfflineError, offline);
-    update(m_lastError, shown);
+    showError(shown);
     update(m_status,
            localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
     if (pass.importID)

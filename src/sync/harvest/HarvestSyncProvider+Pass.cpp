@@ -83,7 +83,7 @@ QCoro::Task<> HarvestSyncProvider::runSync(HarvestAPI api, bool full)
     if (!pass.state->lastFullReconciliationAt())
         pass.importID = beginInitialImport();
     update(m_isSyncing, true);
-    update(m_lastError, std::optional<QString>());
+    showError(std::optional<QString>());
     update(m_hasOfflineError, false);
     update(m_status, localizedText(QStringLiteral("sync.status.syncing")));
     pass.startedAt = now();
@@ -154,8 +154,8 @@ QCoro::Task<> HarvestSyncProvider::runPass(HarvestSyncPass &pass)
         setInitialImportPhase(*pass.importID, step(2, "sync.harvest.initial_import.fetching_entries"));
     TimeEntriesPageSeen onPage;
     if (pass.importID) {
-        onPage = [self = QPointer(this), importID = *pass.importID, listed = qint64(0)](
-                     const HarvestTimeEntriesPage &page) mutable {
+        onPage = [self = QPointer(this), importID = *pass.importID,
+                  listed = qint64(0)](const HarvestTimeEntriesPage &page) mutable {
             listed += page.timeEntries.size();
             if (self)
                 self->setInitialImportPhase(
@@ -190,9 +190,9 @@ QCoro::Task<> HarvestSyncProvider::runPass(HarvestSyncPass &pass)
 
     const int pulledCount = int(pass.pulled.size());
     if (pass.importID)
-        setInitialImportPhase(*pass.importID, SyncInitialImport::Progress{
-                                                  0, pulledCount,
-                                                  countText("sync.harvest.initial_import.storing", 0, pulledCount)});
+        setInitialImportPhase(*pass.importID,
+                              SyncInitialImport::Progress{
+                                  0, pulledCount, countText("sync.harvest.initial_import.storing", 0, pulledCount)});
     HarvestRepairResumption resumption;
     resumption.entries = pass.pulled;
     if (pass.state->timeTrackingMode() == HarvestTimeTrackingMode::timestamps) {
@@ -217,8 +217,9 @@ QCoro::Task<> HarvestSyncProvider::runPass(HarvestSyncPass &pass)
         storing = [self = QPointer(this), importID = *pass.importID](int completed, int total) {
             if (self)
                 self->setInitialImportPhase(
-                    importID, SyncInitialImport::Progress{
-                                  completed, total, countText("sync.harvest.initial_import.storing", completed, total)});
+                    importID,
+                    SyncInitialImport::Progress{completed, total,
+                                                countText("sync.harvest.initial_import.storing", completed, total)});
         };
     }
     {

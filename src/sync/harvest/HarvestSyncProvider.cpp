@@ -38,8 +38,7 @@ void logFailedRead(const char *what, const AppError &error)
 
 } // namespace
 
-HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, Options options,
-                                         QObject *parent)
+HarvestSyncProvider::HarvestSyncProvider(SyncHost &host, HarvestAPI api, Clock now, Options options, QObject *parent)
     : SyncProvider(parent),
       m_host(host),
       m_api(std::move(api)),
@@ -74,7 +73,8 @@ HarvestSyncProvider::Factory HarvestSyncProvider::factory(HarvestAPI api)
 HarvestSyncProvider::Factory HarvestSyncProvider::factory(HarvestAPI api, Options options)
 {
     return [api = std::move(api), options](SyncHost &host) -> std::shared_ptr<SyncProvider> {
-        return std::make_shared<HarvestSyncProvider>(host, api, [] { return AppClock::now(); }, options);
+        return std::make_shared<HarvestSyncProvider>(
+            host, api, [] { return AppClock::now(); }, options);
     };
 }
 
@@ -191,10 +191,12 @@ bool HarvestSyncProvider::hasDurationEntries() const
 {
     try {
         // One record at most from each, found through an index: a profile may hold thousands.
-        if (!context().fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == profileID(), {}, 1))
+        if (!context()
+                 .fetch<StoredHarvestDurationEntry>(FetchDescriptor(field("connectionID") == profileID(), {}, 1))
                  .empty())
             return true;
-        return !context().fetch<StoredEntry>(FetchDescriptor(Predicate::isNull(QStringLiteral("startedAt")), {}, 1))
+        return !context()
+                    .fetch<StoredEntry>(FetchDescriptor(Predicate::isNull(QStringLiteral("startedAt")), {}, 1))
                     .empty();
     } catch (const AppError &error) {
         logFailedRead("duration entries", error);
@@ -234,8 +236,8 @@ void HarvestSyncProvider::loadConnection()
         // The hand-over stays, so the next provider tries again.
         qCCritical(Log::sync).noquote()
             << QStringLiteral("Saving the Harvest connection failed: %1").arg(error.logDescription());
-        update(m_lastError, std::optional(localizedText(QStringLiteral("sync.harvest.error.save_connection"),
-                                                        {error.localizedDescription()})));
+        showError(std::optional(
+            localizedText(QStringLiteral("sync.harvest.error.save_connection"), {error.localizedDescription()})));
         return;
     }
     config.clear();
@@ -256,6 +258,16 @@ void HarvestSyncProvider::refreshStatus()
                          : localizedText(QStringLiteral("sync.status.not_connected")));
 }
 
+void HarvestSyncProvider::showError(const std::optional<QString> &text, bool isNotice)
+{
+    const bool notice = text && isNotice;
+    if (m_lastError == text && m_lastErrorIsNotice == notice)
+        return;
+    m_lastError = text;
+    m_lastErrorIsNotice = notice;
+    emit stateChanged();
+}
+
 void HarvestSyncProvider::stop()
 {
     m_debounce.stop();
@@ -270,7 +282,7 @@ void HarvestSyncProvider::disconnect()
     deleteToken();
     HarvestConfig{profileID()}.clear();
     update(m_initialImport, std::optional<SyncInitialImport>());
-    update(m_lastError, std::optional<QString>());
+    showError(std::optional<QString>());
     update(m_hasOfflineError, false);
     refreshStatus();
 }

@@ -83,6 +83,8 @@ public:
     bool isSyncing() const override { return m_isSyncing; }
     QString status() const override { return m_status; }
     std::optional<QString> lastError() const override { return m_lastError; }
+    // The changes Harvest undid, told by a pass that went through.
+    bool lastErrorIsNotice() const override { return m_lastErrorIsNotice; }
     bool hasOfflineError() const override { return m_hasOfflineError; }
     std::optional<QDateTime> lastSyncedAt() const override { return m_lastSyncedAt; }
     std::optional<SyncInitialImport> initialImport() const override { return m_initialImport; }
@@ -344,6 +346,8 @@ private:
     void refreshStatus();
     QCoro::Task<> deleteToken();
 
+    // The error and whether it only tells news, told to observers once, only when either changed.
+    void showError(const std::optional<QString> &text, bool isNotice = false);
     // Stores the value and tells observers, only when it changed.
     template <typename T>
     void update(T &field, const T &value)
@@ -372,6 +376,7 @@ private:
     bool m_isSyncing = false;
     QString m_status;
     std::optional<QString> m_lastError;
+    bool m_lastErrorIsNotice = false;
     bool m_hasOfflineError = false;
     std::optional<QDateTime> m_lastSyncedAt;
     std::optional<SyncInitialImport> m_initialImport;

@@ -1,6 +1,7 @@
 #include "HarvestPassScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "day/MenuContentModel.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
@@ -28,6 +29,13 @@ QString text(const char *key, const QStringList &arguments = {})
 QString connectedText()
 {
     return text("sync.status.connected_to", {QStringLiteral("Marovane Studio")});
+}
+
+// What the day view's sync indicator shows of the scene's provider.
+SyncIndicatorValues dayViewSync(HarvestPassScene &s)
+{
+    const MenuContentModel content(s.f.model, ContentPresentation::mainWindow, {});
+    return syncIndicatorValues(content.syncInputs());
 }
 
 // The phases an import went through, each change once.
@@ -372,11 +380,11 @@ private slots:
         // Entries as "<updated_at minute>:<timed or untimed or invalid>", in listing order.
         QTest::newRow("timestamp timers") << "true" << QStringList{} << duration << timestamps;
         QTest::newRow("duration") << "false" << QStringList{} << timestamps << duration;
-        QTest::newRow("403, latest timed") << "403" << QStringList{"1:untimed", "5:timed", "3:untimed"} << duration
-                                           << timestamps;
+        QTest::newRow("403, latest timed")
+            << "403" << QStringList{"1:untimed", "5:timed", "3:untimed"} << duration << timestamps;
         QTest::newRow("403, latest untimed") << "403" << QStringList{"5:untimed", "1:timed"} << timestamps << duration;
-        QTest::newRow("403, latest invalid") << "403" << QStringList{"1:untimed", "9:invalid"} << timestamps
-                                             << duration;
+        QTest::newRow("403, latest invalid")
+            << "403" << QStringList{"1:untimed", "9:invalid"} << timestamps << duration;
         QTest::newRow("403, none valid") << "403" << QStringList{"9:invalid"} << timestamps << timestamps;
         QTest::newRow("403, none and none stored") << "403" << QStringList{} << M() << M();
         QTest::newRow("403, equal updates") << "403" << QStringList{"4:untimed", "4:timed"} << timestamps << duration;
@@ -396,9 +404,8 @@ private slots:
         QList<HarvestTimeEntry> listed;
         for (const QString &entry : entries) {
             const auto parts = entry.split(QLatin1Char(':'));
-            QJsonObject object =
-                s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
-                                QStringLiteral("10:00am"));
+            QJsonObject object = s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                                 QStringLiteral("10:00am"));
             if (parts[1] == "untimed") {
                 object.insert("started_time", QJsonValue());
                 object.insert("ended_time", QJsonValue());
@@ -406,7 +413,8 @@ private slots:
             if (parts[1] == "invalid")
                 object.insert("spent_date", "10.03.2025");
             object.insert("id", qint64(100 + listed.size()));
-            object.insert("updated_at", QStringLiteral("2025-03-10T08:%1:00Z").arg(parts[0].toInt(), 2, 10, QLatin1Char('0')));
+            object.insert("updated_at",
+                          QStringLiteral("2025-03-10T08:%1:00Z").arg(parts[0].toInt(), 2, 10, QLatin1Char('0')));
             listed.append(s.wire(object));
         }
         QCOMPARE(awaitTask(s.p().fetchTimeTrackingMode(s.api, s.state(), s.harvest.token, listed)), mode);
@@ -573,6 +581,10 @@ private slots:
         for (const QString &part : told)
             QVERIFY2(error.contains(part), qPrintable(error + QStringLiteral(" lacks ") + part));
         QVERIFY(!s.p().hasOfflineError() && !s.p().isSyncing());
+        // Told in the day view too, as news of a pass that went through, not as a failure.
+        const SyncIndicatorValues shown = dayViewSync(s);
+        QCOMPARE(shown.state, SyncIndicatorState::upToDate);
+        QCOMPARE(shown.errorText, std::optional(error));
         passWorkWasDone(s, onlyByDay, dataVersion);
         // Harvest's version, closed to edits.
         const auto locked = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lockedLocalID));
@@ -595,6 +607,7 @@ private slots:
         QCOMPARE(s.p().status(), connectedText());
         QVERIFY(!s.p().lastError());
         QVERIFY(s.p().lastSyncedAt());
+        QCOMPARE(dayViewSync(s).errorText, std::optional<QString>());
         for (const QByteArray method : {"PATCH", "DELETE"})
             QVERIFY(s.harvest.requestsMatching(method, QStringLiteral("/v2/time_entries/*")).isEmpty());
         QVERIFY(s.harvest.entryWithID(lockedID));
@@ -647,6 +660,8 @@ private slots:
         } else {
             QCOMPARE(s.p().status(), text("sync.status.failed"));
             QVERIFY2(error.contains(QStringLiteral("500")), qPrintable(error));
+            // Told with a failure, the notice does not hide it.
+            QCOMPARE(dayViewSync(s).state, SyncIndicatorState::failed);
         }
 
         for (int pass = 0; pass < 2; ++pass) {
@@ -750,9 +765,9 @@ private slots:
         const auto &repair = s.repair;
         const auto &sent = s.sent;
         const qint64 sentID = s.sentID;
-        const qint64 againID = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"),
-                                                                  QStringLiteral("9:00am"), QStringLiteral("10:00am"),
-                                                                  QStringLiteral("Plan, again")));
+        const qint64 againID =
+            s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                               QStringLiteral("10:00am"), QStringLiteral("Plan, again")));
         const qint64 closedID = closingTheSentOne ? sentID : againID;
         closeInHarvest(s, closing, closedID);
         if (waiting) {
@@ -849,12 +864,14 @@ private slots:
         if (editedHere) {
             QVERIFY2(told.contains(text("recovery.title")), qPrintable(told));
         } else if (bothClosed) {
-            QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
+            QVERIFY2(told.contains(QStringLiteral("Website"))
+                         && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
                      qPrintable(told));
         } else {
             QCOMPARE(s.p().lastError(), std::optional<QString>());
         }
         QCOMPARE(s.p().status(), connectedText());
+        QCOMPARE(dayViewSync(s).state, SyncIndicatorState::upToDate);
         passesEndClean(s);
         if (QTest::currentTestFailed())
             return;
@@ -1037,19 +1054,21 @@ private slots:
     {
         HarvestPassScene s;
         const qsizetype limit = HarvestAPI::maxListingPages;
-        s.harvest.http().onRequest("GET", QStringLiteral("/v2/time_entries"), [&](const FakeHttpServer::Request &request) {
-            const qsizetype page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
-            QUrlQuery query(request.query);
-            query.removeAllQueryItems(QStringLiteral("page"));
-            query.addQueryItem(QStringLiteral("page"), QString::number(page + 1));
-            QUrl next = s.harvest.http().url(request.path);
-            next.setQuery(query);
-            // One page past the limit ends it: a listing without the limit would succeed.
-            const QJsonObject body{{"time_entries", QJsonArray()},
-                                   {"per_page", 2000},
-                                   {"links", QJsonObject{{"next", page > limit ? QJsonValue() : QJsonValue(next.toString())}}}};
-            return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
-        });
+        s.harvest.http().onRequest(
+            "GET", QStringLiteral("/v2/time_entries"), [&](const FakeHttpServer::Request &request) {
+                const qsizetype page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+                QUrlQuery query(request.query);
+                query.removeAllQueryItems(QStringLiteral("page"));
+                query.addQueryItem(QStringLiteral("page"), QString::number(page + 1));
+                QUrl next = s.harvest.http().url(request.path);
+                next.setQuery(query);
+                // One page past the limit ends it: a listing without the limit would succeed.
+                const QJsonObject body{
+                    {"time_entries", QJsonArray()},
+                    {"per_page", 2000},
+                    {"links", QJsonObject{{"next", page > limit ? QJsonValue() : QJsonValue(next.toString())}}}};
+                return FakeHttpServer::Reply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+            });
         const LogCapture quiet; // three lines a page
 
         // Ten thousand requests: a busy machine takes minutes.
@@ -1174,8 +1193,8 @@ private slots:
     void aProfileSwitchAtEachWait_data()
     {
         QTest::addColumn<QString>("point");
-        for (const char *row : {"users/me", "assignments", "a page", "company", "a verification", "repair",
-                                "reconcile", "a push", "a day pull"})
+        for (const char *row : {"users/me", "assignments", "a page", "company", "a verification", "repair", "reconcile",
+                                "a push", "a day pull"})
             QTest::newRow(row) << QString::fromLatin1(row);
     }
     void aProfileSwitchAtEachWait()
@@ -1276,9 +1295,9 @@ private slots:
         HarvestPassScene s;
         // The server's clock runs two hours behind the application's.
         s.harvest.now = AppClock::now().addSecs(-7200);
-        const qint64 id = s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-09"),
-                                                             QStringLiteral("9:00am"), QStringLiteral("10:00am"),
-                                                             QStringLiteral("Before")));
+        const qint64 id =
+            s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-09"), QStringLiteral("9:00am"),
+                                               QStringLiteral("10:00am"), QStringLiteral("Before")));
         s.pass();
         s.clock.advance(600);
         s.harvest.now = s.harvest.now.addSecs(600);
@@ -1342,7 +1361,8 @@ private slots:
                                       QStringLiteral("grace@example.com"), QStringLiteral("Europe/Berlin")};
         s.harvest.otherUsers.append(grace);
         s.harvest.moveEntryToUser(remote[3].value("id").toInteger(), grace);
-        auto deleted = s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Standup, long")));
+        auto deleted =
+            s.context().fetch<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("Standup, long")));
         QVERIFY(s.f.model.deleteEntry(deleted.front()));
         s.pass();
         QCOMPARE(s.differences(), QStringList());
