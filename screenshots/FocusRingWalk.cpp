@@ -26,14 +26,9 @@ const ThemeAccent fixedAccents[] = {ThemeAccent::navy, ThemeAccent::mint, ThemeA
 // drawn thinner than one pixel's whole: each is reported as such and does not fail the walk until
 // it is mended. Matched against the control's description.
 const char *const notYetMended[] = {
-    "hotKeyRecorder.field",  // its well's fill, undeclared
-    "#onboarding.",          // the wizard's cards, pills and stepper on their own fills
-    "ChoiceCard",            // the wizard's choice cards named by their titles
     "#projects.sort.",       // the sort buttons on the accent header of the list
     "#calendar.grid",        // the keyboard cursor's ring on the selected day
-    "#idle.",                // the away question's bordered buttons in the desktop's dark
     "#week.timeline.blank.", // a day column's ring along the hour lines
-    "#goal.weekday.",        // the goal's weekday chips in the desktop's dark
     "#settings.general.addNetwork",
     "ThemedButton 'Remove'", // an office network chip's remove button
 };
