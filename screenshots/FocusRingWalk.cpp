@@ -22,28 +22,6 @@ constexpr int ringMargin = 8;
 // header; these held the lowest rings of the whole walk.
 const ThemeAccent fixedAccents[] = {ThemeAccent::navy, ThemeAccent::mint, ThemeAccent::graphite, ThemeAccent::orange};
 
-// Controls whose rings are still chosen for another surface than the one they are drawn on, or
-// drawn thinner than one pixel's whole: each is reported as such and does not fail the walk until
-// it is mended. Matched against the control's description.
-const char *const notYetMended[] = {
-    "hotKeyRecorder.field",  // its well's fill, undeclared
-    "#onboarding.",          // the wizard's cards, pills and stepper on their own fills
-    "ChoiceCard",            // the wizard's choice cards named by their titles
-    "#projects.sort.",       // the sort buttons on the accent header of the list
-    "#calendar.grid",        // the keyboard cursor's ring on the selected day
-    "#idle.",                // the away question's bordered buttons in the desktop's dark
-    "#week.timeline.blank.", // a day column's ring along the hour lines
-    "#goal.weekday.",        // the goal's weekday chips in the desktop's dark
-    "#settings.general.addNetwork",
-    "ThemedButton 'Remove'", // an office network chip's remove button
-};
-
-bool isNotYetMended(const QString &control)
-{
-    return std::any_of(std::begin(notYetMended), std::end(notYetMended),
-                       [&control](const char *known) { return control.contains(QLatin1String(known)); });
-}
-
 QString describe(const QWidget &control)
 {
     QString text = QString::fromLatin1(control.metaObject()->className());
@@ -131,11 +109,9 @@ int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<
             const QString problem = FocusRingPixels::ringProblem(plain, ringed);
             // Controls that draw no ring of their own (a scrolling area) are not this walk's to judge.
             if (!problem.isEmpty() && problem != QLatin1String("no ring drawn")) {
-                const QString name = describe(*control);
-                const bool known = isNotYetMended(name);
-                std::fprintf(stderr, "%s%s %s: %s: %s\n", known ? "not yet mended: " : "", qPrintable(state),
-                             qPrintable(theme.name), qPrintable(name), qPrintable(problem));
-                problems += known ? 0 : 1;
+                std::fprintf(stderr, "%s %s: %s: %s\n", qPrintable(state), qPrintable(theme.name),
+                             qPrintable(describe(*control)), qPrintable(problem));
+                ++problems;
             }
             tab(window);
         }

@@ -57,6 +57,13 @@ protected:
         ThemedButton::paintEvent(event);
     }
 
+    // The ring runs inside the card's 1 px border, on the card.
+    QRectF focusRingRect() const override { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &) const override
+    {
+        return theme.cardBackground(theme.scheme());
+    }
+
     void paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &) override
     {
         const Theme theme = themeOf(this);

@@ -15,21 +15,13 @@ constexpr double margin = 14;
 constexpr double spacing = 14;
 constexpr double symbolFrame = 30;
 constexpr double textSpacing = 3;
-constexpr double selectedFillOpacity = 0.12;
-constexpr double fillOpacity = 0.06;
-constexpr double borderOpacity = 0.2;
 constexpr int preferredWidth = 496;
 
 } // namespace
 
 ChoiceCard::ChoiceCard(const QString &symbol, const QString &title, const QString &description, QWidget *parent)
-    : ThemedButton(ThemedButtonStyle::plain(cornerRadius), parent),
-      m_cardSymbol(symbol),
-      m_title(title),
-      m_description(description)
+    : SelectableCard(cornerRadius, parent), m_cardSymbol(symbol), m_title(title), m_description(description)
 {
-    setCheckable(true);
-    setAutoExclusive(true);
     setAccessibleName(title);
     setAccessibleDescription(description);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -86,19 +78,13 @@ void ChoiceCard::paintFace(QPainter &painter, const QRectF &, const ThemedButton
     const bool selected = isChecked();
     const QColor mark = selected ? theme.readableAccent(scheme) : secondary;
     const QRectF card = QRectF(rect());
-
-    OnboardingPainting::fillCard(painter, card, cornerRadius,
-                                 selected ? withOpacity(theme.accent, selectedFillOpacity)
-                                          : withOpacity(secondary, fillOpacity),
-                                 selected ? theme.readableAccent(scheme) : withOpacity(secondary, borderOpacity),
-                                 selected ? 2 : 1);
+    paintCard(painter);
 
     const QRectF content = card.adjusted(margin, margin, -margin, -margin);
     const double symbol = OnboardingPainting::symbolSize(this, TextStyle::title2);
-    SymbolIconPainter::paint(painter,
-                             QRectF(content.left() + (symbolFrame - symbol) / 2, content.center().y() - symbol / 2,
-                                    symbol, symbol),
-                             m_cardSymbol, mark);
+    SymbolIconPainter::paint(
+        painter, QRectF(content.left() + (symbolFrame - symbol) / 2, content.center().y() - symbol / 2, symbol, symbol),
+        m_cardSymbol, mark);
     SymbolIconPainter::paint(painter,
                              QRectF(content.right() - symbol, content.center().y() - symbol / 2, symbol, symbol),
                              selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), mark);

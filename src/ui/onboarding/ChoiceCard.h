@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/theme/ThemedButton.h"
+#include "SelectableCard.h"
 
 // The selectable card of the storage and existing-data pages: a symbol, a title over a wrapped
 // description, and a circle that turns into a check mark when selected; the accent's faint fill
 // and border while selected. A radio button named by its title and described by its description.
 // The page decides what a press does and sets the selection from its model.
-class ChoiceCard : public ThemedButton
+class ChoiceCard : public SelectableCard
 {
     Q_OBJECT
 

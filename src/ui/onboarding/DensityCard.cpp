@@ -21,13 +21,11 @@ constexpr int preferredWidth = 240;
 } // namespace
 
 DensityCard::DensityCard(bool compact, const QString &title, const QString &description, QWidget *parent)
-    : ThemedButton(ThemedButtonStyle::plain(cornerRadius), parent),
+    : SelectableCard(cornerRadius, parent),
       m_title(title),
       m_description(description),
       m_preview(new DensityPreview(compact, this))
 {
-    setCheckable(true);
-    setAutoExclusive(true);
     setAccessibleName(title);
     setAccessibleDescription(description);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -60,7 +58,7 @@ QSize DensityCard::minimumSizeHint() const
 
 void DensityCard::resizeEvent(QResizeEvent *event)
 {
-    ThemedButton::resizeEvent(event);
+    SelectableCard::resizeEvent(event);
     m_preview->setGeometry(inset, inset + int(std::ceil(headerHeight())) + spacing, width() - 2 * inset,
                            DensityPreview::pictureHeight);
 }
@@ -73,9 +71,7 @@ void DensityCard::paintFace(QPainter &painter, const QRectF &, const ThemedButto
     const bool selected = isChecked();
     const QColor readable = theme.readableAccent(scheme);
     const QRectF card = QRectF(rect());
-    fillCard(painter, card, cornerRadius,
-             selected ? withOpacity(theme.accent, 0.12) : withOpacity(colors.secondaryLabel, 0.06),
-             selected ? readable : withOpacity(colors.secondaryLabel, 0.2), selected ? 2 : 1);
+    paintCard(painter);
 
     const QRectF content = card.adjusted(inset, inset, -inset, -inset);
     const double header = headerHeight();

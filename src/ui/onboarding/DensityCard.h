@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/theme/ThemedButton.h"
+#include "SelectableCard.h"
 
 class DensityPreview;
 
 // One row-density option of the appearance page: its title and selection circle, a miniature day
 // list in that density and a wrapped description. A radio button named by its title.
-class DensityCard : public ThemedButton
+class DensityCard : public SelectableCard
 {
     Q_OBJECT
 

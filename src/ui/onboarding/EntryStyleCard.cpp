@@ -21,10 +21,8 @@ constexpr int columnWidth = 164;
 } // namespace
 
 EntryStyleCard::EntryStyleCard(const QString &title, const QString &marker, QWidget *parent)
-    : ThemedButton(ThemedButtonStyle::plain(cornerRadius), parent), m_title(title), m_marker(marker)
+    : SelectableCard(cornerRadius, parent), m_title(title), m_marker(marker)
 {
-    setCheckable(true);
-    setAutoExclusive(true);
     setAccessibleName(title);
     setAccessibleDescription(marker);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -39,6 +37,16 @@ QSize EntryStyleCard::sizeHint() const
     return {columnWidth, std::max(minimumHeight, int(std::ceil(height + 2 * inset)))};
 }
 
+SelectableCard::CardLook EntryStyleCard::cardLook() const
+{
+    const Theme theme = themeOf(this);
+    const ColorScheme scheme = theme.scheme();
+    const QColor secondary = SemanticColors::of(scheme).secondaryLabel;
+    if (isChecked())
+        return {withOpacity(theme.accent, 0.09), theme.readableAccent(scheme), 1.5};
+    return {withOpacity(secondary, 0.035), withOpacity(secondary, 0.16), 1};
+}
+
 void EntryStyleCard::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);
@@ -47,15 +55,13 @@ void EntryStyleCard::paintFace(QPainter &painter, const QRectF &, const ThemedBu
     const bool selected = isChecked();
     const QColor readable = theme.readableAccent(scheme);
     const QRectF card = QRectF(rect());
-    fillCard(painter, card, cornerRadius,
-             selected ? withOpacity(theme.accent, 0.09) : withOpacity(colors.secondaryLabel, 0.035),
-             selected ? readable : withOpacity(colors.secondaryLabel, 0.16), selected ? 1.5 : 1);
+    paintCard(painter);
 
     const QRectF content = card.adjusted(inset, 0, -inset, 0);
-    SymbolIconPainter::paint(painter,
-                             QRectF(content.right() - markSize, content.center().y() - markSize / 2, markSize, markSize),
-                             selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                             selected ? readable : withOpacity(colors.secondaryLabel, 0.45));
+    SymbolIconPainter::paint(
+        painter, QRectF(content.right() - markSize, content.center().y() - markSize / 2, markSize, markSize),
+        selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+        selected ? readable : withOpacity(colors.secondaryLabel, 0.45));
     const double textWidth = content.width() - spacing - markSize;
     const QFont titleFont = themeFont(this, TextStyle::body, FontWeight::semibold);
     const QFont markerFont = themeFont(this, TextStyle::caption2, FontWeight::semibold);

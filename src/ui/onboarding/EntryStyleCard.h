@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/theme/ThemedButton.h"
+#include "SelectableCard.h"
 
 // One of the two entry-style options: its title, the "recommended" marker on the quick-entry card,
 // and the selection circle; the accent's faint fill and border while selected. A radio button.
-class EntryStyleCard : public ThemedButton
+class EntryStyleCard : public SelectableCard
 {
     Q_OBJECT
 
@@ -20,6 +20,7 @@ public:
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
     void nextCheckState() override {}
+    CardLook cardLook() const override;
 
 private:
     QString m_title;

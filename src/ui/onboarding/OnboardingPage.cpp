@@ -60,10 +60,14 @@ OnboardingBox::OnboardingBox(double cornerRadius, int inset, int spacing, QWidge
     m_layout->setSpacing(spacing);
 }
 
+QColor OnboardingBox::focusRingBackdrop() const
+{
+    return withOpacity(SemanticColors::of(themeOf(this).scheme()).secondaryLabel, boxFillOpacity);
+}
+
 void OnboardingBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = withOpacity(SemanticColors::of(themeOf(this).scheme()).secondaryLabel, boxFillOpacity);
-    OnboardingPainting::fillCard(painter, QRectF(rect()), m_radius, fill, Qt::transparent, 0);
+    OnboardingPainting::fillCard(painter, QRectF(rect()), m_radius, focusRingBackdrop(), Qt::transparent, 0);
 }

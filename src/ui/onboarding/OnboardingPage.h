@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/FocusRingBackdrop.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -41,8 +43,9 @@ private:
     QVBoxLayout *m_content;
 };
 
-// A rounded box filled with the secondary colour at 7 %, as the pages group their controls.
-class OnboardingBox : public QWidget
+// A rounded box filled with the secondary colour at 7 %, as the pages group their controls; the
+// rings of the controls in it are chosen for that fill.
+class OnboardingBox : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -50,6 +53,7 @@ public:
     OnboardingBox(double cornerRadius, int inset, int spacing, QWidget *parent = nullptr);
 
     QVBoxLayout *boxLayout() const { return m_layout; }
+    QColor focusRingBackdrop() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -28,13 +28,23 @@ QSize WeekdayPill::sizeHint() const
     return {int(std::ceil(metrics.horizontalAdvance(text()))) + 12, height};
 }
 
+QColor WeekdayPill::fill(const Theme &theme) const
+{
+    return isChecked() ? theme.accent : withOpacity(SemanticColors::of(theme.scheme()).secondaryLabel, offFillOpacity);
+}
+
+QColor WeekdayPill::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return fill(theme);
+}
+
 void WeekdayPill::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
     const QRectF cell = QRectF(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? theme.accent : withOpacity(colors.secondaryLabel, offFillOpacity));
+    painter.setBrush(fill(theme));
     painter.drawRoundedRect(cell, cornerRadius, cornerRadius);
     painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
     painter.setPen(isChecked() ? theme.onAccent : colors.secondaryLabel);

@@ -22,7 +22,10 @@ public:
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
     void nextCheckState() override {}
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override;
 
 private:
+    QColor fill(const Theme &theme) const;
+
     int m_weekday;
 };

@@ -8,6 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "projects/CatalogueAccess.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/FocusRingBackdrop.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/SymbolView.h"
@@ -57,6 +58,11 @@ public:
     ProjectSort sort() const { return m_sort; }
 
 protected:
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override
+    {
+        return isChecked() ? theme.accent : ThemedButton::focusRingFill(theme, look);
+    }
+
     void paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &) override
     {
         const Theme theme = themeOf(this);
@@ -91,19 +97,20 @@ private:
     ProjectSort m_sort;
 };
 
-// The sidebar's faint tint over the window background.
-class Sidebar : public QWidget
+// The sidebar's faint tint over the window background, under the rings of its controls too.
+class Sidebar : public QWidget, public FocusRingBackdrop
 {
 public:
     using QWidget::QWidget;
 
-protected:
-    void paintEvent(QPaintEvent *) override
+    QColor focusRingBackdrop() const override
     {
         const bool dark = themeOf(this).scheme() == ColorScheme::dark;
-        QPainter(this).fillRect(rect(), dark ? QColor(255, 255, 255, int(255 * darkSidebarTint))
-                                             : QColor(0, 0, 0, int(255 * lightSidebarTint)));
+        return dark ? QColor(255, 255, 255, int(255 * darkSidebarTint)) : QColor(0, 0, 0, int(255 * lightSidebarTint));
     }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), focusRingBackdrop()); }
 };
 
 } // namespace

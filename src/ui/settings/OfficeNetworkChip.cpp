@@ -20,12 +20,17 @@ constexpr double removeSide = 16;
 
 } // namespace
 
+QColor chipCapsuleColor(const QWidget &widget)
+{
+    return SemanticColors::of(themeOf(&widget).scheme()).quaternaryLabel;
+}
+
 void paintChipCapsule(QPainter &painter, const QWidget &widget)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(SemanticColors::of(themeOf(&widget).scheme()).quaternaryLabel);
+    painter.setBrush(chipCapsuleColor(widget));
     const QRectF capsule(widget.rect());
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.restore();
@@ -53,6 +58,11 @@ OfficeNetworkChip::OfficeNetworkChip(const QString &name, QWidget *parent)
     layout->addWidget(m_remove);
 
     connect(m_remove, &QAbstractButton::clicked, this, [this] { emit removeRequested(m_name); });
+}
+
+QColor OfficeNetworkChip::focusRingBackdrop() const
+{
+    return chipCapsuleColor(*this);
 }
 
 void OfficeNetworkChip::paintEvent(QPaintEvent *)

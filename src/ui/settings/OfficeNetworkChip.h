@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/theme/FocusRingBackdrop.h"
+
 #include <QWidget>
 
 class ThemedButton;
 
 // One office network as a chip on a capsule: a Wi-Fi symbol, the name, and a remove button that is
-// a Tab stop of its own, described to assistive technology by the network's name.
-class OfficeNetworkChip : public QWidget
+// a Tab stop of its own, described to assistive technology by the network's name. Its button's
+// ring is chosen for the capsule.
+class OfficeNetworkChip : public QWidget, public FocusRingBackdrop
 {
     Q_OBJECT
 
@@ -17,6 +20,7 @@ public:
 
     QString name() const { return m_name; }
     ThemedButton *removeButton() const { return m_remove; }
+    QColor focusRingBackdrop() const override;
 
 signals:
     void removeRequested(const QString &name);
@@ -31,5 +35,7 @@ private:
 
 class QPainter;
 
-// Paints the quaternary capsule the chips and the add button sit on, over the widget's whole rect.
+// The quaternary colour of the capsule the chips and the add button sit on.
+QColor chipCapsuleColor(const QWidget &widget);
+// Paints that capsule over the widget's whole rect.
 void paintChipCapsule(QPainter &painter, const QWidget &widget);

@@ -53,16 +53,28 @@ bool WeekdayChip::event(QEvent *event)
     return ThemedButton::event(event);
 }
 
+QColor WeekdayChip::fill(const Theme &theme) const
+{
+    if (m_chip.visible)
+        return theme.accent;
+    QColor hidden = SemanticColors::of(theme.scheme()).secondaryLabel;
+    hidden.setAlphaF(float(hiddenFillOpacity * hidden.alphaF()));
+    return hidden;
+}
+
+QColor WeekdayChip::focusRingFill(const Theme &theme, const ThemedButtonLook &) const
+{
+    return fill(theme);
+}
+
 void WeekdayChip::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
-    QColor fill = colors.secondaryLabel;
-    fill.setAlphaF(float(hiddenFillOpacity * fill.alphaF()));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_chip.visible ? theme.accent : fill);
+    painter.setBrush(fill(theme));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
     painter.setPen(m_chip.visible ? theme.onAccent : colors.secondaryLabel);

@@ -25,9 +25,12 @@ protected:
     void paintFace(QPainter &painter, const QRectF &rect, const ThemedButtonLook &look) override;
     bool event(QEvent *event) override;
     void nextCheckState() override {}
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &look) const override;
 
 private:
     void updateFocusColor();
+    // The accent while the day is shown, else the secondary colour's faint fill.
+    QColor fill(const Theme &theme) const;
 
     GoalSettingsModel::WeekdayChip m_chip;
 };

@@ -52,6 +52,7 @@ protected:
         paintChipCapsule(painter, *this);
         ThemedButton::paintFace(painter, rect, look);
     }
+    QColor focusRingFill(const Theme &, const ThemedButtonLook &) const override { return chipCapsuleColor(*this); }
 };
 
 } // namespace

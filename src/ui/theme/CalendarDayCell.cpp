@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <cmath>
 
 CalendarDayCell::CalendarDayCell(const CalendarPickerModel &model, const QDateTime &day, QWidget *parent)
     : ThemedButton(ThemedButtonStyle::plain(CalendarPickerLook::cellCornerRadius), parent),
@@ -83,6 +84,10 @@ void CalendarDayCell::paintFace(QPainter &painter, const QRectF &, const ThemedB
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     }
-    if (marks.focusRing && KeyboardFocusVisibility::shared().isVisible())
-        FocusRing::paint(painter, cell, radius, look.focusRing, FocusRing::surfaceOf(*this, look.fill));
+    if (marks.focusRing && KeyboardFocusVisibility::shared().isVisible()) {
+        // Inside the cursor's border, on the day's fill: over the border it could not stand out from it.
+        const double border = look.cursorBorder.isValid() ? std::ceil(CalendarPickerLook::cursorBorderWidth) : 0;
+        FocusRing::paint(painter, cell.adjusted(border, border, -border, -border), radius - border, look.focusRing,
+                         FocusRing::surfaceOf(*this, look.fill));
+    }
 }

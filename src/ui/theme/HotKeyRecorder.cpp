@@ -111,10 +111,10 @@ protected:
         const QColor accent = theme.readableAccent(scheme);
         painter.save();
 
-        const double borderWidth = recording ? recordingBorderWidth : 1;
+        const double borderWidth = this->borderWidth();
         const double inset = borderWidth / 2;
         painter.setPen(QPen(recording ? accent : theme.fieldBorder(scheme), borderWidth));
-        painter.setBrush(recording ? withOpacity(theme.accent, recordingFillOpacity) : theme.fieldBackground(scheme));
+        painter.setBrush(wellFill(theme));
         painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
                                 cornerRadius - inset);
 
@@ -156,6 +156,14 @@ protected:
         painter.restore();
     }
 
+    // The ring runs inside the well's border, on its fill.
+    QRectF focusRingRect() const override
+    {
+        const double border = borderWidth();
+        return QRectF(rect()).adjusted(border, border, -border, -border);
+    }
+    QColor focusRingFill(const Theme &theme, const ThemedButtonLook &) const override { return wellFill(theme); }
+
 private:
     struct Faces {
         QFont main;
@@ -163,6 +171,12 @@ private:
     };
 
     const HotKeyRecorderState &state() const { return m_recorder.m_state; }
+    double borderWidth() const { return state().isRecording() ? recordingBorderWidth : 1; }
+    QColor wellFill(const Theme &theme) const
+    {
+        return state().isRecording() ? withOpacity(theme.accent, recordingFillOpacity)
+                                     : theme.fieldBackground(theme.scheme());
+    }
 
     Faces faces() const
     {

@@ -162,8 +162,10 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(0, *y), QPointF(width(), *y));
         }
     }
+    // Inside the column's dividing line and its first and last hour lines, on the column's own fill.
     if (hasFocus() && FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()), 0, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
+        FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 0, theme.readableAccent(theme.scheme()),
+                         FocusRing::surfaceOf(*this));
 }
 
 void WeekDayColumn::mousePressEvent(QMouseEvent *event)
