@@ -231,7 +231,6 @@ bool X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, qu
 {
     const quint16 modifiers = state & modifierBits & ~lockMask();
     bool grabbed = false;
-    // Emitted once the grabs have been gone through: a handler may register anew.
     QVarLengthArray<quint32, 2> pressedIDs;
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
         Grab &grab = it.value();
@@ -254,8 +253,13 @@ bool X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, qu
         if (!repeat)
             pressedIDs.append(it.key());
     }
+    // Reported on the next turn of the loop, not from inside the filter: Qt reads a batch of
+    // events at once and passes on the window system's news (a focus change) only after the batch,
+    // so a handler called here would see the focus as it was before changes the user saw happen
+    // ahead of the press. It also lets a handler register anew.
     for (const quint32 id : pressedIDs)
-        emit pressed(id);
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit pressed(id); }, Qt::QueuedConnection);
     return grabbed;
 }
 

@@ -14,7 +14,8 @@ struct xcb_connection_t;
 // them the others are released and the registration is refused. The grabs report every event on the
 // root window, whichever window has the focus (the application's own included); presses arrive
 // through Qt's native event filter, also a press that reaches one of the application's windows
-// while it holds the keyboard itself (an open menu). A key held down (auto-repeat) presses once:
+// while it holds the keyboard itself (an open menu), and are reported on the next turn of the event
+// loop, after the window system's news read with them (a focus change). A key held down (auto-repeat) presses once:
 // the key counts as held until its release reaches any of the application's windows or the
 // server's keyboard state shows it up, so a release that went elsewhere never makes the next press
 // look like a repeat. Outside an X11 session every registration is unsupported. Main thread only.

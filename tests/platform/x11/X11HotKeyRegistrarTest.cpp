@@ -232,6 +232,8 @@ private slots:
         auto feed = [&](bool press, quint32 time) {
             auto event = keyEvent(press, m_client.root(), keyT, state, time);
             QVERIFY(registrar.nativeEventFilter("xcb_generic_event_t", &event, nullptr));
+            // A press is reported on the next turn of the loop.
+            QCoreApplication::sendPostedEvents(&registrar);
         };
         feed(true, 1000);
         // Auto-repeat, detectable (presses only) and classic (a release and a press at one time).
@@ -368,6 +370,43 @@ private slots:
             QTRY_VERIFY(!server.isKeyDown(m_client.keyCode(symbolT)));
             QVERIFY(server.catchUp());
             QCOMPARE(presses.count(), round);
+        }
+    }
+
+    // The focus moves to another of the application's windows and the combination is pressed
+    // while the application is busy: both wait in its queue. The handler runs once the focus news
+    // that came before the press has been taken in, so it sees the window the user pressed it in
+    // (quick entry, opened over a question that just took the focus, would otherwise take that
+    // news for the user leaving it).
+    void aPressComesAfterTheFocusNewsBeforeIt()
+    {
+        X11HotKeyRegistrar registrar;
+        QWindow first;
+        QWindow second;
+        for (QWindow *window : {&first, &second}) {
+            window->resize(160, 80);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QList<QWindow *> focusedAtPress;
+        connect(&registrar, &HotKeyRegistrar::pressed, this, [&] { focusedAtPress << QGuiApplication::focusWindow(); });
+        QCOMPARE(registrar.registerKey(1, m_client.keyCode(symbolT), control | alt), Result::registered);
+        XServerProbe server;
+
+        for (int round = 1; round <= 2; ++round) {
+            QWindow *from = round == 1 ? &first : &second;
+            QWindow *to = round == 1 ? &second : &first;
+            from->requestActivate();
+            QTRY_COMPARE(QGuiApplication::focusWindow(), from);
+            QVERIFY(server.waitForFocus(quint32(from->winId())));
+            QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"),
+                                            {QStringLiteral("sleep"), QStringLiteral("0.2"),
+                                             QStringLiteral("windowfocus"), QString::number(to->winId()),
+                                             QStringLiteral("key"), QStringLiteral("ctrl+alt+t")}));
+            // Busy past both: the focus change and the press are read together.
+            QThread::msleep(800);
+            QTRY_COMPARE(focusedAtPress.size(), round);
+            QVERIFY2(focusedAtPress.last() == to, qPrintable(QStringLiteral("round %1").arg(round)));
         }
     }
 
