@@ -31,7 +31,7 @@ std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QD
         return std::nullopt;
     QDateTime away = std::max(midnight, made);
     // A moment after now was noted by a clock that has since been set back.
-    if (lastSeen.isValid() && lastSeen > away && lastSeen < now)
+    if (lastSeen.isValid() && lastSeen > away && lastSeen <= now)
         away = lastSeen;
     if (away >= now)
         return std::nullopt;
