@@ -11,6 +11,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
+#include "prefs/ProfileLastSeen.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
@@ -35,8 +36,16 @@ void AppModel::checkOvernightTimer()
     if (!running)
         return;
     const QDateTime now = AppClock::now();
-    if (const auto awayFrom = overnightAwayStart(*running, now, m_profileLeftAt.value(m_activeProfileID)))
+    const QDateTime lastSeen = ProfileLastSeen::read(m_activeProfileID).value_or(QDateTime());
+    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen))
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+}
+
+void AppModel::noteLeavingProfile()
+{
+    // After erasing everything nothing is written again.
+    if (!m_erased)
+        ProfileLastSeen::note(m_activeProfileID, AppClock::now());
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)

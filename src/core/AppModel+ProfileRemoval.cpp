@@ -4,6 +4,7 @@
 #include "BackupFolderRetiring.h"
 #include "model/StoreCoordinator.h"
 #include "prefs/Log.h"
+#include "prefs/ProfileLastSeen.h"
 
 #include <QPointer>
 #include <exception>
@@ -71,6 +72,7 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
 
     m_prefs.unmarkProfileOnboarded(id);
     m_prefs.inactivityReminder().removeSaved(id);
+    ProfileLastSeen::forget(id);
     copyRegistry();
     setDeletingProfileIDs(without(m_deletingProfileIDs, id));
     if (deleteBackups && folder)

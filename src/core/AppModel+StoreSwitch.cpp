@@ -15,7 +15,6 @@
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
-#include "time/AppClock.h"
 
 #include <QThread>
 
@@ -61,7 +60,7 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
         co_return;
     if (SyncProvider *provider = syncProvider())
         provider->stop();
-    m_profileLeftAt.insert(m_activeProfileID, AppClock::now());
+    noteLeavingProfile();
     // The body changes the store before its first wait; only the keychain's part is left then.
     std::optional<QCoro::Task<>> keychain;
     ++m_storeReplacements;

@@ -528,6 +528,9 @@ public:
     // Asks about a running entry left from an earlier day (at launch and at a switch into its
     // profile), from when it began to run with nobody there.
     void checkOvernightTimer();
+    // Remembers now as the moment the application last saw the user in the open profile (a switch
+    // leaves it, a quit leaves it); the overnight question never counts from before it.
+    void noteLeavingProfile();
     // Asks about an away period of the running entry when it is long enough (overnight always);
     // drops it while another question is pending.
     void presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
@@ -660,8 +663,6 @@ private:
     // Raised before a switch replaces the store and at every clear, so a sync pass that resumes
     // before the switch ends already sees a different epoch.
     qint64 m_storeReplacements = 0;
-    // When the user last worked in each profile this session: the moment a switch left it.
-    QHash<QUuid, QDateTime> m_profileLeftAt;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
     OnboardingInputs m_onboardingInputs;

@@ -30,7 +30,8 @@ std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QD
     if (!midnight.isValid())
         return std::nullopt;
     QDateTime away = std::max(midnight, made);
-    if (lastSeen.isValid() && lastSeen > away)
+    // A moment after now was noted by a clock that has since been set back.
+    if (lastSeen.isValid() && lastSeen > away && lastSeen <= now)
         away = lastSeen;
     if (away >= now)
         return std::nullopt;

@@ -10,8 +10,8 @@ class StoredEntry;
 // made. A timer typed at 06:00 with a start at 23:00 last night was made today: it runs attended
 // until tonight. A timer whose day key names another day than this clock gives it (made in another
 // time zone) belongs to the earlier day its key names, or to the later one it is filed under.
-// Never before `lastSeen` either, when the application knows when it last saw the user working in
-// the timer's profile (a switch that left it, after a move between time zones). None when the timer
-// was made today (by this clock) or has no start.
+// Never before `lastSeen` either, the moment the application last saw the user in the timer's
+// profile (a switch that left it, a quit), which matters after a move between time zones. None when
+// the timer was made today (by this clock) or has no start.
 std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QDateTime &now,
                                             const QDateTime &lastSeen = {});

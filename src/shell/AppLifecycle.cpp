@@ -120,6 +120,7 @@ void AppLifecycle::requestQuit()
     if (m_quitting)
         return;
     m_quitting = true;
+    m_model.noteLeavingProfile();
     // After erasing everything nothing may be written on the way out.
     if (!reachesOutside() || m_model.hasErasedAllData() || !m_hooks.servicesWillTerminate) {
         QTimer::singleShot(0, this, &AppLifecycle::finishQuit);

@@ -57,7 +57,8 @@ public:
 
     // The one way to quit (menu, tray, Ctrl+Q, signals, the end of the session). Emits
     // `readyToQuit` once: at once in memory, under the test runner and after erasing everything,
-    // else when the services are done or `quitGrace` has passed.
+    // else when the services are done or `quitGrace` has passed. The model notes first that the
+    // user was last seen in the open profile now.
     void requestQuit();
     bool isQuitting() const { return m_quitting; }
 

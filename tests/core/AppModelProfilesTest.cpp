@@ -9,6 +9,7 @@
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/ProfileLastSeen.h"
 #include "text/UuidText.h"
 
 #include <QDir>
@@ -153,6 +154,7 @@ private slots:
         s.f.prefs.inactivityReminder().load(s.work.id);
         s.f.prefs.inactivityReminder().setEnabled(true);
         QVERIFY(s.f.defaults.app.contains(InactivityReminderPreferences::storageKey(s.work.id)));
+        ProfileLastSeen::note(s.work.id, noon);
 
         QVERIFY(awaitTask(s.f.model.deleteProfile(s.work.id, true)));
         QCOMPARE(profileNames(s.f.model).size(), 1);
@@ -162,6 +164,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(s.backupFolder()));
         QVERIFY(!s.f.prefs.onboardedProfileIDs().contains(uuidUpper(s.work.id)));
         QVERIFY(!s.f.defaults.app.contains(InactivityReminderPreferences::storageKey(s.work.id)));
+        QVERIFY(!s.f.defaults.app.contains(ProfileLastSeen::storageKey(s.work.id)));
         QVERIFY(s.f.model.deletingProfileIDs().isEmpty());
         QVERIFY(!s.writerWritesInto(s.backupFolder()));
     }

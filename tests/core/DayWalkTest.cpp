@@ -1,18 +1,20 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "RecordingQuickEntryHost.h"
+#include "RecordingShellWindows.h"
 #include "SeededModelRun.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
-#include "prefs/AppDefaults.h"
 #include "core/TodayListedEntries.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
+#include "prefs/AppDefaults.h"
 #include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
+#include "shell/AppLifecycle.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
@@ -460,6 +462,17 @@ private:
     std::optional<QString> quitAndLaunch(int minutes)
     {
         const QUuid profile = model().activeProfileID();
+        {
+            RecordingShellWindows windows(m_app->services.log);
+            AppLifecycle lifecycle(model(), windows, {});
+            bool ready = false;
+            QObject::connect(&lifecycle, &AppLifecycle::readyToQuit, [&] { ready = true; });
+            lifecycle.requestQuit();
+            for (int turn = 0; turn < 100 && !ready; ++turn)
+                QCoreApplication::processEvents();
+            if (!ready)
+                return QStringLiteral("the quit did not finish");
+        }
         m_settings.clear();
         for (const QString &key : m_app->defaults.app.keys())
             m_settings.insert(key, m_app->defaults.app.value(key));
@@ -645,6 +658,20 @@ std::optional<QString> runWalk(const Scenario &scenario, const QList<Step> &step
     return walk.everyEntrySaves();
 }
 
+// The seed's walk, shrunk and described when it fails.
+std::optional<QString> walkOf(quint64 seed)
+{
+    const Scenario scenario = scenarioOf(seed);
+    const QList<Step> steps = stepsOf(seed, 40);
+    const auto failure = SeededModelRun::check<Step>(
+        steps, [&](const QList<Step> &candidate) { return runWalk(scenario, candidate); }, describe);
+    if (!failure)
+        return std::nullopt;
+    return QStringLiteral("seed %1 (%2 from %3)\n%4")
+        .arg(seed)
+        .arg(zones.at(scenario.zone), scenario.start.toString(Qt::ISODate), *failure);
+}
+
 } // namespace
 
 // The seeded day-walk: what the user typed, saw and answered against what the stores and figures say.
@@ -657,16 +684,24 @@ private slots:
     {
         const auto range = SeededModelRun::seedRange(1, 30);
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed) {
-            const Scenario scenario = scenarioOf(seed);
-            const QList<Step> steps = stepsOf(seed, 40);
-            const auto failure = SeededModelRun::check<Step>(
-                steps, [&](const QList<Step> &candidate) { return runWalk(scenario, candidate); }, describe);
-            if (failure) {
-                QFAIL(qPrintable(QStringLiteral("seed %1 (%2 from %3)\n%4")
-                                     .arg(seed)
-                                     .arg(zones.at(scenario.zone), scenario.start.toString(Qt::ISODate), *failure)));
-            }
+            if (const auto failure = walkOf(seed))
+                QFAIL(qPrintable(*failure));
         }
+    }
+
+    // Seeds of longer runs that once found a hole, kept beside the range.
+    void seedsThatFoundAHole_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184);
+        QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948);
+    }
+
+    void seedsThatFoundAHole()
+    {
+        QFETCH(quint64, seed);
+        if (const auto failure = walkOf(seed))
+            QFAIL(qPrintable(*failure));
     }
 };
 

@@ -5,6 +5,10 @@
 #include "RecordingShellWindows.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
+#include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "shell/AppLifecycle.h"
 #include "shell/WhatsNewAtLaunch.h"
@@ -227,6 +231,116 @@ private slots:
         lifecycle.requestQuit();
         QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 200);
         QVERIFY(!s.log().contains(QStringLiteral("services.quit")));
+    }
+
+    // A timer left running, the application quit (in the timer's profile, or after a switch away
+    // from it), a move between time zones, a launch: the overnight question counts from no earlier
+    // than the application last saw the user in that profile, and Discard keeps every minute before.
+    void theOvernightQuestionAfterAQuitStartsWhenTheUserWasLastSeen_data()
+    {
+        QTest::addColumn<QByteArray>("madeIn");
+        QTest::addColumn<QByteArray>("launchedIn");
+        QTest::addColumn<bool>("switchedAway");
+        QTest::addColumn<QDateTime>("started");
+        QTest::addColumn<QDateTime>("left");
+        QTest::addColumn<QDateTime>("launched");
+        QTest::addColumn<QDateTime>("awayFrom");
+        const auto utc = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC);
+        };
+        // Started 20:00 in New York, left 23:30 there (05:30 in Berlin), launched in Berlin at 09:00
+        // the day after.
+        QTest::newRow("quit in the profile, moved east")
+            << QByteArray("America/New_York") << QByteArray("Europe/Berlin") << false << utc(4, 1) << utc(4, 4, 30)
+            << utc(5, 8) << utc(4, 4, 30);
+        QTest::newRow("switched away, quit, launched, switched back, moved east")
+            << QByteArray("America/New_York") << QByteArray("Europe/Berlin") << true << utc(4, 1) << utc(4, 4, 30)
+            << utc(5, 8) << utc(4, 4, 30);
+        // Started 10:00 in Berlin, left 22:00 there, launched in New York at 09:00 the next day:
+        // New York's midnight came after the user left.
+        QTest::newRow("quit in the profile, moved west")
+            << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << false << utc(3, 9) << utc(3, 21)
+            << utc(4, 14) << utc(4, 5);
+        QTest::newRow("switched away, quit, launched, switched back, moved west")
+            << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << true << utc(3, 9) << utc(3, 21)
+            << utc(4, 14) << utc(4, 5);
+        QTest::newRow("quit in the profile, stayed") << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin")
+                                                     << false << utc(3, 9) << utc(3, 21) << utc(4, 8) << utc(3, 23);
+    }
+
+    void theOvernightQuestionAfterAQuitStartsWhenTheUserWasLastSeen()
+    {
+        QFETCH(QByteArray, madeIn);
+        QFETCH(QByteArray, launchedIn);
+        QFETCH(bool, switchedAway);
+        QFETCH(QDateTime, started);
+        QFETCH(QDateTime, left);
+        QFETCH(QDateTime, launched);
+        QFETCH(QDateTime, awayFrom);
+        std::optional<TimeZoneGuard> zone(std::in_place, madeIn.constData());
+        FixedClock clock(started);
+        TemporaryHome home;
+        // The application-wide settings (the profile registry among them) outlive the quit.
+        QMap<QString, QVariant> kept;
+        const auto launch = [&] {
+            return std::make_unique<AppModelFixture>(
+                [&] {
+                    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                        appDefaults().setValue(it.key(), it.value());
+                    return home.makeStore();
+                },
+                AppModel::Options{LaunchEnvironment{}});
+        };
+        auto app = launch();
+        const QUuid timerProfile = app->model.activeProfileID();
+        app->running(started);
+        app->commit();
+        app->model.runningEntryDidChange();
+
+        clock.set(left);
+        if (switchedAway) {
+            app->model.createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(app->model.activeProfileID() != timerProfile);
+            clock.set(left.addSecs(900));
+        }
+        {
+            RecordingShellWindows windows(app->services.log);
+            AppLifecycle lifecycle(app->model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            lifecycle.requestQuit();
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        for (const QString &key : app->defaults.app.keys())
+            kept.insert(key, app->defaults.app.value(key));
+        app.reset();
+
+        zone.reset();
+        zone.emplace(launchedIn.constData());
+        clock.set(launched);
+        app = launch();
+        if (switchedAway) {
+            QVERIFY(app->model.activeProfileID() != timerProfile);
+            QVERIFY(!app->model.pending().idle);
+            app->model.switchProfile(timerProfile);
+            QCoreApplication::processEvents();
+            QCOMPARE(app->model.activeProfileID(), timerProfile);
+        } else {
+            app->model.checkOvernightTimer();
+        }
+        const auto question = app->model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(question->idleStart, awayFrom);
+        QCOMPARE(question->idleEnd, launched);
+
+        QVERIFY(app->model.discardIdleTime(*question));
+        qint64 keptSeconds = 0;
+        for (const auto &entry : app->context().fetch<StoredEntry>(FetchDescriptor())) {
+            QVERIFY(entry->startedAt() && entry->endedAt());
+            keptSeconds += entry->startedAt()->secsTo(*entry->endedAt());
+        }
+        QCOMPARE(keptSeconds, started.secsTo(awayFrom));
     }
 
     void handedOverMessages()

@@ -371,15 +371,15 @@ void MenuContentView::refreshDayBody()
             content.secondaryAction = [this] { m_app.openSettings(SettingsTab::sync); };
         }
         m_emptyProjects->setContent(content);
-        m_dayBody->setCurrentWidget(m_emptyProjects);
+        showDayBodyPage(m_emptyProjects);
         break;
     }
     case DayBodyValues::Kind::emptyDay:
         m_emptyDay->setContent(body.quote, body.quotesError);
-        m_dayBody->setCurrentWidget(m_emptyDay);
+        showDayBodyPage(m_emptyDay);
         break;
     case DayBodyValues::Kind::list:
-        m_dayBody->setCurrentWidget(m_dayList);
+        showDayBodyPage(m_dayList);
         break;
     }
     const bool future = m_model->showsFutureDayBackground();
@@ -388,6 +388,24 @@ void MenuContentView::refreshDayBody()
         m_future->setGeometry(m_dayBodyHost->rect());
         m_future->lower();
     }
+}
+
+void MenuContentView::showDayBodyPage(QWidget *page)
+{
+    QWidget *leaving = m_dayBody->currentWidget();
+    QWidget *focused = QApplication::focusWidget();
+    if (leaving && leaving != page && focused && (focused == leaving || leaving->isAncestorOf(focused))) {
+        // The page coming in takes the keyboard straight from the one going: the stack would clear
+        // the focus first, which tells screen readers of the hidden page as the focus.
+        page->show();
+        for (QWidget *stop : tabStopsIn(page)) {
+            if (stop->isVisible() && stop->isEnabled()) {
+                stop->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    m_dayBody->setCurrentWidget(page);
 }
 
 void MenuContentView::refreshSummary()

@@ -99,6 +99,7 @@ private:
     void buildDayPage(QWidget *page);
     void refresh();
     void refreshDayBody();
+    void showDayBodyPage(QWidget *page);
     void refreshSummary();
     void applyBodyTheme();
     void applySizeBounds();

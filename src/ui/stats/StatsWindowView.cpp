@@ -61,12 +61,16 @@ StatsWindowView::StatsWindowView(AppModel &model, QWidget *parent)
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
-    m_splitter->addWidget(makeSidebar());
+    QWidget *sidebar = makeSidebar();
+    m_splitter->addWidget(sidebar);
     m_detail = new StatsDetailView(m_stats);
     m_detailScroll = scrollArea(m_detail, m_splitter);
     m_detailScroll->setObjectName(QStringLiteral("stats.detailScroll"));
     m_detailScroll->setFocusPolicy(Qt::StrongFocus);
     m_splitter->addWidget(m_detailScroll);
+    // The splitter lowers each widget it takes in, which would have screen readers read the detail
+    // before the sidebar and its week buttons.
+    sidebar->lower();
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarIdealWidth, minimumWidth - sidebarIdealWidth});
     m_splitter->setAccessibleName(localizedText(QStringLiteral("window.stats.title")));
@@ -116,10 +120,9 @@ QWidget *StatsWindowView::makeWeekHeader()
 {
     auto *header = new QWidget;
     header->setFixedHeight(headerHeight);
+    // Made in the order they show, which is the order screen readers read them in.
     m_previous = chevron(QStringLiteral("chevron.left"), QStringLiteral("commands.previous_week"),
                          QStringLiteral("stats.previousWeek"), header);
-    m_next = chevron(QStringLiteral("chevron.right"), QStringLiteral("commands.next_week"),
-                     QStringLiteral("stats.nextWeek"), header);
     m_weekOf = new ThemedLabel(TextStyle::caption, TextLevel::primary, header);
     m_weekOf->setWeight(FontWeight::semibold);
     m_weekOf->setAlignment(Qt::AlignCenter);
@@ -127,6 +130,8 @@ QWidget *StatsWindowView::makeWeekHeader()
     m_jump = new ThemedButton(localizedText(QStringLiteral("stats.jump_to_today")),
                               ThemedButtonStyle::plain(jumpRadius), header);
     m_jump->setObjectName(QStringLiteral("stats.jumpToToday"));
+    m_next = chevron(QStringLiteral("chevron.right"), QStringLiteral("commands.next_week"),
+                     QStringLiteral("stats.nextWeek"), header);
 
     auto *centre = new QVBoxLayout;
     centre->setSpacing(4);

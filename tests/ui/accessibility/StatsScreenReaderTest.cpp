@@ -12,6 +12,7 @@
 #include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,60 @@ private slots:
             QVERIFY2(needless.isEmpty(), qPrintable(needless.join(QLatin1Char('\n'))));
             if (closed)
                 QVERIFY(recorder.events().isEmpty());
+        }
+    }
+
+    // A screen reader reads the week header (Previous Week, the week, Jump to Today, Next Week)
+    // before the sidebar and the detail, as they show; Tab goes the same way round. Twice in a row.
+    void theWeekButtonsComeBeforeTheContent()
+    {
+        StatsScene s;
+        StatsWindow shown(s);
+        QVERIFY(QTest::qWaitForWindowActive(shown.window));
+        const auto named = [&shown](const char *name) { return shown.window->findChild<QWidget *>(name); };
+        QWidget *previous = named("stats.previousWeek");
+        QWidget *jump = named("stats.jumpToToday");
+        QWidget *next = named("stats.nextWeek");
+        QWidget *sidebar = named("stats.sidebar");
+        QWidget *detail = named("stats.detailScroll");
+        QVERIFY(previous && jump && next && sidebar && detail);
+        QWidget *week = nullptr;
+        for (auto *label : previous->parentWidget()->findChildren<QLabel *>()) {
+            if (label->text().startsWith(QStringLiteral("Week of")))
+                week = label;
+        }
+        QVERIFY(week);
+
+        QList<QObject *> read;
+        std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            read << node->object();
+            for (int i = 0; i < node->childCount(); ++i) {
+                if (QAccessibleInterface *child = node->child(i))
+                    walk(child);
+            }
+        };
+        walk(accessible(shown.window));
+        const QList<QWidget *> shownOrder{previous, week, jump, next, sidebar, detail};
+        const auto names = [](const QList<QObject *> &objects) {
+            QStringList texts;
+            for (QObject *object : objects)
+                texts << accessible(object)->text(QAccessible::Name);
+            return texts;
+        };
+        QList<QObject *> readOrder;
+        for (QObject *object : read) {
+            if (shownOrder.contains(object))
+                readOrder << object;
+        }
+        QCOMPARE(names(readOrder), names({shownOrder.begin(), shownOrder.end()}));
+
+        previous->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(previous->hasFocus());
+        for (int round = 0; round < 2; ++round) {
+            for (QWidget *widget : {jump, next, sidebar, detail, previous}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget(), widget);
+            }
         }
     }
 

@@ -313,6 +313,43 @@ private slots:
         }
     }
 
+    // The user on the empty day starts its first timer (from the day's menu, say): the day's list
+    // takes the empty day's place and the keyboard, and a screen reader hears of the list, never
+    // of the empty day going away. Twice in a row.
+    void theFirstTimerOfAnEmptyDayMovesTheFocusToTheList()
+    {
+        WeekScene s;
+        s.model().selectDay(WeekScene::day(4));
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::day}));
+        auto *empty = shown.content->findChild<QWidget *>(QStringLiteral("emptyDay"));
+        QVERIFY(empty);
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(empty->isVisible());
+            empty->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(empty->hasFocus());
+            AccessibleEventRecorder recorder;
+            QVERIFY(s.model().startTimer(s.project, s.task, std::nullopt).succeeded());
+            QTRY_VERIFY(!empty->isVisible());
+            QApplication::processEvents();
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused && focused->isVisible() && shown.content->isAncestorOf(focused));
+            QStringList heard;
+            for (const auto &event : recorder.events(QAccessible::Focus))
+                heard << event.name;
+            QVERIFY2(!recorder.events(QAccessible::Focus).isEmpty()
+                         && recorder.events(QAccessible::Focus).last().object == focused,
+                     qPrintable(heard.join(u'|')));
+            for (const auto &event : recorder.events(QAccessible::Focus))
+                QVERIFY2(event.object != empty, qPrintable(heard.join(u'|')));
+
+            // The day empty again for the next round.
+            const auto running = s.model().caches().runningEntry();
+            QVERIFY(running);
+            QVERIFY(s.model().deleteEntry(running).succeeded());
+        }
+    }
+
     void aSavedEditTellsNothingOfHiddenNodes_data()
     {
         QTest::addColumn<MainWindowViewMode>("mode");
