@@ -193,15 +193,10 @@ void PullApplier::settleUnnamedSentChanges()
 
 QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
 {
-    const SyncRecordKind kind = row.kind();
     auto data = pushData(local);
-    for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
-        if (!data.contains(name) || !data.value(name).isNull())
-            continue;
-        if (const auto kept =
-                m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
-            data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-    }
+    withKeptReferences(data, [this, &row](const QString &field) {
+        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
+    });
     return SyncMutation::dataJson(data);
 }
 
@@ -294,7 +289,11 @@ void PullApplier::resolvePendingReferences()
             if (const auto project = projects.value(target)) {
                 if (!entry->project())
                     entry->setProject(project);
-                drop(reference);
+                // Kept while the task that came with it is not here.
+                const auto task = m_pending.value(StoredTevraPendingReference::makeID(
+                    m_profileID, SyncRecordKind::entry, entry->id(), QStringLiteral("taskId")));
+                if (!task || tasks.contains(task->targetID()))
+                    drop(reference);
             }
         } else if (const auto task = tasks.value(target)) {
             const QString projectKey = StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry,
@@ -586,6 +585,12 @@ void PullApplier::applyEntry(const EntryDTO &record)
     }
     keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
                   task != nullptr && !projectKept);
+    // A task kept beside a project held here is that project's: the project is kept with it, so a
+    // project chosen here before the task comes is told apart and the task never goes out under it.
+    if (project
+        && m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, frame->id,
+                                                                  QStringLiteral("taskId"))))
+        keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
     finish(*local, *frame->row, record);
 }
 

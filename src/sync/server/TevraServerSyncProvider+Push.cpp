@@ -190,23 +190,15 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 continue;
             }
             auto data = pushData(*record);
-            // A project chosen here since replaces the kept project and task together: a task never
-            // goes out under another project.
-            bool projectChosen = false;
-            for (const QString &name :
-                 {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
-                const auto kept =
-                    keptReferences.value(StoredTevraPendingReference::makeID(profileID, kind, row->localID(), name));
-                if (!kept || !data.contains(name))
-                    continue;
-                const bool replaced = !data.value(name).isNull() || (name == QLatin1String("taskId") && projectChosen);
-                if (!replaced && !deletedHere.contains(kept->targetID())) {
-                    data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-                } else {
-                    projectChosen = projectChosen || name == QLatin1String("projectId");
-                    ctx.deleteRecord(kept);
-                }
-            }
+            const auto replaced = withKeptReferences(
+                data,
+                [&](const QString &field) {
+                    return keptReferences.value(
+                        StoredTevraPendingReference::makeID(profileID, kind, row->localID(), field));
+                },
+                deletedHere);
+            for (const auto &reference : replaced)
+                ctx.deleteRecord(reference);
             add(row, kind, std::move(data));
         }
     }

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -472,6 +473,62 @@ private slots:
         QVERIFY2(a.converged(&why), qPrintable(why));
         QCOMPARE(idOf(local->project()), chosen->id());
         QCOMPARE(local->task(), nullptr);
+    }
+
+    // An entry pulled on a project held here, with a task that comes on a later page the device never
+    // read (it was killed in between), then put on another project here: its task goes with the
+    // project it came with, never out under the one chosen here. Left on its project, it keeps it.
+    void aKeptTaskStaysWithTheProjectItCameWith_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("put on another project") << true;
+        QTest::newRow("only its notes edited") << false;
+    }
+    void aKeptTaskStaysWithTheProjectItCameWith()
+    {
+        QFETCH(bool, moved);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("a.store"));
+        ServerSyncScene a(true, path);
+        a.server.pageSize = 1;
+        const auto held = a.project(QStringLiteral("Held"));
+        const auto other = a.project(QStringLiteral("Other"));
+        a.save();
+        a.sync();
+        const QUuid task = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(held->id()));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(held->id())}, {"name", "T"}});
+
+        // Killed once the entry's page is in and the task's page is asked for.
+        const QString changes = QStringLiteral("v1/sync/changes");
+        const qsizetype asked = a.server.requestsTo(changes).size();
+        auto run = a.provider->performSync(true, false);
+        QVERIFY(QTest::qWaitFor([&] { return a.server.requestsTo(changes).size() == asked + 2; }, 10000));
+        a.provider.reset();
+        a.host.openStore(path);
+        a.makeProvider();
+        awaitTask(std::move(run));
+
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        QCOMPARE(idOf(local->project()), held->id());
+        QCOMPARE(local->task(), nullptr);
+        if (moved)
+            local->setProject(a.context().fetch<StoredProject>(FetchDescriptor(field("id") == other->id())).front());
+        local->setNotes(QStringLiteral("edited here"));
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto sent = pushedMutations(a.server, entryID).last().value("data").toObject();
+        QCOMPARE(sent.value("projectId").toString(), uuidUpper(moved ? other->id() : held->id()));
+        QCOMPARE(sent.value("taskId").toString(), moved ? QString() : uuidUpper(task));
+        QCOMPARE(idOf(local->project()), moved ? other->id() : held->id());
+        QCOMPARE(local->task() ? local->task()->id() : QUuid(), moved ? QUuid() : task);
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
     // Another client gave the server records naming ones it holds no live record of (never had, or
