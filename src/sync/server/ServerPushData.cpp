@@ -119,7 +119,7 @@ withKeptReferences(QMap<QString, JSONValue> &data,
         const auto reference = data.contains(name) ? kept(name) : nullptr;
         if (!reference)
             continue;
-        const JSONValue held = uuid(reference->targetID());
+        const JSONValue held = reference->clearsOnServer() ? JSONValue::null() : uuid(reference->targetID());
         const JSONValue &named = data.value(name);
         const bool chosen = !named.isNull() && named != held;
         if (chosen || deletedHere.contains(reference->targetID())

@@ -31,7 +31,8 @@ QMap<QString, JSONValue> pushData(const StoredDayOff &dayOff);
 QMap<QString, JSONValue> pushData(const Record &record);
 
 // Puts the references a pull kept for records not held here into a record's data, as the server
-// holds them: each where the record names nothing (or the same record). A project or task chosen
+// holds them (or as none, where the server is to clear one): each where the record names nothing
+// (or the same record). A project or task chosen
 // here replaces the kept one, and a project chosen here the task kept with it too: a task never
 // goes out under another project. So does the deletion here of the kept target, which the server
 // clears with it. `kept` gives the record's kept reference of a field, if any. Returns the kept
