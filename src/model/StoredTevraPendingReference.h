@@ -9,7 +9,8 @@
 
 // A reference of a pulled own-server record to a record this device does not hold yet: the
 // record's field names `targetID` on the server, while the local row names nothing until the
-// target arrives. The push sends the kept reference, so the server never loses it.
+// target arrives. The push sends the kept reference, so the server never loses it. For a task kept
+// beside a project held here, the project is kept too: the one the task came with.
 class StoredTevraPendingReference final : public Record
 {
 public:
@@ -32,6 +33,11 @@ public:
     QString fieldName() const { return m_fieldName; }
     QUuid targetID() const { return m_targetID; }
     void setTargetID(const QUuid &target) { assign(m_targetID, target); }
+    // No target: the server's copy names a record gone from it (or going with a deletion made here),
+    // while the local row names nothing. The record goes out as held here, on its revision; a change
+    // pulled meanwhile stands, since this device changed nothing.
+    bool clearsOnServer() const { return m_targetID.isNull(); }
+    void clearOnServer() { setTargetID(QUuid()); }
 
     // None for a stored kind text that names no kind.
     std::optional<SyncRecordKind> kind() const;

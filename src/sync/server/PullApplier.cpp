@@ -146,26 +146,24 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 void PullApplier::dropUnheldReferences()
 {
-    if (m_pending.isEmpty())
-        return;
     // The whole feed is read: a target still not held here is one the server holds no live record
     // of (never had, or deleted). The record goes out without the reference, so the server, lenient
-    // or refusing, ends with what this device shows.
-    QStringList keys;
+    // or refusing, ends with what this device shows. A project kept only beside its task is held.
+    QList<QUuid> projectIDs;
     for (const auto &reference : std::as_const(m_pending)) {
-        if (const auto kind = reference->kind())
-            keys.append(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID()));
+        if (reference->fieldName() == QLatin1String("projectId"))
+            projectIDs.append(reference->targetID());
     }
-    const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, keys);
-    for (const auto &reference : std::as_const(m_pending)) {
-        const auto kind = reference->kind();
-        const auto row =
-            kind ? rows.value(StoredTevraSyncRecord::makeID(m_profileID, *kind, reference->localID())) : nullptr;
-        if (row && !row->isDeleted() && !row->isDeletionPending())
-            row->setIsDirty(true);
-        m_context.deleteRecord(reference);
+    const auto held = fetchMapByIDs<StoredProject>(m_context, projectIDs);
+    for (auto reference = m_pending.begin(); reference != m_pending.end();) {
+        if ((*reference)->fieldName() == QLatin1String("projectId") && held.contains((*reference)->targetID())) {
+            m_context.deleteRecord(*reference);
+            reference = m_pending.erase(reference);
+            continue;
+        }
+        (*reference)->clearOnServer();
+        ++reference;
     }
-    m_pending.clear();
 }
 
 // ---- Changes sent without an answer ----
@@ -193,15 +191,10 @@ void PullApplier::settleUnnamedSentChanges()
 
 QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
 {
-    const SyncRecordKind kind = row.kind();
     auto data = pushData(local);
-    for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
-        if (!data.contains(name) || !data.value(name).isNull())
-            continue;
-        if (const auto kept =
-                m_pending.value(StoredTevraPendingReference::makeID(m_profileID, kind, row.localID(), name)))
-            data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-    }
+    withKeptReferences(data, [this, &row](const QString &field) {
+        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
+    });
     return SyncMutation::dataJson(data);
 }
 
@@ -212,18 +205,57 @@ void PullApplier::keepReference(SyncRecordKind kind, const QUuid &id, const QStr
 {
     const QString key = StoredTevraPendingReference::makeID(m_profileID, kind, id, fieldName);
     const auto target = text ? uuidFromText(*text) : std::nullopt;
-    if (resolved || !target || m_deleted.contains(*target)) {
+    if (resolved || !target) {
         if (const auto kept = m_pending.take(key))
             m_context.deleteRecord(kept);
         return;
     }
-    if (const auto kept = m_pending.value(key)) {
-        kept->setTargetID(*target);
+    // A server that keeps references to records it deleted is told the record holds none.
+    const QUuid kept = m_deleted.contains(*target) ? QUuid() : *target;
+    if (const auto existing = m_pending.value(key)) {
+        existing->setTargetID(kept);
         return;
     }
-    auto made = StoredTevraPendingReference::init(m_profileID, kind, id, fieldName, *target);
+    auto made = StoredTevraPendingReference::init(m_profileID, kind, id, fieldName, kept);
     m_context.insert(made);
     m_pending.insert(key, made);
+}
+
+void PullApplier::clearOnServer(SyncRecordKind kind, const QUuid &id, const QString &fieldName)
+{
+    const QString key = StoredTevraPendingReference::makeID(m_profileID, kind, id, fieldName);
+    if (const auto existing = m_pending.value(key)) {
+        existing->clearOnServer();
+        return;
+    }
+    auto made = StoredTevraPendingReference::init(m_profileID, kind, id, fieldName, QUuid());
+    m_context.insert(made);
+    m_pending.insert(key, made);
+}
+
+void PullApplier::clearReferencesTo(const Record &deleted)
+{
+    // The store's delete rule clears what names the deleted record here; a server that keeps such
+    // references learns it from these records. One that clears them itself sends them cleared, which
+    // settles the reference before it goes out.
+    const auto clear = [this](SyncRecordKind kind, const auto &records, const QString &fieldName) {
+        for (const auto &record : records)
+            clearOnServer(kind, record->id(), fieldName);
+    };
+    if (const auto *project = dynamic_cast<const StoredProject *>(&deleted)) {
+        clear(SyncRecordKind::entry, m_context.fetch<StoredEntry>(FetchDescriptor(field("project") == *project)),
+              QStringLiteral("projectId"));
+        const auto tasks = project->tasks();
+        if (!tasks.empty())
+            clear(SyncRecordKind::entry, m_context.fetch<StoredEntry>(FetchDescriptor(field("task").in(tasks))),
+                  QStringLiteral("taskId"));
+    } else if (const auto *task = dynamic_cast<const StoredTask *>(&deleted)) {
+        clear(SyncRecordKind::entry, m_context.fetch<StoredEntry>(FetchDescriptor(field("task") == *task)),
+              QStringLiteral("taskId"));
+    } else if (const auto *client = dynamic_cast<const StoredClient *>(&deleted)) {
+        clear(SyncRecordKind::project, m_context.fetch<StoredProject>(FetchDescriptor(field("client") == *client)),
+              QStringLiteral("clientId"));
+    }
 }
 
 void PullApplier::resolvePendingReferences()
@@ -243,8 +275,8 @@ void PullApplier::resolvePendingReferences()
     const auto projects = fetchMapByIDs<StoredProject>(m_context, projectIDs);
     const auto tasks = fetchMapByIDs<StoredTask>(m_context, taskIDs);
     const auto entries = fetchMapByIDs<StoredEntry>(m_context, entryIDs);
-    // A target deleted here waits for its deletion to reach the server, which then clears the
-    // reference: keeping it would send a reference to a record gone.
+    // A target deleted here is gone as soon as its deletion reaches the server: the record goes out
+    // holding none, beside that deletion.
     QStringList targetKeys;
     for (const auto &reference : std::as_const(m_pending))
         targetKeys.append(
@@ -263,38 +295,40 @@ void PullApplier::resolvePendingReferences()
         m_pending.remove(reference->id());
         m_context.deleteRecord(reference);
     };
-    // Entries whose kept project is deleted here: their kept task is that project's and goes with it,
-    // so the entry, which this device did not change, is not sent over what others do with it.
-    QSet<QUuid> projectDeletedHere;
+    // Entries whose kept project is gone: the task kept with it was that project's and goes too.
+    QSet<QUuid> projectGone;
     for (const auto &reference : pending) {
         const QUuid target = reference->targetID();
         const QString &name = reference->fieldName();
-        if (deletedHere.contains(target)
-            || (name == QLatin1String("taskId") && projectDeletedHere.contains(reference->localID()))) {
-            if (name == QLatin1String("projectId"))
-                projectDeletedHere.insert(reference->localID());
+        const bool isProject = reference->kind() == SyncRecordKind::project;
+        const auto project = isProject ? projects.value(reference->localID()) : nullptr;
+        const auto entry = reference->kind() == SyncRecordKind::entry ? entries.value(reference->localID()) : nullptr;
+        if (!project && !entry) {
             drop(reference);
             continue;
         }
-        if (reference->kind() == SyncRecordKind::project && name == QLatin1String("clientId")) {
-            const auto project = projects.value(reference->localID());
-            if (!project || m_deleted.contains(target)) {
-                drop(reference);
-            } else if (const auto client = clients.value(target)) {
+        if (reference->clearsOnServer() || deletedHere.contains(target) || m_deleted.contains(target)
+            || (name == QLatin1String("taskId") && projectGone.contains(reference->localID()))) {
+            if (name == QLatin1String("projectId"))
+                projectGone.insert(reference->localID());
+            reference->clearOnServer();
+            continue;
+        }
+        if (project) {
+            if (const auto client = clients.value(target)) {
                 if (!project->client())
                     project->setClient(client);
                 drop(reference);
             }
-            continue;
-        }
-        const auto entry = reference->kind() == SyncRecordKind::entry ? entries.value(reference->localID()) : nullptr;
-        if (!entry || m_deleted.contains(target)) {
-            drop(reference);
         } else if (name == QLatin1String("projectId")) {
-            if (const auto project = projects.value(target)) {
+            if (const auto held = projects.value(target)) {
                 if (!entry->project())
-                    entry->setProject(project);
-                drop(reference);
+                    entry->setProject(held);
+                // Kept while the task that came with it is not here.
+                const auto task = m_pending.value(StoredTevraPendingReference::makeID(
+                    m_profileID, SyncRecordKind::entry, entry->id(), QStringLiteral("taskId")));
+                if (!task || task->clearsOnServer() || tasks.contains(task->targetID()))
+                    drop(reference);
             }
         } else if (const auto task = tasks.value(target)) {
             const QString projectKey = StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry,
@@ -355,6 +389,9 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const
     if (sent)
         m_context.deleteRecord(sent);
     if (!local)
+        return false;
+    // Sent only to clear a reference the server holds: what the server holds now stands.
+    if (sent && !row.isDirty())
         return false;
     if (sent) {
         const SyncMutation mutation =
@@ -447,24 +484,50 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
         local = m_tables.daysOff.take(id);
         break;
     }
-    if (local)
+    if (local) {
+        clearReferencesTo(*local);
         m_context.deleteRecord(local);
+    }
     if (row)
         m_context.deleteRecord(row);
 }
 
 void PullApplier::deleteProjectTasks(const StoredProject &project)
 {
-    // The store's delete rule takes the tasks with the project; their bookkeeping goes here.
+    // The store's delete rule takes the tasks with the project. A server that keeps a task of a
+    // deleted project is told, as when the project is deleted here; one that took it already
+    // answers with its deletion, which ends the row.
     QStringList keys;
     for (const auto &task : project.tasks()) {
         m_tables.tasks.remove(task->id());
-        const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id());
-        m_tables.tevraRecords.remove(key);
-        keys.append(key);
+        keys.append(StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id()));
     }
     for (auto &row : fetchByIDs<StoredTevraSyncRecord>(m_context, keys))
+        deleteOnServer(row);
+}
+
+void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row)
+{
+    // Never held by the server: nothing to tell it.
+    if (row->serverRev() == 0 && !m_sent.contains(row->id())) {
+        m_tables.tevraRecords.remove(row->id());
         m_context.deleteRecord(row);
+        return;
+    }
+    m_tables.tevraRecords.insert(row->id(), row);
+    row->setIsDirty(true);
+    row->setIsDeletionPending(true);
+}
+
+bool PullApplier::projectDeleted(const QUuid &id)
+{
+    if (m_deleted.contains(id))
+        return true;
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::project, id);
+    const auto row = m_tables.tevraRecords.contains(key)
+                         ? m_tables.tevraRecords.value(key)
+                         : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
+    return row && !row->isDeleted() && row->isDeletionPending();
 }
 
 // ---- Kinds ----
@@ -523,6 +586,13 @@ void PullApplier::applyTask(const TaskDTO &record)
     if (!local && !project && !m_complete) {
         // Its project may come on a later page.
         m_waitingTasks.append(record);
+        return;
+    }
+    const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+    if (!local && !project && projectID && projectDeleted(*projectID)) {
+        // Kept by a server that does not take a project's tasks with it: it goes as the project did.
+        frame->row->setServerRev(record.rev);
+        deleteOnServer(frame->row);
         return;
     }
     if (!local && !project) {
@@ -586,6 +656,12 @@ void PullApplier::applyEntry(const EntryDTO &record)
     }
     keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
                   task != nullptr && !projectKept);
+    // A task kept beside a project held here is that project's: the project is kept with it, so a
+    // project chosen here before the task comes is told apart and the task never goes out under it.
+    if (project
+        && m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, frame->id,
+                                                                  QStringLiteral("taskId"))))
+        keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
     finish(*local, *frame->row, record);
 }
 

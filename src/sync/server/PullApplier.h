@@ -105,6 +105,14 @@ private:
     // this device does not yet) while it names a record not held, dropped otherwise.
     void keepReference(SyncRecordKind kind, const QUuid &id, const QString &fieldName,
                        const std::optional<QString> &text, bool resolved);
+    // The record's field goes out holding none: the server's copy names a record gone.
+    void clearOnServer(SyncRecordKind kind, const QUuid &id, const QString &fieldName);
+    // Before a pulled deletion: what names the deleted record here is cleared on the server too.
+    void clearReferencesTo(const Record &deleted);
+    // The record goes out deleted, unless the server never held it (then its row goes).
+    void deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row);
+    // Deleted by this batch, or here with the deletion not out yet.
+    bool projectDeleted(const QUuid &id);
     template <typename T>
     static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
 

@@ -7,6 +7,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
 #include "text/UuidText.h"
 
 namespace {
@@ -105,4 +106,29 @@ QMap<QString, JSONValue> pushData(const Record &record)
     if (const auto *dayOff = dynamic_cast<const StoredDayOff *>(&record))
         return pushData(*dayOff);
     return {};
+}
+
+QList<std::shared_ptr<StoredTevraPendingReference>>
+withKeptReferences(QMap<QString, JSONValue> &data,
+                   const std::function<std::shared_ptr<StoredTevraPendingReference>(const QString &field)> &kept,
+                   const QSet<QUuid> &deletedHere)
+{
+    QList<std::shared_ptr<StoredTevraPendingReference>> replaced;
+    bool projectChosen = false;
+    for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+        const auto reference = data.contains(name) ? kept(name) : nullptr;
+        if (!reference)
+            continue;
+        const JSONValue held = reference->clearsOnServer() ? JSONValue::null() : uuid(reference->targetID());
+        const JSONValue &named = data.value(name);
+        const bool chosen = !named.isNull() && named != held;
+        if (chosen || deletedHere.contains(reference->targetID())
+            || (name == QLatin1String("taskId") && projectChosen)) {
+            projectChosen = projectChosen || name == QLatin1String("projectId");
+            replaced.append(reference);
+        } else {
+            data.insert(name, held);
+        }
+    }
+    return replaced;
 }

@@ -131,6 +131,28 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
     QHash<QString, std::shared_ptr<StoredTevraPendingReference>> keptReferences;
     for (auto &reference : ctx.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
         keptReferences.insert(reference->id(), reference);
+    // A record whose reference the server is to clear goes out as held here, though unchanged here.
+    QStringList clearedKeys;
+    for (const auto &reference : std::as_const(keptReferences)) {
+        if (const auto kind = reference->kind(); kind && reference->clearsOnServer())
+            clearedKeys.append(StoredTevraSyncRecord::makeID(profileID, *kind, reference->localID()));
+    }
+    if (!clearedKeys.isEmpty()) {
+        const auto cleared = rowsByID(clearedKeys);
+        for (const auto &reference : std::as_const(keptReferences)) {
+            const auto kind = reference->kind();
+            if (!kind || !reference->clearsOnServer())
+                continue;
+            const Row row = cleared.value(StoredTevraSyncRecord::makeID(profileID, *kind, reference->localID()));
+            if (!row || row->isDeleted()) {
+                ctx.deleteRecord(reference);
+                continue;
+            }
+            auto &rows = upserts[*kind];
+            if (!row->isDirty() && canEditKind(*kind) && std::find(rows.begin(), rows.end(), row) == rows.end())
+                rows.push_back(row);
+        }
+    }
 
     PushPlan plan;
     const auto add = [&plan, &unanswered](const Row &row, SyncRecordKind kind,
@@ -190,23 +212,15 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 continue;
             }
             auto data = pushData(*record);
-            // A project chosen here since replaces the kept project and task together: a task never
-            // goes out under another project.
-            bool projectChosen = false;
-            for (const QString &name :
-                 {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
-                const auto kept =
-                    keptReferences.value(StoredTevraPendingReference::makeID(profileID, kind, row->localID(), name));
-                if (!kept || !data.contains(name))
-                    continue;
-                const bool replaced = !data.value(name).isNull() || (name == QLatin1String("taskId") && projectChosen);
-                if (!replaced && !deletedHere.contains(kept->targetID())) {
-                    data.insert(name, JSONValue::string(uuidUpper(kept->targetID())));
-                } else {
-                    projectChosen = projectChosen || name == QLatin1String("projectId");
-                    ctx.deleteRecord(kept);
-                }
-            }
+            const auto replaced = withKeptReferences(
+                data,
+                [&](const QString &field) {
+                    return keptReferences.value(
+                        StoredTevraPendingReference::makeID(profileID, kind, row->localID(), field));
+                },
+                deletedHere);
+            for (const auto &reference : replaced)
+                ctx.deleteRecord(reference);
             add(row, kind, std::move(data));
         }
     }
@@ -295,6 +309,33 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             ctx.deleteRecord(sent);
     };
 
+    // The references the server was to clear, of the records sent: an applied upsert that held none
+    // there settles them.
+    QStringList clearedKeys;
+    for (const SentMutation &sent : plan.index) {
+        for (const QString &name :
+             {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+            if (const auto row = rows.value(sent.rowID))
+                clearedKeys.append(
+                    StoredTevraPendingReference::makeID(row->connectionID(), sent.kind, sent.localID, name));
+        }
+    }
+    const auto cleared = fetchMapByIDs<StoredTevraPendingReference>(context(), clearedKeys);
+    QHash<QString, const SyncMutation *> mutations;
+    for (const SyncMutation &mutation : plan.mutations)
+        mutations.insert(mutation.clientMutationId, &mutation);
+    const auto settleCleared = [&](const QString &clientMutationId, const StoredTevraSyncRecord &row) {
+        const SyncMutation *mutation = mutations.value(clientMutationId);
+        if (!mutation || !mutation->data)
+            return;
+        for (auto field = mutation->data->cbegin(); field != mutation->data->cend(); ++field) {
+            const auto reference = cleared.value(
+                StoredTevraPendingReference::makeID(row.connectionID(), row.kind(), row.localID(), field.key()));
+            if (reference && !reference->isDeleted() && reference->clearsOnServer() && field->isNull())
+                ctx.deleteRecord(reference);
+        }
+    };
+
     bool laterEditsDue = false;
     QSet<QString> answeredIDs;
     std::map<SyncRecordKind, QHash<QUuid, QDateTime>> stamps;
@@ -317,6 +358,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
                 ctx.deleteRecord(row);
                 continue;
             }
+            settleCleared(sent.key(), *row);
             // Without a revision the server still holds the record: never 0, which would keep a
             // later deletion from being sent.
             row->setServerRev(result.rev.value_or(std::max<qint64>(row->serverRev(), 1)));

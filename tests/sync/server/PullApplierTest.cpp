@@ -11,6 +11,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/store/Predicate.h"
 #include "platform/store/StoreContext.h"
@@ -262,7 +263,9 @@ private slots:
         QCOMPARE(log.lines().size(), 1);
     }
 
-    void aTaskKeepsItsProjectOrIsSkippedAfterItsProjectsDeletion()
+    // A task the feed shows live on a project it deletes is one a server kept past the deletion: it
+    // goes as the project did, here and, told by this device, on the server.
+    void aTaskKeepsItsProjectOrGoesWithItsDeletedProject()
     {
         ApplyScene s;
         LogCapture log;
@@ -276,10 +279,17 @@ private slots:
         QCOMPARE(kept->name(), QStringLiteral("New"));
         QCOMPARE(kept->project(), project);
         QCOMPARE(s.local<StoredTask>(gone), nullptr);
-        QVERIFY(log.contains("Skipping task " + uuidUpper(gone) + ": its project " + uuidUpper(deletedProject)));
+        const auto row = s.row(SyncRecordKind::task, gone);
+        QVERIFY(row);
+        QVERIFY(row->isDeletionPending());
+        QVERIFY(row->isDirty());
+        QCOMPARE(row->serverRev(), 4);
+        QVERIFY(log.lines().isEmpty());
     }
 
-    void deletingAProjectTakesItsTasksAndTheirBookkeeping()
+    // The server is told of the tasks the deletion takes here (the one it never held just loses its
+    // row), and of the references it clears here, in case it keeps them.
+    void deletingAProjectTakesItsTasksAndTellsTheServer()
     {
         ApplyScene s;
         const auto project =
@@ -293,6 +303,8 @@ private slots:
         s.setRow(SyncRecordKind::project, project->id(), 1, false);
         s.setRow(SyncRecordKind::task, first->id(), 2, false);
         s.setRow(SyncRecordKind::task, second->id(), 3, true);
+        const auto third = s.insert(StoredTask::init(QUuid::createUuid(), "C", project));
+        s.setRow(SyncRecordKind::task, third->id(), 0, true);
         s.setRow(SyncRecordKind::entry, entry->id(), 4, false);
         s.apply({{"projects", QJsonArray{deleted(projectRecord(project->id(), 5))}}});
         QCOMPARE(s.context().fetchCount<StoredProject>(), 0);
@@ -300,9 +312,27 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
         QCOMPARE(entry->project(), nullptr);
         QCOMPARE(entry->task(), nullptr);
-        const auto rows = s.context().fetch<StoredTevraSyncRecord>();
-        QCOMPARE(rows.size(), size_t(1));
-        QCOMPARE(rows.front()->localID(), entry->id());
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 3);
+        QVERIFY(!s.row(SyncRecordKind::entry, entry->id())->isDirty());
+        for (const auto &task : {first, second}) {
+            const auto row = s.row(SyncRecordKind::task, task->id());
+            QVERIFY(row->isDeletionPending());
+            QVERIFY(row->isDirty());
+        }
+        QCOMPARE(s.row(SyncRecordKind::task, third->id()), nullptr);
+        QStringList cleared;
+        for (const auto &reference : s.context().fetch<StoredTevraPendingReference>()) {
+            QCOMPARE(reference->localID(), entry->id());
+            QVERIFY(reference->clearsOnServer());
+            cleared << reference->fieldName();
+        }
+        cleared.sort();
+        QCOMPARE(cleared, QStringList({"projectId", "taskId"}));
+        // The project's deletion in the same feed takes its tasks there too: nothing is left to tell.
+        s.apply({{"tasks", QJsonArray{deleted(taskRecord(first->id(), 6)), deleted(taskRecord(second->id(), 7))}},
+                 {"entries", QJsonArray{entryRecord(entry->id(), 8)}}});
+        QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
     }
 
     void aDeletionOfAnUnknownRecordLeavesNothing()

@@ -29,10 +29,11 @@
 #include <memory>
 
 // Two devices, each a real provider with a store file of its own, against one fake own server
-// (refusing dangling references, or chosen per seed), driven through random steps from a seed: edits of every kind,
-// restarts, profile switches and sync runs with faults. After each quiet phase (faults off, three rounds of runs) every
-// store equals the server, no reference dangles anywhere, nothing deleted comes back, nothing created is lost or
-// doubled and no error stays. A kill lands at any of a run's requests (push, feed, push, feed).
+// (lenient, refusing, or not cascading deletions: chosen per seed), driven through random steps
+// from a seed: edits of every kind, restarts, profile switches and sync runs with faults. After each
+// quiet phase (faults off, rounds of runs) every store equals the server, no reference dangles
+// anywhere, nothing deleted comes back, nothing created is lost or doubled and no error stays. A
+// kill lands at any of a run's requests (push, feed, push, feed).
 //
 // Every edit writes a value of its own (its step's label) and is recorded with its device and the
 // values that device had held of the record. After each quiet phase every record holds the value
@@ -73,20 +74,24 @@ enum class Op {
 
 // How the server treats references: "refusing" refuses one to a record it does not hold and
 // clears those to a record deleted (as with foreign keys); "lenient" takes any; "non-cascading"
-// refuses them but keeps references to a deleted record. The walk uses the refusing server unless
-// TICKWELL_MODEL_MODES=all picks one per seed: the other two still end apart where a pulled
-// deletion clears a reference or takes a task here that the server keeps (lenient seed 3163, a task
-// made on a project deleted elsewhere; non-cascading seed 3206, an entry moved onto one).
+// refuses them but keeps references to a deleted record. Each seed picks one;
+// TICKWELL_MODEL_MODES=refusing, lenient or non-cascading runs every seed with that one.
 enum class ServerMode {
     refusing,
     lenient,
     nonCascading,
 };
 
+QString modeName(ServerMode mode);
+
 ServerMode modeOf(quint64 seed)
 {
-    static const bool all = qEnvironmentVariable("TICKWELL_MODEL_MODES") == QLatin1String("all");
-    return all ? ServerMode(seed % 3) : ServerMode::refusing;
+    const QString forced = qEnvironmentVariable("TICKWELL_MODEL_MODES");
+    for (const ServerMode mode : {ServerMode::refusing, ServerMode::lenient, ServerMode::nonCascading}) {
+        if (forced == modeName(mode))
+            return mode;
+    }
+    return ServerMode(seed % 3);
 }
 
 QString modeName(ServerMode mode)
@@ -727,8 +732,10 @@ private:
         // record on both devices take a round per refusal; a change that never settles stays dirty
         // after the last round and fails below.
         for (int round = 0; round < 8; ++round) {
+            // A reference the server is to clear goes out too, though its row is clean.
             const bool quiet = std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
-                return !FakeSyncServer::dirtyRows(d->context()).isEmpty();
+                return !FakeSyncServer::dirtyRows(d->context()).isEmpty()
+                       || d->context().template fetchCount<StoredTevraPendingReference>() > 0;
             });
             for (size_t index = 0; index < m_devices.size(); ++index) {
                 m_devices[index]->sync();
@@ -831,40 +838,44 @@ private slots:
     void twoDevicesConvergeWhateverTheStepsAndFaults()
     {
         const auto range = SeededModelRun::seedRange(1, 30);
-        QList<quint64> seeds;
+        QList<std::pair<quint64, ServerMode>> seeds;
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
-            seeds.append(seed);
-        // Seeds that found a hole once: a deletion and an edit after a lost answer took a round more
-        // (5841); edits of one entry on both devices beside a project deletion need a fourth round
-        // (21459).
-        seeds.append(5841);
-        seeds.append(21459);
+            seeds.append({seed, modeOf(seed)});
+        // Seeds that found a hole once, with the server they found it on: a deletion and an edit after
+        // a lost answer took a round more (5841); edits of one entry on both devices beside a project
+        // deletion need a fourth round (21459).
+        seeds.append({5841, ServerMode::refusing});
+        seeds.append({21459, ServerMode::refusing});
         // A create taken by the server, its answer lost in a kill; the other device edited the entry
         // and the retry sent the old values over that edit (1016).
-        seeds.append(1016);
+        seeds.append({1016, ServerMode::refusing});
         // A project renamed here in a push that never arrived, while the server changed it (a client
         // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
-        seeds.append(105571);
+        seeds.append({105571, ServerMode::refusing});
         // A project deleted on one device, its entry's task taken away on the other after it synced:
         // the first device, which never held the task, sent the entry as it had pulled it over that
         // edit (300790).
-        seeds.append(300790);
+        seeds.append({300790, ServerMode::refusing});
+        // A pulled deletion took a task here (3163) or cleared an entry's project (3206) that the
+        // server kept.
+        seeds.append({3163, ServerMode::lenient});
+        seeds.append({3206, ServerMode::nonCascading});
         Figures figures;
         QStringList failures;
-        for (const quint64 seed : std::as_const(seeds)) {
+        for (const auto &[seed, mode] : std::as_const(seeds)) {
             const QList<Step> steps = generate(seed);
             figures.count(steps);
             // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
             const std::function<std::optional<QString>(const QList<Step> &)> run =
-                [&figures, &steps, seed](const QList<Step> &candidate) {
-                    ModelRun model(modeOf(seed), modelTimeout());
+                [&figures, &steps, mode](const QList<Step> &candidate) {
+                    ModelRun model(mode, modelTimeout());
                     auto failure = model.run(candidate);
                     if (candidate.size() == steps.size())
                         figures.runs += model.runs();
                     return failure;
                 };
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
-                failures << QStringLiteral("seed %1 (%2 server): %3").arg(seed).arg(modeName(modeOf(seed)), *failure);
+                failures << QStringLiteral("seed %1 (%2 server): %3").arg(seed).arg(modeName(mode), *failure);
                 qWarning().noquote() << failures.last();
                 // CI stops early; a long run goes on to find the other holes.
                 if (failures.size() >= (range.count > 30 ? 50 : 3))

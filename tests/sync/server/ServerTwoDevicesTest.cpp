@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -91,6 +92,17 @@ void verifyConverged(const ServerSyncScene &a, const SecondDevice &b)
     QCOMPARE(a.server.differences(b.context()), QStringList());
     QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
     QCOMPARE(FakeSyncServer::dirtyRows(b.context()), QStringList());
+}
+
+// Converged, with no error shown, nothing dangling on the server and no reference kept anywhere.
+void verifySettled(const ServerSyncScene &a, const SecondDevice &b)
+{
+    verifyConverged(a, b);
+    QCOMPARE(a.provider->lastError(), std::nullopt);
+    QCOMPARE(b.provider->lastError(), std::nullopt);
+    QCOMPARE(a.server.danglingReferences(), QStringList());
+    QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+    QCOMPARE(b.context().fetchCount<StoredTevraPendingReference>(), 0);
 }
 
 } // namespace
@@ -437,11 +449,106 @@ private slots:
             a.sync();
             b.sync();
         }
-        verifyConverged(a, b);
-        QCOMPARE(a.provider->lastError(), std::nullopt);
-        QCOMPARE(b.provider->lastError(), std::nullopt);
+        verifySettled(a, b);
         QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("notes").toString(),
                  QStringLiteral("without its task"));
+    }
+
+    // One device deletes a project while the other puts a new task or an entry on it. Whether the
+    // server takes a project's tasks and clears references with it (cascading), keeps references to
+    // a deleted record (not cascading) or takes anything (lenient): what the deletion takes or clears
+    // here reaches the server, and the other device's edit of the entry stays.
+    void aDeletionMeetsWorkOnTheProjectElsewhere_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::addColumn<bool>("afterTheDeletion");
+        QTest::addColumn<bool>("refuseDangling");
+        QTest::addColumn<bool>("cascade");
+        for (const bool task : {true, false}) {
+            for (const bool late : {false, true}) {
+                const QByteArray what = QByteArray(task ? "a new task" : "an entry moved onto it")
+                                        + (late ? " sent after the deletion" : " sent before the deletion");
+                QTest::addRow("%s, cascading refusing server", what.constData()) << task << late << true << true;
+                QTest::addRow("%s, lenient server", what.constData()) << task << late << false << true;
+                QTest::addRow("%s, server keeping references to deleted records", what.constData())
+                    << task << late << true << false;
+            }
+        }
+    }
+    void aDeletionMeetsWorkOnTheProjectElsewhere()
+    {
+        QFETCH(bool, task);
+        QFETCH(bool, afterTheDeletion);
+        QFETCH(bool, refuseDangling);
+        QFETCH(bool, cascade);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = refuseDangling;
+        a.server.cascadeDeletions = cascade;
+        SecondDevice b(a);
+        const auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Doomed"), std::nullopt, nullptr,
+                                                 true, std::nullopt);
+        b.context().insert(project);
+        const auto entry =
+            StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2025-03-05"), 600, QStringLiteral("made"));
+        b.context().insert(entry);
+        b.save();
+        b.sync();
+        a.sync();
+        const QUuid taskID = QUuid::createUuid();
+        if (task) {
+            b.context().insert(StoredTask::init(taskID, QStringLiteral("Late task"), project));
+        } else {
+            entry->setProject(project);
+            entry->setNotes(QStringLiteral("moved"));
+        }
+        b.save();
+        if (!afterTheDeletion)
+            b.sync();
+        a.remove(a.context().fetch<StoredProject>().front());
+
+        for (int round = 0; round < 3; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(a.server.recordCount("task"), 0);
+        const auto held = a.server.record("entry", uuidUpper(entry->id()))->fields;
+        QCOMPARE(held.value("projectId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(held.value("notes").toString(), task ? QStringLiteral("made") : QStringLiteral("moved"));
+    }
+
+    // A server keeping a reference to a project it deleted is told the entry holds none; another
+    // client's edit of the entry that comes first stands, and the entry goes out again on top of it.
+    void aClearedReferenceNeverOverwritesALaterEdit()
+    {
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = false;
+        const QUuid project = QUuid::createUuid(), entryID = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, project, QUuid::createUuid());
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(project));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        a.server.serverDelete("project", uuidUpper(project));
+        a.sync(false);
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        QCOMPARE(local->project(), nullptr);
+        QVERIFY(!a.row(*local)->isDirty());
+
+        entry.insert("notes", QStringLiteral("edited elsewhere"));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto held = a.server.record("entry", uuidUpper(entryID))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("edited elsewhere"));
+        QCOMPARE(held.value("projectId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(local->notes(), std::optional<QString>(QStringLiteral("edited elsewhere")));
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
     // An entry pulled with a project and task not held here yet, put on another project here: the
@@ -472,6 +579,62 @@ private slots:
         QVERIFY2(a.converged(&why), qPrintable(why));
         QCOMPARE(idOf(local->project()), chosen->id());
         QCOMPARE(local->task(), nullptr);
+    }
+
+    // An entry pulled on a project held here, with a task that comes on a later page the device never
+    // read (it was killed in between), then put on another project here: its task goes with the
+    // project it came with, never out under the one chosen here. Left on its project, it keeps it.
+    void aKeptTaskStaysWithTheProjectItCameWith_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("put on another project") << true;
+        QTest::newRow("only its notes edited") << false;
+    }
+    void aKeptTaskStaysWithTheProjectItCameWith()
+    {
+        QFETCH(bool, moved);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("a.store"));
+        ServerSyncScene a(true, path);
+        a.server.pageSize = 1;
+        const auto held = a.project(QStringLiteral("Held"));
+        const auto other = a.project(QStringLiteral("Other"));
+        a.save();
+        a.sync();
+        const QUuid task = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("early"), entryID);
+        entry.insert("projectId", uuidUpper(held->id()));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(held->id())}, {"name", "T"}});
+
+        // Killed once the entry's page is in and the task's page is asked for.
+        const QString changes = QStringLiteral("v1/sync/changes");
+        const qsizetype asked = a.server.requestsTo(changes).size();
+        auto run = a.provider->performSync(true, false);
+        QVERIFY(QTest::qWaitFor([&] { return a.server.requestsTo(changes).size() == asked + 2; }, 10000));
+        a.provider.reset();
+        a.host.openStore(path);
+        a.makeProvider();
+        awaitTask(std::move(run));
+
+        const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+        QCOMPARE(idOf(local->project()), held->id());
+        QCOMPARE(local->task(), nullptr);
+        if (moved)
+            local->setProject(a.context().fetch<StoredProject>(FetchDescriptor(field("id") == other->id())).front());
+        local->setNotes(QStringLiteral("edited here"));
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto sent = pushedMutations(a.server, entryID).last().value("data").toObject();
+        QCOMPARE(sent.value("projectId").toString(), uuidUpper(moved ? other->id() : held->id()));
+        QCOMPARE(sent.value("taskId").toString(), moved ? QString() : uuidUpper(task));
+        QCOMPARE(idOf(local->project()), moved ? other->id() : held->id());
+        QCOMPARE(local->task() ? local->task()->id() : QUuid(), moved ? QUuid() : task);
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
     // Another client gave the server records naming ones it holds no live record of (never had, or
@@ -514,9 +677,9 @@ private slots:
         a.sync();
         const auto local = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
         QCOMPARE(local->project(), nullptr);
-        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
 
         a.sync();
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(a.converged(&why), qPrintable(why));
         QCOMPARE(a.server.danglingReferences(), QStringList());
