@@ -484,8 +484,9 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const qint64 attempt = HarvestRepairSchedule::nextAttempt(changed, deferred ? deferred->retry : std::nullopt);
         HarvestRepairLog::Event event = groupEvent(QStringLiteral("deferred"), profileID, localID, repairRecords);
         event.survivorID = link ? link->remoteID() : std::nullopt;
-        event.detail = isDeletionRefused ? HarvestRepairErrors::refusedDeletionDetail(failure)
-                                         : HarvestRepairErrors::description(failure);
+        // Kept until the repair ends, whatever fails in between: the user was told once.
+        event.detail = isDeletionRefused || wasDeletionRefused ? HarvestRepairErrors::refusedDeletionDetail(failure)
+                                                               : HarvestRepairErrors::description(failure);
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {

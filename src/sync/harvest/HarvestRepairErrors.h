@@ -19,8 +19,8 @@ QString description(const std::exception_ptr &error);
 bool isNotFound(const std::exception_ptr &error);
 // Harvest's 403 or 422: it will not take the request as it stands.
 bool isRefusal(const std::exception_ptr &error);
-// The detail of a deferral whose deletion of a copy Harvest refused, and its test: a later deferral
-// knows the user was told already.
+// The detail of a deferral of a group one of whose copies Harvest refused to delete (then or at an
+// earlier try), and its test: a later deferral knows the user was told already.
 QString refusedDeletionDetail(const std::exception_ptr &error);
 bool isRefusedDeletionDetail(const std::optional<QString> &detail);
 } // namespace HarvestRepairErrors
