@@ -15,6 +15,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "net/TaskCancellation.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 
@@ -114,6 +115,18 @@ QList<HarvestTimeEntry> copiesReferencing(const QList<HarvestTimeEntry> &records
         const auto key = HarvestDuplicateIdentity::referenceKey(record);
         return !key || *key != HarvestDuplicateIdentity::referenceKey(record, connectionID, localID);
     });
+}
+
+// What Harvest said when it refused a request, as the user reads it.
+QString refusalText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.localizedDescription();
+    } catch (...) {
+        return {};
+    }
 }
 
 // A journal event of the scheduler about a whole group, under an operation of its own.
@@ -270,13 +283,20 @@ void HarvestDuplicateRepair::tellDoubled(const QUuid &localID, const QList<Harve
     }
     if (linked.size() >= qsizetype(ids.size()))
         return;
-    const auto entry = m_provider.storedEntry(localID);
     const auto closed = std::find_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
-    StoredHarvestUndoneChange::record(
-        context, profileID, HarvestUndoneChangeKind::doubled, localID,
-        entry ? HarvestEntryFailure::entryText(*entry) : HarvestEntryFailure::deletedEntryText(),
-        closed != copies.cend() ? HarvestRemoteLockState::reasonText(*closed).value_or(QString()) : QString(),
-        m_provider.now());
+    recordDoubled(localID,
+                  closed != copies.cend() ? HarvestRemoteLockState::reasonText(*closed).value_or(QString()) : QString(),
+                  profileID);
+}
+
+void HarvestDuplicateRepair::recordDoubled(const QUuid &localID, const QString &reason, const QUuid &profileID)
+{
+    StoreContext &context = m_provider.host().storeCoordinator().context();
+    const auto entry = m_provider.storedEntry(localID);
+    StoredHarvestUndoneChange::record(context, profileID, HarvestUndoneChangeKind::doubled, localID,
+                                      entry ? HarvestEntryFailure::entryText(*entry)
+                                            : HarvestEntryFailure::deletedEntryText(),
+                                      reason, m_provider.now());
     save();
 }
 
@@ -399,9 +419,12 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const QList<HarvestTimeEntry> atHand =
             deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
         const bool changed = HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
-        // A closed copy settles the group below, however long its deferral still had to wait.
+        // A closed copy settles the group below, however long its deferral still had to wait; not
+        // once Harvest refused to delete the open copy: that waits like any deferral.
+        const bool wasDeletionRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
         const bool hasClosedCopy =
-            std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
+            !wasDeletionRefused
+            && std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
         if (!isFullPassRequested && !changed && !hasClosedCopy
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
             holdBack(localSide(), localID, groupRecords, result);
@@ -449,14 +472,21 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             m_deferred.remove(localID);
             continue;
         }
+        // Taken whatever the failure, so it never outlives this repair.
+        const bool isDeletionRefused = m_refusedDeletions.remove(localID);
         if (!HarvestRepairErrors::isDeferrable(failure))
             std::rethrow_exception(failure);
         requireBound(profileID);
+        // Harvest keeps both copies for now: the user hears once which entry it holds twice.
+        if (isDeletionRefused && !wasDeletionRefused)
+            recordDoubled(localID, refusalText(failure), profileID);
 
         const qint64 attempt = HarvestRepairSchedule::nextAttempt(changed, deferred ? deferred->retry : std::nullopt);
         HarvestRepairLog::Event event = groupEvent(QStringLiteral("deferred"), profileID, localID, repairRecords);
         event.survivorID = link ? link->remoteID() : std::nullopt;
-        event.detail = HarvestRepairErrors::description(failure);
+        // Kept until the repair ends, whatever fails in between: the user was told once.
+        event.detail = isDeletionRefused || wasDeletionRefused ? HarvestRepairErrors::refusedDeletionDetail(failure)
+                                                               : HarvestRepairErrors::description(failure);
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {

@@ -138,6 +138,7 @@ QCoro::Task<std::optional<HarvestTimeEntry>>
 HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID, HarvestAPI api,
                                          std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
+    m_refusedDeletions.remove(localID);
     auto run = std::make_shared<Run>(api);
     run->operationID = QUuid::createUuid();
     run->profileID = profileID;
@@ -295,9 +296,8 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
     };
     const std::optional<qint64> survivorID =
         run->currentSurvivor ? std::optional(run->currentSurvivor->id) : std::nullopt;
-    const QList<HarvestTimeEntry> doomed =
-        HarvestRepairPlan::deleteList(run->records, survivorID, run->plan.isDeletionPending, isOwnCopy,
-                                      run->plan.isSurvivorClosed);
+    const QList<HarvestTimeEntry> doomed = HarvestRepairPlan::deleteList(
+        run->records, survivorID, run->plan.isDeletionPending, isOwnCopy, run->plan.isSurvivorClosed);
     for (const auto &record : doomed) {
         std::exception_ptr failure;
         try {
@@ -321,14 +321,32 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
             failure = std::current_exception();
         }
         // A copy that is gone already counts as deleted.
-        if (failure && !HarvestRepairErrors::isNotFound(failure))
+        if (failure && !HarvestRepairErrors::isNotFound(failure)) {
+            if (HarvestRepairErrors::isRefusal(failure)) {
+                m_refusedDeletions.insert(run->localID);
+                // Harvest keeps the copy: it is no removed duplicate to bring back.
+                if (!run->plan.isDeletionPending)
+                    withdrawArchive(record.id, run->profileID);
+            }
             std::rethrow_exception(failure);
+        }
         requireBound(run->profileID);
         auto confirmed = event(*run, QStringLiteral("delete_confirmed"));
         confirmed.records = {record};
         append(confirmed);
         run->deletedIDs.insert(record.id);
     }
+}
+
+void HarvestDuplicateRepair::withdrawArchive(qint64 remoteID, const QUuid &profileID)
+{
+    StoreContext &context = m_provider.host().storeCoordinator().context();
+    const auto kept = context.fetch<StoredRecoverableEntry>(FetchDescriptor(
+        field("connectionID") == profileID && field("reasonRaw") == rawValue(EntryRecoveryReason::duplicateRepair)
+        && field("originalRemoteID") == QString::number(remoteID)));
+    for (const auto &record : kept)
+        context.deleteRecord(record);
+    save();
 }
 
 std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)

@@ -61,6 +61,8 @@ private:
     QCoro::Task<> updateSurvivor(std::shared_ptr<Run> run);
     QCoro::Task<> deleteCopies(std::shared_ptr<Run> run);
     std::optional<HarvestTimeEntry> finish(Run &run);
+    // Drops the recoverable copy kept of a remote entry whose deletion Harvest refused.
+    void withdrawArchive(qint64 remoteID, const QUuid &profileID);
     HarvestRepairLog::Event event(const Run &run, const QString &phase) const;
     void append(const HarvestRepairLog::Event &event);
     // The journal line, then the pending file (replaced or removed), each reported on its own.
@@ -88,10 +90,14 @@ private:
     // Copies carrying the entry's one reference, two or more closed: the entry stays doubled, and the
     // user is told so once, when the copies first come here (a later pass finds each linked).
     void tellDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies, const QUuid &profileID);
+    // Stores the notice that Harvest holds the entry twice, `reason` saying why, told by the pass.
+    void recordDoubled(const QUuid &localID, const QString &reason, const QUuid &profileID);
 
     HarvestSyncProvider &m_provider;
     HarvestRepairLog m_log;
     HarvestDuplicateIdentity m_identity;
     QHash<QUuid, HarvestRepairLog::Event> m_deferred;
+    // Local entries whose last repair failed at a deletion Harvest refused.
+    QSet<QUuid> m_refusedDeletions;
     StepObserver m_observer;
 };

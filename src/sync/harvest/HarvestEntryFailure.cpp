@@ -86,7 +86,7 @@ HarvestEntryFailure HarvestEntryFailure::doubled(const QString &entryText, const
                                                  const QString &lockReason)
 {
     return HarvestEntryFailure(Kind::doubled, textKey("sync.harvest.error.doubled"), {entryText, lockReason},
-                               QStringLiteral("Harvest entry %1 has two closed copies: both are kept")
+                               QStringLiteral("Harvest entry %1 has two copies Harvest will not remove: both are kept")
                                    .arg(uuidUpper(entryID)));
 }
 

@@ -39,9 +39,28 @@ bool isDeferrable(const std::exception_ptr &error)
     } catch (const StoreError &) {
         return true;
     } catch (...) {
-        const int status = httpStatus(error);
-        return status == 403 || status == 422;
+        return isRefusal(error);
     }
+}
+
+bool isRefusal(const std::exception_ptr &error)
+{
+    const int status = httpStatus(error);
+    return status == 403 || status == 422;
+}
+
+namespace {
+const QString refusedDeletionTag = QStringLiteral("deletion refused: ");
+} // namespace
+
+QString refusedDeletionDetail(const std::exception_ptr &error)
+{
+    return refusedDeletionTag + description(error);
+}
+
+bool isRefusedDeletionDetail(const std::optional<QString> &detail)
+{
+    return detail && detail->startsWith(refusedDeletionTag);
 }
 
 bool isNotFound(const std::exception_ptr &error)

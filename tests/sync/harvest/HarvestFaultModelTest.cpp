@@ -6,10 +6,12 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "platform/LocalizedText.h"
 #include "sync/harvest/HarvestDuplicateRepair.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -72,6 +74,8 @@ struct Step {
     Fault fault = Fault::none;
     int faultAt = 0;
     bool full = false;
+    // A refusal Harvest gives to every request of that method and path until the quiet phase.
+    bool lasting = false;
     // 0 or 1: the device the step happens on (one on the same Harvest account as the other).
     int device = 0;
 
@@ -83,6 +87,8 @@ struct Step {
                 text += QStringLiteral(" (full)");
             if (fault != Fault::none)
                 text += QStringLiteral(", %1 at request %2").arg(QLatin1String(faultNames[size_t(fault)])).arg(faultAt);
+            if (lasting)
+                text += QStringLiteral(", lasting");
         } else if (act != Act::quietCheck && act != Act::restart && act != Act::switchProfileAndBack) {
             text += QStringLiteral(" #%1/%2").arg(pick).arg(pick2);
         }
@@ -177,6 +183,7 @@ QList<Step> stepsOf(quint32 seed)
                     step.faultAt = 1 + int(random.bounded(6));
                     if (more.bounded(2) == 0)
                         step.faultAt = 1 + int(more.bounded(40));
+                    step.lasting = step.fault == Fault::refused && more.bounded(2) == 0;
                 }
             }
             if (twoDevices && isOnADevice(step.act))
@@ -312,6 +319,8 @@ private:
         qsizetype cameBack = 0;
         qsizetype toldEdits = 0;
         qsizetype toldDeletions = 0;
+        // The entries told as held twice in Harvest since the last quiet phase, by how often.
+        QHash<QString, int> toldDoubled;
     };
 
     Device &dev() { return m_devices[size_t(m_current)]; }
@@ -449,7 +458,8 @@ private:
                 project = task ? task->project() : nullptr;
             }
             const QDateTime onDay = step.act == Act::editTimesHere ? HarvestProviderScene::at(day, 0) : start;
-            const bool done = bool(model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome()));
+            const bool done =
+                bool(model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome()));
             if (done && step.act == Act::editNotesHere)
                 m_oracle.write(*notes, localKey(entry->id()), m_phase);
             return std::nullopt;
@@ -564,7 +574,7 @@ private:
             return std::nullopt;
         }
         case Act::pass:
-            return pass(step.full, step.fault, step.faultAt);
+            return pass(step);
         case Act::quietCheck:
             return quietPhase();
         }
@@ -573,8 +583,10 @@ private:
 
     // One pass; a fault hits its `faultAt`th request. A killed pass writes nothing after the kill,
     // and the next launch reads the store file as the kill left it.
-    std::optional<QString> pass(bool full, Fault fault, int faultAt)
+    std::optional<QString> pass(const Step &step)
     {
+        const Fault fault = step.fault;
+        const int faultAt = step.faultAt;
         ++m_figures.passes;
         bool killed = false;
         int arrived = 0;
@@ -604,7 +616,8 @@ private:
                 break;
             case Fault::refused:
                 harvest.failNext(request.method, request.path,
-                                 FakeHarvestServer::unprocessable(QStringLiteral("Refused by the model")));
+                                 FakeHarvestServer::unprocessable(QStringLiteral("Refused by the model")),
+                                 step.lasting ? -1 : 1);
                 break;
             case Fault::kill:
                 ++m_figures.kills;
@@ -618,14 +631,16 @@ private:
                 break;
             }
         };
-        awaitTask(provider().runSync(scene().api, full));
+        awaitTask(provider().runSync(scene().api, step.full));
         harvest.onArrival = nullptr;
         if (killed) {
             // What the pass had not saved dies with the process.
             context().rollback();
             relaunch();
-        } else {
-            tell(provider().lastError().value_or(QString()));
+        } else if (auto broken = tell(provider().lastError().value_or(QString()))) {
+            return broken;
+        } else if (auto shown = failedThoughDone()) {
+            return shown;
         }
         return observe();
     }
@@ -654,7 +669,10 @@ private:
                 // Harvest lists no deletions: a device sees another's only in a full pull.
                 awaitTask(provider().runSync(scene().api, round < rounds - 1));
                 const QString lastError = provider().lastError().value_or(QString());
-                tell(lastError);
+                if (auto broken = tell(lastError))
+                    return broken;
+                if (auto shown = failedThoughDone())
+                    return shown;
                 if (!lastError.isEmpty())
                     lastErrors << lastError;
                 scene().api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
@@ -677,16 +695,37 @@ private:
                 present.insert(kept->contents().notes.value_or(QString()));
         }
         ++m_phase;
+        for (auto &device : m_devices)
+            device.toldDoubled.clear();
         if (const auto lost = m_oracle.lost(present))
             return QStringLiteral("what the user wrote is gone, with no kept copy and nothing done after it: ") + *lost;
         return std::nullopt;
     }
 
-    // Counts the notices of undone changes a pass showed.
-    void tell(const QString &shown)
+    // A pass that went through ("Connected") says so: what it tells beside that is news, never a
+    // failure.
+    std::optional<QString> failedThoughDone()
+    {
+        const auto error = provider().lastError();
+        if (!error || provider().lastErrorIsNotice()
+            || provider().status() != localizedText(QStringLiteral("sync.status.connected_to"), {harvest.accountName}))
+            return std::nullopt;
+        return QStringLiteral("a pass that went through shows as failed: ") + *error;
+    }
+
+    // Counts the notices of undone changes a pass showed; an entry told as held twice in Harvest is
+    // told once between two quiet phases.
+    std::optional<QString> tell(const QString &shown)
     {
         dev().toldEdits += shown.count(QStringLiteral("replaced your changes"));
         dev().toldDeletions += shown.count(QStringLiteral("deletion was undone"));
+        static const QRegularExpression doubled(QStringLiteral("Harvest holds (.+?) twice and keeps both copies"));
+        for (auto match = doubled.globalMatch(shown); match.hasNext();) {
+            const QString entry = match.next().captured(1);
+            if (++dev().toldDoubled[entry] > 1)
+                return QStringLiteral("told again that Harvest holds an entry twice: ") + entry;
+        }
+        return std::nullopt;
     }
 
     // After every pass: kept locked edits, entries deleted here that came back, and which local
@@ -784,7 +823,9 @@ private:
         }
         // Every undone change told once.
         if (dev().toldEdits != dev().keptEdits.size())
-            return QStringLiteral("%1 locked edits were kept, %2 told").arg(dev().keptEdits.size()).arg(dev().toldEdits);
+            return QStringLiteral("%1 locked edits were kept, %2 told")
+                .arg(dev().keptEdits.size())
+                .arg(dev().toldEdits);
         if (dev().toldDeletions != dev().cameBack)
             return QStringLiteral("%1 deleted entries came back, %2 told").arg(dev().cameBack).arg(dev().toldDeletions);
         if (context().fetchCount<StoredHarvestUndoneChange>() > 0)
@@ -842,10 +883,11 @@ QString listing(const QList<Step> &steps)
 // Seeded runs of one or two devices on one account against the fake Harvest: random local and
 // Harvest-side changes (entries closed and reopened, projects and tasks renamed and archived),
 // restarts, profile switches and passes under faults (a lost answer, a 500, a hang, a malformed page,
-// a refused row, a kill at any request), each run of them closed by a quiet phase whose passes must
-// leave the invariants holding and every value the user wrote in place, kept or overridden. A failing seed prints its steps, shrunk to the fewest that still
-// fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds (a long run needs QtTest's
-// QTEST_FUNCTION_TIMEOUT raised), TICKWELL_MODEL_HANG_MS sets how long a hang lasts.
+// a refusal once or lasting until the quiet phase, a kill at any request), each run of them closed
+// by a quiet phase whose passes must leave the invariants holding and every value the user wrote in
+// place, kept or overridden; an entry held twice in Harvest is told once. A failing seed prints its steps, shrunk to
+// the fewest that still fail. TICKWELL_MODEL_SEEDS and TICKWELL_MODEL_SEED_START run other seeds (a long run needs
+// QtTest's QTEST_FUNCTION_TIMEOUT raised), TICKWELL_MODEL_HANG_MS sets how long a hang lasts.
 class HarvestFaultModelTest : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "HarvestRepairScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "net/NetworkError.h"
 #include "sync/harvest/HarvestAPIError.h"
 
@@ -242,8 +243,8 @@ private slots:
         QList<qint64> ids;
         const auto local = s.entryWithCopies(1, &ids);
         const QString base = s.harvest.baseURL().toString();
-        const QString firstURL = base + "/time_entries?external_reference_id=" + uuidLower(local->id())
-                                 + "&per_page=2000&user_id=7001";
+        const QString firstURL =
+            base + "/time_entries?external_reference_id=" + uuidLower(local->id()) + "&per_page=2000&user_id=7001";
         if (next == "first") {
             // Page 2 leads back to the first page.
             s.harvest.failNext("GET", "/v2/time_entries", s.page({ids[0]}, base + "/time_entries?page=2"));
@@ -386,6 +387,77 @@ private slots:
         QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(openID)));
         QVERIFY(s.repair->deferredRepairs().isEmpty());
         QVERIFY(!s.pending(local->id()));
+    }
+
+    // Harvest refuses to delete the open copy of an entry sent twice (its own rule or the user's
+    // rights): the entry stays doubled there. The user is told once which entry that is, and the
+    // repair waits its turn like any deferral instead of asking again at every pass; once Harvest
+    // lets the copy go, the repair ends.
+    void aCopyHarvestWillNotDeleteIsToldOnceAndWaits_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closedCopy");
+        QTest::newRow("422, beside a closed copy") << 422 << true;
+        QTest::newRow("403, beside a closed copy") << 403 << true;
+        QTest::newRow("422, both open") << 422 << false;
+    }
+    void aCopyHarvestWillNotDeleteIsToldOnceAndWaits()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, closedCopy);
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        if (closedCopy)
+            close(s, QStringLiteral("locked"), ids[0]);
+        const FakeHttpServer::Reply refusal =
+            status == 403 ? FakeHarvestServer::forbidden() : FakeHarvestServer::unprocessable("Not allowed");
+        s.harvest.failNext("DELETE", path(ids[1]), refusal, -1);
+        const auto deletes = [&] {
+            return s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).size();
+        };
+        const auto notices = [&] {
+            QStringList told;
+            for (const auto &change : StoredHarvestUndoneChange::ofConnection(s.context(), s.profile()))
+                told << change->kindRaw() + QLatin1Char(' ') + uuidUpper(change->entryID());
+            return told;
+        };
+        const QStringList toldOnce{QStringLiteral("doubled ") + uuidUpper(local->id())};
+
+        auto result = s.resume();
+        QVERIFY(result.isRepairPending);
+        QCOMPARE(deletes(), 1);
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(s.pending(local->id())->retry->attempt, 1);
+        // Nothing was removed: Recover Entries has nothing to bring back.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
+
+        // The next passes before the wait is over ask Harvest nothing.
+        for (int pass = 0; pass < 3; ++pass) {
+            s.clock.advance(15);
+            result = s.resume();
+            QVERIFY(result.isRepairPending);
+            QCOMPARE(deletes(), 1);
+        }
+        QCOMPARE(notices(), toldOnce);
+        // Due: tried once more, refused again, not told again; the wait grows.
+        s.clock.advance(15);
+        s.resume();
+        QCOMPARE(deletes(), 2);
+        QCOMPARE(notices(), toldOnce);
+        QCOMPARE(s.pending(local->id())->retry->attempt, 2);
+
+        s.harvest.clearFaults();
+        s.clock.advance(120);
+        result = s.resume();
+        QVERIFY(!result.isRepairPending);
+        QVERIFY(!s.pending(local->id()));
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QCOMPARE(s.entryLink(local->id())->remoteID(), std::optional(ids[0]));
+        QCOMPARE(notices(), toldOnce);
+        const auto kept = s.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(ids[1])));
     }
 
     void aDeferralThatCannotBeWrittenStaysInMemory()
