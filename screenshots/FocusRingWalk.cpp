@@ -15,6 +15,8 @@ namespace {
 
 // More than any window has controls: a walk that never comes back to where it began ends here.
 constexpr int maximumSteps = 400;
+// What the measure says of a control that draws no ring of its own.
+const QLatin1String noRing("no ring drawn");
 // Rings of fields are drawn by the well around the field; the comparison looks this far around.
 constexpr int ringMargin = 8;
 
@@ -40,6 +42,20 @@ QImage picture(QWidget &window, const QRect &area)
     image.fill(Qt::black);
     window.render(&image, QPoint(), QRegion(area));
     return image;
+}
+
+// `ringed` with every pixel that differs between two pictures taken alike put back as it was
+// without the ring.
+QImage steadyPart(const QImage &plain, const QImage &plainAgain, const QImage &ringed, const QImage &ringedAgain)
+{
+    QImage steady = ringed;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) != plainAgain.pixel(x, y) || ringed.pixel(x, y) != ringedAgain.pixel(x, y))
+                steady.setPixel(x, y, plain.pixel(x, y));
+        }
+    }
+    return steady;
 }
 
 bool takesTab(const QWidget &widget, const QWidget &window)
@@ -106,9 +122,18 @@ int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<
             const QImage plain = picture(window, area);
             visibility.setVisible(true);
             const QImage ringed = picture(window, area);
-            const QString problem = FocusRingPixels::ringProblem(plain, ringed);
+            QString problem = FocusRingPixels::ringProblem(plain, ringed);
+            if (!problem.isEmpty() && problem != noRing) {
+                // Judged again without the pixels that change from one picture to the next whatever
+                // the ring (a translucent layer redrawn a shade apart): they are not the ring. Taken
+                // in the other order, so a layer that alternates is caught too.
+                const QImage ringedAgain = picture(window, area);
+                visibility.setVisible(false);
+                const QImage plainAgain = picture(window, area);
+                problem = FocusRingPixels::ringProblem(plain, steadyPart(plain, plainAgain, ringed, ringedAgain));
+            }
             // Controls that draw no ring of their own (a scrolling area) are not this walk's to judge.
-            if (!problem.isEmpty() && problem != QLatin1String("no ring drawn")) {
+            if (!problem.isEmpty() && problem != noRing) {
                 std::fprintf(stderr, "%s %s: %s: %s\n", qPrintable(state), qPrintable(theme.name),
                              qPrintable(describe(*control)), qPrintable(problem));
                 ++problems;

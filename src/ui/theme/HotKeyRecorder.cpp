@@ -111,9 +111,9 @@ protected:
         const QColor accent = theme.readableAccent(scheme);
         painter.save();
 
-        const double borderWidth = this->borderWidth();
-        const double inset = borderWidth / 2;
-        painter.setPen(QPen(recording ? accent : theme.fieldBorder(scheme), borderWidth));
+        const double border = borderWidth();
+        const double inset = border / 2;
+        painter.setPen(QPen(recording ? accent : theme.fieldBorder(scheme), border));
         painter.setBrush(wellFill(theme));
         painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
                                 cornerRadius - inset);

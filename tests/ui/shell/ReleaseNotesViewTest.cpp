@@ -24,6 +24,31 @@ QList<QFrame *> dividers(const ReleaseNotesView &view)
     return view.findChildren<QFrame *>(QStringLiteral("releaseNotes.divider"));
 }
 
+// Every wrapped label of the shown page has the height its lines need at its width, inside a page
+// as wide as the scroll area's viewport.
+void verifyEveryLineShows(const ReleaseNotesView &view)
+{
+    const QWidget *page = view.scrollArea()->widget();
+    QCOMPARE(page->width(), view.scrollArea()->viewport()->width());
+    int wrapped = 0;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->wordWrap())
+            continue;
+        ++wrapped;
+        const QRect place(label->mapTo(page, QPoint(0, 0)), label->size());
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 at window width %2: %3 px high, needs %4")
+                                .arg(label->objectName())
+                                .arg(view.width())
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+        QVERIFY2(page->rect().contains(place), qPrintable(QStringLiteral("%1 at window width %2 is outside the page")
+                                                              .arg(label->objectName())
+                                                              .arg(view.width())));
+    }
+    QVERIFY(wrapped > 0);
+}
+
 } // namespace
 
 // The What's New page's widgets and identifiers.
@@ -32,7 +57,6 @@ class ReleaseNotesViewTest : public QObject
     Q_OBJECT
 
 private slots:
-
     void everyLineShowsInFullAtAnyWidth_data()
     {
         QTest::addColumn<int>("firstWidth");
@@ -42,8 +66,8 @@ private slots:
     }
 
     // The shipped notes as the window first shows them at one width, as soon as it is on screen,
-    // and then resized: every wrapped line has the height it needs, inside a page as wide as what is
-    // seen of it.
+    // then resized, then rebuilt for a larger text in another appearance: every wrapped line has
+    // the height it needs, inside a page as wide as what is seen of it.
     void everyLineShowsInFullAtAnyWidth()
     {
         QFETCH(int, firstWidth);
@@ -61,27 +85,18 @@ private slots:
                 view.resize(width, 640);
                 QCoreApplication::processEvents();
             }
-            const QWidget *viewport = view.scrollArea()->viewport();
-            const QWidget *page = view.scrollArea()->widget();
-            QCOMPARE(page->width(), viewport->width());
-            int wrapped = 0;
-            for (const QLabel *label : page->findChildren<QLabel *>()) {
-                if (!label->wordWrap())
-                    continue;
-                ++wrapped;
-                const QRect place(label->mapTo(page, QPoint(0, 0)), label->size());
-                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
-                         qPrintable(QStringLiteral("%1 at width %2: %3 px high, needs %4")
-                                        .arg(label->objectName())
-                                        .arg(width)
-                                        .arg(label->height())
-                                        .arg(label->heightForWidth(label->width()))));
-                QVERIFY2(page->rect().contains(place),
-                         qPrintable(
-                             QStringLiteral("%1 at width %2 is outside the page").arg(label->objectName()).arg(width)));
-            }
-            QVERIFY(wrapped > 0);
+            verifyEveryLineShows(view);
+            if (QTest::currentTestFailed())
+                return;
         }
+        Theme larger = Theme::defaultTheme();
+        larger.appearance = AppAppearance::light;
+        larger.fontScale = 1.3;
+        applyThemeRoot(&view, larger);
+        QCoreApplication::processEvents();
+        verifyEveryLineShows(view);
+        if (QTest::currentTestFailed())
+            return;
 
         // What shows is the shipped notes, entry for entry.
         for (int i = 0; i < shipped->sections.size(); ++i) {
