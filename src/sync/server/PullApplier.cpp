@@ -144,6 +144,13 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
     }
 }
 
+bool PullApplier::leftChangesForServer() const
+{
+    return m_deletesOnServer || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
+               return reference->clearsOnServer();
+           });
+}
+
 void PullApplier::dropUnheldReferences()
 {
     // The whole feed is read: a target still not held here is one the server holds no live record
@@ -517,6 +524,7 @@ void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &r
     m_tables.tevraRecords.insert(row->id(), row);
     row->setIsDirty(true);
     row->setIsDeletionPending(true);
+    m_deletesOnServer = true;
 }
 
 bool PullApplier::projectDeleted(const QUuid &id)

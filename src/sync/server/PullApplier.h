@@ -55,6 +55,9 @@ public:
     // when the store cannot be read.
     void apply(const ChangesResponse &batch, bool complete = true);
     const QList<TaskDTO> &waitingTasks() const { return m_waitingTasks; }
+    // The batch left the server something to learn that no edit here made: a reference it keeps to
+    // a record gone, or a record of a deleted project it still holds.
+    bool leftChangesForServer() const;
     // Points the records that keep a reference to a record held here now at it; drops the kept
     // references of records gone since. Throws the store's error.
     void resolvePendingReferences();
@@ -128,4 +131,5 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> m_sent;
     bool m_complete = true;
     QList<TaskDTO> m_waitingTasks;
+    bool m_deletesOnServer = false;
 };

@@ -11,7 +11,7 @@
 
 #include <QSet>
 
-QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
+QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
     // The cursor sent with the request now out; none for a first pull.
@@ -20,22 +20,25 @@ QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
     QSet<QString> given;
     // Tasks whose project has not come yet: they go with the next page.
     QList<TaskDTO> waiting;
+    bool changesForServer = false;
     for (int pageCount = 0;; ++pageCount) {
         ChangesResponse page = co_await api.changes(lastCursor);
         // A page for a store that is gone belongs nowhere: the run ends quietly.
         if (!alive || !isCurrent(scope))
-            co_return;
+            co_return false;
         // Only the cursor sent with this request counts: a feed may come back to an older one.
         if (page.hasMore && lastCursor && page.cursor == *lastCursor)
             throw SyncError::pullStalled();
         page.tasks = waiting + page.tasks;
         // Each page is applied and committed as it comes, so a long feed advances run by run.
-        waiting = applyPulledBatch(page, scope.profileID, !page.hasMore);
+        const AppliedPage applied = applyPulledBatch(page, scope.profileID, !page.hasMore);
+        waiting = applied.waitingTasks;
+        changesForServer = changesForServer || applied.changesForServer;
         // While tasks wait for their project, the cursor stays before the page that brought them.
         if (waiting.isEmpty())
             SyncConfig{scope.profileID}.setCursor(page.cursor);
         if (!page.hasMore)
-            co_return;
+            co_return changesForServer;
         const bool cameBack = given.contains(page.cursor);
         given.insert(page.cursor);
         if (pageCount + 1 == maximumPullRequests) {
@@ -44,14 +47,14 @@ QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
             // The rest comes with the next run, soon.
             if (schedulingAllowed())
                 m_debounce.start();
-            co_return;
+            co_return changesForServer;
         }
         lastCursor = page.cursor;
     }
 }
 
-QList<TaskDTO> TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID,
-                                                         bool complete)
+TevraServerSyncProvider::AppliedPage TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch,
+                                                                               const QUuid &profileID, bool complete)
 {
     // No wait from here to the commit: edits saved while the page loaded are in the tables.
     StoreContext &ctx = context();
@@ -64,7 +67,7 @@ QList<TaskDTO> TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &
             pullPersistOverride();
         else
             ctx.save();
-        return applier.waitingTasks();
+        return {applier.waitingTasks(), applier.leftChangesForServer()};
     } catch (const AppError &error) {
         // Rows that could not be read would look absent: then nothing of the batch is applied either.
         const QString message = applied ? QStringLiteral("Applying a pull failed to save; rolling the batch back: %1")

@@ -294,9 +294,16 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
                 co_return;
         }
         if (isCurrent(scope)) {
-            co_await pull(*api, scope);
+            const bool changesForServer = co_await pull(*api, scope);
             if (!alive)
                 co_return;
+            // What the feed showed the server must learn goes out in this run, so a run that ends
+            // connected leaves the server holding what this device shows.
+            if (push && changesForServer && isCurrent(scope)) {
+                co_await sendChanges(*api, scope);
+                if (!alive)
+                    co_return;
+            }
         }
     } catch (const AppError &error) {
         failure = error;

@@ -228,12 +228,17 @@ private:
     // Reads the feed from the scope profile's cursor, applying and committing each page as it comes
     // and storing its cursor after the commit, so a long feed advances run by run. At the request
     // bound a feed that still advances goes on in the next run, soon; one that came back to a
-    // cursor it gave is stalled. Ends without writing when the pass stops being current.
-    QCoro::Task<> pull(SyncAPI api, PassScope scope);
+    // cursor it gave is stalled. Ends without writing when the pass stops being current. True when
+    // the feed left the server something to learn that no edit here made (see PullApplier).
+    QCoro::Task<bool> pull(SyncAPI api, PassScope scope);
+    struct AppliedPage {
+        // The tasks whose project has not come yet, unless the page is the feed's last.
+        QList<TaskDTO> waitingTasks;
+        bool changesForServer = false;
+    };
     // Applies one page and commits it (through `pullPersistOverride` when set); on any failure the
-    // context is rolled back, the host reloaded and the error thrown. Returns the tasks whose
-    // project has not come yet, unless the page is the feed's last (`complete`).
-    QList<TaskDTO> applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID, bool complete);
+    // context is rolled back, the host reloaded and the error thrown.
+    AppliedPage applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID, bool complete);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
     // Sends every dirty row. A change whose answer never came goes out again exactly as sent; when

@@ -860,6 +860,8 @@ private slots:
         // server kept.
         seeds.append({3163, ServerMode::lenient});
         seeds.append({3206, ServerMode::nonCascading});
+        // The feed showed the server kept a deleted task on an entry; the run sent nothing after it (600074).
+        seeds.append({600074, ServerMode::nonCascading});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode] : std::as_const(seeds)) {

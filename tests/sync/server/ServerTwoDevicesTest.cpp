@@ -517,6 +517,66 @@ private slots:
         QCOMPARE(held.value("notes").toString(), task ? QStringLiteral("made") : QStringLiteral("moved"));
     }
 
+    // A server that keeps references to records it deleted: the device whose deletion it is learns
+    // from the feed of the same run that the server still holds what the deletion took or cleared
+    // here (an entry the other device put on the task, a task it made on the project), and tells
+    // the server in that run, so the run ends with the server holding what both devices show.
+    void whatTheFeedShowsLeftOnTheServerGoesOutInTheSameRun_data()
+    {
+        QTest::addColumn<bool>("project");
+        QTest::newRow("a task deleted, an entry put on it elsewhere") << false;
+        QTest::newRow("a project deleted, a task made on it elsewhere") << true;
+    }
+    void whatTheFeedShowsLeftOnTheServerGoesOutInTheSameRun()
+    {
+        QFETCH(bool, project);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = false;
+        SecondDevice b(a);
+        const auto doomed = a.project(QStringLiteral("Shared"));
+        const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), doomed));
+        a.save();
+        a.sync();
+        b.sync();
+        const QUuid made = QUuid::createUuid();
+        if (project) {
+            b.context().insert(
+                StoredTask::init(made, QStringLiteral("Late task"), b.local<StoredProject>(doomed->id())));
+        } else {
+            const auto entry =
+                StoredEntry::initDuration(made, QStringLiteral("2025-03-05"), 600, QStringLiteral("on the task"));
+            entry->setProject(b.local<StoredProject>(doomed->id()));
+            entry->setTask(b.local<StoredTask>(task->id()));
+            b.context().insert(entry);
+        }
+        b.save();
+        b.sync();
+        if (project) {
+            // As the application deletes a project: its tasks go with it.
+            a.provider->recordDeletion(*SyncRecordReference::of(*task));
+            a.remove(doomed);
+        } else {
+            a.remove(task);
+        }
+
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+        QCOMPARE(a.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        if (project) {
+            QCOMPARE(a.server.recordCount("task"), 0);
+        } else {
+            const auto held = a.server.record("entry", uuidUpper(made))->fields;
+            QCOMPARE(held.value("taskId"), QJsonValue(QJsonValue::Null));
+            QCOMPARE(held.value("notes").toString(), QStringLiteral("on the task"));
+        }
+        b.sync();
+        verifySettled(a, b);
+    }
+
     // A server keeping a reference to a project it deleted is told the entry holds none; another
     // client's edit of the entry that comes first stands, and the entry goes out again on top of it.
     void aClearedReferenceNeverOverwritesALaterEdit()
