@@ -155,7 +155,8 @@ void PullApplier::dropUnheldReferences()
 {
     // The whole feed is read: a target still not held here is one the server holds no live record
     // of (never had, or deleted). The record goes out without the reference, so the server, lenient
-    // or refusing, ends with what this device shows. A project kept only beside its task is held.
+    // or refusing, ends with what this device shows. A project kept only beside its task is held. A
+    // task never goes out without a project: it waits for its own.
     QList<QUuid> projectIDs;
     for (const auto &reference : std::as_const(m_pending)) {
         if (reference->fieldName() == QLatin1String("projectId"))
@@ -163,6 +164,10 @@ void PullApplier::dropUnheldReferences()
     }
     const auto held = fetchMapByIDs<StoredProject>(m_context, projectIDs);
     for (auto reference = m_pending.begin(); reference != m_pending.end();) {
+        if ((*reference)->kind() == SyncRecordKind::task) {
+            ++reference;
+            continue;
+        }
         if ((*reference)->fieldName() == QLatin1String("projectId") && held.contains((*reference)->targetID())) {
             m_context.deleteRecord(*reference);
             reference = m_pending.erase(reference);
@@ -271,7 +276,11 @@ void PullApplier::resolvePendingReferences()
         return;
     QList<QUuid> clientIDs, projectIDs, taskIDs, entryIDs;
     for (const auto &reference : std::as_const(m_pending)) {
-        (reference->kind() == SyncRecordKind::project ? projectIDs : entryIDs).append(reference->localID());
+        const auto kind = reference->kind();
+        (kind == SyncRecordKind::project ? projectIDs
+         : kind == SyncRecordKind::task  ? taskIDs
+                                         : entryIDs)
+            .append(reference->localID());
         const SyncRecordKind target = targetKind(reference->fieldName());
         (target == SyncRecordKind::client    ? clientIDs
          : target == SyncRecordKind::project ? projectIDs
@@ -310,6 +319,11 @@ void PullApplier::resolvePendingReferences()
         const bool isProject = reference->kind() == SyncRecordKind::project;
         const auto project = isProject ? projects.value(reference->localID()) : nullptr;
         const auto entry = reference->kind() == SyncRecordKind::entry ? entries.value(reference->localID()) : nullptr;
+        if (reference->kind() == SyncRecordKind::task) {
+            resolveWaitingTask(reference, tasks.value(reference->localID()), projects.value(target),
+                               deletedHere.contains(target) || m_deleted.contains(target));
+            continue;
+        }
         if (!project && !entry) {
             drop(reference);
             continue;
@@ -347,6 +361,28 @@ void PullApplier::resolvePendingReferences()
             drop(reference);
         }
     }
+}
+
+void PullApplier::resolveWaitingTask(const std::shared_ptr<StoredTevraPendingReference> &reference,
+                                     const std::shared_ptr<StoredTask> &task,
+                                     const std::shared_ptr<StoredProject> &project, bool projectGone)
+{
+    if (task && !task->project() && projectGone) {
+        const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id());
+        const auto row = m_tables.tevraRecords.contains(key)
+                             ? m_tables.tevraRecords.value(key)
+                             : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
+        if (row && !row->isDeleted()) {
+            removeWaitingTask(task, row);
+            return;
+        }
+    }
+    if (task && !task->project() && !project && !projectGone)
+        return;
+    if (task && !task->project() && project)
+        task->setProject(project);
+    m_pending.remove(reference->id());
+    m_context.deleteRecord(reference);
 }
 
 // ---- The frame every record goes through ----
@@ -513,6 +549,19 @@ void PullApplier::deleteProjectTasks(const StoredProject &project)
         deleteOnServer(row);
 }
 
+void PullApplier::removeWaitingTask(const std::shared_ptr<StoredTask> &task,
+                                    const std::shared_ptr<StoredTevraSyncRecord> &row)
+{
+    if (task) {
+        m_tables.tasks.remove(task->id());
+        m_context.deleteRecord(task);
+    }
+    if (const auto kept = m_pending.take(StoredTevraPendingReference::makeID(
+            m_profileID, SyncRecordKind::task, row->localID(), QStringLiteral("projectId"))))
+        m_context.deleteRecord(kept);
+    deleteOnServer(row);
+}
+
 void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row)
 {
     // Never held by the server: nothing to tell it.
@@ -597,17 +646,20 @@ void PullApplier::applyTask(const TaskDTO &record)
         return;
     }
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    if (!local && !project && projectID && projectDeleted(*projectID)) {
+    const bool waiting = local && !local->project();
+    if ((!local || waiting) && !project && projectID && projectDeleted(*projectID)) {
         // Kept by a server that does not take a project's tasks with it: it goes as the project did.
         frame->row->setServerRev(record.rev);
-        deleteOnServer(frame->row);
+        removeWaitingTask(local, frame->row);
         return;
     }
-    if (!local && !project) {
+    if (!local && !project && !projectID) {
         qCCritical(Log::sync, "Skipping task %s: its project %s is not in the batch or the store",
                    qUtf8Printable(record.id), qUtf8Printable(record.projectId.value_or(QStringLiteral("nil"))));
         return;
     }
+    // Without its project here (a create the server refused while taking the task, and takes later)
+    // the task is held without one, out of sight, and joins the project when it comes.
     if (!local) {
         local = StoredTask::init(frame->id, record.name, project);
         m_context.insert(local);
@@ -618,6 +670,8 @@ void PullApplier::applyTask(const TaskDTO &record)
     local->setName(record.name);
     if (project)
         local->setProject(project);
+    keepReference(SyncRecordKind::task, frame->id, QStringLiteral("projectId"), record.projectId,
+                  local->project() != nullptr);
     finish(*local, *frame->row, record);
 }
 
@@ -649,7 +703,10 @@ void PullApplier::applyEntry(const EntryDTO &record)
     const auto project = resolve(m_tables.projects, record.projectId);
     local->setProject(project);
     keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, project != nullptr);
-    const auto task = resolve(m_tables.tasks, record.taskId);
+    // A task still waiting for its project counts as not here yet: the entry takes it once it joins.
+    auto task = resolve(m_tables.tasks, record.taskId);
+    if (task && !task->project())
+        task = nullptr;
     local->setTask(task);
     // A task waits with a project not held yet: it is checked once the project arrives.
     const bool projectKept = !project

@@ -114,6 +114,13 @@ private:
     void clearReferencesTo(const Record &deleted);
     // The record goes out deleted, unless the server never held it (then its row goes).
     void deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row);
+    // A task held without a project, waiting for its own, goes as that project did.
+    void removeWaitingTask(const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredTevraSyncRecord> &row);
+    // A task waiting for its project joins it once it is here, goes once it is deleted, and waits on
+    // otherwise; the kept reference of a task that has a project or is gone goes.
+    void resolveWaitingTask(const std::shared_ptr<StoredTevraPendingReference> &reference,
+                            const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
+                            bool projectGone);
     // Deleted by this batch, or here with the deletion not out yet.
     bool projectDeleted(const QUuid &id);
     template <typename T>

@@ -862,6 +862,8 @@ private slots:
         seeds.append({3206, ServerMode::nonCascading});
         // The feed showed the server kept a deleted task on an entry; the run sent nothing after it (600074).
         seeds.append({600074, ServerMode::nonCascading});
+        // A project refused while the server took its task: the other device skipped the task for good (608032).
+        seeds.append({608032, ServerMode::lenient});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode] : std::as_const(seeds)) {

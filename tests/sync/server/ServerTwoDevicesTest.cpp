@@ -577,6 +577,70 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A lenient server refuses a new project but takes its task in the same push: the other device
+    // holds the task out of sight until the project comes, then shows it under it (also with an
+    // entry on it that comes with the project), and drops it if the project is deleted instead.
+    void aTaskTakenBeforeItsProjectJoinsItWhenItComes_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the project comes") << QStringLiteral("project");
+        QTest::newRow("an entry on the task comes with it") << QStringLiteral("entry");
+        QTest::newRow("the project is deleted instead") << QStringLiteral("deleted");
+    }
+    void aTaskTakenBeforeItsProjectJoinsItWhenItComes()
+    {
+        QFETCH(QString, then);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Refused once"), std::nullopt,
+                                                 nullptr, true, std::nullopt);
+        b.context().insert(project);
+        const auto task = StoredTask::init(QUuid::createUuid(), QStringLiteral("Taken"), project);
+        b.context().insert(task);
+        b.save();
+        a.server.overrideResult(QStringLiteral("project:") + uuidUpper(project->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "refused once"}});
+        b.sync();
+        a.server.clearFaults();
+        QVERIFY(a.server.record("task", uuidUpper(task->id())));
+        QVERIFY(!a.server.record("project", uuidUpper(project->id())));
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+
+        const QUuid entryID = QUuid::createUuid();
+        if (then == QLatin1String("entry")) {
+            const auto entry =
+                StoredEntry::initDuration(entryID, QStringLiteral("2025-03-05"), 600, QStringLiteral("on the task"));
+            entry->setProject(project);
+            entry->setTask(task);
+            b.context().insert(entry);
+            b.save();
+        } else if (then == QLatin1String("deleted")) {
+            b.provider->recordDeletion(*SyncRecordReference::of(*task));
+            b.remove(project);
+        }
+        b.sync();
+        a.sync();
+        verifySettled(a, b);
+        const auto tasks = a.context().fetch<StoredTask>(FetchDescriptor(field("id") == task->id()));
+        const auto held = tasks.empty() ? nullptr : tasks.front();
+        if (then == QLatin1String("deleted")) {
+            QCOMPARE(held, nullptr);
+            QCOMPARE(a.server.recordCount("task"), 0);
+            return;
+        }
+        QVERIFY(held);
+        QCOMPARE(idOf(held->project()), project->id());
+        if (then == QLatin1String("entry")) {
+            const auto entry = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front();
+            QCOMPARE(idOf(entry->project()), project->id());
+            QVERIFY(entry->task());
+            QCOMPARE(entry->task()->id(), task->id());
+        }
+    }
+
     // A server keeping a reference to a project it deleted is told the entry holds none; another
     // client's edit of the entry that comes first stands, and the entry goes out again on top of it.
     void aClearedReferenceNeverOverwritesALaterEdit()
