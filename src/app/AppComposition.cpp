@@ -29,7 +29,7 @@ QCoro::Task<std::unique_ptr<AppComposition>> AppComposition::start(Options optio
 AppComposition::AppComposition(Options options)
     : m_launch(std::move(options.launch)),
       m_colorScheme(options.colorScheme),
-      m_anotherInstanceHoldsHotKey(std::move(options.anotherInstanceHoldsHotKey)),
+      m_hotKeyHolder(std::move(options.hotKeyHolder)),
       m_factory(options.services ? std::move(options.services) : std::make_unique<AppServiceFactory>())
 {
     // 1. Initial values, and the services that exist from the start.
@@ -117,8 +117,7 @@ void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
         store = std::make_unique<StoreCoordinator>(storeOptions);
     }
     m_services.sampleData = &m_sampleData;
-    m_model = std::make_unique<AppModel>(std::move(store), *m_prefs,
-                                         AppModel::Options{m_launch, m_anotherInstanceHoldsHotKey});
+    m_model = std::make_unique<AppModel>(std::move(store), *m_prefs, AppModel::Options{m_launch, m_hotKeyHolder});
 }
 
 void AppComposition::followDesktop()

@@ -3,8 +3,8 @@
 #include "AppServiceFactory.h"
 #include "SampleDataSeeder.h"
 #include "core/AppModelServices.h"
+#include "core/HotKeyRegistering.h"
 #include "model/StoreCoordinator.h"
-#include "prefs/HotKeyCombo.h"
 #include "prefs/LaunchSwitches.h"
 #include "sync/SyncProviderFactory.h"
 
@@ -38,9 +38,8 @@ public:
         // The desktop's light or dark choice the model follows (not owned; outside the test runner);
         // none follows the palette.
         ColorSchemeSource *colorScheme = nullptr;
-        // Asks the running copy of the application whether it holds a hot key this start found
-        // taken; none blames another program.
-        std::function<bool(const HotKeyCombo &)> anotherInstanceHoldsHotKey = nullptr;
+        // Asks who holds a hot key this start found taken; none blames another program.
+        std::function<HotKeyHolder(const HotKeyCombo &)> hotKeyHolder = nullptr;
     };
 
     // Runs every start-up step. The store's keychain part (a first launch's takeover of an older
@@ -83,7 +82,7 @@ private:
 
     LaunchEnvironment m_launch;
     ColorSchemeSource *m_colorScheme;
-    std::function<bool(const HotKeyCombo &)> m_anotherInstanceHoldsHotKey;
+    std::function<HotKeyHolder(const HotKeyCombo &)> m_hotKeyHolder;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<QuoteFileService> m_quotes;
     std::unique_ptr<NetworkSession> m_network;

@@ -109,6 +109,7 @@ std::optional<int> TickwellApp::enforceSingleInstance()
                                             "protection")
                                             .arg(m_channel->unavailableReason());
         m_channel.reset();
+        m_unguarded = true;
         return std::nullopt;
     case InstanceChannel::Claim::handedOver:
         break;
@@ -130,11 +131,13 @@ void TickwellApp::start()
     options.colorScheme = m_colorScheme.get();
     // Only a start beside the instance can ask it; the instance itself has no other to ask.
     if (!m_channel) {
-        options.anotherInstanceHoldsHotKey = [identifier =
-                                                  m_bundle.identifier.value_or(QString())](const HotKeyCombo &combo) {
-            return !identifier.isEmpty()
-                   && HotKeyQuestion{combo, xDisplayName()}.askRunningInstance(InstanceChannel::defaultFolder(),
-                                                                               identifier);
+        options.hotKeyHolder = [identifier = m_bundle.identifier.value_or(QString()),
+                                guarded = !m_unguarded](const HotKeyCombo &combo) {
+            if (identifier.isEmpty())
+                return HotKeyHolder::anotherProgram;
+            const HotKeyQuestion question{combo, xDisplayName()};
+            return HotKeyQuestion::holder(question.askRunningInstance(InstanceChannel::defaultFolder(), identifier),
+                                          guarded);
         };
     }
     DesktopServiceFactory::Options desktop;

@@ -52,6 +52,8 @@ private:
     LaunchEnvironment m_launch;
     const BundleInfo &m_bundle;
     std::unique_ptr<InstanceChannel> m_channel;
+    // The single instance could not be claimed: another copy may run beside this one unseen.
+    bool m_unguarded = false;
     // Both outlive the model and the services that follow them.
     std::unique_ptr<PortalColorSchemeSource> m_colorScheme;
     std::unique_ptr<TimeZoneFollower> m_timeZone;

@@ -116,13 +116,23 @@ void AppModel::registerQuickEntryHotKey()
     const QString inUse = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use"));
     const QString inUseByInstance =
         localizedText(QStringLiteral("quick_entry.error.shortcut_in_use_by_instance"), {appDisplayName()});
+    const QString takenByWhoever =
+        localizedText(QStringLiteral("quick_entry.error.shortcut_taken"), {appDisplayName()});
     // Where the desktop offers no global grab, the hot-key settings explain it instead.
     if (result == HotKeyRegistration::inUse && combo) {
-        setErrorMessage(m_options.anotherInstanceHoldsHotKey && m_options.anotherInstanceHoldsHotKey(*combo)
-                            ? inUseByInstance
-                            : inUse);
-    } else if (result == HotKeyRegistration::registered
-               && (m_pending.errorMessage == inUse || m_pending.errorMessage == inUseByInstance)) {
+        switch (m_options.hotKeyHolder ? m_options.hotKeyHolder(*combo) : HotKeyHolder::anotherProgram) {
+        case HotKeyHolder::anotherProgram:
+            setErrorMessage(inUse);
+            break;
+        case HotKeyHolder::anotherInstance:
+            setErrorMessage(inUseByInstance);
+            break;
+        case HotKeyHolder::unknown:
+            setErrorMessage(takenByWhoever);
+            break;
+        }
+    } else if (result == HotKeyRegistration::registered && m_pending.errorMessage
+               && QStringList{inUse, inUseByInstance, takenByWhoever}.contains(*m_pending.errorMessage)) {
         // The combination that was in use is gone: its alert would now be stale.
         PendingState pending = m_pending;
         pending.errorMessage.reset();

@@ -100,9 +100,9 @@ public:
     };
     struct Options {
         LaunchEnvironment launch = LaunchEnvironment::current();
-        // Whether another running copy of the application holds the hot key this start found taken
-        // (a start that could not claim the single instance goes on beside it); none does not ask.
-        std::function<bool(const HotKeyCombo &)> anotherInstanceHoldsHotKey = nullptr;
+        // Who holds the hot key this start found taken (a start that could not claim the single
+        // instance goes on beside another copy, which may hold it); none blames another program.
+        std::function<HotKeyHolder(const HotKeyCombo &)> hotKeyHolder = nullptr;
     };
 
     // Takes the open store and gives every property its initial value; the application's

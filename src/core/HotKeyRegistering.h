@@ -14,6 +14,15 @@ enum class HotKeyRegistration {
     unsupported,
 };
 
+// Who holds a combination found in use, as far as this start can tell.
+enum class HotKeyHolder {
+    anotherProgram,
+    // Another running copy of the application said it holds it.
+    anotherInstance,
+    // No copy of the application could be asked, and one may run beside this start.
+    unknown,
+};
+
 // The one global hot key of quick entry as the model registers it.
 class HotKeyRegistering
 {

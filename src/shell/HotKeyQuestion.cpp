@@ -59,10 +59,28 @@ std::optional<HotKeyQuestion> HotKeyQuestion::fromMessage(const InstanceMessage 
 QByteArray HotKeyQuestion::answer(const std::optional<HotKeyCombo> &held, const QString &ownDisplay) const
 {
     return held && sameKeys(*held, combo) && normalizedDisplay(ownDisplay) == normalizedDisplay(display) ? holds
-                                                                                                    : doesNotHold;
+                                                                                                         : doesNotHold;
 }
 
-bool HotKeyQuestion::askRunningInstance(const QString &folder, const QString &name) const
+HotKeyQuestion::Reply HotKeyQuestion::askRunningInstance(const QString &folder, const QString &name) const
 {
-    return InstanceChannel::ask(folder, name, message(), answerWindow) == holds;
+    const InstanceChannel::Reply reply = InstanceChannel::ask(folder, name, message(), answerWindow);
+    if (reply.answer)
+        return *reply.answer == holds ? Reply::holds : Reply::doesNotHold;
+    return reply.nobodyListens ? Reply::noInstance : Reply::noAnswer;
+}
+
+HotKeyHolder HotKeyQuestion::holder(Reply reply, bool guarded)
+{
+    switch (reply) {
+    case Reply::holds:
+        return HotKeyHolder::anotherInstance;
+    case Reply::doesNotHold:
+        return HotKeyHolder::anotherProgram;
+    case Reply::noInstance:
+        return guarded ? HotKeyHolder::anotherProgram : HotKeyHolder::unknown;
+    case Reply::noAnswer:
+        break;
+    }
+    return HotKeyHolder::unknown;
 }

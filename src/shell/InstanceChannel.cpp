@@ -142,17 +142,20 @@ bool InstanceChannel::handOver(QLocalSocket &socket, const InstanceMessage &mess
     return true;
 }
 
-std::optional<QByteArray> InstanceChannel::ask(const QString &folder, const QString &name,
-                                               const InstanceMessage &question, std::chrono::milliseconds within)
+InstanceChannel::Reply InstanceChannel::ask(const QString &folder, const QString &name, const InstanceMessage &question,
+                                            std::chrono::milliseconds within)
 {
     if (folder.isEmpty())
-        return std::nullopt;
+        return {};
     const QDeadlineTimer deadline(within);
     QLocalSocket socket;
     socket.connectToServer(socketFilePath(folder, name));
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return std::nullopt;
-    return exchange(socket, question, std::chrono::milliseconds(deadline.remainingTime()));
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        return {std::nullopt,
+                error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError};
+    }
+    return {exchange(socket, question, std::chrono::milliseconds(deadline.remainingTime()))};
 }
 
 void InstanceChannel::acceptConnection()

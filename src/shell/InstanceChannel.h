@@ -56,10 +56,17 @@ public:
     // Answers a message with a question; without an answerer every question gets an empty answer.
     using Answerer = std::function<QByteArray(const InstanceMessage &question)>;
     void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
-    // Asks the instance listening in `folder` and returns its answer; none when no instance answers
-    // within `within`. Never ask the channel this process listens on: its answer needs the event loop.
-    static std::optional<QByteArray> ask(const QString &folder, const QString &name, const InstanceMessage &question,
-                                         std::chrono::milliseconds within);
+    // What asking the instance in a folder brought.
+    struct Reply {
+        // None when no instance answered.
+        std::optional<QByteArray> answer;
+        // No instance listens there: nothing holds the channel's socket.
+        bool nobodyListens = false;
+    };
+    // Asks the instance listening in `folder`; no answer when none answers within `within`. Never
+    // ask the channel this process listens on: its answer needs the event loop.
+    static Reply ask(const QString &folder, const QString &name, const InstanceMessage &question,
+                     std::chrono::milliseconds within);
 
     // Messages are held until the application is ready for them: a later start is answered as
     // soon as its message arrives, even while this one is still starting, and may not lose it.

@@ -21,6 +21,7 @@ QString shortcutInUse()
 } // namespace
 
 Q_DECLARE_METATYPE(HotKeyRegistration)
+Q_DECLARE_METATYPE(HotKeyHolder)
 Q_DECLARE_METATYPE(Preferences::SideEffect)
 Q_DECLARE_METATYPE(SyncProviderKind)
 
@@ -34,32 +35,38 @@ private slots:
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<HotKeyRegistration>("answer");
-        QTest::addColumn<bool>("anotherInstance"); // another copy of the application says it holds the key
+        QTest::addColumn<HotKeyHolder>("holder"); // who holds a key found in use, as the start can tell
         QTest::addColumn<QString>("message");
 
         const QString none;
         const QString byInstance = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use_by_instance"),
                                                  {QStringLiteral("Tickwell")});
-        QTest::newRow("nothing stored") << false << HotKeyRegistration::registered << false << none;
-        QTest::newRow("nothing stored, refused") << false << HotKeyRegistration::inUse << false << none;
-        QTest::newRow("stored and registered") << true << HotKeyRegistration::registered << true << none;
-        QTest::newRow("stored and in use") << true << HotKeyRegistration::inUse << false << shortcutInUse();
+        const auto program = HotKeyHolder::anotherProgram;
+        QTest::newRow("nothing stored") << false << HotKeyRegistration::registered << program << none;
+        QTest::newRow("nothing stored, refused") << false << HotKeyRegistration::inUse << program << none;
+        QTest::newRow("stored and registered")
+            << true << HotKeyRegistration::registered << HotKeyHolder::anotherInstance << none;
+        QTest::newRow("stored and in use") << true << HotKeyRegistration::inUse << program << shortcutInUse();
         // A start that could not check for a running instance goes on beside it: the first one
         // holds the key, and no other application is blamed.
-        QTest::newRow("stored, held by another copy") << true << HotKeyRegistration::inUse << true << byInstance;
+        QTest::newRow("stored, held by another copy")
+            << true << HotKeyRegistration::inUse << HotKeyHolder::anotherInstance << byInstance;
+        // No copy could be asked: neither another application nor another copy is named as the holder.
+        QTest::newRow("stored, no copy could be asked")
+            << true << HotKeyRegistration::inUse << HotKeyHolder::unknown
+            << localizedText(QStringLiteral("quick_entry.error.shortcut_taken"), {QStringLiteral("Tickwell")});
         // The hot-key settings explain a desktop without global grabs; no alert.
-        QTest::newRow("stored, desktop cannot") << true << HotKeyRegistration::unsupported << false << none;
+        QTest::newRow("stored, desktop cannot") << true << HotKeyRegistration::unsupported << program << none;
     }
 
     void hotKeyRegistration()
     {
         QFETCH(bool, stored);
         QFETCH(HotKeyRegistration, answer);
-        QFETCH(bool, anotherInstance);
+        QFETCH(HotKeyHolder, holder);
         QFETCH(QString, message);
         FixedClock clock(noon);
-        AppModelFixture f(
-            AppModel::Options{LaunchEnvironment{}, [anotherInstance](const HotKeyCombo &) { return anotherInstance; }});
+        AppModelFixture f(AppModel::Options{LaunchEnvironment{}, [holder](const HotKeyCombo &) { return holder; }});
         if (stored)
             f.prefs.setQuickEntryHotKey(ctrlAltT);
         f.services.hotKey.answer = answer;

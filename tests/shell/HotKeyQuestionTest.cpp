@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -21,7 +22,7 @@ const HotKeyCombo ctrlAltT{28, HotKeyCombo::controlModifier | HotKeyCombo::optio
                            QStringLiteral("Ctrl+Alt+T")};
 
 // The question asked from another thread: asking blocks while the instance answers in the event loop.
-bool askFromAnotherStart(const QString &folder, const HotKeyQuestion &question)
+HotKeyQuestion::Reply askFromAnotherStart(const QString &folder, const HotKeyQuestion &question)
 {
     auto asked = QtConcurrent::run([folder, question] { return question.askRunningInstance(folder, name); });
     while (!asked.isFinished())
@@ -100,24 +101,55 @@ private slots:
         running.deliverMessages();
 
         for (int asking = 0; asking < 2; ++asking)
-            QCOMPARE(askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")}), holds);
+            QCOMPARE(askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")}),
+                     holds ? HotKeyQuestion::Reply::holds : HotKeyQuestion::Reply::doesNotHold);
         // A question is no start: the instance does not come forward for it.
         QVERIFY(received.isEmpty());
     }
 
-    // Another program holds the key while a process named like this one runs: no instance answers,
+    // Another program holds the key while a process named like this one runs: no instance listens,
     // so no other copy of the application is blamed.
     void noAnsweringInstanceBlamesAnotherProgram()
     {
         CopyNamedLikeThisProgram copy;
         QVERIFY(copy.start());
         QTemporaryDir folder;
-        QVERIFY(!askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")}));
+        const auto reply = askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")});
+        QCOMPARE(reply, HotKeyQuestion::Reply::noInstance);
+        QCOMPARE(HotKeyQuestion::holder(reply, true), HotKeyHolder::anotherProgram);
 
         // An instance still starting up has no answerer yet: it holds nothing so far.
         InstanceChannel running(folder.path(), name);
         QCOMPARE(running.claim({}), InstanceChannel::Claim::running);
-        QVERIFY(!askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")}));
+        QCOMPARE(askFromAnotherStart(folder.path(), HotKeyQuestion{ctrlAltT, QStringLiteral(":0")}),
+                 HotKeyQuestion::Reply::doesNotHold);
+    }
+
+    // Where no running copy can be asked, a start cannot know who holds the key: it names neither
+    // another program nor another copy.
+    void noCopyToAskNamesNoHolder_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("guarded"); // the start could claim the single instance
+        // Both copies started where the lock or the socket could not be made: neither listens.
+        QTest::newRow("nothing listens, the start unguarded") << "none" << false;
+        // A copy listens but is too busy to answer within the question's time.
+        QTest::newRow("a copy that does not answer") << "silent" << true;
+        QTest::newRow("a copy that does not answer, the start unguarded") << "silent" << false;
+        QTest::newRow("no runtime folder") << "no folder" << false;
+    }
+
+    void noCopyToAskNamesNoHolder()
+    {
+        QFETCH(QString, channel);
+        QFETCH(bool, guarded);
+        QTemporaryDir folder;
+        QLocalServer silent;
+        if (channel == QLatin1String("silent"))
+            QVERIFY(silent.listen(InstanceChannel(folder.path(), name).socketPath()));
+        const QString asked = channel == QLatin1String("no folder") ? QString() : folder.path();
+        const auto reply = askFromAnotherStart(asked, HotKeyQuestion{ctrlAltT, QStringLiteral(":0")});
+        QCOMPARE(HotKeyQuestion::holder(reply, guarded), HotKeyHolder::unknown);
     }
 
     void aQuestionCrossesTheWireWhole()

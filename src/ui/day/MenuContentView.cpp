@@ -24,6 +24,7 @@
 #include "ui/editor/IdleQuestionDialog.h"
 #include "ui/editor/QuestionKeyGuard.h"
 #include "ui/theme/AlertText.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/EmptyDayQuoteView.h"
 #include "ui/theme/FutureDayBackground.h"
 #include "ui/theme/ThemeRoot.h"
@@ -31,7 +32,6 @@
 #include "ui/theme/ThemedContextMenu.h"
 #include "ui/theme/ThemedEmptyState.h"
 #include "ui/theme/ThemedLabel.h"
-#include "ui/theme/WindowFrame.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -553,19 +553,7 @@ void MenuContentView::keepOverItsWindow(QDialog &dialog, bool takeFocusNow)
 {
     QWidget *owner = window();
     QDialog *kept = &dialog;
-    // A window opened at launch is placed by the window manager only after it shows, so after the
-    // dialog took its place over it: the dialog stays centred over its window. Centred by its own
-    // size: while the window manager frames the dialog, Qt's reading of its frame can still be the
-    // frame's first place at the screen's corner while its position is already the one it asked for.
-    if (QWindow *handle = owner->windowHandle()) {
-        const auto centre = [kept, owner] {
-            const QMargins frame = kept->windowHandle() ? kept->windowHandle()->frameMargins() : QMargins();
-            const QSize size = kept->size().grownBy(frame);
-            kept->move(windowFrame(*owner).center() - QPoint(size.width() / 2, size.height() / 2));
-        };
-        connect(handle, &QWindow::xChanged, kept, centre);
-        connect(handle, &QWindow::yChanged, kept, centre);
-    }
+    new CentredOverWindow(dialog, *owner);
     // A window manager also focuses (and raises) a new window once it maps it, after the dialog: the
     // dialog takes the focus back whenever its window gets it.
     const auto takeFocus = [kept] {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+
+class QWidget;
+
+// Keeps a dialog's frame centred over the frame of the window it asks over: as it maps, once the
+// window manager has framed it, and whenever that window moves (a window opened at launch is
+// placed by the window manager only after it shows, so after the dialog took its place over it).
+// Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
+// which puts it a title bar too high. Owned by the dialog.
+class CentredOverWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the dialog's native window, so that its placement can be set before it maps.
+    CentredOverWindow(QWidget &dialog, QWidget &owner);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followOwner();
+    // Places the dialog's frame, of margins `frame`, over the frame of its window.
+    void placeInside(const QMargins &frame);
+
+    QWidget &m_dialog;
+    QWidget &m_owner;
+    bool m_exposed = false;
+};
