@@ -464,6 +464,13 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             keepCopies(localID, repairRecords, profileID, isPending);
             continue;
         }
+        // Copies the repair left as they are come to the pull as read, whatever became of the rest.
+        if (const QList<HarvestTimeEntry> apart = m_apart.take(localID); !apart.isEmpty()) {
+            const QSet<qint64> apartIDs = idsOf(apart);
+            const auto isApart = [&](const HarvestTimeEntry &record) { return apartIDs.contains(record.id); };
+            repairRecords = without(repairRecords, isApart);
+            result.entries = without(result.entries, isApart) + apart;
+        }
         if (!failure) {
             const QSet<qint64> repaired = idsOf(repairRecords);
             result.entries.removeIf([&](const HarvestTimeEntry &entry) { return repaired.contains(entry.id); });

@@ -139,6 +139,7 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
                                          std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
     m_refusedDeletions.remove(localID);
+    m_apart.remove(localID);
     auto run = std::make_shared<Run>(api);
     run->operationID = QUuid::createUuid();
     run->profileID = profileID;
@@ -151,6 +152,8 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
     std::set<qint64> groupIDs;
     for (const auto &record : duplicates)
         groupIDs.insert(record.id);
+    const QSet<qint64> inputIDs(groupIDs.begin(), groupIDs.end());
+    QSet<qint64> apartIDs;
     if (const auto own = m_provider.recordLink(HarvestRecordKind::entry, localID); own && own->remoteID())
         groupIDs.insert(*own->remoteID());
     for (const qint64 id : groupIDs) {
@@ -173,12 +176,33 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
         const bool isSame = std::any_of(duplicates.cbegin(), duplicates.cend(), [&](const HarvestTimeEntry &input) {
             return m_identity.isSameEntry(reply, input, run->zone);
         });
-        if (!isSame)
+        if (!isSame && !inputIDs.contains(id))
             deferRepair();
         m_provider.remoteEntryTimes(reply);
-        run->records.append(reply);
+        // A copy changed in Harvest since it was grouped, so that it matches none of the group any
+        // more, is an entry of its own: the repair leaves it as it is.
+        if (isSame) {
+            run->records.append(reply);
+        } else {
+            m_apart[localID].append(reply);
+            apartIDs.insert(id);
+        }
     }
     requireBound(profileID);
+    if (!apartIDs.isEmpty()) {
+        duplicates.removeIf([&](const HarvestTimeEntry &record) { return apartIDs.contains(record.id); });
+        for (const qint64 id : std::as_const(apartIDs))
+            groupIDs.erase(id);
+        if (run->records.size() < 2) {
+            // Nothing is doubled any more: a deferral of the group ends, and every copy stays.
+            m_apart[localID].append(run->records);
+            auto settled = event(*run, QStringLiteral("kept"));
+            settled.records = m_apart.value(localID);
+            settled.detail = QStringLiteral("copies_apart");
+            removePending(settled);
+            co_return std::nullopt;
+        }
+    }
 
     // The local side.
     StoreContext &context = m_provider.host().storeCoordinator().context();

@@ -99,5 +99,8 @@ private:
     QHash<QUuid, HarvestRepairLog::Event> m_deferred;
     // Local entries whose last repair failed at a deletion Harvest refused.
     QSet<QUuid> m_refusedDeletions;
+    // By local entry, the copies its last repair read and left as they are, since they match the
+    // group no more (or nothing is doubled any more): entries of their own, for the pull to take.
+    QHash<QUuid, QList<HarvestTimeEntry>> m_apart;
     StepObserver m_observer;
 };

@@ -460,6 +460,36 @@ private slots:
         QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(ids[1])));
     }
 
+    // Three alike entries made by hand in Harvest, their repair waiting; then one is moved to other
+    // times there. It matches the others no more: the repair leaves it as Harvest holds it and hands
+    // it on to the pull, and the two still alike become one.
+    void aCopyMovedAwayWhileTheRepairWaitsLeavesTheGroup()
+    {
+        SchedulingScene s;
+        QList<qint64> ids;
+        for (const QString notes : {"Design", "Design, again", "Design, once more"})
+            ids.append(s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"),
+                                                          QStringLiteral("9:00am"), QStringLiteral("10:30am"), notes)));
+        s.harvest.failNext("GET", path(ids[0]), FakeHarvestServer::unprocessable("Busy"));
+        QVERIFY(s.resume().isRepairPending);
+        s.harvest.now = s.harvest.now.addSecs(60);
+        s.harvest.editEntry(ids[2], {{"started_time", "11:00am"}, {"ended_time", "12:30pm"}});
+        s.clock.advance(120);
+
+        const auto result = s.resume();
+
+        QVERIFY(!result.isRepairPending);
+        QVERIFY(result.keptRemoteIDs.isEmpty());
+        QCOMPARE(idsOf(result.entries), (QList<qint64>{ids[0], ids[2]}));
+        for (const auto &entry : result.entries)
+            QCOMPARE(entry, s.wire(entry.id));
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(!s.harvest.entryWithID(ids[1]));
+        QCOMPARE(s.harvest.entryWithID(ids[2])->value("notes").toString(), QStringLiteral("Design, once more"));
+        QVERIFY(s.harvest.requestsMatching("PATCH", path(ids[2])).isEmpty());
+        QVERIFY(s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+    }
+
     void aDeferralThatCannotBeWrittenStaysInMemory()
     {
         SchedulingScene s;
