@@ -138,7 +138,7 @@ QCoro::Task<std::optional<HarvestTimeEntry>>
 HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID, HarvestAPI api,
                                          std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
-    m_refusedDeletions.remove(localID);
+    m_refusedChanges.remove(localID);
     m_apart.remove(localID);
     auto run = std::make_shared<Run>(api);
     run->operationID = QUuid::createUuid();
@@ -277,7 +277,8 @@ QCoro::Task<> HarvestDuplicateRepair::updateSurvivor(std::shared_ptr<Run> run)
     if (!(current == survivor))
         deferRepair();
     checkLocalEditVersions(*run);
-    if (!HarvestRepairPlan::remoteMatchesWrite(run->write, survivor, run->zone)) {
+    const bool isOverwritten = !HarvestRepairPlan::remoteMatchesWrite(run->write, survivor, run->zone);
+    if (isOverwritten) {
         // The update overwrites what the copy holds now: keep that recoverable.
         m_provider.archiveRemoteEntry(survivor, run->profileID);
         save();
@@ -290,8 +291,23 @@ QCoro::Task<> HarvestDuplicateRepair::updateSurvivor(std::shared_ptr<Run> run)
 
     observe(Step::request, QStringLiteral("PATCH %1").arg(survivor.id));
     const HarvestTimeEntryPatch patch = fullPatch(run->write);
-    const HarvestTimeEntry reply =
-        co_await run->api.updateTimeEntry(survivor.id, patch, run->state->accountID(), run->token);
+    std::exception_ptr failure;
+    HarvestTimeEntry reply;
+    try {
+        reply = co_await run->api.updateTimeEntry(survivor.id, patch, run->state->accountID(), run->token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (HarvestRepairErrors::isRefusal(failure)) {
+            // Harvest keeps the copy as it was (an archived project or task, the user's rights): the
+            // entry stays doubled there for now, and nothing of the copy needs bringing back.
+            m_refusedChanges.insert(run->localID);
+            if (isOverwritten)
+                withdrawArchive(survivor.id, run->profileID);
+        }
+        std::rethrow_exception(failure);
+    }
     requireBound(run->profileID);
     m_provider.remoteEntryTimes(reply);
     if (reply.id != survivor.id || reply.externalReference != survivor.externalReference
@@ -347,7 +363,7 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
         // A copy that is gone already counts as deleted.
         if (failure && !HarvestRepairErrors::isNotFound(failure)) {
             if (HarvestRepairErrors::isRefusal(failure)) {
-                m_refusedDeletions.insert(run->localID);
+                m_refusedChanges.insert(run->localID);
                 // Harvest keeps the copy: it is no removed duplicate to bring back.
                 if (!run->plan.isDeletionPending)
                     withdrawArchive(record.id, run->profileID);

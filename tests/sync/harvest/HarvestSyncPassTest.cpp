@@ -749,7 +749,8 @@ private slots:
     }
 
     // The same entry made twice by hand in Harvest, on a task archived there: the repair cannot
-    // rewrite the copy it keeps, and waits. Then, in Harvest, one of the two is changed so the two no
+    // rewrite the copy it keeps; the user is told once which entry Harvest holds twice, and the
+    // repair waits. Then, in Harvest, one of the two is changed so the two no
     // longer match (other times, another task) and the task is opened again: they are two entries,
     // nothing is doubled. Both come here as they are and passes end clean, instead of a repair that
     // waits for ever on copies as they once were. A change that leaves them alike (notes) still ends
@@ -780,6 +781,12 @@ private slots:
         s.pass(true);
         QVERIFY(!repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         QCOMPARE(s.harvest.entries().size(), 2);
+        // Told which entry Harvest holds twice; nothing went, so nothing is offered back.
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10)))
+                     && told.contains(QStringLiteral("The task is archived")),
+                 qPrintable(told));
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
 
         s.harvest.now = s.harvest.now.addSecs(600);
         s.harvest.editEntry(laterID, change);
@@ -797,6 +804,8 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), entriesLeft);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(entriesLeft));
         QCOMPARE(s.differences(), QStringList());
+        // One entry left: what each copy held before the repair can be brought back.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(entriesLeft == 2 ? 0 : 2));
         if (entriesLeft == 2)
             QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
     }
