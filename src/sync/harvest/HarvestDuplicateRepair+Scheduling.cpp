@@ -284,19 +284,24 @@ void HarvestDuplicateRepair::tellDoubled(const QUuid &localID, const QList<Harve
     if (linked.size() >= qsizetype(ids.size()))
         return;
     const auto closed = std::find_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
-    recordDoubled(localID,
+    recordDoubled(localID, copies,
                   closed != copies.cend() ? HarvestRemoteLockState::reasonText(*closed).value_or(QString()) : QString(),
                   profileID);
 }
 
-void HarvestDuplicateRepair::recordDoubled(const QUuid &localID, const QString &reason, const QUuid &profileID)
+void HarvestDuplicateRepair::recordDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies,
+                                           const QString &reason, const QUuid &profileID)
 {
     StoreContext &context = m_provider.host().storeCoordinator().context();
     const auto entry = m_provider.storedEntry(localID);
-    StoredHarvestUndoneChange::record(context, profileID, HarvestUndoneChangeKind::doubled, localID,
-                                      entry ? HarvestEntryFailure::entryText(*entry)
-                                            : HarvestEntryFailure::deletedEntryText(),
-                                      reason, m_provider.now());
+    // Entries made in Harvest alike have no entry here yet: a copy names them.
+    const bool isMadeInHarvest =
+        !entry && !m_provider.recordLink(HarvestRecordKind::entry, localID) && !copies.isEmpty();
+    const QString text = entry             ? HarvestEntryFailure::entryText(*entry)
+                         : isMadeInHarvest ? HarvestEntryFailure::entryText(copies.first(), m_provider.harvestZone())
+                                           : HarvestEntryFailure::deletedEntryText();
+    StoredHarvestUndoneChange::record(context, profileID, HarvestUndoneChangeKind::doubled, localID, text, reason,
+                                      m_provider.now());
     save();
 }
 
@@ -420,10 +425,10 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
         const bool changed = HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
         // A closed copy settles the group below, however long its deferral still had to wait; not
-        // once Harvest refused to delete the open copy: that waits like any deferral.
-        const bool wasDeletionRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
+        // once Harvest refused to delete or rewrite an open copy: that waits like any deferral.
+        const bool wasChangeRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
         const bool hasClosedCopy =
-            !wasDeletionRefused
+            !wasChangeRefused
             && std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
         if (!isFullPassRequested && !changed && !hasClosedCopy
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
@@ -464,6 +469,13 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             keepCopies(localID, repairRecords, profileID, isPending);
             continue;
         }
+        // Copies the repair left as they are come to the pull as read, whatever became of the rest.
+        if (const QList<HarvestTimeEntry> apart = m_apart.take(localID); !apart.isEmpty()) {
+            const QSet<qint64> apartIDs = idsOf(apart);
+            const auto isApart = [&](const HarvestTimeEntry &record) { return apartIDs.contains(record.id); };
+            repairRecords = without(repairRecords, isApart);
+            result.entries = without(result.entries, isApart) + apart;
+        }
         if (!failure) {
             const QSet<qint64> repaired = idsOf(repairRecords);
             result.entries.removeIf([&](const HarvestTimeEntry &entry) { return repaired.contains(entry.id); });
@@ -473,20 +485,20 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             continue;
         }
         // Taken whatever the failure, so it never outlives this repair.
-        const bool isDeletionRefused = m_refusedDeletions.remove(localID);
+        const bool isChangeRefused = m_refusedChanges.remove(localID);
         if (!HarvestRepairErrors::isDeferrable(failure))
             std::rethrow_exception(failure);
         requireBound(profileID);
         // Harvest keeps both copies for now: the user hears once which entry it holds twice.
-        if (isDeletionRefused && !wasDeletionRefused)
-            recordDoubled(localID, refusalText(failure), profileID);
+        if (isChangeRefused && !wasChangeRefused)
+            recordDoubled(localID, repairRecords, refusalText(failure), profileID);
 
         const qint64 attempt = HarvestRepairSchedule::nextAttempt(changed, deferred ? deferred->retry : std::nullopt);
         HarvestRepairLog::Event event = groupEvent(QStringLiteral("deferred"), profileID, localID, repairRecords);
         event.survivorID = link ? link->remoteID() : std::nullopt;
         // Kept until the repair ends, whatever fails in between: the user was told once.
-        event.detail = isDeletionRefused || wasDeletionRefused ? HarvestRepairErrors::refusedDeletionDetail(failure)
-                                                               : HarvestRepairErrors::description(failure);
+        event.detail = isChangeRefused || wasChangeRefused ? HarvestRepairErrors::refusedDeletionDetail(failure)
+                                                           : HarvestRepairErrors::description(failure);
         event.retry = HarvestRepairRetry{
             attempt, m_provider.now().addSecs(HarvestRepairSchedule::delaySeconds(attempt)), localStates};
         try {

@@ -138,7 +138,8 @@ QCoro::Task<std::optional<HarvestTimeEntry>>
 HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUuid localID, HarvestAPI api,
                                          std::shared_ptr<StoredHarvestSyncState> state, QString token, QUuid profileID)
 {
-    m_refusedDeletions.remove(localID);
+    m_refusedChanges.remove(localID);
+    m_apart.remove(localID);
     auto run = std::make_shared<Run>(api);
     run->operationID = QUuid::createUuid();
     run->profileID = profileID;
@@ -151,6 +152,8 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
     std::set<qint64> groupIDs;
     for (const auto &record : duplicates)
         groupIDs.insert(record.id);
+    const QSet<qint64> inputIDs(groupIDs.begin(), groupIDs.end());
+    QSet<qint64> apartIDs;
     if (const auto own = m_provider.recordLink(HarvestRecordKind::entry, localID); own && own->remoteID())
         groupIDs.insert(*own->remoteID());
     for (const qint64 id : groupIDs) {
@@ -173,12 +176,33 @@ HarvestDuplicateRepair::repairDuplicates(QList<HarvestTimeEntry> duplicates, QUu
         const bool isSame = std::any_of(duplicates.cbegin(), duplicates.cend(), [&](const HarvestTimeEntry &input) {
             return m_identity.isSameEntry(reply, input, run->zone);
         });
-        if (!isSame)
+        if (!isSame && !inputIDs.contains(id))
             deferRepair();
         m_provider.remoteEntryTimes(reply);
-        run->records.append(reply);
+        // A copy changed in Harvest since it was grouped, so that it matches none of the group any
+        // more, is an entry of its own: the repair leaves it as it is.
+        if (isSame) {
+            run->records.append(reply);
+        } else {
+            m_apart[localID].append(reply);
+            apartIDs.insert(id);
+        }
     }
     requireBound(profileID);
+    if (!apartIDs.isEmpty()) {
+        duplicates.removeIf([&](const HarvestTimeEntry &record) { return apartIDs.contains(record.id); });
+        for (const qint64 id : std::as_const(apartIDs))
+            groupIDs.erase(id);
+        if (run->records.size() < 2) {
+            // Nothing is doubled any more: a deferral of the group ends, and every copy stays.
+            m_apart[localID].append(run->records);
+            auto settled = event(*run, QStringLiteral("kept"));
+            settled.records = m_apart.value(localID);
+            settled.detail = QStringLiteral("copies_apart");
+            removePending(settled);
+            co_return std::nullopt;
+        }
+    }
 
     // The local side.
     StoreContext &context = m_provider.host().storeCoordinator().context();
@@ -253,7 +277,8 @@ QCoro::Task<> HarvestDuplicateRepair::updateSurvivor(std::shared_ptr<Run> run)
     if (!(current == survivor))
         deferRepair();
     checkLocalEditVersions(*run);
-    if (!HarvestRepairPlan::remoteMatchesWrite(run->write, survivor, run->zone)) {
+    const bool isOverwritten = !HarvestRepairPlan::remoteMatchesWrite(run->write, survivor, run->zone);
+    if (isOverwritten) {
         // The update overwrites what the copy holds now: keep that recoverable.
         m_provider.archiveRemoteEntry(survivor, run->profileID);
         save();
@@ -266,8 +291,23 @@ QCoro::Task<> HarvestDuplicateRepair::updateSurvivor(std::shared_ptr<Run> run)
 
     observe(Step::request, QStringLiteral("PATCH %1").arg(survivor.id));
     const HarvestTimeEntryPatch patch = fullPatch(run->write);
-    const HarvestTimeEntry reply =
-        co_await run->api.updateTimeEntry(survivor.id, patch, run->state->accountID(), run->token);
+    std::exception_ptr failure;
+    HarvestTimeEntry reply;
+    try {
+        reply = co_await run->api.updateTimeEntry(survivor.id, patch, run->state->accountID(), run->token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (HarvestRepairErrors::isRefusal(failure)) {
+            // Harvest keeps the copy as it was (an archived project or task, the user's rights): the
+            // entry stays doubled there for now, and nothing of the copy needs bringing back.
+            m_refusedChanges.insert(run->localID);
+            if (isOverwritten)
+                withdrawArchive(survivor.id, run->profileID);
+        }
+        std::rethrow_exception(failure);
+    }
     requireBound(run->profileID);
     m_provider.remoteEntryTimes(reply);
     if (reply.id != survivor.id || reply.externalReference != survivor.externalReference
@@ -323,7 +363,7 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
         // A copy that is gone already counts as deleted.
         if (failure && !HarvestRepairErrors::isNotFound(failure)) {
             if (HarvestRepairErrors::isRefusal(failure)) {
-                m_refusedDeletions.insert(run->localID);
+                m_refusedChanges.insert(run->localID);
                 // Harvest keeps the copy: it is no removed duplicate to bring back.
                 if (!run->plan.isDeletionPending)
                     withdrawArchive(record.id, run->profileID);

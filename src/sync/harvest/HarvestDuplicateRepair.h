@@ -61,7 +61,7 @@ private:
     QCoro::Task<> updateSurvivor(std::shared_ptr<Run> run);
     QCoro::Task<> deleteCopies(std::shared_ptr<Run> run);
     std::optional<HarvestTimeEntry> finish(Run &run);
-    // Drops the recoverable copy kept of a remote entry whose deletion Harvest refused.
+    // Drops the recoverable copy kept of a remote entry whose deletion or rewrite Harvest refused.
     void withdrawArchive(qint64 remoteID, const QUuid &profileID);
     HarvestRepairLog::Event event(const Run &run, const QString &phase) const;
     void append(const HarvestRepairLog::Event &event);
@@ -90,14 +90,19 @@ private:
     // Copies carrying the entry's one reference, two or more closed: the entry stays doubled, and the
     // user is told so once, when the copies first come here (a later pass finds each linked).
     void tellDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies, const QUuid &profileID);
-    // Stores the notice that Harvest holds the entry twice, `reason` saying why, told by the pass.
-    void recordDoubled(const QUuid &localID, const QString &reason, const QUuid &profileID);
+    // Stores the notice that Harvest holds the entry (or `copies`, made there) twice, `reason` saying
+    // why, told by the pass.
+    void recordDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies, const QString &reason,
+                       const QUuid &profileID);
 
     HarvestSyncProvider &m_provider;
     HarvestRepairLog m_log;
     HarvestDuplicateIdentity m_identity;
     QHash<QUuid, HarvestRepairLog::Event> m_deferred;
-    // Local entries whose last repair failed at a deletion Harvest refused.
-    QSet<QUuid> m_refusedDeletions;
+    // Local entries whose last repair failed at a deletion or rewrite Harvest refused.
+    QSet<QUuid> m_refusedChanges;
+    // By local entry, the copies its last repair read and left as they are, since they match the
+    // group no more (or nothing is doubled any more): entries of their own, for the pull to take.
+    QHash<QUuid, QList<HarvestTimeEntry>> m_apart;
     StepObserver m_observer;
 };

@@ -1,5 +1,8 @@
 #include "HarvestEntryFailure.h"
 
+#include "HarvestDates.h"
+#include "HarvestTimeEntry.h"
+
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "platform/LocalizedText.h"
@@ -37,6 +40,16 @@ QString HarvestEntryFailure::entryText(const StoredEntry &entry)
         {day ? fullDateFormatter().format(*day) : entry.spentDate(),
          project ? project->name() : localizedText(textKey("recovery.no_project")),
          start ? timeRangeText(*start, entry.endedAt()) : formatDuration(double(entry.durationSeconds().value_or(0)))});
+}
+
+QString HarvestEntryFailure::entryText(const HarvestTimeEntry &copy, const QTimeZone &zone)
+{
+    const auto day = dateFromDayKey(copy.spentDate);
+    const auto start = harvestDate(copy.spentDate, copy.startedTime, zone);
+    return localizedText(textKey("sync.harvest.entry.named"),
+                         {day ? fullDateFormatter().format(*day) : copy.spentDate, copy.project.name,
+                          start ? timeRangeText(*start, harvestDate(copy.spentDate, copy.endedTime, zone))
+                                : formatDuration(copy.hours * 3600.0)});
 }
 
 QString HarvestEntryFailure::deletedEntryText()

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+class QTimeZone;
 class StoredEntry;
+struct HarvestTimeEntry;
 
 // What the push could not do for one entry, naming the entry for the user by its day, project and
 // time: Harvest refused its write (the entry's own error is the cause), or Harvest had locked it and
@@ -23,6 +25,8 @@ public:
     // "the entry of <day> (<project>, <time>)" as the user's day view shows it; the time is the clock
     // range, or the length of an entry without a start.
     static QString entryText(const StoredEntry &entry);
+    // The same for a Harvest copy no entry here stands for, its clock times read in `zone`.
+    static QString entryText(const HarvestTimeEntry &copy, const QTimeZone &zone);
     // For an entry deleted here, which has no day or time left to name.
     static QString deletedEntryText();
 

@@ -389,22 +389,25 @@ private slots:
         QVERIFY(!s.pending(local->id()));
     }
 
-    // Harvest refuses to delete the open copy of an entry sent twice (its own rule or the user's
-    // rights): the entry stays doubled there. The user is told once which entry that is, and the
-    // repair waits its turn like any deferral instead of asking again at every pass; once Harvest
-    // lets the copy go, the repair ends.
+    // Harvest refuses to delete the open copy of an entry sent twice, or to rewrite the copy that
+    // stays (its own rule, the user's rights, an archived project or task): the entry stays doubled
+    // there. The user is told once which entry that is, and the repair waits its turn like any
+    // deferral instead of asking again at every pass; once Harvest lets it, the repair ends.
     void aCopyHarvestWillNotDeleteIsToldOnceAndWaits_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("closedCopy");
-        QTest::newRow("422, beside a closed copy") << 422 << true;
-        QTest::newRow("403, beside a closed copy") << 403 << true;
-        QTest::newRow("422, both open") << 422 << false;
+        QTest::addColumn<QByteArray>("refusedMethod");
+        QTest::newRow("422, beside a closed copy") << 422 << true << QByteArray("DELETE");
+        QTest::newRow("403, beside a closed copy") << 403 << true << QByteArray("DELETE");
+        QTest::newRow("422, both open") << 422 << false << QByteArray("DELETE");
+        QTest::newRow("422 to the rewrite, both open") << 422 << false << QByteArray("PATCH");
     }
     void aCopyHarvestWillNotDeleteIsToldOnceAndWaits()
     {
         QFETCH(int, status);
         QFETCH(bool, closedCopy);
+        QFETCH(QByteArray, refusedMethod);
         SchedulingScene s;
         QList<qint64> ids;
         const auto local = s.entryWithCopies(1, &ids);
@@ -412,9 +415,10 @@ private slots:
             close(s, QStringLiteral("locked"), ids[0]);
         const FakeHttpServer::Reply refusal =
             status == 403 ? FakeHarvestServer::forbidden() : FakeHarvestServer::unprocessable("Not allowed");
-        s.harvest.failNext("DELETE", path(ids[1]), refusal, -1);
-        const auto deletes = [&] {
-            return s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).size();
+        // The copy that goes, or the one that stays.
+        s.harvest.failNext(refusedMethod, path(ids[refusedMethod == "DELETE" ? 1 : 0]), refusal, -1);
+        const auto refusedRequests = [&] {
+            return s.harvest.requestsMatching(refusedMethod, QStringLiteral("/v2/time_entries/*")).size();
         };
         const auto notices = [&] {
             QStringList told;
@@ -426,7 +430,7 @@ private slots:
 
         auto result = s.resume();
         QVERIFY(result.isRepairPending);
-        QCOMPARE(deletes(), 1);
+        QCOMPARE(refusedRequests(), 1);
         QCOMPARE(s.harvest.entries().size(), 2);
         QCOMPARE(s.pending(local->id())->retry->attempt, 1);
         // Nothing was removed: Recover Entries has nothing to bring back.
@@ -437,13 +441,13 @@ private slots:
             s.clock.advance(15);
             result = s.resume();
             QVERIFY(result.isRepairPending);
-            QCOMPARE(deletes(), 1);
+            QCOMPARE(refusedRequests(), 1);
         }
         QCOMPARE(notices(), toldOnce);
         // Due: tried once more, refused again, not told again; the wait grows.
         s.clock.advance(15);
         s.resume();
-        QCOMPARE(deletes(), 2);
+        QCOMPARE(refusedRequests(), 2);
         QCOMPARE(notices(), toldOnce);
         QCOMPARE(s.pending(local->id())->retry->attempt, 2);
 
@@ -458,6 +462,36 @@ private slots:
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
         QCOMPARE(kept.size(), size_t(1));
         QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(ids[1])));
+    }
+
+    // Three alike entries made by hand in Harvest, their repair waiting; then one is moved to other
+    // times there. It matches the others no more: the repair leaves it as Harvest holds it and hands
+    // it on to the pull, and the two still alike become one.
+    void aCopyMovedAwayWhileTheRepairWaitsLeavesTheGroup()
+    {
+        SchedulingScene s;
+        QList<qint64> ids;
+        for (const QString notes : {"Design", "Design, again", "Design, once more"})
+            ids.append(s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"),
+                                                          QStringLiteral("9:00am"), QStringLiteral("10:30am"), notes)));
+        s.harvest.failNext("GET", path(ids[0]), FakeHarvestServer::unprocessable("Busy"));
+        QVERIFY(s.resume().isRepairPending);
+        s.harvest.now = s.harvest.now.addSecs(60);
+        s.harvest.editEntry(ids[2], {{"started_time", "11:00am"}, {"ended_time", "12:30pm"}});
+        s.clock.advance(120);
+
+        const auto result = s.resume();
+
+        QVERIFY(!result.isRepairPending);
+        QVERIFY(result.keptRemoteIDs.isEmpty());
+        QCOMPARE(idsOf(result.entries), (QList<qint64>{ids[0], ids[2]}));
+        for (const auto &entry : result.entries)
+            QCOMPARE(entry, s.wire(entry.id));
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(!s.harvest.entryWithID(ids[1]));
+        QCOMPARE(s.harvest.entryWithID(ids[2])->value("notes").toString(), QStringLiteral("Design, once more"));
+        QVERIFY(s.harvest.requestsMatching("PATCH", path(ids[2])).isEmpty());
+        QVERIFY(s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
     }
 
     void aDeferralThatCannotBeWrittenStaysInMemory()

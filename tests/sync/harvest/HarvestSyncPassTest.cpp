@@ -121,6 +121,21 @@ struct SentEntryScene : HarvestPassScene {
     }
 };
 
+// Entries made by hand in Harvest, the duplicate repair journalling into a folder of its own.
+struct MadeInHarvestScene : HarvestPassScene {
+    QTemporaryDir journal;
+    std::shared_ptr<HarvestDuplicateRepair> repair =
+        std::make_shared<HarvestDuplicateRepair>(p(), journal.filePath(QStringLiteral("Logs")));
+
+    MadeInHarvestScene() { p().setDuplicateRepair(repair); }
+    // An entry on the 10th from 9 to 10 on Website / Design; its id.
+    qint64 made(const QString &notes)
+    {
+        return harvest.addEntry(harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
+                                              QStringLiteral("10:00am"), notes));
+    }
+};
+
 // Closes a Harvest entry the way `closing` says: "locked", "approved" or "billed".
 void closeInHarvest(HarvestPassScene &s, const QString &closing, qint64 id)
 {
@@ -714,17 +729,11 @@ private slots:
     // ever, holding them back.
     void twoEqualHarvestEntriesOneApprovedAreBothKept()
     {
-        HarvestPassScene s;
-        QTemporaryDir journal;
-        const auto repair = std::make_shared<HarvestDuplicateRepair>(s.p(), journal.filePath(QStringLiteral("Logs")));
-        s.p().setDuplicateRepair(repair);
-        const auto made = [&](const QString &notes) {
-            return s.harvest.addEntry(s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00am"),
-                                                      QStringLiteral("10:00am"), notes));
-        };
-        const qint64 approvedID = made(QStringLiteral("Plan"));
+        MadeInHarvestScene s;
+        const auto &repair = s.repair;
+        const qint64 approvedID = s.made(QStringLiteral("Plan"));
         s.harvest.approveEntry(approvedID);
-        made(QStringLiteral("Plan, again"));
+        s.made(QStringLiteral("Plan, again"));
 
         for (const bool full : {true, false}) {
             s.clock.advance(3600);
@@ -737,6 +746,68 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(2));
         QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         QCOMPARE(s.differences(), QStringList());
+    }
+
+    // The same entry made twice by hand in Harvest, on a task archived there: the repair cannot
+    // rewrite the copy it keeps; the user is told once which entry Harvest holds twice, and the
+    // repair waits. Then, in Harvest, one of the two is changed so the two no
+    // longer match (other times, another task) and the task is opened again: they are two entries,
+    // nothing is doubled. Both come here as they are and passes end clean, instead of a repair that
+    // waits for ever on copies as they once were. A change that leaves them alike (notes) still ends
+    // with one entry.
+    void aWaitingRepairEndsWhenItsCopiesNoLongerMatch_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<bool>("fullPass");
+        QTest::addColumn<int>("entriesLeft");
+        QTest::newRow("other times, full pass")
+            << QJsonObject{{"started_time", "9:30am"}, {"ended_time", "10:00am"}} << true << 2;
+        QTest::newRow("other times") << QJsonObject{{"started_time", "9:30am"}, {"ended_time", "10:00am"}} << false
+                                     << 2;
+        QTest::newRow("another task") << QJsonObject{{"task", QJsonObject{{"id", 21}, {"name", "Review"}}}} << false
+                                      << 2;
+        QTest::newRow("notes only, still alike") << QJsonObject{{"notes", "Plan, reviewed"}} << false << 1;
+    }
+    void aWaitingRepairEndsWhenItsCopiesNoLongerMatch()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(bool, fullPass);
+        QFETCH(int, entriesLeft);
+        MadeInHarvestScene s;
+        const auto &repair = s.repair;
+        s.made(QStringLiteral("Plan"));
+        const qint64 laterID = s.made(QStringLiteral("Plan, again"));
+        s.harvest.setTaskArchived(20, true);
+        s.pass(true);
+        QVERIFY(!repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(s.harvest.entries().size(), 2);
+        // Told which entry Harvest holds twice; nothing went, so nothing is offered back.
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10)))
+                     && told.contains(QStringLiteral("The task is archived")),
+                 qPrintable(told));
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
+
+        s.harvest.now = s.harvest.now.addSecs(600);
+        s.harvest.editEntry(laterID, change);
+        s.harvest.setTaskArchived(20, false);
+        s.clock.advance(3600);
+        s.harvest.now = s.harvest.now.addSecs(3600);
+        s.pass(fullPass);
+        QCOMPARE(s.p().lastError().value_or(QString()), QString());
+        QCOMPARE(s.p().status(), connectedText());
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(s.harvest.entries().size(), entriesLeft);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(entriesLeft));
+        QCOMPARE(s.differences(), QStringList());
+        // One entry left: what each copy held before the repair can be brought back.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(entriesLeft == 2 ? 0 : 2));
+        if (entriesLeft == 2)
+            QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
     }
 
     // An entry sent from here, and the same entry made again by hand in Harvest, one of the two
