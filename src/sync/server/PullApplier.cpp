@@ -647,15 +647,20 @@ void PullApplier::applyEntry(const EntryDTO &record)
     const bool projectKept = !project
                              && m_pending.contains(StoredTevraPendingReference::makeID(
                                  m_profileID, SyncRecordKind::entry, frame->id, QStringLiteral("projectId")));
+    const bool outside = task && !projectKept && (!project || task->project() != project);
     if (task && projectKept) {
         local->setTask(nullptr);
-    } else if (task && (!project || task->project() != project)) {
+    } else if (outside) {
         qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
                    qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
         local->setTask(nullptr);
     }
     keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
                   task != nullptr && !projectKept);
+    // The server keeps the task this device dropped (moved to another project there): the entry goes
+    // out without it, so every copy ends as this one shows.
+    if (outside)
+        clearOnServer(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"));
     // A task kept beside a project held here is that project's: the project is kept with it, so a
     // project chosen here before the task comes is told apart and the task never goes out under it.
     if (project

@@ -693,6 +693,46 @@ private slots:
         QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
+    // Another client put a task under another project and then edited an entry on its old project:
+    // the entry comes without the task, and goes out without it, so every copy shows the same.
+    void anEntryWhoseTaskMovedAwayGoesOutWithoutIt_data()
+    {
+        QTest::addColumn<bool>("refuseDangling");
+        QTest::newRow("lenient server") << false;
+        QTest::newRow("refusing server") << true;
+    }
+    void anEntryWhoseTaskMovedAwayGoesOutWithoutIt()
+    {
+        QFETCH(bool, refuseDangling);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = refuseDangling;
+        SecondDevice b(a);
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), task = QUuid::createUuid();
+        const QUuid entryID = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, first, task);
+        serverAddsProjectWithTask(a.server, second, QUuid::createUuid());
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("on the task"), entryID);
+        entry.insert("projectId", uuidUpper(first));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        b.sync();
+        QCOMPARE(b.entry(entryID)->task()->id(), task);
+
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(second)}, {"name", "T"}});
+        entry.insert("notes", QStringLiteral("edited elsewhere"));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        b.sync();
+        QCOMPARE(a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front()->task(), nullptr);
+        QCOMPARE(b.entry(entryID)->task(), nullptr);
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("taskId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(), "edited elsewhere");
+    }
+
     // A reference to a record that comes later in the same feed (another page) is kept until it does.
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
