@@ -127,8 +127,22 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
     m_complete = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
-    for (const ProjectDTO &record : batch.projects)
-        applyProject(record);
+    // Deletions after the live projects: a task the batch moves to a project it brings is moved
+    // there, not taken with its old project.
+    for (const TaskDTO &record : batch.tasks) {
+        const auto id = uuidFromText(record.id);
+        const auto project = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+        if (id && project && !record.deletedAt)
+            m_taskProjects.insert(*id, *project);
+    }
+    for (const ProjectDTO &record : batch.projects) {
+        if (!record.deletedAt)
+            applyProject(record);
+    }
+    for (const ProjectDTO &record : batch.projects) {
+        if (record.deletedAt)
+            applyProject(record);
+    }
     for (const TaskDTO &record : batch.tasks)
         applyTask(record);
     for (const EntryDTO &record : batch.entries)
@@ -499,6 +513,12 @@ void PullApplier::deleteProjectTasks(const StoredProject &project)
     // answers with its deletion, which ends the row.
     QStringList keys;
     for (const auto &task : project.tasks()) {
+        // Moved by the server to another project before or after this deletion: it stays.
+        const auto elsewhere = m_tables.projects.value(m_taskProjects.value(task->id()));
+        if (elsewhere && elsewhere.get() != &project) {
+            task->setProject(elsewhere);
+            continue;
+        }
         m_tables.tasks.remove(task->id());
         keys.append(StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id()));
     }

@@ -733,6 +733,45 @@ private slots:
         QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(), "edited elsewhere");
     }
 
+    // Another client moved a task to another project; its old project is deleted after: the task
+    // stays where it went, here and on the server, whether the new project comes in the same feed.
+    void aTaskMovedAwayOutlivesItsOldProjectsDeletion_data()
+    {
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<bool>("newProjectInTheSameFeed");
+        QTest::newRow("cascading server, new project held") << true << false;
+        QTest::newRow("cascading server, new project in the same feed") << true << true;
+        QTest::newRow("server keeping the tasks, new project held") << false << false;
+        QTest::newRow("server keeping the tasks, new project in the same feed") << false << true;
+    }
+    void aTaskMovedAwayOutlivesItsOldProjectsDeletion()
+    {
+        QFETCH(bool, cascading);
+        QFETCH(bool, newProjectInTheSameFeed);
+        ServerSyncScene a;
+        a.server.cascadeDeletions = cascading;
+        a.server.refuseDanglingReferences = true;
+        const QUuid old = QUuid::createUuid(), task = QUuid::createUuid(), moved = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, old, task);
+        if (!newProjectInTheSameFeed)
+            serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        a.sync();
+        if (newProjectInTheSameFeed)
+            serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(moved)}, {"name", "T"}});
+        a.server.serverDelete("project", uuidUpper(old));
+        a.sync();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto held = a.server.record("task", uuidUpper(task));
+        QVERIFY(held && !held->deleted);
+        const auto local = a.context().fetch<StoredTask>(FetchDescriptor(field("id") == task));
+        QCOMPARE(local.size(), size_t(1));
+        QCOMPARE(local.front()->project()->id(), moved);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+    }
+
     // A reference to a record that comes later in the same feed (another page) is kept until it does.
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
