@@ -609,8 +609,14 @@ void PullApplier::applyTask(const TaskDTO &record)
         return;
     }
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    if (!local && !project && projectID && projectDeleted(*projectID)) {
-        // Kept by a server that does not take a project's tasks with it: it goes as the project did.
+    if (!project && projectID && projectDeleted(*projectID)) {
+        // Kept by a server that does not take a project's tasks with it (also one moved there by
+        // another client): it goes as the project did.
+        if (local) {
+            m_tables.tasks.remove(frame->id);
+            clearReferencesTo(*local);
+            m_context.deleteRecord(local);
+        }
         frame->row->setServerRev(record.rev);
         deleteOnServer(frame->row);
         return;

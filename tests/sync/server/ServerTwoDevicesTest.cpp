@@ -772,6 +772,33 @@ private slots:
         QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
+    // Another client moved a task to a project that is deleted after, on a server that keeps the
+    // tasks of a deleted project: the task goes as its project did, here and there.
+    void aTaskMovedToADeletedProjectGoesWithIt()
+    {
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        const QUuid old = QUuid::createUuid(), task = QUuid::createUuid(), moved = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, old, task);
+        serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("on the task"));
+        entry.insert("projectId", uuidUpper(old));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(moved)}, {"name", "T"}});
+        a.server.serverDelete("project", uuidUpper(moved));
+        a.sync();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.context().fetchCount<StoredTask>(FetchDescriptor(field("id") == task)), 0);
+        const auto held = a.server.record("task", uuidUpper(task));
+        QVERIFY(held && held->deleted);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+    }
+
     // A reference to a record that comes later in the same feed (another page) is kept until it does.
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
