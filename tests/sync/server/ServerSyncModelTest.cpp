@@ -308,6 +308,8 @@ struct Device {
         : server(onServer), session(overSession), path(storePath), timeout(requestTimeout), host(storePath)
     {
         server.pairProfile(host.profileID);
+        // Every run is a step's: a reconnect's first sync would start the interval timer.
+        host.intervalMinutes = 0;
         makeProvider();
     }
 
@@ -461,10 +463,11 @@ public:
     std::optional<QString> run(const QList<Step> &steps)
     {
         for (const Step &step : steps) {
+            const qint64 runsBefore = device(step).runs;
             perform(step);
             // A run without a fault never fails: whatever it shows is a refusal still pending. Only a
             // request slower than the model's short timeout (a loaded machine) may fail it.
-            if (runsWithoutFault(step)) {
+            if (runsWithoutFault(step) && device(step).runs > runsBefore) {
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
                 const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
@@ -1139,7 +1142,7 @@ private:
                 see(int(index));
                 noteServer();
             }
-            if (quiet)
+            if (quiet && !pagesWait)
                 break;
         }
         if (m_pagesShort) {
