@@ -931,16 +931,18 @@ private:
         BackupRestorer::replaceStoreData(ctx, BackupIO::decoder().decodeBackup(bytes), 8 * 3600);
         ctx.save();
         for (auto [id, label] : labels(ctx).asKeyValueRange()) {
-            if (const auto held = onServer(id); held && !held->second.deleted)
-                m_restoreWindows[id].append({label});
-            if (onServer(id))
-                continue;
-            m_created.insert(id);
-            m_deleted.remove(id);
-            m_deletedBy.remove(id);
+            // The restored value is the user's again, also where the disconnect had thrown it away.
             auto &written = m_written[id];
             if (std::none_of(written.cbegin(), written.cend(), [&](const Written &w) { return w.label == label; }))
                 written.append({label, step.device, {}, m_clock});
+            if (const auto held = onServer(id)) {
+                if (!held->second.deleted)
+                    m_restoreWindows[id].append({label});
+                continue;
+            }
+            m_created.insert(id);
+            m_deleted.remove(id);
+            m_deletedBy.remove(id);
         }
         d.reconnect();
     }
