@@ -1282,6 +1282,8 @@ private slots:
             bool extended = false;
         };
         QList<Seed> seeds;
+        // Seed 5 of these (non-cascading server) found a task moved by another client meeting the
+        // deletion of its old project, and its entries pulled without it.
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
             seeds.append({seed, modeOf(seed), true});
         // Seeds that found a hole once, with the server they found it on: a deletion and an edit after
