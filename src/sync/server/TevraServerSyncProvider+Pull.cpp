@@ -38,13 +38,17 @@ QCoro::Task<> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
             co_return;
         const bool cameBack = given.contains(page.cursor);
         given.insert(page.cursor);
-        if (pageCount + 1 == maximumPullRequests) {
+        if (pageCount + 1 >= maximumPullRequests) {
             if (cameBack)
                 throw SyncError::pullStalled();
-            // The rest comes with the next run, soon.
-            if (schedulingAllowed())
-                m_debounce.start();
-            co_return;
+            // The rest comes with the next run, soon. While tasks wait for their project the cursor
+            // stays before them, and the next run would read the same pages again: this one reads
+            // on while the feed advances.
+            if (waiting.isEmpty()) {
+                if (schedulingAllowed())
+                    m_debounce.start();
+                co_return;
+            }
         }
         lastCursor = page.cursor;
     }
