@@ -1305,6 +1305,9 @@ private slots:
         // server kept.
         seeds.append({3163, ServerMode::lenient, false});
         seeds.append({3206, ServerMode::nonCascading, false});
+        // A device away past the feed's page bound, with a task whose project was renamed since, so
+        // it came last: every run started again before the task and never reached it (500936).
+        seeds.append({500936, ServerMode::nonCascading, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended] : std::as_const(seeds)) {
