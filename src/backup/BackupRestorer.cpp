@@ -2,6 +2,7 @@
 
 #include "EntityResolver.h"
 #include "model/BreakKind.h"
+#include "model/DayOffMigration.h"
 #include "model/HasTimestamps.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
@@ -10,6 +11,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoreWideOperations.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "text/NameBasedUUID.h"
@@ -44,6 +46,14 @@ void takeDates(HasTimestamps &record, const std::optional<QDateTime> &createdAt,
 BackupRestorer::BackupRestorer(StoreContext &context, EntityResolver &resolver)
     : m_context(context), m_resolver(resolver)
 {
+}
+
+void BackupRestorer::replaceStoreData(StoreContext &context, const BackupIO::Backup &backup, double fullDaySeconds)
+{
+    clearStoreData(context, KeptArchives::lockedEdits);
+    EntityResolver resolver(context);
+    BackupRestorer(context, resolver).restore(backup);
+    DayOffMigration::fillMissingSecondsOff(context, fullDaySeconds);
 }
 
 void BackupRestorer::restore(const BackupIO::Backup &backup)

@@ -26,6 +26,10 @@ public:
     BackupRestorer(StoreContext &context, EntityResolver &resolver);
 
     void restore(const BackupIO::Backup &backup);
+    // What a restore does to the store before its save: everything but the kept locked edits goes
+    // (nothing else holds them), the backup's records come in, days off without an amount get
+    // `fullDaySeconds`. Throws the store's error; the rollback is the caller's.
+    static void replaceStoreData(StoreContext &context, const BackupIO::Backup &backup, double fullDaySeconds);
 
 private:
     void restoreClients(const QList<BackupIO::Client> &clients);

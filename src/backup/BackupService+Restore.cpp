@@ -4,12 +4,9 @@
 #include "BackupRestoreError.h"
 #include "BackupRestorer.h"
 #include "BackupService.h"
-#include "EntityResolver.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
-#include "model/DayOffMigration.h"
 #include "model/StoreCoordinator.h"
-#include "model/StoreWideOperations.h"
 #include "model/StoredClient.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
@@ -201,11 +198,7 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
 
 void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &document)
 {
-    // A kept locked edit can be the only copy of the user's change: the backup holds none.
-    clearStoreData(context, KeptArchives::lockedEdits);
-    EntityResolver resolver(context);
-    BackupRestorer(context, resolver).restore(document);
-    DayOffMigration::fillMissingSecondsOff(context, m_app.dailyTargetSeconds());
+    BackupRestorer::replaceStoreData(context, document, m_app.dailyTargetSeconds());
     if (persistOverride)
         persistOverride();
     else

@@ -127,8 +127,22 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
     m_complete = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
-    for (const ProjectDTO &record : batch.projects)
-        applyProject(record);
+    // Deletions after the live projects: a task the batch moves to a project it brings is moved
+    // there, not taken with its old project.
+    for (const TaskDTO &record : batch.tasks) {
+        const auto id = uuidFromText(record.id);
+        const auto project = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+        if (id && project && !record.deletedAt)
+            m_taskProjects.insert(*id, *project);
+    }
+    for (const ProjectDTO &record : batch.projects) {
+        if (!record.deletedAt)
+            applyProject(record);
+    }
+    for (const ProjectDTO &record : batch.projects) {
+        if (record.deletedAt)
+            applyProject(record);
+    }
     for (const TaskDTO &record : batch.tasks)
         applyTask(record);
     for (const EntryDTO &record : batch.entries)
@@ -542,6 +556,12 @@ void PullApplier::deleteProjectTasks(const StoredProject &project)
     // answers with its deletion, which ends the row.
     QStringList keys;
     for (const auto &task : project.tasks()) {
+        // Moved by the server to another project before or after this deletion: it stays.
+        const auto elsewhere = m_tables.projects.value(m_taskProjects.value(task->id()));
+        if (elsewhere && elsewhere.get() != &project) {
+            task->setProject(elsewhere);
+            continue;
+        }
         m_tables.tasks.remove(task->id());
         keys.append(StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id()));
     }
@@ -646,9 +666,11 @@ void PullApplier::applyTask(const TaskDTO &record)
         return;
     }
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    const bool waiting = local && !local->project();
-    if ((!local || waiting) && !project && projectID && projectDeleted(*projectID)) {
-        // Kept by a server that does not take a project's tasks with it: it goes as the project did.
+    if (!project && projectID && projectDeleted(*projectID)) {
+        // Kept by a server that does not take a project's tasks with it (also one moved there by
+        // another client, or one waiting here for it): it goes as the project did.
+        if (local)
+            clearReferencesTo(*local);
         frame->row->setServerRev(record.rev);
         removeWaitingTask(local, frame->row);
         return;
@@ -712,15 +734,20 @@ void PullApplier::applyEntry(const EntryDTO &record)
     const bool projectKept = !project
                              && m_pending.contains(StoredTevraPendingReference::makeID(
                                  m_profileID, SyncRecordKind::entry, frame->id, QStringLiteral("projectId")));
+    const bool outside = task && !projectKept && (!project || task->project() != project);
     if (task && projectKept) {
         local->setTask(nullptr);
-    } else if (task && (!project || task->project() != project)) {
+    } else if (outside) {
         qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
                    qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
         local->setTask(nullptr);
     }
     keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
                   task != nullptr && !projectKept);
+    // The server keeps the task this device dropped (moved to another project there): the entry goes
+    // out without it, so every copy ends as this one shows.
+    if (outside)
+        clearOnServer(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"));
     // A task kept beside a project held here is that project's: the project is kept with it, so a
     // project chosen here before the task comes is told apart and the task never goes out under it.
     if (project

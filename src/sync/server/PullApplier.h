@@ -49,7 +49,7 @@ public:
     PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch);
 
     // Applies every record, kind by kind (clients, projects, tasks, entries, breaks, days off), each
-    // in feed order, then resolves the kept references whose record is here now. A batch that ends
+    // in feed order (a project's deletion after the live projects), then resolves the kept references whose record is here now. A batch that ends
     // the feed (`complete`) also settles the unanswered changes it does not name; one that does
     // not keeps a new task whose project has not come for the next (`waitingTasks`). Throws only
     // when the store cannot be read.
@@ -139,4 +139,6 @@ private:
     bool m_complete = true;
     QList<TaskDTO> m_waitingTasks;
     bool m_deletesOnServer = false;
+    // The project each live task of the batch names.
+    QHash<QUuid, QUuid> m_taskProjects;
 };

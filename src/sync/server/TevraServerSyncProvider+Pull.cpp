@@ -41,13 +41,17 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
             co_return changesForServer;
         const bool cameBack = given.contains(page.cursor);
         given.insert(page.cursor);
-        if (pageCount + 1 == maximumPullRequests) {
+        if (pageCount + 1 >= maximumPullRequests) {
             if (cameBack)
                 throw SyncError::pullStalled();
-            // The rest comes with the next run, soon.
-            if (schedulingAllowed())
-                m_debounce.start();
-            co_return changesForServer;
+            // The rest comes with the next run, soon. While tasks wait for their project the cursor
+            // stays before them, and the next run would read the same pages again: this one reads
+            // on while the feed advances.
+            if (waiting.isEmpty()) {
+                if (schedulingAllowed())
+                    m_debounce.start();
+                co_return changesForServer;
+            }
         }
         lastCursor = page.cursor;
     }

@@ -66,7 +66,8 @@ public:
         bool operator==(const PendingConnect &) const = default;
     };
 
-    // Requests one pull may send before a feed that still has more counts as stalled.
+    // Requests one pull sends before it leaves the rest to the next run (read on while tasks wait
+    // for their project); a feed that came back to a cursor by then is stalled.
     static constexpr int maximumPullRequests = 500;
     // The longest interval a timer takes.
     static constexpr int maximumIntervalMinutes = 24 * 60;

@@ -129,6 +129,32 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // A task whose project comes more pages later than one run reads: the run reads on to it, since
+    // every run would otherwise start again before the task and never reach its project.
+    void aTaskWaitingPastTheBoundForItsProjectArrives()
+    {
+        ServerSyncScene s;
+        s.server.pageSize = 1;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid();
+        QJsonObject projectFields{{"id", uuidUpper(project)}, {"clientId", QJsonValue::Null}, {"name", "P"},
+                                  {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+        s.server.serverUpsert(QStringLiteral("project"), projectFields);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        for (int i = 0; i < TevraServerSyncProvider::maximumPullRequests; ++i)
+            s.server.serverUpsert(QStringLiteral("entry"), entryFields(QString::number(i)));
+        projectFields.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), projectFields);
+        for (int run = 0; run < 3; ++run) {
+            s.sync(false);
+            QCOMPARE(s.provider->lastError(), std::nullopt);
+        }
+        QCOMPARE(s.context().fetchCount<StoredTask>(FetchDescriptor(field("id") == task)), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), TevraServerSyncProvider::maximumPullRequests);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // A feed that keeps coming back to cursors it gave never ends: the bound stops it.
     void aFeedGoingRoundInCirclesStallsAtTheBound()
     {

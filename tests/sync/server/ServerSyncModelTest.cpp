@@ -6,8 +6,13 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "TestSyncHost.h"
+#include "TimeZoneGuard.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupIO.h"
+#include "backup/BackupRestorer.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
+#include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
@@ -26,7 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <span>
 
 // Two devices, each a real provider with a store file of its own, against one fake own server
 // (lenient, refusing, or not cascading deletions: chosen per seed), driven through random steps
@@ -40,6 +47,12 @@
 // of an edit that no other came after: one a device wrote after seeing another's value must not be
 // replaced by that value, unless it is kept for recovery. Edits neither device had seen may end
 // either way (the record-level rule picks the one pushed last).
+//
+// The walk also takes days off, running timers, entries with a length only, tasks the server moves to
+// another project, devices in different zones that move, a disconnect and reconnect, a restore from a
+// backup (disconnect, restore, reconnect keeping the data: the server's values win for what it holds,
+// what it never had goes up again) and an absence past the feed's page bound. The seeds kept from
+// before these were added run without them, so they still walk the steps that found their hole.
 //
 // TICKWELL_MODEL_SEEDS=N runs N seeds from TICKWELL_MODEL_SEED_START; TICKWELL_MODEL_TIMEOUT_MS sets
 // the request timeout a hang costs. A long run needs QTEST_FUNCTION_TIMEOUT raised, and `-maxwarnings 0`
@@ -66,6 +79,19 @@ enum class Op {
     deleteTask,
     deleteEntry,
     deleteBreak,
+    createDayOff,
+    editDayOff,
+    deleteDayOff,
+    startTimer,
+    stopTimer,
+    createLengthOnly,
+    editLength,
+    serverMovesTask,
+    changeZone,
+    absence,
+    reconnect,
+    backUp,
+    restoreBackup,
     restart,
     switchProfile,
     sync,
@@ -127,10 +153,40 @@ struct Step {
 QString opName(Op op)
 {
     static const char *const names[] = {
-        "create client",           "create project", "create task", "create entry", "create break", "rename client",
-        "rename project",          "move project",   "rename task", "edit entry",   "move entry",   "edit break",
-        "delete client",           "delete project", "delete task", "delete entry", "delete break", "restart",
-        "switch profile and back", "sync",           "quiet phase"};
+        "create client",
+        "create project",
+        "create task",
+        "create entry",
+        "create break",
+        "rename client",
+        "rename project",
+        "move project",
+        "rename task",
+        "edit entry",
+        "move entry",
+        "edit break",
+        "delete client",
+        "delete project",
+        "delete task",
+        "delete entry",
+        "delete break",
+        "create day off",
+        "edit day off",
+        "delete day off",
+        "start timer",
+        "stop timer",
+        "create entry with a length only",
+        "give an entry a length only",
+        "third writer moves a task to another project",
+        "move to another zone",
+        "stay away past the feed's page bound",
+        "disconnect and reconnect",
+        "back up",
+        "disconnect, restore the newest backup, reconnect keeping it",
+        "restart",
+        "switch profile and back",
+        "sync",
+        "quiet phase"};
     return QString::fromLatin1(names[int(op)]);
 }
 
@@ -158,14 +214,41 @@ QString describe(const Step &step)
         .arg(step.other);
 }
 
-QList<Step> generate(quint64 seed)
+struct Weighted {
+    Op op;
+    int weight;
+};
+
+// A step at that place: its device, picks and kind drawn in that order.
+Step drawStep(std::mt19937_64 &random, int origin, std::span<const Weighted> weights)
+{
+    using SeededModelRun::below;
+    int total = 0;
+    for (const Weighted &weighted : weights)
+        total += weighted.weight;
+    Step step;
+    step.origin = origin;
+    step.device = below(random, 2);
+    step.pick = below(random, 1000);
+    step.other = below(random, 1000);
+    int roll = below(random, total);
+    for (const Weighted &weighted : weights) {
+        if (roll < weighted.weight) {
+            step.op = weighted.op;
+            break;
+        }
+        roll -= weighted.weight;
+    }
+    return step;
+}
+
+// The steps of the walk before days off, timers, zones, reconnects, restores and absences came
+// in; with `extended`, steps of those kinds go in between, drawn from a stream of their own, so the
+// first list stays what it was for every seed.
+QList<Step> generate(quint64 seed, bool extended)
 {
     auto random = SeededModelRun::generatorFor(seed);
     using SeededModelRun::below;
-    struct Weighted {
-        Op op;
-        int weight;
-    };
     static const Weighted weights[] = {{Op::createClient, 4},  {Op::createProject, 6}, {Op::createTask, 5},
                                        {Op::createEntry, 10},  {Op::createBreak, 3},   {Op::renameClient, 2},
                                        {Op::renameProject, 3}, {Op::moveProject, 3},   {Op::renameTask, 2},
@@ -173,28 +256,27 @@ QList<Step> generate(quint64 seed)
                                        {Op::deleteClient, 2},  {Op::deleteProject, 3}, {Op::deleteTask, 2},
                                        {Op::deleteEntry, 4},   {Op::deleteBreak, 2},   {Op::restart, 3},
                                        {Op::switchProfile, 2}, {Op::sync, 24},         {Op::quiet, 3}};
-    int total = 0;
-    for (const Weighted &weighted : weights)
-        total += weighted.weight;
     QList<Step> steps;
     const int count = 20 + below(random, 25);
     for (int index = 0; index < count; ++index) {
-        Step step;
-        step.origin = index;
-        step.device = below(random, 2);
-        step.pick = below(random, 1000);
-        step.other = below(random, 1000);
-        int roll = below(random, total);
-        for (const Weighted &weighted : weights) {
-            if (roll < weighted.weight) {
-                step.op = weighted.op;
-                break;
-            }
-            roll -= weighted.weight;
-        }
+        Step step = drawStep(random, index, weights);
         if (step.op == Op::sync && below(random, 2) == 0)
             step.fault = Fault(1 + below(random, int(Fault::kill)));
         steps.append(step);
+    }
+    if (!extended)
+        return steps;
+    auto more = SeededModelRun::generatorFor(seed ^ 0x7a11c0ffee5eedULL);
+    static const Weighted added[] = {{Op::createDayOff, 3},    {Op::editDayOff, 2},      {Op::deleteDayOff, 1},
+                                     {Op::startTimer, 3},      {Op::stopTimer, 3},       {Op::createLengthOnly, 2},
+                                     {Op::editLength, 2},      {Op::serverMovesTask, 2}, {Op::changeZone, 2},
+                                     {Op::absence, 1},         {Op::reconnect, 2},       {Op::backUp, 2},
+                                     {Op::restoreBackup, 2}};
+    const int extra = 3 + below(more, 8);
+    // Apart from the first list's places, so the ids it makes stay.
+    for (int index = 0; index < extra; ++index) {
+        const Step step = drawStep(more, 1000 + index, added);
+        steps.insert(below(more, int(steps.size()) + 1), step);
     }
     return steps;
 }
@@ -226,6 +308,8 @@ struct Device {
         : server(onServer), session(overSession), path(storePath), timeout(requestTimeout), host(storePath)
     {
         server.pairProfile(host.profileID);
+        // Every run is a step's: a reconnect's first sync would start the interval timer.
+        host.intervalMinutes = 0;
         makeProvider();
     }
 
@@ -283,6 +367,18 @@ struct Device {
         ++runs;
         awaitTask(provider->performSync(true, false), 60000);
     }
+    // Disconnects as the user does (a safety copy, the store emptied, the connection forgotten).
+    void disconnect() { awaitTask(provider->disconnectFromServer(), 60000); }
+    // Connects again with the server's address and token; a store that holds data keeps it (the
+    // choice the user makes), then the first sync runs.
+    void reconnect()
+    {
+        ++runs;
+        awaitTask(provider->connect(server.baseURL(), server.token), 60000);
+        if (provider->pendingConnect())
+            provider->completeConnect(false);
+        (void)QTest::qWaitFor([this] { return !provider->isConnecting() && !provider->isSyncing(); }, 60000);
+    }
 
     FakeSyncServer &server;
     QNetworkAccessManager &session;
@@ -298,14 +394,20 @@ struct Figures {
     qint64 steps = 0;
     qint64 runs = 0;
     QMap<Fault, qint64> faults;
+    QMap<Op, qint64> added;
+    QMap<ServerMode, qint64> seedsPerMode;
+    QMap<ServerMode, qint64> failingPerMode;
 
-    void count(const QList<Step> &drawn)
+    void count(const QList<Step> &drawn, ServerMode mode)
     {
         ++seeds;
+        ++seedsPerMode[mode];
         steps += drawn.size();
         for (const Step &step : drawn) {
             if (step.fault != Fault::none)
                 ++faults[step.fault];
+            if (step.op >= Op::createDayOff && step.op <= Op::restoreBackup)
+                ++added[step.op];
         }
     }
     QString text(qsizetype failing) const
@@ -316,13 +418,24 @@ struct Figures {
             kinds << QStringLiteral("%1 %2").arg(it.value()).arg(faultName(it.key()).trimmed());
             total += it.value();
         }
-        return QStringLiteral("model: %1 seeds, %2 steps, %3 runs, %4 faults injected (%5), %6 failing")
+        QStringList ops;
+        for (auto it = added.cbegin(); it != added.cend(); ++it)
+            ops << QStringLiteral("%1 %2").arg(it.value()).arg(opName(it.key()));
+        QStringList modes;
+        for (auto it = seedsPerMode.cbegin(); it != seedsPerMode.cend(); ++it)
+            modes << QStringLiteral("%1 %2 (%3 failing)")
+                         .arg(it.value())
+                         .arg(modeName(it.key()))
+                         .arg(failingPerMode.value(it.key()));
+        return QStringLiteral("model: %1 seeds, %2 steps, %3 runs, %4 faults injected (%5), %6 failing; servers: %7; "
+                              "steps of the wider walk: %8")
             .arg(seeds)
             .arg(steps)
             .arg(runs)
             .arg(total)
             .arg(kinds.join(QStringLiteral(", ")))
-            .arg(failing);
+            .arg(failing)
+            .arg(modes.join(QStringLiteral(", ")), ops.join(QStringLiteral(", ")));
     }
 };
 
@@ -330,7 +443,7 @@ struct Figures {
 class ModelRun
 {
 public:
-    ModelRun(ServerMode mode, std::chrono::milliseconds timeout)
+    ModelRun(ServerMode mode, std::chrono::milliseconds timeout, bool extended) : m_extended(extended)
     {
         m_server.replay = true;
         m_server.refuseDanglingReferences = mode != ServerMode::lenient;
@@ -350,10 +463,11 @@ public:
     std::optional<QString> run(const QList<Step> &steps)
     {
         for (const Step &step : steps) {
+            const qint64 runsBefore = device(step).runs;
             perform(step);
             // A run without a fault never fails: whatever it shows is a refusal still pending. Only a
             // request slower than the model's short timeout (a loaded machine) may fail it.
-            if (step.op == Op::sync && step.fault == Fault::none) {
+            if (runsWithoutFault(step) && device(step).runs > runsBefore) {
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
                 const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
@@ -377,16 +491,47 @@ public:
 private:
     Device &device(const Step &step) { return *m_devices[size_t(step.device)]; }
 
+    static bool runsWithoutFault(const Step &step)
+    {
+        switch (step.op) {
+        case Op::sync:
+            return step.fault == Fault::none;
+        case Op::absence:
+        case Op::reconnect:
+        case Op::restoreBackup:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static const QList<QByteArray> &zones()
+    {
+        static const QList<QByteArray> names = {"Europe/Berlin", "America/New_York", "Asia/Kolkata",
+                                                "Pacific/Auckland"};
+        return names;
+    }
+    // The device's zone for what it does now; the process's own in the walk without zones.
+    void enterZone(std::optional<TimeZoneGuard> &zone, int index) const
+    {
+        if (m_extended)
+            zone.emplace(zones().at(m_zone[size_t(index)]));
+    }
+
     void perform(const Step &step)
     {
+        ++m_clock;
+        std::optional<TimeZoneGuard> zone;
+        enterZone(zone, step.device);
         // What the device holds before it acts is what its edit has seen.
         see(step.device);
         act(step);
-        const QString label = stepLabel(step);
+        noteServer();
+        const QString label = writtenLabel(step);
         const auto after = labels(device(step).context());
         for (auto [id, held] : after.asKeyValueRange()) {
             if (held == label)
-                m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id)});
+                m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id), m_clock});
         }
         see(step.device);
     }
@@ -394,6 +539,44 @@ private:
     static QString stepLabel(const Step &step)
     {
         return QStringLiteral("%1 #%2").arg(opName(step.op)).arg(step.origin);
+    }
+    // A day off has no text: its amount, one of its own per step, is its value.
+    static qint64 secondsFor(const Step &step) { return 60 * (step.origin + 1); }
+    static QString dayOffLabel(std::optional<qint64> seconds)
+    {
+        return seconds ? QStringLiteral("%1 s off").arg(*seconds) : QStringLiteral("whole day off");
+    }
+    static QString writtenLabel(const Step &step)
+    {
+        return step.op == Op::createDayOff || step.op == Op::editDayOff ? dayOffLabel(secondsFor(step))
+                                                                         : stepLabel(step);
+    }
+    // The value the model follows in a record the server holds.
+    static QString serverLabel(const QString &kind, const QJsonObject &fields)
+    {
+        if (kind == QLatin1String("dayOff")) {
+            const QJsonValue seconds = fields.value("secondsOff");
+            return dayOffLabel(seconds.isDouble() ? std::optional<qint64>(seconds.toInteger()) : std::nullopt);
+        }
+        return fields.value(kind == QLatin1String("entry") || kind == QLatin1String("break") ? "notes" : "name")
+            .toString();
+    }
+    // The live record of that id on the server, with its kind.
+    std::optional<std::pair<QString, FakeSyncServer::ServerRecord>> onServer(const QUuid &id) const
+    {
+        for (const QString &kind : modelKinds()) {
+            if (const auto record = m_server.record(kind, uuidUpper(id)))
+                return std::pair{kind, *record};
+        }
+        return std::nullopt;
+    }
+    // Every value the server has held: what a device disconnecting throws away is what never got there.
+    void noteServer()
+    {
+        for (const QUuid &id : std::as_const(m_created)) {
+            if (const auto held = onServer(id); held && !held->second.deleted)
+                m_serverHeld[id].insert(serverLabel(held->first, held->second.fields));
+        }
     }
 
     // The name or notes of every record: each edit writes its step's label there.
@@ -410,6 +593,8 @@ private:
             found.insert(entry->id(), entry->notes().value_or(QString()));
         for (const auto &item : ctx.fetch<StoredBreak>())
             found.insert(item->id(), item->notes().value_or(QString()));
+        for (const auto &dayOff : ctx.fetch<StoredDayOff>())
+            found.insert(dayOff->id(), dayOffLabel(dayOff->secondsOff()));
         return found;
     }
 
@@ -433,13 +618,8 @@ private:
         QStringList problems;
         for (auto [id, written] : m_written.asKeyValueRange()) {
             std::optional<QString> held;
-            for (const QString &kind : modelKinds()) {
-                if (const auto record = m_server.record(kind, uuidUpper(id)); record && !record->deleted)
-                    held =
-                        record->fields
-                            .value(kind == QLatin1String("entry") || kind == QLatin1String("break") ? "notes" : "name")
-                            .toString();
-            }
+            if (const auto record = onServer(id); record && !record->second.deleted)
+                held = serverLabel(record->first, record->second.fields);
             if (!held)
                 continue;
             const auto final =
@@ -448,9 +628,14 @@ private:
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
                 continue;
             }
+            const auto windows = m_restoreWindows.value(id);
             for (const Written &later : written) {
                 if (later.label == final->label || !later.seenBefore.contains(final->label)
                     || kept.contains(later.label))
+                    continue;
+                if (std::any_of(windows.cbegin(), windows.cend(), [&](const RestoreWindow &window) {
+                        return window.label == final->label && later.at <= window.to;
+                    }))
                     continue;
                 problems << QStringLiteral(
                                 "%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
@@ -573,9 +758,9 @@ private:
                 // The model tells the provider of each task the project takes with it.
                 for (const auto &task : project->tasks()) {
                     d.provider->recordDeletion(*SyncRecordReference::of(*task));
-                    m_deleted.insert(task->id());
+                    markDeleted(task->id(), step.device);
                 }
-                m_deleted.insert(project->id());
+                markDeleted(project->id(), step.device);
                 d.remove(project, label);
             }
             break;
@@ -587,6 +772,91 @@ private:
             break;
         case Op::deleteBreak:
             removePicked<StoredBreak>(d, step);
+            break;
+        case Op::createDayOff:
+            ctx.insert(StoredDayOff::init(madeID(step), QDate(2025, 3, 5).addDays(step.pick % 4).toString(Qt::ISODate),
+                                          secondsFor(step)));
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        case Op::editDayOff:
+            if (const auto dayOff = picked<StoredDayOff>(ctx, step.pick)) {
+                if (step.other % 3 == 0)
+                    dayOff->setDate(QDate(2025, 3, 5).addDays(step.other % 4).toString(Qt::ISODate));
+                dayOff->setSecondsOff(secondsFor(step));
+                d.save();
+            }
+            break;
+        case Op::deleteDayOff:
+            removePicked<StoredDayOff>(d, step);
+            break;
+        case Op::startTimer: {
+            // One timer runs at a time: starting one stops the other.
+            const QDateTime start = madeStart(step);
+            for (const auto &running : ctx.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+                running->stop(std::max(start, running->startedAt()->addSecs(60)));
+                running->setNotes(label);
+            }
+            auto entry = StoredEntry::initRunning(madeID(step), localDay(start), start, label);
+            ctx.insert(entry);
+            moveEntry(ctx, *entry, step);
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        }
+        case Op::stopTimer: {
+            auto running = ctx.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
+            std::sort(running.begin(), running.end(), [](const auto &a, const auto &b) { return a->id() < b->id(); });
+            if (!running.empty()) {
+                const auto &entry = running[size_t(step.pick) % running.size()];
+                entry->stop(entry->startedAt()->addSecs(60 * (1 + step.other % 300)));
+                entry->setNotes(label);
+                d.save();
+            }
+            break;
+        }
+        case Op::createLengthOnly: {
+            auto entry = StoredEntry::initDuration(madeID(step), localDay(madeStart(step)),
+                                                   60 * (5 + step.other % 240), label);
+            ctx.insert(entry);
+            moveEntry(ctx, *entry, step);
+            d.save();
+            m_created.insert(madeID(step));
+            break;
+        }
+        case Op::editLength:
+            if (const auto entry = picked<StoredEntry>(ctx, step.pick)) {
+                entry->setDurationOnly(60 * (5 + step.other % 240));
+                entry->setNotes(label);
+                d.save();
+            }
+            break;
+        case Op::serverMovesTask:
+            thirdWriterMovesTask(step);
+            break;
+        case Op::changeZone:
+            m_zone[size_t(step.device)] = (m_zone[size_t(step.device)] + 1 + step.pick % 3) % int(zones().size());
+            break;
+        case Op::absence:
+            stayAway(d, step);
+            break;
+        case Op::reconnect:
+            forgetUnsent(step.device);
+            d.disconnect();
+            // Now and then the user tracks something while not connected: it goes up with the rest.
+            if (step.other % 2) {
+                const QDateTime start = madeStart(step);
+                ctx.insert(StoredEntry::init(madeID(step), localDay(start), start, start.addSecs(900), label));
+                d.save();
+                m_created.insert(madeID(step));
+            }
+            d.reconnect();
+            break;
+        case Op::backUp:
+            backUp(step.device);
+            break;
+        case Op::restoreBackup:
+            restoreNewestBackup(d, step);
             break;
         case Op::restart:
             d.restart();
@@ -600,6 +870,129 @@ private:
         case Op::quiet:
             break;
         }
+    }
+
+    // Around midnight in UTC, so the day an entry is on depends on the device's zone.
+    static QDateTime madeStart(const Step &step)
+    {
+        return QDateTime(QDate(2025, 3, 3), QTime(22, 0), Qt::UTC).addSecs(60 * (step.origin % 240));
+    }
+    // The day of an instant where the device is, as the application files what the user tracks.
+    static QString localDay(const QDateTime &instant) { return instant.toLocalTime().date().toString(Qt::ISODate); }
+
+    void markDeleted(const QUuid &id, int index)
+    {
+        m_deleted.insert(id);
+        m_deletedBy[id].insert(index);
+    }
+
+    // What a disconnect throws away (the user is told how many changes did not reach the server):
+    // the device's values the server never held, its creates the server never got and its
+    // deletions that never arrived.
+    void forgetUnsent(int index)
+    {
+        noteServer();
+        for (auto [id, written] : m_written.asKeyValueRange()) {
+            const QSet<QString> held = m_serverHeld.value(id);
+            written.removeIf([&](const Written &w) { return w.device == index && !held.contains(w.label); });
+        }
+        for (auto id = m_created.begin(); id != m_created.end();) {
+            if (int(id->data2) == index && !onServer(*id))
+                id = m_created.erase(id);
+            else
+                ++id;
+        }
+        for (auto [id, devices] : m_deletedBy.asKeyValueRange()) {
+            if (const auto held = onServer(id); held && held->second.deleted)
+                continue;
+            devices.remove(index);
+            if (devices.isEmpty())
+                m_deleted.remove(id);
+        }
+    }
+
+    // Keeps the device's data as a backup file holds it.
+    void backUp(int index)
+    {
+        m_backups[size_t(index)] = BackupIO::encoder().encode(makeBackup(m_devices[size_t(index)]->context(), true));
+    }
+
+    // Restore is offered only while not connected: the user disconnects, restores, and connects again
+    // keeping the restored data. A record the server never held goes up again as the user restored
+    // it (a deletion of it never arrived anywhere); the rest follows the server.
+    void restoreNewestBackup(Device &d, const Step &step)
+    {
+        const QByteArray &bytes = m_backups[size_t(step.device)];
+        if (bytes.isEmpty())
+            return;
+        forgetUnsent(step.device);
+        d.disconnect();
+        StoreContext &ctx = d.context();
+        BackupRestorer::replaceStoreData(ctx, BackupIO::decoder().decodeBackup(bytes), 8 * 3600);
+        ctx.save();
+        for (auto [id, label] : labels(ctx).asKeyValueRange()) {
+            // The restored value is the user's again, also where the disconnect had thrown it away.
+            auto &written = m_written[id];
+            if (std::none_of(written.cbegin(), written.cend(), [&](const Written &w) { return w.label == label; }))
+                written.append({label, step.device, {}, m_clock});
+            if (const auto held = onServer(id)) {
+                if (!held->second.deleted)
+                    m_restoreWindows[id].append({label});
+                continue;
+            }
+            m_created.insert(id);
+            m_deleted.remove(id);
+            m_deletedBy.remove(id);
+        }
+        d.reconnect();
+    }
+
+    // The device is away while the server gathers more feed pages than one run reads: entries made by
+    // another client, one a page. Then it comes back and syncs.
+    void stayAway(Device &d, const Step &step)
+    {
+        m_server.pageSize = 1;
+        m_pagesShort = true;
+        for (int index = 0; index <= TevraServerSyncProvider::maximumPullRequests + step.pick % 10; ++index) {
+            const QUuid id(uint(0xab5e0000u + uint(step.origin)), ushort(thirdWriter), ushort(index), 0x80, 0, 0, 0,
+                           0, 0, 0, 1);
+            const QString label = QStringLiteral("%1 #%2.%3").arg(opName(step.op)).arg(step.origin).arg(index);
+            m_server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(label, id));
+            m_created.insert(id);
+            m_written[id].append({label, thirdWriter, {}, m_clock});
+        }
+        d.sync();
+    }
+
+    // Another client of the server puts a task under another project and renames it.
+    void thirdWriterMovesTask(const Step &step)
+    {
+        QList<QUuid> tasks, projects;
+        for (const QUuid &id : std::as_const(m_created)) {
+            if (const auto held = onServer(id); held && !held->second.deleted) {
+                if (held->first == QLatin1String("task"))
+                    tasks.append(id);
+                else if (held->first == QLatin1String("project"))
+                    projects.append(id);
+            }
+        }
+        if (tasks.isEmpty())
+            return;
+        std::sort(tasks.begin(), tasks.end());
+        std::sort(projects.begin(), projects.end());
+        const QUuid task = tasks.at(step.pick % tasks.size());
+        QJsonObject fields = m_server.record(QStringLiteral("task"), uuidUpper(task))->fields;
+        projects.removeAll(QUuid(fields.value("projectId").toString()));
+        if (projects.isEmpty())
+            return;
+        const QUuid project = projects.at(step.other % projects.size());
+        const QString label = QStringLiteral("third writer moves #%1").arg(step.origin);
+        m_written[task].append({label, thirdWriter, {fields.value("name").toString()}, m_clock});
+        fields.insert("projectId", uuidUpper(project));
+        fields.insert("name", label);
+        m_server.serverUpsert(QStringLiteral("task"), fields);
+        m_taskProject.insert(task, project);
+        m_movedTasks.insert(task);
     }
 
     // An entry onto a project (or none) and one of its tasks (or none).
@@ -621,7 +1014,7 @@ private:
     void removePicked(Device &d, const Step &step)
     {
         if (const auto record = picked<T>(d.context(), step.pick)) {
-            m_deleted.insert(record->id());
+            markDeleted(record->id(), step.device);
             d.remove(record, stepLabel(step));
         }
     }
@@ -704,7 +1097,7 @@ private:
         const QUuid id = live.at(step.pick % live.size());
         QJsonObject fields = m_server.record(QStringLiteral("entry"), uuidUpper(id))->fields;
         const QString label = QStringLiteral("third writer #%1").arg(step.origin);
-        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}});
+        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock});
         fields.insert("notes", label);
         m_server.serverUpsert(QStringLiteral("entry"), fields);
     }
@@ -712,7 +1105,7 @@ private:
     static const QStringList &modelKinds()
     {
         static const QStringList kinds = {QStringLiteral("client"), QStringLiteral("project"), QStringLiteral("task"),
-                                          QStringLiteral("entry"), QStringLiteral("break")};
+                                          QStringLiteral("entry"), QStringLiteral("break"), QStringLiteral("dayOff")};
         return kinds;
     }
 
@@ -726,23 +1119,40 @@ private:
     std::optional<QString> quietPhase()
     {
         m_server.clearFaults();
-        // Rounds of one run on each device until a round starts with nothing to send anywhere: then
-        // every device has pulled what the last push left. A change refused as a conflict goes out
+        // Rounds of one run on each device until a round starts with nothing to send anywhere and
+        // sends nothing: then every device has pulled what the last push left. A change refused as a conflict goes out
         // again, rebased on the pulled revision, only in its device's next run, so edits of one
         // record on both devices take a round per refusal; a change that never settles stays dirty
         // after the last round and fails below.
+        // A run that read as many pages as one run may leaves more for the next.
+        bool pagesWait = false;
         for (int round = 0; round < 8; ++round) {
             // A reference the server is to clear goes out too, though its row is clean.
-            const bool quiet = std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
+            const bool quiet = !pagesWait && std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
                 return !FakeSyncServer::dirtyRows(d->context()).isEmpty()
                        || d->context().template fetchCount<StoredTevraPendingReference>() > 0;
             });
+            pagesWait = false;
+            const qsizetype pushes = m_server.requestsTo(QStringLiteral("v1/sync/push")).size();
             for (size_t index = 0; index < m_devices.size(); ++index) {
+                std::optional<TimeZoneGuard> zone;
+                enterZone(zone, int(index));
+                const qsizetype pages = m_server.requestsTo(QStringLiteral("v1/sync/changes")).size();
                 m_devices[index]->sync();
+                if (m_server.requestsTo(QStringLiteral("v1/sync/changes")).size() - pages
+                    >= TevraServerSyncProvider::maximumPullRequests)
+                    pagesWait = true;
                 see(int(index));
+                noteServer();
             }
-            if (quiet)
+            // A run that sent what its pull found sent it after the devices before it had run.
+            const bool sent = m_server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes;
+            if (quiet && !pagesWait && !sent)
                 break;
+        }
+        if (m_pagesShort) {
+            m_server.pageSize = 100;
+            m_pagesShort = false;
         }
         QStringList problems;
         for (size_t index = 0; index < m_devices.size(); ++index) {
@@ -757,7 +1167,9 @@ private:
             if (const auto kept = d.context().fetchCount<StoredTevraPendingReference>(); kept > 0)
                 problems << name + QStringLiteral("%1 references wait for records the server holds").arg(kept);
             for (const auto &entry : d.context().fetch<StoredEntry>()) {
-                if (entry->task() && entry->task()->project() != entry->project())
+                // A task the server moved leaves the entries that name it where they were.
+                if (entry->task() && entry->task()->project() != entry->project()
+                    && !m_movedTasks.contains(entry->task()->id()))
                     problems
                         << name + QStringLiteral("entry %1 has a task outside its project").arg(uuidUpper(entry->id()));
             }
@@ -794,9 +1206,19 @@ private:
                                 .arg(kind)
                                 .arg(made);
         }
-        if (problems.isEmpty())
-            return std::nullopt;
-        return problems.join(QStringLiteral("\n"));
+        if (!problems.isEmpty())
+            return problems.join(QStringLiteral("\n"));
+        ++m_clock;
+        for (auto &windows : m_restoreWindows) {
+            for (RestoreWindow &window : windows)
+                window.to = std::min(window.to, m_clock);
+        }
+        // A backup a day, as the application makes them.
+        if (m_extended) {
+            for (size_t index = 0; index < m_devices.size(); ++index)
+                backUp(int(index));
+        }
+        return std::nullopt;
     }
 
     EphemeralDefaults m_defaults;
@@ -810,7 +1232,18 @@ private:
         QString label;
         int device = 0;
         QSet<QString> seenBefore;
+        // When, in steps and quiet phases.
+        qint64 at = 0;
     };
+    qint64 m_clock = 0;
+    // A restore puts back a value the others may have seen before: an edit made before the restoring
+    // device's upload settled (the end of the next quiet phase) had not seen the restored record, and
+    // the record rule decides between them.
+    struct RestoreWindow {
+        QString label;
+        qint64 to = std::numeric_limits<qint64>::max();
+    };
+    QHash<QUuid, QList<RestoreWindow>> m_restoreWindows;
     // The index of writes made on the server by another client.
     static constexpr int thirdWriter = 2;
     // The values each device has held, per record.
@@ -819,6 +1252,14 @@ private:
     QSet<QUuid> m_created;
     QSet<QUuid> m_deleted;
     QHash<QUuid, QUuid> m_taskProject;
+    bool m_extended = false;
+    // Indices into zones(): A and B start in different zones.
+    std::vector<int> m_zone{0, 1};
+    QHash<QUuid, QSet<QString>> m_serverHeld;
+    QHash<QUuid, QSet<int>> m_deletedBy;
+    QSet<QUuid> m_movedTasks;
+    std::vector<QByteArray> m_backups{2};
+    bool m_pagesShort = false;
 };
 
 std::chrono::milliseconds modelTimeout()
@@ -838,48 +1279,62 @@ private slots:
     void twoDevicesConvergeWhateverTheStepsAndFaults()
     {
         const auto range = SeededModelRun::seedRange(1, 30);
-        QList<std::pair<quint64, ServerMode>> seeds;
+        struct Seed {
+            quint64 seed;
+            ServerMode mode;
+            bool extended = false;
+        };
+        QList<Seed> seeds;
+        // Seed 5 of these (non-cascading server) found a task moved by another client meeting the
+        // deletion of its old project, and its entries pulled without it.
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
-            seeds.append({seed, modeOf(seed)});
+            seeds.append({seed, modeOf(seed), true});
         // Seeds that found a hole once, with the server they found it on: a deletion and an edit after
         // a lost answer took a round more (5841); edits of one entry on both devices beside a project
         // deletion need a fourth round (21459).
-        seeds.append({5841, ServerMode::refusing});
-        seeds.append({21459, ServerMode::refusing});
+        seeds.append({5841, ServerMode::refusing, false});
+        seeds.append({21459, ServerMode::refusing, false});
         // A create taken by the server, its answer lost in a kill; the other device edited the entry
         // and the retry sent the old values over that edit (1016).
-        seeds.append({1016, ServerMode::refusing});
+        seeds.append({1016, ServerMode::refusing, false});
         // A project renamed here in a push that never arrived, while the server changed it (a client
         // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
-        seeds.append({105571, ServerMode::refusing});
+        seeds.append({105571, ServerMode::refusing, false});
         // A project deleted on one device, its entry's task taken away on the other after it synced:
         // the first device, which never held the task, sent the entry as it had pulled it over that
         // edit (300790).
-        seeds.append({300790, ServerMode::refusing});
+        seeds.append({300790, ServerMode::refusing, false});
         // A pulled deletion took a task here (3163) or cleared an entry's project (3206) that the
         // server kept.
-        seeds.append({3163, ServerMode::lenient});
-        seeds.append({3206, ServerMode::nonCascading});
+        seeds.append({3163, ServerMode::lenient, false});
+        seeds.append({3206, ServerMode::nonCascading, false});
         // The feed showed the server kept a deleted task on an entry; the run sent nothing after it (600074).
-        seeds.append({600074, ServerMode::nonCascading});
+        seeds.append({600074, ServerMode::nonCascading, false});
         // A project refused while the server took its task: the other device skipped the task for good (608032).
-        seeds.append({608032, ServerMode::lenient});
+        seeds.append({608032, ServerMode::lenient, false});
+        // A device away past the feed's page bound, with a task whose project was renamed since, so
+        // it came last: every run started again before the task and never reached it (500936).
+        seeds.append({500936, ServerMode::nonCascading, true});
         Figures figures;
         QStringList failures;
-        for (const auto &[seed, mode] : std::as_const(seeds)) {
-            const QList<Step> steps = generate(seed);
-            figures.count(steps);
+        for (const auto &[seed, mode, extended] : std::as_const(seeds)) {
+            const QList<Step> steps = generate(seed, extended);
+            figures.count(steps, mode);
             // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
             const std::function<std::optional<QString>(const QList<Step> &)> run =
-                [&figures, &steps, mode](const QList<Step> &candidate) {
-                    ModelRun model(mode, modelTimeout());
+                [&figures, &steps, mode, extended](const QList<Step> &candidate) {
+                    ModelRun model(mode, modelTimeout(), extended);
                     auto failure = model.run(candidate);
                     if (candidate.size() == steps.size())
                         figures.runs += model.runs();
                     return failure;
                 };
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
-                failures << QStringLiteral("seed %1 (%2 server): %3").arg(seed).arg(modeName(mode), *failure);
+                failures << QStringLiteral("seed %1 (%2 server%3): %4")
+                                .arg(seed)
+                                .arg(modeName(mode), extended ? QString() : QStringLiteral(", first steps only"),
+                                     *failure);
+                ++figures.failingPerMode[mode];
                 qWarning().noquote() << failures.last();
                 // CI stops early; a long run goes on to find the other holes.
                 if (failures.size() >= (range.count > 30 ? 50 : 3))

@@ -817,6 +817,112 @@ private slots:
         QVERIFY2(a.converged(&why), qPrintable(why));
     }
 
+    // Another client put a task under another project and then edited an entry on its old project:
+    // the entry comes without the task, and goes out without it, so every copy shows the same.
+    void anEntryWhoseTaskMovedAwayGoesOutWithoutIt_data()
+    {
+        QTest::addColumn<bool>("refuseDangling");
+        QTest::newRow("lenient server") << false;
+        QTest::newRow("refusing server") << true;
+    }
+    void anEntryWhoseTaskMovedAwayGoesOutWithoutIt()
+    {
+        QFETCH(bool, refuseDangling);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = refuseDangling;
+        SecondDevice b(a);
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), task = QUuid::createUuid();
+        const QUuid entryID = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, first, task);
+        serverAddsProjectWithTask(a.server, second, QUuid::createUuid());
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("on the task"), entryID);
+        entry.insert("projectId", uuidUpper(first));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        b.sync();
+        QCOMPARE(b.entry(entryID)->task()->id(), task);
+
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(second)}, {"name", "T"}});
+        entry.insert("notes", QStringLiteral("edited elsewhere"));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        b.sync();
+        QCOMPARE(a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front()->task(), nullptr);
+        QCOMPARE(b.entry(entryID)->task(), nullptr);
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("taskId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(), "edited elsewhere");
+    }
+
+    // Another client moved a task to another project; its old project is deleted after: the task
+    // stays where it went, here and on the server, whether the new project comes in the same feed.
+    void aTaskMovedAwayOutlivesItsOldProjectsDeletion_data()
+    {
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<bool>("newProjectInTheSameFeed");
+        QTest::newRow("cascading server, new project held") << true << false;
+        QTest::newRow("cascading server, new project in the same feed") << true << true;
+        QTest::newRow("server keeping the tasks, new project held") << false << false;
+        QTest::newRow("server keeping the tasks, new project in the same feed") << false << true;
+    }
+    void aTaskMovedAwayOutlivesItsOldProjectsDeletion()
+    {
+        QFETCH(bool, cascading);
+        QFETCH(bool, newProjectInTheSameFeed);
+        ServerSyncScene a;
+        a.server.cascadeDeletions = cascading;
+        a.server.refuseDanglingReferences = true;
+        const QUuid old = QUuid::createUuid(), task = QUuid::createUuid(), moved = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, old, task);
+        if (!newProjectInTheSameFeed)
+            serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        a.sync();
+        if (newProjectInTheSameFeed)
+            serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(moved)}, {"name", "T"}});
+        a.server.serverDelete("project", uuidUpper(old));
+        a.sync();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto held = a.server.record("task", uuidUpper(task));
+        QVERIFY(held && !held->deleted);
+        const auto local = a.context().fetch<StoredTask>(FetchDescriptor(field("id") == task));
+        QCOMPARE(local.size(), size_t(1));
+        QCOMPARE(local.front()->project()->id(), moved);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+    }
+
+    // Another client moved a task to a project that is deleted after, on a server that keeps the
+    // tasks of a deleted project: the task goes as its project did, here and there.
+    void aTaskMovedToADeletedProjectGoesWithIt()
+    {
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        const QUuid old = QUuid::createUuid(), task = QUuid::createUuid(), moved = QUuid::createUuid();
+        serverAddsProjectWithTask(a.server, old, task);
+        serverAddsProjectWithTask(a.server, moved, QUuid::createUuid());
+        QJsonObject entry = ServerSyncScene::remoteEntry(QStringLiteral("on the task"));
+        entry.insert("projectId", uuidUpper(old));
+        entry.insert("taskId", uuidUpper(task));
+        a.server.serverUpsert("entry", entry);
+        a.sync();
+        a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(moved)}, {"name", "T"}});
+        a.server.serverDelete("project", uuidUpper(moved));
+        a.sync();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.context().fetchCount<StoredTask>(FetchDescriptor(field("id") == task)), 0);
+        const auto held = a.server.record("task", uuidUpper(task));
+        QVERIFY(held && held->deleted);
+        QString why;
+        QVERIFY2(a.converged(&why), qPrintable(why));
+        QCOMPARE(a.server.danglingReferences(), QStringList());
+    }
+
     // A reference to a record that comes later in the same feed (another page) is kept until it does.
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
