@@ -1,5 +1,6 @@
 #include "QuickEntryPanel.h"
 
+#include "LeftoverKeyGuard.h"
 #include "QuickEntryOverlay.h"
 #include "core/AppModel.h"
 #include "platform/DesktopCompositor.h"
@@ -76,6 +77,8 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
 {
     if (isRunningUnitTests(m_model.launch()))
         return;
+    // Keys from here on are typed for the new panel.
+    delete m_leftoverKeys;
     closeOpenPopups();
     QWidget *attachTo = m_hooks.attachTarget ? m_hooks.attachTarget() : nullptr;
     // The window to return to stays the one of the first opening while panels replace each other.
@@ -230,4 +233,6 @@ void QuickEntryPanel::quitApp()
 void QuickEntryPanel::closePanel()
 {
     close(true);
+    delete m_leftoverKeys;
+    m_leftoverKeys = new LeftoverKeyGuard(this);
 }

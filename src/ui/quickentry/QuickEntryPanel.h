@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppModel;
+class LeftoverKeyGuard;
 class QuickEntryOverlay;
 class ShellWindowing;
 class ThemeManager;
@@ -22,7 +23,9 @@ class ThemeManager;
 // user leaving from what opened it settling); closed by the overlay, it gives the focus back to
 // the day panel it was attached to, or on X11 to the window that was active before (on Wayland
 // the compositor decides). A new opening replaces an open panel and closes any open popup, which
-// would keep the keys. Nothing opens under the test runner. Main thread only.
+// would keep the keys. Closed by its own line or command, a key typed for it right after presses
+// nothing in the window the focus went to (`LeftoverKeyGuard`). Nothing opens under the test
+// runner. Main thread only.
 class QuickEntryPanel : public QObject, public QuickEntryPanelControlling, public QuickEntryHost
 {
     Q_OBJECT
@@ -82,4 +85,5 @@ private:
     QPointer<QuickEntryOverlay> m_overlay;
     std::optional<quint32> m_previousWindow;
     PanelFocusWatch m_focus;
+    QPointer<LeftoverKeyGuard> m_leftoverKeys;
 };

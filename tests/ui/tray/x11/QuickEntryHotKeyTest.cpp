@@ -13,6 +13,7 @@
 #include "ui/quickentry/QuickEntryOverlay.h"
 #include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/quickentry/QuickEntryTextField.h"
+#include "ui/theme/ThemedButton.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
@@ -309,6 +310,61 @@ private slots:
             QVERIFY(RealInput::press("Return"));
             QTRY_VERIFY(!question);
             QVERIFY(!scene.f.model.pending().idle);
+        }
+    }
+
+    // The user goes to quick entry from a window whose button holds the focus (the main window's
+    // Summary): a key too many after the saved line, landing in that window as quick entry closes,
+    // presses nothing there. Once the user has the window in front of them again, it presses the
+    // button.
+    void aKeyTypedForQuickEntryPressesNothingInTheWindowBehind_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Return") << QStringLiteral("Return");
+        QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
+        QTest::newRow("Space") << QStringLiteral("space");
+    }
+
+    void aKeyTypedForQuickEntryPressesNothingInTheWindowBehind()
+    {
+        QFETCH(QString, key);
+        HotKeyScene scene;
+        XServerProbe server;
+        scene.f.project(QStringLiteral("Acme"));
+        scene.f.commit();
+        scene.f.model.reloadFromStore();
+        auto *summary = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::plain(7), &scene.work);
+        int presses = 0;
+        connect(summary, &QAbstractButton::clicked, this, [&presses] { ++presses; });
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.work.activateWindow();
+        summary->setFocus();
+        QVERIFY(server.waitForFocus(quint32(scene.work.winId())));
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(scene.isOpen());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+            QVERIFY(RealInput::xdotool({QStringLiteral("type"), QStringLiteral("acme 45m")}));
+            // Return takes the project, the next saves; the key too many follows as a fast typist
+            // gives it, as the window behind takes the focus back.
+            QVERIFY(RealInput::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
+                                        QStringLiteral("Return"), QStringLiteral("Return")}));
+            QTRY_VERIFY(!scene.isOpen());
+            QVERIFY(server.waitForFocus(quint32(scene.work.winId())));
+            QVERIFY(RealInput::press(qPrintable(key)));
+            QVERIFY(waitForSteady([&] { return std::optional(server.inputFocus()); }));
+            QVERIFY(server.catchUp());
+            QCOMPARE(QApplication::focusWidget(), summary);
+            QVERIFY2(presses == 0, qPrintable(QStringLiteral("round %1: a key typed for quick entry pressed the "
+                                                             "button behind it")
+                                                  .arg(round + 1)));
+
+            QVERIFY(RealInput::press(qPrintable(key)));
+            QTRY_COMPARE(presses, 1);
+            presses = 0;
         }
     }
 
