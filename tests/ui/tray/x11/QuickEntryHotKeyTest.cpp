@@ -246,6 +246,11 @@ private slots:
             QVERIFY(!QApplication::activePopupWidget());
             scene.quickEntry->close(false);
             QTRY_VERIFY(!scene.isOpen());
+            // The next popup opens over the window the user works in once it has the keyboard again:
+            // the window manager's hand-over, late on a busy machine, would otherwise take it from the
+            // popup just opened.
+            QVERIFY(server.waitForFocus(quint32(scene.work.winId())));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
         }
     }
 
