@@ -279,8 +279,15 @@ private slots:
                  "the main window did not show");
         // No window manager gives it the focus: the keys go where the user would have clicked.
         const QString main = desktop.windowsTitled(mainWindowTitle()).value(0);
-        desktop.xdotool({QStringLiteral("windowfocus"), main});
-        QVERIFY(QTest::qWaitFor([&] { return desktop.focusedWindow() == main; }, settleMs));
+        // Asked again until it holds: on a busy machine the window can still be unmapped at the first ask.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (desktop.focusedWindow() == main)
+                    return true;
+                desktop.xdotool({QStringLiteral("windowfocus"), main});
+                return desktop.focusedWindow() == main;
+            },
+            settleMs));
 
         const QString settingsFile = user.tree().settingsFile();
         const QJsonObject held = settingsObject(settingsFile);
