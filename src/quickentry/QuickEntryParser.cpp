@@ -83,6 +83,15 @@ const QRegularExpression &singleTimePattern()
     return expression;
 }
 
+// Hours that a bare number after them completes ("1h 30", "2 hours 15"): that number is the
+// length's minutes, never a clock start.
+const QRegularExpression &hoursBeforePattern()
+{
+    static const QRegularExpression expression =
+        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s)[0-9]+\s*)" HOURS_UNIT R"(\s*$)"));
+    return expression;
+}
+
 // A clock time that names itself as one ("14:00", "9.30", "5pm"), wherever it stands.
 const QRegularExpression &clockTimePattern()
 {
@@ -166,6 +175,12 @@ bool isNow(const QString &token)
     return token.trimmed().compare(u"now", Qt::CaseInsensitive) == 0;
 }
 
+bool isBareNumber(QStringView token)
+{
+    return !token.isEmpty() && token.size() <= 2
+        && std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
+}
+
 bool isWordCharacter(QStringView character)
 {
     char32_t first = character.at(0).unicode();
@@ -219,6 +234,9 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
 
     for (const QRegularExpression *pattern : {&openRangePattern(), &singleTimePattern()}) {
         if (const QRegularExpressionMatch match = pattern->match(text); match.hasMatch()) {
+            if (pattern == &singleTimePattern() && isBareNumber(match.capturedView(1))
+                && hoursBeforePattern().match(QStringView(text).left(match.capturedStart(1))).hasMatch())
+                break;
             const auto start = resolveTimeText(match.captured(1), now);
             if (!start)
                 return std::nullopt;

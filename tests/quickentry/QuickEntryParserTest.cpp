@@ -107,6 +107,20 @@ private slots:
         row("an hour and minutes written out")
             << "dev 1 hour 30 minutes // api" << noPending << QStringList{"dev"} << "08:47:42"
             << "10:17:42" << QVariant("api") << QVariant("1 hour 30 minutes") << true << false;
+        // A bare number after hours is the length's minutes, also at the end of the line.
+        row("hours and bare minutes at the end") << "dev 1h 30" << noPending << QStringList{"dev"} << "08:47:42"
+                                                 << "10:17:42" << none << QVariant("1h 30") << true << false;
+        row("hours and one bare digit at the end") << "dev 1h 5" << noPending << QStringList{"dev"} << "09:12:42"
+                                                   << "10:17:42" << none << QVariant("1h 5") << true << false;
+        row("hours written out and bare minutes") << "dev 2 hours 15" << noPending << QStringList{"dev"}
+                                                  << "08:02:42"
+                                                  << "10:17:42" << none << QVariant("2 hours 15") << true << false;
+        row("hours and bare minutes on the next line") << "dev 1h\n30" << noPending << QStringList{"dev"}
+                                                       << "08:47:42"
+                                                       << "10:17:42" << none << QVariant("1h\n30") << true << false;
+        row("a clock time after hours is no length's minutes")
+            << "dev 2h 9am" << noPending << QStringList{"dev", "2h"} << "09:00:00"
+            << "" << none << QVariant("9am") << true << false;
         row("one minute") << "dev 1 minute" << noPending << QStringList{"dev"} << "10:16:42"
                           << "10:17:42" << none << QVariant("1 minute") << true << false;
         row("a start and hours written out") << "acme 9+2 hours" << noPending << QStringList{"acme"} << "09:00:00"
