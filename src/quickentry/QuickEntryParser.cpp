@@ -83,12 +83,12 @@ const QRegularExpression &singleTimePattern()
     return expression;
 }
 
-// Hours that a bare number after them completes ("1h 30", "2 hours 15"): that number is the
-// length's minutes, never a clock start.
+// Hours that a bare number after them completes ("1h 30", "2 hours 15", "9+2h 30"): that number
+// is the length's minutes, never a clock start.
 const QRegularExpression &hoursBeforePattern()
 {
     static const QRegularExpression expression =
-        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s)[0-9]+\s*)" HOURS_UNIT R"(\s*$)"));
+        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s|\+)[0-9]+\s*)" HOURS_UNIT R"(\s*$)"));
     return expression;
 }
 

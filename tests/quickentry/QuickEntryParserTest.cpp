@@ -118,6 +118,9 @@ private slots:
         row("hours and bare minutes on the next line") << "dev 1h\n30" << noPending << QStringList{"dev"}
                                                        << "08:47:42"
                                                        << "10:17:42" << none << QVariant("1h\n30") << true << false;
+        row("a length after a plus with bare minutes is refused")
+            << "dev +2h 30" << noPending << QStringList{"dev"} << ""
+            << "" << none << QVariant("+2h 30") << false << false;
         row("a clock time after hours is no length's minutes")
             << "dev 2h 9am" << noPending << QStringList{"dev", "2h"} << "09:00:00"
             << "" << none << QVariant("9am") << true << false;
