@@ -240,10 +240,11 @@ QList<HarvestRepairLocalState> HarvestDuplicateRepair::currentLocalStates(const 
 }
 
 void HarvestDuplicateRepair::holdBack(const LocalSide &side, const QUuid &localID,
-                                      const QList<HarvestTimeEntry> &records, HarvestRepairResumption &result)
+                                      const QList<HarvestTimeEntry> &records, bool isTold,
+                                      HarvestRepairResumption &result)
 {
     const QSet<qint64> ids = idsOf(records);
-    result.isRepairPending = true;
+    result.isRepairPending = result.isRepairPending || !isTold;
     result.keptLocalIDs.insert(localID);
     result.keptRemoteIDs.unite(ids);
     for (const auto &link : side.links(localID, ids)) {
@@ -413,12 +414,14 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const auto link = linkOf.value(localID);
         const QSet<qint64> remoteIDs = idsOf(groupRecords);
         const bool isPending = pending.contains(localID);
-        if (keptLocalIDs.contains(localID)) {
-            holdBack(localSide(), localID, groupRecords, result);
-            continue;
-        }
         const std::optional<HarvestRepairLog::Event> deferred =
             isPending ? std::optional(pending.value(localID)) : std::nullopt;
+        // Harvest refused to delete or rewrite a copy: the user was told then, the wait is no failure.
+        const bool wasChangeRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
+        if (keptLocalIDs.contains(localID)) {
+            holdBack(localSide(), localID, groupRecords, wasChangeRefused, result);
+            continue;
+        }
         const QList<HarvestRepairLocalState> localStates = this->localStates(localSide(), localID, remoteIDs);
         // Only records sharing a key or fingerprint with a saved one can show a change.
         const QList<HarvestTimeEntry> atHand =
@@ -426,13 +429,12 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         const bool changed = HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
         // A closed copy settles the group below, however long its deferral still had to wait; not
         // once Harvest refused to delete or rewrite an open copy: that waits like any deferral.
-        const bool wasChangeRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
         const bool hasClosedCopy =
             !wasChangeRefused
             && std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
         if (!isFullPassRequested && !changed && !hasClosedCopy
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
-            holdBack(localSide(), localID, groupRecords, result);
+            holdBack(localSide(), localID, groupRecords, wasChangeRefused, result);
             if (m_deferred.contains(localID))
                 result.cursorsAllowed = false;
             continue;
@@ -512,7 +514,7 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
         // The refetch may have found copies the group did not hold: their links are read too.
         const LocalSide repaired = readLocalSide(m_provider.host().storeCoordinator().context(), profileID,
                                                  idsOf(repairRecords), QSet<QUuid>{localID});
-        holdBack(repaired, localID, repairRecords, result);
+        holdBack(repaired, localID, repairRecords, isChangeRefused || wasChangeRefused, result);
     }
     result.entries =
         without(result.entries, [&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });

@@ -82,8 +82,10 @@ private:
                                            const std::shared_ptr<StoredEntry> &entry) const;
     QList<HarvestRepairLocalState> localStates(const LocalSide &side, const QUuid &localID,
                                                const QSet<qint64> &remoteIDs) const;
+    // Keeps the group's entries back from the pass; a wait the user was told of (Harvest refused a
+    // change of a copy) leaves the pass complete.
     static void holdBack(const LocalSide &side, const QUuid &localID, const QList<HarvestTimeEntry> &records,
-                         HarvestRepairResumption &result);
+                         bool isTold, HarvestRepairResumption &result);
     // Settles a group no repair can change: nothing waits for it any more, its copies all stay.
     void keepCopies(const QUuid &localID, const QList<HarvestTimeEntry> &records, const QUuid &profileID,
                     bool isPending);

@@ -14,8 +14,9 @@
 class StoredHarvestSyncState;
 
 // What the resumption of deferred duplicate repairs hands back to a listing: the entries left to
-// reconcile, what it keeps back from the reconcile, whether a repair is still deferred, and whether
-// the listing may be recorded as pulled (false when a deferred repair could not be journaled).
+// reconcile, what it keeps back from the reconcile, whether a repair is still deferred (one the user
+// was told Harvest refuses does not count), and whether the listing may be recorded as pulled (false
+// when a deferred repair could not be journaled).
 struct HarvestRepairResumption {
     QList<HarvestTimeEntry> entries;
     QSet<QUuid> keptLocalIDs;

@@ -392,7 +392,8 @@ private slots:
     // Harvest refuses to delete the open copy of an entry sent twice, or to rewrite the copy that
     // stays (its own rule, the user's rights, an archived project or task): the entry stays doubled
     // there. The user is told once which entry that is, and the repair waits its turn like any
-    // deferral instead of asking again at every pass; once Harvest lets it, the repair ends.
+    // deferral instead of asking again at every pass; told, the wait keeps the copies back but leaves
+    // the pass complete. Once Harvest lets it, the repair ends.
     void aCopyHarvestWillNotDeleteIsToldOnceAndWaits_data()
     {
         QTest::addColumn<int>("status");
@@ -428,8 +429,14 @@ private slots:
         };
         const QStringList toldOnce{QStringLiteral("doubled ") + uuidUpper(local->id())};
 
+        const auto waits = [&](const HarvestRepairResumption &result) {
+            QVERIFY(!result.isRepairPending);
+            QCOMPARE(result.keptLocalIDs, QSet<QUuid>{local->id()});
+            QCOMPARE(result.keptRemoteIDs, (QSet<qint64>{ids[0], ids[1]}));
+            QVERIFY(result.entries.isEmpty());
+        };
         auto result = s.resume();
-        QVERIFY(result.isRepairPending);
+        waits(result);
         QCOMPARE(refusedRequests(), 1);
         QCOMPARE(s.harvest.entries().size(), 2);
         QCOMPARE(s.pending(local->id())->retry->attempt, 1);
@@ -440,13 +447,15 @@ private slots:
         for (int pass = 0; pass < 3; ++pass) {
             s.clock.advance(15);
             result = s.resume();
-            QVERIFY(result.isRepairPending);
+            waits(result);
             QCOMPARE(refusedRequests(), 1);
         }
         QCOMPARE(notices(), toldOnce);
         // Due: tried once more, refused again, not told again; the wait grows.
         s.clock.advance(15);
-        s.resume();
+        waits(s.resume());
+        // Another resumption of the same pass (a day pull) that finds the group kept back.
+        waits(s.resume(false, {local->id()}));
         QCOMPARE(refusedRequests(), 2);
         QCOMPARE(notices(), toldOnce);
         QCOMPARE(s.pending(local->id())->retry->attempt, 2);

@@ -750,7 +750,9 @@ private slots:
 
     // The same entry made twice by hand in Harvest, on a task archived there: the repair cannot
     // rewrite the copy it keeps; the user is told once which entry Harvest holds twice, and the
-    // repair waits. Then, in Harvest, one of the two is changed so the two no
+    // repair waits. Told, the wait is no failure: that pass and the next ones, before and after the
+    // repair's turn comes and Harvest refuses again, end connected with nothing more to say. Then, in
+    // Harvest, one of the two is changed so the two no
     // longer match (other times, another task) and the task is opened again: they are two entries,
     // nothing is doubled. Both come here as they are and passes end clean, instead of a repair that
     // waits for ever on copies as they once were. A change that leaves them alike (notes) still ends
@@ -786,7 +788,31 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10)))
                      && told.contains(QStringLiteral("The task is archived")),
                  qPrintable(told));
+        QVERIFY(s.p().lastErrorIsNotice());
+        QCOMPARE(s.p().status(), connectedText());
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isComplete());
+        QVERIFY(s.state()->lastFullReconciliationAt());
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(0));
+
+        // Before the repair's turn, and at it (Harvest refuses the rewrite again).
+        const auto rewrites = [&] {
+            return s.harvest.requestsMatching("PATCH", QStringLiteral("/v2/time_entries/*")).size();
+        };
+        const qsizetype refusedOnce = rewrites();
+        for (const int wait : {15, 120}) {
+            s.clock.advance(wait);
+            s.harvest.now = s.harvest.now.addSecs(wait);
+            const QDateTime passStart = AppClock::now();
+            s.pass();
+            QCOMPARE(s.p().lastError(), std::optional<QString>());
+            QCOMPARE(s.p().status(), connectedText());
+            QCOMPARE(s.p().lastSyncedAt(), std::optional(passStart));
+            QCOMPARE(s.state()->lastIncrementalSyncAt(), std::optional(passStart));
+            QCOMPARE(rewrites(), refusedOnce + (wait == 120 ? 1 : 0));
+        }
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(!repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
 
         s.harvest.now = s.harvest.now.addSecs(600);
         s.harvest.editEntry(laterID, change);
