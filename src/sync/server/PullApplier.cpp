@@ -370,8 +370,14 @@ void PullApplier::resolvePendingReferences()
                                                                            entry->id(), QStringLiteral("projectId"));
             if (!entry->project() && m_pending.contains(projectKey))
                 continue;
-            if (!entry->task() && entry->project() && task->project() == entry->project())
+            if (!entry->task() && entry->project() && task->project() == entry->project()) {
                 entry->setTask(task);
+            } else if (!entry->task() && task->project() && task->project() != entry->project()) {
+                // Come under another project (moved there on the server after the entry's page): the
+                // entry goes out without it, as when both come on one page.
+                reference->clearOnServer();
+                continue;
+            }
             drop(reference);
         }
     }

@@ -1315,6 +1315,9 @@ private slots:
         // A device away past the feed's page bound, with a task whose project was renamed since, so
         // it came last: every run started again before the task and never reached it (500936).
         seeds.append({500936, ServerMode::nonCascading, true});
+        // Both devices away past the bound, then a task moved to another project: the entry made with
+        // it came pages before the task, and went without it only here (623396).
+        seeds.append({623396, ServerMode::nonCascading, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended] : std::as_const(seeds)) {

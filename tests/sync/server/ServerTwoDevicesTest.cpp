@@ -818,18 +818,25 @@ private slots:
     }
 
     // Another client put a task under another project and then edited an entry on its old project:
-    // the entry comes without the task, and goes out without it, so every copy shows the same.
+    // the entry comes without the task, and goes out without it, so every copy shows the same. So
+    // too when neither device held the task before it moved, and it comes pages after the entry.
     void anEntryWhoseTaskMovedAwayGoesOutWithoutIt_data()
     {
         QTest::addColumn<bool>("refuseDangling");
-        QTest::newRow("lenient server") << false;
-        QTest::newRow("refusing server") << true;
+        QTest::addColumn<bool>("heldBefore");
+        QTest::newRow("lenient server") << false << true;
+        QTest::newRow("refusing server") << true << true;
+        QTest::newRow("new here, one record a page, lenient server") << false << false;
+        QTest::newRow("new here, one record a page, refusing server") << true << false;
     }
     void anEntryWhoseTaskMovedAwayGoesOutWithoutIt()
     {
         QFETCH(bool, refuseDangling);
+        QFETCH(bool, heldBefore);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = refuseDangling;
+        if (!heldBefore)
+            a.server.pageSize = 1;
         SecondDevice b(a);
         const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), task = QUuid::createUuid();
         const QUuid entryID = QUuid::createUuid();
@@ -839,22 +846,28 @@ private slots:
         entry.insert("projectId", uuidUpper(first));
         entry.insert("taskId", uuidUpper(task));
         a.server.serverUpsert("entry", entry);
-        a.sync();
-        b.sync();
-        QCOMPARE(b.entry(entryID)->task()->id(), task);
+        if (heldBefore) {
+            a.sync();
+            b.sync();
+            QCOMPARE(b.entry(entryID)->task()->id(), task);
+        }
 
         a.server.serverUpsert("task", {{"id", uuidUpper(task)}, {"projectId", uuidUpper(second)}, {"name", "T"}});
-        entry.insert("notes", QStringLiteral("edited elsewhere"));
-        a.server.serverUpsert("entry", entry);
+        if (heldBefore) {
+            entry.insert("notes", QStringLiteral("edited elsewhere"));
+            a.server.serverUpsert("entry", entry);
+        }
         a.sync();
         b.sync();
         QCOMPARE(a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front()->task(), nullptr);
         QCOMPARE(b.entry(entryID)->task(), nullptr);
+        QCOMPARE(idOf(b.entry(entryID)->project()), first);
         a.sync();
         b.sync();
         verifySettled(a, b);
         QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("taskId"), QJsonValue(QJsonValue::Null));
-        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(), "edited elsewhere");
+        QCOMPARE(a.server.record("entry", uuidUpper(entryID))->fields.value("notes").toString(),
+                 QString(heldBefore ? "edited elsewhere" : "on the task"));
     }
 
     // Another client moved a task to another project; its old project is deleted after: the task
