@@ -83,12 +83,12 @@ const QRegularExpression &singleTimePattern()
     return expression;
 }
 
-// Hours that a bare number after them completes ("1h 30", "2 hours 15", "9+2h 30"): that number
-// is the length's minutes, never a clock start.
+// Hours that a bare number after them completes ("1h 30", "2 hours 15", "9+2h 30", "1.5h 30"):
+// that number belongs to the length (read or refused with it), never a clock start.
 const QRegularExpression &hoursBeforePattern()
 {
-    static const QRegularExpression expression =
-        unicodeRegularExpression(QStringLiteral(R"((?i)(?:^|\s|\+)[0-9]+\s*)" HOURS_UNIT R"(\s*$)"));
+    static const QRegularExpression expression = unicodeRegularExpression(
+        QStringLiteral(R"((?i)(?:^|\s|\+)[0-9]+(?:[.,:][0-9]+)?\s*)" HOURS_UNIT R"(\s*$)"));
     return expression;
 }
 
@@ -177,7 +177,7 @@ bool isNow(const QString &token)
 
 bool isBareNumber(QStringView token)
 {
-    return !token.isEmpty() && token.size() <= 2
+    return !token.isEmpty()
         && std::all_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
 }
 
@@ -249,11 +249,14 @@ std::optional<TimePart> extractTimeRange(const QString &text, const QDateTime &n
     if (const QRegularExpressionMatch match = lengthUpToNowPattern().match(text); match.hasMatch()) {
         if (const auto seconds = amountSeconds(match.capturedView(1))) {
             TimePart part = timePart(text, match, now.addSecs(-*seconds), now);
-            // "14:00 for 45m": the clock time typed would be passed over, so neither is read.
+            // "14:00 for 45m": the clock time typed would be passed over, so neither is read. The
+            // length stays with the words, so no later step reads it without the clock time.
             if (clockTimePattern().match(part.remainingText).hasMatch()) {
                 part.start.reset();
                 part.end.reset();
                 part.recognized = false;
+                part.remainingText = trimmedOfSpacesAndTabs(text);
+                part.matchedText.clear();
                 return part;
             }
             part.startIsInstant = part.endIsInstant = true;

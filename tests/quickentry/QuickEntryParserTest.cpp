@@ -315,6 +315,13 @@ private slots:
                                  << "";
         QTest::newRow("single time is trimmed") << "apollo   13  "
                                                 << "13";
+        QTest::newRow("hours and bare minutes") << "acme 1h 30"
+                                                << "1h 30";
+        QTest::newRow("bare minutes after a length not understood") << "acme 5,284h 22"
+                                                                    << "5,284h 22";
+        // Neither is read, so the length stays with the words rather than be read alone later.
+        QTest::newRow("a clock time before a length") << "acme 14:00 for 45m // call"
+                                                      << "// call";
     }
     void detailText()
     {
