@@ -628,10 +628,27 @@ private:
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
                 continue;
             }
+            // A value a later edit replaced after seeing it lives on in that edit, where the edit is
+            // held or kept.
+            QSet<QString> livesOn = kept;
+            livesOn.insert(final->label);
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const Written &successor : written) {
+                    if (!livesOn.contains(successor.label))
+                        continue;
+                    for (const Written &replaced : written) {
+                        if (successor.seenBefore.contains(replaced.label) && !livesOn.contains(replaced.label)) {
+                            livesOn.insert(replaced.label);
+                            grew = true;
+                        }
+                    }
+                }
+            }
             const auto windows = m_restoreWindows.value(id);
             for (const Written &later : written) {
                 if (later.label == final->label || !later.seenBefore.contains(final->label)
-                    || kept.contains(later.label))
+                    || livesOn.contains(later.label))
                     continue;
                 if (std::any_of(windows.cbegin(), windows.cend(), [&](const RestoreWindow &window) {
                         return window.label == final->label && later.at <= window.to;
@@ -1318,6 +1335,9 @@ private slots:
         // Both devices away past the bound, then a task moved to another project: the entry made with
         // it came pages before the task, and went without it only here (623396).
         seeds.append({623396, ServerMode::nonCascading, true});
+        // An entry moved and edited again, whose push the server refused with its answer lost: the
+        // edit kept for recovery holds the move it replaced (513411).
+        seeds.append({513411, ServerMode::refusing, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended] : std::as_const(seeds)) {
