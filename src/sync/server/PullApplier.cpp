@@ -160,7 +160,7 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 bool PullApplier::leftChangesForServer() const
 {
-    return m_deletesOnServer || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
+    return m_deletesOnServer || m_keepsOwnReferences || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
                return reference->clearsOnServer();
            });
 }
@@ -596,6 +596,18 @@ void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &r
     m_deletesOnServer = true;
 }
 
+bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
+{
+    if (m_createdThisRun.value(id) > rev)
+        return true;
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    const auto row = m_tables.tevraRecords.contains(key)
+                         ? m_tables.tevraRecords.value(key)
+                         : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0
+           && !m_sent.contains(key);
+}
+
 bool PullApplier::projectDeleted(const QUuid &id)
 {
     if (m_deleted.contains(id))
@@ -718,6 +730,13 @@ void PullApplier::applyEntry(const EntryDTO &record)
     }
     if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
+    // The server took the entry on a project of this device before the project itself, and a device
+    // that never saw the project let the reference go: the entry stays on it, with its task, and
+    // goes out so again.
+    const auto ownProject = local->project();
+    const auto ownTask = local->task();
+    const bool keepsOwn =
+        !record.projectId && ownProject && unseenBefore(SyncRecordKind::project, ownProject->id(), record.rev);
     local->setSpentDate(*day);
     local->setNotes(record.notes);
     local->setFromHome(record.fromHome.value_or(false));
@@ -755,6 +774,13 @@ void PullApplier::applyEntry(const EntryDTO &record)
                                                                   QStringLiteral("taskId"))))
         keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
     finish(*local, *frame->row, record);
+    if (keepsOwn) {
+        local->setProject(ownProject);
+        if (!record.taskId && ownTask && ownTask->project() == ownProject)
+            local->setTask(ownTask);
+        frame->row->setIsDirty(true);
+        m_keepsOwnReferences = true;
+    }
 }
 
 void PullApplier::applyBreak(const BreakDTO &record)
