@@ -160,9 +160,9 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 bool PullApplier::leftChangesForServer() const
 {
-    return m_deletesOnServer || m_keepsOwnReferences || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
-               return reference->clearsOnServer();
-           });
+    return m_deletesOnServer || m_keepsOwnReferences
+           || std::any_of(m_pending.cbegin(), m_pending.cend(),
+                          [](const auto &reference) { return reference->clearsOnServer(); });
 }
 
 void PullApplier::dropUnheldReferences()
@@ -604,8 +604,7 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
-    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0
-           && !m_sent.contains(key);
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key);
 }
 
 bool PullApplier::projectDeleted(const QUuid &id)
@@ -732,7 +731,7 @@ void PullApplier::applyEntry(const EntryDTO &record)
         return;
     // The server took the entry on a project of this device before the project itself, and a device
     // that never saw the project let the reference go: the entry stays on it, with its task, and
-    // goes out so again.
+    // goes out so again. So does a task of this device on the entry's project.
     const auto ownProject = local->project();
     const auto ownTask = local->task();
     const bool keepsOwn =
@@ -774,10 +773,13 @@ void PullApplier::applyEntry(const EntryDTO &record)
                                                                   QStringLiteral("taskId"))))
         keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
     finish(*local, *frame->row, record);
-    if (keepsOwn) {
+    if (keepsOwn)
         local->setProject(ownProject);
-        if (!record.taskId && ownTask && ownTask->project() == ownProject)
-            local->setTask(ownTask);
+    const bool keepsOwnTask = !record.taskId && ownTask && ownTask->project() && ownTask->project() == local->project()
+                              && (keepsOwn || unseenBefore(SyncRecordKind::task, ownTask->id(), record.rev));
+    if (keepsOwnTask)
+        local->setTask(ownTask);
+    if (keepsOwn || keepsOwnTask) {
         frame->row->setIsDirty(true);
         m_keepsOwnReferences = true;
     }

@@ -1026,7 +1026,8 @@ private:
                 return !local.empty() && local.front()->project();
             });
             if (!shown)
-                problems << QStringLiteral("entry %1 is on no project anywhere, though the user put it on %2, which lives")
+                problems << QStringLiteral(
+                                "entry %1 is on no project anywhere, though the user put it on %2, which lives")
                                 .arg(uuidUpper(id), uuidUpper(chosen));
         }
         return problems;
@@ -1134,8 +1135,8 @@ private:
         const QUuid id = live.at(step.pick % live.size());
         QJsonObject fields = m_server.record(QStringLiteral("entry"), uuidUpper(id))->fields;
         const QString label = QStringLiteral("third writer #%1").arg(step.origin);
-        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock,
-                              QUuid(fields.value("projectId").toString())});
+        const QUuid project(fields.value("projectId").toString());
+        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock, project});
         fields.insert("notes", label);
         m_server.serverUpsert(QStringLiteral("entry"), fields);
     }
