@@ -160,9 +160,9 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 bool PullApplier::leftChangesForServer() const
 {
-    return m_deletesOnServer || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
-               return reference->clearsOnServer();
-           });
+    return m_deletesOnServer || m_keepsOwnReferences
+           || std::any_of(m_pending.cbegin(), m_pending.cend(),
+                          [](const auto &reference) { return reference->clearsOnServer(); });
 }
 
 void PullApplier::dropUnheldReferences()
@@ -602,6 +602,17 @@ void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &r
     m_deletesOnServer = true;
 }
 
+bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
+{
+    if (m_createdThisRun.value(id) > rev)
+        return true;
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    const auto row = m_tables.tevraRecords.contains(key)
+                         ? m_tables.tevraRecords.value(key)
+                         : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key);
+}
+
 bool PullApplier::projectDeleted(const QUuid &id)
 {
     if (m_deleted.contains(id))
@@ -724,6 +735,13 @@ void PullApplier::applyEntry(const EntryDTO &record)
     }
     if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
         return;
+    // The server took the entry on a project of this device before the project itself, and a device
+    // that never saw the project let the reference go: the entry stays on it, with its task, and
+    // goes out so again. So does a task of this device on the entry's project.
+    const auto ownProject = local->project();
+    const auto ownTask = local->task();
+    const bool keepsOwn =
+        !record.projectId && ownProject && unseenBefore(SyncRecordKind::project, ownProject->id(), record.rev);
     local->setSpentDate(*day);
     local->setNotes(record.notes);
     local->setFromHome(record.fromHome.value_or(false));
@@ -761,6 +779,16 @@ void PullApplier::applyEntry(const EntryDTO &record)
                                                                   QStringLiteral("taskId"))))
         keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
     finish(*local, *frame->row, record);
+    if (keepsOwn)
+        local->setProject(ownProject);
+    const bool keepsOwnTask = !record.taskId && ownTask && ownTask->project() && ownTask->project() == local->project()
+                              && (keepsOwn || unseenBefore(SyncRecordKind::task, ownTask->id(), record.rev));
+    if (keepsOwnTask)
+        local->setTask(ownTask);
+    if (keepsOwn || keepsOwnTask) {
+        frame->row->setIsDirty(true);
+        m_keepsOwnReferences = true;
+    }
 }
 
 void PullApplier::applyBreak(const BreakDTO &record)

@@ -55,8 +55,11 @@ public:
     // when the store cannot be read.
     void apply(const ChangesResponse &batch, bool complete = true);
     const QList<TaskDTO> &waitingTasks() const { return m_waitingTasks; }
+    // The projects and tasks whose create the server took in this run, with their revision.
+    void setCreatedThisRun(const QHash<QUuid, qint64> &created) { m_createdThisRun = created; }
     // The batch left the server something to learn that no edit here made: a reference it keeps to
-    // a record gone, or a record of a deleted project it still holds.
+    // a record gone, a record of a deleted project it still holds, or a reference to a record of
+    // this device that its copy lost.
     bool leftChangesForServer() const;
     // Points the records that keep a reference to a record held here now at it; drops the kept
     // references of records gone since. Throws the store's error.
@@ -123,6 +126,9 @@ private:
                             bool projectGone);
     // Deleted by this batch, or here with the deletion not out yet.
     bool projectDeleted(const QUuid &id);
+    // A record of this device that the server did not hold at revision `rev` (its create refused or
+    // not out yet, or taken in this run after it): no other device can have seen it there.
+    bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
     template <typename T>
     static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
 
@@ -139,6 +145,9 @@ private:
     bool m_complete = true;
     QList<TaskDTO> m_waitingTasks;
     bool m_deletesOnServer = false;
+    // An entry kept on a project of this device that the server's copy lost.
+    bool m_keepsOwnReferences = false;
+    QHash<QUuid, qint64> m_createdThisRun;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
 };

@@ -65,6 +65,7 @@ TevraServerSyncProvider::AppliedPage TevraServerSyncProvider::applyPulledBatch(c
     bool applied = false;
     try {
         PullApplier applier(ctx, profileID, batch);
+        applier.setCreatedThisRun(m_createdThisRun);
         applier.apply(batch, complete);
         applied = true;
         if (pullPersistOverride)

@@ -315,4 +315,7 @@ private:
     // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;
+    // The projects and tasks whose create the server took in the current run, with the
+    // revision it gave them.
+    QHash<QUuid, qint64> m_createdThisRun;
 };

@@ -46,7 +46,8 @@
 // values that device had held of the record. After each quiet phase every record holds the value
 // of an edit that no other came after: one a device wrote after seeing another's value must not be
 // replaced by that value, unless it is kept for recovery. Edits neither device had seen may end
-// either way (the record-level rule picks the one pushed last).
+// either way (the record-level rule picks the one pushed last). An entry whose edit that stands put
+// it on a project never ends on none while that project lives.
 //
 // The walk also takes days off, running timers, entries with a length only, tasks the server moves to
 // another project, devices in different zones that move, a disconnect and reconnect, a restore from a
@@ -529,9 +530,16 @@ private:
         noteServer();
         const QString label = writtenLabel(step);
         const auto after = labels(device(step).context());
+        // An edit of an entry writes the whole record: the project its device holds it on too.
+        QHash<QUuid, QUuid> projects;
+        for (const auto &entry : device(step).context().fetch<StoredEntry>()) {
+            if (entry->project())
+                projects.insert(entry->id(), entry->project()->id());
+        }
         for (auto [id, held] : after.asKeyValueRange()) {
             if (held == label)
-                m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id), m_clock});
+                m_written[id].append(
+                    {label, step.device, m_seen[size_t(step.device)].value(id), m_clock, projects.value(id)});
         }
         see(step.device);
     }
@@ -951,7 +959,7 @@ private:
             // The restored value is the user's again, also where the disconnect had thrown it away.
             auto &written = m_written[id];
             if (std::none_of(written.cbegin(), written.cend(), [&](const Written &w) { return w.label == label; }))
-                written.append({label, step.device, {}, m_clock});
+                written.append({label, step.device, {}, m_clock, {}});
             if (const auto held = onServer(id)) {
                 if (!held->second.deleted)
                     m_restoreWindows[id].append({label});
@@ -976,7 +984,7 @@ private:
             const QString label = QStringLiteral("%1 #%2.%3").arg(opName(step.op)).arg(step.origin).arg(index);
             m_server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(label, id));
             m_created.insert(id);
-            m_written[id].append({label, thirdWriter, {}, m_clock});
+            m_written[id].append({label, thirdWriter, {}, m_clock, {}});
         }
         d.sync();
     }
@@ -1004,12 +1012,42 @@ private:
             return;
         const QUuid project = projects.at(step.other % projects.size());
         const QString label = QStringLiteral("third writer moves #%1").arg(step.origin);
-        m_written[task].append({label, thirdWriter, {fields.value("name").toString()}, m_clock});
+        m_written[task].append({label, thirdWriter, {fields.value("name").toString()}, m_clock, {}});
         fields.insert("projectId", uuidUpper(project));
         fields.insert("name", label);
         m_server.serverUpsert(QStringLiteral("task"), fields);
         m_taskProject.insert(task, project);
         m_movedTasks.insert(task);
+    }
+
+    // An entry whose edit that stands wrote a project ends on none anywhere while that project
+    // lives: a reference a user made was let go.
+    QStringList lostProjects() const
+    {
+        QStringList problems;
+        for (auto [id, written] : m_written.asKeyValueRange()) {
+            const auto entry = m_server.record(QStringLiteral("entry"), uuidUpper(id));
+            if (!entry || entry->deleted || !entry->fields.value("projectId").isNull())
+                continue;
+            const QString held = serverLabel(QStringLiteral("entry"), entry->fields);
+            const auto final =
+                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == held; });
+            if (final == written.cend() || final->project.isNull())
+                continue;
+            const QUuid chosen = final->project;
+            const auto project = m_server.record(QStringLiteral("project"), uuidUpper(chosen));
+            if (m_deleted.contains(chosen) || !project || project->deleted)
+                continue;
+            const bool shown = std::any_of(m_devices.cbegin(), m_devices.cend(), [&id](const auto &d) {
+                const auto local = d->context().template fetch<StoredEntry>(FetchDescriptor(field("id") == id));
+                return !local.empty() && local.front()->project();
+            });
+            if (!shown)
+                problems << QStringLiteral(
+                                "entry %1 is on no project anywhere, though the user put it on %2, which lives")
+                                .arg(uuidUpper(id), uuidUpper(chosen));
+        }
+        return problems;
     }
 
     // An entry onto a project (or none) and one of its tasks (or none).
@@ -1114,7 +1152,8 @@ private:
         const QUuid id = live.at(step.pick % live.size());
         QJsonObject fields = m_server.record(QStringLiteral("entry"), uuidUpper(id))->fields;
         const QString label = QStringLiteral("third writer #%1").arg(step.origin);
-        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock});
+        const QUuid project(fields.value("projectId").toString());
+        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock, project});
         fields.insert("notes", label);
         m_server.serverUpsert(QStringLiteral("entry"), fields);
     }
@@ -1193,6 +1232,7 @@ private:
         }
         problems << m_server.danglingReferences();
         problems << lostEdits();
+        problems << lostProjects();
         for (const QString &kind : modelKinds()) {
             for (const QUuid &id : std::as_const(m_deleted)) {
                 if (const auto held = m_server.record(kind, uuidUpper(id)); held && !held->deleted)
@@ -1251,6 +1291,8 @@ private:
         QSet<QString> seenBefore;
         // When, in steps and quiet phases.
         qint64 at = 0;
+        // The project an entry's edit wrote; none as a null id.
+        QUuid project;
     };
     qint64 m_clock = 0;
     // A restore puts back a value the others may have seen before: an edit made before the restoring

@@ -641,6 +641,80 @@ private slots:
         }
     }
 
+    // A lenient server refuses a new project once but takes the entry on it in the same push: the
+    // other device, which never saw the project, lets the reference go once it has read the whole
+    // feed, but the entry stays on the project the user chose, here, there and on the server, once
+    // the project gets through (with the task on it, and with an edit made there meanwhile). So
+    // does a new task refused on a project the server holds.
+    void anEntryTakenBeforeItsProjectKeepsIt_data()
+    {
+        QTest::addColumn<bool>("withTask");
+        QTest::addColumn<bool>("editedElsewhere");
+        QTest::addColumn<bool>("refusedTwice");
+        QTest::addColumn<QString>("refused");
+        const QString project = QStringLiteral("project"), task = QStringLiteral("task");
+        QTest::newRow("on the project") << false << false << false << project;
+        QTest::newRow("on a task of the project") << true << false << false << project;
+        QTest::newRow("its notes edited on the other device meanwhile") << false << true << false << project;
+        QTest::newRow("the project refused again") << true << false << true << project;
+        QTest::newRow("a new task refused, its project held") << true << false << false << task;
+        QTest::newRow("a new task refused again") << true << false << true << task;
+    }
+    void anEntryTakenBeforeItsProjectKeepsIt()
+    {
+        QFETCH(bool, withTask);
+        QFETCH(bool, editedElsewhere);
+        QFETCH(bool, refusedTwice);
+        QFETCH(QString, refused);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto project = a.project(QStringLiteral("New"));
+        if (refused == QLatin1String("task")) {
+            a.save();
+            a.sync();
+        }
+        const auto task =
+            withTask ? a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), project)) : nullptr;
+        const auto entry = a.entry(QStringLiteral("on the project"), project);
+        entry->setTask(task);
+        a.save();
+        const QUuid refusedID = refused == QLatin1String("task") ? task->id() : project->id();
+        const auto refuse = [&a, &refused, &refusedID] {
+            a.server.overrideResult(refused + QLatin1Char(':') + uuidUpper(refusedID),
+                                    QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        };
+        refuse();
+        a.sync();
+        a.server.clearFaults();
+        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
+        QVERIFY(!a.server.record(refused, uuidUpper(refusedID)));
+
+        b.sync();
+        if (editedElsewhere) {
+            b.entry(entry->id())->setNotes(QStringLiteral("edited on B"));
+            b.save();
+            b.sync();
+        }
+        if (refusedTwice) {
+            refuse();
+            a.sync();
+            a.server.clearFaults();
+            QCOMPARE(idOf(entry->project()), project->id());
+            b.sync();
+        }
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        const QString notes = editedElsewhere ? QStringLiteral("edited on B") : QStringLiteral("on the project");
+        for (const auto &held : {entry, b.entry(entry->id())}) {
+            QCOMPARE(idOf(held->project()), project->id());
+            QCOMPARE(held->task() ? held->task()->id() : QUuid(), task ? task->id() : QUuid());
+            QCOMPARE(held->notes(), std::optional<QString>(notes));
+        }
+    }
+
     // A server keeping a reference to a project it deleted is told the entry holds none; another
     // client's edit of the entry that comes first stands, and the entry goes out again on top of it.
     void aClearedReferenceNeverOverwritesALaterEdit()
