@@ -604,7 +604,7 @@ void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &r
 
 bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
 {
-    if (m_createdThisRun.value(id) > rev)
+    if (m_createdHere.value(id) > rev)
         return true;
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.contains(key)

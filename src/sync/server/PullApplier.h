@@ -55,8 +55,8 @@ public:
     // when the store cannot be read.
     void apply(const ChangesResponse &batch, bool complete = true);
     const QList<TaskDTO> &waitingTasks() const { return m_waitingTasks; }
-    // The projects and tasks whose create the server took in this run, with their revision.
-    void setCreatedThisRun(const QHash<QUuid, qint64> &created) { m_createdThisRun = created; }
+    // The projects and tasks whose create this device had the server take, with their revision.
+    void setCreatedHere(const QHash<QUuid, qint64> &created) { m_createdHere = created; }
     // The batch left the server something to learn that no edit here made: a reference it keeps to
     // a record gone, a record of a deleted project it still holds, or a reference to a record of
     // this device that its copy lost.
@@ -127,7 +127,7 @@ private:
     // Deleted by this batch, or here with the deletion not out yet.
     bool projectDeleted(const QUuid &id);
     // A record of this device that the server did not hold at revision `rev` (its create refused or
-    // not out yet, or taken in this run after it): no other device can have seen it there.
+    // not out yet, or taken from here after it): no other device can have seen it there.
     bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
     template <typename T>
     static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
@@ -147,7 +147,7 @@ private:
     bool m_deletesOnServer = false;
     // An entry kept on a project of this device that the server's copy lost.
     bool m_keepsOwnReferences = false;
-    QHash<QUuid, qint64> m_createdThisRun;
+    QHash<QUuid, qint64> m_createdHere;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
 };

@@ -65,7 +65,7 @@ TevraServerSyncProvider::AppliedPage TevraServerSyncProvider::applyPulledBatch(c
     bool applied = false;
     try {
         PullApplier applier(ctx, profileID, batch);
-        applier.setCreatedThisRun(m_createdThisRun);
+        applier.setCreatedHere(m_createdHere);
         applier.apply(batch, complete);
         applied = true;
         if (pullPersistOverride)

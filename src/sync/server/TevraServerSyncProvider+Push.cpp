@@ -364,7 +364,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             row->setServerRev(result.rev.value_or(std::max<qint64>(row->serverRev(), 1)));
             if (sent->sentWithoutRevision
                 && (sent->kind == SyncRecordKind::project || sent->kind == SyncRecordKind::task))
-                m_createdThisRun.insert(sent->localID, row->serverRev());
+                m_createdHere.insert(sent->localID, row->serverRev());
             // A deletion that came meanwhile keeps the row due, as any other local edit does; so
             // does an edit made after the change a retry carried, which now goes out on its revision.
             const bool stillDirty = editedMeanwhile || row->isDeletionPending() || sent->editedSince;

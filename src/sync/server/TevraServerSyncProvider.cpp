@@ -274,7 +274,6 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     setLastError(std::nullopt);
     m_runRejections.clear();
     m_shownRejections.reset();
-    m_createdThisRun.clear();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
 
     if (refreshIdentity) {

@@ -315,7 +315,8 @@ private:
     // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;
-    // The projects and tasks whose create the server took in the current run, with the
-    // revision it gave them.
-    QHash<QUuid, qint64> m_createdThisRun;
+    // The projects and tasks whose create the server took since this provider began, with the
+    // revision it gave them: a feed read in a later run (past the page bound) still tells what came
+    // before them there.
+    QHash<QUuid, qint64> m_createdHere;
 };

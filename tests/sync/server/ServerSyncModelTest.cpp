@@ -1371,6 +1371,9 @@ private slots:
         seeds.append({600074, ServerMode::nonCascading, false});
         // A project refused while the server took its task: the other device skipped the task for good (608032).
         seeds.append({608032, ServerMode::lenient, false});
+        // A new project refused while the server took the entry on it: the other device let the
+        // reference go and the entry lost its project everywhere (666203).
+        seeds.append({666203, ServerMode::lenient, true});
         // A device away past the feed's page bound, with a task whose project was renamed since, so
         // it came last: every run started again before the task and never reached it (500936).
         seeds.append({500936, ServerMode::nonCascading, true});

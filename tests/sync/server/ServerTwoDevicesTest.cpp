@@ -652,13 +652,16 @@ private slots:
         QTest::addColumn<bool>("editedElsewhere");
         QTest::addColumn<bool>("refusedTwice");
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("feedFails");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
-        QTest::newRow("on the project") << false << false << false << project;
-        QTest::newRow("on a task of the project") << true << false << false << project;
-        QTest::newRow("its notes edited on the other device meanwhile") << false << true << false << project;
-        QTest::newRow("the project refused again") << true << false << true << project;
-        QTest::newRow("a new task refused, its project held") << true << false << false << task;
-        QTest::newRow("a new task refused again") << true << false << true << task;
+        QTest::newRow("on the project") << false << false << false << project << false;
+        QTest::newRow("on a task of the project") << true << false << false << project << false;
+        QTest::newRow("its notes edited on the other device meanwhile") << false << true << false << project << false;
+        QTest::newRow("the project refused again") << true << false << true << project << false;
+        QTest::newRow("a new task refused, its project held") << true << false << false << task << false;
+        QTest::newRow("a new task refused again") << true << false << true << task << false;
+        QTest::newRow("the feed read in a later run than the project went")
+            << true << false << false << project << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -666,6 +669,7 @@ private slots:
         QFETCH(bool, editedElsewhere);
         QFETCH(bool, refusedTwice);
         QFETCH(QString, refused);
+        QFETCH(bool, feedFails);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -703,6 +707,11 @@ private slots:
             a.server.clearFaults();
             QCOMPARE(idOf(entry->project()), project->id());
             b.sync();
+        }
+        if (feedFails) {
+            a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
         }
         a.sync();
         b.sync();
