@@ -83,6 +83,7 @@ private slots:
             QCOMPARE(face->role(), QAccessible::Dialog);
             QCOMPARE(face->text(QAccessible::Name), field->accessibleName());
             QVERIFY(reachesInTheTree(accessible(window), face));
+            QVERIFY(reachesDialogNamed(accessible(window), field->accessibleName()));
 
             PickerListView *listView = popup->listView();
             QAccessibleInterface *list = accessible(listView);
@@ -133,7 +134,7 @@ private slots:
 
             QTest::keyClick(popup->searchField(), Qt::Key_Escape);
             QTRY_VERIFY(field->hasFocus());
-            QVERIFY(!reachesInTheTree(accessible(window), face));
+            QVERIFY(!reachesDialogNamed(accessible(window), field->accessibleName()));
         }
         window->close();
     }
@@ -153,9 +154,10 @@ private slots:
             QCOMPARE(face->text(QAccessible::Name), field->accessibleName());
             QCOMPARE(face->parent(), accessible(field));
             QVERIFY(reachesInTheTree(accessible(window), face));
+            QVERIFY(reachesDialogNamed(accessible(window), field->accessibleName()));
             QTest::keyClick(popup, Qt::Key_Escape);
             QTRY_VERIFY(!field->popup());
-            QVERIFY(!reachesInTheTree(accessible(window), face));
+            QVERIFY(!reachesDialogNamed(accessible(window), field->accessibleName()));
         }
         window->close();
     }

@@ -410,12 +410,13 @@ private slots:
             QCOMPARE(face->text(QAccessible::Name), button->accessibleName());
             QCOMPARE(face->parent(), QAccessible::queryAccessibleInterface(button));
             QVERIFY(reachesInTheTree(window, face));
+            QVERIFY(reachesDialogNamed(window, button->accessibleName()));
             QWidget *focused = QApplication::focusWidget();
             QVERIFY2(focused && focused->window() == popover,
                      focused ? focused->metaObject()->className() : "no focus");
             QTest::keyClick(focused, Qt::Key_Escape);
             QTRY_VERIFY(!button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")));
-            QVERIFY(!reachesInTheTree(window, face));
+            QVERIFY(!reachesDialogNamed(window, button->accessibleName()));
         }
     }
 };
