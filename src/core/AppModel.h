@@ -233,6 +233,8 @@ public:
     void toggleQuickEntry();
     // The hot key's press: as toggling, but always on today.
     void handleQuickEntryHotKey();
+    // The hot key's press as it is read, before `handleQuickEntryHotKey` runs.
+    void quickEntryHotKeyRead(const KeyStreamMark &mark);
     // Registers the stored combination; one in use becomes the pending error message.
     void registerQuickEntryHotKey();
 
