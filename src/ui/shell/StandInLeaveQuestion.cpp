@@ -40,6 +40,8 @@ QCoro::Task<bool> StandInLeaveQuestion::askToLeaveStandIn(StandInLeave::Question
     // The answer arrives once, also when the question goes with its window unanswered.
     connect(box, &QDialog::finished, this, [this, box, leave] {
         disconnect(box, nullptr, this, nullptr);
+        // Answered: the next ask shows a question of its own, while this one is still being deleted.
+        m_shown.clear();
         emit answered(box->clickedButton() == leave);
     });
     connect(box, &QObject::destroyed, this, [this] { emit answered(false); });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -77,6 +78,25 @@ private slots:
         QTRY_VERIFY(asked.answer.has_value());
         QCOMPARE(*asked.answer, leaving);
         QTRY_VERIFY(!asker.shown());
+    }
+
+    // Asked again at once after an answer (a second Ctrl+Q right after Escape), while the answered
+    // question is still on its way out: the new ask shows its own question.
+    void askedAgainRightAfterAnAnswerAsksAgain()
+    {
+        StandInLeaveQuestion asker([] { return nullptr; });
+        Asked first(asker);
+        QPointer<QMessageBox> answered = asker.shown();
+        QVERIFY(answered);
+        QTest::keyClick(answered, Qt::Key_Escape);
+        Asked second(asker);
+        QCOMPARE(first.answer, std::optional(false));
+        QVERIFY(!second.answer);
+        QVERIFY(asker.shown());
+        QVERIFY(asker.shown() != answered.data());
+        QVERIFY(asker.shown()->isVisible());
+        asker.shown()->reject();
+        QTRY_COMPARE(second.answer, std::optional(false));
     }
 
     // One at a time: a second ask while one is up brings it forward and is a "no"; a question that
