@@ -5,6 +5,8 @@
 #include "model/StoredProject.h"
 #include "platform/store/StoreContext.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -170,6 +172,48 @@ private slots:
             // A profile made by hand is there to switch to later; a generated one is not made at all.
             QCOMPARE(model.profiles().size(), profilesBefore + (command == QLatin1String("new profile") ? 1 : 0));
         }
+    }
+
+    // A second damage: the profile switched to from a stand-in cannot be opened either. The work left
+    // behind was asked about by its own profile's name; the new stand-in starts with nothing to lose,
+    // and what is added there next is asked about under the second profile's name.
+    void aSwitchIntoAnotherDamagedProfileFollowsTheNewStandIn()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        add(s, QStringLiteral("entry"));
+        QFile damaged(s.storePath(s.good));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, '\x33'));
+        damaged.close();
+        s.leave.answer = true;
+        QSignalSpy changed(&model, &AppModel::standInChanged);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(s.leave.asked.size(), 1);
+        QVERIFY2(s.leave.asked.front().message.contains(QStringLiteral("“Broken”")),
+                 qPrintable(s.leave.asked.front().message));
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(model.standInProfileName(), s.good.name);
+        QVERIFY(model.standInWork().isEmpty());
+        QVERIFY(model.pending().storeRecovery);
+
+        add(s, QStringLiteral("project"));
+        s.leave.answer = false;
+        QVERIFY(!awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+        QCOMPARE(s.leave.asked.size(), 2);
+        const QString second = s.leave.asked.back().message;
+        QVERIFY2(second.contains(QStringLiteral("“Good”")) && second.endsWith(QStringLiteral(": 1 project.")),
+                 qPrintable(second));
+        // The first damaged file is where it was, untouched by the switch.
+        QFile first(s.storePath(s.broken));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray(8192, '\x5a'));
     }
 
     // Leaving the stand-in for another profile is not the only command there: removing another
