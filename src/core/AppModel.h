@@ -660,8 +660,8 @@ private:
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
     // Once leaving the stand-in's work is agreed, registers a local profile named uniquely after the
-    // key's text and switches to it, marked onboarded; `fill` writes its data into the new store. A failure is rolled
-    // back and shown under the base name, `failureLog` (with %1) is logged.
+    // key's text and switches to it, marked onboarded; `fill` writes its data into the new store. A
+    // failure is rolled back and shown under the base name, `failureLog` (with %1) is logged.
     QCoro::Task<> createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill);
     void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
                               const std::function<void(const QUuid &)> &fill);

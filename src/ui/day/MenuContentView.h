@@ -57,9 +57,8 @@ struct ContentViewServices {
 
 // The content of the main window and of the tray's day panel: the header, the stand-in store's bar,
 // the day (week strip and list or empty state), week or month content, the offline banner and the
-// bottom bar, with the
-// mode-transition cover over everything. It shows the editor, the idle question and the alerts one
-// at a time. The logic lives in MenuContentModel.
+// bottom bar, with the mode-transition cover over everything. It shows the editor, the idle question
+// and the alerts one at a time. The logic lives in MenuContentModel.
 class MenuContentView : public QWidget
 {
     Q_OBJECT
