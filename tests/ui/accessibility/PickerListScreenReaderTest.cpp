@@ -139,12 +139,14 @@ private slots:
         window->close();
     }
 
-    // The date field's calendar is in the tree while it shows, named after the field, twice.
+    // The date field's calendar is in the tree while it shows, named after the field and beside
+    // it, twice; the field stays a button that can be pressed throughout.
     void theDatePickerIsInTheTreeWhileItShows()
     {
         PickerScene s;
         auto window = s.window(EditTarget::newEntry());
         ThemedDateField *field = window->view().dateField();
+        QVERIFY(isPressableButton(accessible(field)));
         for (int round = 1; round <= 2; ++round) {
             QTest::mouseClick(field, Qt::LeftButton);
             QTRY_VERIFY(field->popup() && field->popup()->isVisible());
@@ -152,12 +154,14 @@ private slots:
             QAccessibleInterface *face = accessible(popup);
             QCOMPARE(face->role(), QAccessible::Dialog);
             QCOMPARE(face->text(QAccessible::Name), field->accessibleName());
-            QCOMPARE(face->parent(), accessible(field));
+            QVERIFY(isPressableButton(accessible(field)));
+            QVERIFY(listedRightAfter(face, accessible(field)));
             QVERIFY(reachesInTheTree(accessible(window), face));
             QVERIFY(reachesDialogNamed(accessible(window), field->accessibleName()));
             QTest::keyClick(popup, Qt::Key_Escape);
             QTRY_VERIFY(!field->popup());
             QVERIFY(!reachesDialogNamed(accessible(window), field->accessibleName()));
+            QVERIFY(isPressableButton(accessible(field)));
         }
         window->close();
     }

@@ -389,8 +389,9 @@ private slots:
         }
     }
 
-    // The Visible hours popover is in the tree while it shows, named by its title, with the
-    // keyboard on its first choice; Escape closes it and the window forgets it. Twice in a row.
+    // The Visible hours popover is in the tree while it shows, named by its title, beside the
+    // button that opened it, with the keyboard on its first choice; Escape closes it and the window
+    // forgets it. The button stays a button that can be pressed throughout. Twice in a row.
     void theHoursPopoverIsInTheTreeWithTheKeyboard()
     {
         WeekScene s;
@@ -399,6 +400,7 @@ private slots:
         auto *button = shown.content->findChild<WeekViewHoursButton *>();
         QVERIFY(button && button->isVisible());
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&shown.window);
+        QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
         for (int round = 1; round <= 2; ++round) {
             button->click();
             QWidget *popover = nullptr;
@@ -408,7 +410,8 @@ private slots:
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(popover);
             QCOMPARE(face->role(), QAccessible::Dialog);
             QCOMPARE(face->text(QAccessible::Name), button->accessibleName());
-            QCOMPARE(face->parent(), QAccessible::queryAccessibleInterface(button));
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
+            QVERIFY(listedRightAfter(face, QAccessible::queryAccessibleInterface(button)));
             QVERIFY(reachesInTheTree(window, face));
             QVERIFY(reachesDialogNamed(window, button->accessibleName()));
             QWidget *focused = QApplication::focusWidget();
@@ -417,6 +420,7 @@ private slots:
             QTest::keyClick(focused, Qt::Key_Escape);
             QTRY_VERIFY(!button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")));
             QVERIFY(!reachesDialogNamed(window, button->accessibleName()));
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
         }
     }
 };
