@@ -147,6 +147,43 @@ private slots:
         QApplication::setStyle(new ThemeStyle);
     }
 
+    // Each day title is a button a screen reader can press, selected only while its day is the
+    // selected one, never a check box; pressing one moves the selection, and both titles tell it.
+    void dayTitlesAreButtonsSelectedWithTheirDay()
+    {
+        ShownWeek s;
+        const auto title = [&s](int dayOfMonth) {
+            return s.view->findChild<QWidget *>(QStringLiteral("week.column.2026-03-0%1").arg(dayOfMonth));
+        };
+        const auto checkTitles = [&](int selectedDay) {
+            for (int dayOfMonth = 2; dayOfMonth <= 6; ++dayOfMonth) {
+                QWidget *widget = title(dayOfMonth);
+                QVERIFY(widget);
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY2(isPressableButton(node), qPrintable(QString::number(node->role(), 16)));
+                QVERIFY(!node->state().checkable);
+                QVERIFY(!node->state().checked);
+                QCOMPARE(bool(node->state().selected), dayOfMonth == selectedDay);
+            }
+        };
+        s.model().selectDay(WeekScene::day(3));
+        s.view->model().rebuildNow();
+        checkTitles(3);
+        if (QTest::currentTestFailed())
+            return;
+
+        AccessibleEventRecorder recorder;
+        QAccessible::queryAccessibleInterface(title(5))->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(s.model().selectedDate().date(), WeekScene::day(5).date());
+        s.view->model().rebuildNow();
+        checkTitles(5);
+        for (const int dayOfMonth : {3, 5}) {
+            QVERIFY2(!eventsOf(recorder, QAccessible::StateChanged, title(dayOfMonth)).isEmpty(),
+                     qPrintable(QStringLiteral("no state change on the title of %1 March").arg(dayOfMonth)));
+        }
+    }
+
     // The grip's value is the entry's end as a number read like the clock (10.15 for 10:15, where a
     // reader says "ten point one five"), and worded as its clock time; each step, by key or action,
     // tells it on the focused grip. Up makes it earlier, as the grip moves up the timeline.
