@@ -231,20 +231,50 @@ private slots:
         }
     }
 
-    // A fitted width reads as whole points, not as 245.60000000000002.
-    void aColumnHandleReadsWholePoints()
+    // A handle reads the column width as a whole percentage of the width at which every day fits
+    // the window (never pixels, never 122.55...), from 100 up to the widest column; a percentage
+    // an assistive technology sets is that share of the fitting width, kept within the range.
+    void aColumnHandleReadsAPercentOfTheFittingWidth_data()
     {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("fitting");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<double>("asked");
+        QTest::addColumn<double>("set");
+        QTest::newRow("fitted") << 200.4 << 200.4 << "100"
+                                << "240" << 150.0 << 300.6;
+        QTest::newRow("wider, a fraction") << 245.60000000000002 << 200.4 << "123"
+                                           << "240" << 100.0 << 200.4;
+        QTest::newRow("widest") << 480.0 << 160.0 << "300"
+                                << "300" << 400.0 << 480.0;
+        QTest::newRow("narrow window") << 96.0 << 80.0 << "120"
+                                       << "600" << 50.0 << 80.0;
+    }
+    void aColumnHandleReadsAPercentOfTheFittingWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(double, fitting);
+        QFETCH(QString, current);
+        QFETCH(QString, maximum);
+        QFETCH(double, asked);
+        QFETCH(double, set);
         QWidget parent;
-        WeekColumnResizeHandle handle(1, {[](double) {}, [] {}, [] {}}, &parent);
-        handle.setWidths(245.60000000000002, 200.4);
+        std::optional<double> resized;
+        WeekColumnResizeHandle handle(1, {[&resized](double w) { resized = w; }, [] {}, [] {}}, &parent);
+        handle.setWidths(width, fitting);
         QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(&handle)->valueInterface();
-        QCOMPARE(value->currentValue().toString(), QStringLiteral("246"));
-        QCOMPARE(value->minimumValue().toString(), QStringLiteral("200"));
-        QCOMPARE(value->maximumValue().toString(), QStringLiteral("480"));
+        QCOMPARE(value->currentValue().toString(), current);
+        QCOMPARE(value->minimumValue().toString(), QStringLiteral("100"));
+        QCOMPARE(value->maximumValue().toString(), maximum);
+        value->setCurrentValue(asked);
+        QVERIFY(resized);
+        QVERIFY2(qAbs(*resized - set) < 1e-9, qPrintable(QString::number(*resized)));
     }
 
-    // The handle's value is the column width within the range a handle may set; each step tells the
-    // new width on the focused handle, and a value set by an assistive technology is kept.
+    // The handle's value is the column width within the range a handle may set (here, with columns
+    // that fit at 100 points, its percentage reads as the points); each step tells the new width on
+    // the focused handle, and a value set by an assistive technology is kept.
     void aColumnHandleStepSaysTheNewWidth()
     {
         ShownWeek s;
