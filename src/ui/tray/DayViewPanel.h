@@ -29,8 +29,9 @@ class ThemeManager;
 // leaving, and the panel asks for it again (also when it goes to another application before the
 // panel had it back); the user's own click or key ends that moment, a loss of the application's
 // focus after the panel had it back hides the panel as at any other time, and a panel still without
-// the keyboard at the moment's end hides. Hiding closes the dialogs it opened. The content comes from the factory the application
-// sets; it is made on showing and released once the fade-out ends, and a new store rebuilds it.
+// the keyboard at the moment's end hides. Hiding closes the dialogs it opened. The content comes from
+// the factory the application sets; it is made on showing and released once the fade-out ends, and
+// a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {

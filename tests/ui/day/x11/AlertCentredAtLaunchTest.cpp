@@ -116,13 +116,14 @@ private slots:
         // Twice the coordinates, so that an odd size is no half pixel off: centred over the window
         // where that fits the screen, else moved just enough to fit.
         const auto nearest = [](int ownerStart, int ownerLength, int length, int areaStart, int areaLength) {
-            return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2, (areaStart + areaLength - length) * 2);
+            return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2,
+                              (areaStart + areaLength - length) * 2);
         };
-        const QPoint off = alertFrame.topLeft() * 2
-                           - QPoint(nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(),
-                                            available.width()),
-                                    nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(),
-                                            available.height()));
+        const QPoint off =
+            alertFrame.topLeft() * 2
+            - QPoint(
+                nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(), available.width()),
+                nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(), available.height()));
         QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(where));
     }
 };

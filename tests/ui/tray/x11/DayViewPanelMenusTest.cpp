@@ -134,11 +134,11 @@ bool dialogHasTheFocus(const QPointer<QWidget> &dialog, const XServerProbe &serv
 
 // Opens the editor or the delete question of `entry` from its row's menu, by clicks, and waits until
 // it holds the focus.
-void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, RowWork work,
-                     const XServerProbe &server, QPointer<QWidget> &opened)
+void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, RowWork work, const XServerProbe &server,
+                     QPointer<QWidget> &opened)
 {
-    const QString title = localizedText(
-        QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
+    const QString title =
+        localizedText(QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
     QTRY_VERIFY(scene.row(entry));
     EntryRowView *row = scene.row(entry);
     QVERIFY(clickAt(row->mapToGlobal(row->rect().center()), 3));
@@ -448,9 +448,8 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
 
-            const auto settled = waitForSteady([&] {
-                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
-            });
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
             QVERIFY2(!shown || focus == quint32(scene.panel.winId()),
@@ -496,9 +495,8 @@ private slots:
             QPoint target = projects.window.mapToGlobal(QPoint(40, 40));
             QVERIFY(!panelFrame.contains(target));
             QVERIFY(clickAt(target));
-            const auto settled = waitForSteady([&] {
-                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
-            });
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             QVERIFY2(settled->second == quint32(projects.window.winId()), qPrintable(server.describe(settled->second)));
             QVERIFY(!settled->first);
@@ -606,12 +604,12 @@ private slots:
             if (sinceClosed.elapsed() >= DayViewPanel::dialogHandOverMs)
                 qWarning() << "The user went elsewhere" << sinceClosed.elapsed() << "ms after the dialog closed";
 
-            const auto settled = waitForSteady([&] {
-                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
-            });
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
-            QVERIFY2(!shown, qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(!shown,
+                     qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
             QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             if (elsewhere == Elsewhere::anotherApplication)
                 QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
