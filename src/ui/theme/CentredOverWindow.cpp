@@ -62,6 +62,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             if (const QMargins frame = m_dialog.windowHandle()->frameMargins(); !frame.isNull())
                 placeInside(frame);
         }
+        // Laid out only after it showed (late on a busy machine), it grew from its first corner.
+        if (event->type() == QEvent::Resize && m_dialog.isVisible())
+            followOwner();
     }
     return QObject::eventFilter(watched, event);
 }
