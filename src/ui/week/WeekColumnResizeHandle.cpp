@@ -17,12 +17,13 @@ WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWi
     : QWidget(parent), m_divider(divider), m_actions(std::move(actions))
 {
     // Before anything names it: the first accessibility query fixes its interface.
-    makeAdjustable(this, {[this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); },
-                          [this] { return value(); },
-                          [this](double width) {
-                              m_actions.resize(WeekGridGeometry::clampColumnWidth(width, m_minimumWidth));
-                              m_actions.resizeEnded();
-                          }});
+    makeAdjustable(
+        this,
+        {[this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); }, [this] { return value(); },
+         [this](double percent) {
+             m_actions.resize(WeekGridGeometry::clampColumnWidth(percent / 100 * fittingWidth(), m_minimumWidth));
+             m_actions.resizeEnded();
+         }});
     setObjectName(QStringLiteral("week.resize.") + QString::number(divider));
     AccessibleTexts::setName(this, localizedText(QStringLiteral("week.resize_columns")));
     setToolTip(localizedText(QStringLiteral("week.resize_columns.help")));
@@ -39,12 +40,19 @@ void WeekColumnResizeHandle::setWidths(double width, double minimumWidth)
         announceAdjustableValue(this);
 }
 
+double WeekColumnResizeHandle::fittingWidth() const
+{
+    return std::max(m_minimumWidth, 1.0);
+}
+
 AdjustableValue WeekColumnResizeHandle::value() const
 {
-    // Whole points: a fitted width such as 245.60000000000002 is read out digit by digit.
+    // A whole percentage of the width at which every day fits the window, the narrowest a handle
+    // sets: points on the screen mean nothing to a listener, and a fraction is read digit by digit.
+    const auto percent = [this](double width) { return std::round(width / fittingWidth() * 100); };
     const double maximum = std::max(m_minimumWidth, WeekGridGeometry::maximumColumnWidth);
-    return {std::round(m_width), std::round(m_minimumWidth), std::round(maximum), WeekGridGeometry::columnResizeStep,
-            QString::number(std::lround(m_width))};
+    const double current = percent(m_width);
+    return {current, 100, percent(maximum), 1, QString::number(current) + QStringLiteral(" %")};
 }
 
 void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
