@@ -35,11 +35,14 @@ Theme rowTheme()
     return theme;
 }
 
-QImage picture(QWidget &window, int pictureScale)
+// `area` of the window (all of it when empty) as the window draws it at `pictureScale`.
+QImage picture(QWidget &window, int pictureScale, const QRect &area = {})
 {
-    QImage image(window.size() * pictureScale, QImage::Format_RGB32);
+    const QRect source = area.isEmpty() ? window.rect() : area;
+    QImage image(source.size() * pictureScale, QImage::Format_RGB32);
     image.setDevicePixelRatio(pictureScale);
-    window.render(&image);
+    image.fill(Qt::black);
+    window.render(&image, QPoint(), QRegion(source));
     return image;
 }
 
@@ -49,18 +52,23 @@ QImage picture(QWidget &window, int pictureScale)
 QStringList unreadableMarks(QWidget &window, const QRect &area, const Theme &theme,
                             const std::function<double(QPointF)> &minimum)
 {
-    const QImage image = picture(window, scale);
-    const QRect within(area.topLeft() * scale, area.size() * scale);
-    const auto judged = InkPixels::unreadable(image, within, theme.accent, surfaceSide * scale,
-                                              [](const QRect &) { return std::numeric_limits<double>::infinity(); });
-    if (judged.size() < 2)
-        return {QStringLiteral("only %1 mark(s) found on the accent").arg(judged.size())};
+    // A little around the area, so that marks at its edge are not cut off by the picture's.
+    constexpr int margin = 2;
+    const QRect source = area.adjusted(-margin, -margin, margin, margin).intersected(window.rect());
+    const QImage image = picture(window, scale, source);
+    const QRect within((area.topLeft() - source.topLeft()) * scale, area.size() * scale);
+    // Every mark, each then held to its own minimum.
+    const QList<InkPixels::Finding> marks =
+        InkPixels::unreadable(image, within, theme.accent, surfaceSide * scale,
+                              [](const QRect &) { return std::numeric_limits<double>::infinity(); });
+    if (marks.size() < 2)
+        return {QStringLiteral("only %1 mark(s) found on the accent").arg(marks.size())};
     QStringList problems;
-    for (const InkPixels::Finding &finding :
-         InkPixels::unreadable(image, within, theme.accent, surfaceSide * scale,
-                               [&](const QRect &where) { return minimum(QPointF(where.center()) / scale); })) {
-        const QPointF at = QPointF(finding.where.topLeft()) / scale;
-        problems << QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(finding.describe());
+    for (InkPixels::Finding mark : marks) {
+        const QPointF at = QPointF(source.topLeft()) + QPointF(mark.where.topLeft()) / scale;
+        mark.minimum = minimum(QPointF(source.topLeft()) + QPointF(mark.where.center()) / scale);
+        if (mark.contrast < mark.minimum)
+            problems << QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(mark.describe());
     }
     return problems;
 }
@@ -104,7 +112,8 @@ private slots:
     void init() { KeyboardFocusVisibility::shared().setVisible(false); }
     void cleanup() { KeyboardFocusVisibility::shared().setVisible(false); }
 
-    // Day titles with "Today", and each day's + symbol.
+    // Day titles with "Today", each day's + symbol, and a divider's ring, which runs over the
+    // header band and down the grid: each part of it on its own surface.
     void weekHeaderReads_data() { AccentThemeRows::add(); }
     void weekHeaderReads()
     {
@@ -117,39 +126,30 @@ private slots:
                 adds.append(w.inWindow(button));
         }
         QCOMPARE(adds.size(), 5);
-        const QStringList problems = unreadableMarks(w.window, w.header(), theme, [&](QPointF at) {
+        QStringList problems = unreadableMarks(w.window, w.header(), theme, [&](QPointF at) {
             for (const QRect &add : std::as_const(adds)) {
                 if (QRectF(add).contains(at))
                     return InkPixels::symbolContrast;
             }
             return InkPixels::textContrast;
         });
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-    }
 
-    // The divider's ring runs over the header band and down the grid: each part on its own surface.
-    void dividerRingReadsOnBothSurfaces_data() { AccentThemeRows::add(); }
-    void dividerRingReadsOnBothSurfaces()
-    {
-        const Theme theme = rowTheme();
-        HeaderWindow w(theme);
         const QList<WeekColumnResizeHandle *> handles = w.grid()->handles();
         QVERIFY(handles.size() > 1);
         WeekColumnResizeHandle *handle = handles[1];
         handle->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(handle->hasFocus());
-        const QImage plain = picture(w.window, 1);
-        KeyboardFocusVisibility::shared().setVisible(true);
-        const QImage ringed = picture(w.window, 1);
         const QRect place = w.inWindow(handle).adjusted(-2, 0, 2, 0);
         const int band = w.header().bottom() + 1;
         const QRect parts[] = {place.adjusted(0, 0, 0, band - place.bottom() - 1),
                                place.adjusted(0, band - place.top(), 0, 0)};
-        const char *names[] = {"over the header", "below the header"};
-        QStringList problems;
+        const char *names[] = {"ring over the header", "ring below the header"};
         for (int i = 0; i < 2; ++i) {
-            const QString problem = FocusRingPixels::ringProblem(plain.copy(parts[i]), ringed.copy(parts[i]));
-            if (!problem.isEmpty())
+            const QImage plain = picture(w.window, 1, parts[i]);
+            KeyboardFocusVisibility::shared().setVisible(true);
+            const QImage ringed = picture(w.window, 1, parts[i]);
+            KeyboardFocusVisibility::shared().setVisible(false);
+            if (const QString problem = FocusRingPixels::ringProblem(plain, ringed); !problem.isEmpty())
                 problems << QStringLiteral("%1: %2").arg(QLatin1String(names[i]), problem);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
