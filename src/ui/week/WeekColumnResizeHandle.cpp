@@ -5,6 +5,7 @@
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
+#include "week/CalendarHeaderColors.h"
 #include "week/WeekGridGeometry.h"
 
 #include <QKeyEvent>
@@ -65,8 +66,16 @@ void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(width() / 2.0 - 2, 0, 4, height()), bar);
     }
     if (FocusRing::isShown(*this)) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
+        // The handle runs down from the top of the grid: over the header band its ring is in the
+        // header's ink, chosen for the band; below, in the readable accent for the window.
+        const ColorScheme scheme = theme.scheme();
+        const double header = WeekGridGeometry::headerHeight;
+        const QRectF whole(rect());
+        FocusRing::paintAcross(
+            painter, whole, 3,
+            {{whole.adjusted(0, 0, 0, header - whole.height()), headerForeground(theme, scheme),
+              theme.headerBackground(scheme)},
+             {whole.adjusted(0, header, 0, 0), theme.readableAccent(scheme), FocusRing::surfaceOf(*this)}});
     }
 }
 
