@@ -316,11 +316,12 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
     if (failure) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Sync (push/pull) failed: %1").arg(failure->logDescription());
-        setLastError(failure->localizedDescription());
+        tellReplacedChanges(scope.profileID, failure->localizedDescription());
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
         setIsSyncing(false);
         co_return;
     }
+    tellReplacedChanges(scope.profileID, m_lastError);
     setLastSyncedAt(AppClock::now());
     m_host.reloadFromStore();
     setStatus(connectedStatus(m_orgName));
@@ -386,9 +387,14 @@ void TevraServerSyncProvider::setStatus(const QString &status)
 {
     assign(m_status, status);
 }
-void TevraServerSyncProvider::setLastError(const std::optional<QString> &error)
+void TevraServerSyncProvider::setLastError(const std::optional<QString> &error, bool isNotice)
 {
-    assign(m_lastError, error);
+    const bool notice = error && isNotice;
+    if (m_lastError == error && m_lastErrorIsNotice == notice)
+        return;
+    m_lastError = error;
+    m_lastErrorIsNotice = notice;
+    emit stateChanged();
 }
 void TevraServerSyncProvider::setLastSyncedAt(const std::optional<QDateTime> &instant)
 {

@@ -2,8 +2,12 @@
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "model/EntryRecovery.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraReplacedChange.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
+#include "time/TimeTexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -374,6 +378,75 @@ private slots:
         s.provider->stop();
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A change the server replaced before it confirmed it was moved into Recover Entries: the run
+    // after tells the user once which entry it was and where the change went, before anything else
+    // the run has to say; alone that fails nothing. The notice is stored, so a restart does not lose
+    // it; a change the user brought back meanwhile is not told.
+    void aReplacedChangeIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("the run goes through") << "" << true << true;
+        QTest::newRow("restarted before the run") << "restart" << true << true;
+        QTest::newRow("the feed fails") << "feed fails" << true << false;
+        QTest::newRow("another change refused") << "refusal" << true << false;
+        QTest::newRow("brought back before the run") << "brought back" << false << true;
+    }
+    void aReplacedChangeIsToldOnce()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, told);
+        QFETCH(bool, notice);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        ServerSyncScene s;
+        const auto entry = s.entry(QStringLiteral("the server's"));
+        const auto other = s.entry(QStringLiteral("other"));
+        s.save();
+        s.sync();
+        entry->setNotes(QStringLiteral("mine"));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.host.profileID, s.context(), AppClock::now());
+        entry->setNotes(QStringLiteral("the server's"));
+        s.context().save();
+
+        if (meanwhile == QLatin1String("restart")) {
+            s.makeProvider();
+        } else if (meanwhile == QLatin1String("feed fails")) {
+            s.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(500, "{}"));
+        } else if (meanwhile == QLatin1String("refusal")) {
+            other->setNotes(QStringLiteral("refused"));
+            s.save();
+            s.server.overrideResult(QStringLiteral("entry:") + uuidUpper(other->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
+        } else if (meanwhile == QLatin1String("brought back")) {
+            const auto kept = s.context().fetch<StoredRecoverableEntry>();
+            QCOMPARE(kept.size(), size_t(1));
+            QCOMPARE(EntryRecovery::restore(kept.front(), s.context(), AppClock::now()), entry);
+            s.save();
+        }
+        s.sync();
+
+        const std::optional<QString> shown = s.provider->lastError();
+        const QString range = timeRangeText(*entry->startedAt(), entry->endedAt());
+        const bool names = shown && shown->contains(range) && shown->contains(localizedText("recovery.title"));
+        QCOMPARE(names, told);
+        QCOMPARE(s.provider->lastErrorIsNotice(), told && notice);
+        if (meanwhile == QLatin1String("feed fails"))
+            QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        if (meanwhile == QLatin1String("refusal"))
+            QVERIFY(shown->contains(QStringLiteral("Locked")));
+        if (!told && meanwhile == QLatin1String("brought back"))
+            QCOMPARE(shown, std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredTevraReplacedChange>(), 0);
+
+        // Told once: the next run says nothing of it, after a restart too.
+        s.server.clearFaults();
+        s.makeProvider();
+        s.sync();
+        const std::optional<QString> next = s.provider->lastError();
+        QVERIFY2(!next || !next->contains(range), qPrintable(next.value_or(QString())));
     }
 };
 
