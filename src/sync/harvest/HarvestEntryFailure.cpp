@@ -76,6 +76,18 @@ HarvestEntryFailure HarvestEntryFailure::editReplaced(const QString &entryText, 
             .arg(uuidUpper(entryID)));
 }
 
+HarvestEntryFailure HarvestEntryFailure::editReplacedByClosedCopy(const QString &entryText, const QUuid &entryID,
+                                                                  const QString &lockReason)
+{
+    return HarvestEntryFailure(
+        Kind::editReplaced, textKey("sync.harvest.error.closed_copy_edit_replaced"),
+        {entryText, lockReason, localizedText(textKey("commands.debug")), localizedText(textKey("recovery.title")),
+         localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
+        QStringLiteral("Harvest entry %1 was doubled and one copy is closed: its version replaced the local edit "
+                       "of the open copy, which went; the edit is kept for recovery")
+            .arg(uuidUpper(entryID)));
+}
+
 HarvestEntryFailure HarvestEntryFailure::deletionUndone(const QString &entryText, const QUuid &entryID,
                                                         const QString &lockReason)
 {

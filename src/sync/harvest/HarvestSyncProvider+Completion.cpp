@@ -74,6 +74,8 @@ HarvestEntryFailure undoneChangeFailure(const StoredHarvestUndoneChange &change)
         return HarvestEntryFailure::deletionUndone(change.entryText(), change.entryID(), change.lockReason());
     if (change.kind() == HarvestUndoneChangeKind::doubled)
         return HarvestEntryFailure::doubled(change.entryText(), change.entryID(), change.lockReason());
+    if (change.kind() == HarvestUndoneChangeKind::editReplacedByClosedCopy)
+        return HarvestEntryFailure::editReplacedByClosedCopy(change.entryText(), change.entryID(), change.lockReason());
     return HarvestEntryFailure::editReplaced(change.entryText(), change.entryID(), change.lockReason());
 }
 
