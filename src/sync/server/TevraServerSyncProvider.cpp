@@ -272,6 +272,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     setIsSyncing(true);
     setLastError(std::nullopt);
+    m_pulledPageStored = false;
     m_runRejections.clear();
     m_shownRejections.reset();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
@@ -316,6 +317,10 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
     if (failure) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Sync (push/pull) failed: %1").arg(failure->logDescription());
+        // What the feed stored before the failure (a project renamed elsewhere) shows now, not
+        // only after a good run.
+        if (m_pulledPageStored)
+            m_host.reloadFromStore();
         tellReplacedChanges(scope.profileID, failure->localizedDescription());
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
         setIsSyncing(false);

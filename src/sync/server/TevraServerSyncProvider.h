@@ -320,6 +320,8 @@ private:
     // request alone.
     quint64 m_passNumber = 0;
     PassScope m_passScope;
+    // A page of the feed was stored in the current run since the host last reloaded.
+    bool m_pulledPageStored = false;
     // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;

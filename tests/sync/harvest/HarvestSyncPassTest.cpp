@@ -1,6 +1,7 @@
 #include "HarvestPassScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "day/DayListModel.h"
 #include "day/MenuContentModel.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
@@ -663,6 +664,42 @@ private slots:
         QVERIFY(s.harvest.entryWithID(lockedID));
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(deleted ? 0 : 1));
         QCOMPARE(s.differences(), QStringList());
+    }
+
+    // A project renamed in Harvest comes with the pass's catalogue and is stored; the push after it
+    // then fails. The day's rows show the new name at once, not only after a good pass.
+    void aRenameStoredBeforeThePassFailsShowsInTheDay_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("the push fails with 500") << false;
+        QTest::newRow("the push goes offline") << true;
+    }
+    void aRenameStoredBeforeThePassFailsShowsInTheDay()
+    {
+        QFETCH(bool, offline);
+        HarvestPassScene s;
+        qint64 remoteID = 0;
+        const auto entry =
+            s.syncedEntry(QStringLiteral("9:00am"), QStringLiteral("10:00am"), QStringLiteral("First"), &remoteID);
+        s.pass();
+        QCOMPARE(s.p().status(), connectedText());
+        s.f.model.selectDay(s.at(10, 12));
+        DayListModel day(s.f.model);
+        day.rebuild();
+        QCOMPARE(day.items().size(), size_t(1));
+        QCOMPARE(day.items().front().entry->title, QStringLiteral("Website"));
+
+        s.harvest.assignments.front().projectName = QStringLiteral("Website, renamed");
+        entry->setNotes(QStringLiteral("Edited here"));
+        QVERIFY(s.f.model.save());
+        s.harvest.failNext("GET", QStringLiteral("/v2/time_entries/") + QString::number(remoteID),
+                           offline ? FakeHttpServer::Reply::drop() : FakeHarvestServer::serverError(500), 2);
+        s.clock.advance(60);
+        s.pass(true);
+        QVERIFY(s.p().lastError() || s.p().hasOfflineError());
+        QCOMPARE(s.project->name(), QStringLiteral("Website, renamed"));
+
+        QTRY_COMPARE(day.items().front().entry->title, QStringLiteral("Website, renamed"));
     }
 
     // A pass that undoes a change (an edit gives way, a deleted entry comes back) and then fails at
