@@ -15,6 +15,7 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraPendingReference.h"
+#include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 
@@ -41,6 +42,7 @@ const StoreSchema &tevraSchemaV3()
             // A table of its own, so a store keeps its version: older builds leave it alone.
             &StoredHarvestUndoneChange::recordDescriptor(),
             &StoredTevraSentChange::recordDescriptor(),
+            &StoredTevraReplacedChange::recordDescriptor(),
         },
         {},
     };

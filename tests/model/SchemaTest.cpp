@@ -31,6 +31,7 @@ private slots:
             "StoredTevraPendingReference",
             "StoredHarvestUndoneChange",
             "StoredTevraSentChange",
+            "StoredTevraReplacedChange",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -60,6 +61,7 @@ private slots:
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << 6;
         QTest::newRow("undone change") << "StoredHarvestUndoneChange" << 7;
         QTest::newRow("unanswered server change") << "StoredTevraSentChange" << 3;
+        QTest::newRow("replaced server change untold") << "StoredTevraReplacedChange" << 3;
     }
     void tablesHoldEveryField()
     {

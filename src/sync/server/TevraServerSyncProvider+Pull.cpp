@@ -72,6 +72,7 @@ TevraServerSyncProvider::AppliedPage TevraServerSyncProvider::applyPulledBatch(c
             pullPersistOverride();
         else
             ctx.save();
+        m_pulledPageStored = true;
         return {applier.waitingTasks(), applier.leftChangesForServer()};
     } catch (const AppError &error) {
         // Rows that could not be read would look absent: then nothing of the batch is applied either.
@@ -80,6 +81,7 @@ TevraServerSyncProvider::AppliedPage TevraServerSyncProvider::applyPulledBatch(c
         qCCritical(Log::sync).noquote() << message.arg(error.logDescription());
         ctx.rollback();
         m_host.reloadFromStore();
+        m_pulledPageStored = false;
         throw;
     }
 }

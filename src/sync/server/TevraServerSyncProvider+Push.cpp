@@ -252,14 +252,8 @@ QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
             co_return;
         showRejections();
     }
-    try {
-        co_await sendChanges(api, scope);
-    } catch (const AppError &) {
-        // The run fails without its reload: the views still learn what the pull stored.
-        if (alive && isCurrent(scope))
-            m_host.reloadFromStore();
-        throw;
-    }
+    // Should it fail, the run shows what the pull stored all the same.
+    co_await sendChanges(api, scope);
 }
 
 QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope)

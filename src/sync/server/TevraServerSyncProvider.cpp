@@ -272,6 +272,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     setIsSyncing(true);
     setLastError(std::nullopt);
+    m_pulledPageStored = false;
     m_runRejections.clear();
     m_shownRejections.reset();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
@@ -316,11 +317,16 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
     if (failure) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Sync (push/pull) failed: %1").arg(failure->logDescription());
-        setLastError(failure->localizedDescription());
+        // What the feed stored before the failure (a project renamed elsewhere) shows now, not
+        // only after a good run.
+        if (m_pulledPageStored)
+            m_host.reloadFromStore();
+        tellReplacedChanges(scope.profileID, failure->localizedDescription());
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
         setIsSyncing(false);
         co_return;
     }
+    tellReplacedChanges(scope.profileID, m_lastError);
     setLastSyncedAt(AppClock::now());
     m_host.reloadFromStore();
     setStatus(connectedStatus(m_orgName));
@@ -386,9 +392,14 @@ void TevraServerSyncProvider::setStatus(const QString &status)
 {
     assign(m_status, status);
 }
-void TevraServerSyncProvider::setLastError(const std::optional<QString> &error)
+void TevraServerSyncProvider::setLastError(const std::optional<QString> &error, bool isNotice)
 {
-    assign(m_lastError, error);
+    const bool notice = error && isNotice;
+    if (m_lastError == error && m_lastErrorIsNotice == notice)
+        return;
+    m_lastError = error;
+    m_lastErrorIsNotice = notice;
+    emit stateChanged();
 }
 void TevraServerSyncProvider::setLastSyncedAt(const std::optional<QDateTime> &instant)
 {

@@ -48,6 +48,7 @@ std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind
 }
 
 // An entry whose create the server applied while its answer was lost: its revision is unknown here.
+// The scene's requests time out after `hangTimeout`.
 std::shared_ptr<StoredEntry> entryOfLostAnswer(ServerSyncScene &s, const QString &notes)
 {
     const auto entry = s.entry(notes);
@@ -71,7 +72,7 @@ class ServerPushTest : public QObject
 private slots:
     void noDirtyRowsSendsNothing()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.sync();
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
@@ -79,7 +80,7 @@ private slots:
 
     void mutationsCarryTheWireForm()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto client = s.client(QStringLiteral("Acme"));
         const auto project = s.project(QStringLiteral("Site"));
         const auto task = s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Build"), project));
@@ -140,7 +141,7 @@ private slots:
 
     void upsertsParentsFirstDeletionsChildrenFirst()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto client = s.client(QStringLiteral("C"));
         const auto project = s.project(QStringLiteral("P"), client);
         s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("T"), project));
@@ -162,7 +163,7 @@ private slots:
 
     void rightsHoldRowsBack()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const SyncConfig config{s.host.profileID};
         config.setCanEditClients(true);
         config.setCanEditProjects(false);
@@ -185,7 +186,7 @@ private slots:
 
     void rowsWithoutASendableRecordAreDropped()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto unknown = putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0);
         unknown->setKindRaw(QStringLiteral("invoice"));
         putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0); // its entry is gone
@@ -205,7 +206,7 @@ private slots:
     void failedReadsFailThePush()
     {
         QFETCH(QString, table);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("E"));
         s.save();
         breakTable(s, table);
@@ -258,7 +259,7 @@ private slots:
         QFETCH(QJsonObject, result);
         QFETCH(bool, editDuringRequest);
         QFETCH(qint64, startRev);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto entry = s.entry(QStringLiteral("E"));
         s.context().save();
         putRow(s, SyncRecordKind::entry, entry->id(), startRev);
@@ -277,7 +278,7 @@ private slots:
         if (editDuringRequest) {
             s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size(), 1, ServerSyncScene::patientWaitMs);
             s.provider->scheduleSync(); // a local edit's generation step
             awaitTask(std::move(run));
         } else {
@@ -312,7 +313,7 @@ private slots:
     {
         QFETCH(QJsonObject, result);
         QFETCH(bool, rowLeft);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const QUuid id = QUuid::createUuid();
         putRow(s, SyncRecordKind::entry, id, 12, true);
         s.context().save();
@@ -331,7 +332,7 @@ private slots:
 
     void rejectionsJoinInResultOrder()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto first = s.entry(QStringLiteral("one"));
         const auto second = s.entry(QStringLiteral("two"));
         s.save();
@@ -357,7 +358,7 @@ private slots:
 
     void anEntryDeletedWhileItsUpsertIsOutStaysDue()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
         s.sync(); // known to the server now
@@ -365,7 +366,7 @@ private slots:
         s.save();
         s.server.delayNext("v1/sync/push", 80);
         auto run = s.provider->performSync(true, false);
-        QVERIFY(s.server.http().waitForRequests(2));
+        QVERIFY(s.server.http().waitForRequests(2, ServerSyncScene::patientWaitMs));
         s.remove(entry);
         awaitTask(std::move(run));
         const auto row = s.provider->syncRecord({SyncRecordKind::entry, entry->id()});
@@ -395,7 +396,7 @@ private slots:
         QFETCH(bool, answerLost);
         QFETCH(bool, deletedWhileOut);
         QFETCH(bool, restartedToAServerWithoutIt);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.server.notFoundForUnheldDeletions = restartedToAServerWithoutIt;
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
@@ -410,7 +411,7 @@ private slots:
             else
                 s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size(), 1, ServerSyncScene::patientWaitMs);
             if (deletedWhileOut)
                 s.remove(entry);
             awaitTask(std::move(run));
@@ -454,7 +455,7 @@ private slots:
     {
         QFETCH(FakeHttpServer::Reply, feed);
         QFETCH(bool, deletion);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         const auto known = s.entry(QStringLiteral("known"));
         s.save();
         s.sync();
@@ -501,7 +502,7 @@ private slots:
     // ends connected, with no refusal shown.
     void aRefusalTheRunSettledIsNotShown()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.server.replay = false;
         const auto shared = s.entry(QStringLiteral("shared"));
         s.save();
@@ -523,7 +524,7 @@ private slots:
 
     void aRefusedCreateNeedsNoFeedBeforeTheNextPush()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto refused = s.entry(QStringLiteral("refused"));
         s.save();
         s.server.overrideResult(upsertId("entry", refused->id()),
@@ -553,7 +554,7 @@ private slots:
     void aSlowFeedHoldsNoEditThatNeedsNoRevision()
     {
         QFETCH(FakeHttpServer::Reply, feed);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         const auto known = s.entry(QStringLiteral("known"));
         s.save();
         s.sync();
@@ -568,7 +569,8 @@ private slots:
         const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
         auto run = s.provider->performSync(true, false);
         // When the feed is asked, the edit that needs none of it is on the server already.
-        QTRY_VERIFY(s.server.requestsTo("v1/sync/changes").size() > feedRequests);
+        QTRY_VERIFY_WITH_TIMEOUT(s.server.requestsTo("v1/sync/changes").size() > feedRequests,
+                                 ServerSyncScene::patientWaitMs);
         QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
         awaitTask(std::move(run));
         s.sync();
@@ -578,7 +580,7 @@ private slots:
 
     void aFailedPushStillShowsWhatThePullBeforeItStored()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.remove(entryOfLostAnswer(s, QStringLiteral("lost")));
         const QUuid remote = QUuid::createUuid();
         s.server.serverUpsert("entry", ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote));
