@@ -821,6 +821,8 @@ private:
     // the clock next sees the time long after midnight), and the session ends before they are back.
     std::optional<QString> idleNight(const Step &step)
     {
+        // At work until they leave: the session's idle time counts from then.
+        atWork();
         const QDateTime left = AppClock::now();
         const QDateTime midnight = nextMidnight();
         if (step.line == QLatin1String("ticking")) {
@@ -1104,6 +1106,7 @@ private slots:
         QTest::addColumn<quint64>("seed");
         QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184);
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948);
+        QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658);
     }
 
     void seedsThatFoundAHole()
