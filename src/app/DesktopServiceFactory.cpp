@@ -17,6 +17,7 @@
 #include "services/IdleMonitor.h"
 #include "services/MenuBarPulse.h"
 #include "services/SystemEnvironmentMonitor.h"
+#include "services/UserInputWatch.h"
 #include "ui/projects/ProjectManagerWindowView.h"
 #include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/settings/EntryRecoveryView.h"
@@ -83,6 +84,7 @@ void DesktopServiceFactory::makeIdleMonitor(AppModel &model, AppModelServices &s
     services.idleDetection = m_idleMonitor.get();
     if (m_clock)
         m_clock->setIdleMonitor(m_idleMonitor.get());
+    m_inputWatch = std::make_unique<UserInputWatch>(model);
     // Once launching is complete: a timer left running since an earlier day is asked about.
     QTimer::singleShot(0, m_idleMonitor.get(), &IdleMonitor::checkOvernightTimer);
 }

@@ -22,14 +22,15 @@ class SuspendClock;
 class SystemEnvironmentMonitor;
 class ThemeManager;
 class TimeZoneFollower;
+class UserInputWatch;
 class WindowManager;
 
 // The services that follow the desktop session: the tray dot's pulse, the quick-entry hot key (an
 // X11 key grab), the desktop's appearance and reduce-motion settings, the minute clock (ticking at
-// once after a wake and a change of time zone), idle and sleep detection, and connectivity, each on
-// its platform stand-in; last, the live theme and the window manager. D-Bus services use the
-// buses given, so tests run them on a private bus. Owns what it builds; the model outlives it.
-// Main thread only.
+// once after a wake and a change of time zone), idle and sleep detection with the watch on the
+// application's own input, and connectivity, each on its platform stand-in; last, the live theme
+// and the window manager. D-Bus services use the buses given, so tests run them on a private bus.
+// Owns what it builds; the model outlives it. Main thread only.
 class DesktopServiceFactory : public AppServiceFactory
 {
 public:
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<GlobalHotKey> m_hotKey;
     std::unique_ptr<SystemEnvironmentMonitor> m_environment;
     std::unique_ptr<IdleMonitor> m_idleMonitor;
+    std::unique_ptr<UserInputWatch> m_inputWatch;
     std::unique_ptr<ClockController> m_clock;
     std::unique_ptr<ConnectivityMonitor> m_connectivity;
     // The windows go before the theme they are bound to.

@@ -146,12 +146,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     }
     if (!self)
         throw serviceClosed();
-    if (m_app.pending().idle) {
-        AppModel::PendingState pending = m_app.pending();
-        pending.idle.reset();
-        m_app.setPending(pending);
-    }
     refreshModel();
+    // A question about the replaced data is asked again about the timer that runs now.
+    m_app.askAgainAboutTimeAway();
     BackupRestoreSummary summary = countRestored();
     summary.damagedFilesKept = damagedFilesKept;
     co_return summary;

@@ -2,6 +2,7 @@
 // sync provider permits, keeping at most one entry running.
 #include "AppModel.h"
 
+#include "DayFiling.h"
 #include "StoreCaches.h"
 #include "WorkFromHomeReading.h"
 #include "model/StoreCoordinator.h"
@@ -118,7 +119,7 @@ Outcome AppModel::stopRunningEntries()
             return Outcome::refused(textKey("entry.refusal.running_locked"));
     }
     for (const auto &entry : running)
-        entry->stop(AppClock::now());
+        endOnEachDay(context(), *entry, AppClock::now());
     return Outcome::done();
 }
 
@@ -186,7 +187,10 @@ Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    entry->stop(AppClock::now());
+    if (entry->isRunning())
+        endOnEachDay(context(), *entry, AppClock::now());
+    else
+        entry->stop(AppClock::now());
     return Outcome::ofSave(save());
 }
 

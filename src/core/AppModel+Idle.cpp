@@ -28,24 +28,111 @@ bool stillRuns(const StoredEntry *entry)
     return entry && !entry->isDeleted() && entry->isRunning();
 }
 
+// How an unanswered question's reason is kept.
+constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
+    {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
+
+QString reasonText(IdleEvent::Reason reason)
+{
+    for (const auto &[value, text] : reasonTexts) {
+        if (value == reason)
+            return QString::fromLatin1(text);
+    }
+    return {};
+}
+
+// An unknown text asks as after idleness, which offers every answer.
+IdleEvent::Reason reasonFromText(const QString &text)
+{
+    for (const auto &[value, known] : reasonTexts) {
+        if (text == QLatin1String(known))
+            return value;
+    }
+    return IdleEvent::Reason::idle;
+}
+
 } // namespace
 
 void AppModel::checkOvernightTimer()
 {
+    m_timeAwayChecked = true;
     const auto running = caches().runningEntry();
-    if (!running)
+    if (!running || m_pending.idle)
         return;
     const QDateTime now = AppClock::now();
-    const QDateTime lastSeen = ProfileLastSeen::read(m_activeProfileID).value_or(QDateTime());
-    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen))
+    // A stand-in holds none of the timers the profile's questions were about.
+    if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
+        if (unanswered->entryID == running->id()) {
+            // Left unanswered: asked again whole, from where it began. Once the timer runs from an
+            // earlier day the night belongs to it too, and keeping it as work is no longer offered.
+            const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
+                                                                   : reasonFromText(unanswered->reason);
+            presentIdleEvent(unanswered->awayFrom, now, reason);
+            if (m_pending.idle)
+                return;
+        }
+        // About a timer that no longer runs, or one with no time away left to ask about.
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+    }
+    const auto lastSeen = ProfileLastSeen::read(m_activeProfileID);
+    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+}
+
+void AppModel::askAgainAboutTimeAway()
+{
+    PendingState pending = m_pending;
+    pending.idle.reset();
+    setPending(pending);
+    checkOvernightTimer();
+}
+
+void AppModel::noteUserAtWork(const QDateTime &moment)
+{
+    if (m_lastSeen.notice(moment, AppClock::now()))
+        writeLastSeen();
 }
 
 void AppModel::noteLeavingProfile()
 {
-    // After erasing everything nothing is written again.
-    if (!m_erased)
-        ProfileLastSeen::note(m_activeProfileID, AppClock::now());
+    if (m_lastSeen.isUnwritten())
+        writeLastSeen();
+    // Nothing more is noted for the profile left, also while a quit tears the windows down.
+    m_lastSeen.reset();
+    m_timeAwayChecked = false;
+}
+
+bool AppModel::keepsNotes() const
+{
+    // After erasing everything nothing is written again; a stand-in holds none of the profile's timers.
+    return !m_erased && !storeIsStandIn();
+}
+
+bool AppModel::mayWriteLastSeen()
+{
+    // Before the launch's (or the switch's) check it would hide the time away to ask about.
+    if (!keepsNotes() || !m_timeAwayChecked || m_pending.idle)
+        return false;
+    // Only a running timer's time away depends on it.
+    const auto running = caches().runningEntry();
+    if (!running)
+        return false;
+    if (const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID)) {
+        // The question about this timer still waits for its answer: its time away stays as it began.
+        if (unanswered->entryID == running->id())
+            return false;
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+    }
+    return true;
+}
+
+void AppModel::writeLastSeen()
+{
+    const auto latest = m_lastSeen.latest();
+    if (!latest || !mayWriteLastSeen())
+        return;
+    ProfileLastSeen::note(m_activeProfileID, *latest);
+    m_lastSeen.markWritten(*latest);
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
@@ -68,21 +155,24 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     PendingState pending = m_pending;
     pending.idle = IdleEvent{QUuid::createUuid(), running, awayFrom, end, reason};
     setPending(pending);
+    // Kept until answered, so a quit, a switch, a restore or a crash before then asks it again whole.
+    if (keepsNotes())
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason)});
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
 }
 
+bool AppModel::isAsked(const IdleEvent &event) const
+{
+    return m_pending.idle && m_pending.idle->id == event.id;
+}
+
 Outcome AppModel::keepIdleTime(const IdleEvent &event)
 {
-    dismissIdleEvent();
-    const auto &entry = event.entry;
-    if (!stillRuns(entry.get()) || !isEntryEditable(*entry))
-        return Outcome::done();
-    // Kept across midnight: the rollover the clock left for the user's return happens now, so what
-    // they work from here on is filed under today.
-    if (!continueOnDay(context(), *entry, LocalCalendar::startOfDay(AppClock::now())))
-        return Outcome::done();
-    return Outcome::ofSave(save());
+    // The timer runs on untouched; each day counts the part it ran on that day, also once stopped.
+    if (isAsked(event))
+        dismissIdleEvent();
+    return Outcome::done();
 }
 
 Outcome AppModel::resolveIdleAsBreak(const IdleEvent &event)
@@ -97,6 +187,8 @@ Outcome AppModel::discardIdleTime(const IdleEvent &event)
 
 Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
 {
+    if (!isAsked(event))
+        return Outcome::done();
     // An entry stopped in the meantime leaves nothing to answer.
     if (!stillRuns(event.entry.get())) {
         dismissIdleEvent();
@@ -128,9 +220,16 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
 
 void AppModel::dismissIdleEvent()
 {
+    const bool asked = m_pending.idle.has_value();
     PendingState pending = m_pending;
     pending.idle.reset();
     setPending(pending);
+    // Answered: the user is back at work. Not for a profile already left.
+    if (!asked || !m_timeAwayChecked || !keepsNotes())
+        return;
+    ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+    m_lastSeen.notice(AppClock::now(), AppClock::now());
+    writeLastSeen();
 }
 
 void AppModel::simulateIdle()

@@ -4,6 +4,7 @@
 #include "DayRow.h"
 #include "HotKeyRegistering.h"
 #include "IdleEvent.h"
+#include "LastSeenAtWork.h"
 #include "Outcome.h"
 #include "ProjectChanges.h"
 #include "SettingsTab.h"
@@ -448,7 +449,8 @@ public:
     // Starts the entry's project and task again (with its notes when they are copied on restart)
     // and selects today; the new running entry.
     OutcomeWith<std::shared_ptr<StoredEntry>> startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry);
-    // Ends the entry at now; an entry without a start is only saved.
+    // Ends the entry at now; a timer that ran past midnight keeps each day's part under that day, as
+    // the clock files it at midnight. An entry without a start is only saved.
     Outcome stopEntry(const std::shared_ptr<StoredEntry> &entry);
     // `day` gives the calendar day; `start` and `end` are composed on it by EntryTimeRange (an
     // instant of the day is kept, another day's time counts by its clock time); no end leaves the
@@ -541,11 +543,20 @@ public:
     OutcomeWith<TaskRestartResult> restartTask(const std::shared_ptr<StoredEntry> &entry);
 
     // ---- Idle return (AppModel+Idle.cpp) ----
-    // Asks about a running entry left from an earlier day (at launch and at a switch into its
-    // profile), from when it began to run with nobody there.
+    // At launch and at a switch into a profile: asks again, whole, a question about the running timer
+    // left unanswered; otherwise asks about a running entry left from an earlier day, from when it
+    // began to run with nobody there. Until it has run, nothing is noted as the user's last moment
+    // at work in the profile.
     void checkOvernightTimer();
-    // Remembers now as the moment the application last saw the user in the open profile (a switch
-    // leaves it, a quit leaves it); the overnight question never counts from before it.
+    // The data was replaced under the question (a restore): it is dropped and the check runs again
+    // on what is there now.
+    void askAgainAboutTimeAway();
+    // The application noticed the user at work at `moment` (their last input) in the open profile. The
+    // time away of its running timer is never counted from before the last such moment; it is written
+    // for the profile now and then, never while a question about that timer waits for its answer or
+    // for a profile on its stand-in store.
+    void noteUserAtWork(const QDateTime &moment);
+    // A switch or a quit leaves the open profile: the last moment noticed is written for it exactly.
     void noteLeavingProfile();
     // Asks about an away period of the running entry when it is long enough (overnight always);
     // drops it while another question is pending.
@@ -556,10 +567,10 @@ public:
     // The "discard" answer: ends the entry at the start of the away period. Either answer files what
     // the entry keeps under each day it ran, as a timer carried over midnight is.
     Outcome discardIdleTime(const IdleEvent &event);
-    // The "keep" answer: the entry keeps the time away; one running since an earlier day is then
-    // carried over to today as the clock does at midnight.
+    // The "keep" answer: the entry runs on untouched, keeping the time away. Each answer to a question
+    // no longer asked (replaced since, as after a restore) changes nothing.
     Outcome keepIdleTime(const IdleEvent &event);
-    // The end of every question.
+    // The end of every question, an answer: the user is back at work.
     void dismissIdleEvent();
     void simulateIdle();
     void simulateSleepReturn();
@@ -624,14 +635,22 @@ private:
     std::optional<SyncProviderKind> activeProfileKind() const;
     // Whether the provider lets days off be written; always without a sync model.
     bool canWriteDaysOff() const;
-    // Ends every running entry at now, without saving. Refused when they cannot be read or one of
-    // them may not be changed, so a start never leaves two entries running.
+    // Ends every running entry at now (each day's part under that day), without saving. Refused when
+    // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
     Outcome stopRunningEntries();
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
     // Ends the running entry of the question at the start of the away period, as a break or not.
     Outcome endIdleTime(const IdleEvent &event, bool asBreak);
+    // Whether the event is the question pending now.
+    bool isAsked(const IdleEvent &event) const;
+    // Whether what is noted per profile (the last moment at work, an unanswered question) is kept for
+    // the open one: not on a stand-in store, nor after erasing everything.
+    bool keepsNotes() const;
+    // Whether the last moment at work may be written for the open profile now.
+    bool mayWriteLastSeen();
+    void writeLastSeen();
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;
@@ -702,6 +721,10 @@ private:
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;
+    LastSeenAtWork m_lastSeen;
+    // The open profile's time away was checked (at launch or at the switch into it) and the profile
+    // not left since.
+    bool m_timeAwayChecked = false;
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;

@@ -23,20 +23,37 @@ std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &d
 
 } // namespace
 
-void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end)
+std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
 {
     const auto startedAt = entry.startedAt();
     const auto pieces = startedAt ? daySpans(*startedAt, end, shortestPieceSeconds) : std::vector<DateInterval>{};
-    if (pieces.size() < 2) {
+    std::vector<DayPart> parts;
+    for (const DateInterval &piece : pieces)
+        parts.push_back({dayKey(piece.start), piece});
+    if (parts.empty())
+        return parts;
+    // The first is filed under the day it ran on when the key names a later one (typed after midnight
+    // with a start before it, or carried west); the day most of it ran on when it holds a sliver of
+    // the next. A day key before that is the day of another time zone, which stays.
+    DayPart &first = parts.front();
+    first.day = dayKey(first.span.start.addMSecs(first.span.start.msecsTo(first.span.end) / 2));
+    if (entry.spentDate() < first.day)
+        first.day = entry.spentDate();
+    return parts;
+}
+
+void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end)
+{
+    const auto parts = dayParts(entry, end);
+    if (parts.empty()) {
         entry.stop(end);
         return;
     }
-    entry.stop(pieces.front().end);
-    // A day key before the start's day is the day of another time zone, which stays.
-    if (const QString first = dayKey(pieces.front().start); entry.spentDate() > first)
-        entry.setSpentDate(first);
-    for (auto piece = pieces.begin() + 1; piece != pieces.end(); ++piece)
-        context.insert(sameWork(entry, dayKey(piece->start), piece->start, piece->end));
+    entry.stop(parts.front().span.end);
+    if (entry.spentDate() != parts.front().day)
+        entry.setSpentDate(parts.front().day);
+    for (auto part = parts.begin() + 1; part != parts.end(); ++part)
+        context.insert(sameWork(entry, part->day, part->span.start, part->span.end));
 }
 
 std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &running, const QDateTime &day)

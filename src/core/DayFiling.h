@@ -1,17 +1,29 @@
 #pragma once
 
+#include "time/DateInterval.h"
+
 #include <QDateTime>
+#include <QString>
 #include <memory>
+#include <vector>
 
 class StoreContext;
 class StoredEntry;
 
-// Filing a timer's time under the days it ran, as the clock does at midnight. Neither saves.
+// Filing a timer's time under the days it ran, as the clock does at midnight. Nothing here saves.
 
-// Ends the entry at `end` with each day it ran on its own entry: the entry keeps its first day
-// (under its own day key, or the day it started on when that key is later), and each later day
-// becomes a new entry of the same work inserted into `context`. Slivers under half a minute stay
-// with their neighbour.
+// One day's part of a timer: the day key it is filed under and the time it ran then.
+struct DayPart {
+    QString day;
+    DateInterval span;
+};
+
+// The parts of the entry's time up to `end`, first to last: the first under its own day key, or
+// the day it ran on when that key is later, each later day under that day. Slivers under half a
+// minute stay with their neighbour. None without a start or when `end` is not after it.
+std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end);
+// Ends the entry at `end` with each of its parts on its own entry: the entry keeps the first, and
+// each later one becomes a new entry of the same work inserted into `context`.
 void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end);
 // Ends the running entry at `day` (a local midnight), each earlier day on its own, and inserts its
 // continuation running from `day` under that day. Nothing when the entry is already filed under

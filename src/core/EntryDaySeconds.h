@@ -6,10 +6,10 @@
 class StoredEntry;
 
 // The days an entry's time counts on, so every total counts each second once. A stopped entry
-// counts wholly on its stored day. A running one counts from its start on its home day (its stored
-// day, or today when it is stored under a later day, as after a trip west) up to that day's end,
-// then, day by day, on the days it runs on: a timer left running since Friday counts Friday's
-// evening on Friday and this morning today, never its whole run on both.
+// counts wholly on its stored day. A running one counts on the days it ran, each part on the day
+// stopping it now would file it under: a timer left running since Friday counts Friday's evening on
+// Friday and this morning today, and one typed after midnight with a start before it counts those
+// minutes on the day before.
 
 // The entry's seconds on the local day `day` at `now`.
 double secondsOnDay(const StoredEntry &entry, QDate day, const QDateTime &now);

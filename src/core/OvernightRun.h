@@ -6,12 +6,12 @@
 class StoredEntry;
 
 // Where a timer found running from an earlier day (at launch, or at a switch into its profile)
-// began to run with nobody there: at the midnight after the day it was made, never before it was
-// made. A timer typed at 06:00 with a start at 23:00 last night was made today: it runs attended
-// until tonight. A timer whose day key names another day than this clock gives it (made in another
-// time zone) belongs to the earlier day its key names, or to the later one it is filed under.
-// Never before `lastSeen` either, the moment the application last saw the user in the timer's
-// profile (a switch that left it, a quit), which matters after a move between time zones. None when
-// the timer was made today (by this clock) or has no start.
+// began to run with nobody there: at the midnight after the day it started, or later, at `lastSeen`,
+// the last moment the application noticed the user at work in the timer's profile. Neither the
+// hour it was typed nor the day it was made moves that midnight: a timer typed at 00:20 with a start
+// at 23:50 ran attended only as long as the user was seen. A timer filed under an earlier day than
+// it started on here was made in another time zone, where that day was its own: its midnight is the
+// one after that day, never before its start. None when the timer started today (by this clock),
+// has no start, or was seen at work until now.
 std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QDateTime &now,
                                             const QDateTime &lastSeen = {});

@@ -1,13 +1,40 @@
 #include "ProfileLastSeen.h"
 
 #include "AppDefaults.h"
+#include "text/JsonRead.h"
 #include "text/UuidText.h"
 
+#include <QJsonObject>
+
 namespace ProfileLastSeen {
+
+QJsonValue Unanswered::toJson() const
+{
+    return QJsonObject{{QStringLiteral("entry"), uuidLower(entryID)},
+                       {QStringLiteral("awayFrom"), JsonCoding<QDateTime>::encode(awayFrom)},
+                       {QStringLiteral("reason"), reason}};
+}
+
+std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    const auto entry = JsonRead::string(object.value(QStringLiteral("entry")));
+    const auto entryID = entry ? uuidFromText(*entry) : std::nullopt;
+    const auto awayFrom = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("awayFrom")));
+    const auto reason = JsonRead::string(object.value(QStringLiteral("reason")));
+    if (!entryID || !awayFrom || !awayFrom->isValid() || !reason)
+        return std::nullopt;
+    return Unanswered{*entryID, *awayFrom, *reason};
+}
 
 QString storageKey(const QUuid &profileID)
 {
     return QStringLiteral("lastSeen.") + uuidUpper(profileID);
+}
+
+QString unansweredKey(const QUuid &profileID)
+{
+    return QStringLiteral("unansweredAway.") + uuidUpper(profileID);
 }
 
 std::optional<QDateTime> read(const QUuid &profileID)
@@ -21,9 +48,25 @@ void note(const QUuid &profileID, const QDateTime &moment)
     writeDefaultsJSON<QDateTime>(storageKey(profileID), moment);
 }
 
+std::optional<Unanswered> unanswered(const QUuid &profileID)
+{
+    return readDefaultsJSON<Unanswered>(unansweredKey(profileID));
+}
+
+void noteUnanswered(const QUuid &profileID, const Unanswered &question)
+{
+    writeDefaultsJSON<Unanswered>(unansweredKey(profileID), question);
+}
+
+void forgetUnanswered(const QUuid &profileID)
+{
+    appDefaults().remove(unansweredKey(profileID));
+}
+
 void forget(const QUuid &profileID)
 {
     appDefaults().remove(storageKey(profileID));
+    forgetUnanswered(profileID);
 }
 
 } // namespace ProfileLastSeen

@@ -1,20 +1,40 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QUuid>
 #include <optional>
 
-// When the application last saw the user in a profile: the moment a switch left it, or the
-// application quit with it open. Kept application-wide per profile, as the profile's reminder
-// state is, so a timer left running there is never asked about from before that moment, also
-// after a quit and a move between time zones.
+// When the application last noticed the user at work in a profile, and the question about the
+// profile's running timer that the user has not answered yet. Kept application-wide per profile, as
+// the profile's reminder state is, so a timer left running there is never asked about from before
+// that moment, and an unanswered question is asked again whole, also after a quit, a crash and a move
+// between time zones.
 namespace ProfileLastSeen {
 
+// A question asked about a running timer of the profile and not answered yet: the timer, where its
+// time away began and why it was asked. The moment last seen stays as it is until it is answered.
+struct Unanswered {
+    QUuid entryID;
+    QDateTime awayFrom;
+    // Why it was asked, as the model names it.
+    QString reason;
+
+    bool operator==(const Unanswered &) const = default;
+    QJsonValue toJson() const;
+    static std::optional<Unanswered> fromJson(const QJsonValue &json);
+};
+
 QString storageKey(const QUuid &profileID);
+QString unansweredKey(const QUuid &profileID);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
 void note(const QUuid &profileID, const QDateTime &moment);
+std::optional<Unanswered> unanswered(const QUuid &profileID);
+void noteUnanswered(const QUuid &profileID, const Unanswered &question);
+void forgetUnanswered(const QUuid &profileID);
+// The moment and the question.
 void forget(const QUuid &profileID);
 
 } // namespace ProfileLastSeen

@@ -131,6 +131,7 @@ QCoro::Task<> IdleMonitor::poll()
 
     const QDateTime now = AppClock::now();
     QDateTime lastInput = secondsBefore(now, *idle);
+    m_model->noteUserAtWork(lastInput);
     if (m_lastWake && lastInput < *m_lastWake)
         lastInput = *m_lastWake;
     if (lastInput.msecsTo(now) / 1000.0 >= thresholdSeconds()) {

@@ -22,7 +22,8 @@ class SuspendClock;
 // an entry runs), a sleep of the machine, and at launch a timer left running since an earlier day.
 // Idle times are wall time: the suspended time after the last input is added to what the session
 // counts. Sleeps come from the sleep-and-wake source, or, when it stays silent, from the heartbeat
-// (the suspended time grew between two checks); each sleep is reported once. Holds the model
+// (the suspended time grew between two checks); each sleep is reported once. Every poll also tells
+// the model when the last input was, the last moment the user was seen at work. Holds the model
 // weakly. Main thread only.
 class IdleMonitor final : public QObject, public IdleRefreshing, public IdleDetectionSwitching
 {

@@ -76,11 +76,12 @@ private slots:
         TimeZoneGuard zone("Europe/Berlin");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QString>("day");
-        // The timer's seconds that count today (at 13:00): what it ran today.
+        // The timer's seconds that count today (at 13:00): what it ran today, as it would once stopped.
         QTest::addColumn<double>("ranToday");
         QTest::newRow("left running since last night") << local(9, 22) << "2026-03-09" << 13 * 3600.0;
-        // Started at 22:35 on the 9th in New York, 04:35 on the 10th here.
-        QTest::newRow("started in another time zone") << local(10, 4, 35) << "2026-03-09" << 30300.0;
+        // Started at 22:35 on the 9th in New York, 04:35 on the 10th here: its day is the 9th, where
+        // it stays once stopped.
+        QTest::newRow("started in another time zone") << local(10, 4, 35) << "2026-03-09" << 0.0;
         QTest::newRow("stored under tomorrow after a trip west") << local(10, 8) << "2026-03-11" << 5 * 3600.0;
     }
     void todayListsTheRunningEntryWhereverItIsStored()

@@ -3,13 +3,16 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/OvernightRun.h"
+#include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
+#include "prefs/ProfileLastSeen.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(IdleEvent::Reason)
 Q_DECLARE_METATYPE(IdleThreshold)
+Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
 namespace {
 
@@ -252,36 +255,43 @@ private slots:
             QCOMPARE(breaks.front()->startedAt(), event.idleStart);
     }
 
-    // What the overnight question keeps: every minute before the user left, each day under its own
-    // day key. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
+    // What the overnight question keeps: every minute up to the last moment the application saw the
+    // user at work in the profile, each day under its own day key, whenever and wherever the timer was
+    // typed. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("created");
+        // The last moment the application saw the user at work; empty when it never did.
+        QTest::addColumn<QString>("seen");
         QTest::addColumn<QString>("launch");
         QTest::addColumn<bool>("asBreak");
         QTest::addColumn<QStringList>("kept");
-        // No question: the timer still runs.
-        QTest::newRow("23:00 typed at 06:00, launched at noon")
-            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-10 12:00" << false << QStringList{"running"};
-        QTest::newRow("23:00 typed at 06:00, launched the next morning")
-            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-11 09:00" << false
-            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-00:00"};
-        QTest::newRow("23:50 typed at 00:20, launched three days later")
-            << "03-09 23:50" << "2026-03-10" << "03-10 00:20" << "03-13 09:00" << false
-            << QStringList{"2026-03-09 23:50-00:00", "2026-03-10 00:00-00:00"};
-        QTest::newRow("started at 22:00, launched the next morning")
-            << "03-09 22:00" << "" << "" << "03-10 08:00" << false << QStringList{"2026-03-09 22:00-00:00"};
-        QTest::newRow("typed on the short night, launched the day after")
-            << "03-28 23:00" << "2026-03-29" << "03-29 06:00" << "03-30 08:00" << false
-            << QStringList{"2026-03-28 23:00-00:00", "2026-03-29 00:00-00:00"};
-        QTest::newRow("23:00 typed at 06:00, launched at 09:00 the next day, a break")
-            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-11 09:00" << true
-            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-00:00"};
+        QTest::newRow("23:50 typed at 00:20, last seen at 00:21, launched three days later")
+            << "03-09 23:50" << "2026-03-10" << "03-10 00:20" << "03-10 00:21" << "03-13 09:00" << false
+            << QStringList{"2026-03-09 23:50-00:00", "2026-03-10 00:00-00:21"};
+        QTest::newRow("23:00 typed at 06:00, last seen then, launched at noon")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-10 06:00" << "03-10 12:00" << false
+            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-06:00"};
+        QTest::newRow("23:00 typed at 06:00, last seen at 17:30, launched the next morning")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-10 17:30" << "03-11 09:00" << false
+            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-17:30"};
+        QTest::newRow("23:00 typed at 06:00, last seen then, a break the next day")
+            << "03-09 23:00" << "2026-03-10" << "03-10 06:00" << "03-10 06:00" << "03-11 09:00" << true
+            << QStringList{"2026-03-09 23:00-00:00", "2026-03-10 00:00-06:00"};
+        QTest::newRow("23:50 typed at 00:20, never seen since: the midnight after its start")
+            << "03-09 23:50" << "2026-03-10" << "03-10 00:20" << "" << "03-13 09:00" << false
+            << QStringList{"2026-03-09 23:50-00:00"};
+        QTest::newRow("started at 22:00, last seen before it, launched the next morning")
+            << "03-09 22:00" << "" << "" << "03-09 21:00" << "03-10 08:00" << false
+            << QStringList{"2026-03-09 22:00-00:00"};
+        QTest::newRow("typed on the short night, last seen at 06:00, launched the day after")
+            << "03-28 23:00" << "2026-03-29" << "03-29 06:00" << "03-29 06:00" << "03-30 08:00" << false
+            << QStringList{"2026-03-28 23:00-00:00", "2026-03-29 00:00-06:00"};
         // 22:35 on the 9th in New York: the whole run lies after the midnight of its day.
-        QTest::newRow("made in another time zone") << "03-10 04:35" << "2026-03-09" << "" << "03-10 08:00" << false
-                                                    << QStringList{};
+        QTest::newRow("made in another time zone") << "03-10 04:35" << "2026-03-09" << "" << "" << "03-10 08:00"
+                                                    << false << QStringList{};
     }
 
     void overnightAnswersKeepTheWorkBeforeTheTimeAway()
@@ -289,6 +299,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, day);
         QFETCH(QString, created);
+        QFETCH(QString, seen);
         QFETCH(QString, launch);
         QFETCH(bool, asBreak);
         QFETCH(QStringList, kept);
@@ -303,14 +314,12 @@ private slots:
         if (!day.isEmpty())
             timer->setSpentDate(day);
         f.commit();
+        // As the session before this launch noted it.
+        if (!seen.isEmpty())
+            ProfileLastSeen::note(f.model.activeProfileID(), at(seen));
         f.model.caches().loadRunning();
         f.model.checkOvernightTimer();
 
-        if (kept == QStringList{"running"}) {
-            QVERIFY(!f.model.pending().idle);
-            QVERIFY(timer->isRunning());
-            return;
-        }
         QVERIFY(f.model.pending().idle);
         const IdleEvent event = *f.model.pending().idle;
         QVERIFY(asBreak ? f.model.resolveIdleAsBreak(event) : f.model.discardIdleTime(event));
@@ -330,31 +339,37 @@ private slots:
         QCOMPARE(total, kept.isEmpty() ? 0 : at(start).secsTo(event.idleStart));
     }
 
-    // Away across midnight with the rollover left for the return: keeping the time away carries the
-    // timer over to today, so the next launch asks only about tonight, never about today's work.
-    void keepingTimeAwayAcrossMidnightCarriesTheTimerToToday()
+    // Away across midnight with the rollover left for the return: keeping the time away leaves the
+    // timer running as it was. Each day counts what it ran on that day, before and after it stops.
+    void keepingTimeAwayLeavesTheTimerRunning()
     {
         IdleScene s;
         s.timer->setInterval(local(9, 22), std::nullopt);
         s.timer->setSpentDate(QStringLiteral("2026-03-09"));
         s.f.commit();
         s.clock.set(local(10, 8));
+        s.f.model.setNow(local(10, 8));
         s.f.model.caches().loadRunning();
         s.f.model.presentIdleEvent(local(9, 23), local(10, 8), IdleEvent::Reason::idle);
         QVERIFY(s.f.model.keepIdleTime(*s.f.model.pending().idle));
         QVERIFY(!s.f.model.pending().idle);
-        QCOMPARE(s.timer->endedAt(), std::optional(local(10, 0)));
+        QCOMPARE(s.f.context().fetch<StoredEntry>(FetchDescriptor()).size(), size_t(1));
+        QVERIFY(s.timer->isRunning());
+        QCOMPARE(s.timer->startedAt(), std::optional(local(9, 22)));
         QCOMPARE(s.timer->spentDate(), QStringLiteral("2026-03-09"));
-        const auto running = s.f.model.caches().runningEntry();
-        QVERIFY(running);
-        QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
-        QCOMPARE(running->spentDate(), QStringLiteral("2026-03-10"));
+        const Week week(local(9, 0));
+        s.f.model.caches().fetchWeekData(week);
+        auto byDay = s.f.model.trackedSecondsByDay(week);
+        QCOMPARE(byDay.value(local(9, 0)), 2 * 3600.0);
+        QCOMPARE(byDay.value(local(10, 0)), 8 * 3600.0);
 
-        // Worked until the evening, quit, launched the next morning.
-        s.clock.set(local(11, 9));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.pending().idle);
-        QCOMPARE(s.f.model.pending().idle->idleStart, local(11, 0));
+        s.clock.set(local(10, 18));
+        s.f.model.setNow(local(10, 18));
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        s.f.model.caches().fetchWeekData(week);
+        byDay = s.f.model.trackedSecondsByDay(week);
+        QCOMPARE(byDay.value(local(9, 0)), 2 * 3600.0);
+        QCOMPARE(byDay.value(local(10, 0)), 18 * 3600.0);
     }
 
     // Made at 07:00 in New York (13:00 here), left in its profile at 18:27 there (00:27 here) by a
@@ -389,6 +404,35 @@ private slots:
         QCOMPARE(s.timer->durationSeconds(), stoppedAt);
         QVERIFY(s.breaks().empty());
         QVERIFY(!s.f.model.pending().idle);
+    }
+
+    // The data replaced under a question (a restore) has it asked again: the dialog still showing the
+    // question before is answered into nothing, and the question asked now stays.
+    void answersToAQuestionNoLongerAskedChangeNothing_data()
+    {
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        QTest::newRow("keep, or the dialog closed") << IdleQuestion::Answer::keep;
+        QTest::newRow("break") << IdleQuestion::Answer::asBreak;
+        QTest::newRow("discard") << IdleQuestion::Answer::discard;
+    }
+
+    void answersToAQuestionNoLongerAskedChangeNothing()
+    {
+        QFETCH(IdleQuestion::Answer, answer);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const IdleEvent shownBefore = *s.f.model.pending().idle;
+        s.f.model.askAgainAboutTimeAway();
+        QVERIFY(s.f.model.pending().idle);
+        const IdleEvent askedNow = *s.f.model.pending().idle;
+        QVERIFY(askedNow.id != shownBefore.id);
+        QCOMPARE(askedNow.idleStart, local(10, 11, 30));
+
+        QVERIFY(IdleQuestion::answer(s.f.model, shownBefore, answer));
+        QCOMPARE(s.f.model.pending().idle, std::optional(askedNow));
+        QVERIFY(s.timer->isRunning());
+        QVERIFY(s.breaks().empty());
     }
 
     void protectedEntryCanOnlyBeKept()

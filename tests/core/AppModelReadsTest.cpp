@@ -3,10 +3,12 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/MonthData.h"
+#include "core/TodayListedEntries.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
 #include "platform/LocalizedText.h"
 #include "time/LocalCalendar.h"
+#include "tray/StatusItemText.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -210,6 +212,56 @@ private slots:
         QCOMPARE(f.model.trackedSecondsYesterday(), 3.0 * 3600);
         QCOMPARE(f.model.trackedSecondsThisMonth(), 1800.0 + 10 * 3600);
         QCOMPARE(f.model.trackedSecondsInRange(startOf(QDate(2026, 3, 30)), startOf(QDate(2026, 3, 31))), 600.0);
+    }
+
+    // «docs 23:50» typed at 00:20 on Tuesday: the timer is filed under Tuesday. Running or stopped,
+    // every figure counts its ten minutes before midnight on Monday and the rest on Tuesday.
+    void aTimerTypedAfterMidnightCountsOnTheDaysItRan_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("running") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void aTimerTypedAfterMidnightCountsOnTheDaysItRan()
+    {
+        QFETCH(bool, stopped);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute) {
+            return LocalCalendar::dateAt(QDate(2026, 3, day), QTime(hour, minute));
+        };
+        FixedClock clock(at(10, 0, 20));
+        AppModelFixture f;
+        f.prefs.setGoalMode(GoalMode::daily);
+        f.prefs.setWeeklyGoalHours(40);
+        f.prefs.setWorkDaysPerWeek(5);
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-10"), at(9, 23, 50));
+        f.context().insert(timer);
+        f.commit();
+        f.model.reloadFromStore();
+        clock.set(at(10, 0, 50));
+        f.model.setNow(at(10, 0, 50));
+        if (stopped)
+            QVERIFY(f.model.stopEntry(timer));
+        f.model.caches().reloadToday();
+        const Week week(startOf(QDate(2026, 3, 9)));
+        f.model.caches().fetchWeekData(week);
+
+        const auto byDay = f.model.trackedSecondsByDay(week);
+        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 9))), 600.0);
+        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 10))), 3000.0);
+        QCOMPARE(f.model.trackedSecondsYesterday(), 600.0);
+        QCOMPARE(trackedSecondsToday(f.model), 3000.0);
+        QCOMPARE(statusItemText(MenuBarTimeDisplay::total, todayListedEntries(f.model),
+                                f.model.caches().runningEntry(), f.model.now()),
+                 QStringLiteral("0:50"));
+        QCOMPARE(f.model.todayGoalProgress(), 3000.0 / (8 * 3600));
+        const MonthData month = f.model.monthData(Month(startOf(QDate(2026, 3, 1)), LocalCalendar()));
+        const auto byKey = month.trackedSecondsByDayKey(f.model.now(), f.model.caches().runningEntry());
+        QCOMPARE(byKey.value(QStringLiteral("2026-03-09")), 600.0);
+        QCOMPARE(byKey.value(QStringLiteral("2026-03-10")), 3000.0);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), 3600.0);
     }
 
     void monthDataTakesTheMonthsDayKeys_data()

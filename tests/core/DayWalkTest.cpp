@@ -1,4 +1,5 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
 #include "FixedClock.h"
 #include "RecordingQuickEntryHost.h"
 #include "RecordingShellWindows.h"
@@ -6,10 +7,15 @@
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
+#include "core/LastSeenAtWork.h"
 #include "core/TodayListedEntries.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
+#include "platform/ManualSleepWakeSource.h"
+#include "platform/SettableIdleTimeSource.h"
+#include "platform/SettableSuspendClock.h"
 #include "prefs/AppDefaults.h"
 #include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
@@ -21,17 +27,22 @@
 #include "tray/StatusItemText.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
-// A user's days with the application, drawn from a seed: lines typed into quick entry at any hour,
-// time passing (across midnights and clock changes), quits and launches after absences, switches
-// between two profiles with timers running, returns from time away with the question answered each
-// way, edits in the editor and moves between time zones. A ledger keeps what the user was shown
-// and answered; after every step the stores and the figures must agree with it.
+// A user's days with the application, drawn from a seed: lines typed into quick entry at any hour
+// (starts typed just after midnight, ranges typed while inside them), time passing (across midnights
+// and clock changes), quits, kills and launches after absences, switches between two profiles with
+// timers running, returns from time away with the question answered each way or left unanswered by
+// a quit, a kill, a switch or a restore, idle nights with the application running, edits in the
+// editor, backups and restores, and moves between time zones. A ledger keeps what the user did, was
+// shown and answered; after every step the stores, the questions and the figures must agree with it.
 
 const QStringList zones{QStringLiteral("Europe/Berlin"), QStringLiteral("America/New_York"),
                         QStringLiteral("Australia/Sydney")};
@@ -44,11 +55,32 @@ const QList<QDateTime> clockChanges{
 };
 
 struct Step {
-    enum class Kind { pass, toMidnight, type, quit, switchProfile, awayReturn, answer, edit, moveZone };
+    enum class Kind {
+        pass,
+        toMidnight,
+        type,
+        quit,
+        switchProfile,
+        awayReturn,
+        answer,
+        edit,
+        moveZone,
+        kill,
+        idleNight,
+        typeAfterMidnight,
+        typeAround,
+        backUp,
+        restore
+    };
     Kind kind = Kind::pass;
     // Minutes, or a choice among what exists when the step runs.
     int amount = 0;
+    // Minutes to the next launch after an idle night, or after now in a range typed around it.
+    int later = 0;
     QString line;
+    // A question pending when the step begins is left unanswered by a quit, a kill, a switch, a
+    // restore or an idle night; any other step answers it first.
+    bool leavesQuestion = false;
 };
 
 // Where a seed's days begin: a zone and an instant up to three days before one of the clock changes.
@@ -133,43 +165,96 @@ QString lineOf(std::mt19937_64 &random)
     return line;
 }
 
+// The steps every seed has walked since the walk began, drawn as they always were.
+Step classicStep(std::mt19937_64 &random)
+{
+    using SeededModelRun::below;
+    Step step;
+    const int pick = below(random, 100);
+    if (pick < 30) {
+        step.kind = Step::Kind::type;
+        step.line = lineOf(random);
+    } else if (pick < 45) {
+        step.kind = Step::Kind::pass;
+        step.amount = 1 + below(random, 300);
+    } else if (pick < 53) {
+        step.kind = Step::Kind::toMidnight;
+        step.amount = 1 + below(random, 30);
+    } else if (pick < 62) {
+        step.kind = Step::Kind::quit;
+        // Minutes to three and a half days.
+        step.amount = below(random, 3) == 0 ? 1 + below(random, 120) : 60 + below(random, 84 * 60);
+    } else if (pick < 70) {
+        step.kind = Step::Kind::switchProfile;
+        step.amount = below(random, 3) == 0 ? 0 : below(random, 60 * 60);
+    } else if (pick < 78) {
+        step.kind = Step::Kind::awayReturn;
+        step.amount = 15 + below(random, 14 * 60);
+    } else if (pick < 88) {
+        step.kind = Step::Kind::answer;
+        step.amount = below(random, 4);
+    } else if (pick < 96) {
+        step.kind = Step::Kind::edit;
+        step.amount = below(random, 50);
+    } else {
+        step.kind = Step::Kind::moveZone;
+        step.amount = 1 + below(random, 2);
+    }
+    return step;
+}
+
+// What a user does to a question and around midnight, drawn from a stream of its own so the classic
+// steps of every seed stay as they were.
+Step questionStep(std::mt19937_64 &random)
+{
+    using SeededModelRun::below;
+    static const QStringList works{QStringLiteral("docs"), QStringLiteral("web build"),
+                                   QStringLiteral("hosting ops"), QStringLiteral("website design")};
+    Step step;
+    const int pick = below(random, 15);
+    if (pick < 3) {
+        step.kind = Step::Kind::kill;
+        step.amount = below(random, 2) == 0 ? 1 + below(random, 60) : 60 + below(random, 60 * 60);
+    } else if (pick < 5) {
+        step.kind = Step::Kind::idleNight;
+        // The session ends this many minutes after midnight; the next launch follows it.
+        step.amount = below(random, 10 * 60);
+        step.later = below(random, 2) == 0 ? 1 + below(random, 120) : 60 + below(random, 40 * 60);
+        // Whether the clock ticks through midnight or next sees the time long after it.
+        step.line = below(random, 2) == 0 ? QStringLiteral("ticking") : QStringLiteral("late");
+    } else if (pick < 8) {
+        step.kind = Step::Kind::typeAfterMidnight;
+        step.amount = 1 + below(random, 45);
+        static const QList<int> minutes{10, 30, 45, 50, 55};
+        step.line = works.at(below(random, int(works.size()))) + QStringLiteral(" 23:%1").arg(
+                                                                     minutes.at(below(random, int(minutes.size()))));
+    } else if (pick < 11) {
+        step.kind = Step::Kind::typeAround;
+        step.amount = 5 + below(random, 180);
+        step.later = 5 + below(random, 120);
+        step.line = works.at(below(random, int(works.size())));
+    } else if (pick < 13) {
+        step.kind = Step::Kind::backUp;
+    } else {
+        step.kind = Step::Kind::restore;
+    }
+    return step;
+}
+
 QList<Step> stepsOf(quint64 seed, int count)
 {
     using SeededModelRun::below;
     auto random = SeededModelRun::generatorFor(seed);
+    auto questions = SeededModelRun::generatorFor(seed ^ 0x9ae57105ULL);
     QList<Step> steps;
     for (int i = 0; i < count; ++i) {
-        Step step;
-        const int pick = below(random, 100);
-        if (pick < 30) {
-            step.kind = Step::Kind::type;
-            step.line = lineOf(random);
-        } else if (pick < 45) {
-            step.kind = Step::Kind::pass;
-            step.amount = 1 + below(random, 300);
-        } else if (pick < 53) {
-            step.kind = Step::Kind::toMidnight;
-            step.amount = 1 + below(random, 30);
-        } else if (pick < 62) {
-            step.kind = Step::Kind::quit;
-            // Minutes to three and a half days.
-            step.amount = below(random, 3) == 0 ? 1 + below(random, 120) : 60 + below(random, 84 * 60);
-        } else if (pick < 70) {
-            step.kind = Step::Kind::switchProfile;
-            step.amount = below(random, 3) == 0 ? 0 : below(random, 60 * 60);
-        } else if (pick < 78) {
-            step.kind = Step::Kind::awayReturn;
-            step.amount = 15 + below(random, 14 * 60);
-        } else if (pick < 88) {
-            step.kind = Step::Kind::answer;
-            step.amount = below(random, 4);
-        } else if (pick < 96) {
-            step.kind = Step::Kind::edit;
-            step.amount = below(random, 50);
-        } else {
-            step.kind = Step::Kind::moveZone;
-            step.amount = 1 + below(random, 2);
+        if (below(questions, 4) == 0) {
+            Step step = questionStep(questions);
+            step.leavesQuestion = below(questions, 2) == 0;
+            steps << step;
         }
+        Step step = classicStep(random);
+        step.leavesQuestion = below(questions, 2) == 0;
         steps << step;
     }
     return steps;
@@ -177,6 +262,7 @@ QList<Step> stepsOf(quint64 seed, int count)
 
 QString describe(const Step &step)
 {
+    const QString unanswered = step.leavesQuestion ? QStringLiteral(" (leaving a question unanswered)") : QString();
     switch (step.kind) {
     case Step::Kind::pass:
         return QStringLiteral("%1 minutes pass").arg(step.amount);
@@ -185,18 +271,36 @@ QString describe(const Step &step)
     case Step::Kind::type:
         return QStringLiteral("type «%1»").arg(step.line);
     case Step::Kind::quit:
-        return QStringLiteral("quit, launch %1 minutes later").arg(step.amount);
+        return QStringLiteral("quit%1, launch %2 minutes later").arg(unanswered).arg(step.amount);
+    case Step::Kind::kill:
+        return QStringLiteral("killed%1, launch %2 minutes later").arg(unanswered).arg(step.amount);
     case Step::Kind::switchProfile:
-        return step.amount == 0 ? QStringLiteral("switch profile")
-                                : QStringLiteral("switch profile, %1 minutes later switch back").arg(step.amount);
+        return step.amount == 0
+                   ? QStringLiteral("switch profile%1").arg(unanswered)
+                   : QStringLiteral("switch profile%1, %2 minutes later switch back").arg(unanswered).arg(step.amount);
     case Step::Kind::awayReturn:
         return QStringLiteral("away for %1 minutes, then back").arg(step.amount);
+    case Step::Kind::idleNight:
+        return QStringLiteral("idle overnight with the application running (%1 across midnight)%2, the session "
+                              "ends %3 minutes after midnight, launch %4 minutes later")
+            .arg(step.line, unanswered)
+            .arg(step.amount)
+            .arg(step.later);
     case Step::Kind::answer:
         return QStringLiteral("answer choice %1").arg(step.amount);
     case Step::Kind::edit:
         return QStringLiteral("edit entry %1 in the editor").arg(step.amount);
     case Step::Kind::moveZone:
         return QStringLiteral("move %1 zones on").arg(step.amount);
+    case Step::Kind::typeAfterMidnight:
+        return QStringLiteral("%1 minutes after midnight, type «%2»").arg(step.amount).arg(step.line);
+    case Step::Kind::typeAround:
+        return QStringLiteral("type «%1» from %2 minutes ago to %3 minutes on").arg(step.line).arg(step.amount).arg(
+            step.later);
+    case Step::Kind::backUp:
+        return QStringLiteral("back up");
+    case Step::Kind::restore:
+        return QStringLiteral("restore the last backup%1").arg(unanswered);
     }
     return {};
 }
@@ -264,18 +368,31 @@ private:
     std::vector<std::pair<qint64, qint64>> m_spans;
 };
 
-// What the user saw and answered in one profile.
+// A question asked about a running timer and not answered yet.
+struct AskedQuestion {
+    QUuid entry;
+    QDateTime from;
+};
+
+// What the user did, saw and answered in one profile.
 struct ProfileLedger {
     // Every span the user saw tracked (rows and running time).
     Spans seen;
     // Spans the user let go as time away.
     Spans discarded;
-    // When the application last saw the user working in this profile.
+    // When the application last saw the user working in this profile; it stays while a question
+    // about the profile's timer waits for its answer.
     QDateTime lastSeen;
+    std::optional<AskedQuestion> asked;
+    // Killed since the user was last seen: what the application wrote of that moment may lag it by
+    // as much as it waits between two writes.
+    bool killedSince = false;
 };
 
 // Less than this may go unstored: an entry of under half a minute is not kept.
 constexpr qint64 toleratedSeconds = 60;
+// A day's part of a timer shorter than this counts with its neighbouring day.
+constexpr double slivers = 30;
 
 class Walk
 {
@@ -287,15 +404,11 @@ public:
         launch();
         addProjects();
     }
-    ~Walk()
-    {
-        m_ticker.reset();
-        m_app.reset();
-    }
+    ~Walk() { shutDown(); }
 
     std::optional<QString> run(const Step &step)
     {
-        if (m_app->model.pending().idle && step.kind != Step::Kind::answer) {
+        if (model().pending().idle && step.kind != Step::Kind::answer && !(step.leavesQuestion && canLeaveQuestion(step))) {
             // The question is a sheet over the main window: it is answered before anything else.
             if (auto failure = answer(step.amount))
                 return failure;
@@ -305,22 +418,34 @@ public:
         case Step::Kind::pass:
             passTo(AppClock::now().addSecs(60 * qint64(step.amount)));
             break;
-        case Step::Kind::toMidnight: {
-            const QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(AppClock::now()).addDays(1));
-            passTo(std::max(AppClock::now(), midnight.addSecs(-60 * qint64(step.amount))));
+        case Step::Kind::toMidnight:
+            passTo(std::max(AppClock::now(), nextMidnight().addSecs(-60 * qint64(step.amount))));
             break;
-        }
         case Step::Kind::type:
             failure = type(step.line);
             break;
+        case Step::Kind::typeAfterMidnight:
+            passTo(nextMidnight().addSecs(60 * qint64(step.amount)));
+            failure = type(step.line);
+            break;
+        case Step::Kind::typeAround:
+            failure = type(step.line + QLatin1Char(' ') + clockAt(AppClock::now().addSecs(-60 * qint64(step.amount)))
+                           + QLatin1Char('-') + clockAt(AppClock::now().addSecs(60 * qint64(step.later))));
+            break;
         case Step::Kind::quit:
             failure = quitAndLaunch(step.amount);
+            break;
+        case Step::Kind::kill:
+            failure = killAndLaunch(step.amount);
             break;
         case Step::Kind::switchProfile:
             failure = switchAway(step.amount);
             break;
         case Step::Kind::awayReturn:
             failure = awayAndBack(step.amount);
+            break;
+        case Step::Kind::idleNight:
+            failure = idleNight(step);
             break;
         case Step::Kind::answer:
             failure = answer(step.amount);
@@ -334,18 +459,25 @@ public:
             m_zone.emplace(qPrintable(zones.at(m_zoneIndex)));
             m_ticker->tick();
             break;
+        case Step::Kind::backUp:
+            failure = backUp();
+            break;
+        case Step::Kind::restore:
+            failure = restore();
+            break;
         }
         if (failure)
             return failure;
-        if (auto wrong = check())
-            return wrong;
-        ledger().lastSeen = AppClock::now();
-        return std::nullopt;
+        return check();
     }
 
     // Every entry opens in the editor and saves.
     std::optional<QString> everyEntrySaves()
     {
+        if (model().pending().idle) {
+            if (auto failure = answer(0))
+                return failure;
+        }
         const auto entries = all();
         for (int i = 0; i < int(entries.size()); ++i) {
             if (auto failure = edit(i))
@@ -355,6 +487,20 @@ public:
     }
 
 private:
+    static bool canLeaveQuestion(const Step &step)
+    {
+        switch (step.kind) {
+        case Step::Kind::quit:
+        case Step::Kind::kill:
+        case Step::Kind::switchProfile:
+        case Step::Kind::idleNight:
+        case Step::Kind::restore:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     AppModel &model() { return m_app->model; }
     ProfileLedger &ledger() { return m_ledgers[model().activeProfileID()]; }
     std::vector<std::shared_ptr<StoredEntry>> all()
@@ -365,8 +511,17 @@ private:
         });
         return entries;
     }
+    static QDateTime nextMidnight()
+    {
+        return LocalCalendar::startOfDay(LocalCalendar::localDate(AppClock::now()).addDays(1));
+    }
+    static QString clockAt(const QDateTime &instant)
+    {
+        return instant.toLocalTime().toString(QStringLiteral("H:mm"));
+    }
 
-    // The application-wide settings (the profile registry among them) outlive a quit.
+    // The application-wide settings (the profile registry among them) outlive a quit. A launch runs
+    // the check of a timer left running, as the application does once launched.
     void launch()
     {
         m_app = std::make_unique<AppModelFixture>(
@@ -378,6 +533,25 @@ private:
             AppModel::Options{LaunchEnvironment{}});
         model().runningEntryDidChange();
         m_ticker = std::make_unique<ClockController>(model());
+        m_monitor = std::make_unique<IdleMonitor>(model(), m_idleTime, m_sleepWake, m_suspend);
+        m_ticker->setIdleMonitor(m_monitor.get());
+        m_monitor->enable();
+        m_backups = std::make_unique<BackupService>(model());
+        model().checkOvernightTimer();
+    }
+
+    // The process ends: what the settings hold is all that is left of it.
+    void shutDown()
+    {
+        m_settings.clear();
+        if (m_app) {
+            for (const QString &key : m_app->defaults.app.keys())
+                m_settings.insert(key, m_app->defaults.app.value(key));
+        }
+        m_backups.reset();
+        m_monitor.reset();
+        m_ticker.reset();
+        m_app.reset();
     }
 
     void addProjects()
@@ -392,25 +566,123 @@ private:
         model().caches().reloadProjects();
     }
 
-    // Time passes with the user at work: the clock ticks, and carries a timer over midnight.
-    void passTo(const QDateTime &when)
+    // The application noticed the user at work now.
+    void noticed()
+    {
+        ProfileLedger &book = ledger();
+        if (book.asked)
+            return;
+        book.lastSeen = AppClock::now();
+        book.killedSince = false;
+    }
+    // The user gives the application a command: it sees their input.
+    void input()
+    {
+        model().noteUserAtWork(AppClock::now());
+        noticed();
+    }
+    // The user works, in any application: the idle monitor's poll sees their input.
+    void atWork()
+    {
+        m_idleTime.setIdleSeconds(0);
+        m_monitor->refresh();
+        if (m_monitor->isPolling())
+            awaitTask(m_monitor->poll());
+        noticed();
+    }
+    // Nobody at the machine since `left`: the application runs on, polls and ticks.
+    void idleUntil(const QDateTime &left, const QDateTime &when)
     {
         m_clock.set(when);
+        m_idleTime.setIdleSeconds(double(left.secsTo(when)));
+        m_monitor->refresh();
+        if (m_monitor->isPolling())
+            awaitTask(m_monitor->poll());
         m_ticker->tick();
         model().setNow(AppClock::now());
     }
 
+    // Time passes with the user at work: the clock ticks, and carries a timer over midnight.
+    void passTo(const QDateTime &when)
+    {
+        m_clock.set(when);
+        m_idleTime.setIdleSeconds(0);
+        m_ticker->tick();
+        model().setNow(AppClock::now());
+        atWork();
+    }
+
+    // A day's part of a timer that was stopped across midnight: the same work from a later midnight.
+    static bool isDayOf(const StoredEntry &piece, const StoredEntry &timer)
+    {
+        const auto start = piece.startedAt();
+        const auto end = piece.endedAt();
+        return start && end && timer.startedAt() && *start > *timer.startedAt() && *end <= AppClock::now()
+               && *start == LocalCalendar::startOfDay(*start)
+               && piece.project() == timer.project() && piece.task() == timer.task()
+               && piece.notes() == timer.notes();
+    }
+
+    // Each day's total as every figure shows it.
+    std::map<QDate, double> dayTotals()
+    {
+        std::map<QDate, double> totals;
+        QDate first = LocalCalendar::localDate(model().now());
+        QDate last = first;
+        for (const auto &entry : all()) {
+            if (const auto day = localDateFromDayKey(entry->spentDate())) {
+                first = std::min(first, *day);
+                last = std::max(last, *day);
+            }
+            if (const auto start = entry->startedAt())
+                first = std::min(first, LocalCalendar::localDate(*start));
+        }
+        for (QDate monday = first.addDays(1 - first.dayOfWeek()); monday <= last; monday = monday.addDays(7)) {
+            const Week week(LocalCalendar::startOfDay(monday));
+            model().caches().fetchWeekData(week);
+            const auto byDay = model().trackedSecondsByDay(week);
+            for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) {
+                if (it.value() != 0)
+                    totals[LocalCalendar::localDate(it.key())] = it.value();
+            }
+        }
+        return totals;
+    }
+    static QString differences(const std::map<QDate, double> &before, const std::map<QDate, double> &after,
+                               double tolerance = 1.0)
+    {
+        QStringList lines;
+        std::set<QDate> days;
+        for (const auto &[day, seconds] : before)
+            days.insert(day);
+        for (const auto &[day, seconds] : after)
+            days.insert(day);
+        for (const QDate &day : days) {
+            const double was = before.count(day) ? before.at(day) : 0.0;
+            const double is = after.count(day) ? after.at(day) : 0.0;
+            if (std::abs(was - is) > tolerance)
+                lines << QStringLiteral("%1: %2 s, then %3 s").arg(day.toString(Qt::ISODate)).arg(was).arg(is);
+        }
+        return lines.join(QStringLiteral("; "));
+    }
+
     std::optional<QString> type(const QString &line)
     {
+        input();
         RecordingQuickEntryHost host;
         QuickEntryModel panel(model(), host);
         panel.setUp();
+        panel.setLengthConfirmationSettle(std::chrono::milliseconds(0));
         panel.setText(line);
         if (line.startsWith(QLatin1Char('/'))) {
             const auto runningBefore = model().caches().runningEntry();
+            const auto totalsBefore = dayTotals();
             panel.submit();
             if (runningBefore && host.closed() && runningBefore->isRunning())
                 return QStringLiteral("«%1» left the timer running").arg(line);
+            // Stopping a timer moves no time between days.
+            if (const QString moved = differences(totalsBefore, dayTotals()); !moved.isEmpty())
+                return QStringLiteral("«%1» changed the days' totals: %2").arg(line, moved);
             return std::nullopt;
         }
         if (!panel.submit() || !panel.reading().entry)
@@ -421,12 +693,18 @@ private:
         QSet<QUuid> before;
         for (const auto &entry : all())
             before.insert(entry->id());
+        const auto runningBefore = model().caches().runningEntry();
         panel.submit();
+        // A line of unusual length is saved by a second Return, after its warning.
+        if (panel.awaitsLengthConfirmation())
+            panel.submit();
         if (!host.closed())
             return std::nullopt;
+        // A timer the line stopped leaves a new entry for each later day it ran on.
+        const bool stopped = runningBefore && !runningBefore->isRunning();
         std::vector<std::shared_ptr<StoredEntry>> made;
         for (const auto &entry : all()) {
-            if (!before.contains(entry->id()))
+            if (!before.contains(entry->id()) && !(stopped && isDayOf(*entry, *runningBefore)))
                 made.push_back(entry);
         }
         if (made.size() != 1)
@@ -444,25 +722,73 @@ private:
         return std::nullopt;
     }
 
-    // A question the user was asked must not take time from before the application last saw them.
-    std::optional<QString> checkQuestion(const QDateTime &lastSeen)
+    // The question pending now, against what the user did: asked again from where it began when
+    // left unanswered; otherwise never from before the application last saw the user at work, and an
+    // overnight question never from after both that moment and the midnight after the timer started.
+    std::optional<QString> checkQuestion()
     {
         const auto &question = model().pending().idle;
-        if (!question || !lastSeen.isValid() || question->idleStart >= lastSeen)
+        if (!question || question->id == m_checkedQuestion)
             return std::nullopt;
+        m_checkedQuestion = question->id;
+        ProfileLedger &book = ledger();
         const auto &entry = question->entry;
-        return QStringLiteral("asked about time away from %1, but the user was last seen at %2 (timer from %3 under %4, "
-                              "made %5)")
-            .arg(question->idleStart.toLocalTime().toString(Qt::ISODate), lastSeen.toLocalTime().toString(Qt::ISODate),
-                 entry && entry->startedAt() ? entry->startedAt()->toLocalTime().toString(Qt::ISODate) : QString(),
-                 entry ? entry->spentDate() : QString(),
-                 entry ? entry->createdAt().toLocalTime().toString(Qt::ISODate) : QString());
+        const auto started = entry && entry->startedAt() ? *entry->startedAt() : QDateTime();
+        const auto describeTimer = [&] {
+            return QStringLiteral("timer from %1 under %2, made %3")
+                .arg(started.toLocalTime().toString(Qt::ISODate), entry ? entry->spentDate() : QString(),
+                     entry ? entry->createdAt().toLocalTime().toString(Qt::ISODate) : QString());
+        };
+        if (book.asked && entry && book.asked->entry == entry->id()) {
+            if (question->idleStart == book.asked->from)
+                return std::nullopt;
+            return QStringLiteral("asked again about time away from %1, first asked from %2 (%3)")
+                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                     book.asked->from.toLocalTime().toString(Qt::ISODate), describeTimer());
+        }
+        const qint64 lag = book.killedSince ? LastSeenAtWork::writeIntervalSeconds : 0;
+        if (book.lastSeen.isValid() && question->idleStart < book.lastSeen.addSecs(-lag)) {
+            return QStringLiteral("asked about time away from %1, but the user was last seen at %2 (%3)")
+                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                     book.lastSeen.toLocalTime().toString(Qt::ISODate), describeTimer());
+        }
+        if (question->reason == IdleEvent::Reason::overnight && started.isValid()) {
+            const QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(started).addDays(1));
+            const QDateTime latest = book.lastSeen.isValid() ? std::max(midnight, book.lastSeen) : midnight;
+            if (question->idleStart > latest) {
+                return QStringLiteral("asked about time away only from %1, but the user was last seen at %2 (%3)")
+                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                         book.lastSeen.toLocalTime().toString(Qt::ISODate), describeTimer());
+            }
+        }
+        if (entry)
+            book.asked = AskedQuestion{entry->id(), question->idleStart};
+        return std::nullopt;
     }
 
-    std::optional<QString> quitAndLaunch(int minutes)
+    // Back in front of the profile (a launch, a switch back, a restore): a question left unanswered
+    // about the timer that runs is asked again.
+    std::optional<QString> askedAgainIfLeft()
+    {
+        ProfileLedger &book = ledger();
+        if (!book.asked)
+            return std::nullopt;
+        const auto running = model().caches().runningEntry();
+        if (!running || running->id() != book.asked->entry) {
+            book.asked.reset();
+            return std::nullopt;
+        }
+        if (!model().pending().idle) {
+            return QStringLiteral("the question about time away from %1 was left unanswered and is not asked again")
+                .arg(book.asked->from.toLocalTime().toString(Qt::ISODate));
+        }
+        return checkQuestion();
+    }
+
+    std::optional<QString> relaunchAfter(int minutes, bool quits)
     {
         const QUuid profile = model().activeProfileID();
-        {
+        if (quits) {
             RecordingShellWindows windows(m_app->services.log);
             AppLifecycle lifecycle(model(), windows, {});
             bool ready = false;
@@ -473,17 +799,42 @@ private:
             if (!ready)
                 return QStringLiteral("the quit did not finish");
         }
-        m_settings.clear();
-        for (const QString &key : m_app->defaults.app.keys())
-            m_settings.insert(key, m_app->defaults.app.value(key));
-        m_ticker.reset();
-        m_app.reset();
+        shutDown();
         m_clock.set(AppClock::now().addSecs(60 * qint64(minutes)));
         launch();
         if (model().activeProfileID() != profile)
             return QStringLiteral("a launch opened another profile");
-        model().checkOvernightTimer();
-        return checkQuestion(ledger().lastSeen);
+        m_checkedQuestion = {};
+        return askedAgainIfLeft();
+    }
+
+    std::optional<QString> quitAndLaunch(int minutes)
+    {
+        // Quit from the menu: the application sees the click.
+        input();
+        return relaunchAfter(minutes, true);
+    }
+
+    std::optional<QString> killAndLaunch(int minutes)
+    {
+        ledger().killedSince = true;
+        return relaunchAfter(minutes, false);
+    }
+
+    // The user leaves the machine with the application running; it ticks on through the night (or
+    // the clock next sees the time long after midnight), and the session ends before they are back.
+    std::optional<QString> idleNight(const Step &step)
+    {
+        // At work until they leave: the session's idle time counts from then.
+        atWork();
+        const QDateTime left = AppClock::now();
+        const QDateTime midnight = nextMidnight();
+        if (step.line == QLatin1String("ticking")) {
+            idleUntil(left, std::max(left, midnight.addSecs(-60)));
+            idleUntil(left, midnight);
+        }
+        idleUntil(left, midnight.addSecs(60 * qint64(step.amount)));
+        return relaunchAfter(step.later, true);
     }
 
     bool runSwitch(const std::function<void()> &request)
@@ -498,7 +849,7 @@ private:
     std::optional<QString> switchAway(int minutesAway)
     {
         const QUuid from = model().activeProfileID();
-        ledger().lastSeen = AppClock::now();
+        input();
         const auto other = std::find_if(model().profiles().cbegin(), model().profiles().cend(),
                                         [&](const StoreProfile &profile) { return profile.id != from; });
         if (other == model().profiles().cend()) {
@@ -508,35 +859,41 @@ private:
         } else if (const QUuid to = other->id; !runSwitch([&] { model().switchProfile(to); })) {
             return QStringLiteral("the switch did not happen");
         }
-        if (auto failure = checkQuestion(ledger().lastSeen))
+        m_checkedQuestion = {};
+        if (auto failure = askedAgainIfLeft())
+            return failure;
+        if (auto failure = checkQuestion())
             return failure;
         if (minutesAway == 0)
             return std::nullopt;
         if (auto failure = check())
             return failure;
-        if (model().pending().idle)
-            answer(minutesAway);
+        if (model().pending().idle) {
+            if (auto failure = answer(minutesAway))
+                return failure;
+        }
         passTo(AppClock::now().addSecs(60 * qint64(minutesAway)));
-        ledger().lastSeen = AppClock::now();
+        input();
         if (!runSwitch([&] { model().switchProfile(from); }))
             return QStringLiteral("the switch back did not happen");
-        return checkQuestion(ledger().lastSeen);
+        m_checkedQuestion = {};
+        return askedAgainIfLeft();
     }
 
     // The user leaves; the clock goes on without them (a midnight passed meanwhile is left for their
     // return); they come back and are asked.
     std::optional<QString> awayAndBack(int minutes)
     {
+        atWork();
         const QDateTime left = AppClock::now();
         const QDateTime back = left.addSecs(60 * qint64(minutes));
-        ledger().lastSeen = left;
         m_clock.set(back);
         const QDateTime today = LocalCalendar::startOfDay(back);
         if (today != m_ticker->loadedDay())
             m_ticker->handleDayChange(today, double(left.secsTo(back)), double(left.secsTo(back)));
         model().setNow(back);
         model().presentIdleEvent(left, back, IdleEvent::Reason::idle);
-        return checkQuestion(left);
+        return checkQuestion();
     }
 
     std::optional<QString> answer(int choice)
@@ -544,6 +901,8 @@ private:
         const auto question = model().pending().idle;
         if (!question)
             return std::nullopt;
+        if (auto failure = checkQuestion())
+            return failure;
         const IdleQuestion asked(model(), *question);
         const auto choices = asked.choices();
         if (choices.isEmpty())
@@ -551,9 +910,17 @@ private:
         const auto answer = choices.at(choice % choices.size()).answer;
         if (answer != IdleQuestion::Answer::keep)
             ledger().discarded.add(question->idleStart.toSecsSinceEpoch(), question->idleEnd.toSecsSinceEpoch());
+        const auto totalsBefore = dayTotals();
         const Outcome outcome = IdleQuestion::answer(model(), *question, answer);
         if (!outcome)
             return QStringLiteral("the answer was refused: %1").arg(outcome.reasonText());
+        ledger().asked.reset();
+        input();
+        // Keeping the time away moves none of it between days.
+        if (answer == IdleQuestion::Answer::keep) {
+            if (const QString moved = differences(totalsBefore, dayTotals()); !moved.isEmpty())
+                return QStringLiteral("keeping the time away changed the days' totals: %1").arg(moved);
+        }
         return std::nullopt;
     }
 
@@ -567,6 +934,7 @@ private:
         // one; that is mended on its own, and until then this walk leaves those entries out.
         if (!entry->task())
             return std::nullopt;
+        input();
         EntryEditorModel editor(model(), EditTarget::existing(entry), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
         editor.setNotes(editor.notes() + QStringLiteral(" edited"));
@@ -578,60 +946,100 @@ private:
         return std::nullopt;
     }
 
-    // The ledger against the store and the figures.
+    std::optional<QString> backUp()
+    {
+        input();
+        const QString file =
+            QDir(m_home.path()).filePath(QStringLiteral("backup-%1.json").arg(m_backupFiles.size() + 1));
+        if (!awaitTask(m_backups->exportBackup(file)))
+            return QStringLiteral("the backup could not be written");
+        m_backupFiles[model().activeProfileID()] = file;
+        return std::nullopt;
+    }
+
+    // The profile's data as the last backup holds it; what the user saw since is theirs to lose.
+    std::optional<QString> restore()
+    {
+        const auto file = m_backupFiles.find(model().activeProfileID());
+        if (file == m_backupFiles.end())
+            return std::nullopt;
+        input();
+        QFile saved(file->second);
+        if (!saved.open(QIODevice::ReadOnly))
+            return QStringLiteral("the backup cannot be read");
+        try {
+            awaitTask(m_backups->restore(saved.readAll()));
+        } catch (const std::exception &error) {
+            return QStringLiteral("the restore failed: %1").arg(QString::fromUtf8(error.what()));
+        }
+        ProfileLedger &book = ledger();
+        book.seen = storedSpans();
+        book.discarded = {};
+        m_checkedQuestion = {};
+        return askedAgainIfLeft();
+    }
+
+    Spans storedSpans()
+    {
+        Spans stored;
+        for (const auto &entry : all()) {
+            if (const auto start = entry->startedAt())
+                stored.add(start->toSecsSinceEpoch(), entry->endedAt().value_or(model().now()).toSecsSinceEpoch());
+        }
+        return stored;
+    }
+
+    // The ledger against the store, the questions and the figures.
     std::optional<QString> check()
     {
-        const QDateTime now = AppClock::now();
+        if (auto wrong = checkQuestion())
+            return wrong;
         const auto entries = all();
-        Spans stored;
-        double elapsed = 0;
-        QDate first = LocalCalendar::localDate(now);
-        QDate last = first;
-        for (const auto &entry : entries) {
-            elapsed += entry->elapsedSeconds(model().now());
-            if (const auto day = localDateFromDayKey(entry->spentDate())) {
-                first = std::min(first, *day);
-                last = std::max(last, *day);
-            }
-            if (const auto start = entry->startedAt()) {
-                first = std::min(first, LocalCalendar::localDate(*start));
-                const QDateTime end = entry->endedAt().value_or(model().now());
-                stored.add(start->toSecsSinceEpoch(), end.toSecsSinceEpoch());
-            }
-        }
+        const Spans stored = storedSpans();
         ProfileLedger &book = ledger();
         const Spans lost = book.seen.without(stored).without(book.discarded);
         if (lost.seconds() >= toleratedSeconds)
             return QStringLiteral("time the user saw tracked is gone: %1").arg(lost.text());
         book.seen.add(stored);
 
-        // Every second counts on one day: the days' totals add up to the entries' time.
-        QHash<QDate, double> byDay;
-        for (QDate monday = first.addDays(1 - first.dayOfWeek()); monday <= last; monday = monday.addDays(7)) {
-            const Week week(LocalCalendar::startOfDay(monday));
-            model().caches().fetchWeekData(week);
-            const auto totals = model().trackedSecondsByDay(week);
-            for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-                byDay[LocalCalendar::localDate(it.key())] = it.value();
+        // Each day counts what the user sees on it: a stopped entry on the day it is listed under, a
+        // running one on the days it ran: until its first midnight on the day it started (or on the
+        // earlier day it is listed under, made in another time zone), then each day what it ran there.
+        std::map<QDate, double> expected;
+        const QDateTime now = model().now();
+        for (const auto &entry : entries) {
+            const auto listed = localDateFromDayKey(entry->spentDate());
+            if (!entry->isRunning()) {
+                if (listed && entry->elapsedSeconds(now) != 0)
+                    expected[*listed] += entry->elapsedSeconds(now);
+                continue;
+            }
+            const QDate started = LocalCalendar::localDate(*entry->startedAt());
+            for (QDate day = started; day <= LocalCalendar::localDate(now); day = day.addDays(1)) {
+                const QDateTime from = std::max(*entry->startedAt(), LocalCalendar::startOfDay(day));
+                const QDateTime to = std::min(now, LocalCalendar::startOfDay(day.addDays(1)));
+                if (from < to)
+                    expected[day == started && listed ? std::min(*listed, started) : day] +=
+                        double(from.msecsTo(to)) / 1000.0;
+            }
         }
-        double counted = 0;
-        for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
-            counted += it.value();
-        if (std::abs(counted - elapsed) > 1.0)
-            return QStringLiteral("the days count %1 s, the entries hold %2 s").arg(counted).arg(elapsed);
+        const auto byDay = dayTotals();
+        if (const QString wrong = differences(expected, byDay, slivers); !wrong.isEmpty())
+            return QStringLiteral("the days' totals are not what their entries hold (held, then counted): %1").arg(wrong);
 
-        const QDate today = LocalCalendar::localDate(now);
+        const QDate today = LocalCalendar::localDate(AppClock::now());
+        const double todayShown = byDay.count(today) ? byDay.at(today) : 0.0;
         const double todayTotal = trackedSecondsToday(model());
-        if (std::abs(todayTotal - byDay.value(today)) > 1.0)
-            return QStringLiteral("Total today reads %1 s, today's day %2 s").arg(todayTotal).arg(byDay.value(today));
+        if (std::abs(todayTotal - todayShown) > 1.0)
+            return QStringLiteral("Total today reads %1 s, today's day %2 s").arg(todayTotal).arg(todayShown);
         const QString tip = statusItemText(MenuBarTimeDisplay::total, todayListedEntries(model()),
                                            model().caches().runningEntry(), model().now());
         if (tip != formatHours(std::max(todayTotal, 0.0) / 3600))
             return QStringLiteral("the tooltip reads %1 for today's %2 s").arg(tip).arg(todayTotal);
         double month = 0;
-        for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) {
-            if (it.key().year() == today.year() && it.key().month() == today.month())
-                month += it.value();
+        for (const auto &[day, seconds] : byDay) {
+            if (day.year() == today.year() && day.month() == today.month())
+                month += seconds;
         }
         if (std::abs(model().trackedSecondsThisMonth() - month) > 1.0)
             return QStringLiteral("this month reads %1 s, its days %2 s").arg(model().trackedSecondsThisMonth()).arg(month);
@@ -643,9 +1051,16 @@ private:
     std::optional<TimeZoneGuard> m_zone;
     int m_zoneIndex = 0;
     FixedClock m_clock;
+    SettableIdleTimeSource m_idleTime;
+    ManualSleepWakeSource m_sleepWake;
+    SettableSuspendClock m_suspend;
     std::unique_ptr<AppModelFixture> m_app;
     std::unique_ptr<ClockController> m_ticker;
+    std::unique_ptr<IdleMonitor> m_monitor;
+    std::unique_ptr<BackupService> m_backups;
+    std::map<QUuid, QString> m_backupFiles;
     std::map<QUuid, ProfileLedger> m_ledgers;
+    QUuid m_checkedQuestion;
 };
 
 std::optional<QString> runWalk(const Scenario &scenario, const QList<Step> &steps)
@@ -695,6 +1110,7 @@ private slots:
         QTest::addColumn<quint64>("seed");
         QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184);
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948);
+        QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658);
     }
 
     void seedsThatFoundAHole()

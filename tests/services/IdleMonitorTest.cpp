@@ -6,6 +6,7 @@
 #include "platform/ManualSleepWakeSource.h"
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
+#include "prefs/ProfileLastSeen.h"
 #include "services/IdleMonitor.h"
 
 #include <QTest>
@@ -91,6 +92,25 @@ private slots:
         QCOMPARE(s.question()->idleEnd, berlin(10, 10, 40));
         QCOMPARE(s.question()->entry, s.timer);
         QVERIFY(!s.monitor.idleStart());
+    }
+
+    // Each poll tells the model when the user last gave input, which stays the moment last seen at work
+    // through an idle stretch, whenever the application leaves the profile.
+    void pollsNoteTheLastInputAsTheLastMomentAtWork()
+    {
+        IdleScene s;
+        // Launched: the check of a timer left running has run.
+        s.f.model.checkOvernightTimer();
+        const QUuid profile = s.f.model.activeProfileID();
+        s.pollAt(berlin(10, 9, 40), 120);
+        QCOMPARE(ProfileLastSeen::read(profile), std::optional(berlin(10, 9, 38)));
+        s.pollAt(berlin(10, 10, 30), 1800);
+        QVERIFY(s.monitor.idleStart());
+        QCOMPARE(ProfileLastSeen::read(profile), std::optional(berlin(10, 10)));
+        // The session ends at 11:00 with nobody back.
+        s.pollAt(berlin(10, 11), 3600);
+        s.f.model.noteLeavingProfile();
+        QCOMPARE(ProfileLastSeen::read(profile), std::optional(berlin(10, 10)));
     }
 
     void inputJustBeforeTheThresholdAsksNothing()
@@ -313,26 +333,21 @@ private slots:
         // Started at 22:35 on the 9th in New York, which is 04:35 on the 10th here.
         QTest::newRow("yesterday's, started today by this clock")
             << berlin(10, 4, 35) << "2026-03-09" << none << berlin(10, 8) << berlin(10, 4, 35);
-        // Typed after midnight with a start before it: made today, worked on since.
+        // Typed after midnight with a start before it, and never seen since: the day it was made
+        // plays no part, the midnight after its start begins the time away.
         QTest::newRow("23:00 typed at 06:00, launched at noon")
-            << berlin(9, 23) << "2026-03-10" << berlin(10, 6) << berlin(10, 12) << none;
-        QTest::newRow("23:00 typed at 06:00, launched the next morning")
-            << berlin(9, 23) << "2026-03-10" << berlin(10, 6) << berlin(11, 9) << berlin(11, 0);
+            << berlin(9, 23) << "2026-03-10" << berlin(10, 6) << berlin(10, 12) << berlin(10, 0);
         QTest::newRow("23:50 typed at 00:20, launched two days later")
-            << berlin(9, 23, 50) << "2026-03-10" << berlin(10, 0, 20) << berlin(12, 9) << berlin(11, 0);
-        QTest::newRow("23:50 filed under its start's day, typed at 00:20, launched at 09:00")
-            << berlin(9, 23, 50) << "" << berlin(10, 0, 20) << berlin(10, 9) << none;
+            << berlin(9, 23, 50) << "2026-03-10" << berlin(10, 0, 20) << berlin(12, 9) << berlin(10, 0);
         // Spring forward in Berlin: 29 March has 23 hours.
         QTest::newRow("typed on the short night, launched the day after")
             << QDateTime(QDate(2026, 3, 28), QTime(23, 0), Qt::LocalTime).toUTC() << "2026-03-29"
             << QDateTime(QDate(2026, 3, 29), QTime(6, 0), Qt::LocalTime).toUTC()
             << QDateTime(QDate(2026, 3, 30), QTime(8, 0), Qt::LocalTime).toUTC()
-            << QDateTime(QDate(2026, 3, 30), QTime(0, 0), Qt::LocalTime).toUTC();
+            << QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::LocalTime).toUTC();
         // Started at 04:30 on the 10th in Sydney, 18:30 on the 9th here: filed under the 10th.
-        QTest::newRow("filed under a later day than it was made here, launched that day")
-            << berlin(9, 18, 30) << "2026-03-10" << none << berlin(10, 12) << none;
-        QTest::newRow("filed under a later day than it was made here, launched the day after")
-            << berlin(9, 18, 30) << "2026-03-10" << none << berlin(11, 9) << berlin(11, 0);
+        QTest::newRow("filed under a later day than it started on here")
+            << berlin(9, 18, 30) << "2026-03-10" << none << berlin(10, 12) << berlin(10, 0);
         QTest::newRow("made by a clock set ahead since") << berlin(9, 22) << "" << berlin(11, 9) << berlin(10, 8)
                                                          << berlin(10, 0);
     }

@@ -4,18 +4,23 @@
 #include "LogCapture.h"
 #include "RecordingShellWindows.h"
 #include "StandInScene.h"
+#include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "shell/AppLifecycle.h"
 #include "shell/WhatsNewAtLaunch.h"
+#include "text/UuidText.h"
 
 #include <QCoroTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +91,68 @@ AppLifecycle::Hooks recordingHooks(QStringList &log)
     };
     return hooks;
 }
+
+// The user's sessions with the application on store files that outlive each one, as the
+// application-wide settings do (the profile registry and what is noted per profile among them). A
+// session's launch runs the check of a timer left running, as the application does once launched.
+struct Sessions {
+    AppModel &launch()
+    {
+        app = std::make_unique<AppModelFixture>(
+            [this] {
+                for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+                    appDefaults().setValue(it.key(), it.value());
+                return home.makeStore();
+            },
+            AppModel::Options{LaunchEnvironment{}});
+        app->model.checkOvernightTimer();
+        return app->model;
+    }
+    // Launched, then a timer started at `started` in the open profile.
+    AppModel &launchTiming(const QDateTime &started)
+    {
+        AppModel &model = launch();
+        app->running(started);
+        app->commit();
+        model.runningEntryDidChange();
+        return model;
+    }
+    // The process ends at once: what the settings hold is all that is left of it.
+    void crash()
+    {
+        kept.clear();
+        for (const QString &key : app->defaults.app.keys())
+            kept.insert(key, app->defaults.app.value(key));
+        app.reset();
+    }
+    void quit()
+    {
+        {
+            RecordingShellWindows windows(app->services.log);
+            AppLifecycle lifecycle(app->model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            lifecycle.requestQuit();
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        crash();
+    }
+    AppModel &model() { return app->model; }
+    // The seconds the stored entries hold, every one of them stopped.
+    qint64 storedSeconds()
+    {
+        qint64 seconds = 0;
+        for (const auto &entry : app->context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->startedAt() || !entry->endedAt())
+                return -1;
+            seconds += entry->startedAt()->secsTo(*entry->endedAt());
+        }
+        return seconds;
+    }
+
+    TemporaryHome home;
+    QMap<QString, QVariant> kept;
+    std::unique_ptr<AppModelFixture> app;
+};
 
 } // namespace
 
@@ -314,39 +381,50 @@ private slots:
         QCOMPARE(ready.size(), 1);
     }
 
-    // A timer left running, the application quit (in the timer's profile, or after a switch away
-    // from it), a move between time zones, a launch: the overnight question counts from no earlier
-    // than the application last saw the user in that profile, and Discard keeps every minute before.
+    // A timer left running, the user last seen at work, the application quit hours later (a session
+    // end in the timer's profile, or after a switch away from it), a move between time zones, a
+    // launch: the overnight question counts from no earlier than the user was last seen in that
+    // profile, never from the quit, and Discard keeps every minute before.
     void theOvernightQuestionAfterAQuitStartsWhenTheUserWasLastSeen_data()
     {
         QTest::addColumn<QByteArray>("madeIn");
         QTest::addColumn<QByteArray>("launchedIn");
         QTest::addColumn<bool>("switchedAway");
         QTest::addColumn<QDateTime>("started");
-        QTest::addColumn<QDateTime>("left");
+        QTest::addColumn<QDateTime>("seen");
+        QTest::addColumn<QDateTime>("quit");
         QTest::addColumn<QDateTime>("launched");
         QTest::addColumn<QDateTime>("awayFrom");
         const auto utc = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC);
         };
-        // Started 20:00 in New York, left 23:30 there (05:30 in Berlin), launched in Berlin at 09:00
-        // the day after.
+        // Started 20:00 in New York, last seen 23:30 there (05:30 in Berlin), quit three hours later,
+        // launched in Berlin at 09:00 the day after.
         QTest::newRow("quit in the profile, moved east")
             << QByteArray("America/New_York") << QByteArray("Europe/Berlin") << false << utc(4, 1) << utc(4, 4, 30)
-            << utc(5, 8) << utc(4, 4, 30);
+            << utc(4, 7, 30) << utc(5, 8) << utc(4, 4, 30);
         QTest::newRow("switched away, quit, launched, switched back, moved east")
             << QByteArray("America/New_York") << QByteArray("Europe/Berlin") << true << utc(4, 1) << utc(4, 4, 30)
-            << utc(5, 8) << utc(4, 4, 30);
-        // Started 10:00 in Berlin, left 22:00 there, launched in New York at 09:00 the next day:
+            << utc(4, 7, 30) << utc(5, 8) << utc(4, 4, 30);
+        // Started 10:00 in Berlin, last seen 22:00 there, launched in New York at 09:00 the next day:
         // New York's midnight came after the user left.
         QTest::newRow("quit in the profile, moved west")
             << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << false << utc(3, 9) << utc(3, 21)
-            << utc(4, 14) << utc(4, 5);
+            << utc(3, 23) << utc(4, 14) << utc(4, 5);
         QTest::newRow("switched away, quit, launched, switched back, moved west")
             << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << true << utc(3, 9) << utc(3, 21)
-            << utc(4, 14) << utc(4, 5);
+            << utc(3, 23) << utc(4, 14) << utc(4, 5);
         QTest::newRow("quit in the profile, stayed") << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin")
-                                                     << false << utc(3, 9) << utc(3, 21) << utc(4, 8) << utc(3, 23);
+                                                     << false << utc(3, 9) << utc(3, 21) << utc(3, 21, 5) << utc(4, 8)
+                                                     << utc(3, 23);
+        // Started 20:00, last seen 23:30, the session ended at 01:30 with the timer still filed under
+        // the evening: the night counts from midnight.
+        QTest::newRow("an idle evening, the session ended after midnight")
+            << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin") << false << utc(3, 19) << utc(3, 22, 30)
+            << utc(4, 0, 30) << utc(4, 8) << utc(3, 23);
+        QTest::newRow("an idle evening, switched away after midnight")
+            << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin") << true << utc(3, 19) << utc(3, 22, 30)
+            << utc(4, 0, 30) << utc(4, 8) << utc(3, 23);
     }
 
     void theOvernightQuestionAfterAQuitStartsWhenTheUserWasLastSeen()
@@ -355,73 +433,188 @@ private slots:
         QFETCH(QByteArray, launchedIn);
         QFETCH(bool, switchedAway);
         QFETCH(QDateTime, started);
-        QFETCH(QDateTime, left);
+        QFETCH(QDateTime, seen);
+        QFETCH(QDateTime, quit);
         QFETCH(QDateTime, launched);
         QFETCH(QDateTime, awayFrom);
         std::optional<TimeZoneGuard> zone(std::in_place, madeIn.constData());
         FixedClock clock(started);
-        TemporaryHome home;
-        // The application-wide settings (the profile registry among them) outlive the quit.
-        QMap<QString, QVariant> kept;
-        const auto launch = [&] {
-            return std::make_unique<AppModelFixture>(
-                [&] {
-                    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-                        appDefaults().setValue(it.key(), it.value());
-                    return home.makeStore();
-                },
-                AppModel::Options{LaunchEnvironment{}});
-        };
-        auto app = launch();
-        const QUuid timerProfile = app->model.activeProfileID();
-        app->running(started);
-        app->commit();
-        app->model.runningEntryDidChange();
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerProfile = model.activeProfileID();
 
-        clock.set(left);
+        clock.set(seen);
+        model.noteUserAtWork(seen);
+        clock.set(quit);
         if (switchedAway) {
-            app->model.createProfile(QStringLiteral("Own projects"));
+            model.createProfile(QStringLiteral("Own projects"));
             QCoreApplication::processEvents();
-            QVERIFY(app->model.activeProfileID() != timerProfile);
-            clock.set(left.addSecs(900));
+            QVERIFY(model.activeProfileID() != timerProfile);
         }
-        {
-            RecordingShellWindows windows(app->services.log);
-            AppLifecycle lifecycle(app->model, windows, {});
-            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
-            lifecycle.requestQuit();
-            QTRY_COMPARE(ready.size(), 1);
-        }
-        for (const QString &key : app->defaults.app.keys())
-            kept.insert(key, app->defaults.app.value(key));
-        app.reset();
+        sessions.quit();
 
         zone.reset();
         zone.emplace(launchedIn.constData());
         clock.set(launched);
-        app = launch();
+        AppModel &next = sessions.launch();
         if (switchedAway) {
-            QVERIFY(app->model.activeProfileID() != timerProfile);
-            QVERIFY(!app->model.pending().idle);
-            app->model.switchProfile(timerProfile);
+            QVERIFY(next.activeProfileID() != timerProfile);
+            QVERIFY(!next.pending().idle);
+            next.switchProfile(timerProfile);
             QCoreApplication::processEvents();
-            QCOMPARE(app->model.activeProfileID(), timerProfile);
-        } else {
-            app->model.checkOvernightTimer();
+            QCOMPARE(next.activeProfileID(), timerProfile);
         }
-        const auto question = app->model.pending().idle;
+        const auto question = next.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->reason, IdleEvent::Reason::overnight);
         QCOMPARE(question->idleStart, awayFrom);
         QCOMPARE(question->idleEnd, launched);
 
-        QVERIFY(app->model.discardIdleTime(*question));
-        qint64 keptSeconds = 0;
-        for (const auto &entry : app->context().fetch<StoredEntry>(FetchDescriptor())) {
-            QVERIFY(entry->startedAt() && entry->endedAt());
-            keptSeconds += entry->startedAt()->secsTo(*entry->endedAt());
+        QVERIFY(next.discardIdleTime(*question));
+        QCOMPARE(sessions.storedSeconds(), started.secsTo(awayFrom));
+    }
+
+    // A question about the running timer left unanswered is asked again whole, whatever ended it: a
+    // quit, a switch away and back, a restore of the data it was asked about, or a crash. The answer
+    // then drops all of the time away, never more. Berlin, March 2026: Friday the 6th, Monday the 9th.
+    void anUnansweredQuestionIsAskedAgainWhole_data()
+    {
+        QTest::addColumn<bool>("overnight");
+        QTest::addColumn<QString>("ended");
+        for (const bool overnight : {true, false}) {
+            for (const char *ended : {"quit", "switch", "restore", "crash"}) {
+                const QString tag = QStringLiteral("%1, %2").arg(
+                    overnight ? QStringLiteral("the weekend asked about on Monday") : QStringLiteral("two idle hours"),
+                    QLatin1String(ended));
+                QTest::newRow(qPrintable(tag)) << overnight << QString::fromLatin1(ended);
+            }
         }
-        QCOMPARE(keptSeconds, started.secsTo(awayFrom));
+    }
+
+    void anUnansweredQuestionIsAskedAgainWhole()
+    {
+        QFETCH(bool, overnight);
+        QFETCH(QString, ended);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = overnight ? at(6, 9, 5) : at(9, 9);
+        const QDateTime awayFrom = overnight ? at(7, 0) : at(9, 10);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerProfile = model.activeProfileID();
+        if (overnight) {
+            // Worked until the evening, quit; launched on Monday morning.
+            clock.set(at(6, 17, 50));
+            model.noteUserAtWork(at(6, 17, 50));
+            clock.set(at(6, 18));
+            sessions.quit();
+            clock.set(at(9, 9));
+            sessions.launch();
+        } else {
+            clock.set(at(9, 10));
+            model.noteUserAtWork(at(9, 10));
+            clock.set(at(9, 12));
+            // As the idle monitor hands over two hours without input.
+            model.presentIdleEvent(at(9, 10), at(9, 12), IdleEvent::Reason::idle);
+        }
+        const auto asked = sessions.model().pending().idle;
+        QVERIFY(asked);
+        QCOMPARE(asked->idleStart, awayFrom);
+        const QUuid timerID = asked->entry->id();
+
+        // The user works on, unanswered, then leaves the question behind.
+        clock.advance(300);
+        sessions.model().noteUserAtWork(AppClock::now());
+        if (ended == QLatin1String("quit")) {
+            sessions.quit();
+            clock.advance(1800);
+            sessions.launch();
+        } else if (ended == QLatin1String("crash")) {
+            sessions.crash();
+            clock.advance(1800);
+            sessions.launch();
+        } else if (ended == QLatin1String("switch")) {
+            sessions.model().createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(sessions.model().activeProfileID() != timerProfile);
+            clock.advance(1800);
+            sessions.model().switchProfile(timerProfile);
+            QCoreApplication::processEvents();
+            QCOMPARE(sessions.model().activeProfileID(), timerProfile);
+        } else {
+            BackupService backups(sessions.model());
+            const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("while-asked.json"));
+            QVERIFY(awaitTask(backups.exportBackup(file)));
+            QFile saved(file);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            clock.advance(1800);
+            awaitTask(backups.restore(saved.readAll()));
+        }
+
+        const auto again = sessions.model().pending().idle;
+        QVERIFY(again);
+        QCOMPARE(again->entry->id(), timerID);
+        QCOMPARE(again->idleStart, awayFrom);
+        QCOMPARE(again->idleEnd, AppClock::now());
+        QVERIFY(sessions.model().discardIdleTime(*again));
+        QCOMPARE(sessions.storedSeconds(), started.secsTo(awayFrom));
+    }
+
+    // The profile's store file could not be opened at one launch, and the user worked on its stand-in:
+    // that is no sight of the timers in the file, nor an answer to their question. Once the file opens
+    // again, its question counts from where it would have before the stand-in session.
+    void aStandInSessionLeavesTheProfilesTimersAlone_data()
+    {
+        QTest::addColumn<bool>("questionLeft");
+        QTest::newRow("a timer left running in the evening") << false;
+        QTest::newRow("a question about two idle hours left unanswered") << true;
+    }
+
+    void aStandInSessionLeavesTheProfilesTimersAlone()
+    {
+        QFETCH(bool, questionLeft);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = questionLeft ? at(10, 8) : at(9, 20);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QString store = sessions.home.storesFolder() + QLatin1Char('/') + uuidUpper(model.activeProfileID())
+                              + QStringLiteral(".store");
+        const QDateTime seen = questionLeft ? at(10, 9) : at(9, 22);
+        clock.set(seen);
+        model.noteUserAtWork(seen);
+        if (questionLeft) {
+            clock.set(at(10, 11));
+            model.presentIdleEvent(seen, at(10, 11), IdleEvent::Reason::idle);
+            QVERIFY(model.pending().idle);
+        }
+        clock.advance(300);
+        sessions.quit();
+
+        const QByteArray whole = StoreFileDamage::fileBytes(store);
+        StoreFileDamage::overwrite(store, 0, 100, QByteArrayLiteral("not a store"));
+        clock.set(questionLeft ? at(10, 11, 30) : at(10, 9));
+        AppModel &onStandIn = sessions.launchTiming(AppClock::now());
+        QVERIFY(onStandIn.storeIsStandIn());
+        QVERIFY(!onStandIn.pending().idle);
+        clock.advance(900);
+        onStandIn.noteUserAtWork(AppClock::now());
+        clock.advance(900);
+        sessions.quit();
+
+        StoreFileDamage::overwrite(store, 0, whole.size(), whole);
+        clock.advance(1800);
+        const auto question = sessions.launch().pending().idle;
+        QVERIFY(!sessions.model().storeIsStandIn());
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, questionLeft ? seen : at(10, 0));
+        QCOMPARE(question->idleEnd, AppClock::now());
     }
 
     void handedOverMessages()

@@ -202,7 +202,7 @@ void IdleQuestionDialog::fitHeight()
 
 void IdleQuestionDialog::reject()
 {
-    // Closed without an answer: the time stays on the timer.
-    m_app.dismissIdleEvent();
+    // Closed without an answer: the time stays on the timer, as kept.
+    (void)m_app.keepIdleTime(m_question.event());
     QDialog::reject();
 }
