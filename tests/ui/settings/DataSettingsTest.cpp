@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -150,6 +153,13 @@ private slots:
             QFile file(QDir(backups).filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        // The dialog starts as Qt's own settings left it; these start empty, as on a first run.
+        const QString config = data.filePath(QStringLiteral("config"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        const auto restorePath = qScopeGuard([] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        });
         Scene s({}, Scene::Dialogs::desktop);
         s.backups.backupsDirectoryValue = backups;
         s.find<ThemedButton>(QStringLiteral("settings.data.restore"))->click();
