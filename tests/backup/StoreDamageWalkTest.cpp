@@ -1176,13 +1176,27 @@ private slots:
         const quint32 count = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_SEEDS", &many);
         bool given = false;
         const quint32 first = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_FIRST", &given);
-        for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed) {
-            if (!walkOn(seed))
+        // The fixed set adds seeds that once found a hole: 80 and 676 write a random log over one
+        // holding the commits a kill left.
+        QList<quint32> seeds{80, 676};
+        if (many)
+            seeds.clear();
+        for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
+            seeds << seed;
+        // A long run goes on past a failing seed and prints each one.
+        QStringList failures;
+        for (const quint32 seed : std::as_const(seeds)) {
+            if (walkOn(seed))
+                continue;
+            if (!many)
                 QFAIL(qPrintable(m_failure));
+            qInfo().noquote() << m_failure;
+            failures << QString::number(seed);
         }
         if (many) {
             for (auto it = m_nextFigures.cbegin(); it != m_nextFigures.cend(); ++it)
                 qInfo().noquote() << it.key() << it.value();
+            QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("failing seeds: ") + failures.join(u' ')));
         }
     }
 
