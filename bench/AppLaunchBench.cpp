@@ -6,6 +6,8 @@
 // Budgets:
 // - first paint of the main window ≤ 150 ms after launch (median of 10 warm launches) and ≤ 1.5×
 //   the same measure of a bare Qt window (bare_window) in the same run;
+// - reported, no budget: when the window has settled (its main thread idle for 300 ms after the
+//   first paint) and how much main-thread time it took between the first paint and then;
 // - resident memory 2 s after start ≤ 40 MB with the tray icon registered;
 // - idle, no timer running: ≤ 10 voluntary context switches over 3 minutes, summed over threads;
 // - a timer running, the dot pulsing: 60 s cost ≤ 2 % of one core.
@@ -164,6 +166,30 @@ public:
         return std::nullopt;
     }
 
+    struct Settled {
+        double atMs;   // since launch, when the main thread last ran before going idle
+        double workMs; // main-thread time between the first paint and then
+    };
+    // Once the first paint was reported: waits until the main thread has not run for `quietMs`.
+    std::optional<Settled> settledAfterPaint(qint64 quietMs = 300)
+    {
+        const qint64 atPaint = mainThreadNanoseconds();
+        qint64 last = atPaint;
+        double lastRunMs = double(m_clock.nsecsElapsed()) / 1e6;
+        while (m_clock.elapsed() < waitMs && isRunning()) {
+            QThread::usleep(2000);
+            const qint64 now = mainThreadNanoseconds();
+            const double elapsedMs = double(m_clock.nsecsElapsed()) / 1e6;
+            if (now != last) {
+                last = now;
+                lastRunMs = elapsedMs;
+            } else if (elapsedMs - lastRunMs >= double(quietMs)) {
+                return Settled{lastRunMs, double(last - atPaint) / 1e6};
+            }
+        }
+        return std::nullopt;
+    }
+
     // Milliseconds from launch until the watcher holds more items than `before`; none on time-out.
     std::optional<double> trayRegisteredMs(qsizetype before) const
     {
@@ -209,6 +235,16 @@ public:
         for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             switches.insert(task, statusValue("voluntary_ctxt_switches", task));
         return switches;
+    }
+
+    // Time the main thread has spent on a CPU so far, in nanoseconds (the scheduler's own count).
+    qint64 mainThreadNanoseconds() const
+    {
+        const qint64 pid = m_process.processId();
+        QFile file(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return file.readAll().split(' ').value(0).toLongLong();
     }
 
     // User and system CPU time of the process so far, in seconds.
@@ -280,6 +316,39 @@ BENCHMARK(firstPaint)
     ->Iterations(launches)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Ten warm launches with the main window, each followed until the window has settled: when that
+// was, and the main thread's work between the first paint and then.
+void firstPaintToSettled(benchmark::State &state)
+{
+    LaunchHome home(false);
+    const auto env = home.environment();
+    {
+        Launched warm(tickwell(), env);
+        warm.firstPaintMs();
+        warm.settledAfterPaint();
+    }
+    std::vector<double> paint;
+    std::vector<double> settled;
+    std::vector<double> work;
+    for (auto _ : state) {
+        Launched launched(tickwell(), env);
+        const auto paintMs = launched.firstPaintMs();
+        const auto after = paintMs ? launched.settledAfterPaint() : std::nullopt;
+        if (!after) {
+            state.SkipWithError("the window never settled");
+            return;
+        }
+        paint.push_back(*paintMs);
+        settled.push_back(after->atMs);
+        work.push_back(after->workMs);
+        state.SetIterationTime(after->atMs / 1000.0);
+    }
+    state.counters["paintMedianMs"] = median(paint);
+    state.counters["settledMedianMs"] = median(settled);
+    state.counters["workAfterPaintMedianMs"] = median(work);
+}
+BENCHMARK(firstPaintToSettled)->Iterations(launches)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Launches with the tray only, until the icon reaches the watcher.
 void menuBarOnlyStart(benchmark::State &state)

@@ -1,6 +1,7 @@
 #include "AppComposition.h"
 
 #include "HarvestAPITokenCheck.h"
+#include "backup/BackupService.h"
 #include "core/AppModel.h"
 #include "core/ClockRestarting.h"
 #include "core/ConnectivityWatching.h"
@@ -114,6 +115,7 @@ void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
     if (!store) {
         StoreCoordinator::Options storeOptions;
         storeOptions.inMemory = usesInMemoryAPI(m_launch);
+        storeOptions.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
         store = std::make_unique<StoreCoordinator>(storeOptions);
     }
     m_services.sampleData = &m_sampleData;

@@ -8,6 +8,9 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/BundleInfo.h"
 #include "text/LocalizedStandardCompare.h"
@@ -157,6 +160,14 @@ std::vector<std::shared_ptr<T>> fetchByName(StoreContext &context)
     return records;
 }
 
+void refuseStandIn(const StoreContext &context)
+{
+    const StoreContainer &store = context.container();
+    if (store.isStandIn() || store.damage())
+        throw AppError(textKey("backup.error.stand_in"), {appDisplayName()},
+                       QStringLiteral("No copy is made of a store that stands in for a file that could not be read"));
+}
+
 FetchDescriptor byDayAndStart(int offset = 0, std::optional<int> limit = std::nullopt)
 {
     // Day keys sort in SQL on their index: for "yyyy-MM-dd" plain order is the chronological one.
@@ -165,15 +176,13 @@ FetchDescriptor byDayAndStart(int offset = 0, std::optional<int> limit = std::nu
     return descriptor;
 }
 
-} // namespace
-
-QList<BackupIO::Entry> entryDocuments(StoreContext &context, int offset, std::optional<int> limit,
-                                      std::vector<std::shared_ptr<Record>> *loaded)
+QList<BackupIO::Entry> readEntryDocuments(StoreContext &context, int offset, std::optional<int> limit,
+                                          std::vector<std::shared_ptr<Record>> *loaded)
 {
     return documentsOf(kept(context.fetch<StoredEntry>(byDayAndStart(offset, limit)), loaded), entryDocument);
 }
 
-BackupIO::Backup makeBackupWithoutEntries(StoreContext &context, bool includesProjectsAndClients,
+BackupIO::Backup readBackupWithoutEntries(StoreContext &context, bool includesProjectsAndClients,
                                           std::vector<std::shared_ptr<Record>> *loaded)
 {
     BackupIO::Backup backup;
@@ -196,11 +205,39 @@ BackupIO::Backup makeBackupWithoutEntries(StoreContext &context, bool includesPr
     return backup;
 }
 
+BackupIO::Backup readBackup(StoreContext &context, bool includesProjectsAndClients,
+                            std::vector<std::shared_ptr<Record>> *loaded)
+{
+    QList<BackupIO::Entry> entries = readEntryDocuments(context, 0, std::nullopt, loaded);
+    BackupIO::Backup backup = readBackupWithoutEntries(context, includesProjectsAndClients, loaded);
+    backup.entries = std::move(entries);
+    return backup;
+}
+
+} // namespace
+
+QList<BackupIO::Entry> entryDocuments(StoreContext &context, int offset, std::optional<int> limit,
+                                      std::vector<std::shared_ptr<Record>> *loaded)
+{
+    refuseStandIn(context);
+    return readEntryDocuments(context, offset, limit, loaded);
+}
+
+BackupIO::Backup makeBackupWithoutEntries(StoreContext &context, bool includesProjectsAndClients,
+                                          std::vector<std::shared_ptr<Record>> *loaded)
+{
+    refuseStandIn(context);
+    return readBackupWithoutEntries(context, includesProjectsAndClients, loaded);
+}
+
 BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
                             std::vector<std::shared_ptr<Record>> *loaded)
 {
-    QList<BackupIO::Entry> entries = entryDocuments(context, 0, std::nullopt, loaded);
-    BackupIO::Backup backup = makeBackupWithoutEntries(context, includesProjectsAndClients, loaded);
-    backup.entries = std::move(entries);
-    return backup;
+    refuseStandIn(context);
+    return readBackup(context, includesProjectsAndClients, loaded);
+}
+
+BackupIO::Backup makeStandInCopy(StoreContext &context, bool includesProjectsAndClients)
+{
+    return readBackup(context, includesProjectsAndClients, nullptr);
 }

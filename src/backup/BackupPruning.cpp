@@ -3,6 +3,7 @@
 #include "BackupDocumentReader.h"
 #include "Gzip.h"
 #include "GzipError.h"
+#include "platform/AppError.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,36 @@
 namespace {
 
 constexpr int keptNewest = 3;
+// More than any backup without records takes, compressed or not.
+constexpr qint64 recordlessFileLimit = 64 * 1024;
+
+bool holdsRecords(const BackupIO::Backup &backup)
+{
+    const auto any = [](const auto &list) { return list && !list->isEmpty(); };
+    return !backup.entries.isEmpty() || any(backup.breaks) || any(backup.daysOff) || any(backup.favorites)
+           || any(backup.clients) || any(backup.projects);
+}
 
 } // namespace
+
+bool backupFileHoldsRecords(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > recordlessFileLimit)
+        return true;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError)
+        return false;
+    try {
+        return holdsRecords(BackupDocumentReader::read(bytes));
+    } catch (const AppError &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
 
 bool isCompleteBackupFile(const QString &path)
 {
@@ -78,8 +107,27 @@ std::optional<QString> newestBackupFile(const QString &folder)
     return items.first().path;
 }
 
+std::optional<QString> newestBackupHoldingRecords(const QString &folder)
+{
+    if (QDir::isRelativePath(folder))
+        return std::nullopt;
+    for (const BackupFileItem &item : backupFilesNewestFirst(QDir(folder))) {
+        if (backupFileHoldsRecords(item.path))
+            return item.path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> recoveryBackupFile(const QString &folder)
+{
+    if (auto holding = newestBackupHoldingRecords(folder))
+        return holding;
+    return newestBackupFile(folder);
+}
+
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
-                  const std::function<bool(const QString &)> &isComplete)
+                  const std::function<bool(const QString &)> &isComplete,
+                  const std::function<bool(const QString &)> &holdsRecords)
 {
     // An empty or relative folder would be the working folder, never a backups folder.
     if (!maxAge || QDir::isRelativePath(folder))
@@ -92,6 +140,13 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
     if (items.size() <= keptNewest)
         return;
 
+    QString lastWithRecords;
+    for (const BackupFileItem &item : items) {
+        if (isComplete(item.path) && holdsRecords(item.path)) {
+            lastWithRecords = item.path;
+            break;
+        }
+    }
     // A file cut short by a crash must not take one of the places that keep a backup regardless of age.
     int kept = 0;
     for (const BackupFileItem &item : items) {
@@ -99,7 +154,7 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
             ++kept;
             continue;
         }
-        if (item.modified.msecsTo(now) > *maxAge * 1000)
+        if (item.path != lastWithRecords && item.modified.msecsTo(now) > *maxAge * 1000)
             QFile::remove(item.path);
     }
 }

@@ -9,15 +9,31 @@
 // trailer, or a JSON file holding one JSON object. A write cut short fails this test.
 bool isCompleteBackupFile(const QString &path);
 
+// True for a backup file whose document holds any record: an entry, break, day off, favourite,
+// client or project. A document without records is a few hundred bytes, so a file larger than any such
+// one holds records without being read (whether it still reads whole is for isCompleteBackupFile to
+// say); a smaller one is read. False for a file that cannot be read as a backup.
+bool backupFileHoldsRecords(const QString &path);
+
 // Removes old backups from a profile folder. Only plain, visible files with the extension "gz" or
 // "json" (exactly, in lower case) are looked at; subfolders such as "Safety" never are. The three newest
-// complete backups (by `isComplete`) stay whatever their age; any other such file goes when it is more
-// than `maxAge` seconds older than `now`. A file dated in the future never goes. No maximum age, or a
-// folder that is not an absolute path: nothing is removed. Never fails: listing and removal errors are
-// swallowed.
+// complete backups (by `isComplete`) stay whatever their age, and so does the newest complete one
+// that holds records (by `holdsRecords`), so that the backups of a profile emptied unnoticed never
+// push its last good data out; any other such file goes when it is more than `maxAge` seconds older
+// than `now`. A file dated in the future never goes. No maximum age, or a folder that is not an
+// absolute path: nothing is removed. Never fails: listing and removal errors are swallowed.
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
-                  const std::function<bool(const QString &)> &isComplete = isCompleteBackupFile);
+                  const std::function<bool(const QString &)> &isComplete = isCompleteBackupFile,
+                  const std::function<bool(const QString &)> &holdsRecords = backupFileHoldsRecords);
 
 // The newest backup of a profile folder by modification time: a plain, visible "gz" or "json" file,
 // subfolders such as "Safety" not looked into. None when there is none.
 std::optional<QString> newestBackupFile(const QString &folder);
+
+// The newest backup of a profile folder that holds records (by backupFileHoldsRecords); none when no
+// backup there does.
+std::optional<QString> newestBackupHoldingRecords(const QString &folder);
+
+// The backup a profile whose data could not be opened is offered: the newest that holds records, so
+// that backups made of it while it was empty never stand in the way of its data; else the newest.
+std::optional<QString> recoveryBackupFile(const QString &folder);

@@ -12,6 +12,7 @@
 #include "model/StoredProject.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
@@ -151,6 +152,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     m_app.askAgainAboutTimeAway();
     BackupRestoreSummary summary = countRestored();
     summary.damagedFilesKept = damagedFilesKept;
+    summary.backupMadeAt = document.exportedAt;
     co_return summary;
 }
 
@@ -164,7 +166,11 @@ QCoro::Task<> BackupService::writeSafetyCopy(QString label)
     const auto profileFolder = backupFolder(m_app.activeProfileID());
     if (!profileFolder)
         co_return;
-    // A store that cannot be read has no copy, and so nothing is wiped.
+    // A store that cannot be read has no copy, and so nothing is wiped; nor is a stand-in, whose
+    // wipe would take the file it stands in for.
+    if (m_app.storeIsStandIn() || m_app.store().hasUnsettledDamage())
+        throw AppError(textKey("backup.error.stand_in_not_cleared"), {appDisplayName()},
+                       QStringLiteral("No safety copy is made of a store that stands in for a file that could not be read"));
     BackupIO::Backup current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
     co_await writeSafetyBackup(*profileFolder, std::move(current), label,
                                textKey("backup.error.safety_copy_before_wipe"));
@@ -205,19 +211,21 @@ void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &
 QCoro::Task<BackupIO::Backup> BackupService::currentDocument(std::vector<std::shared_ptr<Record>> &loaded)
 {
     bool damaged = false;
-    try {
-        co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
-    } catch (const AppError &) {
-        if (!m_app.store().hasUnsettledDamage())
-            throw;
-        damaged = true;
+    if (!m_app.storeIsStandIn()) {
+        try {
+            co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
+        } catch (const AppError &) {
+            if (!m_app.store().hasUnsettledDamage())
+                throw;
+            damaged = true;
+        }
     }
     // The damaged file is put aside as it is, the restore's copy of it, byte for byte; what the
-    // stand-in holds is the rest.
+    // stand-in holds is what the user added there.
     loaded.clear();
     if (damaged)
         co_await m_app.followStoreDamageNow();
-    co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
+    co_return makeStandInCopy(m_app.store().context(), canIncludeProjectsAndClients());
 }
 
 bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &document)
@@ -242,6 +250,8 @@ void BackupService::replaceStoreData(const BackupIO::Backup &document)
         context.rollback();
         throw;
     }
+    // Done only once it is on disk in the file itself, not only in its log.
+    context.container().makeFileStandAlone();
 }
 
 void BackupService::refreshModel()

@@ -87,20 +87,39 @@ void BackupService::start()
     m_timer->start();
 }
 
+namespace {
+
+QString backupsFolderIn(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("Backups"));
+}
+
+QString profileFolderIn(const QString &dataFolder, const QUuid &profileID)
+{
+    return QDir(backupsFolderIn(dataFolder)).filePath(uuidUpper(profileID));
+}
+
+} // namespace
+
 std::optional<QString> BackupService::backupsDirectory() const
 {
     const auto &dataFolder = m_app.store().appDataDirectory();
     if (!dataFolder)
         return std::nullopt;
-    return QDir(*dataFolder).filePath(QStringLiteral("Backups"));
+    return backupsFolderIn(*dataFolder);
 }
 
 std::optional<QString> BackupService::backupFolder(const QUuid &profileID) const
 {
-    const auto backups = backupsDirectory();
-    if (!backups)
+    const auto &dataFolder = m_app.store().appDataDirectory();
+    if (!dataFolder)
         return std::nullopt;
-    return QDir(*backups).filePath(uuidUpper(profileID));
+    return profileFolderIn(*dataFolder, profileID);
+}
+
+bool BackupService::profileBackupsHoldRecords(const QString &dataFolder, const QUuid &profileID)
+{
+    return newestBackupHoldingRecords(profileFolderIn(dataFolder, profileID)).has_value();
 }
 
 QCoro::Task<> BackupService::retireFolder(QString folder)
@@ -163,7 +182,7 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
 std::optional<QString> BackupService::newestAutomaticBackup() const
 {
     const auto folder = backupFolder(m_app.activeProfileID());
-    return folder ? newestBackupFile(*folder) : std::nullopt;
+    return folder ? recoveryBackupFile(*folder) : std::nullopt;
 }
 
 bool BackupService::isRestoreAvailable() const

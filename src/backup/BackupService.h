@@ -41,6 +41,9 @@ public:
     std::optional<QString> backupsDirectory() const override;
     // "<backups folder>/<PROFILE UUID>"; none with in-memory stores.
     std::optional<QString> backupFolder(const QUuid &profileID) const override;
+    // Whether any automatic backup of the profile under the data folder holds records; what the store
+    // coordinator asks of a store file that holds nothing.
+    static bool profileBackupsHoldRecords(const QString &dataFolder, const QUuid &profileID);
     QCoro::Task<> retireFolder(QString folder) override;
     QCoro::Task<> reinstateFolder(QString folder) override;
     QCoro::Task<> deleteRetiredFolder(QString folder) override;

@@ -19,6 +19,8 @@ struct BackupRestoreSummary {
     // The damaged store files a restore set aside, under their new names, when it made a new store
     // in their place.
     QStringList damagedFilesKept = {};
+    // When the restored backup was made: what was entered later is not in it.
+    QDateTime backupMadeAt = {};
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };
@@ -62,7 +64,9 @@ public:
     // as it was. A store standing in for a damaged file is not restored into: a new store takes the
     // damaged file's place, which is kept under another name. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
-    // The active profile's newest automatic backup file; none without one (or with in-memory stores).
+    // The active profile's newest automatic backup file that holds records, or its newest when none
+    // does; none without one (or with in-memory stores). The one a profile whose data could not be
+    // opened is offered: backups made while it was empty never stand in the way of its data.
     virtual std::optional<QString> newestAutomaticBackup() const = 0;
     // Whether an error `restore` threw is shown as it is (a document of another format or version, a
     // failed save); any other is shown inside the general restore failure.
@@ -70,7 +74,8 @@ public:
 
     // Writes a copy of the active profile's data into "<its backup folder>/Safety", never pruned, its
     // file name carrying `label` ("pre-disconnect"); nothing with in-memory stores. Throws an AppError
-    // naming the folder when the copy cannot be written.
+    // naming the folder when the copy cannot be written, and one saying why while the store stands in
+    // for a file that could not be opened (the wipe that follows would take that file).
     virtual QCoro::Task<> writeSafetyCopy(QString label) = 0;
 
 signals:

@@ -59,6 +59,31 @@ void refuseOrphanedLog(const QString &path)
             .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
 }
 
+// Before a store closes: a write-ahead log cut under the application is left as it is.
+void tellOfACutLog(const StoreContainer &container)
+{
+    if (container.logWasCut())
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("The write-ahead log of %1 was cut while the store was open; it is left as it is, not "
+                              "written into the store")
+                   .arg(container.path());
+}
+
+// Why a store did not open, as the recovery alert tells the user; the engine's own text goes to the log.
+QString openFailureInUserWords(const AppError &error)
+{
+    if (error.isUserFacing())
+        return error.localizedDescription();
+    const auto *storeError = dynamic_cast<const StoreError *>(&error);
+    if (storeError && storeError->isDamage())
+        return localizedText(QStringLiteral("store.error.damaged"));
+    if (storeError && storeError->isLocked())
+        return localizedText(QStringLiteral("store.error.locked"));
+    if (storeError && storeError->isNewerSchema())
+        return localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+    return localizedText(QStringLiteral("store.error.unreadable"));
+}
+
 QDateTime lastChanged(const QFileInfo &storeFile)
 {
     const QFileInfo log(storeFile.filePath() + QStringLiteral("-wal"));
@@ -140,6 +165,7 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     : QObject(parent),
       m_schema(tevraSchemaV3()),
       m_isInMemory(options.inMemory),
+      m_backupsHoldRecords(options.backupsHoldRecords),
       m_releaseDelayMs(options.releaseDelayMs)
 {
     if (options.inMemory) {
@@ -173,6 +199,8 @@ StoreCoordinator::~StoreCoordinator()
     // Pending releases happen now: close each retired store before its files go.
     while (!m_retired.empty())
         releaseRetiredContainer(m_retired.front().id);
+    if (m_container)
+        tellOfACutLog(*m_container);
 }
 
 StoreContext &StoreCoordinator::context() const
@@ -218,14 +246,28 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     if (!storesFolder)
         return {makeInMemoryContainer(), std::nullopt};
     const QString path = storeFilePath(*storesFolder, profile.storeFileName());
+    // A new profile's file is made holding nothing, but one whose backups hold records was not new.
+    const auto refuseEmptied = [this, id = profile.id] {
+        if (m_backupsHoldRecords && m_appDataDirectory && m_backupsHoldRecords(*m_appDataDirectory, id))
+            throw AppError(QStringLiteral("store.error.emptied"), {},
+                           QStringLiteral("The store file holds no tables, but the profile's backups hold records"));
+    };
     try {
         refuseOrphanedLog(path);
-        return {std::make_unique<StoreContainer>(m_schema, path), std::nullopt};
+        return {std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite, refuseEmptied),
+                std::nullopt};
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeInMemoryContainer(), error.localizedDescription()};
+        return {makeStandInContainer(), openFailureInUserWords(error)};
     }
+}
+
+std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer() const
+{
+    auto standIn = makeInMemoryContainer();
+    standIn->markAsStandIn();
+    return standIn;
 }
 
 std::unique_ptr<StoreContainer> StoreCoordinator::makeInMemoryContainer() const
@@ -273,7 +315,7 @@ bool StoreCoordinator::standInForDamagedStore()
     // nothing (backups, sync) takes the stand-in for the profile's data.
     qCCritical(Log::store).noquote()
         << QStringLiteral("Store failed to open for profile %1: %2").arg(uuidUpper(m_registry.activeID), *damage);
-    installContainer(makeInMemoryContainer(), *damage, std::nullopt);
+    installContainer(makeStandInContainer(), localizedText(QStringLiteral("store.error.damaged")), std::nullopt);
     return true;
 }
 
@@ -293,6 +335,8 @@ void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
     std::vector<std::optional<QString>> filesToDelete;
     for (auto it = m_retired.begin(); it != m_retired.end();) {
         if (it->id == id) {
+            if (it->container)
+                tellOfACutLog(*it->container);
             filesToDelete.push_back(it->storeURLToDelete);
             it = m_retired.erase(it); // closes the store's connection
         } else {
@@ -397,22 +441,43 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         throw AppError::internal(QStringLiteral("The open store stands in for no damaged file"));
     // A damaged store put aside a moment ago may still be open: it goes before its files move.
     releaseRetiredContainersOf(*path);
-    DamagedFilesAside aside(*path);
-    std::unique_ptr<StoreContainer> fresh;
+    // The new store is made whole beside the damaged one and takes its place only once its file
+    // stands alone on disk: a restore cut short leaves the damaged file where it was, to be found
+    // and offered again, never an empty store in its place.
+    const QString building = *path + QStringLiteral(".restoring");
+    removeStoreFiles(building);
     try {
-        fresh = std::make_unique<StoreContainer>(m_schema, *path);
-        fill(fresh->mainContext());
+        StoreContainer fresh(m_schema, building);
+        fill(fresh.mainContext());
+        fresh.makeFileStandAlone();
     } catch (...) {
-        fresh.reset(); // closes the new store before its files go
-        removeStoreFiles(path);
+        removeStoreFiles(building);
         throw;
     }
-    aside.keep();
+    std::unique_ptr<StoreContainer> fresh;
+    QStringList kept;
+    {
+        DamagedFilesAside aside(*path);
+        QFile built(building);
+        if (!built.rename(*path)) {
+            const QString reason = built.errorString();
+            removeStoreFiles(building);
+            throw AppError::internal(QStringLiteral("Moving the new store to %1 failed: %2").arg(*path, reason));
+        }
+        try {
+            fresh = std::make_unique<StoreContainer>(m_schema, *path);
+        } catch (...) {
+            QFile::rename(*path, building);
+            removeStoreFiles(building);
+            throw;
+        }
+        aside.keep();
+        kept = aside.kept();
+    }
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
-                                           .arg(uuidUpper(m_registry.activeID),
-                                                aside.kept().join(QStringLiteral(", ")));
+                                           .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);
-    return aside.kept();
+    return kept;
 }
 
 bool StoreCoordinator::writeRegistry()
@@ -531,6 +596,16 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     StoreProfile fresh = m_registry.activeProfile();
     fresh.storeFileID = QUuid::createUuid();
     auto opened = openContainer(fresh, storesDirectory());
+    if (!opened.error) {
+        // The profile's data is replaced by none: the new file says so without its log.
+        try {
+            opened.container->makeFileStandAlone();
+        } catch (const AppError &error) {
+            qCCritical(Log::store).noquote() << QStringLiteral("Clearing profile %1 failed: %2")
+                                                    .arg(uuidUpper(m_registry.activeID), error.logDescription());
+            opened.error = error.localizedDescription();
+        }
+    }
     if (opened.error) {
         opened.container.reset();
         removeStoreFiles(storeURL(fresh));

@@ -17,8 +17,9 @@ class StoreContext;
 
 // Owns the store of the active profile, the profile registry and the containers a switch replaced.
 // Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
-// opened, or a write-ahead log whose main file is missing or empty, gives an in-memory store and
-// keeps its error, and leaves the files as they were.
+// opened, a write-ahead log whose main file is missing or empty, or a file emptied while the
+// profile's backups hold records gives an in-memory stand-in and keeps its error in the user's words,
+// and leaves the files as they were.
 class StoreCoordinator : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
         // The data folder; none uses the XDG data folder named after the bundle id.
         std::optional<QString> dataDirectory;
         int releaseDelayMs = 1000;
+        // Whether the profile's backups under the data folder hold records. A store file that exists
+        // but holds none of the schema (cut to nothing, emptied) while they do is not opened as a new
+        // store: it failed to open, and stays as it is for a restore.
+        std::function<bool(const QString &dataFolder, const QUuid &profileID)> backupsHoldRecords = {};
     };
 
     explicit StoreCoordinator(const Options &options, QObject *parent = nullptr);
@@ -112,6 +117,8 @@ private:
     };
     Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder) const;
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
+    // An empty in-memory store in the place of a file that could not be opened, marked as such.
+    std::unique_ptr<StoreContainer> makeStandInContainer() const;
     // Makes the container the open one, told when its file is found damaged.
     void adoptContainer(std::unique_ptr<StoreContainer> container);
     void installContainer(std::unique_ptr<StoreContainer> container, const std::optional<QString> &openError,
@@ -147,6 +154,7 @@ private:
     StoreRegistry m_registry;
     std::unique_ptr<StoreContainer> m_container;
     std::optional<QString> m_openError;
+    std::function<bool(const QString &, const QUuid &)> m_backupsHoldRecords;
     bool m_registryWasDamaged = false;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;

@@ -19,6 +19,7 @@
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 
@@ -101,4 +102,6 @@ void deleteAllStoreData(StoreContext &context)
         context.rollback();
         throw;
     }
+    // Once wiped, the file alone says so: a log lost later must not bring the old data back.
+    context.container().makeFileStandAlone();
 }

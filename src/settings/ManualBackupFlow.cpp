@@ -8,6 +8,7 @@
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
+#include "time/DateFormatter.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -202,7 +203,12 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     const QString projects = summary.projects == 1 ? QStringLiteral("one") : QStringLiteral("many");
     QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
                                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
-    if (!summary.damagedFilesKept.isEmpty())
+    // What was entered after the backup was made may still be read from the damaged file.
+    if (!summary.damagedFilesKept.isEmpty() && summary.backupMadeAt.isValid())
+        sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept_since"),
+                                   {fullDateFormatter().format(summary.backupMadeAt),
+                                    shortTimeFormatter().format(summary.backupMadeAt), summary.damagedFilesKept.first()});
+    else if (!summary.damagedFilesKept.isEmpty())
         sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
                                    {summary.damagedFilesKept.first()});
     // The goal and the working days live in the profile's settings, which no backup holds.

@@ -49,8 +49,9 @@ public:
     const std::optional<QString> &restoreSummary() const { return m_restoreSummary; }
     void dismissSummary();
 
-    // "%1 entries and %2 projects were restored", by the counts (entries, then projects), then where
-    // a damaged store file is kept and that the goal and working days were not part of the backup.
+    // "%1 entries and %2 projects were restored", by the counts (entries, then projects), then, when a
+    // damaged store file was set aside, up to when the backup reaches and where that file is kept, and
+    // that the goal and working days were not part of the backup.
     static QString summaryText(const BackupRestoreSummary &summary);
     // What a failed restore shows: the error's own text, or the general restore failure with it.
     static QString restoreFailureText(const AppError &error, bool hasOwnText);

@@ -9,6 +9,9 @@
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "app/AppComposition.h"
+#include "core/BackupServing.h"
+#include "backup/BackupIO.h"
+#include "backup/Gzip.h"
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
 #include "model/StoreCoordinator.h"
@@ -16,6 +19,7 @@
 #include "model/StoredProject.h"
 #include "net/NetworkError.h"
 #include "net/NetworkSession.h"
+#include "platform/LocalizedText.h"
 #include "platform/SettableColorSchemeSource.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
@@ -23,9 +27,13 @@
 #include "sync/harvest/HarvestAPI.h"
 #include "text/UuidText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -130,6 +138,64 @@ struct Scene {
     SettableColorSchemeSource desktop{ColorSchemeSource::Scheme::light};
     std::unique_ptr<AppComposition> composition;
 };
+
+// A store file holding none of the profile's data, as a failing disk, an interrupted copy or a sync
+// tool leaves it: "zero bytes", "no tables" (an empty database) or "tables dropped" (the profile's
+// store with every table gone); "missing" writes none.
+void writeEmptiedStore(const QString &path, const QString &kind)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    if (kind == QLatin1String("missing"))
+        return;
+    if (kind == QLatin1String("zero bytes")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        return;
+    }
+    if (kind == QLatin1String("tables dropped"))
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            context.insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        });
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("emptied"));
+        database.setDatabaseName(path);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QStringList tables;
+        QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")));
+        while (query.next())
+            tables << query.value(0).toString();
+        query.finish();
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE scratch (a)")));
+        tables << QStringLiteral("scratch");
+        for (const QString &table : tables)
+            QVERIFY(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)));
+        QVERIFY(query.exec(QStringLiteral("VACUUM")));
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("emptied"));
+}
+
+// An automatic backup of the profile: "records" (a client and an entry), "empty" (none) or "none".
+void writeProfileBackup(const QString &dataFolder, const QUuid &profile, const QString &kind)
+{
+    if (kind == QLatin1String("none"))
+        return;
+    BackupIO::Backup backup;
+    backup.exportedAt = noon.addDays(-1);
+    if (kind == QLatin1String("records")) {
+        BackupIO::Entry entry;
+        entry.spentDate = QStringLiteral("2026-03-09");
+        entry.seconds = 3600;
+        backup.entries = {entry};
+    }
+    const QString folder = dataFolder + QStringLiteral("/Backups/") + uuidUpper(profile);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/Tickwell Backup 2026-03-09 120000 v8.json.gz"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Gzip::compress(BackupIO::encoder().encode(backup)));
+}
 
 } // namespace
 
@@ -316,6 +382,65 @@ private slots:
         QCOMPARE(s.model().activeProfileID(), id);
         QVERIFY(s.model().addClient(QStringLiteral("Acme"), std::nullopt));
         QCOMPARE(s.model().caches().clients().size(), size_t(1));
+    }
+
+    // A store file that holds none of the profile's data while its backups hold records was
+    // emptied, not made new: it goes the way of a store that does not open, told and offered for a
+    // restore, and stays as it was. Without such backups it is a new profile's store.
+    void anEmptiedStoreIsToldWhileItsBackupsHoldRecords_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("backups");
+        QTest::addColumn<bool>("bySwitch");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("zero bytes, launched into") << "zero bytes" << "records" << false << true;
+        QTest::newRow("zero bytes, switched into") << "zero bytes" << "records" << true << true;
+        QTest::newRow("no tables") << "no tables" << "records" << false << true;
+        QTest::newRow("its tables dropped") << "tables dropped" << "records" << true << true;
+        QTest::newRow("zero bytes, backups holding nothing") << "zero bytes" << "empty" << false << false;
+        QTest::newRow("zero bytes, no backups") << "zero bytes" << "none" << true << false;
+        QTest::newRow("no file yet") << "missing" << "records" << false << false;
+    }
+    void anEmptiedStoreIsToldWhileItsBackupsHoldRecords()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, backups);
+        QFETCH(bool, bySwitch);
+        QFETCH(bool, told);
+        Scene s;
+        const QUuid home = QUuid::createUuid();
+        const QUuid work = QUuid::createUuid();
+        StoreRegistry{{{home, QStringLiteral("Home"), SyncProviderKind::local, noon, std::nullopt},
+                       {work, QStringLiteral("Work"), SyncProviderKind::local, noon, std::nullopt}},
+                      bySwitch ? home : work}
+            .write();
+        const auto dataFolder = StoreCoordinator::defaultAppDataDirectory();
+        QVERIFY(dataFolder);
+        const QString path = *dataFolder + QStringLiteral("/Stores/") + uuidUpper(work) + QStringLiteral(".store");
+        writeEmptiedStore(path, file);
+        writeProfileBackup(*dataFolder, work, backups);
+        const QByteArray before = StoreFileDamage::fileBytes(path);
+
+        LogCapture log;
+        s.start(Launch::normal);
+        if (bySwitch) {
+            QVERIFY(!s.model().pending().storeRecovery);
+            const int generation = s.model().storeGeneration();
+            s.model().switchProfile(work);
+            QTRY_VERIFY(s.model().storeGeneration() != generation);
+        }
+
+        QCOMPARE(s.model().activeProfileID(), work);
+        QCOMPARE(s.model().pending().storeRecovery.has_value(), told);
+        QCOMPARE(s.model().storeIsStandIn(), told);
+        if (told) {
+            QCOMPARE(s.model().pending().storeRecovery->message, localizedText(QStringLiteral("store.error.emptied")));
+            QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(work)));
+            const auto offered = s.model().services().backups->newestAutomaticBackup();
+            QVERIFY(offered && offered->endsWith(QStringLiteral("v8.json.gz")));
+            s.composition.reset();
+            QCOMPARE(StoreFileDamage::fileBytes(path), before);
+        }
     }
 
     // A store damaged inside (its header whole, the projects' page random bytes, as after a torn

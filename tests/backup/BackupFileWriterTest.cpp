@@ -19,16 +19,30 @@ namespace {
 const QDateTime now(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);
 constexpr qint64 day = 86400;
 
-// "name:age seconds" or "name:age:partial"; a name may hold one folder ("Safety/x.gz").
+// A backup document of one entry, or of no records at all, as a file of the name's kind.
+QByteArray documentFile(const QString &path, bool withRecords)
+{
+    BackupIO::Backup document;
+    if (withRecords)
+        document.entries = {populatedBackup().entries.first()};
+    const QByteArray json = BackupIO::encoder().encode(document);
+    return path.endsWith(QLatin1String(".json")) ? json : Gzip::compress(json);
+}
+
+// "name:age seconds", optionally followed by ":records" (a backup holding an entry), ":empty" (a
+// backup holding no records), ":partial" (cut short) or ":partial records"; a name may hold one
+// folder ("Safety/x.gz").
 void createFile(const QString &folder, const QString &layout)
 {
     const QStringList parts = layout.split(u':');
     const QString path = QDir(folder).filePath(parts.at(0));
     QDir().mkpath(QFileInfo(path).path());
-    const bool partial = parts.size() > 2 && parts.at(2) == QLatin1String("partial");
+    const QString kind = parts.value(2);
     QByteArray content = path.endsWith(QLatin1String(".json")) ? QByteArray("{\"format\" : \"tevra-backup\"}")
                                                                : Gzip::compress(QByteArray(2000, 'x'));
-    if (partial)
+    if (kind.endsWith(QLatin1String("records")) || kind == QLatin1String("empty"))
+        content = documentFile(path, kind.endsWith(QLatin1String("records")));
+    if (kind.startsWith(QLatin1String("partial")))
         content.truncate(content.size() / 2);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -126,6 +140,25 @@ private slots:
         QTest::newRow("three or fewer stay whatever their age")
             << days({"a.gz:31536000", "b.gz:31536001", "c.json:31536002"}) << 7 * day
             << days({"a.gz", "b.gz", "c.json"});
+        QStringList emptied;
+        for (int i = 0; i < 10; ++i)
+            emptied << QStringLiteral("d%1.gz:%2:empty").arg(i).arg(i * day);
+        QTest::newRow("a profile emptied unnoticed keeps its last backup holding records")
+            << (emptied + days({"good.gz:864001:records", "older.gz:950400:records"})) << 7 * day
+            << days({"d0.gz", "d1.gz", "d2.gz", "d3.gz", "d4.gz", "d5.gz", "d6.gz", "d7.gz", "good.gz"});
+        QTest::newRow("a plain JSON backup holding records counts too")
+            << (emptied + days({"good.json:864001:records"})) << 7 * day
+            << days({"d0.gz", "d1.gz", "d2.gz", "d3.gz", "d4.gz", "d5.gz", "d6.gz", "d7.gz", "good.json"});
+        QTest::newRow("a newer backup holding records lets the older ones go")
+            << days({"a.gz:0:records", "b.gz:1:empty", "c.gz:2:empty", "d.gz:3:empty", "good.gz:864000:records"})
+            << 7 * day << days({"a.gz", "b.gz", "c.gz", "d.gz"});
+        QTest::newRow("one cut short does not count as holding records")
+            << days({"a.gz:0:empty", "b.gz:1:empty", "c.gz:2:empty", "cut.gz:864000:partial records",
+                     "good.gz:950400:records"})
+            << 7 * day << days({"a.gz", "b.gz", "c.gz", "good.gz"});
+        QTest::newRow("none holding records: only the age counts")
+            << days({"a.gz:0:empty", "b.gz:1:empty", "c.gz:2:empty", "d.gz:864000:empty"}) << 7 * day
+            << days({"a.gz", "b.gz", "c.gz"});
     }
     void pruning()
     {
@@ -138,6 +171,74 @@ private slots:
             createFile(dir.path(), layout);
         pruneBackups(dir.path(), now, maxAge < 0 ? std::nullopt : std::optional<qint64>(maxAge));
         QCOMPARE(remainingFiles(dir.path()), remaining);
+    }
+
+    // The backup a profile whose data could not be opened is offered: the newest holding records,
+    // whatever newer ones made while it was empty; else the newest.
+    void theRecoveryOffersTheNewestBackupHoldingRecords_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("offered"); // empty: none
+        QTest::newRow("the newest holds records") << days({"a.gz:0:records", "b.gz:86400:records"}) << "a.gz";
+        QTest::newRow("newer ones made while the profile was empty")
+            << days({"a.gz:0:empty", "b.gz:86400:empty", "c.gz:172800:records", "d.gz:259200:records"}) << "c.gz";
+        QTest::newRow("none holds records: the newest")
+            << days({"a.gz:0:empty", "b.gz:86400:empty"}) << "a.gz";
+        QTest::newRow("a safety copy is never offered")
+            << days({"Safety/s.gz:0:records", "a.gz:86400:empty"}) << "a.gz";
+        QTest::newRow("no backup") << QStringList() << "";
+    }
+    void theRecoveryOffersTheNewestBackupHoldingRecords()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, offered);
+        QTemporaryDir dir;
+        for (const QString &layout : files)
+            createFile(dir.path(), layout);
+        const auto file = recoveryBackupFile(dir.path());
+        QCOMPARE(file ? QFileInfo(*file).fileName() : QString(), offered);
+    }
+
+    // A large file holds records without being read; a small one is read.
+    void aBackupHoldsRecordsByItsDocument_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("holds");
+        BackupIO::Backup dayOffOnly;
+        dayOffOnly.daysOff = QList<BackupIO::DayOff>{populatedBackup().daysOff->first()};
+        BackupIO::Backup clientsOnly;
+        clientsOnly.includesProjectsAndClients = true;
+        clientsOnly.clients = populatedBackup().clients;
+        BackupIO::Backup emptyLists;
+        emptyLists.includesProjectsAndClients = true;
+        emptyLists.clients = QList<BackupIO::Client>();
+        emptyLists.projects = QList<BackupIO::Project>();
+        emptyLists.breaks = QList<BackupIO::Break>();
+        BackupIO::Backup many;
+        for (int i = 0; i < 400; ++i)
+            many.entries.append(populatedBackup().entries.first());
+        const auto gz = [](const BackupIO::Backup &document) {
+            return Gzip::compress(BackupIO::encoder().encode(document));
+        };
+        QTest::newRow("a day off only") << gz(dayOffOnly) << "a.gz" << true;
+        QTest::newRow("clients only") << gz(clientsOnly) << "a.gz" << true;
+        QTest::newRow("empty lists") << gz(emptyLists) << "a.gz" << false;
+        QTest::newRow("plain JSON of nothing") << BackupIO::encoder().encode(BackupIO::Backup{}) << "a.json" << false;
+        QTest::newRow("many entries, not read") << BackupIO::encoder().encode(many) << "a.json" << true;
+        QTest::newRow("not a backup") << Gzip::compress(QByteArray(2000, 'x')) << "a.gz" << false;
+    }
+    void aBackupHoldsRecordsByItsDocument()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(bool, holds);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(backupFileHoldsRecords(file.fileName()), holds);
     }
 
     void pruningAMissingFolderDoesNothing()

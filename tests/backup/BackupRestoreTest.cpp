@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -100,6 +101,28 @@ void askIdleQuestion(BackupServiceScene &s)
     s.app.model.setPending(pending);
 }
 
+// Moves everything saved so far into the store file, as a quit does.
+void checkpoint(BackupServiceScene &s)
+{
+    QVERIFY(QSqlQuery(s.store().container().database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+}
+
+// The entries and projects the store file at `path` holds alone, without its write-ahead log: what a
+// copy of the file, or the disk after its cache was lost, gives. Empty when it does not read.
+std::optional<std::pair<qint64, qint64>> countsInTheFileAlone(const QString &path)
+{
+    QTemporaryDir copy;
+    const QString alone = copy.filePath(QStringLiteral("alone.store"));
+    if (!QFile::copy(path, alone))
+        return std::nullopt;
+    try {
+        StoreContainer store(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        return std::pair(store.mainContext().fetchCount<StoredEntry>(), store.mainContext().fetchCount<StoredProject>());
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
 QStringList cachedProjectNames(BackupServiceScene &s)
 {
     QStringList names;
@@ -138,7 +161,7 @@ private slots:
         LogCapture log;
         const BackupRestoreSummary summary = awaitTask(s.service.restore(gzip ? Gzip::compress(json) : json));
 
-        QCOMPARE(summary, (BackupRestoreSummary{1, 2, 3}));
+        QCOMPARE(summary, (BackupRestoreSummary{1, 2, 3, {}, before.exportedAt}));
         QCOMPARE(savedState(s), before);
         QVERIFY(!s.context().hasChanges());
         // The views read the rebuilt records.
@@ -239,7 +262,7 @@ private slots:
             {QStringLiteral("entries"), QJsonArray{entry}},
         };
         const auto summary = awaitTask(s.service.restore(QJsonDocument(document).toJson()));
-        QCOMPARE(summary, (BackupRestoreSummary{1, 1, 1}));
+        QCOMPARE(summary, (BackupRestoreSummary{1, 1, 1, {}, QDateTime(QDate(2019, 6, 1), QTime(10, 0), Qt::UTC)}));
         const auto restored = s.context().fetch<StoredEntry>();
         QCOMPARE(restored.front()->durationSeconds(), std::optional<qint64>(5400));
         QVERIFY(restored.front()->fromHome());
@@ -410,7 +433,7 @@ private slots:
         }
         const auto summary = awaitTask(s.service.restore(documentBytes(document)));
 
-        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 2, {path + QStringLiteral(".damaged")}}));
+        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 2, {path + QStringLiteral(".damaged")}, document.exportedAt}));
         QFile kept(path + QStringLiteral(".damaged"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), garbage);
@@ -472,6 +495,54 @@ private slots:
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(1));
     }
 
+    // What a restore, or a wipe that replaces a profile's data, reports done is in the store file
+    // itself, not only in its write-ahead log, which a crash of the disk's cache or a copy of the file
+    // alone loses.
+    void aReplacementIsInTheStoreFileAloneWhenItIsDone_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a restore") << QStringLiteral("restore");
+        QTest::newRow("a restore over a damaged store") << QStringLiteral("restoreOverDamage");
+        QTest::newRow("a wipe before a sync takes over") << QStringLiteral("wipe");
+        QTest::newRow("the profile cleared to start again") << QStringLiteral("clear");
+    }
+    void aReplacementIsInTheStoreFileAloneWhenItIsDone()
+    {
+        QFETCH(QString, what);
+        const bool overDamage = what == QLatin1String("restoreOverDamage");
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            if (!overDamage)
+                return;
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, '\x5a'));
+        });
+        if (!overDamage) {
+            populate(s);
+            // The data as a quit left it: all in the file.
+            checkpoint(s);
+            path = *s.store().storeURL(s.store().registry().activeProfile());
+            QCOMPARE(countsInTheFileAlone(path), std::optional(std::pair(qint64(3), qint64(2))));
+        }
+
+        std::pair<qint64, qint64> expected{1, 1};
+        if (what.startsWith(QLatin1String("restore"))) {
+            awaitTask(s.service.restore(documentBytes(replacement())));
+        } else if (what == QLatin1String("wipe")) {
+            QVERIFY(s.app.model.resetLocalData());
+            expected = {0, 0};
+        } else {
+            QVERIFY(awaitTask(s.store().resetActiveProfile()));
+            path = *s.store().storeURL(s.store().registry().activeProfile());
+            expected = {0, 0};
+        }
+
+        QCOMPARE(countsInTheFileAlone(path), std::optional(expected));
+    }
+
     void inMemoryStoreRestoresWithoutACopy()
     {
         BackupServiceScene s(true);
@@ -481,7 +552,7 @@ private slots:
         document.entries.first().id = document.entries.last().id = QUuid::createUuid();
         LogCapture log;
         const auto summary = awaitTask(s.service.restore(documentBytes(document)));
-        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 1}));
+        QCOMPARE(summary, (BackupRestoreSummary{0, 1, 1, {}, document.exportedAt}));
         QVERIFY(!log.contains(QStringLiteral("Pre-restore")));
         QVERIFY(log.contains(QStringLiteral("Restore: skipped a second entry")));
         QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));

@@ -8,6 +8,7 @@
 #include "model/StoredClient.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Preferences.h"
@@ -64,6 +65,24 @@ BackupIO::Backup onlyBackupIn(const QString &folder)
         throw std::runtime_error("an automatic backup is gzip");
     return BackupDocumentReader::read(bytes);
 }
+
+// A scene whose active profile's store file is no database, so an empty store in memory stands
+// in for it; `file` is that file's path.
+struct StandInScene {
+    StandInScene()
+        : scene(false, {}, [this](const QString &dataFolder) {
+              // No registry: the profile is found again from its store file.
+              QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+              file = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
+              writeFile(file, QByteArray(8192, '\x5a'));
+          })
+    {
+        scene.app.model.adoptStoreOpenError();
+    }
+
+    QString file;
+    BackupServiceScene scene;
+};
 
 } // namespace
 
@@ -449,6 +468,48 @@ private slots:
         BackupServiceScene s;
         s.app.model.renameProfile(s.activeID(), profile);
         QCOMPARE(s.service.manualBackupFileName(), appDisplayName() + QLatin1Char(' ') + name);
+    }
+
+    // What the user adds to a stand-in looks like data, but the profile's data is the file that did
+    // not open: no backup, export or safety copy of the stand-in ever takes its place. The other
+    // profiles are backed up as ever.
+    void noCopyIsMadeOfAStandIn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Back Up Now") << QStringLiteral("backUpNow");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("the safety copy before clearing") << QStringLiteral("safetyCopy");
+    }
+    void noCopyIsMadeOfAStandIn()
+    {
+        QFETCH(QString, action);
+        StandInScene standIn;
+        BackupServiceScene &s = standIn.scene;
+        QVERIFY(s.app.model.storeIsStandIn());
+        QVERIFY(s.app.model.addClient(QStringLiteral("Added to the stand-in"), std::nullopt));
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        const QString exported = s.dataFolder.filePath(QStringLiteral("export.json"));
+        const QString standInText = localizedText(QStringLiteral("backup.error.stand_in"), {appDisplayName()});
+
+        LogCapture log;
+        if (action == QLatin1String("backUpNow")) {
+            awaitTask(s.service.runAutomaticBackups(sceneNow));
+            QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
+            QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList{uuidUpper(s.activeID())});
+            QVERIFY(log.contains(QStringLiteral("Automatic backup failed: ")));
+        } else if (action == QLatin1String("export")) {
+            const Outcome outcome = awaitTask(s.service.exportBackup(exported));
+            QVERIFY(!outcome);
+            QCOMPARE(s.app.model.pending().errorMessage,
+                     localizedText(QStringLiteral("settings.data.error.write"), {standInText}));
+        } else {
+            const AppError error = awaitError<AppError>(s.service.writeSafetyCopy(QStringLiteral("pre-clear")));
+            QCOMPARE(error.key(), QStringLiteral("backup.error.stand_in_not_cleared"));
+        }
+        QVERIFY(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).isEmpty());
+        QVERIFY(!QFileInfo::exists(s.safetyFolder()));
+        QVERIFY(!QFileInfo::exists(exported));
+        QCOMPARE(readAll(standIn.file), QByteArray(8192, '\x5a'));
     }
 
     void exportProposesANameAndReportsFailures()

@@ -38,6 +38,7 @@
 #include "settings/ManualBackupFlow.h"
 #include "settings/ProfileScope.h"
 #include "text/UuidText.h"
+#include "time/AppClock.h"
 #include "time/DayKey.h"
 
 #include <QDir>
@@ -208,11 +209,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
         qFatal("Cannot write %s", qPrintable(path));
 }
 
-// Damages one profile's store file in the data folder as the seed says.
-Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &profiles)
+// Damages one profile's store file in the data folder as the seed says, or the one given.
+Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &profiles,
+              std::optional<int> profile = std::nullopt)
 {
     QRandomGenerator random(seed);
     Damage drawn{Kind(random.bounded(int(kindNames.size()))), int(random.bounded(profileCount)), {}};
+    if (profile)
+        drawn.profile = *profile;
     const QString path = storesFolder + QLatin1Char('/') + uuidUpper(profiles[drawn.profile]) + QStringLiteral(".store");
     const qint64 size = QFileInfo(path).size();
     const int page = 4096;
@@ -276,6 +280,7 @@ Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &pro
     return drawn;
 }
 
+// Copies every file with its modification time, as a folder left on disk keeps it.
 void copyFolder(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -284,6 +289,9 @@ void copyFolder(const QString &from, const QString &to)
         const QString target = to + file.mid(from.size());
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(file, target);
+        QFile copy(target);
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime);
     }
 }
 
@@ -320,13 +328,15 @@ private:
     // the caches (the first view's reads), the profile's settings, day-off amounts, the backups, the
     // recovery state.
     struct Launched {
-        Launched(StoreDamageWalkTest &test, const QString &dataFolder, int active)
-            : fixture(
+        Launched(StoreDamageWalkTest &test, const QString &dataFolder, int active, const QDateTime &now = noon)
+            : clock(now),
+              fixture(
                   [&test, &dataFolder, active] {
                       test.writeRegistry(active);
                       StoreCoordinator::Options options;
                       options.dataDirectory = dataFolder;
                       options.releaseDelayMs = 0;
+                      options.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
                       return std::make_unique<StoreCoordinator>(options);
                   },
                   {LaunchEnvironment{}})
@@ -341,7 +351,7 @@ private:
         }
         AppModel &model() { return fixture.model; }
 
-        FixedClock clock{noon};
+        FixedClock clock;
         TemporaryHome home;
         AppModelFixture fixture;
         BackupService backups{fixture.model};
@@ -503,6 +513,611 @@ private:
         return true;
     }
 
+    // ---- What the user does next, after the damage ----
+
+    // What one seeded run after the damage keeps: what the user has in each profile, as they made it
+    // and as they were told, and the files the application must leave alone.
+    struct KnownBackup {
+        QSet<QString> items;
+        qint64 size = 0;
+        QDateTime modified;
+    };
+    struct Next {
+        explicit Next(quint32 walkSeed) : seed(walkSeed), random(walkSeed * 2654435761u + 1) {}
+
+        quint32 seed;
+        QRandomGenerator random;
+        std::unique_ptr<QTemporaryDir> folder;
+        std::unique_ptr<Launched> app;
+        int active = 0;
+        QDateTime now = noon;
+        // What the user has in each profile's store: its entries' notes and its projects' names.
+        QList<QSet<QString>> truth;
+        // What the user added while the active profile ran on its stand-in, which the recovery
+        // alert said would not be kept.
+        QSet<QString> temporary;
+        // Damaged by the walk, and not replaced by a restore since.
+        QList<bool> damaged;
+        // Each profile's store file as it was last closed, or damaged.
+        QList<QByteArray> closedBytes;
+        // Every backup file written from a real store, by its path below the data folder.
+        QHash<QString, KnownBackup> backups;
+        // The recovery alert was raised for the stand-in the active profile runs on.
+        bool told = false;
+        // The real store was written since the profile opened: where its damage is found only then,
+        // the file it leaves behind is the one written.
+        bool wroteReal = false;
+        std::optional<QDateTime> lastAutomaticBackupAt;
+        QStringList steps;
+        int made = 0;
+
+        QString data() const { return folder->path(); }
+        AppModel &model() const { return app->model(); }
+    };
+    QMap<QString, int> m_nextFigures;
+
+    static QSet<QString> itemsOfRecords(const QStringList &lines)
+    {
+        QSet<QString> items;
+        for (const QString &line : lines) {
+            if (line.startsWith(QStringLiteral("StoredEntry|")))
+                items << QStringLiteral("entry:") + line.section(QStringLiteral("|notes="), 1).section(QLatin1Char('|'), 0, 0);
+            else if (line.startsWith(QStringLiteral("StoredProject|")))
+                items << QStringLiteral("project:") + line.section(QStringLiteral("|name="), 1).section(QLatin1Char('|'), 0, 0);
+        }
+        return items;
+    }
+    // Throws the store's error.
+    static QSet<QString> itemsOfStore(StoreContext &context)
+    {
+        QSet<QString> items;
+        for (const auto &entry : context.fetch<StoredEntry>())
+            items << QStringLiteral("entry:") + entry->notes().value_or(QString());
+        for (const auto &project : context.fetch<StoredProject>())
+            items << QStringLiteral("project:") + project->name();
+        return items;
+    }
+    static QSet<QString> itemsOfBackup(const BackupIO::Backup &backup)
+    {
+        QSet<QString> items;
+        for (const auto &entry : backup.entries)
+            items << QStringLiteral("entry:") + entry.notes.value_or(QString());
+        for (const auto &project : backup.projects.value_or(QList<BackupIO::Project>()))
+            items << QStringLiteral("project:") + project.name;
+        return items;
+    }
+    static QString difference(const QSet<QString> &seen, const QSet<QString> &expected)
+    {
+        QStringList missing = QSet<QString>(expected).subtract(seen).values();
+        QStringList extra = QSet<QString>(seen).subtract(expected).values();
+        missing.sort();
+        extra.sort();
+        return QStringLiteral("%1 missing (%2), %3 not made (%4)")
+            .arg(missing.size())
+            .arg(QStringList(missing.mid(0, 3)).join(QStringLiteral(", ")))
+            .arg(extra.size())
+            .arg(QStringList(extra.mid(0, 3)).join(QStringLiteral(", ")));
+    }
+
+    QString storePath(const Next &n, int profile) const
+    {
+        return n.data() + QStringLiteral("/Stores/") + storeName(profile);
+    }
+    QString backupFolderOf(const Next &n, int profile) const
+    {
+        return n.data() + QStringLiteral("/Backups/") + uuidUpper(m_profiles[profile]);
+    }
+
+    bool failNext(Next &n, const QString &why)
+    {
+        m_failure = QStringLiteral("seed %1, after: %2: %3").arg(n.seed).arg(n.steps.join(QStringLiteral("; ")), why);
+        return false;
+    }
+
+    void dismiss(Next &n, bool error, bool notice)
+    {
+        AppModel::PendingState answered = n.model().pending();
+        if (error)
+            answered.errorMessage.reset();
+        if (notice)
+            answered.notice.reset();
+        n.model().setPending(answered);
+    }
+
+    // The profile just opened: told of its damage, offered a backup made from its real store, or
+    // holding all the user has.
+    bool arrived(Next &n)
+    {
+        n.temporary.clear();
+        n.told = false;
+        n.wroteReal = false;
+        if (n.model().pending().storeRecovery)
+            return toldOfDamage(n);
+        return holdsTheTruth(n);
+    }
+
+    bool toldOfDamage(Next &n)
+    {
+        if (!n.damaged[n.active])
+            return failNext(n, QStringLiteral("profile %1, which the walk never damaged, is told it could not be opened")
+                                   .arg(n.active));
+        n.told = true;
+        if (n.wroteReal)
+            n.closedBytes[n.active] = StoreFileDamage::fileBytes(storePath(n, n.active));
+        n.wroteReal = false;
+        ++m_nextFigures[QStringLiteral("told of the damage")];
+        return offersABackupOfTheRealStore(n);
+    }
+
+    // The active profile's store holds what the user has; a read that fails is told as damage.
+    bool holdsTheTruth(Next &n)
+    {
+        QSet<QString> seen;
+        try {
+            seen = itemsOfStore(n.model().store().context());
+        } catch (const AppError &error) {
+            settle();
+            if (n.model().pending().storeRecovery && !n.told)
+                return toldOfDamage(n);
+            return failNext(n, QStringLiteral("a read failed without a word: ") + error.logDescription());
+        }
+        if (seen != n.truth[n.active])
+            return failNext(n, QStringLiteral("without a word, profile %1 holds %2")
+                                   .arg(n.active)
+                                   .arg(difference(seen, n.truth[n.active])));
+        return true;
+    }
+
+    // The recovery alert's offer is the newest backup holding records of those written from the
+    // profile's real store, and every backup there was written from it.
+    bool offersABackupOfTheRealStore(Next &n)
+    {
+        const QDir folder(backupFolderOf(n, n.active));
+        std::optional<QString> expected;
+        QDateTime newest;
+        for (const QFileInfo &file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+            const QString key = QDir(n.data()).relativeFilePath(file.absoluteFilePath());
+            if (!n.backups.contains(key))
+                return failNext(n, QStringLiteral("%1 was not written from a real store").arg(key));
+            if (!n.backups[key].items.isEmpty() && (!newest.isValid() || file.lastModified() > newest)) {
+                newest = file.lastModified();
+                expected = file.absoluteFilePath();
+            }
+        }
+        const auto offered = n.app->backups.newestAutomaticBackup();
+        if (offered != expected)
+            return failNext(n, QStringLiteral("the alert offers %1, not %2")
+                                   .arg(offered.value_or(QStringLiteral("nothing")), expected.value_or(QStringLiteral("nothing"))));
+        return true;
+    }
+
+    // The stores of the profiles not open are as they were closed; a stand-in never touches the file
+    // it stands in for.
+    bool closedStoresUnchanged(Next &n)
+    {
+        for (int profile = 0; profile < profileCount; ++profile) {
+            const bool open = n.app && profile == n.active && !n.model().storeIsStandIn();
+            if (!open && StoreFileDamage::fileBytes(storePath(n, profile)) != n.closedBytes[profile])
+                return failNext(n, QStringLiteral("the store of profile %1 changed while it was not open").arg(profile));
+        }
+        return true;
+    }
+
+    // Every backup written since the last look holds what its profile's real store held; none is
+    // written of a stand-in. Each new file is dated by the walk's clock, as the disk would date it.
+    bool backupsHoldTheRealStores(Next &n)
+    {
+        for (int profile = 0; profile < profileCount; ++profile) {
+            const QDir folder(backupFolderOf(n, profile));
+            for (const QFileInfo &info : folder.entryInfoList(QDir::Files, QDir::Name)) {
+                const QString key = QDir(n.data()).relativeFilePath(info.absoluteFilePath());
+                const auto known = n.backups.constFind(key);
+                if (known != n.backups.cend() && known->size == info.size() && known->modified == info.lastModified())
+                    continue;
+                if (n.app && profile == n.active && n.model().storeIsStandIn())
+                    return failNext(n, QStringLiteral("a backup was made of the stand-in: ") + key);
+                const QSet<QString> items = itemsOfBackup(readBackupFile(info.absoluteFilePath()));
+                if (items != n.truth[profile])
+                    return failNext(n, QStringLiteral("the backup %1 of profile %2 holds %3")
+                                           .arg(key)
+                                           .arg(profile)
+                                           .arg(difference(items, n.truth[profile])));
+                QFile file(info.absoluteFilePath());
+                if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(n.now.toLocalTime(), QFileDevice::FileModificationTime))
+                    return failNext(n, QStringLiteral("cannot date ") + key);
+                file.close();
+                n.backups.insert(key, {items, info.size(), QFileInfo(info.absoluteFilePath()).lastModified()});
+                ++m_nextFigures[QStringLiteral("backups written")];
+            }
+        }
+        return true;
+    }
+
+    // After every step: what the user sees, the closed stores and the backups.
+    bool checkNext(Next &n)
+    {
+        if (n.app) {
+            AppModel &model = n.model();
+            if (model.pending().storeRecovery && !n.told && !toldOfDamage(n))
+                return false;
+            if (model.storeIsStandIn()) {
+                if (!n.told)
+                    return failNext(n, QStringLiteral("the profile runs on a stand-in without a word"));
+                // What the user sees there is what they added.
+                const QSet<QString> seen = itemsOfStore(model.store().context());
+                if (seen != n.temporary)
+                    return failNext(n, QStringLiteral("the stand-in holds %1").arg(difference(seen, n.temporary)));
+            } else if (!holdsTheTruth(n)) {
+                return false;
+            }
+        }
+        return closedStoresUnchanged(n) && backupsHoldTheRealStores(n);
+    }
+
+    bool launchNext(Next &n, int profile, const QString &how)
+    {
+        n.active = profile;
+        n.app = std::make_unique<Launched>(*this, n.data(), profile, n.now);
+        n.model().prefs().setLastAutomaticBackupAt(n.lastAutomaticBackupAt);
+        settle();
+        n.steps << how;
+        return arrived(n) && checkNext(n);
+    }
+
+    // The application's files as they are this moment, as a kill leaves them.
+    static std::unique_ptr<QTemporaryDir> filesNow(const Next &n)
+    {
+        auto copy = std::make_unique<QTemporaryDir>();
+        copyFolder(n.data(), copy->path());
+        return copy;
+    }
+
+    // Leaves the application as a quit does, or as a kill does (`killedAt`: the files it left).
+    bool leaveNext(Next &n, std::unique_ptr<QTemporaryDir> killedAt = nullptr)
+    {
+        n.lastAutomaticBackupAt = n.model().prefs().lastAutomaticBackupAt();
+        const bool wasOpen = !n.model().storeIsStandIn();
+        n.app.reset();
+        if (killedAt)
+            n.folder = std::move(killedAt);
+        if (wasOpen)
+            n.closedBytes[n.active] = StoreFileDamage::fileBytes(storePath(n, n.active));
+        return checkNext(n);
+    }
+
+    bool switchNext(Next &n, int profile)
+    {
+        const int previous = n.active;
+        const bool wasOpen = !n.model().storeIsStandIn();
+        n.model().switchProfile(m_profiles[profile]);
+        settle();
+        n.steps << QStringLiteral("switched to profile %1").arg(profile);
+        if (n.model().activeProfileID() != m_profiles[profile])
+            return failNext(n, QStringLiteral("the switch did not happen"));
+        n.active = profile;
+        if (wasOpen)
+            n.closedBytes[previous] = StoreFileDamage::fileBytes(storePath(n, previous));
+        return arrived(n) && checkNext(n);
+    }
+
+    bool addEntryNext(Next &n)
+    {
+        AppModel &model = n.model();
+        const QString notes = QStringLiteral("Walk %1.%2").arg(n.seed).arg(++n.made);
+        const auto &projects = model.caches().projects();
+        const std::shared_ptr<StoredProject> project =
+            projects.empty() ? nullptr : projects[n.random.bounded(quint32(projects.size()))];
+        const QDateTime start = n.now.addSecs(-3600 * qint64(1 + n.random.bounded(5)));
+        const Outcome outcome = model.addEntry(project, nullptr, notes, n.now, start, start.addSecs(1800), false);
+        settle();
+        n.steps << QStringLiteral("added an entry");
+        return madeNext(n, outcome, {}, QStringLiteral("entry:") + notes);
+    }
+
+    bool editEntryNext(Next &n)
+    {
+        AppModel &model = n.model();
+        std::vector<std::shared_ptr<StoredEntry>> entries;
+        try {
+            entries = model.store().context().fetch<StoredEntry>();
+        } catch (const AppError &) {
+            settle();
+            n.steps << QStringLiteral("opened an entry");
+            return checkNext(n);
+        }
+        if (entries.empty())
+            return addEntryNext(n);
+        const auto entry = entries[n.random.bounded(quint32(entries.size()))];
+        const QString before = entry->notes().value_or(QString());
+        const QString notes = QStringLiteral("Edited %1.%2").arg(n.seed).arg(++n.made);
+        const Outcome outcome =
+            model.updateEntryDetails(entry, entry->project(), entry->task(), notes, entry->fromHome());
+        settle();
+        n.steps << QStringLiteral("edited an entry");
+        return madeNext(n, outcome, QStringLiteral("entry:") + before, QStringLiteral("entry:") + notes);
+    }
+
+    bool addProjectNext(Next &n)
+    {
+        const QString name = QStringLiteral("Project %1.%2").arg(n.seed).arg(++n.made);
+        const auto outcome = n.model().addProject(name, nullptr, std::nullopt, true);
+        settle();
+        n.steps << QStringLiteral("added a project");
+        return madeNext(n, outcome ? Outcome::done() : outcome.outcome(), {}, QStringLiteral("project:") + name);
+    }
+
+    // A change the user made: kept where the store is, or refused with a word and nothing changed.
+    bool madeNext(Next &n, const Outcome &outcome, const QString &removed, const QString &added)
+    {
+        AppModel &model = n.model();
+        if (!outcome) {
+            // A refusal is shown by the view that asked, a reported one as the error alert.
+            if (outcome.reasonKey().isEmpty() || (outcome.isReported() && !model.pending().errorMessage))
+                return failNext(n, QStringLiteral("a change was refused without a word"));
+            ++m_nextFigures[QStringLiteral("changes refused with a word")];
+            dismiss(n, true, false);
+            return checkNext(n);
+        }
+        n.wroteReal = n.wroteReal || !model.storeIsStandIn();
+        QSet<QString> &items = model.storeIsStandIn() ? n.temporary : n.truth[n.active];
+        if (!removed.isEmpty())
+            items.remove(removed);
+        items << added;
+        return checkNext(n);
+    }
+
+    bool backUpNext(Next &n, bool due)
+    {
+        if (due) {
+            n.now = n.now.addSecs(86400 + n.random.bounded(3600));
+            AppClock::setFixedNow(n.now);
+            if (auto run = n.app->backups.runAutomaticBackupsIfDue())
+                awaitTask(std::move(*run));
+            n.steps << QStringLiteral("a day later, the automatic backup");
+        } else {
+            awaitTask(n.app->backups.runAutomaticBackups(n.now));
+            n.steps << QStringLiteral("Back Up Now");
+        }
+        settle();
+        return checkNext(n);
+    }
+
+    bool exportNext(Next &n)
+    {
+        QDir().mkpath(n.data() + QStringLiteral("/Exports"));
+        const QString path = n.data() + QStringLiteral("/Exports/%1.json").arg(++n.made);
+        const bool standIn = n.model().storeIsStandIn();
+        const Outcome outcome = awaitTask(n.app->backups.exportBackup(path));
+        settle();
+        n.steps << QStringLiteral("export");
+        if (outcome) {
+            if (standIn)
+                return failNext(n, QStringLiteral("the stand-in was exported"));
+            const QSet<QString> items = itemsOfBackup(readBackupFile(path));
+            if (items != n.truth[n.active])
+                return failNext(n, QStringLiteral("the export holds %1").arg(difference(items, n.truth[n.active])));
+        } else {
+            if (QFileInfo::exists(path) || !n.model().pending().errorMessage)
+                return failNext(n, QStringLiteral("an export refused without a word"));
+            if (!standIn && !n.damaged[n.active])
+                return failNext(n, QStringLiteral("the export of a readable store failed: ")
+                                       + *n.model().pending().errorMessage);
+            ++m_nextFigures[QStringLiteral("exports of a stand-in refused")];
+            dismiss(n, true, false);
+        }
+        return checkNext(n);
+    }
+
+    // Restores a backup of the active profile: the offered one from the recovery alert, or one the
+    // user chose in the settings; with `killed`, the application is killed just before the restored
+    // data is saved.
+    bool restoreNext(Next &n, bool fromAlert, bool killed)
+    {
+        AppModel &model = n.model();
+        std::optional<QString> file;
+        if (fromAlert) {
+            file = n.app->backups.newestAutomaticBackup();
+            AppModel::PendingState answered = model.pending();
+            answered.storeRecovery.reset();
+            model.setPending(answered);
+        } else {
+            QStringList present;
+            for (const QFileInfo &info : QDir(backupFolderOf(n, n.active)).entryInfoList(QDir::Files, QDir::Name))
+                present << info.absoluteFilePath();
+            if (!present.isEmpty())
+                file = present[n.random.bounded(quint32(present.size()))];
+        }
+        n.steps << QStringLiteral("%1restored %2")
+                       .arg(killed ? QStringLiteral("killed while it ") : QString(),
+                            file ? QFileInfo(*file).fileName() : QStringLiteral("nothing"));
+        if (!file)
+            return checkNext(n);
+        const QString key = QDir(n.data()).relativeFilePath(*file);
+        const QString safety = backupFolderOf(n, n.active) + QStringLiteral("/Safety");
+        const QStringList copiesBefore = QDir(safety).entryList(QDir::Files);
+        const QSet<QString> replaced = model.storeIsStandIn() ? n.temporary : n.truth[n.active];
+        std::unique_ptr<QTemporaryDir> killedAt;
+        if (killed)
+            n.app->backups.persistOverride = [&n, &killedAt] {
+                killedAt = filesNow(n);
+                throw AppError::internal(QStringLiteral("killed"));
+            };
+        awaitTask(ManualBackupFlow::restoreFile(model, n.app->backups, *file));
+        settle();
+        if (killedAt) {
+            ++m_nextFigures[QStringLiteral("kills in a restore")];
+            return leaveNext(n, std::move(killedAt));
+        }
+        n.app->backups.persistOverride = nullptr;
+        if (model.pending().errorMessage) {
+            ++m_nextFigures[QStringLiteral("restores refused with a word")];
+            dismiss(n, true, false);
+            return checkNext(n);
+        }
+        if (!model.pending().notice)
+            return failNext(n, QStringLiteral("the restore said nothing"));
+        const QString told = model.pending().notice->message;
+        dismiss(n, false, true);
+        const QStringList copies = QDir(safety).entryList(QDir::Files);
+        if (copies.size() != copiesBefore.size() + 1)
+            return failNext(n, QStringLiteral("the restore wrote no safety copy"));
+        QSet<QString> kept;
+        for (const QString &copy : copies) {
+            if (!copiesBefore.contains(copy))
+                kept = itemsOfBackup(readBackupFile(safety + QLatin1Char('/') + copy));
+        }
+        // What the restore replaced: what the user had, or, over a store found damaged only now,
+        // the empty stand-in that took its place.
+        if (kept != replaced && !(n.damaged[n.active] && kept.isEmpty()))
+            return failNext(n, QStringLiteral("the safety copy holds %1").arg(difference(kept, replaced)));
+        if (told.contains(QStringLiteral(".damaged"))) {
+            if (!n.damaged[n.active])
+                return failNext(n, QStringLiteral("an undamaged store was set aside"));
+            n.damaged[n.active] = false;
+            ++m_nextFigures[QStringLiteral("damaged stores replaced by a restore")];
+        }
+        n.truth[n.active] = n.backups[key].items;
+        n.temporary.clear();
+        n.told = false;
+        n.wroteReal = true;
+        ++m_nextFigures[QStringLiteral("restores")];
+        return checkNext(n);
+    }
+
+    bool damageNext(Next &n)
+    {
+        QList<int> undamaged;
+        for (int profile = 0; profile < profileCount; ++profile) {
+            if (!n.damaged[profile])
+                undamaged << profile;
+        }
+        if (undamaged.isEmpty())
+            return true;
+        const int profile = undamaged[n.random.bounded(quint32(undamaged.size()))];
+        const Damage drawn = damage(n.random.generate(), n.data() + QStringLiteral("/Stores"), m_profiles, profile);
+        n.damaged[profile] = true;
+        n.closedBytes[profile] = StoreFileDamage::fileBytes(storePath(n, profile));
+        n.steps << QStringLiteral("damaged again: ") + drawn.description;
+        ++m_nextFigures[QStringLiteral("second damages")];
+        return true;
+    }
+
+    bool stepNext(Next &n)
+    {
+        if (!n.app) {
+            if (n.random.bounded(4) == 0 && !damageNext(n))
+                return false;
+            n.now = n.now.addSecs(86400 * qint64(n.random.bounded(1, 12)) + n.random.bounded(3600));
+            ++m_nextFigures[QStringLiteral("launches days later")];
+            return launchNext(n, n.active, QStringLiteral("launched %1").arg(n.now.toString(Qt::ISODate)));
+        }
+        // A user takes a while between two steps.
+        n.now = n.now.addSecs(5 + n.random.bounded(120));
+        AppClock::setFixedNow(n.now);
+        if (n.model().pending().storeRecovery) {
+            switch (n.random.bounded(10)) {
+            case 0:
+                return restoreNext(n, true, true);
+            case 1:
+                ++m_nextFigures[QStringLiteral("kills")];
+                n.steps << QStringLiteral("killed");
+                return leaveNext(n, filesNow(n));
+            case 2:
+            case 3:
+            case 4:
+            case 5: {
+                AppModel::PendingState answered = n.model().pending();
+                answered.storeRecovery.reset();
+                n.model().setPending(answered);
+                n.steps << QStringLiteral("closed the alert");
+                return checkNext(n);
+            }
+            default:
+                return restoreNext(n, true, false);
+            }
+        }
+        ++m_nextFigures[QStringLiteral("steps")];
+        switch (n.random.bounded(24)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            return addEntryNext(n);
+        case 5:
+        case 6:
+        case 7:
+            return editEntryNext(n);
+        case 8:
+            return addProjectNext(n);
+        case 9:
+        case 10:
+            return backUpNext(n, false);
+        case 11:
+        case 12:
+            return backUpNext(n, true);
+        case 13:
+        case 14:
+            return exportNext(n);
+        case 15:
+            return restoreNext(n, false, false);
+        case 16:
+            return restoreNext(n, false, true);
+        case 17:
+        case 18:
+        case 19:
+            return switchNext(n, (n.active + 1 + int(n.random.bounded(profileCount - 1))) % profileCount);
+        case 20:
+        case 21:
+            n.steps << QStringLiteral("quit");
+            return leaveNext(n);
+        default:
+            ++m_nextFigures[QStringLiteral("kills")];
+            n.steps << QStringLiteral("killed");
+            return leaveNext(n, filesNow(n));
+        }
+    }
+
+    // One seeded run: the damage, a launch into the damaged profile or a switch into it, then what
+    // the user does next, and at the end a quit and a launch days later.
+    bool walkOn(quint32 seed)
+    {
+        Next n(seed);
+        n.folder = std::make_unique<QTemporaryDir>();
+        copyFolder(m_template.path(), n.data());
+        for (int profile = 0; profile < profileCount; ++profile) {
+            n.truth << itemsOfRecords(m_records[profile]);
+            n.damaged << false;
+            n.closedBytes << m_storeBytes[profile];
+            const QString key = QDir(m_template.path()).relativeFilePath(m_newestBackups[profile]);
+            QFile file(n.data() + QLatin1Char('/') + key);
+            if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(noon.addSecs(-3600), QFileDevice::FileModificationTime))
+                return failNext(n, QStringLiteral("cannot date ") + key);
+            file.close();
+            const QFileInfo info(file.fileName());
+            n.backups.insert(key, {itemsOfBackup(m_backups[profile]), info.size(), info.lastModified()});
+        }
+        const Damage drawn = damage(seed, n.data() + QStringLiteral("/Stores"), m_profiles);
+        n.damaged[drawn.profile] = true;
+        n.closedBytes[drawn.profile] = StoreFileDamage::fileBytes(storePath(n, drawn.profile));
+        n.steps << drawn.description;
+        const bool bySwitch = n.random.bounded(2) == 1;
+        if (!launchNext(n, bySwitch ? (drawn.profile + 1) % profileCount : drawn.profile, QStringLiteral("launched")))
+            return false;
+        if (bySwitch && !switchNext(n, drawn.profile))
+            return false;
+        const int steps = 16 + int(n.random.bounded(16));
+        for (int step = 0; step < steps; ++step) {
+            if (!stepNext(n))
+                return false;
+        }
+        n.steps << QStringLiteral("quit");
+        if (n.app && !leaveNext(n))
+            return false;
+        n.now = n.now.addSecs(86400 * 3);
+        return launchNext(n, n.active, QStringLiteral("launched days later"));
+    }
+
     void runSeeds(quint32 first, quint32 count)
     {
         for (quint32 seed = first; seed < first + count; ++seed) {
@@ -548,6 +1163,41 @@ private slots:
         }
         for (int i = 0; i < profileCount; ++i)
             m_storeBytes << StoreFileDamage::fileBytes(templateStores() + QLatin1Char('/') + storeName(i));
+    }
+
+    // After the damage, a seeded run of what a user does next: close the alert or restore, add and
+    // edit entries, Back Up Now, an automatic backup falling due, export, switch profiles, quit, a
+    // kill at any step (or inside a restore), a launch days later, a second damage. Nothing the user
+    // added or restored is lost without a word, every backup written holds what the real store held,
+    // the alert never offers a backup made from a stand-in, and stores not open stay as they were.
+    void whatTheUserDoesNextLosesNothingUntold()
+    {
+        bool many = false;
+        const quint32 count = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_SEEDS", &many);
+        bool given = false;
+        const quint32 first = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_FIRST", &given);
+        // The fixed set adds seeds that once found a hole: 80 and 676 write a random log over one
+        // holding the commits a kill left.
+        QList<quint32> seeds{80, 676};
+        if (many)
+            seeds.clear();
+        for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
+            seeds << seed;
+        // A long run goes on past a failing seed and prints each one.
+        QStringList failures;
+        for (const quint32 seed : std::as_const(seeds)) {
+            if (walkOn(seed))
+                continue;
+            if (!many)
+                QFAIL(qPrintable(m_failure));
+            qInfo().noquote() << m_failure;
+            failures << QString::number(seed);
+        }
+        if (many) {
+            for (auto it = m_nextFigures.cbegin(); it != m_nextFigures.cend(); ++it)
+                qInfo().noquote() << it.key() << it.value();
+            QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("failing seeds: ") + failures.join(u' ')));
+        }
     }
 
     void damagedStoresAreReadWholeOrToldAndRestored()

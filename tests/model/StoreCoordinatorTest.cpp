@@ -2,6 +2,7 @@
 #include "EphemeralDefaults.h"
 #include "FakeKeychain.h"
 #include "TestRegistry.h"
+#include "UnopenableStore.h"
 #include "model/HarvestConfig.h"
 #include "model/KeychainItems.h"
 #include "model/StoreCoordinator.h"
@@ -13,16 +14,20 @@
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/BundleInfo.h"
 #include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
+Q_DECLARE_METATYPE(UnopenableStore::Cause)
 
 namespace {
 
@@ -183,6 +188,97 @@ private slots:
         QCOMPARE(readFile(path), garbage);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QCOMPARE(coordinator.registry(), registry);
+    }
+
+    // The recovery alert tells why a store did not open as the user would say it; the engine's own
+    // text goes to the log.
+    void whyAStoreDidNotOpenIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<UnopenableStore::Cause>("cause");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("damaged") << UnopenableStore::Cause::damaged << localizedText(QStringLiteral("store.error.damaged"));
+        QTest::newRow("newer schema") << UnopenableStore::Cause::newerSchema
+                                      << localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+        QTest::newRow("locked") << UnopenableStore::Cause::locked << localizedText(QStringLiteral("store.error.locked"));
+    }
+    void whyAStoreDidNotOpenIsToldInTheUsersWords()
+    {
+        QFETCH(UnopenableStore::Cause, cause);
+        QFETCH(QString, told);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            addClient(store.mainContext(), QStringLiteral("Acme"));
+        }
+        UnopenableStore unopenable(path, cause);
+        StoreCoordinator coordinator(f.options());
+        QCOMPARE(coordinator.openError(), std::optional(told));
+    }
+
+    // A store that does not open stays as it was found, its write-ahead log too: what a crash left in
+    // the log is not written into a file that a newer version wrote or the disk damaged.
+    void aStoreThatDoesNotOpenKeepsItsLogAsFound_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("written by a newer version") << QStringLiteral("newer");
+        QTest::newRow("its header damaged") << QStringLiteral("damaged");
+    }
+    void aStoreThatDoesNotOpenKeepsItsLogAsFound()
+    {
+        QFETCH(QString, cause);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            addClient(store.mainContext(), QStringLiteral("Acme"));
+        }
+        const QString crash = QStringLiteral("crash");
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), crash);
+            database.setDatabaseName(path);
+            QVERIFY(database.open());
+            QSqlQuery query(database);
+            if (cause == QLatin1String("newer"))
+                QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 99")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            // What a crash leaves: the main file as it was, the last change in the log.
+            QVERIFY(query.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE StoredClient SET name = 'Changed'")));
+            query.finish();
+            const QByteArray main = readFile(path);
+            const QByteArray log = readFile(path + QStringLiteral("-wal"));
+            database.close();
+            writeFile(path, main);
+            writeFile(path + QStringLiteral("-wal"), log);
+        }
+        QSqlDatabase::removeDatabase(crash);
+        if (cause == QLatin1String("damaged")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(44));
+            QVERIFY(file.write(QByteArray(4, '\xff')) == 4);
+        }
+        const QByteArray mainFound = readFile(path);
+        const QByteArray logFound = readFile(path + QStringLiteral("-wal"));
+        QVERIFY(!logFound.isEmpty());
+
+        {
+            StoreCoordinator coordinator(f.options());
+            QVERIFY(coordinator.openError());
+        }
+        QVERIFY(readFile(path) == mainFound);
+        QVERIFY(readFile(path + QStringLiteral("-wal")) == logFound);
     }
 
     // A store that failed to open is replaced by a new one in its place only as a whole: the

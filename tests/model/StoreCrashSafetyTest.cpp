@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -98,6 +99,57 @@ private slots:
             QCOMPARE(context.fetchCount<StoredEntry>(FetchDescriptor(field("durationSeconds") <= qint64(confirmed))),
                      qint64(confirmed + 1));
         }
+    }
+
+    // A write-ahead log cut while the store is open (a sync tool, a full disk, another program) no
+    // longer holds what the store committed into it: what is left of it is not written into the store
+    // file at the close, and the next open finds a whole store.
+    void aLogCutUnderTheStoreIsNotWrittenIntoIt_data()
+    {
+        QTest::addColumn<int>("keptPercent");
+        QTest::newRow("cut to half") << 50;
+        QTest::newRow("cut to a tenth") << 10;
+        QTest::newRow("cut to its last frame but one") << 99;
+    }
+    void aLogCutUnderTheStoreIsNotWrittenIntoIt()
+    {
+        QFETCH(int, keptPercent);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cut.store"));
+        QByteArray mainBefore;
+        {
+            StoreContainer container(tevraSchemaV3(), path);
+            StoreContext &context = container.mainContext();
+            context.insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+            context.save();
+            container.makeFileStandAlone();
+            for (int save = 0; save < 12; ++save) {
+                for (int i = 0; i < 40; ++i)
+                    context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
+                                                             QStringLiteral("Entry %1.%2").arg(save).arg(i)));
+                context.save();
+            }
+            QFile mainFile(path);
+            QVERIFY(mainFile.open(QIODevice::ReadOnly));
+            mainBefore = mainFile.readAll();
+            mainFile.close();
+            QFile log(path + QStringLiteral("-wal"));
+            const qint64 size = log.size();
+            QVERIFY(size > 100 * 1024);
+            QVERIFY(log.resize(keptPercent == 99 ? size - 4096 - 24 : size * keptPercent / 100));
+            QVERIFY(container.logWasCut());
+        }
+        QFile mainFile(path);
+        QVERIFY(mainFile.open(QIODevice::ReadOnly));
+        QVERIFY(mainFile.readAll() == mainBefore);
+        mainFile.close();
+
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QSqlQuery check(reopened.database());
+        QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+        QCOMPARE(reopened.mainContext().fetchCount<StoredClient>(), qint64(1));
+        QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>() % 40, qint64(0));
     }
 };
 

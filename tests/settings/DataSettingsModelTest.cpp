@@ -8,11 +8,13 @@
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
 #include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -278,6 +280,34 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 1);
         QCOMPARE(s.app.model.pending().errorMessage,
                  localizedText(QStringLiteral("backup.error.safety_copy_before_wipe"), {s.safetyFolder()}));
+    }
+
+    // Clearing a profile replaces its store file by a new one; on a stand-in, that file is the one
+    // that could not be opened, with the profile's data in it: clearing is refused and it stays.
+    void clearingAStandInKeepsTheFileThatDidNotOpen()
+    {
+        QString path;
+        const QByteArray garbage(8192, '\x5a');
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        });
+        QVERIFY(s.app.model.storeIsStandIn());
+        const int generation = s.app.model.storeGeneration();
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        awaitTask(data.confirmClear());
+        QTest::qWait(50);
+        QCOMPARE(s.app.model.storeGeneration(), generation);
+        QCOMPARE(s.app.model.pending().errorMessage,
+                 localizedText(QStringLiteral("backup.error.stand_in_not_cleared"), {appDisplayName()}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+        QVERIFY(!QFileInfo::exists(s.safetyFolder()));
     }
 
     void inMemoryTheClearNeedsNoCopy()

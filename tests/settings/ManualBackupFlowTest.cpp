@@ -12,6 +12,7 @@
 #include "platform/LocalizedText.h"
 #include "settings/ManualBackupFlow.h"
 #include "text/UuidText.h"
+#include "time/DateFormatter.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,15 +288,20 @@ private slots:
         QTest::addColumn<qint64>("projects");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("damagedFilesKept");
+        QTest::addColumn<QDateTime>("backupMadeAt");
         QTest::newRow("1, 1") << qint64(1) << qint64(1) << QStringLiteral("settings.data.restore.summary.one_one")
-                              << QStringList();
+                              << QStringList() << QDateTime();
         QTest::newRow("1, 3") << qint64(1) << qint64(3) << QStringLiteral("settings.data.restore.summary.one_many")
-                              << QStringList();
+                              << QStringList() << QDateTime();
         QTest::newRow("0, 0") << qint64(0) << qint64(0) << QStringLiteral("settings.data.restore.summary.many_many")
-                              << QStringList();
+                              << QStringList() << now;
         QTest::newRow("2, 1, a damaged store set aside")
             << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
-            << QStringList{QStringLiteral("/data/A.store.damaged"), QStringLiteral("/data/A.store-wal.damaged")};
+            << QStringList{QStringLiteral("/data/A.store.damaged"), QStringLiteral("/data/A.store-wal.damaged")}
+            << QDateTime();
+        QTest::newRow("a damaged store set aside, the backup's date known")
+            << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
+            << QStringList{QStringLiteral("/data/A.store.damaged")} << now.addDays(-2);
     }
     // The counts, where a damaged store file went, and that the profile's goal and working days were
     // not part of the backup.
@@ -305,13 +311,20 @@ private slots:
         QFETCH(qint64, projects);
         QFETCH(QString, key);
         QFETCH(QStringList, damagedFilesKept);
+        QFETCH(QDateTime, backupMadeAt);
         Scene s;
         QTemporaryDir folder;
-        s.backups.summary = {5, projects, entries, damagedFilesKept};
+        s.backups.summary = {5, projects, entries, damagedFilesKept, backupMadeAt};
         s.choose(written(folder, QStringLiteral("b.json"), "{}"));
         awaitTask(s.flow.confirmRestore());
         QStringList sentences{localizedText(key, {QString::number(entries), QString::number(projects)})};
-        if (!damagedFilesKept.isEmpty())
+        // What was entered after the backup may still be read from the damaged file.
+        if (!damagedFilesKept.isEmpty() && backupMadeAt.isValid())
+            sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept_since"),
+                                       {fullDateFormatter().format(backupMadeAt),
+                                        shortTimeFormatter().format(backupMadeAt),
+                                        QStringLiteral("/data/A.store.damaged")});
+        else if (!damagedFilesKept.isEmpty())
             sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
                                        {QStringLiteral("/data/A.store.damaged")});
         sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));

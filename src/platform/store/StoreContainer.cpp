@@ -6,10 +6,17 @@
 #include "StoreError.h"
 
 #include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using SqlText::quoted;
 
@@ -31,12 +38,62 @@ QString connectionName()
     return QStringLiteral("tickwell-store-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The engine's own threshold for checkpointing the write-ahead log after a commit.
+constexpr int autoCheckpointFrames = 1000;
+// The write-ahead log's layout: a header, then per frame a header and one page.
+constexpr qint64 logHeaderSize = 32;
+constexpr qint64 logFrameHeaderSize = 24;
+
+// Flushes a file or a folder (the entry of a file just made in it) to the disk.
+void syncToDisk(const QString &path, bool folder)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    const int error = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced)
+        throw StoreError(
+            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// A write-ahead log whose header is not one the engine wrote: the engine would pass over the whole
+// log, and with it every commit not yet in the store file. A log shorter than its header holds no
+// commit; a torn frame after a sound header is a crash the engine rolls back by itself.
+bool logHeaderIsDamaged(const QString &storePath)
+{
+    QFile log(storePath + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = log.read(logHeaderSize);
+    if (header.size() < logHeaderSize)
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    const quint32 magic = qFromBigEndian<quint32>(bytes);
+    if ((magic & ~1u) != 0x377f0682u)
+        return true;
+    // The magic's low bit gives the byte order of the words the checksum adds up.
+    const bool bigEndianWords = (magic & 1u) != 0;
+    const auto word = [bytes, bigEndianWords](int at) {
+        return bigEndianWords ? qFromBigEndian<quint32>(bytes + at) : qFromLittleEndian<quint32>(bytes + at);
+    };
+    quint32 first = 0;
+    quint32 second = 0;
+    for (int at = 0; at < 24; at += 8) {
+        first += word(at) + second;
+        second += word(at + 4) + first;
+    }
+    return first != qFromBigEndian<quint32>(bytes + 24) || second != qFromBigEndian<quint32>(bytes + 28);
+}
+
 } // namespace
 
-StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access)
+StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access,
+                               const std::function<void()> &onFileWithoutSchema)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
     const bool readExisting = access == Access::readExisting;
+    const bool existed = !isInMemory() && QFileInfo::exists(m_path);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (readExisting) {
         // Read-write without creating, and writes refused: a read-only connection would leave its
@@ -48,8 +105,11 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
+        if (existed && logHeaderIsDamaged(m_path))
+            throw StoreError(QStringLiteral("Opening the store failed: the header of its write-ahead log is damaged"),
+                             SQLITE_CORRUPT);
         if (!m_database.open())
-            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+            throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
         const QVariant handle = m_database.driver()->handle();
         if (qstrcmp(handle.typeName(), "sqlite3*") != 0
             || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
@@ -58,10 +118,15 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             exec(QStringLiteral("PRAGMA query_only=ON"));
             checkedSchemaVersion();
         } else {
+            if (existed && onFileWithoutSchema && holdsNoSchemaTable())
+                onFileWithoutSchema();
             configure();
             createSchema();
         }
     } catch (...) {
+        // A store that did not open stays as it was found: its log is not written into it.
+        if (m_sqlite)
+            sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         m_database.close();
         m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
@@ -72,6 +137,8 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
 
 StoreContainer::~StoreContainer()
 {
+    if (!m_damage && logWasCut())
+        sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_mainContext.reset();
     m_statements.clear();
     // Finalized before the connection closes, which refuses while statements are open.
@@ -146,11 +213,46 @@ void StoreContainer::noteDamage(const QString &description)
         m_onDamage();
 }
 
+void StoreContainer::makeFileStandAlone()
+{
+    if (isInMemory())
+        return;
+    if (logWasCut())
+        throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"));
+    const int code = sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        throw StoreError(QStringLiteral("Writing the log into the store file failed: %1")
+                             .arg(QString::fromUtf8(sqlite3_errmsg(m_sqlite))),
+                         sqlite3_extended_errcode(m_sqlite));
+    m_logFrames = 0;
+    syncToDisk(m_path, false);
+    syncToDisk(QFileInfo(m_path).absolutePath(), true);
+}
+
+bool StoreContainer::logWasCut() const
+{
+    if (isInMemory() || m_logFrames == 0)
+        return false;
+    const qint64 written = logHeaderSize + qint64(m_logFrames) * (logFrameHeaderSize + m_pageSize);
+    // A log removed under the application is still read whole through the open handle.
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    return log.exists() && log.size() < written;
+}
+
+int StoreContainer::logCommitted(void *container, sqlite3 *connection, const char *database, int frames)
+{
+    static_cast<StoreContainer *>(container)->m_logFrames = frames;
+    // What the engine's own hook, which this one replaces, does after a commit.
+    if (frames >= autoCheckpointFrames)
+        sqlite3_wal_checkpoint(connection, database);
+    return SQLITE_OK;
+}
+
 void StoreContainer::exec(const QString &sql)
 {
     QSqlQuery query(m_database);
     if (!query.exec(sql))
-        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(query.lastError().text()));
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(query.lastError().text()), query.lastError());
 }
 
 void StoreContainer::configure()
@@ -158,9 +260,15 @@ void StoreContainer::configure()
     if (!isInMemory()) {
         QSqlQuery mode(m_database);
         if (!mode.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !mode.next())
-            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(mode.lastError().text()));
+            throw engineError(QStringLiteral("Opening the store failed: %1").arg(mode.lastError().text()), mode.lastError());
         if (mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
             throw StoreError(QStringLiteral("Opening the store failed: write-ahead log unavailable"));
+        mode.finish();
+        QSqlQuery pageSize(m_database);
+        if (!pageSize.exec(QStringLiteral("PRAGMA page_size")) || !pageSize.next())
+            throw engineError(QStringLiteral("Opening the store failed: %1").arg(pageSize.lastError().text()), pageSize.lastError());
+        m_pageSize = pageSize.value(0).toInt();
+        sqlite3_wal_hook(m_sqlite, &StoreContainer::logCommitted, this);
     }
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Large saves (a wipe, an import) touch every index; a bigger page cache keeps them in memory.
@@ -168,17 +276,30 @@ void StoreContainer::configure()
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
+bool StoreContainer::holdsNoSchemaTable()
+{
+    QStringList names;
+    for (const RecordDescriptor *type : m_schema.types)
+        names << literal(type->name);
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
+                        .arg(names.join(u", ")))
+        || !query.next())
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(query.lastError().text()), query.lastError());
+    return query.value(0).toInt() == 0;
+}
+
 int StoreContainer::checkedSchemaVersion()
 {
     QSqlQuery versionQuery(m_database);
     if (!versionQuery.exec(QStringLiteral("PRAGMA user_version")) || !versionQuery.next())
-        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(versionQuery.lastError().text()));
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(versionQuery.lastError().text()), versionQuery.lastError());
     const int stored = versionQuery.value(0).toInt();
     versionQuery.finish();
     if (stored > m_schema.version)
-        throw StoreError(QStringLiteral("The store has schema version %1; this build reads up to %2")
-                             .arg(stored)
-                             .arg(m_schema.version));
+        throw StoreError::newerSchema(QStringLiteral("The store has schema version %1; this build reads up to %2")
+                                          .arg(stored)
+                                          .arg(m_schema.version));
     return stored;
 }
 
@@ -187,7 +308,7 @@ void StoreContainer::createSchema()
     const int stored = checkedSchemaVersion();
 
     if (!m_database.transaction())
-        throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
     try {
         if (stored > 0) {
             for (const auto &migration : m_schema.migrations) {
@@ -236,7 +357,7 @@ void StoreContainer::createSchema()
         if (stored != m_schema.version)
             exec(QStringLiteral("PRAGMA user_version=%1").arg(m_schema.version));
         if (!m_database.commit())
-            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()));
+            throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
     } catch (...) {
         m_database.rollback();
         throw;

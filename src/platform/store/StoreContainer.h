@@ -48,8 +48,11 @@ public:
 
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
     // in-memory store. Throws StoreError when the file cannot be opened (or, to read it as it is,
-    // does not exist) or was written by a newer schema version.
-    StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite);
+    // does not exist) or was written by a newer schema version. For a file that exists and holds
+    // none of the schema's tables (empty, or cut to nothing), `onFileWithoutSchema` is called before
+    // anything is written to it; what it throws ends the open, the file left as it was.
+    StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
+                   const std::function<void()> &onFileWithoutSchema = {});
     ~StoreContainer();
     StoreContainer(const StoreContainer &) = delete;
     StoreContainer &operator=(const StoreContainer &) = delete;
@@ -71,8 +74,24 @@ public:
     void noteDamage(const QString &description);
     // Called once, when damage is first noted.
     void setOnDamage(std::function<void()> onDamage) { m_onDamage = std::move(onDamage); }
+    // Set on an in-memory store put in the place of a profile's file that could not be opened: what
+    // it holds is not the profile's data, and no copy of it may pass for that data.
+    void markAsStandIn() { m_isStandIn = true; }
+    bool isStandIn() const { return m_isStandIn; }
     // A StoreError for a failed driver call, with the engine's code.
     StoreError engineError(const QString &description, const QSqlError &error) const;
+
+    // Moves every committed change from the write-ahead log into the store file, empties the log
+    // and syncs the file and its folder to the disk, so that the file alone holds the data: what a
+    // restore or another wholesale replacement reports as done is there even when the log is lost or
+    // the file is copied alone. Nothing for an in-memory store. Throws StoreError when the log cannot
+    // be emptied, or was cut (see `logWasCut`).
+    void makeFileStandAlone();
+
+    // True when the write-ahead log on disk is shorter than what this connection committed into it:
+    // the file was cut under the application. Closing then leaves log and store file as they are
+    // rather than write what is left of the log into the store.
+    bool logWasCut() const;
 
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
@@ -83,7 +102,10 @@ public:
     RowReader readRows(const QString &sql, const QString &operation);
 
 private:
+    // Called by the engine after each commit with the number of frames in the write-ahead log.
+    static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void configure();
+    bool holdsNoSchemaTable();
     void createSchema();
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
@@ -100,4 +122,8 @@ private:
     std::unique_ptr<StoreContext> m_mainContext;
     std::optional<QString> m_damage;
     std::function<void()> m_onDamage;
+    bool m_isStandIn = false;
+    int m_pageSize = 0;
+    // Frames in the write-ahead log as of this connection's last commit.
+    int m_logFrames = 0;
 };

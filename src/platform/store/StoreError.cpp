@@ -5,8 +5,16 @@
 StoreError::StoreError(const QString &description, int engineCode)
     : AppError({}, {}, description),
       // Extended codes keep the primary one in their low byte.
-      m_isDamage((engineCode & 0xff) == SQLITE_CORRUPT || (engineCode & 0xff) == SQLITE_NOTADB)
+      m_isDamage((engineCode & 0xff) == SQLITE_CORRUPT || (engineCode & 0xff) == SQLITE_NOTADB),
+      m_isLocked((engineCode & 0xff) == SQLITE_BUSY || (engineCode & 0xff) == SQLITE_LOCKED)
 {
+}
+
+StoreError StoreError::newerSchema(const QString &description)
+{
+    StoreError error(description);
+    error.m_isNewerSchema = true;
+    return error;
 }
 
 DuplicateRecordIdError::DuplicateRecordIdError(const QString &recordType, int count)

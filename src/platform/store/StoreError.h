@@ -9,13 +9,20 @@ class StoreError : public AppError
 public:
     // `engineCode` is SQLite's answer to the failed call, when there was one.
     explicit StoreError(const QString &description, int engineCode = 0);
+    // The file was written by a newer schema version than this build reads.
+    static StoreError newerSchema(const QString &description);
 
     // The engine found the file damaged (its "corrupt" and "not a database" answers): no retry
     // helps, and what it read before may not be all there is.
     bool isDamage() const { return m_isDamage; }
+    // Another connection holds the file locked (the engine's "busy" and "locked" answers).
+    bool isLocked() const { return m_isLocked; }
+    bool isNewerSchema() const { return m_isNewerSchema; }
 
 private:
     bool m_isDamage = false;
+    bool m_isLocked = false;
+    bool m_isNewerSchema = false;
 };
 
 // A save met an insert whose `id` is already stored (or inserted twice). The offending inserts

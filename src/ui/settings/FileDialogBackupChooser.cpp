@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -48,5 +50,9 @@ void FileDialogBackupChooser::chooseRestoreFile(const QString &startFolder, Answ
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(localizedText(QStringLiteral("settings.data.restore.filter")));
     dialog->setDirectory(startFolder);
+    // Backup names differ only in the date and time near their end: each is shown whole.
+    dialog->setViewMode(QFileDialog::Detail);
+    if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ask(dialog, std::move(answer));
 }

@@ -14,7 +14,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -133,6 +137,52 @@ private slots:
             dialog->reject();
             QTRY_VERIFY(!s.tab->findChild<QFileDialog *>(QStringLiteral("settings.data.restoreDialog")));
         }
+    }
+
+    // Automatic backups differ in the date and time near the end of their names: the dialog shows
+    // every name whole.
+    void theRestoreDialogShowsBackupNamesWhole()
+    {
+        QTemporaryDir data;
+        const QString backups = data.filePath(QStringLiteral("Backups"));
+        QVERIFY(QDir().mkpath(backups));
+        const QStringList names{QStringLiteral("Tickwell Backup 2026-03-08 120016 v8.json.gz"),
+                                QStringLiteral("Tickwell Backup 2026-03-09 120016 v8.json.gz"),
+                                QStringLiteral("Tickwell Personal Backup 2026-03-10 v8.json")};
+        for (const QString &name : names) {
+            QFile file(QDir(backups).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // The dialog starts as Qt's own settings left it; these start empty, as on a first run.
+        const QString config = data.filePath(QStringLiteral("config"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        const auto restorePath = qScopeGuard([] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        });
+        Scene s({}, Scene::Dialogs::desktop);
+        s.backups.backupsDirectoryValue = backups;
+        s.find<ThemedButton>(QStringLiteral("settings.data.restore"))->click();
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = s.tab->findChild<QFileDialog *>(QStringLiteral("settings.data.restoreDialog"))));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QAbstractItemView *view = nullptr;
+        // The files are listed in a list or a detail view, whichever is shown.
+        for (const QString &name : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+            auto *candidate = dialog->findChild<QAbstractItemView *>(name);
+            if (candidate && candidate->isVisible())
+                view = candidate;
+        }
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+            QVERIFY(names.contains(index.data().toString()));
+            const int needed = view->sizeHintForIndex(index).width();
+            QTRY_VERIFY2(view->visualRect(index).width() >= needed,
+                         qPrintable(QStringLiteral("%1: %2 px of %3").arg(index.data().toString()).arg(view->visualRect(index).width()).arg(needed)));
+        }
+        dialog->reject();
     }
 
     void theClearAlertDefaultsToCancel()
