@@ -98,7 +98,8 @@ struct WizardSetup {
 class RefusingHotKeys final : public HotKeyRegistering
 {
 public:
-    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &, std::function<void()>) override
+    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &, std::function<void()>,
+                                      std::function<void(const KeyStreamMark &)>) override
     {
         return HotKeyRegistration::inUse;
     }

@@ -103,7 +103,7 @@ bool AppModel::canAssign(const StoredProject &project, const StoredTask *task, c
     return !assignmentRefusal(project, task, entry);
 }
 
-Outcome AppModel::stopRunningEntries()
+Outcome AppModel::stopRunningEntries(const StoredEntry *edited)
 {
     std::vector<std::shared_ptr<StoredEntry>> running;
     try {
@@ -118,8 +118,10 @@ Outcome AppModel::stopRunningEntries()
         if (!isEntryEditable(*entry))
             return Outcome::refused(textKey("entry.refusal.running_locked"));
     }
-    for (const auto &entry : running)
-        endOnEachDay(context(), *entry, AppClock::now());
+    for (const auto &entry : running) {
+        if (entry.get() != edited)
+            endOnEachDay(context(), *entry, AppClock::now());
+    }
     return Outcome::done();
 }
 
@@ -141,9 +143,9 @@ Outcome AppModel::prepareEntryTimes(const QDateTime &day, const EntryTimeRange &
         return reportRefusal(textKey("entry.error.running_requires_today"));
     if (times.endedAt && *times.endedAt <= times.startedAt)
         return reportRefusal(textKey("entry.error.same_start_and_end"));
-    // This also ends an edited entry that ran; its new interval starts it again.
+    // The edited entry keeps running on its new interval; any other running entry ends.
     if (!times.endedAt)
-        return stopRunningEntries();
+        return stopRunningEntries(entry);
     return Outcome::done();
 }
 

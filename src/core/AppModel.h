@@ -637,7 +637,8 @@ private:
     bool canWriteDaysOff() const;
     // Ends every running entry at now (each day's part under that day), without saving. Refused when
     // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
-    Outcome stopRunningEntries();
+    // `edited` is left as it is: its new interval replaces its times, and its parts would count twice.
+    Outcome stopRunningEntries(const StoredEntry *edited = nullptr);
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);

@@ -218,14 +218,18 @@ private slots:
     // every figure counts its ten minutes before midnight on Monday and the rest on Tuesday.
     void aTimerTypedAfterMidnightCountsOnTheDaysItRan_data()
     {
-        QTest::addColumn<bool>("stopped");
-        QTest::newRow("running") << false;
-        QTest::newRow("stopped") << true;
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<double>("beforeMidnight");
+        QTest::newRow("running") << "run" << 600.0;
+        QTest::newRow("stopped") << "stop" << 600.0;
+        // Its running parts are not filed apart first: that would count them twice.
+        QTest::newRow("its start moved earlier, still running") << "edit" << 900.0;
     }
 
     void aTimerTypedAfterMidnightCountsOnTheDaysItRan()
     {
-        QFETCH(bool, stopped);
+        QFETCH(QString, then);
+        QFETCH(double, beforeMidnight);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute) {
             return LocalCalendar::dateAt(QDate(2026, 3, day), QTime(hour, minute));
@@ -235,23 +239,30 @@ private slots:
         f.prefs.setGoalMode(GoalMode::daily);
         f.prefs.setWeeklyGoalHours(40);
         f.prefs.setWorkDaysPerWeek(5);
+        const auto project = f.model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
         const auto timer =
             StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-10"), at(9, 23, 50));
+        timer->setProject(project.value());
         f.context().insert(timer);
         f.commit();
         f.model.reloadFromStore();
         clock.set(at(10, 0, 50));
         f.model.setNow(at(10, 0, 50));
-        if (stopped)
+        if (then == u"stop")
             QVERIFY(f.model.stopEntry(timer));
+        if (then == u"edit")
+            QVERIFY(f.model.updateEntry(timer, project.value(), nullptr, std::nullopt, at(10, 0, 50), at(9, 23, 45),
+                                        std::nullopt, false));
+        QCOMPARE(timer->isRunning(), then != u"stop");
         f.model.caches().reloadToday();
         const Week week(startOf(QDate(2026, 3, 9)));
         f.model.caches().fetchWeekData(week);
 
         const auto byDay = f.model.trackedSecondsByDay(week);
-        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 9))), 600.0);
+        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 9))), beforeMidnight);
         QCOMPARE(byDay.value(startOf(QDate(2026, 3, 10))), 3000.0);
-        QCOMPARE(f.model.trackedSecondsYesterday(), 600.0);
+        QCOMPARE(f.model.trackedSecondsYesterday(), beforeMidnight);
         QCOMPARE(trackedSecondsToday(f.model), 3000.0);
         QCOMPARE(statusItemText(MenuBarTimeDisplay::total, todayListedEntries(f.model),
                                 f.model.caches().runningEntry(), f.model.now()),
@@ -259,9 +270,9 @@ private slots:
         QCOMPARE(f.model.todayGoalProgress(), 3000.0 / (8 * 3600));
         const MonthData month = f.model.monthData(Month(startOf(QDate(2026, 3, 1)), LocalCalendar()));
         const auto byKey = month.trackedSecondsByDayKey(f.model.now(), f.model.caches().runningEntry());
-        QCOMPARE(byKey.value(QStringLiteral("2026-03-09")), 600.0);
+        QCOMPARE(byKey.value(QStringLiteral("2026-03-09")), beforeMidnight);
         QCOMPARE(byKey.value(QStringLiteral("2026-03-10")), 3000.0);
-        QCOMPARE(f.model.trackedSecondsThisMonth(), 3600.0);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), beforeMidnight + 3000.0);
     }
 
     void monthDataTakesTheMonthsDayKeys_data()
