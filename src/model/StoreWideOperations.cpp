@@ -14,6 +14,8 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraChangeBase.h"
+#include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
@@ -59,6 +61,8 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraPendingReference::recordDescriptor(), context);
     deleteAllRecords(StoredTevraSentChange::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraOwnCreate::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraChangeBase::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

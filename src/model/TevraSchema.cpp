@@ -15,6 +15,8 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraPendingReference.h"
+#include "StoredTevraChangeBase.h"
+#include "StoredTevraOwnCreate.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 
@@ -41,6 +43,8 @@ const StoreSchema &tevraSchemaV3()
             // A table of its own, so a store keeps its version: older builds leave it alone.
             &StoredHarvestUndoneChange::recordDescriptor(),
             &StoredTevraSentChange::recordDescriptor(),
+            &StoredTevraOwnCreate::recordDescriptor(),
+            &StoredTevraChangeBase::recordDescriptor(),
         },
         {},
     };

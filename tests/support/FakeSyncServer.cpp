@@ -7,6 +7,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/SyncConfig.h"
 #include "platform/store/StoreContext.h"
@@ -493,8 +494,12 @@ QStringList FakeSyncServer::differences(StoreContext &context) const
 
 QStringList FakeSyncServer::dirtyRows(StoreContext &context)
 {
+    QStringList unanswered;
+    for (const auto &sent : context.fetch<StoredTevraSentChange>())
+        unanswered << sent->id();
     QStringList rows;
-    for (const auto &row : context.fetch<StoredTevraSyncRecord>(FetchDescriptor(field("isDirty") == true)))
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>(FetchDescriptor(
+             field("isDirty") == true || (unanswered.isEmpty() ? Predicate::never() : field("id").in(unanswered)))))
         rows << row->kindRaw() + QLatin1Char(':') + row->localID().toString(QUuid::WithoutBraces);
     rows.sort();
     return rows;

@@ -274,6 +274,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     setLastError(std::nullopt);
     m_runRejections.clear();
     m_shownRejections.reset();
+    m_runRefusals.clear();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
 
     if (refreshIdentity) {
@@ -287,6 +288,8 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
 
     std::optional<AppError> failure;
+    // What the pull stored reaches the views even when a later push fails the run.
+    bool pulled = false;
     try {
         if (push) {
             co_await this->push(*api, scope);
@@ -294,13 +297,16 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
                 co_return;
         }
         if (isCurrent(scope)) {
-            const bool changesForServer = co_await pull(*api, scope);
+            const bool changesDue = co_await pull(*api, scope);
             if (!alive)
                 co_return;
-            // What the feed showed the server must learn goes out in this run, so a run that ends
-            // connected leaves the server holding what this device shows.
-            if (push && changesForServer && isCurrent(scope)) {
-                co_await sendChanges(*api, scope);
+            pulled = true;
+            if (isCurrent(scope))
+                showRejections();
+            // What the pull left due goes out in this run, so a run that ends connected leaves the
+            // server holding what this device shows.
+            if (push && changesDue && isCurrent(scope)) {
+                co_await this->push(*api, scope);
                 if (!alive)
                     co_return;
             }
@@ -316,6 +322,8 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
     if (failure) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Sync (push/pull) failed: %1").arg(failure->logDescription());
+        if (pulled)
+            m_host.reloadFromStore();
         setLastError(failure->localizedDescription());
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
         setIsSyncing(false);
