@@ -72,7 +72,9 @@ QJsonValue instantOrNull(const std::optional<QDateTime> &instant)
                    : QJsonValue(QJsonValue::Null);
 }
 
-QMap<QString, QJsonObject> localData(StoreContext &context, const QString &kind)
+} // namespace
+
+QMap<QString, QJsonObject> FakeSyncServer::localRecords(StoreContext &context, const QString &kind)
 {
     QMap<QString, QJsonObject> records;
     const auto put = [&records](const QJsonObject &fields) { records.insert(fields.value("id").toString(), fields); };
@@ -126,8 +128,6 @@ QMap<QString, QJsonObject> localData(StoreContext &context, const QString &kind)
     }
     return records;
 }
-
-} // namespace
 
 FakeSyncServer::FakeSyncServer(QObject *parent) : QObject(parent)
 {
@@ -462,7 +462,7 @@ QStringList FakeSyncServer::differences(StoreContext &context) const
 {
     QStringList found;
     for (const auto &[kind, array] : feedArrays) {
-        const QMap<QString, QJsonObject> local = localData(context, kind);
+        const QMap<QString, QJsonObject> local = localRecords(context, kind);
         QMap<QString, QJsonObject> remote;
         for (auto stored = m_records.value(kind).cbegin(); stored != m_records.value(kind).cend(); ++stored) {
             if (!stored->deleted)
