@@ -30,8 +30,10 @@ class StoredTevraSyncRecord;
 // to the server's revision. One rule settles a record the feed names: a change made here and not
 // sent yet (a dirty row) wins, on the pulled revision, and goes out in the same run; otherwise the
 // pulled values stand, also over a change sent without an answer (the server holds it, or values
-// that came after it). Nothing is saved: the pull commits the context. Main thread only; no
-// suspension.
+// that came after it), unless every field where they differ from that change still holds the value
+// the change was based on: then it never arrived and is due again on the pulled revision. Changes
+// the pull itself makes (a reference cleared with a deleted record) mark nothing due. Nothing is
+// saved: the pull commits the context. Main thread only; no suspension.
 //
 // The store is read up front, one sliced fetch per kind and one for the bookkeeping rows; a read
 // that fails throws before anything changes, since "absent" would create rows that exist already.
