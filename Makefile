@@ -32,7 +32,7 @@ bench: deps
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
 	@echo "Fuzz targets are in build/fuzz/fuzz/; run one with a corpus folder, e.g. build/fuzz/fuzz/<target> -max_total_time=600"
 
 clean:

@@ -2,7 +2,8 @@
 // 12 March 2025, 14:30 in Berlin): plain and accent header, an empty day with its quote, a running
 // timer with its finishing time, month mode's bottom bar and the mode cover half way to the week;
 // no projects with and without sync; Harvest offline with the banner; the summary popup and the
-// sync popup up to date and failed.
+// sync popup up to date and failed; a profile on its stand-in store, in both presentations, with
+// what was added there since.
 
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
@@ -10,9 +11,13 @@
 #include "ShownSync.h"
 #include "core/AppModel.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoreRegistry.h"
 #include "model/StoredEntry.h"
+#include "model/StoredProject.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/AppDefaults.h"
 #include "prefs/Preferences.h"
+#include "text/UuidText.h"
 #include "time/DayKey.h"
 #include "ui/day/ContentBottomBar.h"
 #include "ui/day/MenuContentView.h"
@@ -23,6 +28,9 @@
 #include "ui/week/WeekStripView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +110,42 @@ std::unique_ptr<QWidget> noProjects(ScreenshotScene &scene, bool syncOffered)
     // The model goes after the view.
     (new ScreenshotSceneChanges(*root))->onTeardown([model] {});
     root->resize(380, 520);
+    root->move(200, 200);
+    return root;
+}
+
+// The profile "Personal" on its stand-in store (its data file holds no database), with an entry and
+// a project added there since; the recovery alert was closed.
+std::unique_ptr<QWidget> standIn(ScreenshotScene &scene, ContentPresentation presentation, QSize size)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    const StoreProfile personal{QUuid::createUuid(), QStringLiteral("Personal"), SyncProviderKind::local, berlin(9),
+                                std::nullopt};
+    QDir().mkpath(folder->filePath(QStringLiteral("Stores")));
+    QFile damaged(folder->filePath(QStringLiteral("Stores/%1.store").arg(uuidUpper(personal.id))));
+    if (damaged.open(QIODevice::WriteOnly))
+        damaged.write(QByteArray(8192, '\x5a'));
+    damaged.close();
+    // The registry is read once, as the store opens; the harness's own is put back at once.
+    const QString key = QLatin1String(StoreRegistry::defaultsKey);
+    const QVariant registry = appDefaults().value(key);
+    StoreRegistry{{personal}, personal.id}.write();
+    StoreCoordinator::Options options;
+    options.dataDirectory = folder->path();
+    auto model = std::make_shared<AppModel>(std::make_unique<StoreCoordinator>(options), scene.prefs,
+                                            AppModel::Options{LaunchEnvironment{}});
+    registry.isValid() ? appDefaults().setValue(key, registry) : appDefaults().remove(key);
+    model->copyRegistry();
+    model->reloadCaches();
+    const auto project = model->addProject(QStringLiteral("Website"), nullptr, std::nullopt, true);
+    if (project)
+        (void)model->addEntry(project.value(), nullptr, QStringLiteral("Landing page"), berlin(0), berlin(9),
+                              berlin(11, 30), false);
+    auto root = std::make_unique<QWidget>();
+    fill(*root, scene, presentation, {}, partsOnly(), model.get());
+    // The model and its folder go after the view.
+    (new ScreenshotSceneChanges(*root))->onTeardown([model, folder] {});
+    root->resize(size);
     root->move(200, 200);
     return root;
 }
@@ -241,4 +285,14 @@ TICKWELL_SCREENSHOT(day_content, sync_popup_failed)
             harvest(s, changes, QStringLiteral("Harvest refused the request (HTTP 403): the token has expired."));
         },
         [](MenuContentView &view) { view.bottomBar()->syncStatus()->openPopup(); });
+}
+
+TICKWELL_SCREENSHOT(day_content, stand_in_store)
+{
+    return standIn(scene, ContentPresentation::mainWindow, QSize(420, 680));
+}
+
+TICKWELL_SCREENSHOT(day_content, stand_in_store_day_panel)
+{
+    return standIn(scene, ContentPresentation::dayPanel, QSize(380, 600));
 }

@@ -1,7 +1,7 @@
 // The week view over the demo week of 10 March 2025 (today Wednesday the 12th): the default grid,
-// overlaps and a break, a running timer, a placeholder and a drag's draft, scrolling columns, the
-// selected day scrolled into view, days off with an entry without a start, and the visible-hours
-// button with its badge and popover.
+// the accent header (on orange with a divider's ring across it), overlaps and a break, a running
+// timer, a placeholder and a drag's draft, scrolling columns, the selected day scrolled into view,
+// days off with an entry without a start, and the visible-hours button with its badge and popover.
 
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
@@ -17,7 +17,9 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/MainWindowLayout.h"
 #include "prefs/Preferences.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "time/DayKey.h"
+#include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekGridView.h"
 #include "ui/week/WeekViewHoursButton.h"
@@ -143,6 +145,31 @@ TICKWELL_SCREENSHOT(week, placeholder_and_draft)
     scene.interact = [&week, friday, view = shot.view] {
         const auto scale = view->grid()->scale();
         week.creationDragChanged(friday, scale.y(15 * 60 + 5), scale.ppm() * 90, scale);
+        QApplication::processEvents();
+    };
+    return std::move(shot.root);
+}
+
+// The header band filled with the accent, as by default: navy in light, green in the themed dark.
+TICKWELL_SCREENSHOT(week, accent_header)
+{
+    scene.theme.accentHeader = true;
+    return weekView(scene, QSize(1000, 680)).root;
+}
+
+// A light accent's header, with the keyboard on the divider after Tuesday: its ring runs over the
+// header band and down the grid.
+TICKWELL_SCREENSHOT(week, accent_header_orange_divider)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::orange);
+    scene.theme.accentHeader = true;
+    WeekShot shot = weekView(scene, QSize(1000, 680));
+    scene.interact = [view = shot.view] {
+        const QList<WeekColumnResizeHandle *> handles = view->grid()->handles();
+        if (handles.size() > 1) {
+            KeyboardFocusVisibility::shared().setVisible(true);
+            handles[1]->setFocus(Qt::TabFocusReason);
+        }
         QApplication::processEvents();
     };
     return std::move(shot.root);

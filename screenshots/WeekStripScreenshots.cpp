@@ -1,6 +1,6 @@
 // The week strip over the demo week of 10 March 2025 (today Wednesday the 12th): plain, on the
-// accent with deficit dots and a running timer, and with today focused as the main window shows (on
-// the accent, and on the window in navy).
+// accent with deficit dots and a running timer, on the light orange accent, and with today
+// focused as the main window shows (on the accent, and on the window in navy).
 
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -73,6 +73,13 @@ TICKWELL_SCREENSHOT(week_strip, accent)
     auto *changes = new ScreenshotSceneChanges(*view);
     changes->onTeardown([&model, running] { (void)model.deleteEntry(running); });
     return view;
+}
+
+// A light accent, where the labels and marks on it are dark to read.
+TICKWELL_SCREENSHOT(week_strip, accent_orange)
+{
+    useAccentOnSystemDark(scene, ThemeAccent::orange);
+    return strip(scene, true, 50);
 }
 
 namespace {

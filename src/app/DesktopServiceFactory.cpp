@@ -21,11 +21,14 @@
 #include "ui/quickentry/QuickEntryHelpView.h"
 #include "ui/settings/EntryRecoveryView.h"
 #include "ui/shell/ReleaseNotesView.h"
+#include "ui/shell/HostedWindow.h"
 #include "ui/shell/ShellEntryEditorHost.h"
+#include "ui/shell/StandInLeaveQuestion.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsWindowView.h"
 #include "ui/theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QTimer>
 
 DesktopServiceFactory::DesktopServiceFactory(Options options)
@@ -114,6 +117,14 @@ void DesktopServiceFactory::makeWindowManager(AppModel &model, AppModelServices 
     });
     services.windows = m_windows.get();
     m_editorHost = std::make_unique<ShellEntryEditorHost>(model);
+    // Over the window the user works in (a switch is asked from the settings), else the main window;
+    // never over a floating panel, which closes as the question takes the focus.
+    m_standInLeave = std::make_unique<StandInLeaveQuestion>([windows = m_windows.get()]() -> QWidget * {
+        if (auto *active = qobject_cast<HostedWindow *>(QApplication::activeWindow()))
+            return active;
+        return windows->isVisible(AppWindow::main) ? windows->existingWindow(AppWindow::main) : nullptr;
+    });
+    services.standInLeave = m_standInLeave.get();
 }
 
 SleepWakeSource &DesktopServiceFactory::sleepWake()

@@ -16,6 +16,7 @@ class IdleMonitor;
 class IdleTimeSource;
 class MenuBarPulse;
 class ShellEntryEditorHost;
+class StandInLeaveQuestion;
 class SleepWakeSource;
 class SuspendClock;
 class SystemEnvironmentMonitor;
@@ -89,4 +90,5 @@ private:
     std::unique_ptr<ThemeManager> m_themes;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<ShellEntryEditorHost> m_editorHost;
+    std::unique_ptr<StandInLeaveQuestion> m_standInLeave;
 };

@@ -169,7 +169,7 @@ void TickwellApp::start()
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
     wireMenus();
     AppTray::Hooks tray;
-    tray.quit = [this] { m_lifecycle->requestQuit(); };
+    tray.quit = [this] { m_lifecycle->askToQuit(); };
     tray.trayUnavailable = [this] { m_lifecycle->trayHostUnavailable(); };
     m_tray = std::make_unique<AppTray>(model, *m_services, *m_menus, std::move(tray));
     registerSettingsContent();
@@ -210,7 +210,7 @@ void TickwellApp::wireMenus()
         return ShellAlerts::confirmEraseAll(windows.existingWindow(AppWindow::main));
     };
     hooks.showAbout = [&windows] { ShellAlerts::showAbout(windows.existingWindow(AppWindow::main)); };
-    hooks.quit = [this] { m_lifecycle->requestQuit(); };
+    hooks.quit = [this] { m_lifecycle->askToQuit(); };
 #ifdef TICKWELL_UPDATE_CHECK
     // Its presence shows "Check for Updates…" in every menu.
     if (m_updates)
@@ -226,7 +226,7 @@ void TickwellApp::registerDayContent()
     if (runner.state().offersUpdateCheck)
         checkForUpdates = [&runner] { runner.perform(MenuCommand::checkForUpdates); };
     m_dayContent = std::make_unique<DayContentFactory>(
-        *m_composition, *m_services, [this] { m_lifecycle->requestQuit(); }, std::move(checkForUpdates));
+        *m_composition, *m_services, [this] { m_lifecycle->askToQuit(); }, std::move(checkForUpdates));
     m_onboarding = std::make_unique<OnboardingHost>(*m_composition, m_services->hotKey(),
                                                     QList<QAction *>{m_menus->actions().action(MenuCommand::quit)});
     m_dayContent->setOnboarding(m_onboarding.get());

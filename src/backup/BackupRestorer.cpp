@@ -50,7 +50,7 @@ BackupRestorer::BackupRestorer(StoreContext &context, EntityResolver &resolver)
 
 void BackupRestorer::replaceStoreData(StoreContext &context, const BackupIO::Backup &backup, double fullDaySeconds)
 {
-    clearStoreData(context, KeptArchives::lockedEdits);
+    clearStoreData(context, KeptArchives::replacedEdits);
     EntityResolver resolver(context);
     BackupRestorer(context, resolver).restore(backup);
     DayOffMigration::fillMissingSecondsOff(context, fullDaySeconds);

@@ -18,6 +18,7 @@
 #include "time/AppClock.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace {
 
@@ -50,10 +51,15 @@ void AppModel::createStressTestProfile()
                            });
 }
 
-void AppModel::createGeneratedProfile(const QString &nameKey, const QString &failureLog,
-                                      std::function<void(const QUuid &)> fill)
+QCoro::Task<> AppModel::createGeneratedProfile(QString nameKey, QString failureLog,
+                                               std::function<void(const QUuid &)> fill)
 {
     const QString base = localizedText(nameKey);
+    // Asked before the profile is made: a generated profile is never left behind without its data.
+    const QPointer<AppModel> model(this);
+    const bool leaving = co_await confirmLeavingStandIn(StandInLeave::switchTo(uniqueProfileName(base)));
+    if (!leaving || !model)
+        co_return;
     const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
     scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
         auto credentials = m_store->switchToProfile(id);

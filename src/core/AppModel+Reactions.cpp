@@ -87,6 +87,14 @@ void AppModel::handleQuickEntryHotKey()
     toggleQuickEntryPanel(false);
 }
 
+void AppModel::quickEntryHotKeyRead(const KeyStreamMark &mark)
+{
+    // Keys typed before the press, read with it, can still save and close the panel: whether the
+    // press opens it is known when it is handled.
+    if (QuickEntryPanelControlling *panel = m_services.quickPanel)
+        panel->keepKeysTypedAhead(mark);
+}
+
 void AppModel::toggleQuickEntryPanel(bool keepShownDay)
 {
     QuickEntryPanelControlling *panel = m_services.quickPanel;
@@ -108,10 +116,16 @@ void AppModel::registerQuickEntryHotKey()
         return;
     const auto combo = m_prefs.quickEntryHotKey();
     const QPointer<AppModel> model(this);
-    const HotKeyRegistration result = m_services.hotKey->registerHotKey(combo, [model] {
-        if (model)
-            model->handleQuickEntryHotKey();
-    });
+    const HotKeyRegistration result = m_services.hotKey->registerHotKey(
+        combo,
+        [model] {
+            if (model)
+                model->handleQuickEntryHotKey();
+        },
+        [model](const KeyStreamMark &mark) {
+            if (model)
+                model->quickEntryHotKeyRead(mark);
+        });
     setHotKeyRegistration(result);
     const QString inUse = localizedText(QStringLiteral("quick_entry.error.shortcut_in_use"));
     const QString inUseByInstance =

@@ -150,7 +150,8 @@ void AppModel::switchProfile(const QUuid &id)
 {
     if (id == m_activeProfileID || m_deletingProfileIDs.contains(id))
         return;
-    scheduleStoreSwitch(false, [this, id]() -> QCoro::Task<> {
+    const StoreProfile *target = m_store->registry().profile(id);
+    switchAwayOnceConfirmed(target ? target->name : QString(), false, [this, id]() -> QCoro::Task<> {
         // The profile may have entered removal since the request.
         if (!m_deletingProfileIDs.contains(id) && m_store->registry().profile(id))
             co_await m_store->switchToProfile(id);
@@ -160,7 +161,7 @@ void AppModel::switchProfile(const QUuid &id)
 StoreProfile AppModel::createProfile(const QString &name)
 {
     const StoreProfile profile = registerLocalProfile(name.trimmed());
-    scheduleStoreSwitch(false, [this, id = profile.id]() -> QCoro::Task<> {
+    switchAwayOnceConfirmed(profile.name, false, [this, id = profile.id]() -> QCoro::Task<> {
         if (m_deletingProfileIDs.contains(id))
             co_return;
         auto credentials = m_store->switchToProfile(id);

@@ -32,6 +32,8 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
             [this] { setErrorMessage(localizedText(QStringLiteral("profiles.error.not_saved"))); });
     // Told in the middle of the read or write that failed: acted on once that has unwound.
     connect(m_store.get(), &StoreCoordinator::storeDamaged, this, &AppModel::followStoreDamage, Qt::QueuedConnection);
+    connect(m_store.get(), &StoreCoordinator::containerInstalled, this, &AppModel::followStandIn);
+    followStandIn();
     m_onboardingInputs = onboardingInputs();
     for (const auto signal : {&AppModel::activeProfileIDChanged, &AppModel::isReopeningOnboardingChanged,
                               &AppModel::storeGenerationChanged})

@@ -7,6 +7,8 @@
 #include "Outcome.h"
 #include "ProjectChanges.h"
 #include "SettingsTab.h"
+#include "StandInLeave.h"
+#include "StandInWork.h"
 #include "TaskRestartResult.h"
 #include "WeekData.h"
 #include "calendar/Month.h"
@@ -219,6 +221,18 @@ public:
     // settings becomes the new profile's, and the profiles and the provider follow.
     QCoro::Task<> takeOverLegacyConnection();
 
+    // ---- The stand-in store (AppModel+StandIn.cpp) ----
+    // What the user added to the open stand-in store, all of which a quit or a switch loses; empty
+    // when the open store is no stand-in. A count that fails counts as holding something.
+    StandInWork standInWork() const;
+    // The name of the profile the open stand-in store stands in for; none when the store is no stand-in.
+    std::optional<QString> standInProfileName() const;
+    // Before a quit or a switch: true at once when the stand-in holds nothing the user added (or there
+    // is no stand-in), else the user's answer to the question naming what would be lost.
+    QCoro::Task<bool> confirmLeavingStandIn(StandInLeave leave);
+    // Logs in "store" what leaving the stand-in now loses (a quit the user could not be asked about).
+    void logStandInWorkLost(const QString &why) const;
+
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
     void handlePreferenceSideEffect(Preferences::SideEffect effect);
     // Enables or stops the idle monitor as the idle-detection setting says.
@@ -233,6 +247,8 @@ public:
     void toggleQuickEntry();
     // The hot key's press: as toggling, but always on today.
     void handleQuickEntryHotKey();
+    // The hot key's press as it is read, before `handleQuickEntryHotKey` runs.
+    void quickEntryHotKeyRead(const KeyStreamMark &mark);
     // Registers the stored combination; one in use becomes the pending error message.
     void registerQuickEntryHotKey();
 
@@ -581,6 +597,8 @@ signals:
     void mainWindowRequested();
     // Everything was erased: the application should quit at once.
     void quitRequested();
+    // The open store became or stopped being a stand-in, or a save changed what the stand-in holds.
+    void standInChanged();
 
 private:
     // What `shouldShowOnboarding` depends on.
@@ -633,16 +651,20 @@ private:
     void reportStoreSwitchFailure(const AppError &error);
     // The switch body that puts a store file found damaged aside.
     StoreSwitchBody damagedStoreAside();
+    // Queues a switch to the profile named `target` once the user agreed to leave what the stand-in
+    // holds (at once when it holds nothing).
+    QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
+    // Follows the saves of the open store while it is a stand-in.
+    void followStandIn();
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
-    // Registers a local profile named uniquely after the key's text and switches to it, marked
-    // onboarded; `fill` writes its data into the new store. A failure is rolled back and shown
-    // under the base name, `failureLog` (with %1) is logged.
-    void createGeneratedProfile(const QString &nameKey, const QString &failureLog,
-                                std::function<void(const QUuid &)> fill);
+    // Once leaving the stand-in's work is agreed, registers a local profile named uniquely after the
+    // key's text and switches to it, marked onboarded; `fill` writes its data into the new store. A
+    // failure is rolled back and shown under the base name, `failureLog` (with %1) is logged.
+    QCoro::Task<> createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill);
     void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
                               const std::function<void(const QUuid &)> &fill);
     // Opens the quick-entry panel (on today unless `keepShownDay` and a window shows a day), or
@@ -686,4 +708,5 @@ private:
     };
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
+    QMetaObject::Connection m_standInSaves;
 };

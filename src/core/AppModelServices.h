@@ -14,6 +14,7 @@ class QuickEntryPanelControlling;
 class ReminderRescheduling;
 class ReminderStarting;
 class SampleDataSeeding;
+class StandInLeaveAsking;
 class SystemEnvironmentWatching;
 class WindowManaging;
 class WorkFromHomeApplying;
@@ -41,4 +42,5 @@ struct AppModelServices {
     BackupFolderRetiring *backupFolders = nullptr;
     SampleDataSeeding *sampleData = nullptr;
     LoginItemSwitching *loginItem = nullptr;
+    StandInLeaveAsking *standInLeave = nullptr;
 };

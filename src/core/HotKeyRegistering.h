@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyStreamMark.h"
 #include "prefs/HotKeyCombo.h"
 
 #include <functional>
@@ -29,9 +30,11 @@ class HotKeyRegistering
 public:
     virtual ~HotKeyRegistering() = default;
     // Replaces any earlier registration. No combination leaves the key unregistered and counts as
-    // registered. `onPress` runs on the main thread.
-    virtual HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo,
-                                              std::function<void()> onPress) = 0;
+    // registered. `onPress` runs on the main thread. `onPressRead` runs as the press is read, before
+    // `onPress`, while keys typed around it are still on their way to the focused window (the mark
+    // tells which came after it); it only takes note.
+    virtual HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> onPress,
+                                              std::function<void(const KeyStreamMark &)> onPressRead) = 0;
 
 protected:
     HotKeyRegistering() = default;

@@ -31,7 +31,7 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 }
 
 QString storeRecoveryText(const QString &profileName, const QString &reason,
-                          const std::optional<QDateTime> &newestBackup)
+                          const std::optional<QDateTime> &newestBackup, const StandInWork &work)
 {
     // The reason is the store engine's own text, without a full stop: it stands as a paragraph of its
     // own rather than running into the offer.
@@ -41,5 +41,7 @@ QString storeRecoveryText(const QString &profileName, const QString &reason,
         paragraphs << localizedText(
             QStringLiteral("store.recovery.message.backup"),
             {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
+    if (newestBackup && !work.isEmpty())
+        paragraphs << localizedText(QStringLiteral("store.recovery.message.added"), {work.description()});
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContentPresentation.h"
+#include "core/StandInWork.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,6 +29,7 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 
 // The text of the alert told when the active profile's store failed to open, in paragraphs: whose
 // data it is and that changes are not kept, why, and, when the profile has an automatic backup (the
-// time of the newest), the offer to restore it into a new data file beside the damaged one.
+// time of the newest), the offer to restore it into a new data file beside the damaged one, naming
+// what the user added to the stand-in since, which the restore does not keep.
 QString storeRecoveryText(const QString &profileName, const QString &reason,
-                          const std::optional<QDateTime> &newestBackup);
+                          const std::optional<QDateTime> &newestBackup, const StandInWork &work = {});

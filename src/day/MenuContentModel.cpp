@@ -1,9 +1,11 @@
 #include "MenuContentModel.h"
 
 #include "core/AppModel.h"
+#include "core/BackupServing.h"
 #include "core/QuickEntryPanelControlling.h"
 #include "core/StoreCaches.h"
 #include "core/TodayListedEntries.h"
+#include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
 #include "prefs/SyncProviderKind.h"
@@ -78,6 +80,7 @@ MenuContentModel::MenuContentModel(AppModel &app, ContentPresentation presentati
     });
     for (auto signal : {&AppModel::nowChanged, &AppModel::selectedDateChanged})
         connect(&m_app, signal, this, &MenuContentModel::recomputeSummary);
+    connect(&m_app, &AppModel::standInChanged, this, &MenuContentModel::standInBarChanged);
     for (auto signal : {&Preferences::summaryModeChanged, &Preferences::goalModeChanged,
                         &Preferences::weeklyGoalHoursChanged, &Preferences::workDaysPerWeekChanged})
         connect(&prefs, signal, this, &MenuContentModel::recomputeSummary);
@@ -144,6 +147,29 @@ SyncStatus MenuContentModel::syncStatus() const
         status.lastSyncedAt = provider->lastSyncedAt();
     }
     return status;
+}
+
+std::optional<StandInBarValues> MenuContentModel::standInBar() const
+{
+    const auto profileName = m_app.standInProfileName();
+    if (!profileName)
+        return std::nullopt;
+    return standInBarValues(*profileName, m_app.standInWork());
+}
+
+void MenuContentModel::restoreFromStandInBar()
+{
+    const auto &reason = m_app.store().openError();
+    if (!reason)
+        return;
+    const BackupServing *backups = m_app.services().backups;
+    if (!backups || !backups->newestAutomaticBackup()) {
+        m_app.openSettings(SettingsTab::data);
+        return;
+    }
+    AppModel::PendingState pending = m_app.pending();
+    pending.storeRecovery = AppModel::StoreRecovery{*reason};
+    m_app.setPending(pending);
 }
 
 bool MenuContentModel::showsOfflineBanner() const

@@ -4,6 +4,7 @@
 #include "ContentFrameRules.h"
 #include "ContentPresentation.h"
 #include "HeaderValues.h"
+#include "StandInBar.h"
 #include "SummaryCard.h"
 #include "SyncIndicator.h"
 #include "ToolbarValues.h"
@@ -89,6 +90,11 @@ public:
     // The sync model's status, or (without one, in tests) the model's provider's.
     SyncStatus syncStatus() const;
     bool showsOfflineBanner() const;
+    // The bar shown while the open profile runs on its stand-in store; none otherwise.
+    std::optional<StandInBarValues> standInBar() const;
+    // The bar's Restore Backup…: the recovery alert again when the profile has an automatic backup
+    // (it offers the newest), else the data settings, whose Restore… takes any backup file.
+    void restoreFromStandInBar();
     // The day body's font scale by the list text size.
     double listTextScale() const;
 
@@ -132,6 +138,8 @@ signals:
     void monthDataChanged();
     // What the header, toolbar or body show may have changed.
     void contentChanged();
+    // The stand-in bar may have changed.
+    void standInBarChanged();
 
 private:
     void applyViewMode(MainWindowViewMode from, MainWindowViewMode to);

@@ -51,6 +51,24 @@ bool comparesDetails(const StoredRecoverableEntry &record)
     return record.reason() == EntryRecoveryReason::remoteLockWithLocalChanges;
 }
 
+// The entry whose change the server replaced, when it still has the snapshot's day, times, project
+// and task: what the change can differ in then is its notes and home flag, and those go back onto
+// it. None for any other archive, or once the entry was moved, changed in those or deleted.
+std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
+                                                const RecoverableEntryContents &contents, StoreContext &context)
+{
+    if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
+        return nullptr;
+    const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
+    if (found.empty())
+        return nullptr;
+    const auto &entry = found.front();
+    const bool sameTimes = entry->spentDate() == contents.spentDate && entry->startedAt() == contents.startedAt
+                           && entry->durationSeconds() == contents.durationSeconds;
+    const bool samePlace = idOf(entry->project()) == contents.projectID && idOf(entry->task()) == contents.taskID;
+    return sameTimes && samePlace ? entry : nullptr;
+}
+
 template <typename T>
 std::shared_ptr<T> fetchByID(StoreContext &context, const std::optional<QUuid> &id)
 {
@@ -79,6 +97,15 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     if (!(record->expiresAt() > now))
         throw RestoreError(RestoreError::Kind::expired);
     const RecoverableEntryContents contents = record->contents();
+    if (const auto entry = entryTakingDetails(*record, contents, context)) {
+        if (entry->notes().value_or(QString()) == contents.notes.value_or(QString())
+            && entry->fromHome() == contents.fromHome)
+            throw RestoreError(RestoreError::Kind::duplicate);
+        entry->setNotes(contents.notes);
+        entry->setFromHome(contents.fromHome);
+        context.deleteRecord(record);
+        return entry;
+    }
     const qint64 duration = archivedDuration(contents, record->archivedAt());
 
     const bool withDetails = comparesDetails(*record);

@@ -11,8 +11,10 @@ class StoredEntry;
 class StoredRecoverableEntry;
 
 // Brings back an entry that sync archived: a new entry from the archived snapshot, unless the archive
-// has expired or an equal entry is already on its day. Nothing is saved here; the caller saves, or
-// rolls back on an error.
+// has expired or an equal entry is already on its day. A change the server replaced before it
+// confirmed it, of an entry that still holds the change's times, project and task, puts its notes
+// and home flag back onto that entry instead. Nothing is saved here; the caller saves, or rolls back
+// on an error.
 namespace EntryRecovery {
 
 class RestoreError : public AppError
@@ -27,10 +29,11 @@ private:
     Kind m_kind;
 };
 
-// Inserts the new entry (a new id, created and changed at AppClock now, never running) and deletes the
-// archive. Its project and task come back only while they still exist, the task only within that
-// project. Throws RestoreError, RecoverableEntryDecodeError or the store's fetch error, and then has
-// changed nothing.
+// Inserts the new entry (a new id, created and changed at AppClock now, never running), or changes
+// the notes and home flag of the entry a replaced change belongs to, and deletes the archive; returns
+// the entry. A new entry's project and task come back only while they still exist, the task only
+// within that project. Throws RestoreError, RecoverableEntryDecodeError or the store's fetch error,
+// and then has changed nothing.
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
 

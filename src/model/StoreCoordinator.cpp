@@ -536,10 +536,29 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
         removeStoreFiles(storeURL(fresh));
         return awaitThen(awaitAll({}), false);
     }
+    // A file that failed to open may still hold what no backup does: it is kept aside, as a restore
+    // keeps it, never deleted with the profile's data.
+    std::optional<QString> toDelete = oldStore;
+    if (m_openError && oldStore) {
+        try {
+            releaseRetiredContainersOf(*oldStore);
+            DamagedFilesAside aside(*oldStore);
+            aside.keep();
+            qCWarning(Log::store).noquote()
+                << QStringLiteral("Cleared the profile %1; its damaged store is kept: %2")
+                       .arg(uuidUpper(m_registry.activeID), aside.kept().join(QStringLiteral(", ")));
+        } catch (const AppError &error) {
+            qCCritical(Log::store).noquote() << QStringLiteral("Clearing refused: %1").arg(error.logDescription());
+            opened.container.reset();
+            removeStoreFiles(storeURL(fresh));
+            return awaitThen(awaitAll({}), false);
+        }
+        toDelete.reset();
+    }
     auto credentials = clearProfileConnections(m_registry.activeID);
     *m_registry.profile(m_registry.activeID) = fresh;
     writeRegistry();
-    installContainer(std::move(opened.container), std::nullopt, oldStore);
+    installContainer(std::move(opened.container), std::nullopt, toDelete);
     return awaitThen(std::move(credentials), true);
 }
 

@@ -71,7 +71,8 @@ public:
     // The task ends when the profile's credentials are deleted.
     QCoro::Task<> deleteProfile(const QUuid &id);
     // Ends with false when the new store could not be opened (nothing changed), else with true once
-    // the profile's credentials are deleted.
+    // the profile's credentials are deleted. The files of a store that failed to open are kept as
+    // "<name>.damaged", not deleted; when they cannot be moved, nothing changes either.
     QCoro::Task<bool> resetActiveProfile();
     // Closes every store, then removes every profile's store files, connection settings and keychain
     // items, the stores folder and the registry. An empty in-memory store stays open. The task ends

@@ -17,6 +17,7 @@
 #include "StoredTevraChangeBase.h"
 #include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
+#include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
@@ -67,13 +68,16 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestUndoneChange::recordDescriptor(), context);
-    if (kept == KeptArchives::lockedEdits) {
+    if (kept == KeptArchives::replacedEdits) {
         const QString lockedEdit = rawValue(EntryRecoveryReason::remoteLockWithLocalChanges);
-        for (const auto &archive :
-             context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("reasonRaw") != lockedEdit)))
+        const QString replacedChange = rawValue(EntryRecoveryReason::unconfirmedChangeReplaced);
+        for (const auto &archive : context.fetch<StoredRecoverableEntry>(
+                 FetchDescriptor(field("reasonRaw") != lockedEdit && field("reasonRaw") != replacedChange)))
             context.deleteRecord(archive);
     } else {
         deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
+        // Their notices go with them; kept edits keep theirs, to be told by the next run.
+        deleteAllRecords(StoredTevraReplacedChange::recordDescriptor(), context);
     }
     for (const auto &state : context.fetch<StoredHarvestSyncState>()) {
         state->setLastIncrementalSyncAt(std::nullopt);

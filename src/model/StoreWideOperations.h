@@ -19,8 +19,9 @@ void deleteAllRecords(const RecordDescriptor &type, StoreContext &context);
 // Which archived entries a wipe leaves in place.
 enum class KeptArchives {
     none,
-    // The kept edits of entries Harvest locked: nothing else (no backup, no remote copy) holds them.
-    lockedEdits
+    // The user's edits that sync replaced and kept (of entries Harvest locked, and changes the own
+    // server replaced before it confirmed them): nothing else (no backup, no remote copy) holds them.
+    replacedEdits
 };
 
 // Deletes everything but the profile settings and the Harvest connection state (its sync times

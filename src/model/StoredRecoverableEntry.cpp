@@ -2,6 +2,7 @@
 
 #include "StoredEntry.h"
 #include "StoredHarvestRecordLink.h"
+#include "StoredTevraReplacedChange.h"
 #include "platform/store/StoreContext.h"
 #include "text/UuidText.h"
 
@@ -64,12 +65,14 @@ RecoverableEntryContents StoredRecoverableEntry::contents() const
     return RecoverableEntryContents::fromJson(m_contentsData);
 }
 
-void StoredRecoverableEntry::insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record,
+bool StoredRecoverableEntry::insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record,
                                                   StoreContext &context)
 {
     const auto existing = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == record->id(), {}, 1));
-    if (existing.empty())
-        context.insert(record);
+    if (!existing.empty())
+        return false;
+    context.insert(record);
+    return true;
 }
 
 namespace {
@@ -142,9 +145,10 @@ void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, con
 void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID,
                                                    StoreContext &context, const QDateTime &archivedAt)
 {
-    insertUnlessArchived(init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
-                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt),
-                         context);
+    const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
+                             EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
+    if (insertUnlessArchived(record, context))
+        StoredTevraReplacedChange::record(context, record->id(), connectionID, archivedAt);
 }
 
 void StoredRecoverableEntry::purgeExpired(StoreContext &context, const QDateTime &now)

@@ -58,7 +58,8 @@ public:
     static void archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt);
     // Archives an entry whose change the own server never confirmed before other values replaced
-    // it, once per entry; the entry itself is left alone. Throws the store's fetch error.
+    // it, once per entry, with the notice that tells the user; the entry itself is left alone.
+    // Throws the store's fetch error.
     static void archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt);
     // Deletes every record whose expiry is at or before `now`.
@@ -81,7 +82,8 @@ public:
 
 private:
     StoredRecoverableEntry() = default;
-    static void insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context);
+    // True when inserted.
+    static bool insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context);
 
     QString m_id;
     QUuid m_connectionID;

@@ -14,9 +14,10 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
-#include "StoredTevraPendingReference.h"
 #include "StoredTevraChangeBase.h"
 #include "StoredTevraOwnCreate.h"
+#include "StoredTevraPendingReference.h"
+#include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 
@@ -45,6 +46,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraSentChange::recordDescriptor(),
             &StoredTevraOwnCreate::recordDescriptor(),
             &StoredTevraChangeBase::recordDescriptor(),
+            &StoredTevraReplacedChange::recordDescriptor(),
         },
         {},
     };

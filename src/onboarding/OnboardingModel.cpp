@@ -2,6 +2,7 @@
 
 #include "OnboardingConnection.h"
 #include "OnboardingHarvestPage.h"
+#include "OnboardingServerPage.h"
 #include "core/AppModel.h"
 #include "core/WindowManaging.h"
 #include "net/SafeNetworkRequest.h"
@@ -42,6 +43,8 @@ OnboardingModel::OnboardingModel(AppModel &app, SyncModel &sync, const QMap<Sync
                               &OnboardingModel::tevraTokenChanged, &OnboardingModel::tevraHasDataChanged})
         connect(this, signal, this, &OnboardingModel::navigationChanged);
     connect(&prefs(), &Preferences::alwaysPreferQuickEntryChanged, this, &OnboardingModel::navigationChanged);
+    // A pairing link may connect the profile while the flow runs.
+    connect(&m_app, &AppModel::profilesChanged, this, &OnboardingModel::navigationChanged);
     for (const auto signal : {&SyncModel::harvestAccountsChanged, &SyncModel::isCheckingHarvestTokenChanged,
                               &SyncModel::selectedHarvestAccountIDChanged, &SyncModel::statusChanged})
         connect(&m_sync, signal, this, &OnboardingModel::navigationChanged);
@@ -128,7 +131,9 @@ QList<OnboardingStep> OnboardingModel::visibleSteps() const
     if (prefs().alwaysPreferQuickEntry())
         steps << OnboardingStep::hotkey;
     steps << OnboardingStep::goal << OnboardingStep::appearance << OnboardingStep::menuBar;
-    if (m_source == OnboardingSource::tevraServer)
+    // A connected profile's data was settled when it connected.
+    const bool connectedServer = m_source == OnboardingSource::tevraServer && isOwnServerConnected();
+    if (m_source == OnboardingSource::tevraServer && !connectedServer)
         steps << OnboardingStep::serverData;
     if (m_source) {
         switch (*m_source) {
@@ -139,7 +144,7 @@ QList<OnboardingStep> OnboardingModel::visibleSteps() const
             steps << OnboardingStep::sync;
             break;
         case OnboardingSource::tevraServer:
-            if (!m_tevraHasData)
+            if (!m_tevraHasData && !connectedServer)
                 steps << OnboardingStep::project;
             steps << OnboardingStep::sync;
             break;
@@ -218,7 +223,7 @@ bool OnboardingModel::canContinue() const
             }
         }
         if (m_source == OnboardingSource::tevraServer)
-            return parsedServerURL() && !m_tevraToken.trimmed().isEmpty();
+            return isOwnServerConnected() || (parsedServerURL() && !m_tevraToken.trimmed().isEmpty());
         return true;
     default:
         return true;
@@ -237,7 +242,12 @@ std::optional<QUrl> OnboardingModel::parsedServerURL() const
 
 bool OnboardingModel::isOwnServerAvailable() const
 {
-    return m_availability.value(SyncProviderKind::tevraServer, false);
+    return m_availability.value(SyncProviderKind::tevraServer, false) || isOwnServerConnected();
+}
+
+bool OnboardingModel::isOwnServerConnected() const
+{
+    return OnboardingServerPage::isConnected(m_app);
 }
 
 bool OnboardingModel::isSourceOffered(OnboardingSource source) const
@@ -272,9 +282,11 @@ QList<OnboardingStorageCard> OnboardingModel::storageCards() const
         localizedText(QStringLiteral("onboarding.local.description")), "onboarding.local");
     add(OnboardingSource::harvest, "arrow.triangle.2.circlepath", "onboarding.harvest.title",
         localizedText(QStringLiteral("onboarding.harvest.long_description"), {appName}), "onboarding.harvest");
+    const std::optional<QString> connected = OnboardingServerPage::connectedText(m_app);
     add(OnboardingSource::tevraServer, "cloud", "onboarding.tevra_server.title",
-        localizedText(isOwnServerAvailable() ? QStringLiteral("onboarding.tevra_server.long_description")
-                                             : QStringLiteral("onboarding.tevra_server.coming_soon")),
+        connected ? *connected
+                  : localizedText(isOwnServerAvailable() ? QStringLiteral("onboarding.tevra_server.long_description")
+                                                         : QStringLiteral("onboarding.tevra_server.coming_soon")),
         "onboarding.tevra");
     return cards;
 }
@@ -372,8 +384,9 @@ void OnboardingModel::finish()
     // A run of another profile or store answers nothing.
     if (m_app.activeProfileID() != m_profileID || m_app.storeGeneration() != m_storeGeneration)
         return;
+    const bool connectedServer = m_source == OnboardingSource::tevraServer && isOwnServerConnected();
     const bool makesProject = m_source == OnboardingSource::local
-                              || (m_source == OnboardingSource::tevraServer && !m_tevraHasData);
+                              || (m_source == OnboardingSource::tevraServer && !m_tevraHasData && !connectedServer);
     if (makesProject)
         createFirstProject();
 
@@ -392,7 +405,7 @@ void OnboardingModel::finish()
     if (m_source == OnboardingSource::tevraServer) {
         m_app.completeOnboarding();
         const auto address = parsedServerURL();
-        if (!address)
+        if (connectedServer || !address)
             return;
         afterThisTurn(m_app,
                       [](AppModel &app) { app.openSettings(SettingsTab::sync, SyncProviderKind::tevraServer); });

@@ -81,9 +81,13 @@ public:
     std::optional<QUrl> parsedServerURL() const;
 
     // ---- The storage step ----
+    // The availability table offers the own server, or the profile syncs with it already.
     bool isOwnServerAvailable() const;
+    // The profile syncs with the own server already (a pairing link connected it): its steps show
+    // the connection instead of asking for one.
+    bool isOwnServerConnected() const;
     // Offered: the Harvest card only while the model uses Harvest sync. Enabled: the own server
-    // only when the availability table offers it.
+    // only while it is available.
     bool isSourceOffered(OnboardingSource source) const;
     bool isSourceEnabled(OnboardingSource source) const;
     // The offered cards in their order.

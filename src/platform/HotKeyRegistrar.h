@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyStreamMark.h"
+
 #include <QObject>
 
 // System-wide key combinations, each under an id the caller chooses. The key code is the X11
@@ -34,4 +36,8 @@ signals:
     // One press of a registered combination, on the main thread; holding the keys down does not
     // repeat it.
     void pressed(quint32 id);
+    // The same press as it is read, before `pressed` is reported: keys typed just before and after
+    // it reach the focused window in between, `mark` tells which are which. For taking note only
+    // (a receiver runs inside event handling).
+    void pressRead(quint32 id, const KeyStreamMark &mark);
 };

@@ -43,8 +43,11 @@ public:
         if (m_paused)
             return;
         for (auto it = registered.cbegin(); it != registered.cend(); ++it) {
-            if (it.value() == combination)
+            if (it.value() == combination) {
+                // Nothing is typed around it here.
+                emit pressRead(it.key(), KeyStreamMark{});
                 emit pressed(it.key());
+            }
         }
     }
 

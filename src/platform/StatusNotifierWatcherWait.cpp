@@ -1,5 +1,6 @@
 #include "StatusNotifierWatcherWait.h"
 
+#include "X11Connection.h"
 #include "X11SystemTray.h"
 
 #include <QDBusConnectionInterface>
@@ -15,6 +16,11 @@ StatusNotifierWatcherWait::StatusNotifierWatcherWait(QDBusConnection bus, std::c
     m_limit.setSingleShot(true);
     m_limit.setInterval(limit);
     connect(&m_limit, &QTimer::timeout, this, [this] { finish(false); });
+    m_trayLook.setInterval(trayLookInterval);
+    connect(&m_trayLook, &QTimer::timeout, this, [this] {
+        if (X11SystemTray::isRunning())
+            finish(false);
+    });
     connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { finish(true); });
 }
 
@@ -25,6 +31,10 @@ void StatusNotifierWatcherWait::start()
         QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
+    // A tray that comes up meanwhile is looked for every tenth of a second: a cheap question to the
+    // X server, asked only while the wait lasts.
+    if (X11Connection::current())
+        m_trayLook.start();
     QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
     if (!bus)
         return;
@@ -46,5 +56,6 @@ void StatusNotifierWatcherWait::finish(bool found)
         return;
     m_finished = true;
     m_limit.stop();
+    m_trayLook.stop();
     emit finished(found);
 }

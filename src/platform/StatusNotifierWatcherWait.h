@@ -9,8 +9,9 @@
 // Waits until the session has a StatusNotifierItem watcher ("org.kde.StatusNotifierWatcher") or
 // the time given has passed, then reports once. Qt chooses between a StatusNotifierItem and the X11
 // tray once per process, at the first tray query; asking before a panel that starts after the
-// application has come up would leave the icon in no tray at all. An XEmbed tray already running
-// is a tray to show the icon in: then it reports at once (Qt still takes a watcher that is there).
+// application has come up would leave the icon in no tray at all. An XEmbed tray is a tray to show
+// the icon in: one already running reports at once (Qt still takes a watcher that is there), and
+// one that comes up during the wait ends it within a tenth of a second, not at its limit.
 class StatusNotifierWatcherWait : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ class StatusNotifierWatcherWait : public QObject
 public:
     static constexpr auto watcherService = "org.kde.StatusNotifierWatcher";
     static constexpr std::chrono::milliseconds defaultLimit{5000};
+    static constexpr std::chrono::milliseconds trayLookInterval{100};
 
     explicit StatusNotifierWatcherWait(QDBusConnection bus = QDBusConnection::sessionBus(),
                                        std::chrono::milliseconds limit = defaultLimit, QObject *parent = nullptr);
@@ -35,5 +37,7 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher m_watcher;
     QTimer m_limit;
+    // Looks for an XEmbed tray while the wait lasts, on X11 only.
+    QTimer m_trayLook;
     bool m_finished = false;
 };

@@ -37,3 +37,10 @@ bool X11Connection::hasSelectionOwner(const char *selection) const
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, name), nullptr), &std::free);
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
+
+xcb_window_t X11Connection::inputFocus() const
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+}

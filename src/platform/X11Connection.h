@@ -13,4 +13,7 @@ struct X11Connection {
     xcb_atom_t atom(const char *name) const;
     // Whether a client owns the selection (a manager such as a tray or a compositor runs).
     bool hasSelectionOwner(const char *selection) const;
+    // The window that has the keyboard focus on the server, once it has handled every request sent
+    // before; XCB_WINDOW_NONE when none has it or the server does not answer.
+    xcb_window_t inputFocus() const;
 };

@@ -210,6 +210,8 @@ bool X11HotKeyRegistrar::nativeEventFilter(const QByteArray &eventType, void *me
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
         const bool press = type == XCB_KEY_PRESS;
         const bool grabbed = handleKey(press, key->detail, key->state, key->time);
+        if (key->event != m_root && !(press && grabbed))
+            noteKeyTime(key->detail, press, key->time);
         // On the root only the grabs report. A window of the application sees the combination only
         // while the application holds the keyboard itself: the press is the hot key all the same,
         // and a release there is the window's too.
@@ -257,9 +259,14 @@ bool X11HotKeyRegistrar::handleKey(bool press, quint8 keyCode, quint16 state, qu
     // events at once and passes on the window system's news (a focus change) only after the batch,
     // so a handler called here would see the focus as it was before changes the user saw happen
     // ahead of the press. It also lets a handler register anew.
-    for (const quint32 id : pressedIDs)
+    KeyStreamMark mark{time, {}};
+    if (m_keysAtLastTime.first == time)
+        mark.earlierAtSameTime = m_keysAtLastTime.second;
+    for (const quint32 id : pressedIDs) {
+        emit pressRead(id, mark);
         QMetaObject::invokeMethod(
             this, [this, id] { emit pressed(id); }, Qt::QueuedConnection);
+    }
     return grabbed;
 }
 
@@ -278,4 +285,11 @@ void X11HotKeyRegistrar::checkHeldKeys()
     }
     if (!held)
         m_heldCheck.stop();
+}
+
+void X11HotKeyRegistrar::noteKeyTime(quint8 keyCode, bool press, quint32 time)
+{
+    if (m_keysAtLastTime.first != time)
+        m_keysAtLastTime = {time, {}};
+    m_keysAtLastTime.second.append(KeyStreamMark::Key{keyCode, press});
 }

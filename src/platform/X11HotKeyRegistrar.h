@@ -15,7 +15,8 @@ struct xcb_connection_t;
 // root window, whichever window has the focus (the application's own included); presses arrive
 // through Qt's native event filter, also a press that reaches one of the application's windows
 // while it holds the keyboard itself (an open menu), and are reported on the next turn of the event
-// loop, after the window system's news read with them (a focus change). A key held down (auto-repeat) presses once:
+// loop, after the window system's news read with them (a focus change); `pressRead` comes at once,
+// with the press's place among the keys read with it. A key held down (auto-repeat) presses once:
 // the key counts as held until its release reaches any of the application's windows or the
 // server's keyboard state shows it up, so a release that went elsewhere never makes the next press
 // look like a repeat. Outside an X11 session every registration is unsupported. Main thread only.
@@ -62,6 +63,8 @@ private:
     bool handleKey(bool press, quint8 keyCode, quint16 state, quint32 time);
     // Releases the keys the server's keyboard state shows up; stops once none is held.
     void checkHeldKeys();
+    // Keeps the keys read at the latest server time, for the mark of a press at that time.
+    void noteKeyTime(quint8 keyCode, bool press, quint32 time);
 
     xcb_connection_t *m_connection = nullptr;
     quint32 m_root = 0;
@@ -69,4 +72,5 @@ private:
     QHash<quint32, Grab> m_grabs;
     bool m_paused = false;
     QTimer m_heldCheck;
+    std::pair<quint32, QList<KeyStreamMark::Key>> m_keysAtLastTime;
 };

@@ -6,7 +6,8 @@
 #include <QString>
 #include <optional>
 
-// When the parsed entry would lie, and whether it is the cause of the error shown (set in semibold).
+// When the parsed entry would lie, and whether it is the cause of the error shown or of the length
+// a Return asks to confirm (set in semibold).
 struct QuickEntryTimeLine {
     QString text;
     bool emphasized = false;

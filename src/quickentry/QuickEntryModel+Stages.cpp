@@ -54,6 +54,7 @@ QString beyondProjectWords(const QString &line, const std::shared_ptr<StoredProj
 
 void QuickEntryModel::resetForStageChange()
 {
+    m_lengthQuestion.invalidate();
     m_selection = 0;
     m_highlightedTaskID.reset();
     m_focusAtStart = false;
@@ -181,6 +182,18 @@ Outcome QuickEntryModel::commitEntry(const QuickEntryParser::Result &entry, cons
         showRefusal(refused.reasonText());
         return refused;
     }
+    // A length typed by mistake would be saved unseen by a fast Return: it takes a second one, given
+    // once the warning could be read.
+    if (lengthWarning(entry)) {
+        const Outcome asked = Outcome::refused(textKey("quick_entry.time.confirm_length"));
+        if (!m_lengthQuestion.isValid()) {
+            m_lengthQuestion.start();
+            markChanged();
+            return asked;
+        }
+        if (m_lengthQuestion.elapsed() < m_lengthConfirmationSettle.count())
+            return asked;
+    }
     const QuickEntryPlacement placed = placement(entry);
     const auto kept = [](const QDateTime &instant) { return EntryTimeRange::Time{instant, true}; };
     const EntryTimeRange times(placed.day, kept(placed.startedAt),
@@ -238,10 +251,11 @@ QuickEntryFooter QuickEntryModel::stageFooter(const QuickEntryReading &reading) 
             return warning(localizedText(textKey("quick_entry.time.range_required.footer")));
         if (const auto key = saveRefusalKey(*reading.entry, taskToSave(reading)))
             return warning(localizedText(*key));
-        if (const auto text = unusuallyLongWarning(*reading.entry))
-            return warning(*text);
-        if (const auto text = longTimerWarning(*reading.entry))
-            return warning(*text);
+        if (const auto text = lengthWarning(*reading.entry)) {
+            return warning(m_lengthQuestion.isValid()
+                               ? localizedText(textKey("quick_entry.time.confirm_length"), {*text})
+                               : *text);
+        }
     }
     if (reading.isTimerLanding)
         return hint(textKey("quick_entry.timer_actions.footer"));
@@ -283,8 +297,9 @@ QString QuickEntryModel::entryTimeSummary(const QuickEntryParser::Result &entry)
     if (!placed.endedAt)
         return localizedText(textKey("quick_entry.time.running"), {start, suffix});
     const QString end = shortTimeFormatter().format(*placed.endedAt);
-    // In an hour the clocks repeat, "02:35 – 02:20" can be 45 minutes: the length says so.
-    if (placed.isInRepeatedHour()) {
+    // On the nights the clocks change, "02:35 – 02:20" can be 45 minutes and "01:30 – 03:30" one
+    // hour: the length says so.
+    if (placed.needsLengthNamed()) {
         const QString length = formatHours(double(placed.startedAt.secsTo(*placed.endedAt)) / 3600.0);
         return localizedText(textKey("quick_entry.time.range_with_length"), {start, end, length, suffix});
     }
@@ -309,7 +324,9 @@ QString QuickEntryModel::daySuffix(const QuickEntryPlacement &placed)
 
 QuickEntryTimeLine QuickEntryModel::timeLine(const QuickEntryParser::Result &entry) const
 {
-    return {entryTimeSummary(entry), m_showsHistoricalTimeError && requiresTimeRange(entry)};
+    const bool rangeMissing = m_showsHistoricalTimeError && requiresTimeRange(entry);
+    const bool lengthAsked = m_lengthQuestion.isValid() && lengthWarning(entry);
+    return {entryTimeSummary(entry), rangeMissing || lengthAsked};
 }
 
 std::optional<QString> QuickEntryModel::unusuallyLongWarning(const QuickEntryParser::Result &entry) const
@@ -336,4 +353,11 @@ std::optional<QString> QuickEntryModel::longTimerWarning(const QuickEntryParser:
         return std::nullopt;
     return localizedText(textKey("quick_entry.time.long_timer"),
                          {formatHours(double(placed.startedAt.secsTo(now)) / 3600.0)});
+}
+
+std::optional<QString> QuickEntryModel::lengthWarning(const QuickEntryParser::Result &entry) const
+{
+    if (auto text = unusuallyLongWarning(entry))
+        return text;
+    return longTimerWarning(entry);
 }

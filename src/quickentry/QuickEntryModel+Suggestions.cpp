@@ -294,7 +294,7 @@ QuickEntryRow QuickEntryModel::entrySummaryRow(const QuickEntryParser::Result &e
         row.projectColor = projectColor(*entry.project);
         if (const auto client = entry.project->client())
             detail.add(client->name());
-        detail.add(entry.task ? entry.task->name() : localizedText(textKey("quick_entry.no_task")));
+        detail.add(entry.task ? entry.task->name() : noTaskText());
         detail.addTimeLine(timeLine(entry));
         if (entry.notes)
             detail.add(noteText(*entry.notes));
@@ -309,6 +309,15 @@ QuickEntryRow QuickEntryModel::entrySummaryRow(const QuickEntryParser::Result &e
     row.activatable = true;
     row.key = Key::returnKey;
     return row;
+}
+
+QString QuickEntryModel::noTaskText() const
+{
+    // Words typed to find a task that named none (a typo) would be saved as a note unremarked.
+    const bool searchingTasks = m_lockedSelection && !m_lockedTaskSelection && !lockedProjectTasks().empty();
+    if (const QString words = searchingTasks ? leftoverWords(m_text) : QString(); !words.isEmpty())
+        return localizedText(textKey("quick_entry.no_task_matches"), {words});
+    return localizedText(textKey("quick_entry.no_task"));
 }
 
 std::optional<QColor> QuickEntryModel::projectColor(const StoredProject &project) const

@@ -76,6 +76,7 @@ void QuickEntryModel::replaceText(const QString &text)
     markChanged();
     dismissHistoricalTimeError();
     m_refusal.reset();
+    m_lengthQuestion.invalidate();
     if (!m_lockedSelection) {
         m_selection = 0;
         m_highlightedTaskID.reset();

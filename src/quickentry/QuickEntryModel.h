@@ -10,6 +10,7 @@
 #include "core/Outcome.h"
 #include "core/TaskRestartDraft.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -61,6 +62,11 @@ public:
     const std::optional<QString> &refusal() const { return m_refusal; }
     // How long the missing-range error stays (3 s).
     void setHistoricalTimeErrorDelay(std::chrono::milliseconds delay) { m_historicalTimeErrorDelay = delay; }
+    // A Return asked to confirm an unusual length and waits for a second one; any edit ends the wait.
+    bool awaitsLengthConfirmation() const { return m_lengthQuestion.isValid(); }
+    // How long after the first Return a second one confirms (earlier ones were typed before the
+    // warning could be read).
+    void setLengthConfirmationSettle(std::chrono::milliseconds settle) { m_lengthConfirmationSettle = settle; }
 
     // The panel appeared: the opener's text becomes the pending detail, the recommendations and the
     // work-from-home verdict are read, and a restarted task opens in the details stage.
@@ -115,6 +121,8 @@ public:
     std::optional<QString> unusuallyLongWarning(const QuickEntryParser::Result &entry) const;
     // A timer typed with a start that makes it run a long time already.
     std::optional<QString> longTimerWarning(const QuickEntryParser::Result &entry) const;
+    // Either warning about the entry's length; saving it then takes a second Return.
+    std::optional<QString> lengthWarning(const QuickEntryParser::Result &entry) const;
     // An entry on another day than today needs a start and an end.
     bool requiresTimeRange(const QuickEntryParser::Result &entry) const;
 
@@ -179,6 +187,8 @@ private:
     // The day beside the time line: "yesterday", "today" or "later today" and the date.
     static QString daySuffix(const QuickEntryPlacement &placed);
     QuickEntryRow entrySummaryRow(const QuickEntryParser::Result &entry) const;
+    // "No task", or which typed words matched none of the chosen project's tasks.
+    QString noTaskText() const;
     std::optional<QColor> projectColor(const StoredProject &project) const;
 
     AppModel &m_model;
@@ -201,6 +211,9 @@ private:
     bool m_focusAtStart = false;
     std::optional<QString> m_refusal;
     std::chrono::milliseconds m_historicalTimeErrorDelay{3000};
+    // Started by the Return that showed a length warning for confirmation; invalid otherwise.
+    QElapsedTimer m_lengthQuestion;
+    std::chrono::milliseconds m_lengthConfirmationSettle{400};
 
     // The restarted task's project, which may be missing from the cache (an inactive one).
     std::shared_ptr<StoredProject> m_restartProject;

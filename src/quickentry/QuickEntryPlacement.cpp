@@ -48,8 +48,9 @@ std::optional<Span> onDayBefore(const Result &entry, const QDateTime &selectedDa
     return std::nullopt;
 }
 
-// A range typed for today stays on today, in the pass of a repeated hour that is over by now,
-// unless it runs over midnight and last night's is over by now.
+// A range typed for today stays on today, in the pass of a repeated hour that is over by now. One
+// that runs over midnight and has not begun by now is last night's, which has: "22:30-0:15" typed
+// at 23:00 is tonight's, typed at 00:10 or at noon last night's.
 Span rangeOnToday(const Result &entry, Span span, const QDateTime &selectedDay, const QDateTime &now)
 {
     if (*span.end > now) {
@@ -57,8 +58,8 @@ Span rangeOnToday(const Result &entry, Span span, const QDateTime &selectedDay, 
         if (*earlier.end <= now && *earlier.end > earlier.start)
             span = earlier;
     }
-    if (LocalCalendar::localDate(*span.end) != LocalCalendar::localDate(span.start)) {
-        if (const auto before = onDayBefore(entry, selectedDay); before && *before->end <= now)
+    if (span.start > now && LocalCalendar::localDate(*span.end) != LocalCalendar::localDate(span.start)) {
+        if (const auto before = onDayBefore(entry, selectedDay); before && before->start <= now)
             span = *before;
     }
     return span;
@@ -133,10 +134,19 @@ bool QuickEntryPlacement::isLongTimer(const QDateTime &now) const
     return !endedAt && startedAt.secsTo(now) >= shortTimerSeconds;
 }
 
-bool QuickEntryPlacement::isInRepeatedHour() const
+bool QuickEntryPlacement::needsLengthNamed() const
 {
+    if (!endedAt)
+        return false;
     const auto repeated = [](const QDateTime &instant) {
         return earlierOccurrence(instant).has_value() || laterOccurrence(instant).has_value();
     };
-    return repeated(startedAt) || (endedAt && repeated(*endedAt));
+    if (repeated(startedAt) || repeated(*endedAt))
+        return true;
+    // What a reader takes from the two clock texts: the end's clock time after the start's.
+    constexpr qint64 secondsPerDay = 24 * 3600;
+    const qint64 clockSeconds =
+        (qint64(startedAt.toLocalTime().time().secsTo(endedAt->toLocalTime().time())) + secondsPerDay) %
+        secondsPerDay;
+    return clockSeconds != startedAt.secsTo(*endedAt);
 }

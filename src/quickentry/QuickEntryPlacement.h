@@ -11,9 +11,10 @@
 //
 // Known instants ("now", a length ending now) stay as they are, on whatever day they lie; a start
 // typed before "now" is the last time the clock showed it. Clock times go on the selected day.
-// On today, a range stays there unless it runs over midnight and is over by now, when it is last
-// night's ("22:30-0:15" typed at 00:25); a timer's start that lies ahead is last night's only while
-// that makes a short timer ("23:50" typed at 00:20), else it stays ahead and cannot be saved.
+// On today, a range stays there unless it runs over midnight and has not begun by now, when it is
+// last night's ("22:30-0:15" typed at 00:10; typed at 23:00 it is tonight's); a timer's start that
+// lies ahead is last night's only while that makes a short timer ("23:50" typed at 00:20), else it
+// stays ahead and cannot be saved.
 struct QuickEntryPlacement {
     // How the preview names the day the entry starts on, beside its date.
     enum class DayWord { none, yesterday, today, laterToday };
@@ -33,8 +34,10 @@ struct QuickEntryPlacement {
 
     // A timer that has already run `shortTimerSeconds` or more when it is saved.
     bool isLongTimer(const QDateTime &now) const;
-    // The clock texts alone do not tell the entry's length: a side lies in an hour the clocks repeat.
-    bool isInRepeatedHour() const;
+    // The clock texts alone do not tell the entry's length: a side lies in an hour the clocks
+    // repeat, or the clocks moved on by more or less than the entry lasts (the spring night's
+    // "01:30 – 03:30" is one hour).
+    bool needsLengthNamed() const;
 
     // `selectedDay` is any instant on the selected day; a line without a start starts at `now`.
     static QuickEntryPlacement of(const QuickEntryParser::Result &entry, const QDateTime &selectedDay,

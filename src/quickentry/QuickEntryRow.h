@@ -24,7 +24,8 @@ struct QuickEntryRow {
     // Empty for none. Inline: after the title on its line; otherwise on a line below.
     QString detail;
     bool detailInline = false;
-    // The part of `detail` set in semibold: the time line while the missing-range error shows.
+    // The part of `detail` set in semibold: the time line while the missing-range error shows or a
+    // Return asks to confirm its length.
     qsizetype emphasisStart = 0;
     qsizetype emphasisLength = 0;
     // The project's colour dot, when project colours are shown and the project has one.

@@ -24,9 +24,10 @@ public:
     // Removes the earlier combination first. Without a key code nothing is registered, which counts
     // as registered.
     HotKeyRegistrar::Result registerKey(std::optional<quint32> keyCode, quint32 modifiers,
-                                        std::function<void()> onPress);
+                                        std::function<void()> onPress, std::function<void(const KeyStreamMark &)> onPressRead = {});
     // The stored combination, as the model registers quick entry's.
-    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> onPress) override;
+    HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> onPress,
+                                      std::function<void(const KeyStreamMark &)> onPressRead) override;
     void unregister();
     bool isRegistered() const { return m_registered; }
     // While a key recorder records, no combination is grabbed, so the keys it is shown reach it.
@@ -37,9 +38,11 @@ public:
 
 private:
     void dispatchPress(quint32 id);
+    void dispatchPressRead(quint32 id, const KeyStreamMark &mark);
 
     HotKeyRegistrar &m_registrar;
     quint32 m_id;
     std::function<void()> m_onPress;
+    std::function<void(const KeyStreamMark &)> m_onPressRead;
     bool m_registered = false;
 };

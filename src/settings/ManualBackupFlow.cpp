@@ -5,9 +5,9 @@
 #include "core/AppModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
-#include "text/UuidText.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
+#include "text/UuidText.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -116,8 +116,15 @@ void ManualBackupFlow::failRead(AppModel &model, const QString &description)
 
 QString ManualBackupFlow::restoreQuestion(const AppModel &model)
 {
-    return localizedText(QStringLiteral("settings.data.restore.message"),
-                         {ProfileScope::activeProfileName(model.profiles(), model.activeProfileID())});
+    const QString question =
+        localizedText(QStringLiteral("settings.data.restore.message"),
+                      {ProfileScope::activeProfileName(model.profiles(), model.activeProfileID())});
+    // The temporary store a profile runs on when its data file could not be opened is replaced too.
+    const StandInWork work = model.standInWork();
+    if (work.isEmpty())
+        return question;
+    return question + QLatin1Char(' ')
+           + localizedText(QStringLiteral("settings.data.restore.standin_lost"), {work.description()});
 }
 
 void ManualBackupFlow::cancelRestore()

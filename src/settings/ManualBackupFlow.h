@@ -36,7 +36,8 @@ public:
     QString restoreStartFolder() const;
     // The chosen file's bytes while the confirmation is up.
     bool isConfirmingRestore() const { return m_pendingRestore.has_value(); }
-    // The confirmation's question, naming the active profile, whose data the backup replaces.
+    // The confirmation's question, naming the active profile, whose data the backup replaces, and
+    // what the user added to its stand-in store, which goes with it.
     static QString restoreQuestion(const AppModel &model);
     void cancelRestore();
     // Restores the confirmed bytes; ends once the summary or the failure is set.

@@ -119,6 +119,15 @@ void AppLifecycle::requestQuit()
 {
     if (m_quitting)
         return;
+    // Nobody can be asked now: the log says what went.
+    m_model.logStandInWorkLost(QStringLiteral("the application was ended"));
+    quit();
+}
+
+void AppLifecycle::quit()
+{
+    if (m_quitting)
+        return;
     m_quitting = true;
     m_model.noteLeavingProfile();
     // After erasing everything nothing may be written on the way out.
@@ -127,6 +136,25 @@ void AppLifecycle::requestQuit()
         return;
     }
     prepareQuit();
+}
+
+void AppLifecycle::askToQuit()
+{
+    if (m_quitting || m_askingToQuit)
+        return;
+    quitOnceConfirmed();
+}
+
+QCoro::Task<> AppLifecycle::quitOnceConfirmed()
+{
+    const QPointer<AppLifecycle> self(this);
+    m_askingToQuit = true;
+    const bool leaving = co_await m_model.confirmLeavingStandIn(StandInLeave::quit());
+    if (!self)
+        co_return;
+    m_askingToQuit = false;
+    if (leaving)
+        quit();
 }
 
 void AppLifecycle::prepareQuit()

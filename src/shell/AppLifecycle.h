@@ -60,6 +60,11 @@ public:
     // else when the services are done or `quitGrace` has passed. The model notes first that the
     // user was last seen in the open profile now.
     void requestQuit();
+    // A quit the user asked for (the menus, the tray, quick entry): while the open profile runs on a
+    // stand-in store holding what the user added, they are asked first, and a "no" keeps everything
+    // running. The system's ends (signals, the session's end) cannot wait for an answer: they take
+    // `requestQuit`, which logs what is lost.
+    void askToQuit();
     bool isQuitting() const { return m_quitting; }
 
 signals:
@@ -71,11 +76,14 @@ private:
     void prepareQuit();
     void finishQuit();
     QCoro::Task<> pair(QUrl link);
+    QCoro::Task<> quitOnceConfirmed();
+    void quit();
 
     AppModel &m_model;
     ShellWindowing &m_windows;
     Hooks m_hooks;
     bool m_didBootstrap = false;
     bool m_quitting = false;
+    bool m_askingToQuit = false;
     bool m_readyToQuit = false;
 };

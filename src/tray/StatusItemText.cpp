@@ -29,9 +29,12 @@ QString statusItemText(MenuBarTimeDisplay display, const std::vector<std::shared
     return {};
 }
 
-QString statusItemAccessibilityText(const QString &text)
+QString statusItemAccessibilityText(const QString &text, const std::optional<QString> &standInProfile)
 {
-    if (text.isEmpty())
-        return appDisplayName();
-    return localizedText(QStringLiteral("menu_bar.accessibility.clock"), {appDisplayName(), text});
+    const QString first = text.isEmpty()
+                              ? appDisplayName()
+                              : localizedText(QStringLiteral("menu_bar.accessibility.clock"), {appDisplayName(), text});
+    if (!standInProfile)
+        return first;
+    return first + QLatin1Char('\n') + localizedText(QStringLiteral("standin.tooltip"), {*standInProfile});
 }

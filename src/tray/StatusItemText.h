@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class StoredEntry;
@@ -15,5 +16,6 @@ QString statusItemText(MenuBarTimeDisplay display, const std::vector<std::shared
                        const std::shared_ptr<StoredEntry> &running, const QDateTime &now);
 
 // The tray item's tooltip and accessible name: the display name alone for an empty text, else
-// "menu_bar.accessibility.clock" with the display name and the text.
-QString statusItemAccessibilityText(const QString &text);
+// "menu_bar.accessibility.clock" with the display name and the text. While the open profile runs on
+// its stand-in store (`standInProfile`, its name), a second line says that nothing added is kept.
+QString statusItemAccessibilityText(const QString &text, const std::optional<QString> &standInProfile = std::nullopt);

@@ -1,6 +1,7 @@
 #include "WeekStripColors.h"
 
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 
 namespace {
@@ -23,6 +24,11 @@ constexpr Color onAccent(double opacity = 1)
     return {Source::onAccent, opacity};
 }
 
+constexpr Color onAccentTint(double opacity)
+{
+    return {Source::onAccentTint, opacity};
+}
+
 constexpr Color primary(double opacity = 1)
 {
     return {Source::primary, opacity};
@@ -41,8 +47,8 @@ WeekStripColors WeekStripColors::of(bool accentStrip, bool selected, bool today)
     if (accentStrip) {
         colors.weekday = onAccent(0.75);
         colors.dayNumber = selected ? accent() : onAccent();
-        colors.circleTint = selected ? onAccent(0.35) : today ? accent(0.55) : accent(0.8);
-        colors.circleFallbackTint = selected ? onAccent() : today ? onAccent(0.28) : onAccent(0.12);
+        colors.circleTint = selected ? onAccentTint(0.35) : today ? accent(0.55) : accent(0.8);
+        colors.circleFallbackTint = selected ? onAccent() : today ? onAccentTint(0.28) : onAccentTint(0.12);
         colors.total = selected ? onAccent() : onAccent(0.75);
         colors.focusRing = onAccent();
     } else {
@@ -73,7 +79,9 @@ QColor WeekStripColors::resolve(const Color &color, const Theme &theme, ColorSch
         resolved = theme.readableAccent(scheme);
         break;
     case Source::onAccent:
-        resolved = theme.onAccent;
+        return inkOnAccent(theme, color.opacity);
+    case Source::onAccentTint:
+        resolved = inkOnAccent(theme);
         break;
     case Source::primary:
         resolved = colors.label;

@@ -9,8 +9,10 @@
 // window. A day that is both today and selected is drawn as selected.
 struct WeekStripColors {
     struct Color {
-        // The readable accent stands for the accent where it is text or a ring on the window.
-        enum class Source { accent, readableAccent, onAccent, primary, secondary };
+        // The readable accent stands for the accent where it is text or a ring on the window. On
+        // the accent, text, symbols and rings are in its ink (theme/AccentInk), as strong as
+        // they need to read there; tints lay the same ink over the accent at their own opacity.
+        enum class Source { accent, readableAccent, onAccent, onAccentTint, primary, secondary };
         Source source = Source::primary;
         double opacity = 1;
         bool operator==(const Color &) const = default;

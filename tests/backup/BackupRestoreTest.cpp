@@ -16,6 +16,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraReplacedChange.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
@@ -159,10 +160,12 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("Pre-restore safety backup written: ") + copies.first()));
     }
 
-    // Harvest locked an entry before two edits of it reached it: the kept edits are their only copy,
-    // as no backup holds archives, so they outlast a restore and can be brought back after it.
-    // What sync removed for other reasons goes with the data it was removed from.
-    void keptLockedEditsOutlastARestore()
+    // Harvest locked an entry before two edits of it reached it, and the own server replaced a change
+    // of another before it confirmed it: the kept edits are their only copy, as no backup holds
+    // archives, so they outlast a restore (the replaced change with its notice, still to be told) and
+    // can be brought back after it. What sync removed for other reasons goes with the data it was
+    // removed from.
+    void keptEditsOutlastARestore()
     {
         BackupServiceScene s;
         populate(s);
@@ -177,6 +180,8 @@ private slots:
             StoredRecoverableEntry::archiveLockedEdit(*entry, *link, context, sceneNow.addSecs(-3600));
         }
         StoredRecoverableEntry::archive(*entry, *link, EntryRecoveryReason::duplicateRepair, context, sceneNow);
+        entry->setNotes(QStringLiteral("Replaced change"));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.activeID(), context, sceneNow);
         context.save();
         // "<reason>: <notes>" by key.
         const auto archives = [&s] {
@@ -189,13 +194,20 @@ private slots:
         const QString key =
             StoredRecoverableEntry::makeID(s.activeID(), SyncProviderKind::harvest, entry->id(), QStringLiteral("42"),
                                            EntryRecoveryReason::remoteLockWithLocalChanges);
-        const QMap<QString, QString> lockedEdits{{key, "remoteLockWithLocalChanges: First edit"},
-                                                 {key + ":2", "remoteLockWithLocalChanges: Second edit"}};
-        QCOMPARE(archives().size(), 3);
+        const QString replacedKey =
+            StoredRecoverableEntry::makeID(s.activeID(), SyncProviderKind::tevraServer, entry->id(), std::nullopt,
+                                           EntryRecoveryReason::unconfirmedChangeReplaced);
+        const QMap<QString, QString> keptEdits{{key, "remoteLockWithLocalChanges: First edit"},
+                                               {key + ":2", "remoteLockWithLocalChanges: Second edit"},
+                                               {replacedKey, "unconfirmedChangeReplaced: Replaced change"}};
+        QCOMPARE(archives().size(), 4);
 
         awaitTask(s.service.restore(documentBytes(replacement())));
 
-        QCOMPARE(archives(), lockedEdits);
+        QCOMPARE(archives(), keptEdits);
+        const auto notices = StoredTevraReplacedChange::ofConnection(s.context(), s.activeID());
+        QCOMPARE(notices.size(), size_t(1));
+        QCOMPARE(notices.front()->id(), replacedKey);
         const auto second =
             s.context().fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == key + QStringLiteral(":2")));
         s.app.model.restoreRecoverableEntry(second.front());

@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(f.services.panel.closes, QList<bool>{true});
     }
 
+    // The press is read before its handler runs, which opens or closes the panel: the panel is told
+    // at once to keep what is typed after it.
+    void hotKeyReadKeepsTheKeysForThePanel()
+    {
+        FixedClock clock(noon);
+        AppModelFixture f;
+        f.model.registerQuickEntryHotKey();
+        const auto press = [&f] {
+            f.services.log.clear();
+            f.services.hotKey.onPressRead(KeyStreamMark{});
+            f.services.hotKey.onPress();
+            return f.services.log;
+        };
+        QCOMPARE(press(), (QStringList{QStringLiteral("panel.keepKeys"), QStringLiteral("panel.show")}));
+        QCOMPARE(press(), (QStringList{QStringLiteral("panel.keepKeys"), QStringLiteral("panel.close")}));
+    }
+
     void toggleKeepsTheDayAWindowShows_data()
     {
         QTest::addColumn<bool>("mainWindow");

@@ -1,4 +1,6 @@
 #include "DayScene.h"
+#include "RecordingBackupService.h"
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "day/ContentDialogs.h"
 #include "day/HeaderValues.h"
@@ -11,11 +13,13 @@
 #include "prefs/BundleInfo.h"
 #include "time/DateFormatter.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(MainWindowViewMode)
 Q_DECLARE_METATYPE(SyncIndicatorState)
 Q_DECLARE_METATYPE(ConnectivityStatus)
+Q_DECLARE_METATYPE(StandInWork)
 
 namespace {
 QString text(const char *key, const QStringList &arguments = {})
@@ -339,19 +343,27 @@ private slots:
     {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("backup");
+        QTest::addColumn<StandInWork>("added");
         const QString engine =
             QStringLiteral("Opening the store failed: file is not a database Unable to execute statement");
-        QTest::newRow("no backup") << engine << false;
-        QTest::newRow("with a backup") << engine << true;
-        QTest::newRow("reason with a line break") << engine + QLatin1Char('\n') << true;
+        StandInWork work;
+        work.entries = 3;
+        work.projects = 1;
+        QTest::newRow("no backup") << engine << false << StandInWork{};
+        QTest::newRow("with a backup") << engine << true << StandInWork{};
+        QTest::newRow("reason with a line break") << engine + QLatin1Char('\n') << true << StandInWork{};
+        // Asked again from the bar, after the user added to the temporary store.
+        QTest::newRow("with a backup, work added") << engine << true << work;
+        QTest::newRow("no backup, work added") << engine << false << work;
     }
     void storeRecoveryOffersTheNewestBackup()
     {
         QFETCH(QString, reason);
         QFETCH(bool, backup);
+        QFETCH(StandInWork, added);
         const QDateTime newest(QDate(2026, 3, 20), QTime(17, 45));
         const QStringList paragraphs =
-            storeRecoveryText(QStringLiteral("Work"), reason, backup ? std::optional(newest) : std::nullopt)
+            storeRecoveryText(QStringLiteral("Work"), reason, backup ? std::optional(newest) : std::nullopt, added)
                 .split(QStringLiteral("\n\n"));
         QStringList expected{
             localizedText(QStringLiteral("store.recovery.message.temporary"), {QStringLiteral("Work"), QString()})
@@ -360,10 +372,70 @@ private slots:
         if (backup)
             expected << localizedText(QStringLiteral("store.recovery.message.backup"),
                                       {fullDateFormatter().format(newest), QStringLiteral("17:45")});
-        QCOMPARE(paragraphs, expected);
+        // A restore replaces what was added since: the offer says what that is.
+        const bool namesLoss = backup && !added.isEmpty();
+        QCOMPARE(paragraphs.size(), expected.size() + (namesLoss ? 1 : 0));
+        QCOMPARE(paragraphs.mid(0, expected.size()), expected);
+        if (namesLoss)
+            QVERIFY2(paragraphs.last().contains(QStringLiteral("3 entries and 1 project")),
+                     qPrintable(paragraphs.last()));
         QVERIFY(expected.first().endsWith(QLatin1Char('.')));
         // Whose data could not be opened: with several profiles the user would not know.
         QVERIFY(paragraphs.first().contains(QStringLiteral("“Work”")));
+    }
+
+    // While the profile runs on its stand-in store the bar stays, says whose data could not be opened
+    // and what would be lost so far; its Restore Backup… offers the newest automatic backup again, or,
+    // without one, leads to the data settings' Restore….
+    void theStandInBarSaysWhatIsLostAndLeadsToARestore_data()
+    {
+        QTest::addColumn<bool>("automaticBackup");
+        QTest::newRow("with an automatic backup") << true;
+        QTest::newRow("without one") << false;
+    }
+    void theStandInBarSaysWhatIsLostAndLeadsToARestore()
+    {
+        QFETCH(bool, automaticBackup);
+        StandInScene s;
+        RecordingBackupService backups;
+        if (automaticBackup)
+            backups.newestBackup = s.home.path() + QStringLiteral("/newest.json.gz");
+        AppModelServices services = s.model().services();
+        services.backups = &backups;
+        s.model().setServices(services);
+        MenuContentModel content(s.model(), ContentPresentation::mainWindow, {});
+        QSignalSpy barChanged(&content, &MenuContentModel::standInBarChanged);
+
+        const auto empty = content.standInBar();
+        QVERIFY(empty);
+        QVERIFY2(empty->text.contains(QStringLiteral("“Broken”")), qPrintable(empty->text));
+        QVERIFY2(empty->text.contains(QStringLiteral("temporary store")), qPrintable(empty->text));
+        QCOMPARE(empty->restoreTitle, QStringLiteral("Restore Backup…"));
+
+        QVERIFY(s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        QVERIFY(!barChanged.isEmpty());
+        const auto added = content.standInBar();
+        QVERIFY(added);
+        QVERIFY2(added->text.contains(QStringLiteral("1 project")), qPrintable(added->text));
+
+        // The alert was closed at launch; the bar brings the offer back.
+        AppModel::PendingState pending = s.model().pending();
+        pending.storeRecovery.reset();
+        s.model().setPending(pending);
+        QSignalSpy settingsRequested(&s.model(), &AppModel::settingsWindowRequested);
+        content.restoreFromStandInBar();
+        QCOMPARE(s.model().pending().storeRecovery.has_value(), automaticBackup);
+        if (automaticBackup)
+            QCOMPARE(s.model().pending().storeRecovery->message, *s.model().store().openError());
+        QCOMPARE(settingsRequested.size(), automaticBackup ? 0 : 1);
+        if (!automaticBackup)
+            QCOMPARE(s.model().settings().tab, SettingsTab::data);
+
+        // A profile whose store opened shows no bar.
+        s.leave.answer = true;
+        s.model().switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QVERIFY(!content.standInBar());
     }
 
     void offlineBanner_data()

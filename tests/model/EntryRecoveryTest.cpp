@@ -248,6 +248,86 @@ private slots:
         }
     }
 
+    // The own server replaced a change of an entry before it confirmed it. While the entry still has
+    // the change's times, project and task, the change differs in its notes or home flag at most:
+    // they go back onto that entry, which the save then sends. Once the entry was moved, or is gone,
+    // the change comes back as a new entry; one equal in everything is a duplicate.
+    void aReplacedChangeGoesBackOntoItsEntry_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("server"); // what the server's version changed
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("other notes") << false << "notes"
+                                     << "onto the entry";
+        QTest::newRow("other home flag") << false << "home"
+                                         << "onto the entry";
+        QTest::newRow("a running timer, other notes") << true << "notes"
+                                                      << "onto the entry";
+        QTest::newRow("equal in everything") << false << ""
+                                             << "duplicate";
+        QTest::newRow("other notes and another start") << false << "notes, start"
+                                                       << "a new entry";
+        QTest::newRow("other notes and another task") << false << "notes, task"
+                                                      << "a new entry";
+        QTest::newRow("entry deleted since") << false << "deleted"
+                                             << "a new entry";
+    }
+    void aReplacedChangeGoesBackOntoItsEntry()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, server);
+        QFETCH(QString, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto entry = running ? StoredEntry::initRunning(QUuid::createUuid(), day, begin)
+                                   : StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
+        entry->setNotes(QStringLiteral("mine"));
+        entry->setFromHome(true);
+        entry->setProject(s.site);
+        entry->setTask(s.build);
+        s.f.context.insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        if (server.contains(QLatin1String("notes")))
+            entry->setNotes(QStringLiteral("the server's"));
+        if (server.contains(QLatin1String("home")))
+            entry->setFromHome(false);
+        if (server.contains(QLatin1String("start")))
+            entry->setInterval(begin.addSecs(1800), begin.addSecs(5400));
+        if (server.contains(QLatin1String("task")))
+            entry->setTask(s.test);
+        if (server == QLatin1String("deleted"))
+            s.f.context.deleteRecord(entry);
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto entriesBefore = s.f.all<StoredEntry>().size();
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+            QVERIFY(record->isDeleted());
+            QCOMPARE(restored->notes(), std::optional<QString>(QStringLiteral("mine")));
+            QVERIFY(restored->fromHome());
+            s.f.context.save();
+            if (expected == QLatin1String("onto the entry")) {
+                QCOMPARE(restored, entry);
+                QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore);
+                QCOMPARE(restored->isRunning(), running);
+                QCOMPARE(restored->startedAt(), std::optional(begin));
+            } else {
+                QCOMPARE(expected, QStringLiteral("a new entry"));
+                QVERIFY(restored->id() != entry->id());
+                QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore + 1);
+                QCOMPARE(restored->startedAt(), std::optional(begin));
+                QCOMPARE(restored->task(), s.build);
+            }
+        } catch (const EntryRecovery::RestoreError &error) {
+            QCOMPARE(QStringLiteral("duplicate"), expected);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::duplicate);
+            QVERIFY(!s.f.context.hasChanges());
+            QVERIFY(!record->isDeleted());
+        }
+    }
+
     void undecodableSnapshotChangesNothing()
     {
         FixedClock clock(archivedAt);

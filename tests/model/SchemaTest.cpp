@@ -33,6 +33,7 @@ private slots:
             "StoredTevraSentChange",
             "StoredTevraOwnCreate",
             "StoredTevraChangeBase",
+            "StoredTevraReplacedChange",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -64,6 +65,7 @@ private slots:
         QTest::newRow("unanswered server change") << "StoredTevraSentChange" << 3;
         QTest::newRow("server create made here") << "StoredTevraOwnCreate" << 3;
         QTest::newRow("base of a server change") << "StoredTevraChangeBase" << 3;
+        QTest::newRow("replaced server change untold") << "StoredTevraReplacedChange" << 3;
     }
     void tablesHoldEveryField()
     {

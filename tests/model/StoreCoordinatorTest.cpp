@@ -346,6 +346,35 @@ private slots:
         QCOMPARE(StoreRegistry::load()->activeProfile().storeFileID, after.storeFileID);
     }
 
+    // Clearing a profile that runs on its stand-in: the file that did not open may hold entries no
+    // backup has; it is kept aside, byte for byte, and the profile goes on with an empty store.
+    void resetOfAStoreThatDidNotOpenKeepsItsFileAside()
+    {
+        Fixture f;
+        QString oldPath;
+        {
+            StoreCoordinator first(f.options(0));
+            addClient(first.context(), QStringLiteral("Acme"));
+            oldPath = *first.storeURL(first.registry().activeProfile());
+        }
+        QByteArray damaged = readFile(oldPath);
+        QVERIFY(damaged.size() > 8192);
+        damaged.replace(0, 8192, QByteArray(8192, '\x5a'));
+        writeFile(oldPath, damaged);
+
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(coordinator.openError());
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        QVERIFY(!coordinator.openError());
+        QVERIFY(clientNames(coordinator.context()).isEmpty());
+        QVERIFY(*coordinator.storeURL(coordinator.registry().activeProfile()) != oldPath);
+        // Past the release of the stand-in's container (at the next turn here), when a cleared store's
+        // files go.
+        QCoreApplication::processEvents();
+        QVERIFY(!QFile::exists(oldPath));
+        QCOMPARE(readFile(oldPath + QStringLiteral(".damaged")), damaged);
+    }
+
     void deleteGuards_data()
     {
         QTest::addColumn<QString>("which");

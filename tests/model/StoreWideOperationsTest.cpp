@@ -62,6 +62,7 @@ struct FullStore : StoreFixture {
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);
+        StoredRecoverableEntry::archiveReplacedChange(*work, profile, context, later);
         StoredHarvestUndoneChange::record(context, profile, HarvestUndoneChangeKind::editReplaced, work->id(),
                                           QStringLiteral("the entry"), QStringLiteral("Approved"), later);
         context.save();

@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingServerPage.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "settings/ConnectConfirmation.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -145,6 +146,61 @@ private slots:
         verifyNothingStored(other.id);
         QCOMPARE(s.sync->pendingServerConnection(), std::nullopt);
         QCOMPARE(s.profileKind(), SyncProviderKind::local);
+    }
+
+    // A pairing link connected the profile before or during its first run. This build does not offer
+    // the own server to choose, yet the wizard shows the connection rather than "coming soon", its
+    // own-server steps ask for nothing the link settled, and Finish connects nothing again.
+    void aProfileAPairingLinkConnectedShowsTheConnection_data()
+    {
+        QTest::addColumn<bool>("duringTheRun");
+        QTest::newRow("paired before the run") << false;
+        QTest::newRow("paired while the first page shows") << true;
+    }
+    void aProfileAPairingLinkConnectedShowsTheConnection()
+    {
+        QFETCH(bool, duringTheRun);
+        OnboardingScene s;
+        const auto pair = [&s] {
+            const QString address = QString::fromLatin1(QUrl::toPercentEncoding(s.server.baseURL().toString()));
+            const QUrl link(QStringLiteral("tickwell://link?url=") + address + QStringLiteral("&token=")
+                            + s.server.token);
+            QVERIFY(awaitTask(s.sync->pairTevraServer(link)));
+            ConnectConfirmation(*s.sync).answer(ConnectConfirmation::Answer::connect);
+            QTRY_COMPARE(s.profileKind(), SyncProviderKind::tevraServer);
+            QTRY_VERIFY(!s.sync->status().syncing);
+        };
+        if (!duringTheRun)
+            pair();
+        OnboardingModel flow(s.f.model, *s.sync);
+        if (duringTheRun) {
+            QVERIFY(!flow.storageCards().at(2).enabled);
+            const QSignalSpy navigation(&flow, &OnboardingModel::navigationChanged);
+            pair();
+            QVERIFY(!navigation.isEmpty());
+        }
+        const qsizetype identityRequests = s.server.requestsTo(mePath).size();
+
+        const OnboardingStorageCard card = flow.storageCards().at(2);
+        QVERIFY(card.enabled);
+        QCOMPARE(card.description, localizedText(QStringLiteral("onboarding.tevra.connected"), {s.server.orgName}));
+        QVERIFY(flow.chooseSource(Source::tevraServer));
+        QVERIFY(!flow.visibleSteps().contains(Step::serverData));
+        QVERIFY(!flow.visibleSteps().contains(Step::project));
+        for (int i = 0; i < 12 && flow.step() != Step::sync; ++i)
+            flow.goForward();
+        QCOMPARE(flow.step(), Step::sync);
+        QVERIFY(flow.canContinue());
+        QCOMPARE(OnboardingServerPage::connectedText(s.f.model), card.description);
+        flow.goForward();
+        QCOMPARE(flow.step(), Step::done);
+        flow.finish();
+        QVERIFY(s.isMarked());
+        QTest::qWait(50);
+        QCOMPARE(s.server.requestsTo(mePath).size(), identityRequests);
+        QCOMPARE(s.profileKind(), SyncProviderKind::tevraServer);
+        QCOMPARE(s.sync->pendingServerConnection(), std::nullopt);
+        QVERIFY(SyncConfig{s.f.model.activeProfileID()}.hasServerConnection());
     }
 
     // An address no longer accepted at Finish connects nothing, yet the profile is marked.

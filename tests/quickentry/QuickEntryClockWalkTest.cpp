@@ -20,6 +20,7 @@
 namespace {
 
 using namespace QuickEntryParser;
+using namespace std::chrono_literals;
 
 // A line typed in one go, project words first. `upToNow`: the length a line ending now spans in
 // minutes, 0 for a range typed up to "now" (any length), none when the line does not end now.
@@ -121,12 +122,14 @@ QString expectedTimeLine(const StoredEntry &saved, bool typedStart, const QDateT
     if (!saved.endedAt())
         return localizedText(QStringLiteral("quick_entry.time.running"), {clockText(start), suffix});
     const QDateTime end = *saved.endedAt();
-    // A side the clocks show twice: the clock texts alone do not tell the length, so it is named.
+    // The clock texts alone do not tell the length, so it is named: a side the clocks show twice, or
+    // clocks that moved on by more or less than the entry lasts (the hour skipped in spring).
     const auto repeated = [](const QDateTime &instant) {
         return laterOccurrence(instant).has_value() || earlierOccurrence(instant).has_value();
     };
-    if (repeated(start) || repeated(end)) {
-        const qint64 minutes = start.secsTo(end) / 60;
+    const qint64 minutes = start.secsTo(end) / 60;
+    const int clockMinutes = (start.toLocalTime().time().secsTo(end.toLocalTime().time()) / 60 + 24 * 60) % (24 * 60);
+    if (repeated(start) || repeated(end) || clockMinutes != minutes) {
         const QString length = QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
         return localizedText(QStringLiteral("quick_entry.time.range_with_length"),
                              {clockText(start), clockText(end), length, suffix});
@@ -231,6 +234,13 @@ private slots:
             QStringLiteral("now %1, preview «%2», field «%3»").arg(describe(now), preview, panel.text());
 
         QVERIFY2(panel.submit(), qPrintable(context));
+        // A length that is probably a mistake is saved by a second Return.
+        if (panel.awaitsLengthConfirmation()) {
+            QVERIFY2(s.entries().empty(), qPrintable(context));
+            QVERIFY2(panel.stageFooter(panel.reading()).showsWarning, qPrintable(context));
+            panel.setLengthConfirmationSettle(0ms);
+            QVERIFY2(panel.submit(), qPrintable(context));
+        }
         const auto saved = s.entries();
         if (saved.empty()) {
             // Nothing saved: the panel stays and says why.

@@ -126,8 +126,8 @@ private slots:
     }
 
     // A line ending now ends now, on whatever day it starts; a range typed for today over midnight
-    // that is over by now is last night's; the time line names the day as yesterday, today or
-    // later today, with its date.
+    // is last night's until tonight's has begun; the time line names the day as yesterday, today
+    // or later today, with its date.
     void typedTimesLandWhereTheTimeLineSays_data()
     {
         QTest::addColumn<QTime>("now");
@@ -151,6 +151,14 @@ private slots:
             "00:05-00:15 on 2026-03-10");
         row("after midnight, a timer since last night", {0, 10}, false, "design 23:50", "Running since 23:50 · yesterday, 9 Mar",
             "running since -1 23:50 on 2026-03-10");
+        row("after midnight, last night's range still running", {0, 10}, false, "design 22:30-0:15",
+            "22:30 – 00:15 · yesterday, 9 Mar", "-1 22:30-00:15 on 2026-03-09");
+        row("before midnight, a range over midnight that has begun", {23, 0}, false, "design 22:30-0:15",
+            "22:30 – 00:15 · later today, 10 Mar", "22:30-1 00:15 on 2026-03-10");
+        row("before midnight, whole hours over midnight that have begun", {23, 0}, false, "design 23-1",
+            "23:00 – 01:00 · later today, 10 Mar", "23:00-1 01:00 on 2026-03-10");
+        row("evening, a range over midnight not begun yet", {22, 0}, false, "design 23-1",
+            "23:00 – 01:00 · yesterday, 9 Mar", "-1 23:00-01:00 on 2026-03-09");
         row("noon, a range this afternoon", {12, 0}, false, "design 14-15", "14:00 – 15:00 · later today, 10 Mar",
             "14:00-15:00 on 2026-03-10");
         row("noon, a range this morning", {12, 0}, false, "design 9-10", "09:00 – 10:00 · today, 10 Mar",
@@ -199,8 +207,9 @@ private slots:
     }
 
     // What the time line says on the nights the clocks change and for the forms around "now":
-    // a range with no length is refused before Return, a range over both passes of a repeated
-    // hour names its length, "now-0:30" is the half hour just spent, a day word stays a word.
+    // a range with no length is refused before Return, a range over the skipped hour or over both
+    // passes of a repeated hour names its length, "now-0:30" is the half hour just spent, a day
+    // word stays a word.
     void timeLinesAroundClockChangesAndNow_data()
     {
         QTest::addColumn<QDateTime>("now");
@@ -211,10 +220,20 @@ private slots:
         QTest::addColumn<QString>("savedNotes");
 
         const QDateTime springNightAtThree(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+        const QDateTime springNightAtFour(QDate(2026, 3, 29), QTime(2, 0), Qt::UTC);
         const QDateTime autumnNightAtHalfPastThree(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC);
         const QDateTime morning(QDate(2026, 3, 10), QTime(9, 17), Qt::UTC); // 10:17 in Berlin
         QTest::newRow("spring night, from a skipped time to now")
             << springNightAtThree << "design 2:10-now" << "" << "quick_entry.time.empty_range" << "" << "";
+        QTest::newRow("spring night, a range over the skipped hour")
+            << springNightAtFour << "design 1:30-3:30" << QStringLiteral("01:30 – 03:30 (1:00) · today, 29 Mar") << ""
+            << "00:30-01:30" << "";
+        QTest::newRow("spring night, a length over the skipped hour")
+            << springNightAtFour << "design 1:45+45" << QStringLiteral("01:45 – 03:30 (0:45) · today, 29 Mar") << ""
+            << "00:45-01:30" << "";
+        QTest::newRow("spring night, a range after the skipped hour")
+            << springNightAtFour << "design 3:05-3:50" << QStringLiteral("03:05 – 03:50 · today, 29 Mar") << ""
+            << "01:05-01:50" << "";
         QTest::newRow("autumn night, a range over both passes")
             << autumnNightAtHalfPastThree << "design 2:35-2:20" << QStringLiteral("02:35 – 02:20 (0:45) · today, 25 Oct")
             << "" << "00:35-01:20" << "";
@@ -418,6 +437,97 @@ private slots:
             QCOMPARE(warning, localizedText(QStringLiteral("entry.time.unusually_long"), {hours}));
             QCOMPARE(panel.stageFooter(reading), (QuickEntryFooter{*warning, true}));
         }
+    }
+
+    // A length that is probably a mistake is not saved by the Return typed with the line: that one
+    // asks, with the time line set apart; a second Return given once the question could be read
+    // saves it, an early one does nothing, and an edit asks again.
+    void unusualLengthsTakeASecondReturn_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("span");
+        QTest::newRow("a timer since the early morning")
+            << "design 6" << localizedText(QStringLiteral("quick_entry.time.long_timer"), {"4:17"})
+            << "running since 06:00";
+        QTest::newRow("a range through the night")
+            << "design 9to5" << localizedText(QStringLiteral("entry.time.unusually_long"), {"20:00"}) << "09:00-05:00";
+    }
+    void unusualLengthsTakeASecondReturn()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, warning);
+        QFETCH(QString, span);
+        CommitScene s;
+        QuickEntryModel &panel = s.typed(s.acme, line);
+        panel.setLengthConfirmationSettle(1h);
+        QCOMPARE(panel.stageFooter(panel.reading()), (QuickEntryFooter{warning, true}));
+        QVERIFY(!panel.timeLine(*panel.reading().entry).emphasized);
+
+        const QuickEntryFooter asking{
+            localizedText(QStringLiteral("quick_entry.time.confirm_length"), {warning}), true};
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(panel.submit());
+            QVERIFY(s.saved().empty());
+            QVERIFY(!s.host.closed());
+            QVERIFY(panel.awaitsLengthConfirmation());
+            QCOMPARE(panel.stageFooter(panel.reading()), asking);
+            const QuickEntryRow row = panel.display().suggestions.sections.first().rows.first();
+            QCOMPARE(row.detail.mid(row.emphasisStart, row.emphasisLength),
+                     panel.timeLine(*panel.reading().entry).text);
+            QVERIFY(row.emphasisLength > 0);
+            // Typed straight after the first, the second Return came before the question was seen.
+            QVERIFY(panel.submit());
+            QVERIFY(s.saved().empty());
+            QCOMPARE(panel.stageFooter(panel.reading()), asking);
+            if (round == 0) {
+                // An edit is a new line: its first Return asks again.
+                panel.setText(line + u' ');
+                QVERIFY(!panel.awaitsLengthConfirmation());
+                QCOMPARE(panel.stageFooter(panel.reading()), (QuickEntryFooter{warning, true}));
+            }
+        }
+        panel.setLengthConfirmationSettle(0ms);
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(::span(*s.saved().front()), span);
+        QCOMPARE(s.host.calls, QStringList{"closePanel"});
+    }
+
+    // Words typed to find a task that name none are saved as the note, and the row Return saves
+    // says that they matched no task, where "No task" would otherwise stand.
+    void wordsThatNameNoTaskAreHinted_data()
+    {
+        QTest::addColumn<bool>("withTasks");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("taskText");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("a misspelt task") << true << "desgin 30m"
+                                         << localizedText(QStringLiteral("quick_entry.no_task_matches"), {"desgin"})
+                                         << "desgin";
+        QTest::newRow("two words, with notes") << true << "api revew 30m // call"
+                                               << localizedText(QStringLiteral("quick_entry.no_task_matches"),
+                                                                {"api revew"})
+                                               << "api revew call";
+        QTest::newRow("a project without tasks") << false << "desgin 30m"
+                                                 << localizedText(QStringLiteral("quick_entry.no_task")) << "desgin";
+    }
+    void wordsThatNameNoTaskAreHinted()
+    {
+        QFETCH(bool, withTasks);
+        QFETCH(QString, line);
+        QFETCH(QString, taskText);
+        QFETCH(QString, notes);
+        CommitScene s;
+        QuickEntryModel &panel = s.typed(withTasks ? s.acme : s.globex, line);
+        const QuickEntrySuggestions shown = panel.display().suggestions;
+        QCOMPARE(shown.block, QuickEntrySuggestions::Block::entrySummary);
+        const QuickEntryRow &row = shown.sections.first().rows.first();
+        QVERIFY2(row.detail.startsWith(taskText + QStringLiteral(" \u00B7 ")), qPrintable(row.detail));
+        QVERIFY(panel.submit());
+        QCOMPARE(s.saved().size(), size_t(1));
+        QCOMPARE(s.saved().front()->task(), nullptr);
+        QCOMPARE(s.saved().front()->notes().value_or(QString()), notes);
     }
 
     void workFromHomeIsSavedOnlyWithTracking_data()

@@ -6,32 +6,71 @@
 
 namespace {
 
-// A time part typed after the task words: a range (start and end in minutes of the day; an end
-// before the start runs over midnight), a start and a length, or a start alone (a timer).
-struct Form {
-    const char *line;
-    int start;
-    std::optional<int> end;
-};
+using namespace std::chrono_literals;
 
 constexpr int hour = 60;
 constexpr int day = 24 * hour;
 
-const Form forms[] = {
-    {"9-10", 9 * hour, 10 * hour},
-    {"17-18", 17 * hour, 18 * hour},
-    {"18-19", 18 * hour, 19 * hour},
-    {"0:05-0:15", 5, 15},
-    {"22:30-0:15", 22 * hour + 30, 15},
-    {"23-1", 23 * hour, 1 * hour},
-    {"14:00+30", 14 * hour, 14 * hour + 30},
-    {"23:30+60", 23 * hour + 30, 30},
-    {"23:00", 23 * hour, std::nullopt},
-    {"23:50", 23 * hour + 50, std::nullopt},
-    {"1:15", 1 * hour + 15, std::nullopt},
-    {"9", 9 * hour, std::nullopt},
-    {"21", 21 * hour, std::nullopt},
+// What the user means by a line typed from a moment of the clock on.
+enum class Meant {
+    lastNight,  // the clock times of last night: saved there, "yesterday"
+    today,      // today's clock times, over by now (or a timer running since then): "today"
+    laterToday, // today's clock times, not over yet: "later today"
+    longTimer,  // a timer since today's start time that has run four hours or more: asked about first
+    refused,    // a timer that would start ahead of now: nothing saved, the reason shown
 };
+
+struct From {
+    int minute;
+    Meant meant;
+};
+
+// A time part typed after the task words: a range (start and end in minutes of the day; an end
+// before the start runs over midnight), a start and a length, or a start alone (a timer); and what
+// the user means by it from each moment of the day on, until the next moment listed.
+struct Form {
+    const char *line;
+    int start;
+    std::optional<int> end;
+    QList<From> meaning;
+};
+
+const Form forms[] = {
+    // A range within a day is today's at every hour: planned while ahead, done once over.
+    {"9-10", 9 * hour, 10 * hour, {{0, Meant::laterToday}, {10 * hour, Meant::today}}},
+    {"17-18", 17 * hour, 18 * hour, {{0, Meant::laterToday}, {18 * hour, Meant::today}}},
+    {"18-19", 18 * hour, 19 * hour, {{0, Meant::laterToday}, {19 * hour, Meant::today}}},
+    {"0:05-0:15", 5, 15, {{0, Meant::laterToday}, {15, Meant::today}}},
+    {"14:00+30", 14 * hour, 14 * hour + 30, {{0, Meant::laterToday}, {14 * hour + 30, Meant::today}}},
+    // Over midnight: the night that has begun. Before tonight's start, last night's, whether it is
+    // over or still runs just after midnight; from tonight's start on, tonight's, which holds now.
+    {"22:30-0:15", 22 * hour + 30, 15, {{0, Meant::lastNight}, {22 * hour + 30, Meant::laterToday}}},
+    {"23-1", 23 * hour, 1 * hour, {{0, Meant::lastNight}, {23 * hour, Meant::laterToday}}},
+    {"23:30+60", 23 * hour + 30, 30, {{0, Meant::lastNight}, {23 * hour + 30, Meant::laterToday}}},
+    // A timer runs since the start the clock showed last: last night's while that is under four
+    // hours ago; a start further back is not taken as meant and cannot start ahead of now.
+    {"23:00", 23 * hour, std::nullopt, {{0, Meant::lastNight}, {3 * hour, Meant::refused}, {23 * hour, Meant::today}}},
+    {"23:50",
+     23 * hour + 50,
+     std::nullopt,
+     {{0, Meant::lastNight}, {3 * hour + 50, Meant::refused}, {23 * hour + 50, Meant::today}}},
+    {"1:15",
+     1 * hour + 15,
+     std::nullopt,
+     {{0, Meant::refused}, {1 * hour + 15, Meant::today}, {5 * hour + 15, Meant::longTimer}}},
+    {"9", 9 * hour, std::nullopt, {{0, Meant::refused}, {9 * hour, Meant::today}, {13 * hour, Meant::longTimer}}},
+    {"21", 21 * hour, std::nullopt, {{0, Meant::lastNight}, {1 * hour, Meant::refused}, {21 * hour, Meant::today}}},
+};
+
+Meant meantAt(const Form &form, int now)
+{
+    Meant meant = form.meaning.first().meant;
+    for (const From &from : form.meaning) {
+        if (from.minute <= now)
+            meant = from.meant;
+    }
+    return meant;
+}
 
 QString clockText(int minutes)
 {
@@ -50,7 +89,7 @@ QDateTime at(int minutes)
     return berlin(10, 0).addSecs(qint64(minutes) * 60);
 }
 
-// What the user should see and get, worked out from the clock and the line alone.
+// What the user should see and get.
 struct Expected {
     bool saved = true;
     int start = 0; // minutes from midnight of the 10th; negative on the 9th
@@ -58,36 +97,37 @@ struct Expected {
     const char *dayWord = "today";
     std::optional<QString> warningKey;
     QStringList warningArguments;
+    // The first Return only asks to confirm the warning; the second saves.
+    bool asksFirst = false;
 };
 
 Expected expectedFor(const Form &form, int now)
 {
+    const Meant meant = meantAt(form, now);
     Expected expected;
-    if (form.end) {
-        const int end = *form.end < form.start ? *form.end + day : *form.end;
-        // Over midnight and already over last night: last night's. Otherwise on today.
-        const bool lastNight = end > day && end - day <= now;
-        expected.start = lastNight ? form.start - day : form.start;
-        expected.end = lastNight ? end - day : end;
-        expected.dayWord = lastNight ? "yesterday" : (*expected.end > now ? "later today" : "today");
-        return expected;
-    }
-    if (form.start <= now) {
-        expected.start = form.start;
-        if (now - form.start >= 4 * hour) {
-            expected.warningKey = QStringLiteral("quick_entry.time.long_timer");
-            expected.warningArguments = {hoursText(now - form.start)};
-        }
-        return expected;
-    }
-    // Ahead of now: last night while that makes a short timer, else refused.
-    if (now + day - form.start < 4 * hour) {
-        expected.start = form.start - day;
+    const int night = meant == Meant::lastNight ? -day : 0;
+    expected.start = form.start + night;
+    if (form.end)
+        expected.end = (*form.end < form.start ? *form.end + day : *form.end) + night;
+    switch (meant) {
+    case Meant::lastNight:
         expected.dayWord = "yesterday";
-        return expected;
+        break;
+    case Meant::today:
+        break;
+    case Meant::laterToday:
+        expected.dayWord = "later today";
+        break;
+    case Meant::longTimer:
+        expected.warningKey = QStringLiteral("quick_entry.time.long_timer");
+        expected.warningArguments = {hoursText(now - form.start)};
+        expected.asksFirst = true;
+        break;
+    case Meant::refused:
+        expected.saved = false;
+        expected.warningKey = QStringLiteral("quick_entry.time.future_start");
+        break;
     }
-    expected.saved = false;
-    expected.warningKey = QStringLiteral("quick_entry.time.future_start");
     return expected;
 }
 
@@ -112,10 +152,9 @@ QString expectedTimeLine(const Expected &expected)
 
 } // namespace
 
-// Typed starts and ranges land on the day the user meant at every hour: a range stays on today
-// unless it runs over midnight and last night's is over; a start ahead of now is last night's only
-// while that makes a short timer; a long timer is warned of before Return; the time line names the
-// day as "yesterday", "today" or "later today".
+// Typed starts and ranges land on the day the user meant at every hour of the day, and the time
+// line names that day as "yesterday", "today" or "later today"; a long timer is warned of before
+// Return and saved only on a second one.
 class QuickEntryTypedDayTest : public QObject
 {
     Q_OBJECT
@@ -146,6 +185,7 @@ private slots:
         s.commit();
         s.clock.set(at(now));
         QuickEntryModel &panel = s.open();
+        panel.setLengthConfirmationSettle(0ms);
         panel.lockProject(acme);
         panel.setText(line);
 
@@ -161,6 +201,17 @@ private slots:
             QCOMPARE(panel.timeLine(*reading.entry).text, expectedTimeLine(expected));
 
         QVERIFY(panel.submit());
+        if (expected.asksFirst) {
+            QVERIFY(s.saved().empty());
+            QVERIFY(!s.host.closed());
+            const QuickEntryReading asked = panel.reading();
+            QCOMPARE(panel.stageFooter(asked),
+                     (QuickEntryFooter{localizedText(QStringLiteral("quick_entry.time.confirm_length"),
+                                                     {localizedText(*expected.warningKey, expected.warningArguments)}),
+                                       true}));
+            QVERIFY(panel.timeLine(*asked.entry).emphasized);
+            QVERIFY(panel.submit());
+        }
         const auto saved = s.saved();
         if (!expected.saved) {
             QVERIFY(saved.empty());

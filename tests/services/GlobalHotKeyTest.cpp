@@ -34,16 +34,19 @@ private slots:
         GlobalHotKey first(registrar);
         GlobalHotKey second(registrar);
         QCOMPARE(second.id(), first.id() + 1);
-        int firstPresses = 0;
-        int secondPresses = 0;
-        QCOMPARE(first.registerKey(ctrlAltT.keyCode, ctrlAltT.modifiers, [&] { ++firstPresses; }), Result::registered);
-        QCOMPARE(second.registerKey(ctrlAltY.keyCode, ctrlAltY.modifiers, [&] { ++secondPresses; }),
+        QStringList firstSeen;
+        QStringList secondSeen;
+        QCOMPARE(first.registerKey(ctrlAltT.keyCode, ctrlAltT.modifiers, [&] { firstSeen << "press"; },
+                                   [&](const KeyStreamMark &) { firstSeen << "read"; }),
+                 Result::registered);
+        QCOMPARE(second.registerKey(ctrlAltY.keyCode, ctrlAltY.modifiers, [&] { secondSeen << "press"; },
+                                    [&](const KeyStreamMark &) { secondSeen << "read"; }),
                  Result::registered);
         registrar.press(ctrlAltY);
-        QCOMPARE(firstPresses, 0);
-        QCOMPARE(secondPresses, 1);
+        QCOMPARE(firstSeen, QStringList());
+        QCOMPARE(secondSeen, (QStringList{"read", "press"}));
         registrar.press(ctrlAltT);
-        QCOMPARE(firstPresses, 1);
+        QCOMPARE(firstSeen, (QStringList{"read", "press"}));
     }
 
     void noKeyCodeRegistersNothing()

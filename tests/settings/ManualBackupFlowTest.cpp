@@ -3,6 +3,7 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "RecordingBackupService.h"
+#include "StandInScene.h"
 #include "StubFileChooser.h"
 #include "TestRegistry.h"
 #include "backup/BackupIO.h"
@@ -179,6 +180,22 @@ private slots:
         QVERIFY(ManualBackupFlow::restoreQuestion(s.app.model).contains(QStringLiteral("“Personal”")));
     }
 
+    // On a stand-in store the restore replaces what the user added there too: the question says what.
+    void theRestoreQuestionNamesWhatTheStandInLoses()
+    {
+        StandInScene s;
+        QCOMPARE(ManualBackupFlow::restoreQuestion(s.model()),
+                 localizedText(QStringLiteral("settings.data.restore.message"), {QStringLiteral("Broken")}));
+        const auto project = s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        QVERIFY(s.model().addTask(project.value(), QStringLiteral("Walls")));
+        const QString question = ManualBackupFlow::restoreQuestion(s.model());
+        QVERIFY2(question.startsWith(
+                     localizedText(QStringLiteral("settings.data.restore.message"), {QStringLiteral("Broken")})),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("1 project and 1 task")), qPrintable(question));
+    }
+
     void cancellingTheDialogOrTheConfirmationRestoresNothing()
     {
         Scene s;
@@ -202,10 +219,14 @@ private slots:
         QTest::addColumn<bool>("dataFolder");
         QTest::addColumn<QString>("made");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the profile's backups made") << true << "own" << "own";
-        QTest::newRow("only another profile's") << true << "other" << "backups";
-        QTest::newRow("none made yet") << true << "" << "home";
-        QTest::newRow("in-memory stores") << false << "" << "home";
+        QTest::newRow("the profile's backups made") << true << "own"
+                                                    << "own";
+        QTest::newRow("only another profile's") << true << "other"
+                                                << "backups";
+        QTest::newRow("none made yet") << true << ""
+                                       << "home";
+        QTest::newRow("in-memory stores") << false << ""
+                                          << "home";
     }
     void theDialogOpensInTheProfilesBackupsFolderOrHome()
     {

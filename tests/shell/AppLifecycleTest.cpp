@@ -3,6 +3,7 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "RecordingShellWindows.h"
+#include "StandInScene.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
@@ -233,6 +234,86 @@ private slots:
         QVERIFY(!s.log().contains(QStringLiteral("services.quit")));
     }
 
+    // A profile on its stand-in store with work added: every quit the user asks for (the menus, the
+    // tray, quick entry) asks first and names what is lost; "Cancel" keeps the application running
+    // with the work. The system's ends (a signal, the session's end) cannot wait for an answer: they
+    // quit, and the log names what went.
+    void aQuitFromAStandInHoldingWorkAsksFirst_data()
+    {
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<bool>("byUser");
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("nothing added, the user quits") << false << true << false;
+        QTest::newRow("work added, the user quits, then cancels") << true << true << false;
+        QTest::newRow("work added, the user quits anyway") << true << true << true;
+        QTest::newRow("work added, the session ends") << true << false << false;
+    }
+    void aQuitFromAStandInHoldingWorkAsksFirst()
+    {
+        QFETCH(bool, added);
+        QFETCH(bool, byUser);
+        QFETCH(bool, leaving);
+        StandInScene s;
+        AppModel &model = s.model();
+        if (added) {
+            const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+            QVERIFY(project);
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+        }
+        s.leave.answer = leaving;
+        RecordingShellWindows windows{s.fixture->services.log};
+        AppLifecycle lifecycle(model, windows, {});
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        LogCapture log;
+        byUser ? lifecycle.askToQuit() : lifecycle.requestQuit();
+
+        const bool asked = added && byUser;
+        QCOMPARE(s.leave.asked.size(), asked ? 1 : 0);
+        if (asked) {
+            const StandInLeave::Question &question = s.leave.asked.front();
+            QVERIFY2(question.message.contains(QStringLiteral("“Broken”")), qPrintable(question.message));
+            QVERIFY2(question.message.contains(QStringLiteral("1 entry and 1 project")), qPrintable(question.message));
+            QCOMPARE(question.leaveLabel, QStringLiteral("Quit Anyway"));
+            QCOMPARE(question.stayLabel, QStringLiteral("Cancel"));
+        }
+        const bool quits = !asked || leaving;
+        if (quits) {
+            QTRY_COMPARE(ready.size(), 1);
+        } else {
+            QTest::qWait(20);
+            QVERIFY(ready.isEmpty());
+            QVERIFY(!lifecycle.isQuitting());
+            QCOMPARE(model.standInWork().description(), QStringLiteral("1 entry and 1 project"));
+            // Asked again at the next quit.
+            lifecycle.askToQuit();
+            QCOMPARE(s.leave.asked.size(), 2);
+        }
+        // What a quit loses is never lost without a word: the question, else the log.
+        QCOMPARE(log.contains(QStringLiteral("lost 1 entry and 1 project")), added && quits);
+    }
+
+    // The session ends while the question is up: the application quits without waiting for it.
+    void theSessionEndingWhileTheQuitQuestionIsUpQuits()
+    {
+        StandInScene s;
+        QVERIFY(s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        s.leave.holding = true;
+        RecordingShellWindows windows{s.fixture->services.log};
+        AppLifecycle lifecycle(s.model(), windows, {});
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        lifecycle.askToQuit();
+        lifecycle.askToQuit();
+        QCOMPARE(s.leave.asked.size(), 1);
+        LogCapture log;
+        lifecycle.requestQuit();
+        QTRY_COMPARE(ready.size(), 1);
+        QVERIFY(log.contains(QStringLiteral("lost 1 project")));
+        // The answer coming late changes nothing.
+        s.leave.give(false);
+        QVERIFY(lifecycle.isQuitting());
+        QCOMPARE(ready.size(), 1);
+    }
+
     // A timer left running, the application quit (in the timer's profile, or after a switch away
     // from it), a move between time zones, a launch: the overnight question counts from no earlier
     // than the application last saw the user in that profile, and Discard keeps every minute before.
@@ -390,8 +471,8 @@ private slots:
             << QStringList{"s3cret", "al@", "8443", "t0ken", "pair"};
         QTest::newRow("host that is no host name")
             << QStringLiteral("tickwell://s3cret{token}/pair") << "tickwell:" << QStringList{"s3cret"};
-        QTest::newRow("no authority") << QStringLiteral("mailto:s3cret@example.com") << "mailto:"
-                                      << QStringList{"s3cret"};
+        QTest::newRow("no authority") << QStringLiteral("mailto:s3cret@example.com")
+                                      << "mailto:" << QStringList{"s3cret"};
         QTest::newRow("not a link") << QStringLiteral("--token=s3cret") << "not a link"
                                     << QStringList{"s3cret", "--token"};
     }

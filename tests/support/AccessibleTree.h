@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 
 // Whether a screen reader walking down the accessibility tree from `root` meets `node`.
@@ -25,4 +26,20 @@ inline bool reachesDialogNamed(QAccessibleInterface *root, const QString &name)
             return true;
     }
     return false;
+}
+
+// Whether a screen reader meets `popup` right after `opener` (or the node holding it) among the
+// children of the popup's parent: beside the control that opened it.
+inline bool listedRightAfter(QAccessibleInterface *popup, QAccessibleInterface *opener)
+{
+    QAccessibleInterface *parent = popup->parent();
+    const int index = parent ? parent->indexOfChild(popup) : -1;
+    return index > 0 && parent->child(index) == popup && reachesInTheTree(parent->child(index - 1), opener);
+}
+
+// Whether `node` is a button a screen reader, switch access or voice control can press.
+inline bool isPressableButton(QAccessibleInterface *node)
+{
+    return node && node->role() == QAccessible::Button && node->actionInterface()
+           && node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
 }

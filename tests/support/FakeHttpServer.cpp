@@ -78,6 +78,13 @@ FakeHttpServer::Reply FakeHttpServer::Reply::withDelay(int milliseconds) const
     return copy;
 }
 
+FakeHttpServer::Reply FakeHttpServer::Reply::held() const
+{
+    Reply copy = *this;
+    copy.behaviour = Behaviour::hold;
+    return copy;
+}
+
 QString FakeHttpServer::Request::sortedQuery() const
 {
     auto items = query.queryItems(QUrl::FullyDecoded);
@@ -194,6 +201,13 @@ void FakeHttpServer::readFrom(QTcpSocket *socket)
             it->busy = true;
             return;
         }
+        if (reply.behaviour == Behaviour::hold) {
+            it->busy = true;
+            Reply answer = reply;
+            answer.behaviour = Behaviour::answer;
+            it->held = answer;
+            return;
+        }
         if (reply.delayMs > 0) {
             it->busy = true;
             QPointer<QTcpSocket> guarded(socket);
@@ -211,6 +225,25 @@ void FakeHttpServer::readFrom(QTcpSocket *socket)
         it = m_connections.find(socket);
         if (it == m_connections.end())
             return;
+    }
+}
+
+void FakeHttpServer::releaseHeld()
+{
+    QList<QPointer<QTcpSocket>> holding;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (it->held)
+            holding.append(it.key());
+    }
+    for (const QPointer<QTcpSocket> &socket : holding) {
+        if (!socket || !m_connections.contains(socket))
+            continue;
+        Connection &connection = m_connections[socket];
+        const Reply reply = *std::exchange(connection.held, std::nullopt);
+        connection.busy = false;
+        respond(socket, reply);
+        if (socket && m_connections.contains(socket))
+            readFrom(socket);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -34,6 +35,7 @@ public:
         answer, // send the reply (after `delayMs`)
         hang,   // keep the connection open and never answer
         drop,   // close the connection without answering (after `delayMs`)
+        hold,   // keep the reply until `releaseHeld`
     };
 
     struct Reply {
@@ -52,6 +54,8 @@ public:
 
         Reply withHeader(const QByteArray &name, const QByteArray &value) const;
         Reply withDelay(int milliseconds) const;
+        // The same reply, sent only once the test calls `releaseHeld`.
+        Reply held() const;
     };
 
     struct Request {
@@ -96,6 +100,8 @@ public:
 
     // Spins the event loop until `count` requests have arrived or the time is up.
     bool waitForRequests(qsizetype count, int timeoutMs = 5000) const;
+    // Sends every reply held so far.
+    void releaseHeld();
 
 signals:
     void requestReceived(const FakeHttpServer::Request &request);
@@ -107,7 +113,8 @@ private:
     };
     struct Connection {
         QByteArray buffer;
-        bool busy = false; // a reply is pending (delayed or hanging)
+        bool busy = false; // a reply is pending (delayed, held or hanging)
+        std::optional<Reply> held;
     };
 
     void acceptConnections();

@@ -158,6 +158,11 @@ void FakeSyncServer::delayNext(const QString &endpoint, int delayMs, int count)
         m_scripted[endpoint].append({FakeHttpServer::Reply::empty(200).withDelay(delayMs), true});
 }
 
+void FakeSyncServer::holdNext(const QString &endpoint)
+{
+    m_scripted[endpoint].append({FakeHttpServer::Reply::empty(200).held(), true});
+}
+
 void FakeSyncServer::overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result)
 {
     m_overrides.insert(clientMutationId, result);
@@ -189,7 +194,10 @@ FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const Fake
         reply = changes(request);
     else
         reply = push(request);
-    return scripted ? reply.withDelay(scripted->reply.delayMs) : reply;
+    if (!scripted)
+        return reply;
+    return scripted->reply.behaviour == FakeHttpServer::Behaviour::hold ? reply.held()
+                                                                        : reply.withDelay(scripted->reply.delayMs);
 }
 
 FakeHttpServer::Reply FakeSyncServer::me() const

@@ -90,6 +90,9 @@ public:
     void scriptNext(const QString &endpoint, const FakeHttpServer::Reply &reply, int count = 1);
     // The next `count` requests to the endpoint get their real answer after `delayMs`.
     void delayNext(const QString &endpoint, int delayMs, int count = 1);
+    // The next request to the endpoint gets its real answer only once `releaseHeld` is called.
+    void holdNext(const QString &endpoint);
+    void releaseHeld() { m_http.releaseHeld(); }
     // The next push is applied and then never answered.
     void applyThenHangNext() { ++m_applyThenHang; }
     // The next push answers this result for the mutation instead of applying it; none leaves the

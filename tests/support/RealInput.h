@@ -14,12 +14,18 @@ inline bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// A click at once, where nothing makes it the second of a double click.
+inline bool clickNow(const QPoint &point, int button = 1)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
 // Clicks apart by more than the double-click interval, as separate clicks of a user.
 inline bool clickAt(const QPoint &point, int button = 1)
 {
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                    QStringLiteral("click"), QString::number(button)});
+    return clickNow(point, button);
 }
 
 inline bool press(const char *key)

@@ -92,11 +92,13 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
         HotKeyRegistration answer = HotKeyRegistration::registered;
         QList<std::optional<HotKeyCombo>> registrations;
         std::function<void()> onPress;
-        HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo,
-                                          std::function<void()> handler) override
+        std::function<void(const KeyStreamMark &)> onPressRead;
+        HotKeyRegistration registerHotKey(const std::optional<HotKeyCombo> &combo, std::function<void()> handler,
+                                          std::function<void(const KeyStreamMark &)> readHandler) override
         {
             registrations << combo;
             onPress = std::move(handler);
+            onPressRead = std::move(readHandler);
             log << QStringLiteral("hotKey.register");
             return answer;
         }
@@ -125,6 +127,7 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
             closes << restoreFocus;
             log << QStringLiteral("panel.close");
         }
+        void keepKeysTypedAhead(const KeyStreamMark &) override { log << QStringLiteral("panel.keepKeys"); }
     } panel{log};
 
     struct Windows final : Logged, WindowManaging {

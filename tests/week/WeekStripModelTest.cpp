@@ -267,20 +267,21 @@ private slots:
         const Color accent{Source::accent, 1};
         const Color readableAccent{Source::readableAccent, 1};
         const Color onAccent{Source::onAccent, 1};
+        const Color onAccentTint{Source::onAccentTint, 1};
         const Color primary{Source::primary, 1};
         const Color secondary{Source::secondary, 1};
         const auto at = [](Color color, double opacity) { return Color{color.source, opacity}; };
 
-        const WeekStripColors accentSelected{at(onAccent, 0.75), accent,   at(onAccent, 0.35),
+        const WeekStripColors accentSelected{at(onAccent, 0.75), accent,   at(onAccentTint, 0.35),
                                              onAccent,           onAccent, onAccent};
         QTest::newRow("accent, selected") << true << true << false << accentSelected;
         QTest::newRow("accent, selected over today") << true << true << true << accentSelected;
         QTest::newRow("accent, today") << true << false << true
-                                       << WeekStripColors{at(onAccent, 0.75), onAccent,           at(accent, 0.55),
-                                                          at(onAccent, 0.28), at(onAccent, 0.75), onAccent};
+                                       << WeekStripColors{at(onAccent, 0.75),     onAccent,           at(accent, 0.55),
+                                                          at(onAccentTint, 0.28), at(onAccent, 0.75), onAccent};
         QTest::newRow("accent, other") << true << false << false
-                                       << WeekStripColors{at(onAccent, 0.75), onAccent,           at(accent, 0.8),
-                                                          at(onAccent, 0.12), at(onAccent, 0.75), onAccent};
+                                       << WeekStripColors{at(onAccent, 0.75),     onAccent,           at(accent, 0.8),
+                                                          at(onAccentTint, 0.12), at(onAccent, 0.75), onAccent};
 
         const WeekStripColors plainSelected{secondary, onAccent, accent, accent, readableAccent, readableAccent};
         QTest::newRow("plain, selected") << false << true << false << plainSelected;

@@ -9,6 +9,7 @@
 
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
 #include "model/StoredHarvestUndoneChange.h"
@@ -240,11 +241,10 @@ QList<HarvestRepairLocalState> HarvestDuplicateRepair::currentLocalStates(const 
 }
 
 void HarvestDuplicateRepair::holdBack(const LocalSide &side, const QUuid &localID,
-                                      const QList<HarvestTimeEntry> &records, bool isTold,
-                                      HarvestRepairResumption &result)
+                                      const QList<HarvestTimeEntry> &records, HarvestRepairResumption &result)
 {
     const QSet<qint64> ids = idsOf(records);
-    result.isRepairPending = result.isRepairPending || !isTold;
+    result.isRepairPending = true;
     result.keptLocalIDs.insert(localID);
     result.keptRemoteIDs.unite(ids);
     for (const auto &link : side.links(localID, ids)) {
@@ -277,12 +277,19 @@ void HarvestDuplicateRepair::tellDoubled(const QUuid &localID, const QList<Harve
     std::vector<qint64> ids;
     for (const auto &copy : copies)
         ids.push_back(copy.id);
-    QSet<qint64> linked;
+    // Copies the profile holds already, linked or mirrored as hours only: told before.
+    QSet<qint64> here;
     for (const auto &link : StoredHarvestRecordLink::fetchEntryLinks(context, profileID, ids, {})) {
         if (link->remoteID())
-            linked.insert(*link->remoteID());
+            here.insert(*link->remoteID());
     }
-    if (linked.size() >= qsizetype(ids.size()))
+    for (const auto &copy : copies) {
+        const QString mirror = StoredHarvestDurationEntry::makeID(profileID, copy.id);
+        if (!copy.startedTime
+            && context.fetchCount<StoredHarvestDurationEntry>(FetchDescriptor(field("id") == mirror)) > 0)
+            here.insert(copy.id);
+    }
+    if (here.size() >= qsizetype(ids.size()))
         return;
     const auto closed = std::find_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
     recordDoubled(localID, copies,
@@ -418,15 +425,22 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             isPending ? std::optional(pending.value(localID)) : std::nullopt;
         // Harvest refused to delete or rewrite a copy: the user was told then, the wait is no failure.
         const bool wasChangeRefused = deferred && HarvestRepairErrors::isRefusedDeletionDetail(deferred->detail);
+        // While Harvest keeps both copies (it refused to delete or rewrite one), the pull takes each
+        // as Harvest holds it: nothing is held back for that wait.
         if (keptLocalIDs.contains(localID)) {
-            holdBack(localSide(), localID, groupRecords, wasChangeRefused, result);
+            if (!wasChangeRefused)
+                holdBack(localSide(), localID, groupRecords, result);
             continue;
         }
         const QList<HarvestRepairLocalState> localStates = this->localStates(localSide(), localID, remoteIDs);
         // Only records sharing a key or fingerprint with a saved one can show a change.
         const QList<HarvestTimeEntry> atHand =
             deferred ? batchIndex.candidatesFor(deferred->records) : QList<HarvestTimeEntry>();
-        const bool changed = HarvestRepairSchedule::repairInputsChanged(deferred, atHand, localStates, identity, zone);
+        // While Harvest refuses, the pull takes the copies as they are, so the local side changes by
+        // itself: only a change in Harvest asks again before the wait is over.
+        const bool changed = HarvestRepairSchedule::repairInputsChanged(
+            deferred, atHand, wasChangeRefused && deferred->retry ? deferred->retry->localState : localStates, identity,
+            zone);
         // A closed copy settles the group below, however long its deferral still had to wait; not
         // once Harvest refused to delete or rewrite an open copy: that waits like any deferral.
         const bool hasClosedCopy =
@@ -434,7 +448,8 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             && std::any_of(groupRecords.cbegin(), groupRecords.cend(), &HarvestRemoteLockState::isLocked);
         if (!isFullPassRequested && !changed && !hasClosedCopy
             && !HarvestRepairSchedule::isDue(m_provider.now(), deferred->retry->after)) {
-            holdBack(localSide(), localID, groupRecords, wasChangeRefused, result);
+            if (!wasChangeRefused)
+                holdBack(localSide(), localID, groupRecords, result);
             if (m_deferred.contains(localID))
                 result.cursorsAllowed = false;
             continue;
@@ -450,16 +465,21 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             co_await refetchRepairGroup(&repairRecords, api, state, token, profileID);
             // Harvest keeps a locked, approved or billed copy as it is: no repair could delete or
             // rewrite it. Copies carrying one reference, one of them closed, are one entry sent twice:
-            // the closed copy stays and the open ones go. Any other group with a closed copy would
+            // the closed copy stays and the open ones go, as long as it is a finished entry with
+            // clock times for the entry here to stand for. Any other group with a closed copy would
             // only wait for ever and hold its entries back: every copy stays and the pull takes
-            // each as an entry of its own.
+            // each as an entry of its own; one entry that Harvest now holds twice is told once.
             if (std::any_of(repairRecords.cbegin(), repairRecords.cend(), &HarvestRemoteLockState::isLocked)) {
                 const QList<HarvestTimeEntry> copies = copiesReferencing(repairRecords, profileID, localID);
                 const auto closed = std::count_if(copies.cbegin(), copies.cend(), &HarvestRemoteLockState::isLocked);
-                kept = copies.size() < 2 || closed != 1;
+                const bool closedCopyCanStay =
+                    std::none_of(copies.cbegin(), copies.cend(), [](const HarvestTimeEntry &copy) {
+                        return HarvestRemoteLockState::isLocked(copy) && (copy.isRunning || !copy.startedTime);
+                    });
+                kept = copies.size() < 2 || closed != 1 || !closedCopyCanStay;
                 if (!kept)
                     repairRecords = copies;
-                else if (closed > 1)
+                else if (copies.size() >= 2 && closed >= 1)
                     tellDoubled(localID, copies, profileID);
             }
             if (!kept)
@@ -511,10 +531,20 @@ HarvestDuplicateRepair::resumeDeferredRepairs(QList<HarvestTimeEntry> entries, H
             result.cursorsAllowed = false;
             qCCritical(Log::sync).noquote() << "Could not persist deferred Harvest repair:" << error.logDescription();
         }
+        if (isChangeRefused || wasChangeRefused) {
+            // Harvest keeps both copies until it lets the repair go on: the pull takes each as
+            // Harvest holds it, so this profile counts what Harvest counts, as the user was told.
+            const QSet<qint64> listed = idsOf(result.entries);
+            for (const auto &record : uniqueRecordsByID(repairRecords)) {
+                if (!listed.contains(record.id))
+                    result.entries.append(record);
+            }
+            continue;
+        }
         // The refetch may have found copies the group did not hold: their links are read too.
         const LocalSide repaired = readLocalSide(m_provider.host().storeCoordinator().context(), profileID,
                                                  idsOf(repairRecords), QSet<QUuid>{localID});
-        holdBack(repaired, localID, repairRecords, isChangeRefused || wasChangeRefused, result);
+        holdBack(repaired, localID, repairRecords, result);
     }
     result.entries =
         without(result.entries, [&](const HarvestTimeEntry &entry) { return result.keptRemoteIDs.contains(entry.id); });

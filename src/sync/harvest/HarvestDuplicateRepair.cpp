@@ -3,6 +3,8 @@
 
 #include "HarvestCatalogueIndex.h"
 #include "HarvestDates.h"
+#include "HarvestEntryFailure.h"
+#include "HarvestRemoteLockState.h"
 #include "HarvestRepairErrors.h"
 #include "HarvestRepairPlan.h"
 #include "HarvestSyncError.h"
@@ -12,6 +14,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredHarvestSyncState.h"
+#include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/TaskCancellation.h"
 #include "platform/store/StoreContext.h"
@@ -378,6 +381,26 @@ QCoro::Task<> HarvestDuplicateRepair::deleteCopies(std::shared_ptr<Run> run)
     }
 }
 
+void HarvestDuplicateRepair::giveWayToClosedCopy(Run &run)
+{
+    StoreContext &context = m_provider.host().storeCoordinator().context();
+    StoredHarvestRecordLink &link = *run.plan.mainLink;
+    StoredEntry &entry = *run.localEntry;
+    const HarvestTimeEntry &closed = *run.currentSurvivor;
+    const QString day = m_provider.remoteEntryTimes(closed);
+    link.setRemoteID(closed.id);
+    if (m_provider.differsFromRemote(entry, closed)) {
+        StoredRecoverableEntry::archiveLockedEdit(entry, link, context, m_provider.now());
+        StoredHarvestUndoneChange::record(context, run.profileID, HarvestUndoneChangeKind::editReplacedByClosedCopy,
+                                          entry.id(), HarvestEntryFailure::entryText(entry),
+                                          HarvestRemoteLockState::reasonText(closed).value_or(QString()),
+                                          m_provider.now());
+    }
+    HarvestCatalogueIndex catalogue(context, run.profileID);
+    m_provider.applyRemoteEntry(closed, day, entry, link, catalogue);
+    link.setPendingChangesData(std::nullopt);
+}
+
 void HarvestDuplicateRepair::withdrawArchive(qint64 remoteID, const QUuid &profileID)
 {
     StoreContext &context = m_provider.host().storeCoordinator().context();
@@ -397,9 +420,15 @@ std::optional<HarvestTimeEntry> HarvestDuplicateRepair::finish(Run &run)
     const bool isDeletionPending = run.plan.isDeletionPending;
     // A change here that the closed copy cannot take stays on the link, pointed at that copy: the
     // push meets the closed copy and gives the change way there, keeping an edit and telling it.
+    // An edit meant for another copy (the open one, which went) gives way here instead, told as
+    // lost to the closed copy rather than as made on a locked entry.
     const bool isChangeLeftToPush =
         mainLink && run.plan.isSurvivorClosed && run.currentSurvivor && (isDeletionPending || mainLink->isDirty());
-    if (isChangeLeftToPush) {
+    const bool isEditOfAnotherCopy = isChangeLeftToPush && !isDeletionPending && run.localEntry
+                                     && mainLink->remoteID() != std::optional(run.currentSurvivor->id);
+    if (isEditOfAnotherCopy) {
+        giveWayToClosedCopy(run);
+    } else if (isChangeLeftToPush) {
         mainLink->setRemoteID(run.currentSurvivor->id);
         mainLink->setRemoteUpdatedAt(parseHarvestTimestamp(run.currentSurvivor->updatedAt));
         mainLink->setIsDirty(true);

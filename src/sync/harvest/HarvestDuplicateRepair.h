@@ -61,6 +61,9 @@ private:
     QCoro::Task<> updateSurvivor(std::shared_ptr<Run> run);
     QCoro::Task<> deleteCopies(std::shared_ptr<Run> run);
     std::optional<HarvestTimeEntry> finish(Run &run);
+    // The local edit of an entry whose copy went beside a closed copy gives way to that copy: kept as
+    // a recoverable entry and told once when it differs; the entry then reads as the closed copy.
+    void giveWayToClosedCopy(Run &run);
     // Drops the recoverable copy kept of a remote entry whose deletion or rewrite Harvest refused.
     void withdrawArchive(qint64 remoteID, const QUuid &profileID);
     HarvestRepairLog::Event event(const Run &run, const QString &phase) const;
@@ -82,15 +85,15 @@ private:
                                            const std::shared_ptr<StoredEntry> &entry) const;
     QList<HarvestRepairLocalState> localStates(const LocalSide &side, const QUuid &localID,
                                                const QSet<qint64> &remoteIDs) const;
-    // Keeps the group's entries back from the pass; a wait the user was told of (Harvest refused a
-    // change of a copy) leaves the pass complete.
+    // Keeps the group's entries back from the pass, which is then incomplete.
     static void holdBack(const LocalSide &side, const QUuid &localID, const QList<HarvestTimeEntry> &records,
-                         bool isTold, HarvestRepairResumption &result);
+                         HarvestRepairResumption &result);
     // Settles a group no repair can change: nothing waits for it any more, its copies all stay.
     void keepCopies(const QUuid &localID, const QList<HarvestTimeEntry> &records, const QUuid &profileID,
                     bool isPending);
-    // Copies carrying the entry's one reference, two or more closed: the entry stays doubled, and the
-    // user is told so once, when the copies first come here (a later pass finds each linked).
+    // Copies carrying the entry's one reference that no repair can bring down to one (two closed, or
+    // one closed without clock times): the entry stays doubled, and the user is told so once, when
+    // the copies first come here (a later pass finds each linked, or mirrored as hours only).
     void tellDoubled(const QUuid &localID, const QList<HarvestTimeEntry> &copies, const QUuid &profileID);
     // Stores the notice that Harvest holds the entry (or `copies`, made there) twice, `reason` saying
     // why, told by the pass.

@@ -6,10 +6,8 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "platform/LocalizedText.h"
+#include "sync/EntryNaming.h"
 #include "text/UuidText.h"
-#include "time/DateFormatter.h"
-#include "time/DayKey.h"
-#include "time/TimeTexts.h"
 
 #include <QLocale>
 
@@ -32,24 +30,17 @@ QString causeText(const std::exception_ptr &cause, bool forLog)
 
 QString HarvestEntryFailure::entryText(const StoredEntry &entry)
 {
-    const auto day = dateFromDayKey(entry.spentDate());
     const auto project = entry.project();
-    const auto start = entry.startedAt();
-    return localizedText(
-        textKey("sync.harvest.entry.named"),
-        {day ? fullDateFormatter().format(*day) : entry.spentDate(),
-         project ? project->name() : localizedText(textKey("recovery.no_project")),
-         start ? timeRangeText(*start, entry.endedAt()) : formatDuration(double(entry.durationSeconds().value_or(0)))});
+    return namedEntryText(entry.spentDate(), project ? std::optional(project->name()) : std::nullopt, entry.startedAt(),
+                          entry.endedAt(), double(entry.durationSeconds().value_or(0)));
 }
 
 QString HarvestEntryFailure::entryText(const HarvestTimeEntry &copy, const QTimeZone &zone)
 {
-    const auto day = dateFromDayKey(copy.spentDate);
     const auto start = harvestDate(copy.spentDate, copy.startedTime, zone);
-    return localizedText(textKey("sync.harvest.entry.named"),
-                         {day ? fullDateFormatter().format(*day) : copy.spentDate, copy.project.name,
-                          start ? timeRangeText(*start, harvestDate(copy.spentDate, copy.endedTime, zone))
-                                : formatDuration(copy.hours * 3600.0)});
+    return namedEntryText(copy.spentDate, copy.project.name, start,
+                          start ? harvestDate(copy.spentDate, copy.endedTime, zone) : std::nullopt,
+                          copy.hours * 3600.0);
 }
 
 QString HarvestEntryFailure::deletedEntryText()
@@ -82,6 +73,18 @@ HarvestEntryFailure HarvestEntryFailure::editReplaced(const QString &entryText, 
          localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
         QStringLiteral("Harvest entry %1 is locked: its version replaced the local edit, "
                        "which is kept for recovery")
+            .arg(uuidUpper(entryID)));
+}
+
+HarvestEntryFailure HarvestEntryFailure::editReplacedByClosedCopy(const QString &entryText, const QUuid &entryID,
+                                                                  const QString &lockReason)
+{
+    return HarvestEntryFailure(
+        Kind::editReplaced, textKey("sync.harvest.error.closed_copy_edit_replaced"),
+        {entryText, lockReason, localizedText(textKey("commands.debug")), localizedText(textKey("recovery.title")),
+         localizedText(textKey("settings.general.debug_mode")), localizedText(textKey("settings.tab.general"))},
+        QStringLiteral("Harvest entry %1 was doubled and one copy is closed: its version replaced the local edit "
+                       "of the open copy, which went; the edit is kept for recovery")
             .arg(uuidUpper(entryID)));
 }
 

@@ -32,6 +32,10 @@ public:
 
     static HarvestEntryFailure refused(const QString &entryText, const QUuid &entryID, std::exception_ptr cause);
     static HarvestEntryFailure editReplaced(const QString &entryText, const QUuid &entryID, const QString &lockReason);
+    // The entry was sent twice and Harvest closed one copy: the open copy the edit was made on went
+    // as the extra one, and the closed copy's version replaced the edit (kept as a recoverable entry).
+    static HarvestEntryFailure editReplacedByClosedCopy(const QString &entryText, const QUuid &entryID,
+                                                        const QString &lockReason);
     static HarvestEntryFailure deletionUndone(const QString &entryText, const QUuid &entryID,
                                               const QString &lockReason);
     // Two copies of the entry in Harvest, both closed there: neither can go.

@@ -36,4 +36,6 @@ struct HarvestSyncPass {
     QSet<QUuid> keptLocalIDs;
     bool isRepairPending = false;
     bool cursorsAllowed = true;
+    // The reconcile began storing what the pass pulled.
+    bool storesPulled = false;
 };

@@ -74,6 +74,8 @@ HarvestEntryFailure undoneChangeFailure(const StoredHarvestUndoneChange &change)
         return HarvestEntryFailure::deletionUndone(change.entryText(), change.entryID(), change.lockReason());
     if (change.kind() == HarvestUndoneChangeKind::doubled)
         return HarvestEntryFailure::doubled(change.entryText(), change.entryID(), change.lockReason());
+    if (change.kind() == HarvestUndoneChangeKind::editReplacedByClosedCopy)
+        return HarvestEntryFailure::editReplacedByClosedCopy(change.entryText(), change.entryID(), change.lockReason());
     return HarvestEntryFailure::editReplaced(change.entryText(), change.entryID(), change.lockReason());
 }
 
@@ -144,9 +146,8 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     }
     QList<HarvestEntryFailure> told = takeUndoneChanges(profileID);
     if (refusals) {
+        // What the pass pulled shows all the same: its failure reloads the host.
         told.append(*refusals);
-        // What the pass pulled is stored: shown now, not only once the entry goes through.
-        m_host.reloadFromStore();
         throw HarvestEntryFailure::joined(told);
     }
     finishSuccessfulPass(pass, incomplete);
@@ -230,4 +231,8 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
            localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
     if (pass.importID)
         failInitialImport(*pass.importID, text.description);
+    // What the pass stored before it failed (a project renamed in Harvest) shows now, not only
+    // after a good pass.
+    if (pass.storesPulled && isStillBound(pass.profileID))
+        m_host.reloadFromStore();
 }

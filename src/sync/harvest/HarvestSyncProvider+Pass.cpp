@@ -222,6 +222,7 @@ QCoro::Task<> HarvestSyncProvider::runPass(HarvestSyncPass &pass)
                                                 countText("sync.harvest.initial_import.storing", completed, total)});
         };
     }
+    pass.storesPulled = true;
     {
         HarvestPullReconciler reconciler(context(), nullptr, [this, profileID] { return isStillBound(profileID); });
         const QString zone = QString::fromUtf8(harvestZone().id());

@@ -60,6 +60,7 @@ bool TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, con
             pullPersistOverride();
         else
             ctx.save();
+        m_pulledPageStored = true;
         return applier.leftChangesForServer();
     } catch (const AppError &error) {
         // Rows that could not be read would look absent: then nothing of the batch is applied either.
@@ -68,6 +69,7 @@ bool TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, con
         qCCritical(Log::sync).noquote() << message.arg(error.logDescription());
         ctx.rollback();
         m_host.reloadFromStore();
+        m_pulledPageStored = false;
         throw;
     }
 }

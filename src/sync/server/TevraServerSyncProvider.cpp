@@ -272,6 +272,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     setIsSyncing(true);
     setLastError(std::nullopt);
+    m_pulledPageStored = false;
     m_runRejections.clear();
     m_shownRejections.reset();
     m_runRefusals.clear();
@@ -288,8 +289,6 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
 
     std::optional<AppError> failure;
-    // What the pull stored reaches the views even when a later push fails the run.
-    bool pulled = false;
     try {
         if (push) {
             co_await this->push(*api, scope);
@@ -300,7 +299,6 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
             const bool changesDue = co_await pull(*api, scope);
             if (!alive)
                 co_return;
-            pulled = true;
             if (isCurrent(scope))
                 showRejections();
             // What the pull left due goes out in this run, so a run that ends connected leaves the
@@ -322,13 +320,16 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     }
     if (failure) {
         qCCritical(Log::sync).noquote() << QStringLiteral("Sync (push/pull) failed: %1").arg(failure->logDescription());
-        if (pulled)
+        // What the feed stored before the failure (a project renamed elsewhere) shows now, not
+        // only after a good run.
+        if (m_pulledPageStored)
             m_host.reloadFromStore();
-        setLastError(failure->localizedDescription());
+        tellReplacedChanges(scope.profileID, failure->localizedDescription());
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
         setIsSyncing(false);
         co_return;
     }
+    tellReplacedChanges(scope.profileID, m_lastError);
     setLastSyncedAt(AppClock::now());
     m_host.reloadFromStore();
     setStatus(connectedStatus(m_orgName));
@@ -394,9 +395,14 @@ void TevraServerSyncProvider::setStatus(const QString &status)
 {
     assign(m_status, status);
 }
-void TevraServerSyncProvider::setLastError(const std::optional<QString> &error)
+void TevraServerSyncProvider::setLastError(const std::optional<QString> &error, bool isNotice)
 {
-    assign(m_lastError, error);
+    const bool notice = error && isNotice;
+    if (m_lastError == error && m_lastErrorIsNotice == notice)
+        return;
+    m_lastError = error;
+    m_lastErrorIsNotice = notice;
+    emit stateChanged();
 }
 void TevraServerSyncProvider::setLastSyncedAt(const std::optional<QDateTime> &instant)
 {

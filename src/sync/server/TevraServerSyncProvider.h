@@ -87,6 +87,7 @@ public:
     bool isSyncing() const override { return m_isSyncing; }
     QString status() const override { return m_status; }
     std::optional<QString> lastError() const override { return m_lastError; }
+    bool lastErrorIsNotice() const override { return m_lastErrorIsNotice; }
     bool hasOfflineError() const override { return false; }
     std::optional<QDateTime> lastSyncedAt() const override { return m_lastSyncedAt; }
     std::optional<SyncInitialImport> initialImport() const override { return std::nullopt; }
@@ -255,6 +256,12 @@ private:
     // The run's refusals that no later answer settled, as the last error; none clears the one shown.
     void showRejections();
 
+    // ---- Notices (TevraServerSyncProvider+Notices.cpp) ----
+    // Tells the changes the server replaced before it confirmed them that were not told yet, before
+    // `shown` (the run's failure or refusals); alone they are a notice that fails nothing. Read, they
+    // count as told; a notice that cannot be marked so is told again by a later run.
+    void tellReplacedChanges(const QUuid &profileID, const std::optional<QString> &shown);
+
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----
     // The rows under these keys, by key. Throws the store's error.
     QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> rowsByID(const QStringList &keys) const;
@@ -273,7 +280,7 @@ private:
     void setCanEditTasks(bool allowed);
     void setIsSyncing(bool syncing);
     void setStatus(const QString &status);
-    void setLastError(const std::optional<QString> &error);
+    void setLastError(const std::optional<QString> &error, bool isNotice = false);
     void setLastSyncedAt(const std::optional<QDateTime> &instant);
     template <typename T>
     void assign(T &field, const T &value)
@@ -298,6 +305,7 @@ private:
     bool m_isSyncing = false;
     QString m_status;
     std::optional<QString> m_lastError;
+    bool m_lastErrorIsNotice = false;
     std::optional<QDateTime> m_lastSyncedAt;
     std::optional<PendingConnect> m_pendingConnect;
     bool m_connecting = false;
@@ -316,6 +324,8 @@ private:
     // request alone.
     quint64 m_passNumber = 0;
     PassScope m_passScope;
+    // A page of the feed was stored in the current run since the host last reloaded.
+    bool m_pulledPageStored = false;
     // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;

@@ -1,6 +1,7 @@
 #include "ContentColors.h"
 
 #include "core/GoalStatusColors.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -12,7 +13,7 @@ QColor header(const QWidget *widget)
     const ColorScheme scheme = theme.scheme();
     switch (headerColorRole(theme.accentHeader, theme.native, scheme == ColorScheme::dark)) {
     case HeaderColorRole::onAccent:
-        return theme.onAccent;
+        return inkOnAccent(theme);
     case HeaderColorRole::white:
         return Qt::white;
     case HeaderColorRole::primaryText:

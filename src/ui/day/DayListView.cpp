@@ -86,12 +86,17 @@ QWidget *DayListView::makeRow(const DayListItem &item)
 
 void DayListView::rebuildRows()
 {
-    // Focus comes back to the row of the same name (and kind) after the rebuild.
+    // Focus comes back to the row of the same name (and kind) after the rebuild, or, when that row
+    // went (deleted by keyboard), to the one in its place. The window's own focus counts: the
+    // question that deletes it has the keyboard meanwhile.
     QString focusedRow;
-    if (QWidget *focus = QApplication::focusWidget(); focus && m_content->isAncestorOf(focus)) {
-        for (QWidget *row : m_rows) {
-            if (row == focus || row->isAncestorOf(focus))
-                focusedRow = row->objectName();
+    qsizetype focusedIndex = -1;
+    if (QWidget *focus = window()->focusWidget(); focus && m_content->isAncestorOf(focus)) {
+        for (qsizetype index = 0; index < m_rows.size(); ++index) {
+            if (m_rows[index] == focus || m_rows[index]->isAncestorOf(focus)) {
+                focusedRow = m_rows[index]->objectName();
+                focusedIndex = index;
+            }
         }
     }
     m_content->setUpdatesEnabled(false);
@@ -118,11 +123,11 @@ void DayListView::rebuildRows()
         m_timeOff->show();
     }
     m_content->setUpdatesEnabled(true);
-    if (!focusedRow.isEmpty()) {
+    if (focusedIndex >= 0 && !m_rows.isEmpty()) {
         const auto found = std::find_if(m_rows.begin(), m_rows.end(),
                                         [&](const QWidget *row) { return row->objectName() == focusedRow; });
-        if (found != m_rows.end())
-            (*found)->setFocus(Qt::OtherFocusReason);
+        QWidget *next = found != m_rows.end() ? *found : m_rows[std::min(focusedIndex, m_rows.size() - 1)];
+        next->setFocus(Qt::OtherFocusReason);
     }
 }
 

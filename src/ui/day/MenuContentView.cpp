@@ -4,6 +4,7 @@
 #include "ContentHeaderBar.h"
 #include "DayListView.h"
 #include "ModeTransitionCover.h"
+#include "StandInStoreBar.h"
 #include "SummaryCardView.h"
 #include "SummaryDetailsPopup.h"
 #include "SyncStatusControl.h"
@@ -97,6 +98,8 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
       m_services(std::move(services)),
       m_model(std::make_unique<MenuContentModel>(app, presentation, m_services.environment)),
       m_header(new ContentHeaderBar(presentation, this)),
+      m_standInBar(new StandInStoreBar(this)),
+      m_standInDivider(divider(this)),
       m_modes(new QStackedWidget(this)),
       m_dayPage(new QWidget(m_modes)),
       m_banner(new OfflineBanner(this)),
@@ -114,6 +117,8 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_header);
+    layout->addWidget(m_standInBar);
+    layout->addWidget(m_standInDivider);
     layout->addWidget(m_modes, 1);
     layout->addWidget(divider(this));
     layout->addWidget(m_banner);
@@ -145,6 +150,8 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     connect(&model, &MenuContentModel::summaryChanged, this, &MenuContentView::refreshSummary);
     connect(&model, &MenuContentModel::monthDataChanged, this, &MenuContentView::refreshSummary);
     connect(&model, &MenuContentModel::contentChanged, this, &MenuContentView::refresh);
+    connect(&model, &MenuContentModel::standInBarChanged, this, &MenuContentView::refreshStandInBar);
+    connect(m_standInBar, &StandInStoreBar::restoreRequested, &model, &MenuContentModel::restoreFromStandInBar);
     ViewModeSwitch &modeSwitch = model.viewModeSwitch();
     connect(&modeSwitch, &ViewModeSwitch::coverAnimationRequested, m_cover, &ModeTransitionCover::animateOpacity);
     connect(&modeSwitch, &ViewModeSwitch::blendAnimationRequested, m_cover, &ModeTransitionCover::animateBlend);
@@ -314,7 +321,7 @@ QList<QWidget *> MenuContentView::tabStops() const
     std::stable_sort(header.begin(), header.end(), [this](const QWidget *a, const QWidget *b) {
         return a->mapTo(m_header, QPoint()).x() < b->mapTo(m_header, QPoint()).x();
     });
-    return header + tabStopsIn(m_modes) + tabStopsIn(m_banner) + tabStopsIn(m_bottom);
+    return header + tabStopsIn(m_standInBar) + tabStopsIn(m_modes) + tabStopsIn(m_banner) + tabStopsIn(m_bottom);
 }
 
 bool MenuContentView::focusNextPrevChild(bool next)
@@ -345,11 +352,21 @@ void MenuContentView::refresh()
     const bool banner = m_model->showsOfflineBanner();
     m_banner->setVisible(banner);
     m_bannerDivider->setVisible(banner);
+    refreshStandInBar();
     m_modes->setCurrentWidget(page);
     m_cover->setDayStripUsesHeaderColor(m_app.prefs().accentHeader() && m_app.prefs().accentWeekStrip());
     refreshDayBody();
     refreshSummary();
     applySizeBounds();
+}
+
+void MenuContentView::refreshStandInBar()
+{
+    const auto bar = m_model->standInBar();
+    if (bar)
+        m_standInBar->setValues(*bar);
+    m_standInBar->setVisible(bar.has_value());
+    m_standInDivider->setVisible(bar.has_value());
 }
 
 void MenuContentView::refreshDayBody()
@@ -619,10 +636,10 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         break;
     default:
         title = localizedText(QStringLiteral("store.recovery.title"));
-        text =
-            storeRecoveryText(ProfileScope::activeProfileName(m_app.profiles(), m_app.activeProfileID()),
-                              pending.storeRecovery ? pending.storeRecovery->message : QString(),
-                              offeredBackup ? std::optional(QFileInfo(*offeredBackup).lastModified()) : std::nullopt);
+        text = storeRecoveryText(ProfileScope::activeProfileName(m_app.profiles(), m_app.activeProfileID()),
+                                 pending.storeRecovery ? pending.storeRecovery->message : QString(),
+                                 offeredBackup ? std::optional(QFileInfo(*offeredBackup).lastModified()) : std::nullopt,
+                                 m_app.standInWork());
         break;
     }
     auto *box = new QMessageBox(owner);

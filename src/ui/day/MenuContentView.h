@@ -20,6 +20,7 @@ class EmptyDayQuoteView;
 class EntryEditorHost;
 class FutureDayBackground;
 class ModeTransitionCover;
+class StandInStoreBar;
 class QDialog;
 class QLabel;
 class QStackedWidget;
@@ -54,10 +55,10 @@ struct ContentViewServices {
     std::function<bool()> errorShownElsewhere;
 };
 
-// The content of the main window and of the tray's day panel: the header, the day (week strip and
-// list or empty state), week or month content, the offline banner and the bottom bar, with the
-// mode-transition cover over everything. It shows the editor, the idle question and the alerts one
-// at a time. The logic lives in MenuContentModel.
+// The content of the main window and of the tray's day panel: the header, the stand-in store's bar,
+// the day (week strip and list or empty state), week or month content, the offline banner and the
+// bottom bar, with the mode-transition cover over everything. It shows the editor, the idle question
+// and the alerts one at a time. The logic lives in MenuContentModel.
 class MenuContentView : public QWidget
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ public:
     ModeTransitionCover *cover() const { return m_cover; }
     DayListView *dayList() const { return m_dayList; }
     QWidget *offlineBanner() const { return m_banner; }
+    StandInStoreBar *standInBar() const { return m_standInBar; }
     // The dialog shown now; none when none is.
     QDialog *currentDialog() const { return m_dialog; }
     std::optional<ContentDialog> currentDialogKind() const { return m_dialogKind; }
@@ -101,6 +103,7 @@ private:
     void refreshDayBody();
     void showDayBodyPage(QWidget *page);
     void refreshSummary();
+    void refreshStandInBar();
     void applyBodyTheme();
     void applySizeBounds();
     // The height the content has on its screen: the available height less the window manager's
@@ -120,6 +123,8 @@ private:
     ContentViewServices m_services;
     std::unique_ptr<MenuContentModel> m_model;
     ContentHeaderBar *m_header;
+    StandInStoreBar *m_standInBar;
+    QWidget *m_standInDivider;
     QStackedWidget *m_modes;
     QWidget *m_dayPage;
     QWidget *m_dayBodyHost = nullptr;

@@ -1,5 +1,6 @@
 #include "EntryEditorWindow.h"
 
+#include "platform/X11Connection.h"
 #include "ui/theme/ThemeFollower.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/WindowFrame.h"
@@ -157,8 +158,16 @@ void EntryEditorWindow::focusWindowDidChange(QWindow *window)
     }
     // No focus window means another application took it, unless a window the popover opened (one of
     // its lists) shows: the focus is on its way there, and a busy machine may report it gone between.
-    if (m_hadFocus && !(window == nullptr && ownWindowShows()))
+    // Nor while the server still gives the keyboard to the popover: a closed list's keyboard grab
+    // looks like a loss until the news of its end arrives, later on a busy machine.
+    if (m_hadFocus && !(window == nullptr && (ownWindowShows() || keepsTheKeyboard())))
         m_view->model().cancel();
+}
+
+bool EntryEditorWindow::keepsTheKeyboard() const
+{
+    const auto x11 = X11Connection::current();
+    return x11 && x11->inputFocus() == xcb_window_t(winId());
 }
 
 bool EntryEditorWindow::ownWindowShows() const

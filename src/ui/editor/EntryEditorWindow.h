@@ -45,6 +45,8 @@ private:
     bool isOwnWindow(QWindow *window) const;
     // A window this one opened shows.
     bool ownWindowShows() const;
+    // The X server gives the keyboard to this window (never outside X11).
+    bool keepsTheKeyboard() const;
     void focusWindowDidChange(QWindow *window);
     void moveBesideAnchor();
 

@@ -55,10 +55,16 @@ EntryRowView::EntryRowView(AppModel &app, std::shared_ptr<StoredEntry> entry, En
                          m_values.isRunning ? liveDurationText(*m_entry, m_app.now(), false) : m_values.fixedDuration);
     setAttribute(Qt::WA_Hover);
 
-    if (m_values.isRunning)
-        m_duration = new LiveDurationText(m_app, m_entry, m_values.padsDuration, this);
-    else
+    if (m_values.isRunning) {
+        auto *live = new LiveDurationText(m_app, m_entry, m_values.padsDuration, this);
+        // What the row says follows the time it shows.
+        connect(live, &LiveDurationText::shownMinutesChanged, this, [this] {
+            AccessibleTexts::setDescription(this, liveDurationText(*m_entry, m_app.now(), false));
+        });
+        m_duration = live;
+    } else {
         m_duration = new RowDurationText(m_values.fixedDuration, RowDurationText::Weight::bold, this);
+    }
 
     if (m_values.button == EntryRowValues::Button::stop) {
         m_button = new RowIconButton(localizedText(QStringLiteral("entry.action.stop_timer")),

@@ -16,5 +16,8 @@ LiveDurationText::LiveDurationText(AppModel &app, std::shared_ptr<StoredEntry> e
 
 void LiveDurationText::refresh()
 {
+    const QString shown = text();
     setText(liveDurationText(*m_entry, m_app.now(), m_padded));
+    if (text() != shown)
+        emit shownMinutesChanged();
 }

@@ -1,5 +1,6 @@
 #include "PickerListView.h"
 
+#include "PickerListAccessibility.h"
 #include "PickerListModel.h"
 #include "PickerRowDelegate.h"
 
@@ -10,6 +11,7 @@
 
 PickerListView::PickerListView(PickerListModel &model, QWidget *parent) : QListView(parent), m_model(model)
 {
+    PickerListAccessibility::install();
     setModel(&m_model);
     setItemDelegate(new PickerRowDelegate(this));
     setFocusPolicy(Qt::NoFocus);
@@ -54,6 +56,8 @@ void PickerListView::announceHighlight()
     const QWidget *focused = QApplication::focusWidget();
     if (!current.isValid() || !focused || focused->window() != window() || !QAccessible::isActive())
         return;
+    // Qt's bridge on Linux passes no active-descendant or selection event on; screen readers follow
+    // the focus event, which names the row. The others stay for bridges that pass them on.
     QAccessibleEvent descendant(this, QAccessible::ActiveDescendantChanged);
     descendant.setChild(current.row());
     QAccessible::updateAccessibility(&descendant);

@@ -8,7 +8,8 @@ class PickerListModel;
 // projects are at the top pinned over them until the next header pushes it away. It takes no
 // focus (the search field keeps it); a click on a row reports the row's item. For screen readers
 // the highlighted row is the list's current and selected item, and each new highlight is said as
-// the list's active descendant and the focus while the keyboard is in the list's window.
+// the list's active descendant and the focus while the keyboard is in the list's window; a client
+// header is a heading among the rows, not one of the list's items.
 class PickerListView : public QListView
 {
     Q_OBJECT

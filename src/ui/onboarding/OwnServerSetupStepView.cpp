@@ -18,10 +18,14 @@ OwnServerSetupStepView::OwnServerSetupStepView(OnboardingModel &model, QWidget *
                      localizedText(QStringLiteral("onboarding.tevra.setup.description")), parent),
       m_address(new QLineEdit),
       m_token(new QLineEdit),
-      m_error(new ErrorLine)
+      m_error(new ErrorLine),
+      m_connected(new ThemedLabel(TextStyle::callout))
 {
     auto *panel = new OnboardingBox(14, 18, 14);
     QVBoxLayout *box = panel->boxLayout();
+    m_connected->setObjectName(QStringLiteral("onboarding.tevra.connected"));
+    m_connected->setWordWrap(true);
+    box->addWidget(m_connected);
     ThemedTextFieldStyle::apply(m_address);
     ThemedTextFieldStyle::apply(m_token);
     m_address->setPlaceholderText(OnboardingServerPage::addressPrompt());
@@ -38,6 +42,7 @@ OwnServerSetupStepView::OwnServerSetupStepView(OnboardingModel &model, QWidget *
                                  TextStyle::caption, TextLevel::secondary);
     note->setWordWrap(true);
     box->addWidget(note);
+    m_note = note;
     m_error->setObjectName(QStringLiteral("onboarding.tevra.error"));
     box->addWidget(m_error);
     content()->addWidget(panel);
@@ -53,7 +58,7 @@ OwnServerSetupStepView::OwnServerSetupStepView(OnboardingModel &model, QWidget *
 
 QWidget *OwnServerSetupStepView::firstFocus() const
 {
-    return m_address;
+    return m_address->isHidden() ? nullptr : m_address;
 }
 
 void OwnServerSetupStepView::refresh()
@@ -63,4 +68,9 @@ void OwnServerSetupStepView::refresh()
     if (m_token->text() != model().tevraToken())
         m_token->setText(model().tevraToken());
     m_error->setError(OnboardingServerPage::errorLine(model().sync()));
+    const auto connected = OnboardingServerPage::connectedText(model().app());
+    m_connected->setText(connected.value_or(QString()));
+    m_connected->setVisible(connected.has_value());
+    for (QWidget *asking : {static_cast<QWidget *>(m_address), static_cast<QWidget *>(m_token), m_note})
+        asking->setVisible(!connected);
 }

@@ -35,6 +35,8 @@ StorageStepView::StorageStepView(OnboardingModel &model, QWidget *parent)
     }
     content()->addWidget(cards);
     connect(&model, &OnboardingModel::sourceChanged, this, &StorageStepView::refresh);
+    // A pairing link may connect the profile while the page shows.
+    connect(&model, &OnboardingModel::navigationChanged, this, &StorageStepView::refresh);
     refresh();
 }
 
@@ -54,7 +56,13 @@ QWidget *StorageStepView::firstFocus() const
 void StorageStepView::refresh()
 {
     QList<bool> checked;
-    for (const OnboardingStorageCard &card : model().storageCards())
+    const QList<ChoiceCard *> shown = cards();
+    const QList<OnboardingStorageCard> offered = model().storageCards();
+    for (qsizetype i = 0; i < offered.size() && i < shown.size(); ++i) {
+        const OnboardingStorageCard &card = offered.at(i);
+        shown.at(i)->setEnabled(card.enabled);
+        shown.at(i)->setDescription(card.description);
         checked << card.selected;
+    }
     m_group->setChecked(checked);
 }

@@ -10,6 +10,7 @@
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRingBackdrop.h"
 #include "ui/theme/SeparatorLine.h"
+#include "ui/theme/SidebarSplitter.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -119,9 +120,7 @@ ProjectsTasksFormView::ProjectsTasksFormView(AppModel &model, CatalogueAccess &a
     : QWidget(parent), m_model(model), m_access(access), m_form(model, access)
 {
     setObjectName(QStringLiteral("projects.form"));
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
+    m_splitter = makeSidebarSplitter(this);
     m_splitter->addWidget(makeSidebar());
     m_detailStack = new QStackedWidget(m_splitter);
     m_detailStack->setMinimumWidth(detailMinimumWidth);

@@ -1,7 +1,9 @@
 #include "QuickEntryPanel.h"
 
+#include "KeysTypedAhead.h"
 #include "LeftoverKeyGuard.h"
 #include "QuickEntryOverlay.h"
+#include "QuickEntryTextField.h"
 #include "core/AppModel.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/X11ActiveWindow.h"
@@ -85,7 +87,7 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
     std::optional<quint32> previous = m_previousWindow;
     if (!isOpen() && !attachTo)
         previous = X11ActiveWindow::current();
-    close(false);
+    dismiss(false);
     m_previousWindow = previous;
 
     // Attached, the panel is a child window of the day panel, above it and going with it.
@@ -110,6 +112,16 @@ void QuickEntryPanel::show(const QString &text, const std::optional<TaskRestartD
     m_window->activateWindow();
     m_overlay->focusField();
     m_focus.start(true);
+    if (m_keysTypedAhead)
+        m_keysTypedAhead->handTo(*m_window, m_overlay->field());
+}
+
+void QuickEntryPanel::keepKeysTypedAhead(const KeyStreamMark &mark)
+{
+    if (isRunningUnitTests(m_model.launch()))
+        return;
+    // One kept before goes on by itself, with the keys typed before this press.
+    m_keysTypedAhead = new KeysTypedAhead(mark, this);
 }
 
 void QuickEntryPanel::closeOpenPopups()
@@ -152,6 +164,14 @@ void QuickEntryPanel::resizeToContentHeight(double height)
 }
 
 void QuickEntryPanel::close(bool restoreFocus)
+{
+    // Closed by the hot key or the tray, no panel shows for the keys kept.
+    if (m_keysTypedAhead)
+        m_keysTypedAhead->release();
+    dismiss(restoreFocus);
+}
+
+void QuickEntryPanel::dismiss(bool restoreFocus)
 {
     // 0 is no window on X11.
     const quint32 previous = restoreFocus ? m_previousWindow.value_or(0) : 0;
@@ -232,7 +252,11 @@ void QuickEntryPanel::quitApp()
 
 void QuickEntryPanel::closePanel()
 {
-    close(true);
+    // Closed by its own line, the panel leaves keys typed after a hot key read with the line for
+    // the next one.
+    dismiss(true);
     delete m_leftoverKeys;
     m_leftoverKeys = new LeftoverKeyGuard(this);
+    if (m_keysTypedAhead)
+        m_keysTypedAhead->comeFirst();
 }

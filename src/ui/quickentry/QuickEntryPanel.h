@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppModel;
+class KeysTypedAhead;
 class LeftoverKeyGuard;
 class QuickEntryOverlay;
 class ShellWindowing;
@@ -24,8 +25,9 @@ class ThemeManager;
 // the day panel it was attached to, or on X11 to the window that was active before (on Wayland
 // the compositor decides). A new opening replaces an open panel and closes any open popup, which
 // would keep the keys. Closed by its own line or command, a key typed for it right after presses
-// nothing in the window the focus went to (`LeftoverKeyGuard`). Nothing opens under the test
-// runner. Main thread only.
+// nothing in the window the focus went to (`LeftoverKeyGuard`); opened by the hot key, the keys
+// typed after the press go into it, also those that reach another window before it has the focus
+// (`KeysTypedAhead`). Nothing opens under the test runner. Main thread only.
 class QuickEntryPanel : public QObject, public QuickEntryPanelControlling, public QuickEntryHost
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ public:
     bool isOpen() const override { return m_window != nullptr; }
     void show(const QString &text, const std::optional<TaskRestartDraft> &draft) override;
     void close(bool restoreFocus) override;
+    void keepKeysTypedAhead(const KeyStreamMark &mark) override;
 
     // ---- QuickEntryHost ----
     bool isWindowVisible(QuickCommandWindow window) const override;
@@ -74,6 +77,8 @@ protected:
 
 private:
     static void closeOpenPopups();
+    // Hides the panel; kept keys stay for a showing.
+    void dismiss(bool restoreFocus);
     void place();
     bool ownsWindow(const QWindow *window) const;
 
@@ -86,4 +91,5 @@ private:
     std::optional<quint32> m_previousWindow;
     PanelFocusWatch m_focus;
     QPointer<LeftoverKeyGuard> m_leftoverKeys;
+    QPointer<KeysTypedAhead> m_keysTypedAhead;
 };

@@ -3,6 +3,8 @@
 #include "QuickEntryRowButton.h"
 #include "QuickEntrySectionHeader.h"
 #include "QuickEntrySuggestionAccessibility.h"
+#include "platform/LocalizedText.h"
+#include "ui/theme/AccessibleTexts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,6 +23,7 @@ QuickEntrySuggestionList::QuickEntrySuggestionList(QWidget *parent) : QWidget(pa
 {
     QuickEntrySuggestionAccessibility::install();
     setObjectName(QStringLiteral("quickEntry.lists"));
+    AccessibleTexts::setName(this, localizedText(QStringLiteral("quick_entry.suggestions")));
     m_layout->setSpacing(rowSpacing);
     m_layout->setContentsMargins(horizontalInset, topInset, horizontalInset, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -158,6 +161,8 @@ void QuickEntrySuggestionList::announceHighlight()
         QAccessible::updateAccessibility(&focus);
         return;
     }
+    // Qt's bridge on Linux passes no active-descendant or selection event on; screen readers follow
+    // the focus event, which names the row. The others stay for bridges that pass them on.
     QAccessibleStateChangeEvent selected(current, changed);
     QAccessible::updateAccessibility(&selected);
     QAccessibleEvent selection(current, QAccessible::Selection);

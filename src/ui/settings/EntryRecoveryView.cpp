@@ -7,6 +7,7 @@
 #include "theme/SemanticColors.h"
 #include "ui/theme/ReloadsOnDataChange.h"
 #include "ui/theme/SeparatorLine.h"
+#include "ui/theme/SidebarSplitter.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -57,9 +58,7 @@ EntryRecoveryView::EntryRecoveryView(AppModel &model, QWidget *parent) : QWidget
     setObjectName(QStringLiteral("recovery.window"));
     setMinimumSize(minimumWidth, minimumHeight);
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
+    m_splitter = makeSidebarSplitter(this);
     m_splitter->setAccessibleName(localizedText(QStringLiteral("recovery.title")));
     m_splitter->addWidget(makeListPane());
     m_detailStack = new QStackedWidget(m_splitter);

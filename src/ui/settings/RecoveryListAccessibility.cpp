@@ -1,36 +1,25 @@
 #include "RecoveryListAccessibility.h"
 
 #include "RecoveryListView.h"
-
-#include <QAccessibleWidget>
-#include <QPointer>
-#include <QScrollBar>
+#include "ui/theme/PaintedListAccessible.h"
+#include "ui/theme/PaintedRowAccessible.h"
 
 namespace {
 
-class RowAccessible : public QAccessibleInterface
+class RowAccessible : public PaintedRowAccessible
 {
 public:
-    RowAccessible(RecoveryListView *list, int index) : m_list(list), m_index(index) {}
+    RowAccessible(RecoveryListView *list, int index) : PaintedRowAccessible(list, index) {}
 
-    bool isValid() const override { return m_list && m_index < m_list->rows().size(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent() ? parent()->window() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    bool isValid() const override { return view() && index() < view()->rows().size(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (!isValid())
             return {};
         if (kind == QAccessible::Name)
-            return m_list->spokenRow(m_index);
+            return view()->spokenRow(index());
         if (kind == QAccessible::Description)
             return QStringLiteral("recovery.row");
         return {};
@@ -40,8 +29,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect row = m_list->rowRect(m_index);
-        return QRect(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
+        const QRect row = view()->rowRect(index());
+        return QRect(view()->viewport()->mapToGlobal(row.topLeft()), row.size());
     }
 
     QAccessible::State state() const override
@@ -50,50 +39,22 @@ public:
         state.selectable = true;
         state.focusable = true;
         if (isValid()) {
-            state.selected = m_list->selectedIndex() == m_index;
-            state.focused = state.selected && m_list->hasFocus();
-            const QRect row = m_list->rowRect(m_index);
-            state.invisible = !m_list->viewport()->rect().intersects(row);
+            state.selected = view()->selectedIndex() == index();
+            state.focused = state.selected && view()->hasFocus();
+            const QRect row = view()->rowRect(index());
+            state.invisible = !view()->viewport()->rect().intersects(row);
         }
         return state;
     }
 
 private:
-    QPointer<RecoveryListView> m_list;
-    int m_index;
+    RecoveryListView *view() const { return static_cast<RecoveryListView *>(list()); }
 };
 
-class ListAccessible : public QAccessibleWidget
+class ListAccessible : public PaintedListAccessible
 {
 public:
-    explicit ListAccessible(RecoveryListView *list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~ListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    int childCount() const override { return int(list()->rows().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        if (const auto found = m_rows.constFind(index); found != m_rows.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *row = new RowAccessible(list(), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
+    explicit ListAccessible(RecoveryListView *list) : PaintedListAccessible(list) {}
 
     QAccessibleInterface *focusChild() const override
     {
@@ -101,10 +62,12 @@ public:
         return list()->hasFocus() && selected >= 0 ? child(int(selected)) : nullptr;
     }
 
+protected:
+    int rowCount() const override { return int(list()->rows().size()); }
+    QAccessibleInterface *makeRow(int index) const override { return new RowAccessible(list(), index); }
+
 private:
     RecoveryListView *list() const { return static_cast<RecoveryListView *>(widget()); }
-
-    mutable QHash<int, QAccessible::Id> m_rows;
 };
 
 QAccessibleInterface *recoveryListInterface(const QString &className, QObject *object)

@@ -97,7 +97,6 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(sectionSpacing);
-    const QColor readable = theme.readableAccent(scheme);
 
     if (!page.notes) {
         auto *unavailable = selectable(new ThemedLabel(localizedText(QStringLiteral("release_notes.unavailable")),
@@ -113,9 +112,7 @@ void ReleaseNotesView::build(const ReleaseNotesPage &page)
             version->setTextFormat(Qt::PlainText);
             version->setWeight(FontWeight::bold);
             version->setObjectName(ReleaseNotesPage::versionIdentifier(i));
-            QPalette versionPalette = version->palette();
-            versionPalette.setColor(QPalette::WindowText, readable);
-            version->setPalette(versionPalette);
+            version->setAccented(true);
             section->addWidget(version);
             const auto &groups = sections[i].groups;
             for (int j = 0; j < groups.size(); ++j) {

@@ -99,6 +99,7 @@ void StatsSidebarList::announceSelection(qsizetype previous)
         return;
     QAccessibleStateChangeEvent selected(m_rowWidgets[current], changed);
     QAccessible::updateAccessibility(&selected);
+    // Passed on by bridges other than Qt's on Linux; there the focus event names the row.
     QAccessibleEvent selection(m_rowWidgets[current], QAccessible::Selection);
     QAccessible::updateAccessibility(&selection);
     announceFocusedRow();
@@ -109,6 +110,8 @@ void StatsSidebarList::announceFocusedRow()
     const qsizetype current = selectedIndex();
     if (!hasFocus() || current < 0 || !QAccessible::isActive())
         return;
+    // Qt's bridge on Linux passes no active-descendant or selection event on; screen readers follow
+    // the focus event, which names the row. The others stay for bridges that pass them on.
     QAccessibleEvent descendant(this, QAccessible::ActiveDescendantChanged);
     descendant.setChild(int(current));
     QAccessible::updateAccessibility(&descendant);

@@ -6,6 +6,7 @@
 #include "platform/LocalizedText.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SeparatorLine.h"
+#include "ui/theme/SidebarSplitter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -58,9 +59,7 @@ StatsWindowView::StatsWindowView(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("stats.window"));
     setMinimumSize(minimumWidth, minimumHeight);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(1);
+    m_splitter = makeSidebarSplitter(this);
     QWidget *sidebar = makeSidebar();
     m_splitter->addWidget(sidebar);
     m_detail = new StatsDetailView(m_stats);

@@ -1,8 +1,11 @@
 #include "CentredOverWindow.h"
 
 #include "WindowFrame.h"
+#include "shell/WindowFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,25 +22,31 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     }
 }
 
+QPoint CentredOverWindow::placeFor(const QMargins &frame) const
+{
+    // A window partly off the screen keeps its alert on it, as near its centre as fits.
+    const QRect over = windowFrame(m_owner);
+    const QScreen *screen = QGuiApplication::screenAt(over.center());
+    if (!screen)
+        screen = m_owner.screen();
+    return fittedWindowGeometry(m_dialog.size(), over.center(), frame, screen ? screen->availableGeometry() : QRect())
+        .topLeft();
+}
+
 void CentredOverWindow::followOwner()
 {
-    // Centred by its own size: while the window manager frames the dialog, Qt's reading of its
+    // Placed by its own size: while the window manager frames the dialog, Qt's reading of its
     // frame can still be the frame's first place at the screen's corner while its position is
     // already the one it asked for.
     const QMargins frame = m_dialog.windowHandle()->frameMargins();
-    const QSize size = m_dialog.size().grownBy(frame);
-    m_dialog.move(windowFrame(m_owner).center() - QPoint(size.width() / 2, size.height() / 2));
+    m_dialog.move(placeFor(frame) - QPoint(frame.left(), frame.top()));
 }
 
 void CentredOverWindow::placeInside(const QMargins &frame)
 {
-    const QSize size = m_dialog.size().grownBy(frame);
-    const QRect over = windowFrame(m_owner);
-    const QPoint corner =
-        over.topLeft() + QPoint((over.width() - size.width()) / 2, (over.height() - size.height()) / 2);
     // The window itself is placed, inside its frame: the widget's reading of its frame may still be
     // the one from before the window manager framed it.
-    m_dialog.windowHandle()->setPosition(corner + QPoint(frame.left(), frame.top()));
+    m_dialog.windowHandle()->setPosition(placeFor(frame));
 }
 
 bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
@@ -53,6 +62,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             if (const QMargins frame = m_dialog.windowHandle()->frameMargins(); !frame.isNull())
                 placeInside(frame);
         }
+        // Laid out only after it showed (late on a busy machine), it grew from its first corner.
+        if (event->type() == QEvent::Resize && m_dialog.isVisible())
+            followOwner();
     }
     return QObject::eventFilter(watched, event);
 }

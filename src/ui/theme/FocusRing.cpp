@@ -54,6 +54,16 @@ void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius
     painter.restore();
 }
 
+void FocusRing::paintAcross(QPainter &painter, const QRectF &rect, double cornerRadius, const QList<RingPart> &parts)
+{
+    for (const RingPart &part : parts) {
+        painter.save();
+        painter.setClipRect(part.area, Qt::IntersectClip);
+        paint(painter, rect, cornerRadius, part.color, part.surface);
+        painter.restore();
+    }
+}
+
 QColor FocusRing::surfaceOf(const QWidget &widget, const QColor &fill)
 {
     // The layers from the widget down, until one hides everything under it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QRectF>
 
 class QPainter;
@@ -20,6 +21,15 @@ bool isShown(const QWidget &widget);
 // Strokes the inside of the rounded rectangle in `color` as far as it stands out from `surface`,
 // the opaque colour under the ring; a radius of half the smaller side gives a circle.
 void paint(QPainter &painter, const QRectF &rect, double cornerRadius, const QColor &color, const QColor &surface);
+// Where a ring crosses surfaces, each part stands out from its own: the part of the ring inside
+// `area` is stroked in `color` as far as it stands out from `surface`.
+struct RingPart {
+    QRectF area;
+    QColor color;
+    QColor surface;
+};
+// The ring of `paint`, each part of it chosen for what lies under that part.
+void paintAcross(QPainter &painter, const QRectF &rect, double cornerRadius, const QList<RingPart> &parts);
 // The opaque colour under a ring drawn on `widget`: `fill` (what the widget itself paints there,
 // none by default) over the backgrounds its ancestors paint (their own FocusRingBackdrop, else Qt's
 // background fill), down to the window's.

@@ -3,46 +3,68 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
+#include <typeinfo>
 
 namespace {
 
-const char *const ownsPopups = "accessibleOwnsPopups";
 const char *const isAttachedPopup = "accessibleAttachedPopup";
+// On a popup: the widget it is listed under. On that widget: the role its own interface had.
+const char *const popupHost = "accessiblePopupHost";
+const char *const hostRole = "accessiblePopupHostRole";
 
-QList<QWidget *> shownPopups(const QWidget *owner)
+QWidget *hostOf(const QWidget *popup)
+{
+    return qobject_cast<QWidget *>(popup->property(popupHost).value<QObject *>());
+}
+
+QList<QWidget *> shownPopups(const QWidget *host)
 {
     QList<QWidget *> popups;
-    for (QObject *child : owner->children()) {
-        auto *popup = qobject_cast<QWidget *>(child);
-        if (popup && popup->property(isAttachedPopup).toBool() && popup->isVisible())
+    for (QWidget *popup : host->findChildren<QWidget *>()) {
+        if (popup->property(isAttachedPopup).toBool() && popup->isVisible() && hostOf(popup) == host)
             popups.append(popup);
     }
     return popups;
 }
 
-class OwnerAccessible : public QAccessibleWidget
+// A container as the toolkit makes it (a widget of no kind of its own, such as a window or a
+// group of controls), which also lists the popups its controls opened: each right after the child
+// that holds the control.
+class HostAccessible : public QAccessibleWidget
 {
 public:
-    explicit OwnerAccessible(QWidget *owner) : QAccessibleWidget(owner) {}
+    HostAccessible(QWidget *host, QAccessible::Role role) : QAccessibleWidget(host, role) {}
 
-    int childCount() const override { return QAccessibleWidget::childCount() + int(shownPopups(widget()).size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        const int own = QAccessibleWidget::childCount();
-        if (index < own)
-            return QAccessibleWidget::child(index);
-        const QList<QWidget *> popups = shownPopups(widget());
-        return index - own < popups.size() ? QAccessible::queryAccessibleInterface(popups.at(index - own)) : nullptr;
-    }
-
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override { return children().value(index); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const int own = QAccessibleWidget::indexOfChild(child);
-        if (own >= 0 || !child)
-            return own;
-        const qsizetype popup = shownPopups(widget()).indexOf(qobject_cast<QWidget *>(child->object()));
-        return popup < 0 ? -1 : QAccessibleWidget::childCount() + int(popup);
+        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> children() const
+    {
+        QList<QWidget *> popups = shownPopups(widget());
+        QList<QAccessibleInterface *> children;
+        const int own = QAccessibleWidget::childCount();
+        for (int i = 0; i < own; ++i) {
+            QAccessibleInterface *child = QAccessibleWidget::child(i);
+            children << child;
+            auto *holder = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+            for (auto popup = popups.begin(); holder && popup != popups.end();) {
+                QWidget *opener = (*popup)->parentWidget();
+                if (opener == holder || holder->isAncestorOf(opener)) {
+                    children << QAccessible::queryAccessibleInterface(*popup);
+                    popup = popups.erase(popup);
+                } else {
+                    ++popup;
+                }
+            }
+        }
+        for (QWidget *popup : std::as_const(popups))
+            children << QAccessible::queryAccessibleInterface(popup);
+        return children;
     }
 };
 
@@ -53,8 +75,8 @@ public:
 
     QAccessibleInterface *parent() const override
     {
-        QWidget *owner = widget()->parentWidget();
-        return owner ? QAccessible::queryAccessibleInterface(owner) : QAccessibleWidget::parent();
+        QWidget *host = hostOf(widget());
+        return host ? QAccessible::queryAccessibleInterface(host) : QAccessibleWidget::parent();
     }
 };
 
@@ -66,9 +88,27 @@ QAccessibleInterface *popupInterface(const QString &className, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (widget->property(isAttachedPopup).toBool())
         return new PopupAccessible(widget);
-    if (widget->property(ownsPopups).toBool())
-        return new OwnerAccessible(widget);
+    if (const QVariant role = widget->property(hostRole); role.isValid())
+        return new HostAccessible(widget, QAccessible::Role(role.toInt()));
     return nullptr;
+}
+
+// A widget whose interface is the plain one of its role, which a host's loses nothing of.
+bool isPlain(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face && (typeid(*face) == typeid(QAccessibleWidget) || dynamic_cast<HostAccessible *>(face));
+}
+
+// The popup's opener when it is a container, else its nearest ancestor that is one; a control
+// keeps its role and actions.
+QWidget *hostFor(QWidget *opener)
+{
+    for (QWidget *widget = opener; widget; widget = widget->parentWidget()) {
+        if (isPlain(widget) || widget->isWindow())
+            return widget;
+    }
+    return opener;
 }
 
 // An interface made before the widget was marked is not this one: it goes, and the next reader
@@ -76,7 +116,7 @@ QAccessibleInterface *popupInterface(const QString &className, QObject *object)
 void forgetOlderInterface(QWidget *widget)
 {
     QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(widget);
-    if (existing && !dynamic_cast<OwnerAccessible *>(existing) && !dynamic_cast<PopupAccessible *>(existing))
+    if (existing && !dynamic_cast<HostAccessible *>(existing) && !dynamic_cast<PopupAccessible *>(existing))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
 }
 
@@ -84,16 +124,19 @@ void forgetOlderInterface(QWidget *widget)
 
 void PopupAccessibility::attach(QWidget *popup)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(popupInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    QWidget *owner = popup->parentWidget();
-    if (!owner)
+    // Asked first, also before a factory of the host's own class installed after this one.
+    QAccessible::removeFactory(popupInterface);
+    QAccessible::installFactory(popupInterface);
+    QWidget *opener = popup->parentWidget();
+    if (!opener)
         return;
+    QWidget *host = hostFor(opener);
+    if (!host->property(hostRole).isValid()) {
+        const QAccessibleInterface *face = QAccessible::queryAccessibleInterface(host);
+        host->setProperty(hostRole, int(face ? face->role() : QAccessible::Client));
+        forgetOlderInterface(host);
+    }
     popup->setProperty(isAttachedPopup, true);
-    owner->setProperty(ownsPopups, true);
+    popup->setProperty(popupHost, QVariant::fromValue<QObject *>(host));
     forgetOlderInterface(popup);
-    forgetOlderInterface(owner);
 }

@@ -60,6 +60,12 @@ void ThemedLabel::setLevel(TextLevel level)
     applyTheme();
 }
 
+void ThemedLabel::setAccented(bool accented)
+{
+    m_accented = accented;
+    applyTheme();
+}
+
 bool ThemedLabel::event(QEvent *event)
 {
     if (event->type() == themeChangeEvent() || event->type() == QEvent::ParentChange)
@@ -76,8 +82,9 @@ void ThemedLabel::applyTheme()
     setFont(font);
     // The primary level keeps the inherited foreground; every level keeps the root's disabled one.
     QPalette palette;
-    if (m_level != TextLevel::primary) {
-        const QColor color = textLevelColor(this, m_level);
+    if (m_accented || m_level != TextLevel::primary) {
+        const Theme &theme = themeOf(this);
+        const QColor color = m_accented ? theme.readableAccent(theme.scheme()) : textLevelColor(this, m_level);
         palette.setColor(QPalette::Active, QPalette::WindowText, color);
         palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     }

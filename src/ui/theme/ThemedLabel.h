@@ -32,6 +32,8 @@ public:
     // Extra space between letters, in pixels.
     void setTracking(double tracking);
     void setLevel(TextLevel level);
+    // Draws in the theme's readable accent in place of its level's colour.
+    void setAccented(bool accented);
 
 protected:
     bool event(QEvent *event) override;
@@ -44,4 +46,5 @@ private:
     std::optional<FontWeight> m_weight;
     bool m_italic = false;
     double m_tracking = 0;
+    bool m_accented = false;
 };

@@ -66,12 +66,11 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
     // A window manager may hand a closed dialog's focus to the application the user came from (the
-    // watch, awaiting the focus, lets that pass): the panel asks for it back.
+    // watch, awaiting the focus, lets that pass): the panel asks for it back. Once the panel had it
+    // again, a loss of the application's focus is the user's, and hides it.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (m_dialogHandOverDue && isShown() && state != Qt::ApplicationActive) {
-            m_focus.awaitFocusAgain();
+        if (m_dialogHandOverDue && isShown() && state != Qt::ApplicationActive && m_focus.isAwaitingFocus())
             askForFocus();
-        }
     });
     connect(qApp, &QGuiApplication::screenAdded, this, &DayViewPanel::screensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &DayViewPanel::screensChanged);
@@ -214,11 +213,6 @@ void DayViewPanel::hideForFocusLoss()
     // manager slow to hand the focus over, makes the application look inactive meanwhile.
     if (!isShown() || (attachedQuickEntryAwaitsFocus && attachedQuickEntryAwaitsFocus()))
         return;
-    if (m_dialogHandOverDue) {
-        m_focus.awaitFocusAgain();
-        askForFocus();
-        return;
-    }
     hidePanel();
     m_focusLossHide.start();
 }
@@ -328,7 +322,10 @@ void DayViewPanel::askForFocus()
 void DayViewPanel::userActedIn(QWidget *window)
 {
     m_dialogHandOverDue = false;
-    if (window == this || (window->windowHandle() && ownsWindow(window->windowHandle())))
+    // A window the window manager does not manage (the tray's icon) is no window to go to: the
+    // click does there what it does outside the hand-over.
+    if (window == this || window->windowFlags().testFlag(Qt::BypassWindowManagerHint)
+        || (window->windowHandle() && ownsWindow(window->windowHandle())))
         return;
     // The user went to another window of the application, which the panel may just have taken the
     // focus back from.

@@ -25,10 +25,13 @@ class ThemeManager;
 // panel opened itself, its menus included; before the panel first had the focus, that is the focus
 // settling after what opened it, and the panel asks for the focus again) and when no screen can
 // hold it. A dialog it opened gives the focus back to it when it closes: in the moment after, the
-// window manager handing that focus elsewhere is not the user leaving, and the panel asks for it
-// again; the user's own click or key ends that moment, and a panel still without the keyboard at its
-// end hides. Hiding closes the dialogs it opened. The content comes from the factory the application
-// sets; it is made on showing and released once the fade-out ends, and a new store rebuilds it.
+// window manager handing that focus to another of the application's windows is not the user
+// leaving, and the panel asks for it again (also when it goes to another application before the
+// panel had it back); the user's own click or key ends that moment, a loss of the application's
+// focus after the panel had it back hides the panel as at any other time, and a panel still without
+// the keyboard at the moment's end hides. Hiding closes the dialogs it opened. The content comes from
+// the factory the application sets; it is made on showing and released once the fade-out ends, and
+// a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {

@@ -61,7 +61,7 @@ void MenuBarController::watchModel()
 {
     auto schedule = [this] { scheduleRefresh(); };
     for (auto signal : {&AppModel::nowChanged, &AppModel::dataVersionChanged, &AppModel::storeGenerationChanged,
-                        &AppModel::systemAppearanceTickChanged})
+                        &AppModel::systemAppearanceTickChanged, &AppModel::standInChanged})
         connect(&m_model, signal, this, schedule);
     StoreCaches &caches = m_model.caches();
     for (auto signal :
@@ -111,7 +111,7 @@ void MenuBarController::refresh()
 
     const QString text = statusItemText(m_model.prefs().menuBarTimeDisplay(), todayListedEntries(m_model),
                                         m_model.caches().runningEntry(), m_model.now());
-    const QString toolTip = statusItemAccessibilityText(text);
+    const QString toolTip = statusItemAccessibilityText(text, m_model.standInProfileName());
     if (m_shownToolTip != toolTip) {
         m_host.setToolTip(toolTip);
         m_shownToolTip = toolTip;

@@ -5,6 +5,7 @@
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
+#include "week/CalendarHeaderColors.h"
 #include "week/WeekGridGeometry.h"
 
 #include <QKeyEvent>
@@ -17,12 +18,13 @@ WeekColumnResizeHandle::WeekColumnResizeHandle(int divider, Actions actions, QWi
     : QWidget(parent), m_divider(divider), m_actions(std::move(actions))
 {
     // Before anything names it: the first accessibility query fixes its interface.
-    makeAdjustable(this, {[this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); },
-                          [this] { return value(); },
-                          [this](double width) {
-                              m_actions.resize(WeekGridGeometry::clampColumnWidth(width, m_minimumWidth));
-                              m_actions.resizeEnded();
-                          }});
+    makeAdjustable(
+        this,
+        {[this](int direction) { step(direction * WeekGridGeometry::columnResizeStep); }, [this] { return value(); },
+         [this](double percent) {
+             m_actions.resize(WeekGridGeometry::clampColumnWidth(percent / 100 * fittingWidth(), m_minimumWidth));
+             m_actions.resizeEnded();
+         }});
     setObjectName(QStringLiteral("week.resize.") + QString::number(divider));
     AccessibleTexts::setName(this, localizedText(QStringLiteral("week.resize_columns")));
     setToolTip(localizedText(QStringLiteral("week.resize_columns.help")));
@@ -39,12 +41,19 @@ void WeekColumnResizeHandle::setWidths(double width, double minimumWidth)
         announceAdjustableValue(this);
 }
 
+double WeekColumnResizeHandle::fittingWidth() const
+{
+    return std::max(m_minimumWidth, 1.0);
+}
+
 AdjustableValue WeekColumnResizeHandle::value() const
 {
-    // Whole points: a fitted width such as 245.60000000000002 is read out digit by digit.
+    // A whole percentage of the width at which every day fits the window, the narrowest a handle
+    // sets: points on the screen mean nothing to a listener, and a fraction is read digit by digit.
+    const auto percent = [this](double width) { return std::round(width / fittingWidth() * 100); };
     const double maximum = std::max(m_minimumWidth, WeekGridGeometry::maximumColumnWidth);
-    return {std::round(m_width), std::round(m_minimumWidth), std::round(maximum), WeekGridGeometry::columnResizeStep,
-            QString::number(std::lround(m_width))};
+    const double current = percent(m_width);
+    return {current, 100, percent(maximum), 1, QString::number(current) + QStringLiteral(" %")};
 }
 
 void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
@@ -57,8 +66,16 @@ void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(width() / 2.0 - 2, 0, 4, height()), bar);
     }
     if (FocusRing::isShown(*this)) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        FocusRing::paint(painter, QRectF(rect()), 3, theme.readableAccent(theme.scheme()), FocusRing::surfaceOf(*this));
+        // The handle runs down from the top of the grid: over the header band its ring is in the
+        // header's ink, chosen for the band; below, in the readable accent for the window.
+        const ColorScheme scheme = theme.scheme();
+        const double header = WeekGridGeometry::headerHeight;
+        const QRectF whole(rect());
+        FocusRing::paintAcross(
+            painter, whole, 3,
+            {{whole.adjusted(0, 0, 0, header - whole.height()), headerForeground(theme, scheme),
+              theme.headerBackground(scheme)},
+             {whole.adjusted(0, header, 0, 0), theme.readableAccent(scheme), FocusRing::surfaceOf(*this)}});
     }
 }
 

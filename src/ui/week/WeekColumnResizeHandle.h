@@ -8,8 +8,9 @@
 
 // The 10-point strip on a boundary between day columns that sets the shared column width: a drag
 // (from 1 point on), Left and Right by 16 points, a double click or Return/Space to fit the
-// window again. For assistive technologies a slider whose value is the width, within the range a
-// handle may set; a new width is told to screen readers while the handle has the focus.
+// window again. For assistive technologies a slider whose value is the width as a percentage of
+// the width that fits the window, within the range a handle may set; a new width is told to
+// screen readers while the handle has the focus.
 class WeekColumnResizeHandle : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ protected:
 
 private:
     void step(double delta);
+    double fittingWidth() const;
     AdjustableValue value() const;
 
     int m_divider;

@@ -3,6 +3,7 @@
 #include "time/DateFormatter.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
+#include "ui/theme/SelectableButtonAccessible.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/CalendarHeaderColors.h"
@@ -10,20 +11,38 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace {
+
+QAccessibleInterface *headerButtonAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("WeekDayHeaderButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *button = static_cast<WeekDayHeaderButton *>(object);
+    return new SelectableButtonAccessible(button, [button] { return button->day().isSelected; });
+}
+
+} // namespace
+
 WeekDayHeaderButton::WeekDayHeaderButton(QWidget *parent) : QAbstractButton(parent)
 {
-    setCheckable(true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(headerButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void WeekDayHeaderButton::setDay(const WeekDay &day)
 {
+    const bool selectionChanged = day.isSelected != m_day.isSelected;
     m_day = day;
     setObjectName(QStringLiteral("week.column.") + day.dayKey);
     AccessibleTexts::setName(
         this, QStringList{day.weekdayTitle, day.relativeTitle, day.dateTitle}.join(QLatin1Char(' ')).simplified());
-    setChecked(day.isSelected);
     update();
+    if (selectionChanged)
+        SelectableButtonAccessible::announceSelectionChange(this);
 }
 
 void WeekDayHeaderButton::paintEvent(QPaintEvent *)

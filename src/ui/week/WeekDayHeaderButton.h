@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 
 // The title of a day column: weekday, relative day and date on the header band. Selects its day;
-// checked while that day is the selected one.
+// a button that is selected, for assistive technologies, while that day is the selected one.
 class WeekDayHeaderButton : public QAbstractButton
 {
     Q_OBJECT
@@ -13,6 +13,7 @@ class WeekDayHeaderButton : public QAbstractButton
 public:
     explicit WeekDayHeaderButton(QWidget *parent);
 
+    const WeekDay &day() const { return m_day; }
     void setDay(const WeekDay &day);
 
 protected:

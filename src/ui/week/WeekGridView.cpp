@@ -1,16 +1,15 @@
 #include "WeekGridView.h"
 
 #include "WeekColumnResizeHandle.h"
+#include "WeekDayAddButton.h"
 #include "WeekDayColumn.h"
 #include "WeekDayHeaderButton.h"
 #include "WeekDayTotalCell.h"
 #include "WeekGridOverlay.h"
-#include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "time/LocalCalendar.h"
 #include "ui/day/TimeOffSummaryRow.h"
 #include "ui/theme/ThemeRoot.h"
-#include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedContextMenu.h"
 #include "week/CalendarHeaderColors.h"
 #include "week/WeekContentModel.h"
@@ -24,7 +23,6 @@ using namespace WeekGridGeometry;
 
 constexpr double headerLeading = 28;
 constexpr double headerTrailing = 6;
-constexpr double addButtonSize = 28;
 
 template <typename T>
 void resizeList(QList<T *> &list, qsizetype count, const std::function<T *()> &make)
@@ -103,11 +101,8 @@ void WeekGridView::rebuildNow()
         });
         return title;
     });
-    resizeList<ThemedButton>(m_addButtons, days.size(), [this] {
-        auto *add = new ThemedButton(ThemedButtonStyle::plain(addButtonSize / 2), this);
-        add->setSymbol(QStringLiteral("plus"));
-        add->setToolTip(localizedText(QStringLiteral("menu.add_entry")));
-        add->setFixedSize(int(addButtonSize), int(addButtonSize));
+    resizeList<WeekDayAddButton>(m_addButtons, days.size(), [this] {
+        auto *add = new WeekDayAddButton(this);
         connect(add, &QAbstractButton::clicked, this, [this, add] {
             const qsizetype index = m_addButtons.indexOf(add);
             if (index >= 0 && index < m_model.days().size())
@@ -226,9 +221,11 @@ void WeekGridView::placeChildren()
     const double w = m_columnWidth;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const double x = axisGutter + w * double(i);
-        const double titleWidth = std::max(w - headerLeading - headerTrailing - 4 - addButtonSize, 0.0);
+        const double addWidth = m_addButtons[i]->width();
+        const double titleWidth = std::max(w - headerLeading - headerTrailing - 4 - addWidth, 0.0);
         m_titles[i]->setGeometry(QRectF(x + headerLeading, 0, titleWidth, headerHeight).toAlignedRect());
-        m_addButtons[i]->move(int(x + w - headerTrailing - addButtonSize), int((headerHeight - addButtonSize) / 2));
+        m_addButtons[i]->move(int(x + w - headerTrailing - addWidth),
+                              int((headerHeight - m_addButtons[i]->height()) / 2));
         m_columns[i]->setGeometry(QRectF(x, timelineTop(), w, gridHeight).toAlignedRect());
         m_columns[i]->layoutBlocks();
         m_totals[i]->setGeometry(QRectF(x, height() - footerHeight, w, footerHeight).toAlignedRect());

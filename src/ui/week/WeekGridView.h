@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class ThemedButton;
 class TimeOffSummaryRow;
 class WeekColumnResizeHandle;
+class WeekDayAddButton;
 class WeekDayColumn;
 class WeekDayHeaderButton;
 class WeekDayTotalCell;
@@ -64,7 +64,7 @@ private:
 
     WeekContentModel &m_model;
     QList<WeekDayHeaderButton *> m_titles;
-    QList<ThemedButton *> m_addButtons;
+    QList<WeekDayAddButton *> m_addButtons;
     QList<WeekDayColumn *> m_columns;
     QList<WeekDayTotalCell *> m_totals;
     QList<TimeOffSummaryRow *> m_timeOff;

@@ -4,12 +4,12 @@
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/GlassPainter.h"
+#include "ui/theme/SelectableButtonAccessible.h"
 #include "ui/theme/TabularDigits.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/WeekStripModel.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -33,38 +33,12 @@ QFont numberFont(const QWidget *widget, bool selected)
     return themeFont(widget, TextStyle::callout, selected ? std::optional(FontWeight::bold) : std::nullopt);
 }
 
-// A button as every accessibility client knows it, and selected while its day is.
-class DayButtonAccessible : public QAccessibleWidget
-{
-public:
-    explicit DayButtonAccessible(WeekStripDayButton *button) : QAccessibleWidget(button, QAccessible::Button)
-    {
-        addControllingSignal(QStringLiteral("clicked(bool)"));
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = button()->day().isSelected;
-        return state;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            button()->click();
-    }
-
-private:
-    WeekStripDayButton *button() const { return static_cast<WeekStripDayButton *>(widget()); }
-};
-
 QAccessibleInterface *dayButtonAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("WeekStripDayButton") && object && object->isWidgetType())
-        return new DayButtonAccessible(static_cast<WeekStripDayButton *>(object));
-    return nullptr;
+    if (className != QLatin1String("WeekStripDayButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *button = static_cast<WeekStripDayButton *>(object);
+    return new SelectableButtonAccessible(button, [button] { return button->day().isSelected; });
 }
 
 } // namespace
@@ -92,12 +66,8 @@ void WeekStripDayButton::setDay(const WeekStripDay &day, const WeekStripColors &
     if (textChanged)
         updateGeometry();
     update();
-    if (selectionChanged) {
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (selectionChanged)
+        SelectableButtonAccessible::announceSelectionChange(this);
 }
 
 QSize WeekStripDayButton::sizeHint() const

@@ -392,8 +392,8 @@ private slots:
     // Harvest refuses to delete the open copy of an entry sent twice, or to rewrite the copy that
     // stays (its own rule, the user's rights, an archived project or task): the entry stays doubled
     // there. The user is told once which entry that is, and the repair waits its turn like any
-    // deferral instead of asking again at every pass; told, the wait keeps the copies back but leaves
-    // the pass complete. Once Harvest lets it, the repair ends.
+    // deferral instead of asking again at every pass; meanwhile both copies go on to the pull, as
+    // Harvest holds them, and the pass is complete. Once Harvest lets it, the repair ends.
     void aCopyHarvestWillNotDeleteIsToldOnceAndWaits_data()
     {
         QTest::addColumn<int>("status");
@@ -431,9 +431,9 @@ private slots:
 
         const auto waits = [&](const HarvestRepairResumption &result) {
             QVERIFY(!result.isRepairPending);
-            QCOMPARE(result.keptLocalIDs, QSet<QUuid>{local->id()});
-            QCOMPARE(result.keptRemoteIDs, (QSet<qint64>{ids[0], ids[1]}));
-            QVERIFY(result.entries.isEmpty());
+            QVERIFY(result.keptLocalIDs.isEmpty());
+            QVERIFY(result.keptRemoteIDs.isEmpty());
+            QCOMPARE(idsOf(result.entries), (QList<qint64>{ids[0], ids[1]}));
         };
         auto result = s.resume();
         waits(result);
@@ -454,7 +454,7 @@ private slots:
         // Due: tried once more, refused again, not told again; the wait grows.
         s.clock.advance(15);
         waits(s.resume());
-        // Another resumption of the same pass (a day pull) that finds the group kept back.
+        // Another resumption of the same pass (a day pull) with the entry kept back by the pass.
         waits(s.resume(false, {local->id()}));
         QCOMPARE(refusedRequests(), 2);
         QCOMPARE(notices(), toldOnce);
@@ -471,6 +471,56 @@ private slots:
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
         QCOMPARE(kept.size(), size_t(1));
         QCOMPARE(kept.front()->originalRemoteID(), std::optional(QString::number(ids[1])));
+    }
+
+    // An entry sent twice, one copy closed in Harvest without clock times (hours only, or a running
+    // timer): the entry here cannot stand for it, and neither copy can go. Nothing waits for a
+    // repair that can never run: both copies go on to the pull, the pass is complete, and the user
+    // is told which entry Harvest holds twice (once: the pull then holds both copies).
+    void aClosedCopyWithoutClockTimesIsKeptAndToldOnce_data()
+    {
+        QTest::addColumn<QJsonObject>("closedCopy");
+        QTest::addColumn<bool>("deferredBefore");
+        QTest::newRow("hours only") << QJsonObject{{"started_time", QJsonValue::Null}, {"ended_time", QJsonValue::Null}}
+                                    << false;
+        QTest::newRow("hours only, deferred before")
+            << QJsonObject{{"started_time", QJsonValue::Null}, {"ended_time", QJsonValue::Null}} << true;
+        QTest::newRow("a running timer") << QJsonObject{{"ended_time", QJsonValue::Null}, {"is_running", true}}
+                                         << false;
+    }
+    void aClosedCopyWithoutClockTimesIsKeptAndToldOnce()
+    {
+        QFETCH(QJsonObject, closedCopy);
+        QFETCH(bool, deferredBefore);
+        SchedulingScene s;
+        QList<qint64> ids;
+        const auto local = s.entryWithCopies(1, &ids);
+        if (deferredBefore) {
+            s.harvest.failNext("GET", path(ids[1]), FakeHarvestServer::unprocessable("Busy"));
+            QVERIFY(s.resume().isRepairPending);
+            QVERIFY(s.pending(local->id()));
+        }
+        s.harvest.editEntry(ids[1], closedCopy);
+        close(s, QStringLiteral("approved"), ids[1]);
+        const auto notices = [&] {
+            QStringList told;
+            for (const auto &change : StoredHarvestUndoneChange::ofConnection(s.context(), s.profile()))
+                told << change->kindRaw() + QLatin1Char(' ') + change->entryText();
+            return told;
+        };
+
+        for (const bool full : {false, true}) {
+            s.clock.advance(3600);
+            const auto result = s.resume(full);
+            QVERIFY(!result.isRepairPending);
+            QVERIFY(result.keptLocalIDs.isEmpty());
+            QCOMPARE(idsOf(result.entries), ids);
+            QVERIFY(!s.pending(local->id()));
+            QCOMPARE(s.harvest.entries().size(), 2);
+            QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
+            if (!full)
+                QCOMPARE(notices(), QStringList{QStringLiteral("doubled ") + HarvestEntryFailure::entryText(*local)});
+        }
     }
 
     // Three alike entries made by hand in Harvest, their repair waiting; then one is moved to other

@@ -1,7 +1,9 @@
 #include "HarvestPassScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "day/DayListModel.h"
 #include "day/MenuContentModel.h"
+#include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
@@ -145,6 +147,40 @@ void closeInHarvest(HarvestPassScene &s, const QString &closing, qint64 id)
         s.harvest.approveEntry(id);
     else
         s.harvest.billEntry(id);
+}
+
+// What the profile shows of each Harvest entry, against Harvest: each timed one linked to a local entry
+// of its own that matches it, each hours-only one mirrored. Empty when the profile counts what
+// Harvest counts. While Harvest holds one entry twice, its two copies are two entries here too.
+QStringList heldApart(HarvestPassScene &s)
+{
+    QStringList problems = s.differences();
+    problems.removeIf(
+        [](const QString &line) { return line.contains(QLatin1String("remote entries carry reference")); });
+    QSet<QUuid> locals;
+    for (const QJsonObject &remote : s.harvest.entries()) {
+        const qint64 id = remote.value("id").toInteger();
+        if (remote.value("started_time").isNull()) {
+            if (s.context().fetchCount<StoredHarvestDurationEntry>(
+                    FetchDescriptor(field("id") == StoredHarvestDurationEntry::makeID(s.profile(), id)))
+                == 0)
+                problems << QStringLiteral("entry %1: no mirror").arg(id);
+            continue;
+        }
+        const auto links = s.context().fetch<StoredHarvestRecordLink>(
+            FetchDescriptor(field("remoteID") == id && field("kindRaw") == QStringLiteral("entry")));
+        if (links.size() != 1 || !s.p().storedEntry(links.front()->localID()))
+            problems << QStringLiteral("entry %1: %2 links here").arg(id).arg(links.size());
+        else if (locals.contains(links.front()->localID()))
+            problems << QStringLiteral("entry %1: its local entry stands for another one too").arg(id);
+        else
+            locals.insert(links.front()->localID());
+    }
+    if (s.context().fetchCount<StoredEntry>() != qint64(locals.size()))
+        problems << QStringLiteral("%1 local entries for %2 Harvest entries")
+                        .arg(s.context().fetchCount<StoredEntry>())
+                        .arg(locals.size());
+    return problems;
 }
 
 // Three passes an hour apart, the second full, each ending without an error or a pending repair.
@@ -630,6 +666,42 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
+    // A project renamed in Harvest comes with the pass's catalogue and is stored; the push after it
+    // then fails. The day's rows show the new name at once, not only after a good pass.
+    void aRenameStoredBeforeThePassFailsShowsInTheDay_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("the push fails with 500") << false;
+        QTest::newRow("the push goes offline") << true;
+    }
+    void aRenameStoredBeforeThePassFailsShowsInTheDay()
+    {
+        QFETCH(bool, offline);
+        HarvestPassScene s;
+        qint64 remoteID = 0;
+        const auto entry =
+            s.syncedEntry(QStringLiteral("9:00am"), QStringLiteral("10:00am"), QStringLiteral("First"), &remoteID);
+        s.pass();
+        QCOMPARE(s.p().status(), connectedText());
+        s.f.model.selectDay(s.at(10, 12));
+        DayListModel day(s.f.model);
+        day.rebuild();
+        QCOMPARE(day.items().size(), size_t(1));
+        QCOMPARE(day.items().front().entry->title, QStringLiteral("Website"));
+
+        s.harvest.assignments.front().projectName = QStringLiteral("Website, renamed");
+        entry->setNotes(QStringLiteral("Edited here"));
+        QVERIFY(s.f.model.save());
+        s.harvest.failNext("GET", QStringLiteral("/v2/time_entries/") + QString::number(remoteID),
+                           offline ? FakeHttpServer::Reply::drop() : FakeHarvestServer::serverError(500), 2);
+        s.clock.advance(60);
+        s.pass(true);
+        QVERIFY(s.p().lastError() || s.p().hasOfflineError());
+        QCOMPARE(s.project->name(), QStringLiteral("Website, renamed"));
+
+        QTRY_COMPARE(day.items().front().entry->title, QStringLiteral("Website, renamed"));
+    }
+
     // A pass that undoes a change (an edit gives way, a deleted entry comes back) and then fails at
     // the listing after its push, or goes offline there: the user is told of the undone change with
     // the failure, and the passes after it, which succeed, tell it no more.
@@ -749,10 +821,10 @@ private slots:
     }
 
     // The same entry made twice by hand in Harvest, on a task archived there: the repair cannot
-    // rewrite the copy it keeps; the user is told once which entry Harvest holds twice, and the
-    // repair waits. Told, the wait is no failure: that pass and the next ones, before and after the
-    // repair's turn comes and Harvest refuses again, end connected with nothing more to say. Then, in
-    // Harvest, one of the two is changed so the two no
+    // rewrite the copy it keeps; the user is told once which entry Harvest holds twice, both copies
+    // come here as Harvest holds them, and the repair waits. Told, the wait is no failure: that pass
+    // and the next ones, before and after the repair's turn comes and Harvest refuses again, end
+    // connected with nothing more to say. Then, in Harvest, one of the two is changed so the two no
     // longer match (other times, another task) and the task is opened again: they are two entries,
     // nothing is doubled. Both come here as they are and passes end clean, instead of a repair that
     // waits for ever on copies as they once were. A change that leaves them alike (notes) still ends
@@ -783,6 +855,8 @@ private slots:
         s.pass(true);
         QVERIFY(!repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
         QCOMPARE(s.harvest.entries().size(), 2);
+        // While Harvest keeps both, both are here.
+        QCOMPARE(heldApart(s), QStringList());
         // Told which entry Harvest holds twice; nothing went, so nothing is offered back.
         const QString told = s.p().lastError().value_or(QString());
         QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10)))
@@ -830,8 +904,9 @@ private slots:
         QCOMPARE(s.harvest.entries().size(), entriesLeft);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(entriesLeft));
         QCOMPARE(s.differences(), QStringList());
-        // One entry left: what each copy held before the repair can be brought back.
-        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(entriesLeft == 2 ? 0 : 2));
+        // One entry left: what each copy held before the repair can be brought back, and so can the
+        // entry here that stood for the copy that went while Harvest refused.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), qint64(entriesLeft == 2 ? 0 : 3));
         if (entriesLeft == 2)
             QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
     }
@@ -960,6 +1035,10 @@ private slots:
         const QString told = s.p().lastError().value_or(QString());
         if (editedHere) {
             QVERIFY2(told.contains(text("recovery.title")), qPrintable(told));
+            // Made on the closed copy, the edit met a lock; made on the open one, it gave way to the
+            // closed copy when the open one went, and is told so.
+            QVERIFY2(told.startsWith(QStringLiteral("Harvest has locked")) == closingTheSentOne, qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("went as the extra one")) != closingTheSentOne, qPrintable(told));
         } else if (bothClosed) {
             QVERIFY2(told.contains(QStringLiteral("Website"))
                          && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
@@ -999,6 +1078,91 @@ private slots:
         QCOMPARE(edits.size(), size_t(editedHere ? 1 : 0));
         if (editedHere)
             QCOMPARE(edits.front()->contents().notes, std::optional<QString>("Plan, reviewed"));
+    }
+
+    // An entry sent twice (the answer to its create was lost), so two Harvest copies carry its one
+    // reference, and Harvest refuses to delete the extra one (its own rule, or the user's rights).
+    // Harvest keeps both for now, and this profile holds both as Harvest does: the user is told once
+    // which entry Harvest holds twice, and passes end connected. Once Harvest lets it, the repair
+    // leaves one copy, on both sides.
+    void aCopyHarvestWillNotDeleteShowsHereAsThere_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closedCopy");
+        QTest::newRow("422, both open") << 422 << false;
+        QTest::newRow("403, beside a closed copy") << 403 << true;
+    }
+    void aCopyHarvestWillNotDeleteShowsHereAsThere()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, closedCopy);
+        SentEntryScene s;
+        QVERIFY(s.send());
+        QJsonObject again = s.harvest.entries().front();
+        again.remove("id");
+        const qint64 againID = s.harvest.addEntry(again);
+        if (closedCopy)
+            closeInHarvest(s, QStringLiteral("approved"), againID);
+        // The copy that goes: the open one beside a closed one, else the later one.
+        const qint64 extraID = closedCopy ? s.sentID : againID;
+        s.harvest.failNext("DELETE", QStringLiteral("/v2/time_entries/") + QString::number(extraID),
+                           status == 403 ? FakeHarvestServer::forbidden() : FakeHarvestServer::unprocessable("No"), -1);
+
+        s.clock.advance(3600);
+        s.harvest.now = s.harvest.now.addSecs(3600);
+        s.pass(true);
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
+                 qPrintable(told));
+        QVERIFY(s.p().lastErrorIsNotice());
+        QCOMPARE(s.p().status(), connectedText());
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QCOMPARE(heldApart(s), QStringList());
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(heldApart(s), QStringList());
+
+        s.harvest.clearFaults();
+        s.clock.advance(86400);
+        s.harvest.now = s.harvest.now.addSecs(86400);
+        s.pass(true);
+        QCOMPARE(s.p().lastError(), std::optional<QString>());
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QCOMPARE(s.differences(), QStringList());
+        QCOMPARE(heldApart(s), QStringList());
+        QVERIFY(s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        passesEndClean(s);
+    }
+
+    // An entry sent twice whose second copy Harvest closed without clock times (hours only): the
+    // entry here cannot stand for that copy, and neither copy can go. Passes end connected instead of
+    // "Duplicate repair pending" at every one; the user is told once which entry Harvest holds twice,
+    // and both copies are here as Harvest holds them.
+    void aClosedCopyWithoutClockTimesIsNamedOnceAndKept()
+    {
+        SentEntryScene s;
+        QVERIFY(s.send());
+        QJsonObject again = s.harvest.entries().front();
+        again.remove("id");
+        const qint64 againID = s.harvest.addEntry(again);
+        s.harvest.editEntry(againID, {{"started_time", QJsonValue::Null}, {"ended_time", QJsonValue::Null}});
+        closeInHarvest(s, QStringLiteral("approved"), againID);
+
+        s.clock.advance(3600);
+        s.harvest.now = s.harvest.now.addSecs(3600);
+        s.pass(true);
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(QStringLiteral("Website")) && told.contains(timeRangeText(s.at(10, 9), s.at(10, 10))),
+                 qPrintable(told));
+        QCOMPARE(s.p().status(), connectedText());
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(s.harvest.entries().size(), 2);
+        QVERIFY(s.harvest.requestsMatching("DELETE", QStringLiteral("/v2/time_entries/*")).isEmpty());
+        QVERIFY(s.repair->repairLog().loadPendingRepairs(s.profile()).isEmpty());
+        QCOMPARE(heldApart(s), QStringList());
     }
 
     // One edited entry refused by Harvest, the other sent: a refusal of that entry alone (422, or one

@@ -27,8 +27,16 @@ QString pairingLink(const QString &address, const QString &token, const QString 
            + QStringLiteral("&token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
 }
 
+// The fast options, with requests that wait `timeout` for their answer.
+TevraServerSyncProvider::Options waitingOptions(QNetworkAccessManager *session, std::chrono::milliseconds timeout)
+{
+    auto options = ServerSyncScene::fastOptions(session);
+    options.requestTimeout = timeout;
+    return options;
+}
+
 // A sync model over a test host whose active profile is local, with the real own-server provider
-// against the fake server.
+// against the fake server. No answer hangs: requests wait for one however late it comes.
 struct PairingScene {
     PairingScene()
     {
@@ -36,8 +44,8 @@ struct PairingScene {
             StoreProfile{host.profileID, QStringLiteral("Mine"), SyncProviderKind::local, {}, std::nullopt}};
         model = std::make_unique<SyncModel>(
             host,
-            SyncProviderFactories{{SyncProviderKind::tevraServer,
-                                   TevraServerSyncProvider::factory(ServerSyncScene::fastOptions(&session))}},
+            SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(waitingOptions(
+                                                                      &session, ServerSyncScene::patientTimeout))}},
             nullptr);
     }
     // A first sync still out ends before the host it reads goes.
@@ -45,7 +53,7 @@ struct PairingScene {
     {
         const QPointer<SyncProvider> provider(&model->provider());
         model.reset();
-        QTRY_VERIFY(!provider || !provider->isSyncing());
+        QTRY_VERIFY_WITH_TIMEOUT(!provider || !provider->isSyncing(), ServerSyncScene::patientWaitMs);
     }
     PairingScene(const PairingScene &) = delete;
     PairingScene &operator=(const PairingScene &) = delete;
@@ -64,14 +72,15 @@ struct PairingScene {
 };
 
 // The application model on an in-memory store, its provider installed by a sync model with the real
-// own-server factory, and the fake server.
+// own-server factory, and the fake server. Requests wait `requestTimeout` for their answer: however
+// late it comes, unless a test makes one hang.
 struct ModelScene {
-    explicit ModelScene(std::chrono::milliseconds requestTimeout = 400ms)
+    explicit ModelScene(std::chrono::milliseconds requestTimeout = ServerSyncScene::patientTimeout)
     {
-        auto options = ServerSyncScene::fastOptions(&session);
-        options.requestTimeout = requestTimeout;
         syncModel = std::make_unique<SyncModel>(
-            f.model, SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(options)}},
+            f.model,
+            SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                   TevraServerSyncProvider::factory(waitingOptions(&session, requestTimeout))}},
             nullptr);
         f.model.setSync(syncModel.get());
     }
@@ -80,7 +89,7 @@ struct ModelScene {
         const QPointer<SyncProvider> provider(&syncModel->provider());
         f.model.setSync(nullptr);
         syncModel.reset();
-        QTRY_VERIFY(!provider || !provider->isSyncing());
+        QTRY_VERIFY_WITH_TIMEOUT(!provider || !provider->isSyncing(), ServerSyncScene::patientWaitMs);
     }
     ModelScene(const ModelScene &) = delete;
     ModelScene &operator=(const ModelScene &) = delete;
@@ -104,15 +113,18 @@ struct ModelScene {
         if (!awaitTask(syncModel->pairTevraServer(link)))
             return false;
         ConnectConfirmation(*syncModel).answer(answer);
-        return QTest::qWaitFor([this] {
-            const SyncStatus status = syncModel->status();
-            return status.statusText == connectedStatus() && !status.syncing;
-        });
+        return QTest::qWaitFor(
+            [this] {
+                const SyncStatus status = syncModel->status();
+                return status.statusText == connectedStatus() && !status.syncing;
+            },
+            ServerSyncScene::patientWaitMs);
     }
     // Nothing of a connection is stored and the profile is local with the local provider again.
     void verifyNothingStored(const QUuid &profile)
     {
-        QTRY_COMPARE(syncModel->provider().kind(), SyncProviderKind::local);
+        QTRY_COMPARE_WITH_TIMEOUT(syncModel->provider().kind(), SyncProviderKind::local,
+                                  ServerSyncScene::patientWaitMs);
         QCOMPARE(profileKind(), SyncProviderKind::local);
         QVERIFY(keychain.items.isEmpty());
         const SyncConfig config{profile};
@@ -213,11 +225,12 @@ private slots:
         PairingScene s;
         s.server.delayNext(mePath, 300);
         auto older = s.model->connectTevraServer(s.server.baseURL(), QStringLiteral("wrong token"));
-        QTRY_COMPARE(s.server.requestsTo(mePath).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo(mePath).size(), 1, ServerSyncScene::patientWaitMs);
         auto newer = s.model->connectTevraServer(s.server.baseURL(), s.server.token);
         awaitTask(std::move(newer));
         awaitTask(std::move(older));
-        QTRY_VERIFY(!s.model->ownServerConnection() || !s.model->ownServerConnection()->isConnecting());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.model->ownServerConnection() || !s.model->ownServerConnection()->isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
         QCOMPARE(SyncConfig{s.host.profileID}.token(), std::optional(s.server.token));
         QCOMPARE(s.host.kindSetTo, std::optional(SyncProviderKind::tevraServer));
         QCOMPARE(s.model->status().lastError, std::nullopt);
@@ -234,7 +247,7 @@ private slots:
         awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
         QVERIFY(s.model->pendingServerConnection().has_value());
         s.model->completeTevraServerConnect(true);
-        QTRY_COMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        QTRY_COMPARE_WITH_TIMEOUT(s.model->provider().kind(), SyncProviderKind::local, ServerSyncScene::patientWaitMs);
         const SyncConfig config{s.host.profileID};
         QCOMPARE(config.token(), std::nullopt);
         QCOMPARE(config.baseURL(), std::nullopt);
@@ -320,7 +333,8 @@ private slots:
     {
         QFETCH(FakeHttpServer::Reply, reply);
         QFETCH(bool, switchProfile);
-        ModelScene s;
+        ModelScene s(reply.behaviour == FakeHttpServer::Behaviour::hang ? ServerSyncScene::hangTimeout
+                                                                        : ServerSyncScene::patientTimeout);
         const QUuid profile = s.f.model.activeProfileID();
         const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, AppClock::now(),
                                  std::nullopt};
@@ -333,9 +347,9 @@ private slots:
 
         auto connecting = s.syncModel->connectTevraServer(s.server.baseURL(), s.server.token);
         if (switchProfile) {
-            QTRY_COMPARE(s.server.requestsTo(mePath).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo(mePath).size(), 1, ServerSyncScene::patientWaitMs);
             s.f.model.switchProfile(other.id);
-            QTRY_COMPARE(s.f.model.activeProfileID(), other.id);
+            QTRY_COMPARE_WITH_TIMEOUT(s.f.model.activeProfileID(), other.id, ServerSyncScene::patientWaitMs);
         }
         awaitTask(std::move(connecting));
         s.verifyNothingStored(profile);
@@ -382,7 +396,7 @@ private slots:
         QFETCH(bool, disconnects);
         QFETCH(ConnectConfirmation::Answer, answer);
         const QString feedPath = QStringLiteral("v1/sync/changes");
-        ModelScene s(passOut ? 20s : 400ms);
+        ModelScene s;
         s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
         QVERIFY(s.pairAndConfirm());
         auto *provider = dynamic_cast<TevraServerSyncProvider *>(&s.syncModel->provider());
@@ -391,14 +405,17 @@ private slots:
 
         std::optional<QCoro::Task<>> abandoned;
         if (passOut) {
-            s.server.delayNext(feedPath, 5000);
+            s.server.holdNext(feedPath);
             const qsizetype feedRequests = s.server.requestsTo(feedPath).size();
             abandoned = provider->performSync(true, false);
-            QTRY_VERIFY(s.server.requestsTo(feedPath).size() > feedRequests);
+            QTRY_VERIFY_WITH_TIMEOUT(s.server.requestsTo(feedPath).size() > feedRequests,
+                                     ServerSyncScene::patientWaitMs);
         }
         if (disconnects) {
             provider->disconnect();
-            QTRY_COMPARE(s.syncModel->status().statusText, localizedText(QStringLiteral("sync.status.not_connected")));
+            QTRY_COMPARE_WITH_TIMEOUT(s.syncModel->status().statusText,
+                                      localizedText(QStringLiteral("sync.status.not_connected")),
+                                      ServerSyncScene::patientWaitMs);
             QVERIFY(!s.syncModel->status().syncing);
             QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 0);
             QVERIFY(!provider->intervalTimerPeriod());
@@ -417,13 +434,14 @@ private slots:
         QVERIFY(provider->intervalTimerPeriod().has_value());
         const qsizetype feedRequests = s.server.requestsTo(feedPath).size();
         s.syncModel->syncNow();
-        QTRY_VERIFY(s.server.requestsTo(feedPath).size() > feedRequests);
-        QTRY_VERIFY(!s.syncModel->status().syncing);
+        QTRY_VERIFY_WITH_TIMEOUT(s.server.requestsTo(feedPath).size() > feedRequests, ServerSyncScene::patientWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.syncModel->status().syncing, ServerSyncScene::patientWaitMs);
         QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
         QCOMPARE(s.server.differences(s.f.context()), QStringList());
         if (abandoned) {
             // It ends without a trace: nothing of its page lands and the new connection's state stays.
             const auto cursor = SyncConfig{s.f.model.activeProfileID()}.cursor();
+            s.server.releaseHeld();
             awaitTask(std::move(*abandoned));
             QVERIFY(!s.syncModel->status().syncing);
             QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
@@ -458,7 +476,8 @@ private slots:
             s.syncModel->syncNow();
         else
             ConnectConfirmation(*s.syncModel).answer(ConnectConfirmation::Answer::connect);
-        QTRY_VERIFY(s.syncModel->status().connected && !s.syncModel->status().syncing);
+        QTRY_VERIFY_WITH_TIMEOUT(s.syncModel->status().connected && !s.syncModel->status().syncing,
+                                 ServerSyncScene::patientWaitMs);
         QCOMPARE(s.syncModel->status().statusText, s.connectedStatus());
         QCOMPARE(s.syncModel->coordinatorError(), std::nullopt);
         QCOMPARE(screen.statusRows().error, std::nullopt);

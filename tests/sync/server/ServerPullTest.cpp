@@ -1,11 +1,16 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "day/DayListModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
+#include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
+#include "time/AppClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +46,21 @@ QJsonObject entryFields(const QString &notes)
 
 const QString changes = QStringLiteral("v1/sync/changes");
 
+// Hands the model a provider of the test's making.
+class RunningProvider final : public SyncProviderOwner
+{
+public:
+    explicit RunningProvider(std::shared_ptr<SyncProvider> provider) : m_provider(std::move(provider)) {}
+    SyncProvider &provider() const override { return *m_provider; }
+    void reloadProvider(bool) override {}
+
+private:
+    std::shared_ptr<SyncProvider> m_provider;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 class ServerPullTest : public QObject
 {
@@ -326,6 +345,53 @@ private slots:
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A project renamed on another device comes with the first page of the feed, which is stored;
+    // a later page (or the push the feed made due) fails the run. The day's rows show the new name
+    // at once, not only after a good run.
+    void aRenameStoredBeforeTheRunFailsShowsInTheDay_data()
+    {
+        QTest::addColumn<FakeHttpServer::Reply>("secondPage");
+        QTest::newRow("the second page answers 500") << FakeHttpServer::Reply::json(500, "{}");
+        QTest::newRow("the second page does not read") << FakeHttpServer::Reply::text(200, "not json");
+    }
+    void aRenameStoredBeforeTheRunFailsShowsInTheDay()
+    {
+        QFETCH(FakeHttpServer::Reply, secondPage);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        FakeKeychain keychain;
+        FakeSyncServer server;
+        QNetworkAccessManager session;
+        AppModelFixture f;
+        server.pairProfile(f.model.activeProfileID());
+        const auto provider =
+            std::make_shared<TevraServerSyncProvider>(f.model, ServerSyncScene::fastOptions(&session));
+        RunningProvider owner{provider};
+        f.model.setSync(&owner);
+        const auto project = f.project(QStringLiteral("Old name"));
+        f.entry(AppClock::now().addSecs(-3600), 1800, project);
+        QVERIFY(f.model.save());
+        awaitTask(provider->performSync(true, false));
+        QCOMPARE(server.recordCount(QStringLiteral("project")), 1);
+        DayListModel day(f.model);
+        day.rebuild();
+        QCOMPARE(day.items().size(), size_t(1));
+        QCOMPARE(day.items().front().entry->title, QStringLiteral("Old name"));
+
+        QJsonObject renamed = server.record(QStringLiteral("project"), uuidUpper(project->id()))->fields;
+        renamed.insert(QStringLiteral("name"), QStringLiteral("New name"));
+        server.serverUpsert(QStringLiteral("project"), renamed);
+        server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("elsewhere")));
+        server.pageSize = 1;
+        server.delayNext(changes, 0);
+        server.scriptNext(changes, secondPage);
+        awaitTask(provider->performSync(true, false));
+        QCOMPARE(provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        QCOMPARE(project->name(), QStringLiteral("New name"));
+
+        QTRY_COMPARE(day.items().front().entry->title, QStringLiteral("New name"));
+        f.model.setSync(nullptr);
     }
 };
 

@@ -296,8 +296,9 @@ private slots:
             QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
             QVERIFY(s.provider->lastError().has_value());
             QVERIFY2(s.provider->lastError()->contains(lastError), qPrintable(*s.provider->lastError()));
-            // The baseline's run only; a failed commit reloads what it rolled back.
-            QCOMPARE(host.reloads, fault == Fault::commitFails ? 2 : 1);
+            // The baseline's run, and once more when this run stored pages before it failed, or
+            // rolled a commit back: what the store holds shows.
+            QCOMPARE(host.reloads, fault == Fault::commitFails || pagesApplied > 0 ? 2 : 1);
             // The pages before the failing one are applied, with their cursor; nothing of the failing
             // page is. The other device's entries come first in the feed.
             QCOMPARE(remoteHere(), std::min(remoteEntries, pagesApplied * server.pageSize));

@@ -48,6 +48,7 @@ std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind
 }
 
 // An entry whose create the server applied while its answer was lost: its revision is unknown here.
+// The scene's requests time out after `hangTimeout`.
 std::shared_ptr<StoredEntry> entryOfLostAnswer(ServerSyncScene &s, const QString &notes)
 {
     const auto entry = s.entry(notes);
@@ -71,7 +72,7 @@ class ServerPushTest : public QObject
 private slots:
     void noDirtyRowsSendsNothing()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.sync();
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 0);
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
@@ -79,7 +80,7 @@ private slots:
 
     void mutationsCarryTheWireForm()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto client = s.client(QStringLiteral("Acme"));
         const auto project = s.project(QStringLiteral("Site"));
         const auto task = s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Build"), project));
@@ -140,7 +141,7 @@ private slots:
 
     void upsertsParentsFirstDeletionsChildrenFirst()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto client = s.client(QStringLiteral("C"));
         const auto project = s.project(QStringLiteral("P"), client);
         s.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("T"), project));
@@ -162,7 +163,7 @@ private slots:
 
     void rightsHoldRowsBack()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const SyncConfig config{s.host.profileID};
         config.setCanEditClients(true);
         config.setCanEditProjects(false);
@@ -185,7 +186,7 @@ private slots:
 
     void rowsWithoutASendableRecordAreDropped()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto unknown = putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0);
         unknown->setKindRaw(QStringLiteral("invoice"));
         putRow(s, SyncRecordKind::entry, QUuid::createUuid(), 0); // its entry is gone
@@ -205,7 +206,7 @@ private slots:
     void failedReadsFailThePush()
     {
         QFETCH(QString, table);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("E"));
         s.save();
         breakTable(s, table);
@@ -258,7 +259,7 @@ private slots:
         QFETCH(QJsonObject, result);
         QFETCH(bool, editDuringRequest);
         QFETCH(qint64, startRev);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto entry = s.entry(QStringLiteral("E"));
         s.context().save();
         putRow(s, SyncRecordKind::entry, entry->id(), startRev);
@@ -277,7 +278,7 @@ private slots:
         if (editDuringRequest) {
             s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size(), 1, ServerSyncScene::patientWaitMs);
             entry->setNotes(QStringLiteral("E, edited meanwhile"));
             s.save();
             awaitTask(std::move(run));
@@ -313,7 +314,7 @@ private slots:
     {
         QFETCH(QJsonObject, result);
         QFETCH(bool, rowLeft);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const QUuid id = QUuid::createUuid();
         putRow(s, SyncRecordKind::entry, id, 12, true);
         s.context().save();
@@ -332,7 +333,7 @@ private slots:
 
     void rejectionsJoinInResultOrder()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto first = s.entry(QStringLiteral("one"));
         const auto second = s.entry(QStringLiteral("two"));
         s.save();
@@ -360,7 +361,7 @@ private slots:
     // revision the run's pull shows, in the same run.
     void anEntryDeletedWhileItsUpsertIsOutGoesAfterIt()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
         s.sync(); // known to the server now
@@ -368,7 +369,7 @@ private slots:
         s.save();
         s.server.delayNext("v1/sync/push", 80);
         auto run = s.provider->performSync(true, false);
-        QVERIFY(s.server.http().waitForRequests(2));
+        QVERIFY(s.server.http().waitForRequests(2, ServerSyncScene::patientWaitMs));
         s.remove(entry);
         awaitTask(std::move(run));
         QCOMPARE(s.provider->lastError(), std::nullopt);
@@ -397,7 +398,7 @@ private slots:
         QFETCH(bool, answerLost);
         QFETCH(bool, deletedWhileOut);
         QFETCH(bool, restartedToAServerWithoutIt);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.server.notFoundForUnheldDeletions = restartedToAServerWithoutIt;
         const auto entry = s.entry(QStringLiteral("E"));
         s.save();
@@ -412,7 +413,7 @@ private slots:
             else
                 s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
-            QTRY_COMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size(), 1, ServerSyncScene::patientWaitMs);
             if (deletedWhileOut)
                 s.remove(entry);
             awaitTask(std::move(run));
@@ -456,7 +457,7 @@ private slots:
     {
         QFETCH(FakeHttpServer::Reply, feed);
         QFETCH(bool, deletion);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         const auto known = s.entry(QStringLiteral("known"));
         s.save();
         s.sync();
@@ -503,7 +504,7 @@ private slots:
     // ends connected, with no refusal shown.
     void aRefusalTheRunSettledIsNotShown()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.server.replay = false;
         const auto shared = s.entry(QStringLiteral("shared"));
         s.save();
@@ -535,7 +536,7 @@ private slots:
     void aConflictThePullRebasesGoesOutInTheSameRun()
     {
         QFETCH(bool, deletion);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto shared = s.entry(QStringLiteral("shared"));
         s.save();
         s.sync();
@@ -565,7 +566,7 @@ private slots:
 
     void aRefusedCreateNeedsNoFeedBeforeTheNextPush()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto refused = s.entry(QStringLiteral("refused"));
         s.save();
         s.server.overrideResult(upsertId("entry", refused->id()),
@@ -595,7 +596,7 @@ private slots:
     void aSlowFeedHoldsNoEditThatNeedsNoRevision()
     {
         QFETCH(FakeHttpServer::Reply, feed);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         const auto known = s.entry(QStringLiteral("known"));
         s.save();
         s.sync();
@@ -610,7 +611,8 @@ private slots:
         const qsizetype feedRequests = s.server.requestsTo("v1/sync/changes").size();
         auto run = s.provider->performSync(true, false);
         // When the feed is asked, the edit that needs none of it is on the server already.
-        QTRY_VERIFY(s.server.requestsTo("v1/sync/changes").size() > feedRequests);
+        QTRY_VERIFY_WITH_TIMEOUT(s.server.requestsTo("v1/sync/changes").size() > feedRequests,
+                                 ServerSyncScene::patientWaitMs);
         QCOMPARE(s.server.record("entry", uuidUpper(known->id()))->fields.value("notes").toString(), "known, changed");
         awaitTask(std::move(run));
         s.sync();
@@ -620,7 +622,7 @@ private slots:
 
     void aFailedPushStillShowsWhatThePullBeforeItStored()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
         s.remove(entryOfLostAnswer(s, QStringLiteral("lost")));
         const QUuid remote = QUuid::createUuid();
         s.server.serverUpsert("entry", ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote));

@@ -50,6 +50,9 @@ struct ServerSyncScene {
     static constexpr std::chrono::milliseconds patientTimeout = 30s;
     // A hang costs this; normal answers still come well within it on a loaded machine.
     static constexpr std::chrono::milliseconds hangTimeout = 2s;
+    // The longest a test waits for what a run does (in milliseconds, as QTRY takes it): on a busy
+    // machine a run of a few requests can take seconds.
+    static constexpr int patientWaitMs = 30000;
 
     void pair() { server.pairProfile(host.profileID); }
     void makeProvider(std::chrono::milliseconds debounce = 10min)
@@ -152,4 +155,15 @@ struct ServerSyncScene {
     TestSyncHost host;
     QNetworkAccessManager session;
     std::shared_ptr<TevraServerSyncProvider> provider;
+};
+
+// A scene whose requests wait `timeout` for their answer instead of the fast options' 400 ms:
+// `patientTimeout` where no answer hangs, so one that comes late on a loaded machine fails nothing;
+// `hangTimeout` where one does.
+struct WaitingServerSyncScene : ServerSyncScene {
+    explicit WaitingServerSyncScene(std::chrono::milliseconds timeout, bool paired = true) : ServerSyncScene(paired)
+    {
+        requestTimeout = timeout;
+        makeProvider();
+    }
 };

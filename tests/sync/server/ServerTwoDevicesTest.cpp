@@ -1,9 +1,12 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "model/EntryRecovery.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraPendingReference.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
 #include "text/UuidText.h"
+#include "time/TimeTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -483,6 +486,53 @@ private slots:
         QCOMPARE(held.value("projectId"), QJsonValue(QJsonValue::Null));
         QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("B's later edit")));
         QCOMPARE(entry->project(), nullptr);
+    }
+
+    // A's edit went out and its answer was lost; a server without replay cannot say whether it holds
+    // it, and B's later edit replaced it: A keeps its edit in Recover Entries and is told so once,
+    // naming the entry. Restored, the edit differs from the entry in its notes and home flag only:
+    // they go back onto the entry, which goes out, and both devices end with A's edit.
+    void aReplacedChangeIsToldAndComesBack()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        shared->setFromHome(true);
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.entry(shared->id())->setFromHome(false);
+        b.save();
+        b.sync();
+
+        a.sync();
+        QCOMPARE(shared->notes(), std::optional<QString>(QStringLiteral("B's edit")));
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        const QString range = timeRangeText(*shared->startedAt(), shared->endedAt());
+        const std::optional<QString> told = a.provider->lastError();
+        QVERIFY2(told && told->contains(range) && told->contains(localizedText("recovery.title")),
+                 qPrintable(told.value_or(QStringLiteral("nothing told"))));
+        QVERIFY(a.provider->lastErrorIsNotice());
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), shared);
+        a.save();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        QCOMPARE(b.entry(shared->id())->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        QVERIFY(b.entry(shared->id())->fromHome());
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the

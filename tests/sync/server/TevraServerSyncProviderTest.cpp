@@ -2,8 +2,12 @@
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "model/EntryRecovery.h"
+#include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraReplacedChange.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
+#include "time/TimeTexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -53,7 +57,7 @@ private slots:
         QFETCH(bool, usesServer);
         QFETCH(bool, paired);
         QFETCH(bool, expectPaired);
-        ServerSyncScene s(paired);
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout, paired);
         const SyncConfig config{s.host.profileID};
         config.setUserName(QStringLiteral("Stored User"));
         config.setCanEditClients(true);
@@ -69,7 +73,7 @@ private slots:
         // No run starts where the profile has no usable connection.
         s.provider->start();
         if (expectPaired && arguments.isEmpty()) {
-            QTRY_COMPARE(s.server.requestsTo("v1/me").size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/me").size(), 1, ServerSyncScene::patientWaitMs);
         } else {
             QTest::qWait(20);
             QCOMPARE(s.server.http().requests().size(), 0);
@@ -79,7 +83,7 @@ private slots:
 
     void settersNotifyOnlyOnRealChanges()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         QSignalSpy changes(s.provider.get(), &SyncProvider::stateChanged);
         s.provider->reloadFromConfig();
         QCOMPARE(changes.size(), 0);
@@ -99,7 +103,7 @@ private slots:
     {
         QFETCH(std::optional<QString>, storedOrg);
         FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC));
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         SyncConfig{s.host.profileID}.setOrgName(storedOrg);
         s.provider->reloadFromConfig();
         s.entry(QStringLiteral("one"));
@@ -117,7 +121,7 @@ private slots:
 
     void failedRunKeepsTheConnection()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(401, R"({"error":"expired"})"));
@@ -134,7 +138,7 @@ private slots:
 
     void identityRefreshUpdatesNamesAndRights()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.server.orgName = QStringLiteral("New Org");
         s.server.editProjects = false;
         s.sync(true, true);
@@ -147,7 +151,7 @@ private slots:
 
     void failedIdentityRefreshIsOnlyLogged()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         SyncConfig{s.host.profileID}.setOrgName(QStringLiteral("Cached Org"));
         s.provider->reloadFromConfig();
         s.server.scriptNext("v1/me", FakeHttpServer::Reply::json(500, "{}"));
@@ -160,11 +164,11 @@ private slots:
 
     void identityArrivingAfterASwitchIsDropped()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.server.orgName = QStringLiteral("Late Org");
         s.server.delayNext("v1/me", 150);
         auto run = s.provider->performSync(true, true);
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         const QUuid first = s.host.profileID;
         s.host.switchProfile(QUuid::createUuid());
         awaitTask(std::move(run));
@@ -176,7 +180,7 @@ private slots:
 
     void runGuards()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.delayNext("v1/sync/push", 150);
@@ -193,7 +197,7 @@ private slots:
         s.sync();
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
 
-        ServerSyncScene unpaired(false);
+        WaitingServerSyncScene unpaired(ServerSyncScene::patientTimeout, false);
         unpaired.sync();
         QCOMPARE(unpaired.server.http().requests().size(), 0);
         QCOMPARE(unpaired.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
@@ -201,7 +205,7 @@ private slots:
 
     void debounceGivesOneRunAfterTheLastEdit()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.makeProvider(40ms);
         s.entry(QStringLiteral("one"));
         s.save(); // the first scheduleSync
@@ -209,7 +213,7 @@ private slots:
         s.provider->scheduleSync();
         QCOMPARE(s.provider->localEditGeneration(), 3);
         QVERIFY(s.provider->hasPendingDebounce());
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         QTest::qWait(150);
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
         QCOMPARE(s.server.requestsTo("v1/me").size(), 0); // no identity refresh on the debounce
@@ -217,7 +221,7 @@ private slots:
 
     void stopPreventsTheDebouncedRun()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.makeProvider(40ms);
         s.entry(QStringLiteral("one"));
         s.save();
@@ -238,7 +242,7 @@ private slots:
     void guardedScheduleStillCounts()
     {
         QFETCH(int, guard);
-        ServerSyncScene s(guard != 0);
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout, guard != 0);
         if (guard == 1)
             s.host.launch = launchWith({QStringLiteral("--in-memory-api")});
         if (guard == 2)
@@ -263,7 +267,7 @@ private slots:
     {
         QFETCH(int, minutes);
         QFETCH(std::optional<qint64>, periodMs);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.host.intervalMinutes = minutes;
         TevraServerSyncProvider provider(s.host, {.session = &s.session});
         provider.restartIntervalTimer();
@@ -275,13 +279,13 @@ private slots:
 
     void intervalTimerRunsWithoutIdentityRefresh()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.host.intervalMinutes = 1; // 60 ms in the scene
         const auto entry = s.entry(QStringLiteral("one"));
         s.provider->recordChange({*SyncRecordReference::of(*entry)});
         s.context().save();
         s.provider->restartIntervalTimer();
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         QCOMPARE(s.server.requestsTo("v1/sync/push").size(), 1);
         QCOMPARE(s.server.requestsTo("v1/me").size(), 0);
         s.provider->stop();
@@ -289,9 +293,9 @@ private slots:
 
     void startSyncsAtOnceThenOnTheInterval()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.provider->start();
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         QCOMPARE(s.server.requestsTo("v1/me").size(), 1);
         QVERIFY(s.provider->intervalTimerPeriod().has_value());
         s.provider->stop();
@@ -299,7 +303,7 @@ private slots:
 
     void deviceIdIsKeptPerProfile()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const QString first = s.provider->deviceId();
         QCOMPARE(s.provider->deviceId(), first);
         QCOMPARE(first.size(), 36);
@@ -309,13 +313,15 @@ private slots:
 
     void providerDestroyedWhileARequestIsOut()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.delayNext("v1/sync/push", 100);
-        auto owned = std::make_unique<TevraServerSyncProvider>(s.host, ServerSyncScene::fastOptions(&s.session));
+        auto options = ServerSyncScene::fastOptions(&s.session);
+        options.requestTimeout = ServerSyncScene::patientTimeout;
+        auto owned = std::make_unique<TevraServerSyncProvider>(s.host, options);
         auto run = owned->performSync(true, true);
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         owned.reset();
         awaitTask(std::move(run)); // ends at its check, touching nothing (asan)
         QCOMPARE(FakeSyncServer::dirtyRows(s.context()).size(), 1);
@@ -323,7 +329,7 @@ private slots:
 
     void aSharedProviderLivesUntilItsRunEnds()
     {
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.delayNext("v1/sync/push", 100);
@@ -347,12 +353,12 @@ private slots:
     void interruptedRunEndsQuietly()
     {
         QFETCH(bool, reset);
-        ServerSyncScene s;
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.entry(QStringLiteral("one"));
         s.save();
         s.server.delayNext("v1/sync/push", 100);
         auto run = s.provider->performSync(true, false);
-        QVERIFY(s.server.http().waitForRequests(1));
+        QVERIFY(s.server.http().waitForRequests(1, ServerSyncScene::patientWaitMs));
         if (reset)
             QVERIFY(s.host.resetLocalData());
         else
@@ -368,12 +374,83 @@ private slots:
         // Started again, the rows settle.
         s.provider->start();
         if (reset) // nothing left to push: the pass pulls the entry back
-            QTRY_VERIFY(s.provider->lastSyncedAt() && !s.provider->isSyncing());
+            QTRY_VERIFY_WITH_TIMEOUT(s.provider->lastSyncedAt() && !s.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
         else
-            QTRY_VERIFY(s.server.requestsTo("v1/sync/push").size() == 2 && !s.provider->isSyncing());
+            QTRY_VERIFY_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size() == 2 && !s.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
         s.provider->stop();
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A change the server replaced before it confirmed it was moved into Recover Entries: the run
+    // after tells the user once which entry it was and where the change went, before anything else
+    // the run has to say; alone that fails nothing. The notice is stored, so a restart does not lose
+    // it; a change the user brought back meanwhile is not told.
+    void aReplacedChangeIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("the run goes through") << "" << true << true;
+        QTest::newRow("restarted before the run") << "restart" << true << true;
+        QTest::newRow("the feed fails") << "feed fails" << true << false;
+        QTest::newRow("another change refused") << "refusal" << true << false;
+        QTest::newRow("brought back before the run") << "brought back" << false << true;
+    }
+    void aReplacedChangeIsToldOnce()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, told);
+        QFETCH(bool, notice);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
+        const auto entry = s.entry(QStringLiteral("the server's"));
+        const auto other = s.entry(QStringLiteral("other"));
+        s.save();
+        s.sync();
+        entry->setNotes(QStringLiteral("mine"));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.host.profileID, s.context(), AppClock::now());
+        entry->setNotes(QStringLiteral("the server's"));
+        s.context().save();
+
+        if (meanwhile == QLatin1String("restart")) {
+            s.makeProvider();
+        } else if (meanwhile == QLatin1String("feed fails")) {
+            s.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(500, "{}"));
+        } else if (meanwhile == QLatin1String("refusal")) {
+            other->setNotes(QStringLiteral("refused"));
+            s.save();
+            s.server.overrideResult(QStringLiteral("entry:") + uuidUpper(other->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "Locked"}});
+        } else if (meanwhile == QLatin1String("brought back")) {
+            const auto kept = s.context().fetch<StoredRecoverableEntry>();
+            QCOMPARE(kept.size(), size_t(1));
+            QCOMPARE(EntryRecovery::restore(kept.front(), s.context(), AppClock::now()), entry);
+            s.save();
+        }
+        s.sync();
+
+        const std::optional<QString> shown = s.provider->lastError();
+        const QString range = timeRangeText(*entry->startedAt(), entry->endedAt());
+        const bool names = shown && shown->contains(range) && shown->contains(localizedText("recovery.title"));
+        QCOMPARE(names, told);
+        QCOMPARE(s.provider->lastErrorIsNotice(), told && notice);
+        if (meanwhile == QLatin1String("feed fails"))
+            QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
+        if (meanwhile == QLatin1String("refusal"))
+            QVERIFY(shown->contains(QStringLiteral("Locked")));
+        if (!told && meanwhile == QLatin1String("brought back"))
+            QCOMPARE(shown, std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredTevraReplacedChange>(), 0);
+
+        // Told once: the next run says nothing of it, after a restart too.
+        s.server.clearFaults();
+        s.makeProvider();
+        s.sync();
+        const std::optional<QString> next = s.provider->lastError();
+        QVERIFY2(!next || !next->contains(range), qPrintable(next.value_or(QString())));
     }
 };
 

@@ -139,12 +139,53 @@ private slots:
         window->close();
     }
 
-    // The date field's calendar is in the tree while it shows, named after the field, twice.
+    // A client's header is a heading among the project rows, not an item of the list: a screen
+    // reader counts as many items as there are projects.
+    void clientHeadersAreNoListItems()
+    {
+        PickerScene s;
+        const auto initech = s.client(QStringLiteral("Initech"));
+        const auto umbrella = s.client(QStringLiteral("Umbrella"));
+        s.clientProject(QStringLiteral("Internal Tools"), initech);
+        s.clientProject(QStringLiteral("Payroll"), initech);
+        s.clientProject(QStringLiteral("Labs"), umbrella);
+        s.save();
+        auto window = s.window(EditTarget::newEntry());
+        ProjectTaskPickerView *picker = window->view().picker();
+        QTest::mouseClick(picker->projectField(), Qt::LeftButton);
+        PickerListPopup *popup = picker->projectList();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QAccessibleInterface *list = accessible(popup->listView());
+        QCOMPARE(list->role(), QAccessible::List);
+        const auto &rows = popup->listModel().rows();
+        QCOMPARE(list->childCount(), int(rows.size()));
+        QStringList items;
+        QStringList headings;
+        for (int index = 0; index < list->childCount(); ++index) {
+            QAccessibleInterface *row = list->child(index);
+            const QString name = row->text(QAccessible::Name);
+            QCOMPARE(name, rows[size_t(index)].title);
+            QCOMPARE(row->role(), rows[size_t(index)].isHeader ? QAccessible::Heading : QAccessible::ListItem);
+            (row->role() == QAccessible::ListItem ? items : headings) << name;
+        }
+        QVERIFY2(headings.contains(QStringLiteral("Initech")) && headings.contains(QStringLiteral("Umbrella")),
+                 qPrintable(headings.join(QStringLiteral(", "))));
+        for (const char *project : {"Internal Tools", "Payroll", "Labs", "Acme", "Beta", "Zeta"})
+            QVERIFY2(items.contains(QString::fromLatin1(project)), project);
+        QCOMPARE(items.size(), 6);
+        QTest::keyClick(popup->searchField(), Qt::Key_Escape);
+        window->close();
+    }
+
+    // The date field's calendar is in the tree while it shows, named after the field and beside
+    // it, twice; the field stays a button that can be pressed throughout.
     void theDatePickerIsInTheTreeWhileItShows()
     {
         PickerScene s;
         auto window = s.window(EditTarget::newEntry());
         ThemedDateField *field = window->view().dateField();
+        QVERIFY(isPressableButton(accessible(field)));
         for (int round = 1; round <= 2; ++round) {
             QTest::mouseClick(field, Qt::LeftButton);
             QTRY_VERIFY(field->popup() && field->popup()->isVisible());
@@ -152,12 +193,14 @@ private slots:
             QAccessibleInterface *face = accessible(popup);
             QCOMPARE(face->role(), QAccessible::Dialog);
             QCOMPARE(face->text(QAccessible::Name), field->accessibleName());
-            QCOMPARE(face->parent(), accessible(field));
+            QVERIFY(isPressableButton(accessible(field)));
+            QVERIFY(listedRightAfter(face, accessible(field)));
             QVERIFY(reachesInTheTree(accessible(window), face));
             QVERIFY(reachesDialogNamed(accessible(window), field->accessibleName()));
             QTest::keyClick(popup, Qt::Key_Escape);
             QTRY_VERIFY(!field->popup());
             QVERIFY(!reachesDialogNamed(accessible(window), field->accessibleName()));
+            QVERIFY(isPressableButton(accessible(field)));
         }
         window->close();
     }

@@ -106,8 +106,8 @@ private slots:
     }
 
     // The field keeps the keyboard while typing, Down and Up move the highlight: each new
-    // highlight is said as the suggestion list's active descendant and the focus, selected and
-    // focused alone of its rows.
+    // highlight is said as the named suggestion list's active descendant and the focus, selected
+    // and focused alone of its rows.
     void movingInTheSuggestionsSaysTheHighlightedRow()
     {
         ShownOverlay s;
@@ -115,6 +115,7 @@ private slots:
         QVERIFY(list);
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
         QCOMPARE(face->role(), QAccessible::List);
+        QCOMPARE(face->text(QAccessible::Name), localizedText(QStringLiteral("quick_entry.suggestions")));
         const auto highlighted = [&]() -> QuickEntryRowButton * {
             for (auto *row : list->findChildren<QuickEntryRowButton *>()) {
                 if (row->isVisible() && row->row().highlighted)

@@ -3,6 +3,7 @@
 #include "AccessibleTextsSnapshot.h"
 #include "FakeAccessibilityBus.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
 #include "ui/shell/HostedWindow.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/stats/StatsSidebarList.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSplitter>
 #include <QTest>
 
 namespace {
@@ -139,6 +141,21 @@ private slots:
                 QTRY_COMPARE(QApplication::focusWidget(), widget);
             }
         }
+    }
+
+    // The handle between the sidebar and the detail is a separator named by what it sets, where
+    // screen readers said nothing of what it is.
+    void theDividerIsANamedSeparator()
+    {
+        StatsScene s;
+        StatsWindow shown(s);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.window));
+        auto *splitter = shown.window->findChild<QSplitter *>();
+        QVERIFY(splitter && splitter->count() == 2);
+        QAccessibleInterface *handle = accessible(splitter->handle(1));
+        QVERIFY(handle);
+        QCOMPARE(handle->role(), QAccessible::Separator);
+        QCOMPARE(handle->text(QAccessible::Name), localizedText(QStringLiteral("stats.divider")));
     }
 
     // The sidebar is a list of its rows. Arrowing through it moves the selected state and says the

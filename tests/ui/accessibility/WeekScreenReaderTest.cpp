@@ -147,6 +147,43 @@ private slots:
         QApplication::setStyle(new ThemeStyle);
     }
 
+    // Each day title is a button a screen reader can press, selected only while its day is the
+    // selected one, never a check box; pressing one moves the selection, and both titles tell it.
+    void dayTitlesAreButtonsSelectedWithTheirDay()
+    {
+        ShownWeek s;
+        const auto title = [&s](int dayOfMonth) {
+            return s.view->findChild<QWidget *>(QStringLiteral("week.column.2026-03-0%1").arg(dayOfMonth));
+        };
+        const auto checkTitles = [&](int selectedDay) {
+            for (int dayOfMonth = 2; dayOfMonth <= 6; ++dayOfMonth) {
+                QWidget *widget = title(dayOfMonth);
+                QVERIFY(widget);
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY2(isPressableButton(node), qPrintable(QString::number(node->role(), 16)));
+                QVERIFY(!node->state().checkable);
+                QVERIFY(!node->state().checked);
+                QCOMPARE(bool(node->state().selected), dayOfMonth == selectedDay);
+            }
+        };
+        s.model().selectDay(WeekScene::day(3));
+        s.view->model().rebuildNow();
+        checkTitles(3);
+        if (QTest::currentTestFailed())
+            return;
+
+        AccessibleEventRecorder recorder;
+        QAccessible::queryAccessibleInterface(title(5))->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(s.model().selectedDate().date(), WeekScene::day(5).date());
+        s.view->model().rebuildNow();
+        checkTitles(5);
+        for (const int dayOfMonth : {3, 5}) {
+            QVERIFY2(!eventsOf(recorder, QAccessible::StateChanged, title(dayOfMonth)).isEmpty(),
+                     qPrintable(QStringLiteral("no state change on the title of %1 March").arg(dayOfMonth)));
+        }
+    }
+
     // The grip's value is the entry's end as a number read like the clock (10.15 for 10:15, where a
     // reader says "ten point one five"), and worded as its clock time; each step, by key or action,
     // tells it on the focused grip. Up makes it earlier, as the grip moves up the timeline.
@@ -194,20 +231,50 @@ private slots:
         }
     }
 
-    // A fitted width reads as whole points, not as 245.60000000000002.
-    void aColumnHandleReadsWholePoints()
+    // A handle reads the column width as a whole percentage of the width at which every day fits
+    // the window (never pixels, never 122.55...), from 100 up to the widest column; a percentage
+    // an assistive technology sets is that share of the fitting width, kept within the range.
+    void aColumnHandleReadsAPercentOfTheFittingWidth_data()
     {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("fitting");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<double>("asked");
+        QTest::addColumn<double>("set");
+        QTest::newRow("fitted") << 200.4 << 200.4 << "100"
+                                << "240" << 150.0 << 300.6;
+        QTest::newRow("wider, a fraction") << 245.60000000000002 << 200.4 << "123"
+                                           << "240" << 100.0 << 200.4;
+        QTest::newRow("widest") << 480.0 << 160.0 << "300"
+                                << "300" << 400.0 << 480.0;
+        QTest::newRow("narrow window") << 96.0 << 80.0 << "120"
+                                       << "600" << 50.0 << 80.0;
+    }
+    void aColumnHandleReadsAPercentOfTheFittingWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(double, fitting);
+        QFETCH(QString, current);
+        QFETCH(QString, maximum);
+        QFETCH(double, asked);
+        QFETCH(double, set);
         QWidget parent;
-        WeekColumnResizeHandle handle(1, {[](double) {}, [] {}, [] {}}, &parent);
-        handle.setWidths(245.60000000000002, 200.4);
+        std::optional<double> resized;
+        WeekColumnResizeHandle handle(1, {[&resized](double w) { resized = w; }, [] {}, [] {}}, &parent);
+        handle.setWidths(width, fitting);
         QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(&handle)->valueInterface();
-        QCOMPARE(value->currentValue().toString(), QStringLiteral("246"));
-        QCOMPARE(value->minimumValue().toString(), QStringLiteral("200"));
-        QCOMPARE(value->maximumValue().toString(), QStringLiteral("480"));
+        QCOMPARE(value->currentValue().toString(), current);
+        QCOMPARE(value->minimumValue().toString(), QStringLiteral("100"));
+        QCOMPARE(value->maximumValue().toString(), maximum);
+        value->setCurrentValue(asked);
+        QVERIFY(resized);
+        QVERIFY2(qAbs(*resized - set) < 1e-9, qPrintable(QString::number(*resized)));
     }
 
-    // The handle's value is the column width within the range a handle may set; each step tells the
-    // new width on the focused handle, and a value set by an assistive technology is kept.
+    // The handle's value is the column width within the range a handle may set (here, with columns
+    // that fit at 100 points, its percentage reads as the points); each step tells the new width on
+    // the focused handle, and a value set by an assistive technology is kept.
     void aColumnHandleStepSaysTheNewWidth()
     {
         ShownWeek s;
@@ -389,8 +456,9 @@ private slots:
         }
     }
 
-    // The Visible hours popover is in the tree while it shows, named by its title, with the
-    // keyboard on its first choice; Escape closes it and the window forgets it. Twice in a row.
+    // The Visible hours popover is in the tree while it shows, named by its title, beside the
+    // button that opened it, with the keyboard on its first choice; Escape closes it and the window
+    // forgets it. The button stays a button that can be pressed throughout. Twice in a row.
     void theHoursPopoverIsInTheTreeWithTheKeyboard()
     {
         WeekScene s;
@@ -399,6 +467,7 @@ private slots:
         auto *button = shown.content->findChild<WeekViewHoursButton *>();
         QVERIFY(button && button->isVisible());
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&shown.window);
+        QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
         for (int round = 1; round <= 2; ++round) {
             button->click();
             QWidget *popover = nullptr;
@@ -408,7 +477,8 @@ private slots:
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(popover);
             QCOMPARE(face->role(), QAccessible::Dialog);
             QCOMPARE(face->text(QAccessible::Name), button->accessibleName());
-            QCOMPARE(face->parent(), QAccessible::queryAccessibleInterface(button));
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
+            QVERIFY(listedRightAfter(face, QAccessible::queryAccessibleInterface(button)));
             QVERIFY(reachesInTheTree(window, face));
             QVERIFY(reachesDialogNamed(window, button->accessibleName()));
             QWidget *focused = QApplication::focusWidget();
@@ -417,6 +487,7 @@ private slots:
             QTest::keyClick(focused, Qt::Key_Escape);
             QTRY_VERIFY(!button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")));
             QVERIFY(!reachesDialogNamed(window, button->accessibleName()));
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
         }
     }
 };

@@ -279,6 +279,58 @@ private slots:
         QTRY_VERIFY(!list.entryRow(entry->id()));
     }
 
+    // A row deleted by keyboard (Delete, then the question's Delete button by keyboard) leaves the
+    // focus in the list where the row was: on the row now in its place, or on the one above when it
+    // was the last, never on the first control of the window.
+    void aRowDeletedByKeyboardLeavesTheFocusInItsPlace_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("focusedRow"); // in the rebuilt list
+        QTest::addColumn<QString>("focusedName");
+        QTest::newRow("first") << 0 << 0 << QStringLiteral("entry at 10:00");
+        QTest::newRow("middle, a gap in its place") << 1 << 1 << QStringLiteral("gap");
+        QTest::newRow("last") << 2 << 1 << QStringLiteral("entry at 10:00");
+    }
+
+    void aRowDeletedByKeyboardLeavesTheFocusInItsPlace()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, focusedRow);
+        QFETCH(QString, focusedName);
+        ListScene s;
+        auto *before = new QLineEdit(&s.window);
+        const QList<std::shared_ptr<StoredEntry>> entries{s.scene.entry(DayScene::at(9), 3000),
+                                                          s.scene.entry(DayScene::at(10), 3000),
+                                                          s.scene.entry(DayScene::at(11), 3000)};
+        DayListView &list = s.show();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        before->setFocus();
+
+        EntryRowView *row = list.entryRow(entries[deleted]->id());
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Delete);
+        QMessageBox *box = openMessageBox();
+        QVERIFY(box);
+        auto *remove = box->findChild<QPushButton *>(QStringLiteral("entry.confirmDelete"));
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Space);
+        QTRY_VERIFY(entries[deleted]->isDeleted());
+        QTRY_VERIFY(!openMessageBox());
+        // The window has the keyboard again, as a window manager gives it back.
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTRY_VERIFY(!list.entryRow(entries[deleted]->id()));
+        QVERIFY(focusedRow < list.rows().size());
+        QWidget *expected = list.rows()[focusedRow];
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+        const bool isGap = qobject_cast<GapRowView *>(expected) != nullptr;
+        QCOMPARE(isGap ? QStringLiteral("gap") : QStringLiteral("entry at 10:00"), focusedName);
+        if (!isGap)
+            QCOMPARE(expected, list.entryRow(entries[1]->id()));
+    }
+
     void minuteTickRepaintsTheLiveDurationAndBuildsNoRow()
     {
         ListScene s;

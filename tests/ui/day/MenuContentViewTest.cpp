@@ -2,6 +2,7 @@
 #include "RecordingBackupService.h"
 #include "RecordingEntryEditorHost.h"
 #include "ShownTexts.h"
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "TitleRoom.h"
 #include "core/AppModel.h"
@@ -18,6 +19,7 @@
 #include "ui/day/MainWindowModePicker.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/day/ModeTransitionCover.h"
+#include "ui/day/StandInStoreBar.h"
 #include "ui/day/SyncStatusControl.h"
 #include "ui/day/SyncStatusPopup.h"
 #include "ui/editor/EntryEditorWindow.h"
@@ -25,6 +27,7 @@
 #include "ui/theme/ThemedMenuButton.h"
 #include "ui/week/WeekStripView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -115,6 +118,25 @@ struct ViewScene {
     }
 
     QMessageBox *messageBox() const { return qobject_cast<QMessageBox *>(view->currentDialog()); }
+};
+
+// An automatic backup of the profile on disk, which the backup service gives as the newest.
+struct OfferedBackup {
+    explicit OfferedBackup(AppModel &model)
+        : newest(folder.filePath(QStringLiteral("Tickwell Backup 2026-03-09 174500 v8.json.gz")))
+    {
+        QFile file(newest);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{}");
+        backups.newestBackup = newest;
+        AppModelServices services = model.services();
+        services.backups = &backups;
+        model.setServices(services);
+    }
+
+    QTemporaryDir folder;
+    QString newest;
+    RecordingBackupService backups;
 };
 
 // The visible widget named `name` under `root`, none when none shows.
@@ -419,9 +441,9 @@ private slots:
         QMessageBox *second = s.messageBox();
         QVERIFY(second);
         QCOMPARE(s.view->currentDialogKind(), ContentDialog::storeRecovery);
-        QVERIFY(shownTexts(*second).contains(
-            localizedText(QStringLiteral("store.recovery.message.temporary"),
-                          {s.day.model().store().registry().activeProfile().name, QStringLiteral("<i>copy</i> kept")})));
+        QVERIFY(shownTexts(*second).contains(localizedText(
+            QStringLiteral("store.recovery.message.temporary"),
+            {s.day.model().store().registry().activeProfile().name, QStringLiteral("<i>copy</i> kept")})));
         finish(second);
         QVERIFY(!s.day.model().pending().storeRecovery);
         QVERIFY(!s.view->currentDialog());
@@ -432,17 +454,10 @@ private slots:
     void theRecoveryAlertOffersTheNewestBackup()
     {
         ViewScene s;
-        RecordingBackupService backups;
-        QTemporaryDir folder;
-        const QString newest = folder.filePath(QStringLiteral("Tickwell Backup 2026-03-09 174500 v8.json.gz"));
-        QFile file(newest);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{}") == 2);
-        file.close();
-        backups.newestBackup = newest;
+        OfferedBackup offered(s.day.model());
+        RecordingBackupService &backups = offered.backups;
+        const QString &newest = offered.newest;
         backups.summary = {0, 3, 1};
-        AppModelServices services = s.day.model().services();
-        services.backups = &backups;
-        s.day.model().setServices(services);
         s.show();
         s.setPending([](AppModel::PendingState &p) { p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("x")}; });
 
@@ -463,6 +478,66 @@ private slots:
         QVERIFY(shownTexts(*s.messageBox()).contains(ManualBackupFlow::summaryText(backups.summary)));
         finish(s.messageBox());
         QVERIFY(!s.day.model().pending().notice);
+    }
+
+    // On a stand-in store the bar stays in the main window and in the day panel after the recovery
+    // alert is closed, follows what the user adds, and its Restore Backup… (reached by Tab, pressed
+    // by Return) brings the offer of the newest backup back, naming what a restore replaces.
+    void theStandInBarStaysAndLeadsBackToTheRestoreOffer_data()
+    {
+        QTest::addColumn<ContentPresentation>("presentation");
+        QTest::newRow("main window") << ContentPresentation::mainWindow;
+        QTest::newRow("day panel") << ContentPresentation::dayPanel;
+    }
+    void theStandInBarStaysAndLeadsBackToTheRestoreOffer()
+    {
+        QFETCH(ContentPresentation, presentation);
+        StandInScene s;
+        OfferedBackup offered(s.model());
+        ContentViewServices services;
+        services.environment.timings = ViewModeTimings::zero();
+        services.mainWindowVisible = [presentation] { return presentation == ContentPresentation::mainWindow; };
+        QWidget window;
+        auto *view = new MenuContentView(s.model(), presentation, std::move(services), &window);
+        window.resize(presentation == ContentPresentation::mainWindow ? QSize(760, 600) : QSize(380, 560));
+        view->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->contentDidShow();
+        QApplication::processEvents();
+
+        StandInStoreBar *bar = view->standInBar();
+        QVERIFY(bar->isVisibleTo(&window));
+        QVERIFY2(bar->text().contains(QStringLiteral("“Broken”")), qPrintable(bar->text()));
+        QCOMPARE(bar->accessibleName(), bar->text());
+        QTRY_COMPARE(view->currentDialogKind(), std::optional(ContentDialog::storeRecovery));
+        finish(view->currentDialog());
+        QVERIFY(!s.model().pending().storeRecovery);
+        QVERIFY(bar->isVisibleTo(&window));
+
+        QVERIFY(s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        QTRY_VERIFY2(bar->text().contains(QStringLiteral("1 project")), qPrintable(bar->text()));
+
+        // A Tab stop with a name, pressed by Return.
+        ThemedButton *restore = bar->restoreButton();
+        QAccessibleInterface *named = QAccessible::queryAccessibleInterface(restore);
+        QVERIFY(named);
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("Restore Backup…"));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        view->bottomBar()->moreButton()->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press < 30 && QApplication::focusWidget() != restore; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), restore);
+        QTest::keyClick(restore, Qt::Key_Return);
+        QTRY_COMPARE(view->currentDialogKind(), std::optional(ContentDialog::storeRecovery));
+        auto *alert = qobject_cast<QMessageBox *>(view->currentDialog());
+        QVERIFY(alert);
+        const QString shown = shownTexts(*alert).join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("1 project")), qPrintable(shown));
+        QVERIFY(alert->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup")));
+        finish(alert);
+        QVERIFY(bar->isVisibleTo(&window));
     }
 
     // A day without entries is a Tab stop whose Menu key opens the day's actions, time off among

@@ -150,7 +150,7 @@ private slots:
 
     void headingsTakeTheWindowsScheme()
     {
-        // Labels built before they reach the window would keep another scheme's grey.
+        // Labels built before they reach the window would keep another scheme's colours.
         QFETCH(AppAppearance, appearance);
         ReleaseNotesView view(ReleaseNotesPage::make(notes(), std::nullopt));
         Theme theme = Theme::defaultTheme();
@@ -159,6 +159,9 @@ private slots:
         QCoreApplication::processEvents();
         const auto *heading = view.findChild<QLabel *>(QStringLiteral("releaseNotes.group.0.0"));
         QCOMPARE(heading->palette().color(QPalette::WindowText), SemanticColors::of(theme.scheme()).secondaryLabel);
+        // The version line is in the accent that reads on the window.
+        const auto *version = view.findChild<QLabel *>(QStringLiteral("releaseNotes.version.0"));
+        QCOMPARE(version->palette().color(QPalette::WindowText), theme.readableAccent(theme.scheme()));
     }
 
     void withoutNotesTheUnavailableText()

@@ -1,3 +1,4 @@
+#include "AccentThemeRows.h"
 #include "AppModelFixture.h"
 #include "DayScene.h"
 #include "FixedClock.h"
@@ -34,31 +35,7 @@
 #include <algorithm>
 #include <cmath>
 
-Q_DECLARE_METATYPE(AppAppearance)
-Q_DECLARE_METATYPE(ThemeAccent)
-
 namespace {
-
-// Every named accent in the light, the dark and the themed dark appearance.
-void addThemeRows()
-{
-    QTest::addColumn<AppAppearance>("appearance");
-    QTest::addColumn<ThemeAccent>("accent");
-    for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
-        for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases)
-            QTest::addRow("%s %s", appearanceName, accentName) << appearance << accent;
-    }
-}
-
-Theme rowTheme()
-{
-    QFETCH(AppAppearance, appearance);
-    QFETCH(ThemeAccent, accent);
-    Theme theme = Theme::defaultTheme();
-    theme.appearance = appearance;
-    theme.accent = color(accent);
-    return theme;
-}
 
 // An ink and the surface it is drawn on.
 struct Sample {
@@ -181,10 +158,10 @@ class AccentInkContrastTest : public QObject
     Q_OBJECT
 
 private slots:
-    void runningDuration_data() { addThemeRows(); }
+    void runningDuration_data() { AccentThemeRows::add(); }
     void runningDuration()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         DayScene scene;
         const auto running = scene.running(DayScene::at(9));
         QWidget root;
@@ -195,10 +172,10 @@ private slots:
         VERIFY_READABLE(sampleOf(duration), theme, "running duration");
     }
 
-    void restartSymbol_data() { addThemeRows(); }
+    void restartSymbol_data() { AccentThemeRows::add(); }
     void restartSymbol()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         DayScene scene;
         scene.prefs().setShowRelogButton(true);
         const auto entry = scene.entry(DayScene::at(9), 3600);
@@ -210,10 +187,10 @@ private slots:
         VERIFY_READABLE(sampleOf(restart), theme, "restart symbol");
     }
 
-    void selectedSettingsTab_data() { addThemeRows(); }
+    void selectedSettingsTab_data() { AccentThemeRows::add(); }
     void selectedSettingsTab()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         QWidget root;
         root.resize(480, 120);
         auto *bar = new GlassTabBar;
@@ -226,10 +203,10 @@ private slots:
         VERIFY_READABLE(sampleOf(bar, bar->indicatorRect()), theme, "selected tab");
     }
 
-    void awayQuestionSymbols_data() { addThemeRows(); }
+    void awayQuestionSymbols_data() { AccentThemeRows::add(); }
     void awayQuestionSymbols()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         DayScene scene;
         scene.running(DayScene::at(9));
         scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
@@ -243,10 +220,10 @@ private slots:
         }
     }
 
-    void addRowPlus_data() { addThemeRows(); }
+    void addRowPlus_data() { AccentThemeRows::add(); }
     void addRowPlus()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         QWidget root;
         auto *row = new AddFieldRow(QStringLiteral("New profile"));
         showUnder(root, row, theme);
@@ -254,20 +231,20 @@ private slots:
         VERIFY_READABLE(sampleOf(row->findChild<SymbolView *>()), theme, "add row plus");
     }
 
-    void syncingSymbol_data() { addThemeRows(); }
+    void syncingSymbol_data() { AccentThemeRows::add(); }
     void syncingSymbol()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         QWidget root;
         applyThemeRoot(&root, theme);
         VERIFY_READABLE((Sample{ContentColors::syncSymbol(&root, SyncSymbolStyle::accent), theme.windowBackground()}),
                         theme, "syncing symbol");
     }
 
-    void initialImportSymbol_data() { addThemeRows(); }
+    void initialImportSymbol_data() { AccentThemeRows::add(); }
     void initialImportSymbol()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         SyncSettingsScene scene(SyncProviderKind::harvest, true);
         scene.harvest->initialImportValue =
             SyncInitialImport{QUuid::createUuid(), SyncInitialImport::Progress{1, 2, QStringLiteral("Reading")}};
@@ -277,10 +254,10 @@ private slots:
         VERIFY_READABLE(sampleOf(sheet.findChild<SymbolView *>()), theme, "import phase symbol");
     }
 
-    void profileMarkAndSwitch_data() { addThemeRows(); }
+    void profileMarkAndSwitch_data() { AccentThemeRows::add(); }
     void profileMarkAndSwitch()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC)};
         AppModelFixture app;
         app.model.addSyncProfile(QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local);
@@ -291,10 +268,10 @@ private slots:
         VERIFY_READABLE(sampleOf(tab->rowViews().at(1)->switchButton()), theme, "switch button");
     }
 
-    void harvestTokenLink_data() { addThemeRows(); }
+    void harvestTokenLink_data() { AccentThemeRows::add(); }
     void harvestTokenLink()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         SyncSettingsScene scene;
         QWidget root;
         auto *view =
@@ -306,10 +283,10 @@ private slots:
         VERIFY_READABLE(sampleOf(link), theme, "create token link");
     }
 
-    void quickEntryHelpSymbols_data() { addThemeRows(); }
+    void quickEntryHelpSymbols_data() { AccentThemeRows::add(); }
     void quickEntryHelpSymbols()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         FixedClock clock{QDateTime(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC)};
         AppModelFixture app;
         QWidget root;
@@ -326,10 +303,10 @@ private slots:
         QVERIFY(measured > 0);
     }
 
-    void onboardingQuickEntryPreview_data() { addThemeRows(); }
+    void onboardingQuickEntryPreview_data() { AccentThemeRows::add(); }
     void onboardingQuickEntryPreview()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         QWidget root;
         auto *preview = new QuickEntryPreview;
         preview->setFixedSize(320, 284);
@@ -344,10 +321,10 @@ private slots:
                         theme, "suggestions heading");
     }
 
-    void weekStripSelectedTotal_data() { addThemeRows(); }
+    void weekStripSelectedTotal_data() { AccentThemeRows::add(); }
     void weekStripSelectedTotal()
     {
-        const Theme theme = rowTheme();
+        const Theme theme = AccentThemeRows::theme();
         const QColor total =
             WeekStripColors::resolve(WeekStripColors::of(false, true, false).total, theme, theme.scheme());
         VERIFY_READABLE((Sample{total, theme.windowBackground()}), theme, "selected day's total");

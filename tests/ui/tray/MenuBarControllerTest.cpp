@@ -1,3 +1,4 @@
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "TrayTestScene.h"
 #include "core/StoreCaches.h"
@@ -84,6 +85,27 @@ private slots:
         scene.make();
         // The hour this morning and the 14 hours the timer ran today since midnight; its evening counts yesterday.
         QVERIFY2(scene.host.toolTips.last().contains(QStringLiteral("15:00")), qPrintable(scene.host.toolTips.last()));
+    }
+
+    // While the profile runs on its stand-in store the tooltip says that nothing added is kept, and
+    // stops saying so once a profile whose store opened is shown.
+    void theTooltipTellsOfTheStandInStore()
+    {
+        StandInScene s;
+        ThemeManager themes(s.fixture->prefs, s.model());
+        RecordingWindows windows;
+        RecordingTrayHost host;
+        MenuBarController controller(s.model(), themes, windows, host, StatusMenuActions{},
+                                     MenuBarController::DayPanel{});
+        const QString shown = host.toolTips.last();
+        QCOMPARE(shown.split(QLatin1Char('\n')).size(), 2);
+        QVERIFY2(shown.contains(QStringLiteral("“Broken”")) && shown.contains(QStringLiteral("nothing added is kept")),
+                 qPrintable(shown));
+
+        s.model().switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!host.toolTips.last().contains(QStringLiteral("nothing added is kept")));
+        QCOMPARE(host.toolTips.last().split(QLatin1Char('\n')).size(), 1);
     }
 
     void iconOnlyWhenTheImageDiffers()

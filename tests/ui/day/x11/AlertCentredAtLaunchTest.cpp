@@ -7,7 +7,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -41,7 +43,8 @@ QString describe(const QRect &rect)
 } // namespace
 
 // An alert raised while the application starts, on a real X server with openbox: once both are
-// framed, the alert's frame is centred over its window's frame, as the user sees them.
+// framed, the alert's frame is centred over its window's frame, as the user sees them, or as near
+// that as keeps it whole on the screen.
 class AlertCentredAtLaunchTest : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,11 @@ private slots:
         QTest::newRow("at launch, main window size") << QRect(610, 157, 380, 700) << true;
         QTest::newRow("at launch, a wide window near the corner") << QRect(40, 60, 900, 420) << true;
         QTest::newRow("while the window shows") << QRect(610, 157, 380, 700) << false;
+        // Restored half off the screen (1600×1000): the alert keeps to the screen.
+        QTest::newRow("at launch, half past the right edge") << QRect(1410, 157, 380, 700) << true;
+        QTest::newRow("at launch, half past the left edge") << QRect(-190, 157, 380, 700) << true;
+        QTest::newRow("at launch, past the bottom right corner") << QRect(1300, 600, 600, 600) << true;
+        QTest::newRow("while the window shows, half past the right edge") << QRect(1410, 157, 380, 700) << false;
     }
 
     void theAlertsFrameIsCentredOverItsWindow()
@@ -99,12 +107,24 @@ private slots:
         });
         QVERIFY2(shown, "the window or its alert is not shown");
         const auto [ownerFrame, alertFrame] = *shown;
-        // Twice the centres, so that an odd size is no half pixel off.
-        const QPoint off = (alertFrame.topLeft() * 2 + QPoint(alertFrame.width(), alertFrame.height()))
-                           - (ownerFrame.topLeft() * 2 + QPoint(ownerFrame.width(), ownerFrame.height()));
-        QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2,
-                 qPrintable(QStringLiteral("The alert's frame is at %1 over its window's frame at %2")
-                                .arg(describe(alertFrame), describe(ownerFrame))));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QString where = QStringLiteral("The alert's frame is at %1 over its window's frame at %2 on %3")
+                                  .arg(describe(alertFrame), describe(ownerFrame), describe(available));
+        // The window shows where it was restored, partly off the screen too.
+        QCOMPARE(available.contains(ownerFrame), available.contains(placed));
+        QVERIFY2(available.contains(alertFrame), qPrintable(where));
+        // Twice the coordinates, so that an odd size is no half pixel off: centred over the window
+        // where that fits the screen, else moved just enough to fit.
+        const auto nearest = [](int ownerStart, int ownerLength, int length, int areaStart, int areaLength) {
+            return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2,
+                              (areaStart + areaLength - length) * 2);
+        };
+        const QPoint off =
+            alertFrame.topLeft() * 2
+            - QPoint(
+                nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(), available.width()),
+                nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(), available.height()));
+        QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(where));
     }
 };
 

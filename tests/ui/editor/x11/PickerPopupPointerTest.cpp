@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -136,6 +138,61 @@ void chooseWithThePointer()
     escapeReturnsToTheMainWindow(s, window);
 }
 
+// Another program holding the keyboard for a moment (a screenshot tool, a global shortcut), on a
+// connection of its own: the application's windows lose the keyboard's news meanwhile, not the focus.
+class ForeignKeyboardGrab
+{
+public:
+    ForeignKeyboardGrab() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+            m_connection,
+            xcb_grab_keyboard(m_connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        m_grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+    }
+    ~ForeignKeyboardGrab()
+    {
+        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        xcb_disconnect(m_connection);
+    }
+    ForeignKeyboardGrab(const ForeignKeyboardGrab &) = delete;
+    ForeignKeyboardGrab &operator=(const ForeignKeyboardGrab &) = delete;
+
+    bool isGrabbed() const { return m_grabbed; }
+
+private:
+    xcb_connection_t *m_connection;
+    bool m_grabbed = false;
+};
+
+// The keyboard held by another program for longer than the toolkit waits for its news, then let
+// go, twice: the popover stays open and has the keyboard again, as a closed list's grab that ends
+// late on a busy machine leaves it.
+void aKeyboardGrabElsewhereKeepsThePopover()
+{
+    EditorViewScene s;
+    s.mainWindow.show();
+    s.mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.mainWindow));
+    QPointer<EntryEditorWindow> window = openPopover(s);
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    for (int round = 0; round < 2; ++round) {
+        {
+            const ForeignKeyboardGrab grab;
+            QVERIFY(grab.isGrabbed());
+            QTRY_VERIFY(!window || !QGuiApplication::focusWindow());
+            QVERIFY2(window, "the popover closed during the grab");
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+        QVERIFY2(window && window->isVisible(), "the popover closed after the grab");
+    }
+    escapeReturnsToTheMainWindow(s, window);
+}
+
 } // namespace
 
 // Without a window manager, where no click moves the input focus.
@@ -145,6 +202,7 @@ class PickerPopupPointerTest : public QObject
 
 private slots:
     void choicesKeepThePopover() { chooseWithThePointer(); }
+    void aKeyboardGrabKeepsThePopover() { aKeyboardGrabElsewhereKeepsThePopover(); }
 };
 
 // With openbox, which focuses the window clicked.
@@ -158,6 +216,13 @@ private slots:
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
         chooseWithThePointer();
+    }
+
+    void aKeyboardGrabKeepsThePopover()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        aKeyboardGrabElsewhereKeepsThePopover();
     }
 };
 

@@ -5,7 +5,9 @@
 #include "RecordingEntryEditorHost.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
+#include "TrayIconWindow.h"
 #include "WindowManagerProcess.h"
+#include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
 #include "text/UuidText.h"
@@ -13,12 +15,17 @@
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/EntryRowView.h"
 #include "ui/tray/DayViewPanel.h"
+#include "ui/tray/MenuBarController.h"
+#include "ui/tray/SystemTrayHost.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -59,6 +66,22 @@ struct PanelContentScene : TrayTestScene {
                            services.checkForUpdates = [this] { ++updateChecks; };
                            return new MenuContentView(model, ContentPresentation::dayPanel, std::move(services));
                        }};
+};
+
+// The panel opened by a click on the application's icon in the desktop's XEmbed tray.
+struct PanelInTrayScene : PanelContentScene {
+    PanelInTrayScene()
+    {
+        f.prefs.setMenuBarClickAction(MenuBarClickAction::dayViewPopover);
+        MenuBarController::DayPanel hooks;
+        hooks.show = [this](std::optional<QRect> itemRect) { panel.showFor(itemRect); };
+        hooks.hide = [this] { panel.hidePanel(); };
+        hooks.justHidForFocusLoss = [this] { return panel.justHidForFocusLoss(); };
+        controller = std::make_unique<MenuBarController>(f.model, themes, windows, host, StatusMenuActions{}, hooks);
+    }
+
+    SystemTrayHost host;
+    std::unique_ptr<MenuBarController> controller;
 };
 
 enum class Opener { moreButton, entryRow };
@@ -111,11 +134,11 @@ bool dialogHasTheFocus(const QPointer<QWidget> &dialog, const XServerProbe &serv
 
 // Opens the editor or the delete question of `entry` from its row's menu, by clicks, and waits until
 // it holds the focus.
-void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, RowWork work,
-                     const XServerProbe &server, QPointer<QWidget> &opened)
+void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, RowWork work, const XServerProbe &server,
+                     QPointer<QWidget> &opened)
 {
-    const QString title = localizedText(
-        QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
+    const QString title =
+        localizedText(QString::fromLatin1(work == RowWork::editor ? "entry.action.edit" : "entry.action.delete"));
     QTRY_VERIFY(scene.row(entry));
     EntryRowView *row = scene.row(entry);
     QVERIFY(clickAt(row->mapToGlobal(row->rect().center()), 3));
@@ -196,9 +219,22 @@ void openAndAnswer(const PanelContentScene &scene, const StoredEntry &entry, Row
 
 } // namespace
 
+// Where the user goes right after the panel had the keyboard back from a closed dialog.
+enum class Elsewhere {
+    // A click on another application's window.
+    anotherApplication,
+    // Another application opens a window, which the window manager focuses.
+    newWindow,
+    // A click on the desktop, which the window manager answers by focusing none of the windows.
+    desktop,
+    // A click on the application's own icon in the tray, which hides the panel it shows.
+    trayIcon,
+};
+
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Elsewhere)
 
 namespace {
 
@@ -212,6 +248,19 @@ void addAnswerRows(const QList<std::tuple<const char *, RowWork, Answer>> &answe
         QTest::addRow("%s, Projects open", name) << work << answer << true;
         QTest::addRow("%s, no other window", name) << work << answer << false;
     }
+}
+
+// Every way to answer the editor and the delete question, with Projects open and without.
+void addEveryAnswerRows()
+{
+    addAnswerRows({
+        {"editor saved", RowWork::editor, Answer::save},
+        {"editor escaped", RowWork::editor, Answer::escape},
+        {"editor deleted", RowWork::editor, Answer::deleteFromEditor},
+        {"editor's delete question escaped", RowWork::editor, Answer::cancelDeleteFromEditor},
+        {"delete question answered", RowWork::deleteQuestion, Answer::confirmDelete},
+        {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+    });
 }
 
 // Opens Projects, until it has the focus on the server.
@@ -319,17 +368,7 @@ private slots:
     // A dialog the panel opened gives the focus back to the panel when it closes, whichever way it
     // is answered, also where the window manager would hand it to another of the application's
     // windows.
-    void aClosedDialogGivesTheFocusBackToThePanel_data()
-    {
-        addAnswerRows({
-            {"editor saved", RowWork::editor, Answer::save},
-            {"editor escaped", RowWork::editor, Answer::escape},
-            {"editor deleted", RowWork::editor, Answer::deleteFromEditor},
-            {"editor's delete question escaped", RowWork::editor, Answer::cancelDeleteFromEditor},
-            {"delete question answered", RowWork::deleteQuestion, Answer::confirmDelete},
-            {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
-        });
-    }
+    void aClosedDialogGivesTheFocusBackToThePanel_data() { addEveryAnswerRows(); }
 
     void aClosedDialogGivesTheFocusBackToThePanel()
     {
@@ -358,10 +397,27 @@ private slots:
         }
     }
 
+private:
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
+};
+
+// After a dialog of the day panel closed, where the user goes from there, with a window manager and
+// real clicks.
+class DayViewPanelAfterDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
+
     // Where the user came from another application, the window manager can hand a closed dialog's
     // focus back to it: the panel then either has the keyboard again or hides; it never stays up
     // without it, deaf to the click that should close it.
-    void aClosedDialogLeavesThePanelWithTheKeyboardOrHidden_data() { aClosedDialogGivesTheFocusBackToThePanel_data(); }
+    void aClosedDialogLeavesThePanelWithTheKeyboardOrHidden_data() { addEveryAnswerRows(); }
 
     void aClosedDialogLeavesThePanelWithTheKeyboardOrHidden()
     {
@@ -392,9 +448,8 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
 
-            const auto settled = waitForSteady([&] {
-                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
-            });
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
             QVERIFY2(!shown || focus == quint32(scene.panel.winId()),
@@ -440,9 +495,8 @@ private slots:
             QPoint target = projects.window.mapToGlobal(QPoint(40, 40));
             QVERIFY(!panelFrame.contains(target));
             QVERIFY(clickAt(target));
-            const auto settled = waitForSteady([&] {
-                return std::optional(std::pair(scene.panelStays(), server.inputFocus()));
-            });
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             QVERIFY2(settled->second == quint32(projects.window.winId()), qPrintable(server.describe(settled->second)));
             QVERIFY(!settled->first);
@@ -454,5 +508,129 @@ private:
     std::unique_ptr<WindowManagerProcess> m_windowManager;
 };
 
+// The moment after a dialog of the day panel closed, while the window manager may still hand its
+// focus over, on a desktop with another application and an XEmbed tray.
+class DayViewPanelHandOverTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY(m_windowManager->isFraming());
+    }
+
+    // In the moment after a closed dialog gave the keyboard back to the panel, the user goes
+    // elsewhere: the window manager gives the focus there, and the panel hides as it would at any
+    // other time, never taking the focus back. A click on the tray icon hides it for good.
+    void theUsersFocusElsewhereAfterAClosedDialogHidesThePanel_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<Elsewhere>("elsewhere");
+        const QList<std::tuple<const char *, RowWork, Answer>> answers{
+            {"editor saved", RowWork::editor, Answer::save},
+            {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+        };
+        const QList<std::pair<const char *, Elsewhere>> places{
+            {"a click on another application", Elsewhere::anotherApplication},
+            {"another application's new window", Elsewhere::newWindow},
+            {"a click on the desktop", Elsewhere::desktop},
+            {"a click on the tray icon", Elsewhere::trayIcon},
+        };
+        for (const auto &[answerName, work, answer] : answers) {
+            for (const auto &[placeName, elsewhere] : places)
+                QTest::addRow("%s, %s", answerName, placeName) << work << answer << elsewhere;
+        }
+    }
+
+    void theUsersFocusElsewhereAfterAClosedDialogHidesThePanel()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(Elsewhere, elsewhere);
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        PanelInTrayScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        QVERIFY(server.waitForFocus(another.id()));
+        // Where the window manager put it.
+        const auto anotherShows = waitForSteady([&] { return server.viewableRect(another.id()); });
+        QVERIFY(anotherShows);
+        const auto icon = waitForSteady([&] { return scene.host.iconGeometry(); });
+        QVERIFY(icon);
+        QVERIFY(waitForTrayIconUnder(server, icon->center()));
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            QVERIFY(RealInput::clickAt(icon->center()));
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            const QRect panelShows = scene.panel.frameGeometry();
+            QVERIFY(!panelShows.contains(anotherShows->center()));
+            // Where nothing but the desktop shows.
+            const QList<QPoint> places{{640, 780}, {100, 780}, {640, 400}, {100, 400}};
+            const auto bare = std::find_if(places.begin(), places.end(), [&](const QPoint &place) {
+                return !panelShows.contains(place) && !anotherShows->contains(place) && !icon->contains(place);
+            });
+            QVERIFY(bare != places.end());
+            const QPoint desktop = *bare;
+
+            openAndAnswer(scene, *entry, work, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QElapsedTimer sinceClosed;
+            sinceClosed.start();
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+
+            // At once, while the panel may still take the window manager's moves for the dialog's.
+            std::unique_ptr<ForeignXWindow> opening;
+            switch (elsewhere) {
+            case Elsewhere::anotherApplication:
+                QVERIFY(RealInput::clickNow(anotherShows->center()));
+                break;
+            case Elsewhere::newWindow:
+                opening = std::make_unique<ForeignXWindow>();
+                break;
+            case Elsewhere::desktop:
+                QVERIFY(RealInput::clickNow(desktop));
+                break;
+            case Elsewhere::trayIcon:
+                QVERIFY(RealInput::clickNow(icon->center()));
+                break;
+            }
+            if (sinceClosed.elapsed() >= DayViewPanel::dialogHandOverMs)
+                qWarning() << "The user went elsewhere" << sinceClosed.elapsed() << "ms after the dialog closed";
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(!shown,
+                     qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
+            if (elsewhere == Elsewhere::anotherApplication)
+                QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
+            if (elsewhere == Elsewhere::newWindow)
+                QVERIFY2(focus == opening->id(), qPrintable(server.describe(focus)));
+
+            // Back where the next round starts: the other application has the keyboard.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    another.activate();
+                    return server.waitForFocus(another.id(), 1000);
+                },
+                10000));
+        }
+    }
+
+private:
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
+};
+
 TICKWELL_TEST(DayViewPanelMenusTest)
+TICKWELL_TEST(DayViewPanelAfterDialogTest)
+TICKWELL_TEST(DayViewPanelHandOverTest)
 #include "DayViewPanelMenusTest.moc"

@@ -373,6 +373,57 @@ private slots:
         }
     }
 
+    // A user (or a tool) typing at machine speed, keys 1 ms apart: the line saved, the hot key and
+    // the next line in one go, from a window whose button holds the focus (the main window's
+    // Summary). The keys after the hot key reach that window before the new panel exists, and
+    // until the window manager has given it the focus: they are all the new panel's, none is lost
+    // and none presses the button.
+    void aLineTypedStraightAfterASaveKeepsItsFirstLetters()
+    {
+        HotKeyScene scene;
+        XServerProbe server;
+        scene.f.project(QStringLiteral("Acme"));
+        scene.f.commit();
+        scene.f.model.reloadFromStore();
+        auto *summary = new ThemedButton(QStringLiteral("Summary"), ThemedButtonStyle::plain(7), &scene.work);
+        int presses = 0;
+        connect(summary, &QAbstractButton::clicked, this, [&presses] { ++presses; });
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.work.activateWindow();
+        summary->setFocus();
+        QVERIFY(server.waitForFocus(quint32(scene.work.winId())));
+        const auto entries = [&scene] {
+            return scene.f.context().fetch<StoredEntry>(FetchDescriptor()).size();
+        };
+
+        QVERIFY(xdotool("key"));
+        QTRY_VERIFY(scene.isOpen());
+        QTRY_VERIFY(!server.isKeyDown(keyT));
+        QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+        QVERIFY(RealInput::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"),
+                                    QStringLiteral("acme 45m")}));
+        for (int round = 0; round < 2; ++round) {
+            const QString line = round == 0 ? QStringLiteral("acme 30m // typed on") : QStringLiteral("acme 15m");
+            const QPointer<QWidget> saving = scene.quickEntry->window();
+            // Return takes the project, the next saves, the hot key opens quick entry again.
+            QVERIFY(RealInput::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1"),
+                                        QStringLiteral("Return"), QStringLiteral("Return"),
+                                        QStringLiteral("ctrl+alt+t"), QStringLiteral("type"),
+                                        QStringLiteral("--delay"), QStringLiteral("1"), line}));
+            QTRY_VERIFY(!saving);
+            QTRY_COMPARE(entries(), size_t(round + 1));
+            QTRY_VERIFY(scene.isOpen());
+            QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+            QVERIFY(server.catchUp());
+            QCOMPARE(scene.quickEntry->overlay()->field().toPlainText(), line);
+            QVERIFY2(presses == 0, qPrintable(QStringLiteral("round %1: a key typed for quick entry pressed the "
+                                                             "button behind it")
+                                                  .arg(round + 1)));
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+    }
+
     // The user switching to another application closes quick entry and the day panel, once the
     // application has really lost the focus.
     void anotherApplicationTakingTheFocusClosesThem_data()

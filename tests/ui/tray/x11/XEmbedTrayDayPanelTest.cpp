@@ -15,8 +15,8 @@
 
 #include <QDBusConnection>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -134,6 +134,23 @@ private slots:
             wait.start();
             QVERIFY(finished.isEmpty());
             QVERIFY(finished.wait(10000));
+            QCOMPARE(finished.first().first().toBool(), false);
+        }
+    }
+
+    // A tray that comes up while the launch waits (a panel started a second after the application)
+    // ends the wait as soon as it runs, well before the wait's limit, twice in a row.
+    void aTrayStartedDuringTheWaitEndsIt()
+    {
+        for (int round = 0; round < 2; ++round) {
+            StatusNotifierWatcherWait wait(QDBusConnection::sessionBus(), std::chrono::minutes(1));
+            QSignalSpy finished(&wait, &StatusNotifierWatcherWait::finished);
+            wait.start();
+            QCoreApplication::processEvents();
+            QVERIFY(finished.isEmpty());
+            const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+            QVERIFY(tray.isRunning());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
             QCOMPARE(finished.first().first().toBool(), false);
         }
     }

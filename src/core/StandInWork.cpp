@@ -1,0 +1,37 @@
+#include "StandInWork.h"
+
+#include "platform/LocalizedText.h"
+
+#include <QStringList>
+#include <utility>
+
+bool StandInWork::isEmpty() const
+{
+    return !unreadable && entries == 0 && breaks == 0 && daysOff == 0 && clients == 0 && projects == 0 && tasks == 0
+           && favorites == 0;
+}
+
+QString StandInWork::description() const
+{
+    if (unreadable)
+        return localizedText(QStringLiteral("standin.work.unreadable"));
+    // Literal keys, so the string-table check sees each.
+    const std::pair<qint64, QString> kinds[] = {
+        {entries, localizedPlural(QStringLiteral("standin.work.entries"), entries)},
+        {breaks, localizedPlural(QStringLiteral("standin.work.breaks"), breaks)},
+        {daysOff, localizedPlural(QStringLiteral("standin.work.days_off"), daysOff)},
+        {projects, localizedPlural(QStringLiteral("standin.work.projects"), projects)},
+        {tasks, localizedPlural(QStringLiteral("standin.work.tasks"), tasks)},
+        {clients, localizedPlural(QStringLiteral("standin.work.clients"), clients)},
+        {favorites, localizedPlural(QStringLiteral("standin.work.favorites"), favorites)},
+    };
+    QStringList parts;
+    for (const auto &[count, text] : kinds) {
+        if (count > 0)
+            parts << text;
+    }
+    if (parts.size() < 2)
+        return parts.value(0);
+    const QString last = parts.takeLast();
+    return localizedText(QStringLiteral("standin.work.list"), {parts.join(QStringLiteral(", ")), last});
+}

@@ -1,0 +1,235 @@
+#include "AwaitTask.h"
+#include "StandInScene.h"
+#include "TestRegistry.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
+#include "platform/store/StoreContext.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+// What a user can add, one step each, through the model's own operations.
+void add(StandInScene &s, const QString &step)
+{
+    AppModel &model = s.model();
+    const auto project = [&model] {
+        const auto projects = model.fetchProjectsByName();
+        return projects.empty() ? nullptr : projects.front();
+    };
+    if (step == QLatin1String("project")) {
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+    } else if (step == QLatin1String("task")) {
+        QVERIFY(model.addTask(project(), QStringLiteral("Build")));
+    } else if (step == QLatin1String("client")) {
+        QVERIFY(model.addClient(QStringLiteral("Acme"), std::nullopt));
+    } else if (step == QLatin1String("entry")) {
+        QVERIFY(model.addEntry(project(), nullptr, QStringLiteral("Walls"), noon, noon.addSecs(-7200),
+                               noon.addSecs(-3600), false));
+    } else if (step == QLatin1String("timer")) {
+        QVERIFY(model.startTimer(project(), nullptr, std::nullopt));
+    } else if (step == QLatin1String("break")) {
+        QVERIFY(model.addBreak(noon.addSecs(-600), noon.addSecs(-300), BreakKind::lunch, std::nullopt));
+    } else if (step == QLatin1String("day off")) {
+        model.setDayOff(noon.addDays(1), 3600 * 4);
+    } else if (step == QLatin1String("favourite")) {
+        const auto owner = project();
+        QVERIFY(owner && !owner->tasks().empty());
+        model.toggleFavorite(owner->id(), owner->tasks().front()->id());
+    } else if (step == QLatin1String("delete entries")) {
+        for (const auto &entry : model.store().context().fetch<StoredEntry>())
+            QVERIFY(model.deleteEntry(entry));
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+} // namespace
+
+// A profile on its stand-in store: what the user added there is known, and a quit or a switch that
+// would lose it asks first.
+class AppModelStandInTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whatTheStandInHoldsIsWhatTheUserAdded_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("nothing yet") << QStringList{} << QString();
+        QTest::newRow("a project") << QStringList{QStringLiteral("project")} << QStringLiteral("1 project");
+        QTest::newRow("an entry on a new project") << QStringList{QStringLiteral("project"), QStringLiteral("entry")}
+                                                   << QStringLiteral("1 entry and 1 project");
+        QTest::newRow("a running timer") << QStringList{QStringLiteral("project"), QStringLiteral("timer")}
+                                         << QStringLiteral("1 entry and 1 project");
+        QTest::newRow("one of each")
+            << QStringList{QStringLiteral("client"),  QStringLiteral("project"),  QStringLiteral("task"),
+                           QStringLiteral("entry"),   QStringLiteral("entry"),    QStringLiteral("break"),
+                           QStringLiteral("day off"), QStringLiteral("favourite")}
+            << QStringLiteral("2 entries, 1 break, 1 day off, 1 project, 1 task, 1 client and 1 favourite");
+        QTest::newRow("entries added and deleted again")
+            << QStringList{QStringLiteral("project"), QStringLiteral("entry"), QStringLiteral("delete entries")}
+            << QStringLiteral("1 project");
+    }
+    void whatTheStandInHoldsIsWhatTheUserAdded()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, lost);
+        StandInScene s;
+        QVERIFY(s.model().storeIsStandIn());
+        QCOMPARE(s.model().standInProfileName(), QStringLiteral("Broken"));
+        QSignalSpy changed(&s.model(), &AppModel::standInChanged);
+        for (const QString &step : std::as_const(steps)) {
+            const qsizetype before = changed.size();
+            add(s, step);
+            // Every save the user makes there changes what the bar and the tray say.
+            QVERIFY2(changed.size() > before, qPrintable(step));
+        }
+        const StandInWork work = s.model().standInWork();
+        QCOMPARE(work.isEmpty(), lost.isEmpty());
+        QCOMPARE(work.description(), lost);
+    }
+
+    // Only a stand-in loses anything: the same steps in a store that opened leave nothing to lose.
+    void aStoreThatOpenedHoldsNothingToLose()
+    {
+        StandInScene s;
+        s.model().switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.model().activeProfileID(), s.good.id);
+        add(s, QStringLiteral("project"));
+        add(s, QStringLiteral("entry"));
+        QVERIFY(!s.model().standInProfileName());
+        QVERIFY(s.model().standInWork().isEmpty());
+        QVERIFY(awaitTask(s.model().confirmLeavingStandIn(StandInLeave::quit())));
+        QVERIFY(s.leave.asked.isEmpty());
+    }
+
+    // Every way to another profile asks before the stand-in's work goes, naming it and the profile
+    // left for; "Cancel" keeps the user where they were with everything they added.
+    void aSwitchAwayFromWorkOnTheStandInAsksFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<bool>("leaving");
+        for (const char *command : {"switch", "new profile", "demo profile", "stress-test profile"}) {
+            QTest::addRow("%s, nothing added", command) << QString::fromLatin1(command) << false << false;
+            QTest::addRow("%s, work added, stay", command) << QString::fromLatin1(command) << true << false;
+            QTest::addRow("%s, work added, leave", command) << QString::fromLatin1(command) << true << true;
+        }
+    }
+    void aSwitchAwayFromWorkOnTheStandInAsksFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, added);
+        QFETCH(bool, leaving);
+        StandInScene s;
+        AppModel &model = s.model();
+        if (added) {
+            add(s, QStringLiteral("project"));
+            add(s, QStringLiteral("entry"));
+        }
+        s.leave.answer = leaving;
+        const qsizetype profilesBefore = model.profiles().size();
+        QString target;
+        if (command == QLatin1String("switch")) {
+            target = s.good.name;
+            model.switchProfile(s.good.id);
+        } else if (command == QLatin1String("new profile")) {
+            target = QStringLiteral("Side job");
+            (void)model.createProfile(target);
+        } else if (command == QLatin1String("demo profile")) {
+            target = QStringLiteral("Demo");
+            model.createDemoProfile();
+        } else {
+            target = QStringLiteral("Stress Test");
+            model.createStressTestProfile();
+        }
+        QCoreApplication::processEvents();
+        model.copyRegistry();
+
+        QCOMPARE(s.leave.asked.size(), added ? 1 : 0);
+        const bool switched = !added || leaving;
+        if (added) {
+            const StandInLeave::Question &question = s.leave.asked.front();
+            QVERIFY2(question.message.contains(QStringLiteral("“Broken”")), qPrintable(question.message));
+            QVERIFY2(question.message.contains(QStringLiteral("“%1").arg(target)), qPrintable(question.message));
+            QVERIFY2(question.message.contains(QStringLiteral("1 entry and 1 project")), qPrintable(question.message));
+        }
+        if (switched) {
+            QVERIFY(model.activeProfileID() != s.broken.id);
+            QCOMPARE(model.store().registry().activeProfile().name.startsWith(target), true);
+        } else {
+            QCOMPARE(model.activeProfileID(), s.broken.id);
+            QVERIFY(model.storeIsStandIn());
+            QCOMPARE(model.standInWork().description(), QStringLiteral("1 entry and 1 project"));
+            // A profile made by hand is there to switch to later; a generated one is not made at all.
+            QCOMPARE(model.profiles().size(), profilesBefore + (command == QLatin1String("new profile") ? 1 : 0));
+        }
+    }
+
+    // A second damage: the profile switched to from a stand-in cannot be opened either. The work left
+    // behind was asked about by its own profile's name; the new stand-in starts with nothing to lose,
+    // and what is added there next is asked about under the second profile's name.
+    void aSwitchIntoAnotherDamagedProfileFollowsTheNewStandIn()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        add(s, QStringLiteral("entry"));
+        QFile damaged(s.storePath(s.good));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, '\x33'));
+        damaged.close();
+        s.leave.answer = true;
+        QSignalSpy changed(&model, &AppModel::standInChanged);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(s.leave.asked.size(), 1);
+        QVERIFY2(s.leave.asked.front().message.contains(QStringLiteral("“Broken”")),
+                 qPrintable(s.leave.asked.front().message));
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(model.standInProfileName(), s.good.name);
+        QVERIFY(model.standInWork().isEmpty());
+        QVERIFY(model.pending().storeRecovery);
+
+        add(s, QStringLiteral("project"));
+        s.leave.answer = false;
+        QVERIFY(!awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+        QCOMPARE(s.leave.asked.size(), 2);
+        const QString second = s.leave.asked.back().message;
+        QVERIFY2(second.contains(QStringLiteral("“Good”")) && second.endsWith(QStringLiteral(": 1 project.")),
+                 qPrintable(second));
+        // The first damaged file is where it was, untouched by the switch.
+        QFile first(s.storePath(s.broken));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray(8192, '\x5a'));
+    }
+
+    // Leaving the stand-in for another profile is not the only command there: removing another
+    // profile leaves the stand-in and its work where they are, and asks nothing.
+    void removingAnotherProfileAsksNothing()
+    {
+        StandInScene s;
+        add(s, QStringLiteral("project"));
+        QVERIFY(awaitTask(s.model().deleteProfile(s.good.id, true)));
+        s.model().copyRegistry();
+        QVERIFY(s.leave.asked.isEmpty());
+        QCOMPARE(s.model().profiles().size(), 1);
+        QCOMPARE(s.model().activeProfileID(), s.broken.id);
+        QCOMPARE(s.model().standInWork().description(), QStringLiteral("1 project"));
+    }
+};
+
+TICKWELL_TEST(AppModelStandInTest)
+#include "AppModelStandInTest.moc"

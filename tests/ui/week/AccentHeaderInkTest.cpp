@@ -1,0 +1,180 @@
+#include "AccentThemeRows.h"
+#include "FocusRingPixels.h"
+#include "InkPixels.h"
+#include "RecordingEntryEditorHost.h"
+#include "TestRegistry.h"
+#include "WeekScene.h"
+#include "prefs/ThemeAccent.h"
+#include "theme/KeyboardFocusVisibility.h"
+#include "ui/theme/ThemeRoot.h"
+#include "ui/theme/ThemedButton.h"
+#include "ui/week/WeekColumnResizeHandle.h"
+#include "ui/week/WeekContentView.h"
+#include "ui/week/WeekGridView.h"
+#include "ui/week/WeekStripView.h"
+#include "week/WeekGridGeometry.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Marks are judged three times as large, where their strokes cover whole pixels.
+constexpr int scale = 3;
+// The accent's surfaces are at least this many pixels across at 1×.
+constexpr int surfaceSide = 4;
+
+// The row's theme with its header bands filled with the accent.
+Theme rowTheme()
+{
+    Theme theme = AccentThemeRows::theme();
+    theme.accentHeader = true;
+    return theme;
+}
+
+// `area` of the window (all of it when empty) as the window draws it at `pictureScale`.
+QImage picture(QWidget &window, int pictureScale, const QRect &area = {})
+{
+    const QRect source = area.isEmpty() ? window.rect() : area;
+    QImage image(source.size() * pictureScale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pictureScale);
+    image.fill(Qt::black);
+    window.render(&image, QPoint(), QRegion(source));
+    return image;
+}
+
+// Each mark drawn on the accent within `area` (the window's points) that does not read there;
+// `minimum` asks by a mark's place in points. Fails the test when nothing is drawn on the accent
+// there at all, which would make the check empty.
+QStringList unreadableMarks(QWidget &window, const QRect &area, const Theme &theme,
+                            const std::function<double(QPointF)> &minimum)
+{
+    // A little around the area, so that marks at its edge are not cut off by the picture's.
+    constexpr int margin = 2;
+    const QRect source = area.adjusted(-margin, -margin, margin, margin).intersected(window.rect());
+    const QImage image = picture(window, scale, source);
+    const QRect within((area.topLeft() - source.topLeft()) * scale, area.size() * scale);
+    // Every mark, each then held to its own minimum.
+    const QList<InkPixels::Finding> marks =
+        InkPixels::unreadable(image, within, theme.accent, surfaceSide * scale,
+                              [](const QRect &) { return std::numeric_limits<double>::infinity(); });
+    if (marks.size() < 2)
+        return {QStringLiteral("only %1 mark(s) found on the accent").arg(marks.size())};
+    QStringList problems;
+    for (InkPixels::Finding mark : marks) {
+        const QPointF at = QPointF(source.topLeft()) + QPointF(mark.where.topLeft()) / scale;
+        mark.minimum = minimum(QPointF(source.topLeft()) + QPointF(mark.where.center()) / scale);
+        if (mark.contrast < mark.minimum)
+            problems << QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(mark.describe());
+    }
+    return problems;
+}
+
+// The week of Monday 2 to Friday 6 March (today the 4th) in a themed window.
+struct HeaderWindow : WeekScene {
+    RecordingEntryEditorHost host;
+    QWidget window;
+    WeekContentView *view = new WeekContentView(f.model, layout, host);
+
+    explicit HeaderWindow(const Theme &theme)
+    {
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.layout()->setContentsMargins(0, 0, 0, 0);
+        applyThemeRoot(&window, theme);
+        window.resize(620, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->model().rebuildNow();
+        QApplication::processEvents();
+    }
+    WeekGridView *grid() const { return view->grid(); }
+    QRect inWindow(const QWidget *widget) const { return QRect(widget->mapTo(&window, QPoint()), widget->size()); }
+    QRect header() const
+    {
+        return QRect(grid()->mapTo(&window, QPoint()), QSize(grid()->width(), int(WeekGridGeometry::headerHeight)));
+    }
+};
+
+} // namespace
+
+// What is drawn on a header band filled with the accent, the week's and the strip's, reads there
+// in every accent and appearance: text at 4.5:1 and symbols at 3:1, measured on the pixels; a
+// ring crossing the band and the window below stands out from each at 3:1.
+class AccentHeaderInkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { KeyboardFocusVisibility::shared().setVisible(false); }
+    void cleanup() { KeyboardFocusVisibility::shared().setVisible(false); }
+
+    // Day titles with "Today", each day's + symbol, and a divider's ring, which runs over the
+    // header band and down the grid: each part of it on its own surface.
+    void weekHeaderReads_data() { AccentThemeRows::add(); }
+    void weekHeaderReads()
+    {
+        const Theme theme = rowTheme();
+        HeaderWindow w(theme);
+        // The + buttons: the grid's only buttons on the header band.
+        QList<QRect> adds;
+        for (const ThemedButton *button : w.grid()->findChildren<ThemedButton *>()) {
+            if (w.header().contains(w.inWindow(button)))
+                adds.append(w.inWindow(button));
+        }
+        QCOMPARE(adds.size(), 5);
+        QStringList problems = unreadableMarks(w.window, w.header(), theme, [&](QPointF at) {
+            for (const QRect &add : std::as_const(adds)) {
+                if (QRectF(add).contains(at))
+                    return InkPixels::symbolContrast;
+            }
+            return InkPixels::textContrast;
+        });
+
+        const QList<WeekColumnResizeHandle *> handles = w.grid()->handles();
+        QVERIFY(handles.size() > 1);
+        WeekColumnResizeHandle *handle = handles[1];
+        handle->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(handle->hasFocus());
+        const QRect place = w.inWindow(handle).adjusted(-2, 0, 2, 0);
+        const int band = w.header().bottom() + 1;
+        const QRect parts[] = {place.adjusted(0, 0, 0, band - place.bottom() - 1),
+                               place.adjusted(0, band - place.top(), 0, 0)};
+        const char *names[] = {"ring over the header", "ring below the header"};
+        for (int i = 0; i < 2; ++i) {
+            const QImage plain = picture(w.window, 1, parts[i]);
+            KeyboardFocusVisibility::shared().setVisible(true);
+            const QImage ringed = picture(w.window, 1, parts[i]);
+            KeyboardFocusVisibility::shared().setVisible(false);
+            if (const QString problem = FocusRingPixels::ringProblem(plain, ringed); !problem.isEmpty())
+                problems << QStringLiteral("%1: %2").arg(QLatin1String(names[i]), problem);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // Weekdays, day numbers and totals on the strip filled with the accent.
+    void accentStripReads_data() { AccentThemeRows::add(); }
+    void accentStripReads()
+    {
+        const Theme theme = rowTheme();
+        WeekScene scene;
+        scene.model().prefs().setAccentHeader(true);
+        scene.model().prefs().setAccentWeekStrip(true);
+        QWidget window;
+        auto *strip = new WeekStripView(scene.model());
+        (new QVBoxLayout(&window))->addWidget(strip);
+        applyThemeRoot(&window, theme);
+        window.resize(520, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = unreadableMarks(window, QRect(strip->mapTo(&window, QPoint()), strip->size()),
+                                                     theme, [](QPointF) { return InkPixels::textContrast; });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+};
+
+TICKWELL_TEST(AccentHeaderInkTest)
+#include "AccentHeaderInkTest.moc"
