@@ -505,10 +505,11 @@ public:
             if (runsWithoutFault(step) && device(step).runs > runsBefore) {
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
-                const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
+                const auto shown = shownError(provider);
+                const bool slow = shown == localizedText(QStringLiteral("network.error.timed_out"));
                 if (!slow
                     && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
-                        || (provider.lastError() && !provider.lastError()->startsWith(refused))))
+                        || (shown && !shown->startsWith(refused))))
                     return QStringLiteral("after step #%1: the run failed without a fault: %2")
                         .arg(step.origin)
                         .arg(provider.lastError().value_or(provider.status()));
@@ -525,6 +526,15 @@ public:
 
 private:
     Device &device(const Step &step) { return *m_devices[size_t(step.device)]; }
+
+    // The run's failure or refusals, without the notices of replaced changes told before them (each
+    // on a line of its own): those tell the user where a change went and fail nothing.
+    static std::optional<QString> shownError(const TevraServerSyncProvider &provider)
+    {
+        if (!provider.lastError() || provider.lastErrorIsNotice())
+            return std::nullopt;
+        return provider.lastError()->section(QLatin1Char('\n'), -1);
+    }
 
     static bool runsWithoutFault(const Step &step)
     {
@@ -1319,7 +1329,7 @@ private:
                 problems << name + difference;
             for (const QString &row : FakeSyncServer::dirtyRows(d.context()))
                 problems << name + QStringLiteral("dirty row ") + row;
-            if (const auto error = d.provider->lastError())
+            if (const auto error = shownError(*d.provider))
                 problems << name + QStringLiteral("error stays: ") + *error;
             if (const auto kept = d.context().fetchCount<StoredTevraPendingReference>(); kept > 0)
                 problems << name + QStringLiteral("%1 references wait for records the server holds").arg(kept);
