@@ -14,6 +14,8 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraChangeBase.h"
+#include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
 #include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
@@ -61,6 +63,8 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraSyncRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraPendingReference::recordDescriptor(), context);
     deleteAllRecords(StoredTevraSentChange::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraOwnCreate::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraChangeBase::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

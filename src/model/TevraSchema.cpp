@@ -14,6 +14,8 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
+#include "StoredTevraChangeBase.h"
+#include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
 #include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
@@ -42,6 +44,8 @@ const StoreSchema &tevraSchemaV3()
             // A table of its own, so a store keeps its version: older builds leave it alone.
             &StoredHarvestUndoneChange::recordDescriptor(),
             &StoredTevraSentChange::recordDescriptor(),
+            &StoredTevraOwnCreate::recordDescriptor(),
+            &StoredTevraChangeBase::recordDescriptor(),
             &StoredTevraReplacedChange::recordDescriptor(),
         },
         {},

@@ -31,6 +31,8 @@ private slots:
             "StoredTevraPendingReference",
             "StoredHarvestUndoneChange",
             "StoredTevraSentChange",
+            "StoredTevraOwnCreate",
+            "StoredTevraChangeBase",
             "StoredTevraReplacedChange",
         };
         QStringList names;
@@ -61,6 +63,8 @@ private slots:
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << 6;
         QTest::newRow("undone change") << "StoredHarvestUndoneChange" << 7;
         QTest::newRow("unanswered server change") << "StoredTevraSentChange" << 3;
+        QTest::newRow("server create made here") << "StoredTevraOwnCreate" << 3;
+        QTest::newRow("base of a server change") << "StoredTevraChangeBase" << 3;
         QTest::newRow("replaced server change untold") << "StoredTevraReplacedChange" << 3;
     }
     void tablesHoldEveryField()
@@ -99,6 +103,8 @@ private slots:
         QTest::newRow("pending day") << "StoredHarvestPendingDay" << QStringList{"connectionID"};
         QTest::newRow("pending server reference") << "StoredTevraPendingReference" << QStringList{"connectionID"};
         QTest::newRow("undone change") << "StoredHarvestUndoneChange" << QStringList{"connectionID", "undoneAt"};
+        QTest::newRow("server create made here") << "StoredTevraOwnCreate" << QStringList{"connectionID"};
+        QTest::newRow("base of a server change") << "StoredTevraChangeBase" << QStringList{"connectionID"};
     }
     void declaredIndexesExist()
     {

@@ -10,6 +10,8 @@
 #include "model/StoredHarvestUndoneChange.h"
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -54,6 +56,9 @@ struct FullStore : StoreFixture {
                                                          QStringLiteral("projectId"), QUuid::createUuid()));
         const QString rowID = StoredTevraSyncRecord::makeID(profile, SyncRecordKind::entry, work->id());
         context.insert(StoredTevraSentChange::init(rowID, profile, QStringLiteral("{}")));
+        context.insert(StoredTevraOwnCreate::init(
+            StoredTevraSyncRecord::makeID(profile, SyncRecordKind::project, site->id()), profile, 4));
+        context.insert(StoredTevraChangeBase::init(rowID, profile, QStringLiteral("{}")));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -7,6 +7,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/SyncConfig.h"
 #include "platform/store/StoreContext.h"
@@ -71,7 +72,9 @@ QJsonValue instantOrNull(const std::optional<QDateTime> &instant)
                    : QJsonValue(QJsonValue::Null);
 }
 
-QMap<QString, QJsonObject> localData(StoreContext &context, const QString &kind)
+} // namespace
+
+QMap<QString, QJsonObject> FakeSyncServer::localRecords(StoreContext &context, const QString &kind)
 {
     QMap<QString, QJsonObject> records;
     const auto put = [&records](const QJsonObject &fields) { records.insert(fields.value("id").toString(), fields); };
@@ -125,8 +128,6 @@ QMap<QString, QJsonObject> localData(StoreContext &context, const QString &kind)
     }
     return records;
 }
-
-} // namespace
 
 FakeSyncServer::FakeSyncServer(QObject *parent) : QObject(parent)
 {
@@ -469,7 +470,7 @@ QStringList FakeSyncServer::differences(StoreContext &context) const
 {
     QStringList found;
     for (const auto &[kind, array] : feedArrays) {
-        const QMap<QString, QJsonObject> local = localData(context, kind);
+        const QMap<QString, QJsonObject> local = localRecords(context, kind);
         QMap<QString, QJsonObject> remote;
         for (auto stored = m_records.value(kind).cbegin(); stored != m_records.value(kind).cend(); ++stored) {
             if (!stored->deleted)
@@ -501,8 +502,12 @@ QStringList FakeSyncServer::differences(StoreContext &context) const
 
 QStringList FakeSyncServer::dirtyRows(StoreContext &context)
 {
+    QStringList unanswered;
+    for (const auto &sent : context.fetch<StoredTevraSentChange>())
+        unanswered << sent->id();
     QStringList rows;
-    for (const auto &row : context.fetch<StoredTevraSyncRecord>(FetchDescriptor(field("isDirty") == true)))
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>(FetchDescriptor(
+             field("isDirty") == true || (unanswered.isEmpty() ? Predicate::never() : field("id").in(unanswered)))))
         rows << row->kindRaw() + QLatin1Char(':') + row->localID().toString(QUuid::WithoutBraces);
     rows.sort();
     return rows;

@@ -116,7 +116,10 @@ public:
     // Every difference between the server's live records and the context's saved and unsaved
     // records of the six kinds, in the push's data form computed here; empty when they agree.
     QStringList differences(StoreContext &context) const;
-    // "kind:<id>" of every dirty bookkeeping row.
+    // The context's saved and unsaved records of a kind in the push's data form, computed here, by
+    // upper-case id.
+    static QMap<QString, QJsonObject> localRecords(StoreContext &context, const QString &kind);
+    // "kind:<id>" of every bookkeeping row with a change still to send or still unanswered.
     static QStringList dirtyRows(StoreContext &context);
 
 private:

@@ -12,6 +12,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -115,6 +117,7 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
     m_tables.breaks = fetchMapByIDs<StoredBreak>(context, pulledUUIDs(breakTexts));
     m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
     m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
+    m_bases = fetchMapByIDs<StoredTevraChangeBase>(context, keys);
     for (auto &reference :
          context.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
         m_pending.insert(reference->id(), reference);
@@ -124,7 +127,6 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
 
 void PullApplier::apply(const ChangesResponse &batch, bool complete)
 {
-    m_complete = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
     // Deletions after the live projects: a task the batch moves to a project it brings is moved
@@ -160,7 +162,7 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 bool PullApplier::leftChangesForServer() const
 {
-    return m_deletesOnServer || m_keepsOwnReferences
+    return m_changesDue
            || std::any_of(m_pending.cbegin(), m_pending.cend(),
                           [](const auto &reference) { return reference->clearsOnServer(); });
 }
@@ -207,21 +209,20 @@ void PullApplier::settleUnnamedSentChanges()
     const auto rows = fetchMapByIDs<StoredTevraSyncRecord>(m_context, m_sent.keys());
     for (auto sent = m_sent.cbegin(); sent != m_sent.cend(); ++sent) {
         m_context.deleteRecord(*sent);
-        // The feed names every record changed since the cursor: the server never took this one's
-        // create, so its deletion has nothing to delete.
-        if (const auto row = rows.value(sent.key()); row && row->isDeletionPending() && row->serverRev() == 0)
+        const auto row = rows.value(sent.key());
+        if (!row || row->isDeleted())
+            continue;
+        // The feed names every record changed since the cursor: the server never took this change.
+        // A deletion of a record whose create never arrived has nothing to delete; anything else
+        // goes out again, in this run.
+        if (row->isDeletionPending() && row->serverRev() == 0) {
             m_context.deleteRecord(row);
+            continue;
+        }
+        row->setIsDirty(true);
+        m_changesDue = true;
     }
     m_sent.clear();
-}
-
-QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
-{
-    auto data = pushData(local);
-    withKeptReferences(data, [this, &row](const QString &field) {
-        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
-    });
-    return SyncMutation::dataJson(data);
 }
 
 // ---- References to records not held yet ----
@@ -429,64 +430,109 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         applyDeletion(kind, *id);
         return std::nullopt;
     }
-    // The local deletion goes out based on this revision; re-creating the row would undo it.
+    // The local deletion goes out based on this revision, in this run; re-creating the row would
+    // undo it.
     if (row->isDeletionPending()) {
         settleSentChange(row->id());
         row->setServerRev(record.rev);
+        row->setIsDirty(true);
+        m_changesDue = true;
         return std::nullopt;
     }
     return Frame{*id, row};
 }
 
 template <typename DTO>
-QJsonObject PullApplier::pulledData(const StoredTevraSyncRecord &row, const DTO &record) const
-{
-    // Only a change sent without an answer is compared with what the feed holds.
-    return m_sent.contains(row.id()) ? feedData(record) : QJsonObject();
-}
-
-bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const Record *local,
-                                   const QJsonObject &pulled)
+bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record, const Record *local)
 {
     const auto sent = m_sent.take(row.id());
     if (sent)
         m_context.deleteRecord(sent);
-    if (!local)
+    if (!local) {
+        dropChangeBase(row);
         return false;
-    // Sent only to clear a reference the server holds: what the server holds now stands.
-    if (sent && !row.isDirty())
-        return false;
-    if (sent) {
-        const SyncMutation mutation =
-            SyncMutation::fromJson(QJsonDocument::fromJson(sent->mutationJSON().toUtf8()).object());
-        const QJsonObject sentData = mutation.data ? SyncMutation::dataJson(*mutation.data) : QJsonObject();
-        if (sendableData(row, *local) == sentData) {
-            // Only the server's answer was missing. A create it holds is this device's (the id is
-            // its own), and an edit shows by its values; what came after it there is newer and
-            // stands. Values the server holds instead may have come before or after the change (a
-            // server that answers repeats from its replay refused it, so it never arrived; one
-            // that does not cannot tell). An entry takes them and keeps its change recoverable;
-            // other records, which have no such archive, keep the change (the record rule).
-            const bool held = !mutation.baseRev || pulled == sentData;
-            if (held)
-                return false;
-            if (const auto *entry = dynamic_cast<const StoredEntry *>(local)) {
-                StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
-                return false;
-            }
-            row.setServerRev(rev);
-            return true;
-        }
-        // Edited since: that edit goes out on the revision that holds the change before it.
-        row.setServerRev(rev);
+    }
+    // Whatever the revision: a dirty row at 0 may be one the server already holds, and its change
+    // must go out, not be overwritten.
+    if (row.isDirty()) {
+        rebase(row, record.rev, feedData(record));
         return true;
     }
-    // Whatever the revision: a dirty row at 0 may be one the server already holds (a crash before
-    // the push's results were saved), and its edit must go out, not be overwritten.
-    if (!row.isDirty())
+    if (sent) {
+        const QJsonObject pulled = feedData(record);
+        if (neverArrived(row, *local, pulled)) {
+            row.setIsDirty(true);
+            rebase(row, record.rev, pulled);
+            return true;
+        }
+        keepReplacedChange(*local, *sent, pulled);
+    }
+    dropChangeBase(row);
+    return false;
+}
+
+bool PullApplier::neverArrived(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &pulled) const
+{
+    const auto base = m_bases.value(row.id());
+    if (!base)
         return false;
+    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    const QJsonObject held = sendableData(row, local);
+    bool differs = false;
+    for (const QString &name : held.keys() + pulled.keys()) {
+        if (pulled.value(name) == held.value(name))
+            continue;
+        if (pulled.value(name) != before.value(name))
+            return false;
+        differs = true;
+    }
+    return differs;
+}
+
+void PullApplier::rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled)
+{
     row.setServerRev(rev);
-    return true;
+    keepChangeBase(row, pulled);
+    m_changesDue = true;
+}
+
+void PullApplier::keepChangeBase(const StoredTevraSyncRecord &row, const QJsonObject &values)
+{
+    const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    if (const auto base = m_bases.value(row.id())) {
+        base->setDataJSON(json);
+        return;
+    }
+    auto made = StoredTevraChangeBase::init(row.id(), m_profileID, json);
+    m_context.insert(made);
+    m_bases.insert(row.id(), made);
+}
+
+void PullApplier::dropChangeBase(const StoredTevraSyncRecord &row)
+{
+    if (const auto base = m_bases.take(row.id()))
+        m_context.deleteRecord(base);
+}
+
+QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
+{
+    auto data = pushData(local);
+    withKeptReferences(data, [this, &row](const QString &field) {
+        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
+    });
+    return SyncMutation::dataJson(data);
+}
+
+void PullApplier::keepReplacedChange(const Record &local, const StoredTevraSentChange &sent, const QJsonObject &pulled)
+{
+    // A create the server holds is this device's own (the id is its own), and an edit it holds shows
+    // by its values. Other values came on top of the edit, or instead of it when it never arrived:
+    // without the answer no one can tell, so an entry's edit stays recoverable.
+    const auto *entry = dynamic_cast<const StoredEntry *>(&local);
+    const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
+    if (!entry || !mutation.baseRev || !mutation.data || pulled == SyncMutation::dataJson(*mutation.data))
+        return;
+    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
 }
 
 void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const
@@ -518,6 +564,8 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
     const auto row = m_tables.tevraRecords.take(key);
     m_deleted.insert(id);
     settleSentChange(key);
+    if (const auto base = m_bases.take(key))
+        m_context.deleteRecord(base);
     std::shared_ptr<Record> local;
     switch (kind) {
     case SyncRecordKind::client:
@@ -599,18 +647,29 @@ void PullApplier::deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &r
     m_tables.tevraRecords.insert(row->id(), row);
     row->setIsDirty(true);
     row->setIsDeletionPending(true);
-    m_deletesOnServer = true;
+    m_changesDue = true;
 }
 
 bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
 {
-    if (m_createdHere.value(id) > rev)
-        return true;
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    if (!m_ownCreates.contains(key)) {
+        const auto noted = fetchMapByIDs<StoredTevraOwnCreate>(m_context, QStringList{key}).value(key);
+        m_ownCreates.insert(key, noted ? noted->revision() : 0);
+    }
+    if (m_ownCreates.value(key) > rev)
+        return true;
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
     return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key);
+}
+
+void PullApplier::keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled)
+{
+    row.setIsDirty(true);
+    keepChangeBase(row, pulled);
+    m_changesDue = true;
 }
 
 bool PullApplier::projectDeleted(const QUuid &id)
@@ -638,7 +697,7 @@ void PullApplier::applyClient(const ClientDTO &record)
         m_context.insert(local);
         m_tables.clients.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
     local->setName(record.name);
     local->setCode(record.code);
@@ -658,8 +717,9 @@ void PullApplier::applyProject(const ProjectDTO &record)
         m_context.insert(local);
         m_tables.projects.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
+    const auto ownClient = local->client();
     local->setName(record.name);
     local->setCode(record.code);
     local->setColorHex(record.colorHex);
@@ -667,6 +727,11 @@ void PullApplier::applyProject(const ProjectDTO &record)
     local->setClient(client);
     keepReference(SyncRecordKind::project, frame->id, QStringLiteral("clientId"), record.clientId, client != nullptr);
     finish(*local, *frame->row, record);
+    // A client of this device the server took the project on before it held the client.
+    if (letGoElsewhere(SyncRecordKind::client, record.clientId, ownClient, record.rev)) {
+        local->setClient(ownClient);
+        keepOwnReference(*frame->row, feedData(record));
+    }
 }
 
 void PullApplier::applyTask(const TaskDTO &record)
@@ -677,11 +742,6 @@ void PullApplier::applyTask(const TaskDTO &record)
     const auto project = resolve(m_tables.projects, record.projectId);
     auto local = m_tables.tasks.value(frame->id);
     const bool existed = local != nullptr;
-    if (!local && !project && !m_complete) {
-        // Its project may come on a later page.
-        m_waitingTasks.append(record);
-        return;
-    }
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
     if (!project && projectID && projectDeleted(*projectID)) {
         // Kept by a server that does not take a project's tasks with it (also one moved there by
@@ -697,14 +757,15 @@ void PullApplier::applyTask(const TaskDTO &record)
                    qUtf8Printable(record.id), qUtf8Printable(record.projectId.value_or(QStringLiteral("nil"))));
         return;
     }
-    // Without its project here (a create the server refused while taking the task, and takes later)
-    // the task is held without one, out of sight, and joins the project when it comes.
+    // Without its project here (on a later page, or a create the server refused while taking the
+    // task, and takes later) the task is held without one, out of sight, and joins the project when
+    // it comes.
     if (!local) {
         local = StoredTask::init(frame->id, record.name, project);
         m_context.insert(local);
         m_tables.tasks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
     local->setName(record.name);
     if (project)
@@ -733,62 +794,58 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
-    // The server took the entry on a project of this device before the project itself, and a device
-    // that never saw the project let the reference go: the entry stays on it, with its task, and
-    // goes out so again. So does a task of this device on the entry's project.
     const auto ownProject = local->project();
     const auto ownTask = local->task();
-    const bool keepsOwn =
-        !record.projectId && ownProject && unseenBefore(SyncRecordKind::project, ownProject->id(), record.rev);
     local->setSpentDate(*day);
     local->setNotes(record.notes);
     local->setFromHome(record.fromHome.value_or(false));
     applyTiming(*local, record);
+    applyEntryReferences(*local, record);
+    finish(*local, *frame->row, record);
+    // A project of this device, and a task of it, the server took the entry on before it held them.
+    const bool keepsProject = letGoElsewhere(SyncRecordKind::project, record.projectId, ownProject, record.rev);
+    if (keepsProject)
+        local->setProject(ownProject);
+    const bool keepsTask = ownTask && ownTask->project() && ownTask->project() == local->project()
+                           && (keepsProject ? !record.taskId
+                                            : letGoElsewhere(SyncRecordKind::task, record.taskId, ownTask, record.rev));
+    if (keepsTask)
+        local->setTask(ownTask);
+    if (keepsProject || keepsTask)
+        keepOwnReference(*frame->row, feedData(record));
+}
+
+void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)
+{
+    const QUuid id = entry.id();
+    const auto keptKey = [this, &id](const QString &fieldName) {
+        return StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, id, fieldName);
+    };
     const auto project = resolve(m_tables.projects, record.projectId);
-    local->setProject(project);
-    keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, project != nullptr);
+    entry.setProject(project);
+    keepReference(SyncRecordKind::entry, id, QStringLiteral("projectId"), record.projectId, project != nullptr);
     // A task still waiting for its project counts as not here yet: the entry takes it once it joins.
     auto task = resolve(m_tables.tasks, record.taskId);
     if (task && !task->project())
         task = nullptr;
-    local->setTask(task);
-    // A task waits with a project not held yet: it is checked once the project arrives.
-    const bool projectKept = !project
-                             && m_pending.contains(StoredTevraPendingReference::makeID(
-                                 m_profileID, SyncRecordKind::entry, frame->id, QStringLiteral("projectId")));
+    // A task that came with a project not held yet is checked once the project arrives.
+    const bool projectKept = !project && m_pending.contains(keptKey(QStringLiteral("projectId")));
     const bool outside = task && !projectKept && (!project || task->project() != project);
-    if (task && projectKept) {
-        local->setTask(nullptr);
-    } else if (outside) {
+    if (outside)
         qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
                    qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
-        local->setTask(nullptr);
-    }
-    keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"), record.taskId,
-                  task != nullptr && !projectKept);
+    entry.setTask(projectKept || outside ? nullptr : task);
+    keepReference(SyncRecordKind::entry, id, QStringLiteral("taskId"), record.taskId, task != nullptr && !projectKept);
     // The server keeps the task this device dropped (moved to another project there): the entry goes
     // out without it, so every copy ends as this one shows.
     if (outside)
-        clearOnServer(SyncRecordKind::entry, frame->id, QStringLiteral("taskId"));
+        clearOnServer(SyncRecordKind::entry, id, QStringLiteral("taskId"));
     // A task kept beside a project held here is that project's: the project is kept with it, so a
     // project chosen here before the task comes is told apart and the task never goes out under it.
-    if (project
-        && m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, frame->id,
-                                                                  QStringLiteral("taskId"))))
-        keepReference(SyncRecordKind::entry, frame->id, QStringLiteral("projectId"), record.projectId, false);
-    finish(*local, *frame->row, record);
-    if (keepsOwn)
-        local->setProject(ownProject);
-    const bool keepsOwnTask = !record.taskId && ownTask && ownTask->project() && ownTask->project() == local->project()
-                              && (keepsOwn || unseenBefore(SyncRecordKind::task, ownTask->id(), record.rev));
-    if (keepsOwnTask)
-        local->setTask(ownTask);
-    if (keepsOwn || keepsOwnTask) {
-        frame->row->setIsDirty(true);
-        m_keepsOwnReferences = true;
-    }
+    if (project && m_pending.contains(keptKey(QStringLiteral("taskId"))))
+        keepReference(SyncRecordKind::entry, id, QStringLiteral("projectId"), record.projectId, false);
 }
 
 void PullApplier::applyBreak(const BreakDTO &record)
@@ -812,7 +869,7 @@ void PullApplier::applyBreak(const BreakDTO &record)
         // Entered like the other kinds, so the same break on a later page finds this row.
         m_tables.breaks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
     local->setSpentDate(*day);
     local->setStartedAt(start);
@@ -841,7 +898,7 @@ void PullApplier::applyDayOff(const DayOffDTO &record)
         m_context.insert(local);
         m_tables.daysOff.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record.rev, existed ? local.get() : nullptr, pulledData(*frame->row, record)))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
         return;
     local->setDate(*day);
     if (record.secondsOff)

@@ -20,14 +20,20 @@ class StoredProject;
 class StoredTask;
 class QJsonObject;
 class Record;
+class StoredTevraChangeBase;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
 class StoredTevraSyncRecord;
 
-// Applies one gathered batch of the changes feed to a profile's store: it creates, updates and
-// deletes local rows, resolves references within the batch and the store, and moves each record's
-// bookkeeping row to the server's revision unless the local row holds unpushed changes, which win.
-// Nothing is saved: the pull commits the context. Main thread only; no suspension.
+// Applies one page of the changes feed to a profile's store: it creates, updates and deletes local
+// rows, resolves references within the page and the store, and moves each record's bookkeeping row
+// to the server's revision. One rule settles a record the feed names: a change made here and not
+// sent yet (a dirty row) wins, on the pulled revision, and goes out in the same run; otherwise the
+// pulled values stand, also over a change sent without an answer (the server holds it, or values
+// that came after it), unless every field where they differ from that change still holds the value
+// the change was based on: then it never arrived and is due again on the pulled revision. Changes
+// the pull itself makes (a reference cleared with a deleted record) mark nothing due. Nothing is
+// saved: the pull commits the context. Main thread only; no suspension.
 //
 // The store is read up front, one sliced fetch per kind and one for the bookkeeping rows; a read
 // that fails throws before anything changes, since "absent" would create rows that exist already.
@@ -49,17 +55,14 @@ public:
     PullApplier(StoreContext &context, const QUuid &profileID, const ChangesResponse &batch);
 
     // Applies every record, kind by kind (clients, projects, tasks, entries, breaks, days off), each
-    // in feed order (a project's deletion after the live projects), then resolves the kept references whose record is here now. A batch that ends
-    // the feed (`complete`) also settles the unanswered changes it does not name; one that does
-    // not keeps a new task whose project has not come for the next (`waitingTasks`). Throws only
+    // in feed order (a project's deletion after the live projects), then resolves the kept
+    // references whose record is here now. A batch that ends the feed (`complete`) also drops the
+    // references still not held and settles the unanswered changes it does not name. Throws only
     // when the store cannot be read.
     void apply(const ChangesResponse &batch, bool complete = true);
-    const QList<TaskDTO> &waitingTasks() const { return m_waitingTasks; }
-    // The projects and tasks whose create this device had the server take, with their revision.
-    void setCreatedHere(const QHash<QUuid, qint64> &created) { m_createdHere = created; }
-    // The batch left the server something to learn that no edit here made: a reference it keeps to
-    // a record gone, a record of a deleted project it still holds, or a reference to a record of
-    // this device that its copy lost.
+    // The batch left a change due for the server: one made here that it rebased, one it found never
+    // arrived, a reference the server keeps to a record gone, a record of a deleted project the server
+    // still holds, or a reference to a record of this device that the server's copy lost.
     bool leftChangesForServer() const;
     // Points the records that keep a reference to a record held here now at it; drops the kept
     // references of records gone since. Throws the store's error.
@@ -88,16 +91,22 @@ private:
     // Parses the id and settles the bookkeeping row; none when the record ends here (no valid id, a
     // deletion, or a change of a record whose local deletion still waits to be pushed).
     std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
-    // Unpushed local values win over a pulled change; the row learns the pulled revision. A change
-    // sent without an answer is settled here: with no edit since, the pulled values stand (the
-    // server holds that change, or replaced it with values of its own, and then an entry's change is
-    // kept for recovery); an edit made since wins, on the pulled revision.
-    bool keepLocalChanges(StoredTevraSyncRecord &row, qint64 rev, const Record *local, const QJsonObject &pulled);
+    // The settling rule: the local values stay and learn the pulled revision (true) for a change made
+    // here and not sent yet (a dirty row), and for one sent without an answer that never arrived;
+    // otherwise the pulled values are to stand (false). An unanswered change is settled either way.
+    template <typename DTO>
+    bool keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record, const Record *local);
+    // The server shows the values the row's change was based on wherever it differs from the local
+    // values: the change never arrived (no one who saw it would have put back every one of them).
+    bool neverArrived(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &pulled) const;
+    // The local change goes out on the pulled revision, in this run, based on the pulled values.
+    void rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled);
+    void keepChangeBase(const StoredTevraSyncRecord &row, const QJsonObject &values);
+    void dropChangeBase(const StoredTevraSyncRecord &row);
     // The values a push would send for the local record now, kept references included.
     QJsonObject sendableData(const StoredTevraSyncRecord &row, const Record &local) const;
-    // The feed record in the form of a push's data, when the row has a change sent without an answer.
-    template <typename DTO>
-    QJsonObject pulledData(const StoredTevraSyncRecord &row, const DTO &record) const;
+    // An entry whose unanswered edit the server does not show is kept for recovery, as it was.
+    void keepReplacedChange(const Record &local, const StoredTevraSentChange &sent, const QJsonObject &pulled);
     // Drops the unanswered change of the row, if any.
     void settleSentChange(const QString &rowID);
     // The unanswered changes the feed does not name were never applied: they go.
@@ -129,6 +138,19 @@ private:
     // A record of this device that the server did not hold at revision `rev` (its create refused or
     // not out yet, or taken from here after it): no other device can have seen it there.
     bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
+    // The pulled record names none where this device names `own`, a record of its own the server did
+    // not hold at `rev`: a device that never saw it let the reference go, and this one keeps it.
+    template <typename T>
+    bool letGoElsewhere(SyncRecordKind kind, const std::optional<QString> &pulled, const std::shared_ptr<T> &own,
+                        qint64 rev)
+    {
+        return !pulled && own && unseenBefore(kind, own->id(), rev);
+    }
+    // The record goes out again with the reference it keeps, based on the pulled values.
+    void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
+    // The entry's project and task as the pulled record names them: held here, kept while not held
+    // yet, or dropped (a task outside its project, which then goes out without it).
+    void applyEntryReferences(StoredEntry &entry, const EntryDTO &record);
     template <typename T>
     static std::shared_ptr<T> resolve(const QHash<QUuid, std::shared_ptr<T>> &map, const std::optional<QString> &text);
 
@@ -142,12 +164,12 @@ private:
     QSet<QUuid> m_deleted;
     // The profile's changes sent without an answer, by bookkeeping row id.
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> m_sent;
-    bool m_complete = true;
-    QList<TaskDTO> m_waitingTasks;
-    bool m_deletesOnServer = false;
-    // An entry kept on a project of this device that the server's copy lost.
-    bool m_keepsOwnReferences = false;
-    QHash<QUuid, qint64> m_createdHere;
+    // The bases of the changes of the batch's records, by bookkeeping row id.
+    QHash<QString, std::shared_ptr<StoredTevraChangeBase>> m_bases;
+    // See `leftChangesForServer`.
+    bool m_changesDue = false;
+    // The revisions of this device's creates looked up, by bookkeeping row id; 0 for none.
+    QHash<QString, qint64> m_ownCreates;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
 };

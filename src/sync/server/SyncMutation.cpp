@@ -1,5 +1,7 @@
 #include "SyncMutation.h"
 
+#include <QJsonDocument>
+
 QJsonObject SyncMutation::toJson() const
 {
     QJsonObject object{
@@ -53,4 +55,14 @@ SyncMutation SyncMutation::fromJson(const QJsonObject &object)
         mutation.data = std::move(fields);
     }
     return mutation;
+}
+
+QString SyncMutation::toText() const
+{
+    return QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+}
+
+SyncMutation SyncMutation::fromText(const QString &text)
+{
+    return fromJson(QJsonDocument::fromJson(text.toUtf8()).object());
 }

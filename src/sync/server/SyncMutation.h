@@ -20,6 +20,9 @@ struct SyncMutation {
     QJsonObject toJson() const;
     // A mutation as `toJson` wrote it, read back to be sent again unchanged.
     static SyncMutation fromJson(const QJsonObject &object);
+    // The compact JSON text a sent change is kept as, and back.
+    QString toText() const;
+    static SyncMutation fromText(const QString &text);
     // The `data` object as sent. Throws as `toJson`.
     static QJsonObject dataJson(const QMap<QString, JSONValue> &data);
     bool operator==(const SyncMutation &) const = default;

@@ -8,6 +8,8 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -66,6 +68,10 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
             ctx.deleteRecord(reference);
         for (const auto &sent : ctx.fetch<StoredTevraSentChange>())
             ctx.deleteRecord(sent);
+        for (const auto &created : ctx.fetch<StoredTevraOwnCreate>())
+            ctx.deleteRecord(created);
+        for (const auto &base : ctx.fetch<StoredTevraChangeBase>())
+            ctx.deleteRecord(base);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);
@@ -134,6 +140,13 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
 
 qint64 TevraServerSyncProvider::unsyncedChangeCount() const
 {
-    return context().fetchCount<StoredTevraSyncRecord>(
-        FetchDescriptor(field("connectionID") == m_host.activeProfileID() && field("isDirty") == true));
+    const QUuid profileID = m_host.activeProfileID();
+    qint64 unsynced = context().fetchCount<StoredTevraSyncRecord>(
+        FetchDescriptor(field("connectionID") == profileID && field("isDirty") == true));
+    // A change sent without an answer may never have reached the server either.
+    for (const auto &row : rowsByID(sentChanges(profileID).keys())) {
+        if (!row->isDirty())
+            ++unsynced;
+    }
+    return unsynced;
 }

@@ -11,6 +11,8 @@
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -21,7 +23,6 @@
 #include "sync/SyncHost.h"
 #include "text/UuidText.h"
 
-#include <QJsonDocument>
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -45,6 +46,12 @@ bool saysNotFound(const PushResult &result)
         return letters == QLatin1String("notfound");
     };
     return reads(result.status) || reads(result.message.value_or(QString()));
+}
+
+// A kind other records name: a client, a project or a task.
+bool isNamedByOthers(SyncRecordKind kind)
+{
+    return kind == SyncRecordKind::client || kind == SyncRecordKind::project || kind == SyncRecordKind::task;
 }
 
 struct Reference {
@@ -87,45 +94,55 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 {
     StoreContext &ctx = context();
     // A failed read fails the push: "no rows" would report success with changes unsent.
-    const auto dirty = ctx.fetch<StoredTevraSyncRecord>(
+    auto due = ctx.fetch<StoredTevraSyncRecord>(
         FetchDescriptor(field("connectionID") == profileID && field("isDirty") == true));
-    // The mutations whose answer never came, by bookkeeping row.
-    QHash<QString, SyncMutation> unanswered;
-    for (const auto &sent : sentChanges(profileID))
-        unanswered.insert(sent->id(),
-                          SyncMutation::fromJson(QJsonDocument::fromJson(sent->mutationJSON().toUtf8()).object()));
+    // The changes whose answer never came, by bookkeeping row: each goes out again as it was sent.
     const auto sentRecords = sentChanges(profileID);
+    QHash<QString, SyncMutation> unanswered;
+    for (const auto &sent : sentRecords)
+        unanswered.insert(sent->id(), SyncMutation::fromText(sent->mutationJSON()));
+    QStringList sentOnly = unanswered.keys();
+    for (const Row &row : due)
+        sentOnly.removeOne(row->id());
+    for (const Row &row : rowsByID(sentOnly))
+        due.push_back(row);
+    const auto refusedInThisRun = [this](const StoredTevraSyncRecord &row) {
+        const auto refused = m_runRefusals.constFind(row.id());
+        return refused != m_runRefusals.cend() && *refused == row.serverRev();
+    };
+    const auto dropRow = [&ctx, &sentRecords](const Row &row) {
+        ctx.deleteRecord(row);
+        if (const auto sent = sentRecords.value(row->id()); sent && !sent->isDeleted())
+            ctx.deleteRecord(sent);
+    };
 
     std::map<SyncRecordKind, std::vector<Row>> upserts;
     std::map<SyncRecordKind, std::vector<Row>> deletions;
     // Records held back that the server may not hold: what names them waits with them, or the
     // server would take a reference to a record it does not have.
     std::map<SyncRecordKind, QSet<QUuid>> heldUnsent;
-    for (const Row &row : dirty) {
+    // Records deleted here: a kept reference to one is dropped, the server clears it with them.
+    QSet<QUuid> deletedHere;
+    for (const Row &row : due) {
         const auto kind = enumFromRaw<SyncRecordKind>(row->kindRaw());
         if (!kind) {
-            ctx.deleteRecord(row);
-            if (const auto sent = sentRecords.value(row->id()))
-                ctx.deleteRecord(sent);
+            dropRow(row);
             continue;
         }
-        // Held back, still dirty, until the server allows changes of the kind. A deletion that
-        // follows an unanswered upsert waits for the feed, which tells the revision it deletes.
-        const auto sent = unanswered.constFind(row->id());
-        const bool deletionAfterUpsert =
-            row->isDeletionPending() && sent != unanswered.cend() && sent->op != QLatin1String("delete");
-        if (!canEditKind(*kind) || deletionAfterUpsert) {
+        if (row->isDeletionPending())
+            deletedHere.insert(row->localID());
+        const auto earlier = unanswered.constFind(row->id());
+        const bool isDeletion =
+            earlier != unanswered.cend() ? earlier->op == QLatin1String("delete") : row->isDeletionPending();
+        // Held back, still due, until the server allows changes of the kind. A deletion that follows
+        // an unanswered upsert waits for the feed, which tells the revision it deletes. A change
+        // refused in this run goes out again in it only on a newer revision, as after a conflict.
+        if (!canEditKind(*kind) || (row->isDeletionPending() && !isDeletion) || refusedInThisRun(*row)) {
             if (row->serverRev() == 0)
                 heldUnsent[*kind].insert(row->localID());
             continue;
         }
-        (row->isDeletionPending() ? deletions : upserts)[*kind].push_back(row);
-    }
-    // Records deleted here: a kept reference to one is dropped, the server clears it with them.
-    QSet<QUuid> deletedHere;
-    for (const Row &row : dirty) {
-        if (row->isDeletionPending())
-            deletedHere.insert(row->localID());
+        (isDeletion ? deletions : upserts)[*kind].push_back(row);
     }
     // References the pull kept for records not held here: sent as the server holds them.
     QHash<QString, std::shared_ptr<StoredTevraPendingReference>> keptReferences;
@@ -149,7 +166,8 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                 continue;
             }
             auto &rows = upserts[*kind];
-            if (!row->isDirty() && canEditKind(*kind) && std::find(rows.begin(), rows.end(), row) == rows.end())
+            if (!row->isDirty() && !unanswered.contains(row->id()) && canEditKind(*kind) && !refusedInThisRun(*row)
+                && std::find(rows.begin(), rows.end(), row) == rows.end())
                 rows.push_back(row);
         }
     }
@@ -157,29 +175,30 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
     PushPlan plan;
     const auto add = [&plan, &unanswered](const Row &row, SyncRecordKind kind,
                                           std::optional<QMap<QString, JSONValue>> data) {
-        const bool isDeletion = !data.has_value();
-        SentMutation sent{row->id(), kind, row->localID(), isDeletion, row->serverRev() == 0};
+        SentMutation sent{row->id(), kind, row->localID(), !data.has_value()};
         SyncMutation mutation;
         if (const auto earlier = unanswered.constFind(row->id()); earlier != unanswered.cend()) {
             // Sent again as it went out, so the server can answer it as the same request.
             mutation = *earlier;
             sent.isRetry = true;
-            sent.sentWithoutRevision = !mutation.baseRev.has_value();
-            sent.editedSince = mutation.data.has_value() && data.has_value()
-                               && SyncMutation::dataJson(*mutation.data) != SyncMutation::dataJson(*data);
+            sent.keptUntilAnswered = true;
         } else {
             const QString kindText = rawValue(kind);
             const QString localText = uuidUpper(row->localID());
             mutation.clientMutationId =
-                (isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
+                (sent.isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
             mutation.type = kindText;
-            mutation.op = isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
+            mutation.op = sent.isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
             if (row->serverRev() != 0)
                 mutation.baseRev = row->serverRev();
-            if (isDeletion)
+            if (sent.isDeletion)
                 mutation.id = localText;
             mutation.data = std::move(data);
+            // Only a reference cleared for the server goes out from a clean row: nothing of the
+            // user's to keep, and a later answer or the feed settles the reference.
+            sent.keptUntilAnswered = row->isDirty();
         }
+        sent.sentWithoutRevision = !mutation.baseRev.has_value();
         plan.index.insert(mutation.clientMutationId, sent);
         plan.mutations.append(std::move(mutation));
     };
@@ -197,9 +216,7 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             const auto record = records.value(row->localID());
             if (!record) {
                 // Really gone: its deletion went out through its own row, if the server knew it.
-                ctx.deleteRecord(row);
-                if (const auto sent = sentRecords.value(row->id()))
-                    ctx.deleteRecord(sent);
+                dropRow(row);
                 continue;
             }
             const auto references = referencesOf(*record);
@@ -209,6 +226,10 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             if (namesHeld) {
                 if (row->serverRev() == 0)
                     heldUnsent[kind].insert(row->localID());
+                continue;
+            }
+            if (unanswered.contains(row->id())) {
+                add(row, kind, QMap<QString, JSONValue>());
                 continue;
             }
             auto data = pushData(*record);
@@ -237,23 +258,10 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
 QCoro::Task<> TevraServerSyncProvider::push(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
-    // Changes whose answer never came go out again first, exactly as sent: a server that answers
-    // repeats from its replay tells what it did with them. A retry it refuses waits for the feed,
-    // which shows whether the server holds the change, and so does a deletion that follows one.
-    const bool laterEditsDue = co_await sendChanges(api, scope);
-    if (!alive || !isCurrent(scope))
-        co_return;
-    const bool waitsForFeed = !sentChanges(scope.profileID).isEmpty();
-    if (!waitsForFeed && !laterEditsDue)
-        co_return;
-    if (waitsForFeed) {
-        co_await pull(api, scope);
-        if (!alive || !isCurrent(scope))
-            co_return;
-        showRejections();
-    }
-    // Should it fail, the run shows what the pull stored all the same.
-    co_await sendChanges(api, scope);
+    // A change made after one whose answer never came goes out as soon as that one is answered, on
+    // the revision the answer gave; what waits for the feed goes out after the pull.
+    if (co_await sendChanges(api, scope) && alive && isCurrent(scope))
+        co_await sendChanges(api, scope);
 }
 
 QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope scope)
@@ -265,15 +273,22 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
             ctx.save();
         co_return false;
     }
-    const qint64 capturedGeneration = m_localEditGeneration;
-    // From here on the server may hold them, whatever answer comes back: what went out is saved
-    // before the request, so a lost answer, a kill or a restart finds it.
+    // From here on the server may hold them, whatever answer comes back: each change of this device
+    // is kept exactly as sent and its row is clean, saved before the request, so a lost answer, a
+    // kill or a restart finds it, and an edit made from now on marks the row again.
+    QStringList kept;
+    for (const SentMutation &sent : plan.index) {
+        if (sent.keptUntilAnswered && !sent.isRetry)
+            kept.append(sent.rowID);
+    }
+    const auto keptRows = rowsByID(kept);
     for (const SyncMutation &mutation : plan.mutations) {
         const SentMutation &sent = plan.index.value(mutation.clientMutationId);
-        if (sent.isRetry)
+        const Row row = keptRows.value(sent.rowID);
+        if (!row || sent.isRetry)
             continue;
-        const QString json = QString::fromUtf8(QJsonDocument(mutation.toJson()).toJson(QJsonDocument::Compact));
-        ctx.insert(StoredTevraSentChange::init(sent.rowID, scope.profileID, json));
+        ctx.insert(StoredTevraSentChange::init(sent.rowID, scope.profileID, mutation.toText()));
+        row->setIsDirty(false);
     }
     if (ctx.hasChanges())
         ctx.save();
@@ -284,13 +299,11 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
     // answers the repeat.
     if (!alive || !isCurrent(scope))
         co_return false;
-    co_return applyPushResults(plan, response, capturedGeneration);
+    co_return applyPushResults(plan, response);
 }
 
-bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushResponse &response,
-                                               qint64 capturedGeneration)
+bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushResponse &response)
 {
-    const bool editedMeanwhile = m_localEditGeneration != capturedGeneration;
     QStringList rowIDs;
     for (const SentMutation &sent : plan.index)
         rowIDs.append(sent.rowID);
@@ -298,9 +311,12 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     const auto rows = rowsByID(rowIDs);
     const auto unanswered = fetchMapByIDs<StoredTevraSentChange>(context(), rowIDs);
     StoreContext &ctx = context();
-    const auto answered = [&ctx, &unanswered](const QString &rowID) {
-        if (const auto sent = unanswered.value(rowID); sent && !sent->isDeleted())
-            ctx.deleteRecord(sent);
+    // Settled: the change is no longer out. One the server did not take is due again.
+    const auto answered = [&ctx, &unanswered](const SentMutation &sent, StoredTevraSyncRecord &row, bool taken) {
+        if (const auto change = unanswered.value(sent.rowID); change && !change->isDeleted())
+            ctx.deleteRecord(change);
+        if (!taken && sent.keptUntilAnswered)
+            row.setIsDirty(true);
     };
 
     // The references the server was to clear, of the records sent: an applied upsert that held none
@@ -315,6 +331,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         }
     }
     const auto cleared = fetchMapByIDs<StoredTevraPendingReference>(context(), clearedKeys);
+    const auto bases = fetchMapByIDs<StoredTevraChangeBase>(context(), rowIDs);
     QHash<QString, const SyncMutation *> mutations;
     for (const SyncMutation &mutation : plan.mutations)
         mutations.insert(mutation.clientMutationId, &mutation);
@@ -347,7 +364,13 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         // not shown.
         m_runRejections.removeIf([&sent](const auto &rejection) { return rejection.first == sent->rowID; });
         if (result.status == QLatin1String("applied")) {
-            answered(sent->rowID);
+            answered(*sent, *row, true);
+            // A change made since is based on the values just taken.
+            const SyncMutation *mutation = mutations.value(sent.key());
+            if (!sent->isDeletion && row->isDirty() && mutation && mutation->data)
+                keepChangeBase(sent->rowID, row->connectionID(), SyncMutation::dataJson(*mutation->data));
+            else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
+                ctx.deleteRecord(base);
             if (sent->isDeletion) {
                 ctx.deleteRecord(row);
                 continue;
@@ -356,28 +379,26 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             // Without a revision the server still holds the record: never 0, which would keep a
             // later deletion from being sent.
             row->setServerRev(result.rev.value_or(std::max<qint64>(row->serverRev(), 1)));
-            if (sent->sentWithoutRevision
-                && (sent->kind == SyncRecordKind::project || sent->kind == SyncRecordKind::task))
-                m_createdHere.insert(sent->localID, row->serverRev());
-            // A deletion that came meanwhile keeps the row due, as any other local edit does; so
-            // does an edit made after the change a retry carried, which now goes out on its revision.
-            const bool stillDirty = editedMeanwhile || row->isDeletionPending() || sent->editedSince;
-            row->setIsDirty(stillDirty);
-            laterEditsDue = laterEditsDue || (sent->editedSince && !editedMeanwhile);
-            if (!stillDirty && result.updatedAt) {
+            if (sent->sentWithoutRevision && isNamedByOthers(sent->kind))
+                noteOwnCreate(sent->rowID, row->connectionID(), row->serverRev());
+            // A change made after the one a retry carried is due now, on the revision just given;
+            // one made while the request was out goes with the next run.
+            laterEditsDue = laterEditsDue || (sent->isRetry && row->isDirty() && !row->isDeletionPending());
+            if (!row->isDirty() && result.updatedAt) {
                 if (const auto stamp = parseServerDate(*result.updatedAt))
                     stamps[sent->kind].insert(sent->localID, *stamp);
             }
         } else if (sent->isDeletion && saysNotFound(result)) {
             // Gone from the server, or never there: nothing is left to delete.
-            answered(sent->rowID);
+            answered(*sent, *row, true);
             ctx.deleteRecord(row);
         } else {
             // A refusal of a first sending is a definite answer: the server does not hold the
-            // change. A refused retry leaves open whether the first sending was taken; the feed
-            // tells.
+            // change, which is due again. A refused retry leaves open whether the first sending was
+            // taken; the feed tells.
             if (!sent->isRetry)
-                answered(sent->rowID);
+                answered(*sent, *row, false);
+            m_runRefusals.insert(sent->rowID, row->serverRev());
             if (result.status == QLatin1String("rejected")) {
                 if (result.message)
                     m_runRejections.append({sent->rowID, *result.message});
@@ -393,8 +414,9 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
 
     // The reply came: a first sending it gives no result for was not taken.
     for (auto sent = plan.index.cbegin(); sent != plan.index.cend(); ++sent) {
-        if (!sent->isRetry && !answeredIDs.contains(sent.key()))
-            answered(sent->rowID);
+        if (const Row row = rows.value(sent->rowID); row && !row->isDeleted() && !sent->isRetry
+                                                      && !answeredIDs.contains(sent.key()))
+            answered(*sent, *row, false);
     }
 
     for (const auto &[kind, times] : stamps) {
@@ -408,6 +430,15 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         ctx.save();
     showRejections();
     return laterEditsDue;
+}
+
+void TevraServerSyncProvider::noteOwnCreate(const QString &rowID, const QUuid &profileID, qint64 revision)
+{
+    const auto noted = fetchMapByIDs<StoredTevraOwnCreate>(context(), QStringList{rowID}).value(rowID);
+    if (noted)
+        noted->setRevision(revision);
+    else
+        context().insert(StoredTevraOwnCreate::init(rowID, profileID, revision));
 }
 
 void TevraServerSyncProvider::showRejections()

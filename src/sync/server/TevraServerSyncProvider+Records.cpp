@@ -1,11 +1,18 @@
 // The bookkeeping rows of local edits: one per profile, kind and record.
 #include "ServerLocalRecords.h"
+#include "ServerPushData.h"
+#include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/AppError.h"
+#include "platform/store/StoreContainer.h"
 #include "sync/SyncHost.h"
+
+#include <QJsonDocument>
 
 QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> TevraServerSyncProvider::rowsByID(const QStringList &keys) const
 {
@@ -34,17 +41,57 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     // A lookup that fails throws: a new row under an existing key would fail the save later, and
     // one skipped would leave the change unsent.
     const auto rows = rowsByID(keys);
+    // A clean row held by the server changes first here now, unless a change of it is still out.
+    QStringList settled;
+    for (const auto &row : rows) {
+        if (!row->isDirty() && !row->isDeletionPending() && row->serverRev() != 0)
+            settled.append(row->id());
+    }
+    const auto unanswered = fetchMapByIDs<StoredTevraSentChange>(context(), settled);
 
     StoreContext &ctx = context();
+    // Opened for the first row that needs it: most saves change records already due.
+    std::unique_ptr<StoreContext> saved;
     qsizetype position = 0;
     for (const SyncRecordReference &reference : references) {
         const auto row = rows.value(keys.at(position++));
         if (!row) {
             ctx.insert(StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false));
         } else if (!row->isDeletionPending()) {
+            // The first change since the server's values were last settled here: those are its base.
+            if (!row->isDirty() && row->serverRev() != 0 && !unanswered.contains(row->id()))
+                keepSavedValuesAsBase(*row, saved);
             row->setIsDirty(true);
         }
     }
+}
+
+void TevraServerSyncProvider::keepSavedValuesAsBase(const StoredTevraSyncRecord &row,
+                                                    std::unique_ptr<StoreContext> &saved)
+{
+    if (!saved)
+        saved = context().container().makeReadOnlyContext();
+    const auto record = fetchLocalRecords(*saved, row.kind(), {row.localID()}).value(row.localID());
+    if (!record)
+        return;
+    QStringList keys;
+    for (const QString &name : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")})
+        keys.append(StoredTevraPendingReference::makeID(row.connectionID(), row.kind(), row.localID(), name));
+    const auto kept = fetchMapByIDs<StoredTevraPendingReference>(context(), keys);
+    auto data = pushData(*record);
+    withKeptReferences(data, [&](const QString &name) {
+        return kept.value(StoredTevraPendingReference::makeID(row.connectionID(), row.kind(), row.localID(), name));
+    });
+    keepChangeBase(row.id(), row.connectionID(), SyncMutation::dataJson(data));
+}
+
+void TevraServerSyncProvider::keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values)
+{
+    const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    if (const auto base = fetchMapByIDs<StoredTevraChangeBase>(context(), QStringList{rowID}).value(rowID))
+        base->setDataJSON(json);
+    else
+        context().insert(StoredTevraChangeBase::init(rowID, profileID, json));
 }
 
 void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &reference)

@@ -275,6 +275,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     m_pulledPageStored = false;
     m_runRejections.clear();
     m_shownRejections.reset();
+    m_runRefusals.clear();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
 
     if (refreshIdentity) {
@@ -295,13 +296,15 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
                 co_return;
         }
         if (isCurrent(scope)) {
-            const bool changesForServer = co_await pull(*api, scope);
+            const bool changesDue = co_await pull(*api, scope);
             if (!alive)
                 co_return;
-            // What the feed showed the server must learn goes out in this run, so a run that ends
-            // connected leaves the server holding what this device shows.
-            if (push && changesForServer && isCurrent(scope)) {
-                co_await sendChanges(*api, scope);
+            if (isCurrent(scope))
+                showRejections();
+            // What the pull left due goes out in this run, so a run that ends connected leaves the
+            // server holding what this device shows.
+            if (push && changesDue && isCurrent(scope)) {
+                co_await this->push(*api, scope);
                 if (!alive)
                     co_return;
             }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class QJsonObject;
 class Record;
 class StoreContext;
 class StoredTevraSentChange;
@@ -27,9 +28,10 @@ class QNetworkAccessManager;
 struct PushResponse;
 
 // The provider of a profile that syncs with the own server. A run refreshes the identity, pushes
-// the dirty bookkeeping rows in one request (after a pull when a change waits for its record's
-// revision), then pulls. Local edits mark bookkeeping rows (`recordChange`, `recordDeletion`); runs
-// come from `start`, a debounce after edits, an interval timer and `syncNow`.
+// the changes due in one request, pulls, and pushes again what the pull left due (a change it
+// rebased on a newer revision, one it found never arrived, a reference the server is to clear).
+// Local edits mark bookkeeping rows (`recordChange`, `recordDeletion`); runs come from `start`, a
+// debounce after edits, an interval timer and `syncNow`.
 //
 // A run belongs to the store it started on: it records the profile, the host's store epoch and
 // the provider's stop count, checks them after every wait and before every write, and ends
@@ -66,8 +68,8 @@ public:
         bool operator==(const PendingConnect &) const = default;
     };
 
-    // Requests one pull sends before it leaves the rest to the next run (read on while tasks wait
-    // for their project); a feed that came back to a cursor by then is stalled.
+    // Requests one pull sends before it leaves the rest to the next run; a feed that came back to a
+    // cursor by then is stalled.
     static constexpr int maximumPullRequests = 500;
     // The longest interval a timer takes.
     static constexpr int maximumIntervalMinutes = 24 * 60;
@@ -119,7 +121,7 @@ public:
     bool isConnecting() const override { return m_connecting || m_storing; }
     const std::optional<PendingConnect> &pendingConnect() const { return m_pendingConnect; }
     void setPendingConnect(const std::optional<PendingConnect> &pending);
-    // Counts `scheduleSync` calls; an applied push result keeps its row dirty when it moved.
+    // Counts `scheduleSync` calls.
     qint64 localEditGeneration() const { return m_localEditGeneration; }
     // When set, the pull commits its batch through it instead of saving the store.
     std::function<void()> pullPersistOverride;
@@ -197,8 +199,8 @@ private:
         bool sentWithoutRevision = false;
         // A change sent before whose answer never came, sent again unchanged.
         bool isRetry = false;
-        // The record was edited after the change the retry carries.
-        bool editedSince = false;
+        // A change of this device, kept as sent until an answer or the feed settles it.
+        bool keptUntilAnswered = false;
     };
     struct PushPlan {
         QList<SyncMutation> mutations;
@@ -231,29 +233,26 @@ private:
     // and storing its cursor after the commit, so a long feed advances run by run. At the request
     // bound a feed that still advances goes on in the next run, soon; one that came back to a
     // cursor it gave is stalled. Ends without writing when the pass stops being current. True when
-    // the feed left the server something to learn that no edit here made (see PullApplier).
+    // the feed left a change due here (see PullApplier::leftChangesForServer).
     QCoro::Task<bool> pull(SyncAPI api, PassScope scope);
-    struct AppliedPage {
-        // The tasks whose project has not come yet, unless the page is the feed's last.
-        QList<TaskDTO> waitingTasks;
-        bool changesForServer = false;
-    };
     // Applies one page and commits it (through `pullPersistOverride` when set); on any failure the
-    // context is rolled back, the host reloaded and the error thrown.
-    AppliedPage applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID, bool complete);
+    // context is rolled back, the host reloaded and the error thrown. True as `pull`.
+    bool applyPulledBatch(const ChangesResponse &batch, const QUuid &profileID, bool complete);
 
     // ---- Push (TevraServerSyncProvider+Push.cpp) ----
-    // Sends every dirty row. A change whose answer never came goes out again exactly as sent; when
-    // the server refuses that repeat, the feed is pulled (it shows whether the server holds the
-    // change) and the rest follow. When that pull fails, they wait and the push fails with its error.
+    // Sends the changes due: every dirty row, and every change whose answer never came, again exactly
+    // as sent. A row changed again since such a change waits for its answer, then goes out on the
+    // revision it gave; when the server refuses the repeat, the run's pull settles it.
     QCoro::Task<> push(SyncAPI api, PassScope scope);
-    // Sends the dirty rows and applies the answer; true when an edit made after a repeated change
-    // is due now, on the revision the server gave that change.
+    // Sends the changes due and applies the answer; true when a change made after a repeated one is
+    // due now, on the revision the server gave that one.
     QCoro::Task<bool> sendChanges(SyncAPI api, PassScope scope);
     // The profile's changes sent without an answer, by bookkeeping row id. Throws the store's error.
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> sentChanges(const QUuid &profileID) const;
     PushPlan collectPush(const QUuid &profileID);
-    bool applyPushResults(const PushPlan &plan, const PushResponse &response, qint64 capturedGeneration);
+    bool applyPushResults(const PushPlan &plan, const PushResponse &response);
+    // Keeps the revision the server gave a create of this device, for later pulls to compare with.
+    void noteOwnCreate(const QString &rowID, const QUuid &profileID, qint64 revision);
     // The run's refusals that no later answer settled, as the last error; none clears the one shown.
     void showRejections();
 
@@ -266,6 +265,11 @@ private:
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----
     // The rows under these keys, by key. Throws the store's error.
     QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> rowsByID(const QStringList &keys) const;
+    // The record's values as last saved, which the server held at the row's revision, kept as the
+    // base of the change now made (`saved` is opened on first use).
+    void keepSavedValuesAsBase(const StoredTevraSyncRecord &row, std::unique_ptr<StoreContext> &saved);
+    // Keeps `values` as the base of the row's change, replacing any kept before.
+    void keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values);
 
     void setIsPaired(bool paired);
     void setOrgName(const std::optional<QString> &name);
@@ -325,8 +329,6 @@ private:
     // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;
-    // The projects and tasks whose create the server took since this provider began, with the
-    // revision it gave them: a feed read in a later run (past the page bound) still tells what came
-    // before them there.
-    QHash<QUuid, qint64> m_createdHere;
+    // The rows the current run's pushes had refused, with their revision then.
+    QHash<QString, qint64> m_runRefusals;
 };

@@ -204,14 +204,24 @@ QList<Step> stepsOf(quint32 seed)
 }
 
 // What the user wrote, and where it may go: every notes text a device or Harvest wrote is unique, so
-// a text found nowhere (no entry on a device or in Harvest, no kept copy) is lost unless something
-// the user did later or at the same time (before the devices could see it) overrode it: another
-// write to the same entry, or its deletion. Entries are known by local and Harvest ids, joined
-// through links and references as they are seen.
+// a text found nowhere (no entry on a device or in Harvest, no kept copy) is lost unless another
+// write to the same entry replaced it after seeing it, or one that neither writer had seen (a
+// record-level rule picks one of the two), or the entry's deletion at the same time or later. A
+// write its own writer had seen before never excuses it. Writers are the devices and Harvest;
+// each has seen the notes it ever held. Entries are known by local and Harvest ids, joined through
+// links and references as they are seen.
 class UserOracle
 {
 public:
-    void write(const QString &notes, const QString &key, int phase) { m_writes.append({notes, find(key), phase}); }
+    static constexpr int harvestWriter = 2;
+
+    void write(const QString &notes, const QString &key, int phase, int writer)
+    {
+        m_writes.append({notes, find(key), phase, m_seen[writer]});
+        m_seen[writer].insert(notes);
+    }
+    // The writer holds these notes now.
+    void saw(int writer, const QString &notes) { m_seen[writer].insert(notes); }
     void deleted(const QString &key, int phase) { m_deletions.append({find(key), phase}); }
     void join(const QString &a, const QString &b)
     {
@@ -232,8 +242,13 @@ public:
                 continue;
             const QString entry = find(write.entry);
             bool overridden = false;
-            for (qsizetype j = 0; j < m_writes.size() && !overridden; ++j)
-                overridden = j != i && m_writes.at(j).phase >= write.phase && find(m_writes.at(j).entry) == entry;
+            for (qsizetype j = 0; j < m_writes.size() && !overridden; ++j) {
+                const Write &other = m_writes.at(j);
+                const bool sawIt = other.seenBefore.contains(write.notes);
+                const bool neitherSaw =
+                    !sawIt && !write.seenBefore.contains(other.notes) && other.phase >= write.phase;
+                overridden = j != i && find(other.entry) == entry && (sawIt || neitherSaw);
+            }
             for (const auto &[key, phase] : std::as_const(m_deletions))
                 overridden = overridden || (phase >= write.phase && find(key) == entry);
             if (!overridden)
@@ -247,6 +262,8 @@ private:
         QString notes;
         QString entry;
         int phase = 0;
+        // The notes its writer had held before.
+        QSet<QString> seenBefore;
     };
     QString find(const QString &key)
     {
@@ -257,6 +274,7 @@ private:
     }
 
     QList<Write> m_writes;
+    std::array<QSet<QString>, 3> m_seen;
     QList<std::pair<QString, int>> m_deletions;
     QHash<QString, QString> m_parent;
 };
@@ -300,6 +318,7 @@ public:
             ++m_figures.steps;
             if (auto broken = perform(steps[i]))
                 return QStringLiteral("at step %1 (%2): %3").arg(i + 1).arg(steps[i].text(), *broken);
+            noteSeen();
         }
         if (auto broken = quietPhase())
             return QStringLiteral("at the end: ") + *broken;
@@ -432,7 +451,7 @@ private:
                                start.addSecs(60 * length), false)) {
                 const auto made = context().fetch<StoredEntry>(FetchDescriptor(field("notes") == notes, {}, 1));
                 if (!made.empty())
-                    m_oracle.write(notes, UserOracle::local(made.front()->id()), m_phase);
+                    m_oracle.write(notes, UserOracle::local(made.front()->id()), m_phase, m_current);
             }
             return std::nullopt;
         }
@@ -461,7 +480,7 @@ private:
             const bool done =
                 bool(model.updateEntry(entry, project, task, notes, onDay, start, end, entry->fromHome()));
             if (done && step.act == Act::editNotesHere)
-                m_oracle.write(*notes, localKey(entry->id()), m_phase);
+                m_oracle.write(*notes, localKey(entry->id()), m_phase, m_current);
             return std::nullopt;
         }
         case Act::deleteHere: {
@@ -482,7 +501,7 @@ private:
             const qint64 id =
                 harvest.addEntry(harvest.entry(assignment.projectID, task, QDate(2025, 3, day).toString(Qt::ISODate),
                                                clock(startMinutes), clock(startMinutes + length), notes));
-            m_oracle.write(notes, UserOracle::remote(id), m_phase);
+            m_oracle.write(notes, UserOracle::remote(id), m_phase, UserOracle::harvestWriter);
             return std::nullopt;
         }
         case Act::editInHarvest:
@@ -499,7 +518,7 @@ private:
                 if (step.pick2 % 2) {
                     const QString notes = nextNotes("there edited ");
                     harvest.editEntry(id, {{"notes", notes}});
-                    m_oracle.write(notes, UserOracle::remote(id), m_phase);
+                    m_oracle.write(notes, UserOracle::remote(id), m_phase, UserOracle::harvestWriter);
                 } else {
                     harvest.editEntry(
                         id, {{"started_time", clock(startMinutes)}, {"ended_time", clock(startMinutes + length)}});
@@ -678,6 +697,7 @@ private:
                 scene().api.setTimeout(std::chrono::milliseconds(environmentNumber("TICKWELL_MODEL_HANG_MS", 400)));
                 if (auto broken = observe())
                     return broken;
+                noteSeen();
             }
         }
         if (!lastErrors.isEmpty())
@@ -726,6 +746,15 @@ private:
                 return QStringLiteral("told again that Harvest holds an entry twice: ") + entry;
         }
         return std::nullopt;
+    }
+
+    // What the awake device and Harvest hold now, each has seen.
+    void noteSeen()
+    {
+        for (const auto &entry : entries())
+            m_oracle.saw(m_current, entry->notes().value_or(QString()));
+        for (const auto &remote : harvest.entries())
+            m_oracle.saw(UserOracle::harvestWriter, remote.value("notes").toString());
     }
 
     // After every pass: kept locked edits, entries deleted here that came back, and which local

@@ -6,6 +6,7 @@
 #include "day/DayListModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
 #include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
@@ -170,6 +171,55 @@ private slots:
         }
         QCOMPARE(s.context().fetchCount<StoredTask>(FetchDescriptor(field("id") == task)), 1);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), TevraServerSyncProvider::maximumPullRequests);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A device away for long, with a task whose project comes last: the task is kept out of sight
+    // on the page it comes with and every page's cursor is stored, so a run that fails midway or
+    // stops at the bound goes on from there, and no run reads more pages than the bound.
+    void aTaskWaitingForItsProjectHoldsNoRunBack_data()
+    {
+        QTest::addColumn<int>("failingRequest");
+        QTest::newRow("no failure") << 0;
+        QTest::newRow("the 300th request of every run fails") << 300;
+        QTest::newRow("the 700th request of every run fails") << 700;
+    }
+    void aTaskWaitingForItsProjectHoldsNoRunBack()
+    {
+        QFETCH(int, failingRequest);
+        ServerSyncScene s;
+        s.server.pageSize = 1;
+        const QUuid project = QUuid::createUuid(), task = QUuid::createUuid();
+        QJsonObject projectFields{{"id", uuidUpper(project)}, {"clientId", QJsonValue::Null}, {"name", "P"},
+                                  {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+        s.server.serverUpsert(QStringLiteral("project"), projectFields);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(task)}, {"projectId", uuidUpper(project)}, {"name", "T"}});
+        for (int i = 0; i < 1200; ++i)
+            s.server.serverUpsert(QStringLiteral("entry"), entryFields(QString::number(i)));
+        projectFields.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), projectFields);
+
+        const auto joined = [&s, &task] {
+            const auto held = s.context().fetch<StoredTask>(FetchDescriptor(field("id") == task));
+            return !held.empty() && held.front()->project();
+        };
+        int runs = 0;
+        for (; runs < 8 && !(joined() && !s.provider->lastError()); ++runs) {
+            if (failingRequest > 0) {
+                s.server.delayNext(changes, 0, failingRequest - 1);
+                s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+            }
+            const qsizetype requests = s.server.requestsTo(changes).size();
+            s.sync(false);
+            QVERIFY(s.server.requestsTo(changes).size() - requests <= TevraServerSyncProvider::maximumPullRequests);
+            s.server.clearFaults();
+        }
+        QVERIFY2(joined(), qPrintable(QStringLiteral("the task has no project after %1 runs").arg(runs)));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1200);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }

@@ -279,7 +279,8 @@ private slots:
             s.server.delayNext("v1/sync/push", 80);
             auto run = s.provider->performSync(true, false);
             QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo("v1/sync/push").size(), 1, ServerSyncScene::patientWaitMs);
-            s.provider->scheduleSync(); // a local edit's generation step
+            entry->setNotes(QStringLiteral("E, edited meanwhile"));
+            s.save();
             awaitTask(std::move(run));
         } else {
             s.sync();
@@ -356,7 +357,9 @@ private slots:
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
     }
 
-    void anEntryDeletedWhileItsUpsertIsOutStaysDue()
+    // Deleted while its edit is out: the deletion goes out once the edit is answered, on the
+    // revision the run's pull shows, in the same run.
+    void anEntryDeletedWhileItsUpsertIsOutGoesAfterIt()
     {
         WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         const auto entry = s.entry(QStringLiteral("E"));
@@ -369,12 +372,11 @@ private slots:
         QVERIFY(s.server.http().waitForRequests(2, ServerSyncScene::patientWaitMs));
         s.remove(entry);
         awaitTask(std::move(run));
-        const auto row = s.provider->syncRecord({SyncRecordKind::entry, entry->id()});
-        QVERIFY(row && row->isDirty() && row->isDeletionPending());
-        s.sync();
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(!s.provider->syncRecord({SyncRecordKind::entry, entry->id()}));
+        QVERIFY(s.server.record("entry", uuidUpper(entry->id()))->deleted);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
-        QCOMPARE(s.server.recordCount("entry"), 0);
     }
 
     void aNewEntryDeletedOnceItsCreateWentOutNeverComesBack_data()
@@ -518,6 +520,46 @@ private slots:
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(s.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), "changed here");
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A change refused as a conflict, since another client changed the record first, is rebased by
+    // the run's pull and goes out in the same run: the run ends connected, with no refusal shown,
+    // and the server holds what the user did.
+    void aConflictThePullRebasesGoesOutInTheSameRun_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("an edit") << false;
+        QTest::newRow("a deletion") << true;
+    }
+    void aConflictThePullRebasesGoesOutInTheSameRun()
+    {
+        QFETCH(bool, deletion);
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
+        const auto shared = s.entry(QStringLiteral("shared"));
+        s.save();
+        s.sync();
+        s.server.serverUpsert(QStringLiteral("entry"),
+                              ServerSyncScene::remoteEntry(QStringLiteral("changed elsewhere"), shared->id()));
+        const QUuid id = shared->id();
+        if (deletion) {
+            s.remove(shared);
+        } else {
+            shared->setNotes(QStringLiteral("changed here"));
+            s.save();
+        }
+
+        const qsizetype pushes = s.server.requestsTo("v1/sync/push").size();
+        s.sync();
+        QCOMPARE(s.server.requestsTo("v1/sync/push").size(), pushes + 2);
+        QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {"Tickwell Sync"}));
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto held = s.server.record("entry", uuidUpper(id));
+        if (deletion)
+            QVERIFY(held->deleted);
+        else
+            QCOMPARE(held->fields.value("notes").toString(), QStringLiteral("changed here"));
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }

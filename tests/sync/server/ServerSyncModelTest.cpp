@@ -24,6 +24,8 @@
 #include "sync/server/TevraServerSyncProvider.h"
 #include "text/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -36,7 +38,8 @@
 #include <span>
 
 // Two devices, each a real provider with a store file of its own, against one fake own server
-// (lenient, refusing, or not cascading deletions: chosen per seed), driven through random steps
+// (lenient, refusing, or not cascading deletions; answering a repeated change from a replay or
+// not: both chosen per seed), driven through random steps
 // from a seed: edits of every kind, restarts, profile switches and sync runs with faults. After each
 // quiet phase (faults off, rounds of runs) every store equals the server, no reference dangles
 // anywhere, nothing deleted comes back, nothing created is lost or doubled and no error stays. A
@@ -44,10 +47,11 @@
 //
 // Every edit writes a value of its own (its step's label) and is recorded with its device and the
 // values that device had held of the record. After each quiet phase every record holds the value
-// of an edit that no other came after: one a device wrote after seeing another's value must not be
-// replaced by that value, unless it is kept for recovery. Edits neither device had seen may end
-// either way (the record-level rule picks the one pushed last). An entry whose edit that stands put
-// it on a project never ends on none while that project lives.
+// of an edit that no other came after, every field as that edit wrote it (the project and task, the
+// times, the client): one a device wrote after seeing another's value must not be replaced by that
+// value, also where a copy of it went to Recover Entries without a word. Edits neither device had
+// seen may end either way (the record-level rule picks the one pushed last). An entry whose edit
+// that stands put it on a project never ends on none while that project lives.
 //
 // The walk also takes days off, running timers, entries with a length only, tasks the server moves to
 // another project, devices in different zones that move, a disconnect and reconnect, a restore from a
@@ -125,6 +129,17 @@ QString modeName(ServerMode mode)
 {
     static const char *const names[] = {"refusing", "lenient", "non-cascading"};
     return QString::fromLatin1(names[int(mode)]);
+}
+
+// Whether the server answers a device's repeat of the change it last took from it as it did then
+// (a replay), or as any change, refusing one whose base is gone. Each seed picks one, apart from its
+// mode; TICKWELL_MODEL_REPLAY=on or off runs every seed with that one.
+bool replayOf(quint64 seed)
+{
+    const QString forced = qEnvironmentVariable("TICKWELL_MODEL_REPLAY");
+    if (forced == QLatin1String("on") || forced == QLatin1String("off"))
+        return forced == QLatin1String("on");
+    return seed / 3 % 2 == 0;
 }
 
 enum class Fault {
@@ -398,11 +413,13 @@ struct Figures {
     QMap<Op, qint64> added;
     QMap<ServerMode, qint64> seedsPerMode;
     QMap<ServerMode, qint64> failingPerMode;
+    qint64 replaying = 0;
 
-    void count(const QList<Step> &drawn, ServerMode mode)
+    void count(const QList<Step> &drawn, ServerMode mode, bool replay)
     {
         ++seeds;
         ++seedsPerMode[mode];
+        replaying += replay ? 1 : 0;
         steps += drawn.size();
         for (const Step &step : drawn) {
             if (step.fault != Fault::none)
@@ -428,25 +445,42 @@ struct Figures {
                          .arg(it.value())
                          .arg(modeName(it.key()))
                          .arg(failingPerMode.value(it.key()));
-        return QStringLiteral("model: %1 seeds, %2 steps, %3 runs, %4 faults injected (%5), %6 failing; servers: %7; "
-                              "steps of the wider walk: %8")
+        return QStringLiteral("model: %1 seeds, %2 steps, %3 runs, %4 faults injected (%5), %6 failing; servers: %7, "
+                              "%8 replaying retries; steps of the wider walk: %9")
             .arg(seeds)
             .arg(steps)
             .arg(runs)
             .arg(total)
             .arg(kinds.join(QStringLiteral(", ")))
             .arg(failing)
-            .arg(modes.join(QStringLiteral(", ")), ops.join(QStringLiteral(", ")));
+            .arg(modes.join(QStringLiteral(", ")))
+            .arg(replaying)
+            .arg(ops.join(QStringLiteral(", ")));
     }
 };
 
 // One run of a list of steps on fresh devices and a fresh server; the failure text, if any.
 class ModelRun
 {
+    // An edit: the label it wrote and what its device had held of the record before.
+    struct Written {
+        QString label;
+        int device = 0;
+        QSet<QString> seenBefore;
+        // When, in steps and quiet phases.
+        qint64 at = 0;
+        // The project an entry's edit wrote; none as a null id.
+        QUuid project;
+        // Every field of the record as the edit left it, in the push's form, and the fields its
+        // device held a kept reference in (sent as the server holds them).
+        QJsonObject fields;
+        QSet<QString> keptFields;
+    };
+
 public:
-    ModelRun(ServerMode mode, std::chrono::milliseconds timeout, bool extended) : m_extended(extended)
+    ModelRun(ServerMode mode, bool replay, std::chrono::milliseconds timeout, bool extended) : m_extended(extended)
     {
-        m_server.replay = true;
+        m_server.replay = replay;
         m_server.refuseDanglingReferences = mode != ServerMode::lenient;
         m_server.cascadeDeletions = mode != ServerMode::nonCascading;
         for (const QString &name : {QStringLiteral("a.store"), QStringLiteral("b.store")})
@@ -471,10 +505,11 @@ public:
             if (runsWithoutFault(step) && device(step).runs > runsBefore) {
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
-                const bool slow = provider.lastError() == localizedText(QStringLiteral("network.error.timed_out"));
+                const auto shown = shownError(provider);
+                const bool slow = shown == localizedText(QStringLiteral("network.error.timed_out"));
                 if (!slow
                     && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
-                        || (provider.lastError() && !provider.lastError()->startsWith(refused))))
+                        || (shown && !shown->startsWith(refused))))
                     return QStringLiteral("after step #%1: the run failed without a fault: %2")
                         .arg(step.origin)
                         .arg(provider.lastError().value_or(provider.status()));
@@ -491,6 +526,15 @@ public:
 
 private:
     Device &device(const Step &step) { return *m_devices[size_t(step.device)]; }
+
+    // The run's failure or refusals, without the notices of replaced changes told before them (each
+    // on a line of its own): those tell the user where a change went and fail nothing.
+    static std::optional<QString> shownError(const TevraServerSyncProvider &provider)
+    {
+        if (!provider.lastError() || provider.lastErrorIsNotice())
+            return std::nullopt;
+        return provider.lastError()->section(QLatin1Char('\n'), -1);
+    }
 
     static bool runsWithoutFault(const Step &step)
     {
@@ -536,12 +580,30 @@ private:
             if (entry->project())
                 projects.insert(entry->id(), entry->project()->id());
         }
+        const auto records = heldRecords(device(step).context());
         for (auto [id, held] : after.asKeyValueRange()) {
             if (held == label)
-                m_written[id].append(
-                    {label, step.device, m_seen[size_t(step.device)].value(id), m_clock, projects.value(id)});
+                m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id), m_clock,
+                                      projects.value(id), records.value(id).fields, records.value(id).keptFields});
         }
         see(step.device);
+    }
+
+    // A record as a device holds it: its fields in the push's form and those with a kept reference.
+    struct HeldRecord {
+        QJsonObject fields;
+        QSet<QString> keptFields;
+    };
+    static QHash<QUuid, HeldRecord> heldRecords(StoreContext &ctx)
+    {
+        QHash<QUuid, HeldRecord> held;
+        for (const QString &kind : modelKinds()) {
+            for (const QJsonObject &fields : FakeSyncServer::localRecords(ctx, kind))
+                held[QUuid(fields.value("id").toString())].fields = fields;
+        }
+        for (const auto &reference : ctx.fetch<StoredTevraPendingReference>())
+            held[reference->localID()].keptFields.insert(reference->fieldName());
+        return held;
     }
 
     static QString stepLabel(const Step &step)
@@ -614,31 +676,31 @@ private:
             seen[id].insert(label);
     }
 
-    // Every record ends with the value of an edit that no other edit came after: a value a device
-    // wrote after seeing another must not be replaced by that other, unless it is kept for recovery.
+    // Every record ends with the whole value of an edit that no other edit came after: a value a device
+    // wrote after seeing another must not be replaced by that other, and the record holds every field
+    // the edit that stands wrote (but for a reference to a record gone and a task left under another
+    // project). A copy moved into Recover Entries without a word is lost all the same.
     QStringList lostEdits() const
     {
-        QSet<QString> kept;
-        for (const auto &d : m_devices) {
-            for (const auto &archived : d->context().fetch<StoredRecoverableEntry>())
-                kept.insert(archived->contents().notes.value_or(QString()));
-        }
         QStringList problems;
         for (auto [id, written] : m_written.asKeyValueRange()) {
-            std::optional<QString> held;
-            if (const auto record = onServer(id); record && !record->second.deleted)
-                held = serverLabel(record->first, record->second.fields);
-            if (!held)
+            const auto record = onServer(id);
+            if (!record || record->second.deleted)
                 continue;
+            const QString held = serverLabel(record->first, record->second.fields);
             const auto final =
-                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == *held; });
+                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == held; });
             if (final == written.cend()) {
-                problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), *held);
+                problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), held);
                 continue;
             }
+            if (const QStringList differing = fieldsNotAsWritten(*final, record->second.fields); !differing.isEmpty())
+                problems << QStringLiteral("%1 holds \"%2\" of device %3, but not as written: %4")
+                                .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
+                                     differing.join(QStringLiteral("; ")));
             // A value a later edit replaced after seeing it lives on in that edit, where the edit is
-            // held or kept.
-            QSet<QString> livesOn = kept;
+            // held.
+            QSet<QString> livesOn;
             livesOn.insert(final->label);
             for (bool grew = true; grew;) {
                 grew = false;
@@ -664,12 +726,57 @@ private:
                     continue;
                 problems << QStringLiteral(
                                 "%1 holds \"%2\" of device %3, though device %4 wrote \"%5\" after seeing "
-                                "it; that edit is gone, with no kept copy")
+                                "it; that edit is gone")
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
                                      QChar(u'A' + later.device), later.label);
             }
         }
         return problems;
+    }
+
+    // The fields of the record the server holds that differ from what the edit wrote, each as
+    // "<field> is <held>, the edit wrote <value>".
+    QStringList fieldsNotAsWritten(const Written &edit, const QJsonObject &held) const
+    {
+        const auto text = [](const QJsonValue &value) {
+            return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        };
+        const QJsonObject wrote = comparable(edit.fields);
+        const QJsonObject holds = comparable(held);
+        QStringList differing;
+        for (auto field = wrote.begin(); field != wrote.end(); ++field) {
+            if (!edit.keptFields.contains(field.key()) && holds.value(field.key()) != field.value())
+                differing << QStringLiteral("%1 is %2, the edit wrote %3")
+                                 .arg(field.key(), text(holds.value(field.key())), text(field.value()));
+        }
+        return differing;
+    }
+    // The fields of a record the walk's user sets, as the user can hold them at the end: a reference
+    // to a record the server no longer holds reads as none, and so does an entry's task under another
+    // project than the entry.
+    QJsonObject comparable(const QJsonObject &fields) const
+    {
+        static const QStringList set = {"name",    "clientId", "projectId", "taskId", "spentDate",  "startedAt",
+                                        "endedAt", "isRunning", "seconds",  "notes",  "fromHome",   "kind",
+                                        "date",    "secondsOff"};
+        QJsonObject user;
+        for (const QString &name : set) {
+            if (fields.contains(name))
+                user.insert(name, fields.value(name));
+        }
+        static const QList<QPair<QString, QString>> references = {{QStringLiteral("clientId"), QStringLiteral("client")},
+                                                                  {QStringLiteral("projectId"), QStringLiteral("project")},
+                                                                  {QStringLiteral("taskId"), QStringLiteral("task")}};
+        for (const auto &[name, kind] : references) {
+            if (!user.value(name).isString())
+                continue;
+            const auto target = m_server.record(kind, user.value(name).toString());
+            if (!target || target->deleted
+                || (name == QLatin1String("taskId")
+                    && target->fields.value(QStringLiteral("projectId")) != user.value(QStringLiteral("projectId"))))
+                user.insert(name, QJsonValue::Null);
+        }
+        return user;
     }
 
     void act(const Step &step)
@@ -955,11 +1062,12 @@ private:
         StoreContext &ctx = d.context();
         BackupRestorer::replaceStoreData(ctx, BackupIO::decoder().decodeBackup(bytes), 8 * 3600);
         ctx.save();
+        const auto records = heldRecords(ctx);
         for (auto [id, label] : labels(ctx).asKeyValueRange()) {
             // The restored value is the user's again, also where the disconnect had thrown it away.
             auto &written = m_written[id];
             if (std::none_of(written.cbegin(), written.cend(), [&](const Written &w) { return w.label == label; }))
-                written.append({label, step.device, {}, m_clock, {}});
+                written.append({label, step.device, {}, m_clock, {}, records.value(id).fields, {}});
             if (const auto held = onServer(id)) {
                 if (!held->second.deleted)
                     m_restoreWindows[id].append({label});
@@ -982,9 +1090,10 @@ private:
             const QUuid id(uint(0xab5e0000u + uint(step.origin)), ushort(thirdWriter), ushort(index), 0x80, 0, 0, 0,
                            0, 0, 0, 1);
             const QString label = QStringLiteral("%1 #%2.%3").arg(opName(step.op)).arg(step.origin).arg(index);
-            m_server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(label, id));
+            const QJsonObject fields = ServerSyncScene::remoteEntry(label, id);
+            m_server.serverUpsert(QStringLiteral("entry"), fields);
             m_created.insert(id);
-            m_written[id].append({label, thirdWriter, {}, m_clock, {}});
+            m_written[id].append({label, thirdWriter, {}, m_clock, {}, fields, {}});
         }
         d.sync();
     }
@@ -1012,10 +1121,11 @@ private:
             return;
         const QUuid project = projects.at(step.other % projects.size());
         const QString label = QStringLiteral("third writer moves #%1").arg(step.origin);
-        m_written[task].append({label, thirdWriter, {fields.value("name").toString()}, m_clock, {}});
+        const QString seen = fields.value("name").toString();
         fields.insert("projectId", uuidUpper(project));
         fields.insert("name", label);
         m_server.serverUpsert(QStringLiteral("task"), fields);
+        m_written[task].append({label, thirdWriter, {seen}, m_clock, {}, fields, {}});
         m_taskProject.insert(task, project);
         m_movedTasks.insert(task);
     }
@@ -1153,9 +1263,10 @@ private:
         QJsonObject fields = m_server.record(QStringLiteral("entry"), uuidUpper(id))->fields;
         const QString label = QStringLiteral("third writer #%1").arg(step.origin);
         const QUuid project(fields.value("projectId").toString());
-        m_written[id].append({label, thirdWriter, {fields.value("notes").toString()}, m_clock, project});
+        const QString seen = fields.value("notes").toString();
         fields.insert("notes", label);
         m_server.serverUpsert(QStringLiteral("entry"), fields);
+        m_written[id].append({label, thirdWriter, {seen}, m_clock, project, fields, {}});
     }
 
     static const QStringList &modelKinds()
@@ -1218,7 +1329,7 @@ private:
                 problems << name + difference;
             for (const QString &row : FakeSyncServer::dirtyRows(d.context()))
                 problems << name + QStringLiteral("dirty row ") + row;
-            if (const auto error = d.provider->lastError())
+            if (const auto error = shownError(*d.provider))
                 problems << name + QStringLiteral("error stays: ") + *error;
             if (const auto kept = d.context().fetchCount<StoredTevraPendingReference>(); kept > 0)
                 problems << name + QStringLiteral("%1 references wait for records the server holds").arg(kept);
@@ -1284,16 +1395,6 @@ private:
     FakeSyncServer m_server;
     QNetworkAccessManager m_session;
     std::vector<std::unique_ptr<Device>> m_devices;
-    // An edit: the label it wrote and what its device had held of the record before.
-    struct Written {
-        QString label;
-        int device = 0;
-        QSet<QString> seenBefore;
-        // When, in steps and quiet phases.
-        qint64 at = 0;
-        // The project an entry's edit wrote; none as a null id.
-        QUuid project;
-    };
     qint64 m_clock = 0;
     // A restore puts back a value the others may have seen before: an edit made before the restoring
     // device's upload settled (the end of the next quiet phase) had not seen the restored record, and
@@ -1342,12 +1443,13 @@ private slots:
             quint64 seed;
             ServerMode mode;
             bool extended = false;
+            bool replay = true;
         };
         QList<Seed> seeds;
         // Seed 5 of these (non-cascading server) found a task moved by another client meeting the
         // deletion of its old project, and its entries pulled without it.
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
-            seeds.append({seed, modeOf(seed), true});
+            seeds.append({seed, modeOf(seed), true, replayOf(seed)});
         // Seeds that found a hole once, with the server they found it on: a deletion and an edit after
         // a lost answer took a round more (5841); edits of one entry on both devices beside a project
         // deletion need a fourth round (21459).
@@ -1381,27 +1483,32 @@ private slots:
         // it came pages before the task, and went without it only here (623396).
         seeds.append({623396, ServerMode::nonCascading, true});
         // An entry moved and edited again, whose push the server refused with its answer lost: the
-        // edit kept for recovery holds the move it replaced (513411).
+        // edit stands, not only a copy of it in Recover Entries (513411).
         seeds.append({513411, ServerMode::refusing, true});
+        // A create whose answer was lost, refused when sent again by a server that does not replay;
+        // the other device had deleted its project meanwhile, and the pulled deletion that cleared
+        // the entry here counted as an edit made since: the stale create went out over the other
+        // device's edit (915003).
+        seeds.append({915003, ServerMode::refusing, true, false});
         Figures figures;
         QStringList failures;
-        for (const auto &[seed, mode, extended] : std::as_const(seeds)) {
+        for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
             const QList<Step> steps = generate(seed, extended);
-            figures.count(steps, mode);
+            figures.count(steps, mode, replay);
             // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
             const std::function<std::optional<QString>(const QList<Step> &)> run =
-                [&figures, &steps, mode, extended](const QList<Step> &candidate) {
-                    ModelRun model(mode, modelTimeout(), extended);
+                [&figures, &steps, mode, extended, replay](const QList<Step> &candidate) {
+                    ModelRun model(mode, replay, modelTimeout(), extended);
                     auto failure = model.run(candidate);
                     if (candidate.size() == steps.size())
                         figures.runs += model.runs();
                     return failure;
                 };
             if (const auto failure = SeededModelRun::check<Step>(steps, run, describe)) {
-                failures << QStringLiteral("seed %1 (%2 server%3): %4")
+                failures << QStringLiteral("seed %1 (%2 server%3%4): %5")
                                 .arg(seed)
-                                .arg(modeName(mode), extended ? QString() : QStringLiteral(", first steps only"),
-                                     *failure);
+                                .arg(modeName(mode), replay ? QString() : QStringLiteral(" without replay"),
+                                     extended ? QString() : QStringLiteral(", first steps only"), *failure);
                 ++figures.failingPerMode[mode];
                 qWarning().noquote() << failures.last();
                 // CI stops early; a long run goes on to find the other holes.

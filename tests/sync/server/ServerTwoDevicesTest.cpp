@@ -108,6 +108,92 @@ void verifySettled(const ServerSyncScene &a, const SecondDevice &b)
     QCOMPARE(b.context().fetchCount<StoredTevraPendingReference>(), 0);
 }
 
+
+// One record of a kind, with the value a user sets in it: a name, notes, or a day off's hours.
+struct OneRecord {
+    QString kind;
+    QUuid id = QUuid::createUuid();
+
+    // The record's value field on the server.
+    QString valueField() const
+    {
+        if (kind == QLatin1String("dayOff"))
+            return QStringLiteral("secondsOff");
+        return kind == QLatin1String("entry") || kind == QLatin1String("break") ? QStringLiteral("notes")
+                                                                                 : QStringLiteral("name");
+    }
+    // A day off holds a number of hours: the value's length.
+    static qint64 seconds(const QString &value) { return 3600 * value.size(); }
+
+    // Made with the value; a task on a project made with it.
+    void make(StoreContext &context, const QString &value) const
+    {
+        const QDateTime start(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+        if (kind == QLatin1String("client")) {
+            context.insert(StoredClient::init(value, std::nullopt, id));
+        } else if (kind == QLatin1String("project")) {
+            context.insert(StoredProject::init(id, value, std::nullopt, nullptr, true, std::nullopt));
+        } else if (kind == QLatin1String("task")) {
+            const auto home = StoredProject::init(QUuid::createUuid(), QStringLiteral("Home of the task"),
+                                                  std::nullopt, nullptr, true, std::nullopt);
+            context.insert(home);
+            context.insert(StoredTask::init(id, value, home));
+        } else if (kind == QLatin1String("entry")) {
+            context.insert(StoredEntry::init(id, QStringLiteral("2025-03-03"), start, start.addSecs(3600), value));
+        } else if (kind == QLatin1String("break")) {
+            context.insert(StoredBreak::init(id, QStringLiteral("2025-03-03"), start, start.addSecs(600), value,
+                                             BreakKind::lunch));
+        } else {
+            context.insert(StoredDayOff::init(id, QStringLiteral("2025-03-05"), seconds(value)));
+        }
+    }
+    template <typename T>
+    std::shared_ptr<T> local(StoreContext &context) const
+    {
+        const auto found = context.fetch<T>(FetchDescriptor(field("id") == id));
+        return found.empty() ? nullptr : found.front();
+    }
+    void write(StoreContext &context, const QString &value) const
+    {
+        if (kind == QLatin1String("client"))
+            local<StoredClient>(context)->setName(value);
+        else if (kind == QLatin1String("project"))
+            local<StoredProject>(context)->setName(value);
+        else if (kind == QLatin1String("task"))
+            local<StoredTask>(context)->setName(value);
+        else if (kind == QLatin1String("entry"))
+            local<StoredEntry>(context)->setNotes(value);
+        else if (kind == QLatin1String("break"))
+            local<StoredBreak>(context)->setNotes(value);
+        else
+            local<StoredDayOff>(context)->setSecondsOff(seconds(value));
+    }
+    // The value as the device shows it, in the server's form.
+    QJsonValue read(StoreContext &context) const
+    {
+        if (kind == QLatin1String("client"))
+            return local<StoredClient>(context)->name();
+        if (kind == QLatin1String("project"))
+            return local<StoredProject>(context)->name();
+        if (kind == QLatin1String("task"))
+            return local<StoredTask>(context)->name();
+        if (kind == QLatin1String("entry"))
+            return local<StoredEntry>(context)->notes().value_or(QString());
+        if (kind == QLatin1String("break"))
+            return local<StoredBreak>(context)->notes().value_or(QString());
+        return *local<StoredDayOff>(context)->secondsOff();
+    }
+    QJsonValue onServer(const FakeSyncServer &server) const
+    {
+        return server.record(kind, uuidUpper(id))->fields.value(valueField());
+    }
+    // The value in the server's form.
+    QJsonValue expected(const QString &value) const
+    {
+        return kind == QLatin1String("dayOff") ? QJsonValue(seconds(value)) : QJsonValue(value);
+    }
+};
+
 } // namespace
 
 class ServerTwoDevicesTest : public QObject
@@ -194,70 +280,77 @@ private slots:
         QCOMPARE(a.context().fetchCount<StoredRecoverableEntry>(), 0);
     }
 
-    // A's change reached the server but its answer was lost; B pulled it and edited on top. A's
-    // next runs must not send its old values again over B's edit. An edit A made after the lost
-    // answer has not seen B's: it goes out on the revision of A's change and, pushed last, wins.
-    void aRetryAfterALostAnswerKeepsTheEditMadeOnTopOfIt_data()
+    // A's change of a record of any kind reached the server but its answer was lost; B pulled it and
+    // changed the record again. However the server answers A's repeat (from a replay, or refused as a
+    // conflict: it cannot tell a repeat from a stale change), A's next runs must not send its old
+    // value over B's: the feed shows the server holds A's change with B's on top. A change A made
+    // after the lost answer has not seen B's: it goes out on the revision of A's first and, pushed
+    // last, wins. An entry's edit the server refused stays recoverable: nothing tells A it was taken.
+    void aRetryAfterALostAnswerKeepsTheChangeMadeOnTopOfIt_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("create");
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("restart");
-        QTest::addColumn<bool>("editedAgain");
-        for (const bool create : {false, true}) {
-            for (const bool replay : {true, false}) {
-                for (const bool restart : {false, true}) {
-                    for (const bool again : {false, true}) {
-                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4")
-                                                     .arg(create ? "a create" : "an edit",
-                                                          replay ? "a server replaying retries" : "no replay",
-                                                          restart ? "A restarted" : "A running on",
-                                                          again ? ", A edited again" : "")))
-                            << create << replay << restart << again;
+        QTest::addColumn<bool>("changedAgain");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool create : {false, true}) {
+                for (const bool replay : {true, false}) {
+                    for (const bool restart : {false, true}) {
+                        for (const bool again : {false, true}) {
+                            QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4%5")
+                                                         .arg(kind, create ? "a create" : "an edit",
+                                                              replay ? "a server replaying retries" : "no replay",
+                                                              restart ? "A restarted" : "A running on",
+                                                              again ? ", A changed it again" : "")))
+                                << kind << create << replay << restart << again;
+                        }
                     }
                 }
             }
         }
     }
-    void aRetryAfterALostAnswerKeepsTheEditMadeOnTopOfIt()
+    void aRetryAfterALostAnswerKeepsTheChangeMadeOnTopOfIt()
     {
+        QFETCH(QString, kind);
         QFETCH(bool, create);
         QFETCH(bool, replay);
         QFETCH(bool, restart);
-        QFETCH(bool, editedAgain);
+        QFETCH(bool, changedAgain);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("made"));
         a.save();
         if (!create) {
             a.sync();
             b.sync();
-            shared->setNotes(QStringLiteral("A's edit"));
+            record.write(a.context(), QStringLiteral("A's change"));
             a.save();
         }
         a.server.applyThenHangNext();
         a.sync();
         QVERIFY(a.provider->lastError());
-        const QJsonObject lost = pushedMutations(a.server, shared->id()).last();
-        const QString sentByA = create ? QStringLiteral("original") : QStringLiteral("A's edit");
-        QCOMPARE(a.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), sentByA);
-        if (editedAgain) {
-            shared->setNotes(QStringLiteral("A's later edit"));
-            shared->setFromHome(true);
+        const QJsonObject lost = pushedMutations(a.server, record.id).last();
+        const QString sentByA = create ? QStringLiteral("made") : QStringLiteral("A's change");
+        QCOMPARE(record.onServer(a.server), record.expected(sentByA));
+        if (changedAgain) {
+            record.write(a.context(), QStringLiteral("A's later change"));
             a.save();
         }
 
         b.sync();
-        QCOMPARE(b.entry(shared->id())->notes(), std::optional<QString>(sentByA));
-        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        QCOMPARE(record.read(b.context()), record.expected(sentByA));
+        record.write(b.context(), QStringLiteral("B's change on top"));
         b.save();
         b.sync();
         if (restart)
             a.makeProvider();
-        const qsizetype sentBefore = pushedMutations(a.server, shared->id()).size();
+        const qsizetype sentBefore = pushedMutations(a.server, record.id).size();
         a.sync();
-        // The retry before the feed is the request that went unanswered.
-        const auto pushed = pushedMutations(a.server, shared->id());
+        // The repeat before the feed is the request that went unanswered.
+        const auto pushed = pushedMutations(a.server, record.id);
         QVERIFY(pushed.size() > sentBefore);
         QCOMPARE(pushed.at(sentBefore), lost);
         for (int round = 0; round < 2; ++round) {
@@ -265,17 +358,134 @@ private slots:
             a.sync();
         }
         verifyConverged(a, b);
-        const QString kept = editedAgain ? QStringLiteral("A's later edit") : QStringLiteral("B's edit");
-        QCOMPARE(shared->notes(), std::optional<QString>(kept));
-        QCOMPARE(a.server.record("entry", uuidUpper(shared->id()))->fields.value("notes").toString(), kept);
-        QCOMPARE(b.entry(shared->id())->fromHome(), editedAgain);
+        const QJsonValue kept =
+            record.expected(changedAgain ? QStringLiteral("A's later change") : QStringLiteral("B's change on top"));
+        QCOMPARE(record.onServer(a.server), kept);
+        QCOMPARE(record.read(a.context()), kept);
         QCOMPARE(a.provider->lastError(), std::nullopt);
         QCOMPARE(b.provider->lastError(), std::nullopt);
-        // Without the server's answer, an edit the server shows other values for may never have
-        // reached it: it stays recoverable. A create the server holds is this device's own.
-        QCOMPARE(recoverableNotes(a.context()),
-                 create || replay || editedAgain ? QStringList() : QStringList{QStringLiteral("A's edit")});
+        const bool keptForRecovery = kind == QLatin1String("entry") && !create && !replay && !changedAgain;
+        QCOMPARE(recoverableNotes(a.context()), keptForRecovery ? QStringList{sentByA} : QStringList());
         QCOMPARE(recoverableNotes(b.context()), QStringList());
+    }
+
+    // A's change never reached the server (the push hung before it arrived) while B deleted what the
+    // record names, clearing it there. The server refuses A's repeat as a conflict; the feed shows
+    // the value A changed as it was before A's change: A's change never arrived, and it goes out
+    // again on the feed's revision.
+    void aChangeThatNeverArrivedGoesOutAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restart");
+        for (const QString kind : {"project", "entry"}) {
+            for (const bool replay : {true, false}) {
+                for (const bool restart : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind, replay ? "a server replaying retries" : "no replay",
+                                                      restart ? "A restarted" : "A running on")))
+                        << kind << replay << restart;
+                }
+            }
+        }
+    }
+    void aChangeThatNeverArrivedGoesOutAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        QFETCH(bool, restart);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        // An entry on a project, a project of a client: B deletes the record named, A changes the other.
+        const bool ofEntry = kind == QLatin1String("entry");
+        const auto client = ofEntry ? nullptr : a.client(QStringLiteral("Client"));
+        const auto project = a.project(QStringLiteral("made"), client);
+        const auto entry = ofEntry ? a.entry(QStringLiteral("made"), project) : nullptr;
+        a.save();
+        a.sync();
+        b.sync();
+        const OneRecord record{kind, ofEntry ? entry->id() : project->id()};
+        record.write(a.context(), QStringLiteral("A's change"));
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
+
+        b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(project->id()))
+                         : std::shared_ptr<Record>(b.local<StoredClient>(client->id())));
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
+    // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry
+    // again and deleted its project. The pulled deletion clears the entry's project here: a change of
+    // the feed's making, not the user's, so A's repeat must not go out over B's edit.
+    void aReferenceThePullClearsIsNoEditOfTheUsers_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("cascade");
+        for (const bool cascade : {true, false}) {
+            for (const bool replay : {true, false}) {
+                for (const bool restart : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(cascade ? "a server clearing references" : "one keeping them",
+                                                      replay ? "replaying retries" : "no replay",
+                                                      restart ? "A restarted" : "A running on")))
+                        << replay << restart << cascade;
+                }
+            }
+        }
+    }
+    void aReferenceThePullClearsIsNoEditOfTheUsers()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, restart);
+        QFETCH(bool, cascade);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = cascade;
+        SecondDevice b(a);
+        const auto project = a.project(QStringLiteral("Doomed"));
+        const auto entry = a.entry(QStringLiteral("made"), project);
+        a.save();
+        a.sync();
+        b.sync();
+        entry->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.sync();
+        b.entry(entry->id())->setNotes(QStringLiteral("B's later edit"));
+        b.save();
+        b.remove(b.local<StoredProject>(project->id()));
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        const auto held = a.server.record("entry", uuidUpper(entry->id()))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("B's later edit"));
+        QCOMPARE(held.value("projectId"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("B's later edit")));
+        QCOMPARE(entry->project(), nullptr);
     }
 
     // A's edit went out and its answer was lost; a server without replay cannot say whether it holds
@@ -703,15 +913,21 @@ private slots:
         QTest::addColumn<bool>("refusedTwice");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("feedFails");
+        QTest::addColumn<bool>("restart");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
-        QTest::newRow("on the project") << false << false << false << project << false;
-        QTest::newRow("on a task of the project") << true << false << false << project << false;
-        QTest::newRow("its notes edited on the other device meanwhile") << false << true << false << project << false;
-        QTest::newRow("the project refused again") << true << false << true << project << false;
-        QTest::newRow("a new task refused, its project held") << true << false << false << task << false;
-        QTest::newRow("a new task refused again") << true << false << true << task << false;
+        QTest::newRow("on the project") << false << false << false << project << false << false;
+        QTest::newRow("on a task of the project") << true << false << false << project << false << false;
+        QTest::newRow("its notes edited on the other device meanwhile")
+            << false << true << false << project << false << false;
+        QTest::newRow("the project refused again") << true << false << true << project << false << false;
+        QTest::newRow("a new task refused, its project held") << true << false << false << task << false << false;
+        QTest::newRow("a new task refused again") << true << false << true << task << false << false;
         QTest::newRow("the feed read in a later run than the project went")
-            << true << false << false << project << true;
+            << true << false << false << project << true << false;
+        QTest::newRow("a restart between the project going and the feed")
+            << true << false << false << project << true << true;
+        QTest::newRow("a restart between the task going and the feed")
+            << true << false << false << task << true << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -720,6 +936,7 @@ private slots:
         QFETCH(bool, refusedTwice);
         QFETCH(QString, refused);
         QFETCH(bool, feedFails);
+        QFETCH(bool, restart);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -763,6 +980,8 @@ private slots:
             a.sync();
             QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
         }
+        if (restart)
+            a.makeProvider();
         a.sync();
         b.sync();
         verifySettled(a, b);
@@ -771,6 +990,70 @@ private slots:
             QCOMPARE(idOf(held->project()), project->id());
             QCOMPARE(held->task() ? held->task()->id() : QUuid(), task ? task->id() : QUuid());
             QCOMPARE(held->notes(), std::optional<QString>(notes));
+        }
+    }
+
+    // The same for a project on a new client: a lenient server refuses the client once but takes the
+    // project naming it; the other device, which never saw the client, lets the reference go. The
+    // project stays on the client the user chose, everywhere, once the client gets through, also when
+    // the device that made it restarts before it reads that letting go.
+    void aProjectTakenBeforeItsClientKeepsIt_data()
+    {
+        QTest::addColumn<bool>("refusedTwice");
+        QTest::addColumn<bool>("feedFails");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("the client goes in the next run") << false << false << false;
+        QTest::newRow("the client refused again") << true << false << false;
+        QTest::newRow("the feed read in a later run than the client went") << false << true << false;
+        QTest::newRow("a restart between the client going and the feed") << false << true << true;
+    }
+    void aProjectTakenBeforeItsClientKeepsIt()
+    {
+        QFETCH(bool, refusedTwice);
+        QFETCH(bool, feedFails);
+        QFETCH(bool, restart);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto client = a.client(QStringLiteral("New client"));
+        const auto project = a.project(QStringLiteral("On it"), client);
+        a.save();
+        const auto refuse = [&a, &client] {
+            a.server.overrideResult(QStringLiteral("client:") + uuidUpper(client->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        };
+        refuse();
+        a.sync();
+        a.server.clearFaults();
+        QVERIFY(a.server.record("project", uuidUpper(project->id())));
+        QVERIFY(!a.server.record("client", uuidUpper(client->id())));
+
+        b.sync();
+        QCOMPARE(a.server.record("project", uuidUpper(project->id()))->fields.value("clientId"),
+                 QJsonValue(QJsonValue::Null));
+        if (refusedTwice) {
+            refuse();
+            a.sync();
+            a.server.clearFaults();
+            QCOMPARE(project->client(), client);
+            b.sync();
+        }
+        if (feedFails) {
+            a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.server.record("client", uuidUpper(client->id())));
+        }
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        QCOMPARE(a.server.record("project", uuidUpper(project->id()))->fields.value("clientId").toString(),
+                 uuidUpper(client->id()));
+        for (const auto &held : {project, b.local<StoredProject>(project->id())}) {
+            QVERIFY(held->client());
+            QCOMPARE(held->client()->id(), client->id());
         }
     }
 

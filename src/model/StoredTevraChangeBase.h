@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/store/Record.h"
+#include "platform/store/RecordDescriptor.h"
+
+#include <QString>
+#include <QUuid>
+
+// The values the own server held of a record at the revision a change made here is based on, in
+// the form a push sends them, under the key of the record's bookkeeping row. Kept while the change
+// is due or out without an answer: when the server refuses the repeat of a change whose answer never
+// came, a feed that shows these values wherever it differs from the change tells that the change
+// never arrived.
+class StoredTevraChangeBase final : public Record
+{
+public:
+    explicit StoredTevraChangeBase(RecordLoad) {}
+    static const RecordDescriptor &recordDescriptor();
+    const RecordDescriptor &descriptor() const override { return recordDescriptor(); }
+
+    static std::shared_ptr<StoredTevraChangeBase> init(const QString &rowID, const QUuid &connectionID,
+                                                       const QString &dataJSON);
+
+    // The bookkeeping row's id.
+    QString id() const { return m_id; }
+    QUuid connectionID() const { return m_connectionID; }
+    // The values, compact JSON.
+    QString dataJSON() const { return m_dataJSON; }
+    void setDataJSON(const QString &json) { assign(m_dataJSON, json); }
+
+private:
+    StoredTevraChangeBase() = default;
+
+    QString m_id;
+    QUuid m_connectionID;
+    QString m_dataJSON;
+};
