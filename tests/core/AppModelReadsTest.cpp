@@ -220,16 +220,20 @@ private slots:
     {
         QTest::addColumn<QString>("then");
         QTest::addColumn<double>("beforeMidnight");
-        QTest::newRow("running") << "run" << 600.0;
-        QTest::newRow("stopped") << "stop" << 600.0;
-        // Its running parts are not filed apart first: that would count them twice.
-        QTest::newRow("its start moved earlier, still running") << "edit" << 900.0;
+        QTest::addColumn<double>("today");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("running") << "run" << 600.0 << 3000.0 << "0:50";
+        QTest::newRow("stopped") << "stop" << 600.0 << 3000.0 << "0:50";
+        // An edit that keeps it running replaces its times: it is not filed in day parts first.
+        QTest::newRow("its start moved past midnight, still running") << "edit" << 0.0 << 2400.0 << "0:40";
     }
 
     void aTimerTypedAfterMidnightCountsOnTheDaysItRan()
     {
         QFETCH(QString, then);
         QFETCH(double, beforeMidnight);
+        QFETCH(double, today);
+        QFETCH(QString, shown);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute) {
             return LocalCalendar::dateAt(QDate(2026, 3, day), QTime(hour, minute));
@@ -252,7 +256,7 @@ private slots:
         if (then == u"stop")
             QVERIFY(f.model.stopEntry(timer));
         if (then == u"edit")
-            QVERIFY(f.model.updateEntry(timer, project.value(), nullptr, std::nullopt, at(10, 0, 50), at(9, 23, 45),
+            QVERIFY(f.model.updateEntry(timer, project.value(), nullptr, std::nullopt, at(10, 0, 50), at(10, 0, 10),
                                         std::nullopt, false));
         QCOMPARE(timer->isRunning(), then != u"stop");
         f.model.caches().reloadToday();
@@ -261,18 +265,18 @@ private slots:
 
         const auto byDay = f.model.trackedSecondsByDay(week);
         QCOMPARE(byDay.value(startOf(QDate(2026, 3, 9))), beforeMidnight);
-        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 10))), 3000.0);
+        QCOMPARE(byDay.value(startOf(QDate(2026, 3, 10))), today);
         QCOMPARE(f.model.trackedSecondsYesterday(), beforeMidnight);
-        QCOMPARE(trackedSecondsToday(f.model), 3000.0);
+        QCOMPARE(trackedSecondsToday(f.model), today);
         QCOMPARE(statusItemText(MenuBarTimeDisplay::total, todayListedEntries(f.model),
                                 f.model.caches().runningEntry(), f.model.now()),
-                 QStringLiteral("0:50"));
-        QCOMPARE(f.model.todayGoalProgress(), 3000.0 / (8 * 3600));
+                 shown);
+        QCOMPARE(f.model.todayGoalProgress(), today / (8 * 3600));
         const MonthData month = f.model.monthData(Month(startOf(QDate(2026, 3, 1)), LocalCalendar()));
         const auto byKey = month.trackedSecondsByDayKey(f.model.now(), f.model.caches().runningEntry());
         QCOMPARE(byKey.value(QStringLiteral("2026-03-09")), beforeMidnight);
-        QCOMPARE(byKey.value(QStringLiteral("2026-03-10")), 3000.0);
-        QCOMPARE(f.model.trackedSecondsThisMonth(), beforeMidnight + 3000.0);
+        QCOMPARE(byKey.value(QStringLiteral("2026-03-10")), today);
+        QCOMPARE(f.model.trackedSecondsThisMonth(), beforeMidnight + today);
     }
 
     void monthDataTakesTheMonthsDayKeys_data()
