@@ -33,10 +33,8 @@ std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
     if (parts.empty())
         return parts;
     // The first is filed under the day most of it ran on: a sliver joined to it is the shorter side of
-    // midnight, so its middle lies on the longer side's day. That holds when the key names a later
-    // day (typed after midnight with a start before it, or carried west) and when it names the day
-    // of a sliver before midnight. A key before the day it started on is the day of another time
-    // zone, which stays.
+    // midnight, so its middle lies on the longer side's day. A key before the day it started on is
+    // the day of another time zone, which stays.
     DayPart &first = parts.front();
     first.day = dayKey(first.span.start.addMSecs(first.span.start.msecsTo(first.span.end) / 2));
     if (entry.spentDate() < dayKey(first.span.start))
