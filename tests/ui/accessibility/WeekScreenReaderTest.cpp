@@ -12,6 +12,8 @@
 #include "ui/day/MenuContentView.h"
 #include "ui/month/MonthContentView.h"
 #include "ui/theme/ThemeStyle.h"
+#include "ui/theme/ThemedPicker.h"
+#include "ui/theme/WeekViewHoursEditor.h"
 #include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekDayColumn.h"
@@ -23,6 +25,7 @@
 
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
@@ -489,6 +492,65 @@ private slots:
             QVERIFY(!reachesDialogNamed(window, button->accessibleName()));
             QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
         }
+    }
+
+    // Each Visible hours choice is named by what it sets and labelled by its title, with its hour
+    // as value and as read-only text, which a screen reader reads of a combo box without a list of
+    // choices; a new hour chosen by keyboard is said, and the choice comes back with it.
+    void theHoursChoicesSayWhatTheySetAndTheHour_data()
+    {
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<QString>("purpose");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("nextHour");
+        QTest::newRow("start") << false << localizedText(QStringLiteral("week.timeline.start_hour")) << "08:00"
+                               << "09:00";
+        QTest::newRow("end") << true << localizedText(QStringLiteral("week.timeline.end_hour")) << "18:00"
+                             << "19:00";
+    }
+    void theHoursChoicesSayWhatTheySetAndTheHour()
+    {
+        QFETCH(bool, end);
+        QFETCH(QString, purpose);
+        QFETCH(QString, hour);
+        QFETCH(QString, nextHour);
+        WeekScene s;
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week}));
+        auto *button = shown.content->findChild<WeekViewHoursButton *>();
+        QVERIFY(button && button->isVisible());
+        button->click();
+        QTRY_VERIFY(button->popover() && button->popover()->isVisible());
+        auto *editor = button->popover()->findChild<WeekViewHoursEditor *>();
+        QVERIFY(editor);
+        QWidget *choice = (end ? editor->endPicker() : editor->startPicker())->control();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(choice);
+        QCOMPARE(face->role(), QAccessible::ComboBox);
+        QCOMPARE(face->text(QAccessible::Name), purpose);
+        QCOMPARE(face->text(QAccessible::Value), hour);
+        QAccessibleTextInterface *text = face->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), hour);
+        const auto labels = face->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->text(QAccessible::Name), purpose);
+
+        AccessibleEventRecorder recorder;
+        choice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(choice, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), choice);
+        QTRY_COMPARE(text->text(0, -1), nextHour);
+        const auto changes = eventsOf(recorder, QAccessible::ValueChanged, choice);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0].text, nextHour);
+        const auto focus = eventsOf(recorder, QAccessible::Focus, choice);
+        QVERIFY(!focus.isEmpty());
+        QCOMPARE(focus.last().name, purpose);
+        QCOMPARE(focus.last().value, nextHour);
     }
 };
 
