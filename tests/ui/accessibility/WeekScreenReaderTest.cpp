@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +133,31 @@ QList<AccessibleEventRecorder::Event> eventsOf(const AccessibleEventRecorder &re
             matching.append(event);
     }
     return matching;
+}
+
+// What a screen reader last took for the focus: a focus event, or a window's activation, after
+// which it says the window; what went before it, for a failure to print.
+struct LastFocus {
+    QPointer<QObject> object;
+    QString name;
+    QStringList trail;
+};
+
+LastFocus lastFocus(const AccessibleEventRecorder &recorder)
+{
+    LastFocus last;
+    for (const auto &event : recorder.events()) {
+        const bool activated = event.type == QAccessible::StateChanged && event.changedStates.active;
+        if (event.type != QAccessible::Focus && !activated)
+            continue;
+        last = {event.object, event.name, last.trail};
+        last.trail << QStringLiteral("%1 %2 '%3'")
+                          .arg(activated ? QStringLiteral("activated") : QStringLiteral("focus"),
+                               event.object ? QString::fromLatin1(event.object->metaObject()->className())
+                                            : QStringLiteral("(gone)"),
+                               event.name);
+    }
+    return last;
 }
 
 } // namespace
@@ -551,6 +577,68 @@ private slots:
         QVERIFY(!focus.isEmpty());
         QCOMPARE(focus.last().name, purpose);
         QCOMPARE(focus.last().value, nextHour);
+    }
+
+    // When the Visible hours popover closes, the keyboard goes back to the button that opened it,
+    // and a screen reader hears that as the last focus, after any activation of the window: it
+    // says the button, not the window. Opened by key and by the press action of a screen reader
+    // or switch access, closed by Escape or by a click outside; twice in a row.
+    void closingTheHoursPopoverGivesTheFocusBackToItsButton_data()
+    {
+        QTest::addColumn<bool>("pressAction");
+        QTest::addColumn<bool>("clickOutside");
+        QTest::newRow("key, Escape") << false << false;
+        QTest::newRow("press action, Escape") << true << false;
+        QTest::newRow("key, click outside") << false << true;
+    }
+    void closingTheHoursPopoverGivesTheFocusBackToItsButton()
+    {
+        QFETCH(bool, pressAction);
+        QFETCH(bool, clickOutside);
+        WeekScene s;
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week}));
+        // The switch to the week hands the keyboard to its mode control once it has turned.
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && QApplication::focusWidget()->objectName() == QLatin1String("toolbar.viewMode.week"));
+        auto *button = shown.content->findChild<WeekViewHoursButton *>();
+        QVERIFY(button && button->isVisible());
+        for (int round = 1; round <= 2; ++round) {
+            AccessibleEventRecorder recorder;
+            if (pressAction) {
+                QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+            } else {
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Space);
+            }
+            QTRY_VERIFY(button->popover() && button->popover()->isVisible());
+            QPointer<QFrame> popover = button->popover();
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == popover);
+            const qsizetype beforeClosing = recorder.events().size();
+            if (clickOutside)
+                QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(-20, -20));
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!popover);
+            // The window gets the keyboard back from the popover on the X server's word, later.
+            QTest::qWaitFor([&] {
+                const auto events = recorder.events();
+                return std::any_of(events.begin() + beforeClosing, events.end(), [&](const auto &event) {
+                    return event.object == &shown.window && event.type == QAccessible::StateChanged
+                           && event.changedStates.active;
+                });
+            });
+            QTRY_VERIFY2(QApplication::focusWidget() == button,
+                         qPrintable(QStringLiteral("round %1: %2")
+                                        .arg(round)
+                                        .arg(lastFocus(recorder).trail.join(QStringLiteral(", ")))));
+            QTRY_VERIFY2(lastFocus(recorder).object == button,
+                         qPrintable(QStringLiteral("round %1: %2")
+                                        .arg(round)
+                                        .arg(lastFocus(recorder).trail.join(QStringLiteral(", ")))));
+            QCOMPARE(lastFocus(recorder).name, button->accessibleName());
+        }
     }
 };
 
