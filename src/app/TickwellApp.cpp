@@ -19,7 +19,9 @@
 #include "shell/AppLifecycle.h"
 #include "shell/HotKeyQuestion.h"
 #include "shell/InstanceChannel.h"
+#include "shell/InstanceDisplayQuestion.h"
 #include "shell/MenuCommand.h"
+#include "shell/XDisplayName.h"
 #include "sync/SyncModel.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/quickentry/QuickEntryPanel.h"
@@ -93,11 +95,27 @@ std::optional<int> TickwellApp::enforceSingleInstance()
     const QString identifier = m_bundle.identifier.value_or(QString());
     if (identifier.isEmpty())
         return std::nullopt;
+    // The instance cannot open a window on another X display: a start there would hand over a
+    // request that shows nothing where its user is, so it says where Tickwell runs instead.
+    const QString ownDisplay = xDisplayName();
+    if (!ownDisplay.isEmpty()) {
+        const auto running = InstanceDisplayQuestion::askRunningInstance(InstanceChannel::defaultFolder(), identifier);
+        if (running && !XDisplayName::sameServer(*running, ownDisplay)) {
+            qCInfo(Log::io).noquote()
+                << QStringLiteral("Already running on display %1; nothing handed over").arg(*running);
+            ShellAlerts::showRunningOnAnotherDisplay(*running);
+            return 0;
+        }
+    }
     m_channel = std::make_unique<InstanceChannel>(InstanceChannel::defaultFolder(), identifier);
     const QString executable = QCoreApplication::applicationFilePath();
     const QStringList arguments = m_launch.arguments.mid(1);
     switch (m_channel->claim({executable, arguments})) {
     case InstanceChannel::Claim::running:
+        // Told from the start, also while the model is still starting.
+        m_channel->setAnswerer([](const InstanceMessage &message) {
+            return InstanceDisplayQuestion::answerFor(message, xDisplayName()).value_or(QByteArray());
+        });
         return std::nullopt;
     case InstanceChannel::Claim::unanswered:
         qCWarning(Log::io) << "Another instance holds the lock but does not answer";
@@ -178,6 +196,8 @@ void TickwellApp::start()
     if (m_channel) {
         connect(m_channel.get(), &InstanceChannel::messageReceived, m_lifecycle.get(), &AppLifecycle::handleMessage);
         m_channel->setAnswerer([&model](const InstanceMessage &message) {
+            if (const auto display = InstanceDisplayQuestion::answerFor(message, xDisplayName()))
+                return *display;
             const auto question = HotKeyQuestion::fromMessage(message);
             if (!question)
                 return QByteArray();

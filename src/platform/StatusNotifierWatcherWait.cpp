@@ -3,6 +3,7 @@
 #include "X11Connection.h"
 #include "X11SystemTray.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -16,25 +17,28 @@ StatusNotifierWatcherWait::StatusNotifierWatcherWait(QDBusConnection bus, std::c
     m_limit.setSingleShot(true);
     m_limit.setInterval(limit);
     connect(&m_limit, &QTimer::timeout, this, [this] { finish(false); });
-    m_trayLook.setInterval(trayLookInterval);
-    connect(&m_trayLook, &QTimer::timeout, this, [this] {
-        if (X11SystemTray::isRunning())
-            finish(false);
-    });
     connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { finish(true); });
+}
+
+StatusNotifierWatcherWait::~StatusNotifierWatcherWait()
+{
+    stopWatchingTheTray();
 }
 
 void StatusNotifierWatcherWait::start()
 {
     m_limit.start();
+    // Watched for before the tray is looked for, so one that comes up in between is not missed.
+    if (const auto x11 = X11Connection::current()) {
+        m_managerAtom = x11->atom("MANAGER");
+        m_traySelection = x11->atom(X11SystemTray::selection);
+        if (m_managerAtom != XCB_ATOM_NONE && m_traySelection != XCB_ATOM_NONE)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     if (X11SystemTray::isRunning()) {
         QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
         return;
     }
-    // A tray that comes up meanwhile is looked for every tenth of a second: a cheap question to the
-    // X server, asked only while the wait lasts.
-    if (X11Connection::current())
-        m_trayLook.start();
     QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
     if (!bus)
         return;
@@ -56,6 +60,28 @@ void StatusNotifierWatcherWait::finish(bool found)
         return;
     m_finished = true;
     m_limit.stop();
-    m_trayLook.stop();
+    stopWatchingTheTray();
     emit finished(found);
+}
+
+void StatusNotifierWatcherWait::stopWatchingTheTray()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
+}
+
+bool StatusNotifierWatcherWait::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto *announcement = static_cast<const xcb_client_message_event_t *>(message);
+    // Reported from the event loop, not from inside Qt's handling of the X event; Qt's tray sees
+    // the message too.
+    if (announcement->type == m_managerAtom && announcement->format == 32
+        && announcement->data.data32[1] == m_traySelection)
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+    return false;
 }

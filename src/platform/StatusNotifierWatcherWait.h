@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QObject>
@@ -11,18 +12,19 @@
 // tray once per process, at the first tray query; asking before a panel that starts after the
 // application has come up would leave the icon in no tray at all. An XEmbed tray is a tray to show
 // the icon in: one already running reports at once (Qt still takes a watcher that is there), and
-// one that comes up during the wait ends it within a tenth of a second, not at its limit.
-class StatusNotifierWatcherWait : public QObject
+// one that comes up during the wait ends it as it announces itself to the root window, not at the
+// wait's limit.
+class StatusNotifierWatcherWait : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
     static constexpr auto watcherService = "org.kde.StatusNotifierWatcher";
     static constexpr std::chrono::milliseconds defaultLimit{5000};
-    static constexpr std::chrono::milliseconds trayLookInterval{100};
 
     explicit StatusNotifierWatcherWait(QDBusConnection bus = QDBusConnection::sessionBus(),
                                        std::chrono::milliseconds limit = defaultLimit, QObject *parent = nullptr);
+    ~StatusNotifierWatcherWait() override;
 
     // Reports as soon as the bus answers when the watcher is already there, never before returning.
     void start();
@@ -33,11 +35,16 @@ signals:
 
 private:
     void finish(bool found);
+    void stopWatchingTheTray();
+    // The tray's announcement, a "MANAGER" message for its selection on the root window, which Qt's
+    // own connection receives for its X11 tray.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
     QDBusConnection m_bus;
     QDBusServiceWatcher m_watcher;
     QTimer m_limit;
-    // Looks for an XEmbed tray while the wait lasts, on X11 only.
-    QTimer m_trayLook;
+    // Watched for while the wait lasts, on X11 only.
+    quint32 m_managerAtom = 0;
+    quint32 m_traySelection = 0;
     bool m_finished = false;
 };

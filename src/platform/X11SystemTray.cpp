@@ -7,7 +7,7 @@ namespace X11SystemTray {
 bool isRunning()
 {
     const auto x11 = X11Connection::current();
-    return x11 && x11->hasSelectionOwner("_NET_SYSTEM_TRAY_S0");
+    return x11 && x11->hasSelectionOwner(selection);
 }
 
 } // namespace X11SystemTray

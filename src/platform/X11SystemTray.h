@@ -4,6 +4,8 @@
 // there is none.
 namespace X11SystemTray {
 
+inline constexpr auto selection = "_NET_SYSTEM_TRAY_S0";
+
 bool isRunning();
 
 } // namespace X11SystemTray

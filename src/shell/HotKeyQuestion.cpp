@@ -1,11 +1,11 @@
 #include "HotKeyQuestion.h"
 
 #include "InstanceChannel.h"
+#include "XDisplayName.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
 
 namespace {
 
@@ -16,26 +16,6 @@ const QByteArray doesNotHold = QByteArrayLiteral("no");
 bool sameKeys(const HotKeyCombo &a, const HotKeyCombo &b)
 {
     return a.keyCode == b.keyCode && a.modifiers == b.modifiers;
-}
-
-// An X display name as the server and screen it reaches ("host:display.screen"): "unix:" is the
-// local socket that ":" also names, numbers are read as numbers, and no screen means screen 0.
-QString normalizedDisplay(const QString &name)
-{
-    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return name;
-    QString host = name.left(colon);
-    if (host == QLatin1String("unix"))
-        host.clear();
-    const QStringList parts = name.mid(colon + 1).split(QLatin1Char('.'));
-    bool displayRead = false;
-    bool screenRead = true;
-    const int display = parts.value(0).toInt(&displayRead);
-    const int screen = parts.size() == 2 ? parts[1].toInt(&screenRead) : 0;
-    if (!displayRead || !screenRead || parts.size() > 2)
-        return name;
-    return QStringLiteral("%1:%2.%3").arg(host).arg(display).arg(screen);
 }
 
 } // namespace
@@ -58,8 +38,7 @@ std::optional<HotKeyQuestion> HotKeyQuestion::fromMessage(const InstanceMessage 
 
 QByteArray HotKeyQuestion::answer(const std::optional<HotKeyCombo> &held, const QString &ownDisplay) const
 {
-    return held && sameKeys(*held, combo) && normalizedDisplay(ownDisplay) == normalizedDisplay(display) ? holds
-                                                                                                         : doesNotHold;
+    return held && sameKeys(*held, combo) && XDisplayName::sameScreen(ownDisplay, display) ? holds : doesNotHold;
 }
 
 HotKeyQuestion::Reply HotKeyQuestion::askRunningInstance(const QString &folder, const QString &name) const

@@ -1,5 +1,7 @@
 #include "AppProcess.h"
 #include "TestRegistry.h"
+#include "TestXServer.h"
+#include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "shell/InstanceChannel.h"
 
@@ -31,6 +33,56 @@ private slots:
         QVERIFY2(waitForStandardError(*running, log, QStringLiteral("received 0 link(s)\n")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("received 1 link(s)")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("and quick entry")), qPrintable(log));
+        QCOMPARE(terminate(*running), 0);
+    }
+
+    // A start on another X display than the running instance's, with the same runtime folder: the
+    // instance cannot open a window there, so the start says on its own display where Tickwell
+    // runs, and hands nothing over. A start on the instance's display is still handed over.
+    void aStartOnAnotherDisplaySaysWhereTickwellRuns()
+    {
+        const TestXServer first;
+        const TestXServer second;
+        QVERIFY2(!first.display().isEmpty() && !second.display().isEmpty(), "no X server (Xvfb, scripts/install-deps)");
+        AppHome home;
+        const QProcessEnvironment base = home.environment();
+        home.environment() = first.environment(base);
+        auto running = home.start();
+        QTRY_VERIFY_WITH_TIMEOUT(home.isListening(), processWaitMs);
+
+        const QString title = localizedText(QStringLiteral("app.already_running.other_display.title"),
+                                            {appDisplayName(), first.display()});
+        home.environment() = second.environment(base);
+        for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("--quick-entry")}}) {
+            auto later = home.start(arguments);
+            QStringList alert;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             alert = second.windowsTitled(title);
+                             return !alert.isEmpty() || later->state() == QProcess::NotRunning;
+                         },
+                         processWaitMs),
+                     "the start neither said where Tickwell runs nor ended");
+            QVERIFY2(alert.size() == 1, qPrintable(QStringLiteral("no \"%1\" on %2; the start ended with %3")
+                                                       .arg(title, second.display())
+                                                       .arg(later->exitCode())));
+            second.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert[0]});
+            QVERIFY(QTest::qWaitFor([&] { return second.focusedWindow() == alert[0]; }, processWaitMs));
+            second.press({QStringLiteral("Return")});
+            QVERIFY(later->waitForFinished(processWaitMs));
+            QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(later->exitCode(), 0);
+        }
+
+        // Messages arrive in the order they were handed over: the one from the instance's own
+        // display is the first it received.
+        home.environment() = first.environment(base);
+        auto beside = home.start();
+        QVERIFY(beside->waitForFinished(processWaitMs));
+        QCOMPARE(beside->exitCode(), 0);
+        QString log;
+        QVERIFY2(waitForStandardError(*running, log, QStringLiteral("received 0 link(s)\n")), qPrintable(log));
+        QCOMPARE(log.count(QStringLiteral("Instance channel: received")), 1);
         QCOMPARE(terminate(*running), 0);
     }
 

@@ -9,6 +9,8 @@ AccessibleEventRecorder::Event describe(QAccessibleEvent *event)
         recorded.name = face->text(QAccessible::Name);
         recorded.description = face->text(QAccessible::Description);
         recorded.showing = !face->state().invisible;
+        QAccessibleTextInterface *text = face->textInterface();
+        recorded.value = text ? text->text(0, text->characterCount()) : face->text(QAccessible::Value);
     }
     switch (event->type()) {
     case QAccessible::ValueChanged:

@@ -20,6 +20,8 @@ public:
         // ValueChanged: the value; TextUpdated: the text inserted.
         QString text;
         QAccessible::State changedStates;
+        // The interface's value, as its read-only text when it has one, when it was sent.
+        QString value = {};
     };
 
     AccessibleEventRecorder();

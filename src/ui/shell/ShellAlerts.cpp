@@ -18,18 +18,37 @@ namespace {
 const char *eraseButtonName = "eraseButton";
 constexpr int aboutIconSide = 64;
 
+std::unique_ptr<QMessageBox> makeRunningAlert(const QString &objectName, const QString &title, const QString &message)
+{
+    auto alert = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QString());
+    alert->setObjectName(objectName);
+    setAlertText(*alert, title, message);
+    alert->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
+    widenAlert(*alert);
+    return alert;
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> makeAlreadyRunning()
 {
     const QStringList name{appDisplayName()};
-    const QString title = localizedText(QStringLiteral("app.already_running.title"), name);
-    auto alert = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QString());
-    alert->setObjectName(QStringLiteral("alreadyRunningAlert"));
-    setAlertText(*alert, title, localizedText(QStringLiteral("app.already_running.message"), name));
-    alert->addButton(localizedText(QStringLiteral("common.ok")), QMessageBox::AcceptRole);
-    widenAlert(*alert);
-    return alert;
+    return makeRunningAlert(QStringLiteral("alreadyRunningAlert"),
+                            localizedText(QStringLiteral("app.already_running.title"), name),
+                            localizedText(QStringLiteral("app.already_running.message"), name));
+}
+
+std::unique_ptr<QMessageBox> makeRunningOnAnotherDisplay(const QString &display)
+{
+    const QStringList arguments{appDisplayName(), display};
+    return makeRunningAlert(QStringLiteral("runningOnAnotherDisplayAlert"),
+                            localizedText(QStringLiteral("app.already_running.other_display.title"), arguments),
+                            localizedText(QStringLiteral("app.already_running.other_display.message"), arguments));
+}
+
+void showRunningOnAnotherDisplay(const QString &display)
+{
+    makeRunningOnAnotherDisplay(display)->exec();
 }
 
 void showAlreadyRunning()

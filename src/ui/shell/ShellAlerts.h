@@ -14,6 +14,9 @@ namespace ShellAlerts {
 // Another copy of the application already runs.
 std::unique_ptr<QMessageBox> makeAlreadyRunning();
 void showAlreadyRunning();
+// The application already runs on another X display, named `display`, where its windows open.
+std::unique_ptr<QMessageBox> makeRunningOnAnotherDisplay(const QString &display);
+void showRunningOnAnotherDisplay(const QString &display);
 
 enum class EraseStep { first, second };
 // A critical alert with Cancel as its default button, so Return cancels.

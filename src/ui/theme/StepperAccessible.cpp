@@ -1,7 +1,5 @@
 #include "StepperAccessible.h"
 
-#include "AccessibleTextSlice.h"
-
 #include <QWidget>
 
 StepperAccessible::StepperAccessible(QWidget *stepper) : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
@@ -43,23 +41,4 @@ void StepperAccessible::doAction(const QString &name)
         step(1);
     else if (name == decreaseAction())
         step(-1);
-}
-
-QString StepperAccessible::text(int startOffset, int endOffset) const
-{
-    return accessibleTextSlice(value().text, startOffset, endOffset);
-}
-
-void StepperAccessible::selection(int, int *startOffset, int *endOffset) const
-{
-    *startOffset = 0;
-    *endOffset = 0;
-}
-
-QString StepperAccessible::attributes(int, int *startOffset, int *endOffset) const
-{
-    // One run without attributes over the whole value.
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdjustableAccessibility.h"
+#include "ReadOnlyAccessibleText.h"
 
 #include <QAccessibleWidget>
 
@@ -8,7 +9,7 @@
 // a worded text such as "8:30 AM" or "40 h", is also its read-only text, and a number for what a
 // step changes (the Linux bridge passes the text on and drops a value that is only words);
 // `announce` sends a new value as a text change. Only steps change it.
-class StepperAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleValueInterface
+class StepperAccessible : public QAccessibleWidget, public ReadOnlyAccessibleText, public QAccessibleValueInterface
 {
 public:
     explicit StepperAccessible(QWidget *stepper);
@@ -17,6 +18,7 @@ public:
     static void announce(QWidget *stepper, const QString &before, const QString &after);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
+    using ReadOnlyAccessibleText::text;
     QString text(QAccessible::Text kind) const override;
     QStringList actionNames() const override;
     void doAction(const QString &name) override;
@@ -34,22 +36,8 @@ public:
     QVariant minimumValue() const override { return value().minimum; }
     QVariant minimumStepSize() const override { return value().step; }
 
-    // Read-only text: the value, no caret and no selection.
-    QString text(int startOffset, int endOffset) const override;
-    int characterCount() const override { return int(value().text.size()); }
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
-
 protected:
+    QString readOnlyText() const override { return value().text; }
     // The value, worded as the stepper's row shows it.
     virtual AdjustableValue value() const = 0;
     // One step up (+1) or down (−1); asked only while the stepper is enabled.

@@ -1,5 +1,6 @@
 #include "ThemedPickerFace.h"
 
+#include "ReadOnlyAccessibleText.h"
 #include "SymbolIconPainter.h"
 #include "ThemeFonts.h"
 #include "ThemeRoot.h"
@@ -38,25 +39,34 @@ bool opensMenu(const QKeyEvent &event)
            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4);
 }
 
-// What screen readers announce for a pop-up choice: a combo box named by the current choice, as
-// the toolkit's own combo boxes are on Linux, where the bridge passes on a name but drops a worded
-// value. The picker's title labels it through the title's buddy relation; a picker without a title
-// gives the name its owner was given as the description.
-class ThemedPickerFaceAccessible : public QAccessibleWidget
+// What screen readers announce for a pop-up choice: a combo box named by what it chooses (the
+// picker's title, else the name its owner was given) whose value, the current choice, is also its
+// read-only text: the Linux bridge passes a text on where it drops a value that is only words, and
+// a screen reader reads a combo box without a list of choices by its text. The title also labels
+// it through the title's buddy relation.
+class ThemedPickerFaceAccessible : public QAccessibleWidget, public ReadOnlyAccessibleText
 {
 public:
     explicit ThemedPickerFaceAccessible(ThemedPickerFace *face) : QAccessibleWidget(face, QAccessible::ComboBox) {}
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    using ReadOnlyAccessibleText::text;
     QString text(QAccessible::Text type) const override
     {
         switch (type) {
         case QAccessible::Name:
-            // Never nameless, also while the selection matches no choice.
-            return face()->currentLabel().isEmpty() ? purpose() : face()->currentLabel();
+            // Never nameless, also where nothing says what it chooses.
+            return purpose().isEmpty() ? face()->currentLabel() : purpose();
         case QAccessible::Value:
             return face()->currentLabel();
         case QAccessible::Description:
-            return face()->accessibleName().isEmpty() ? purpose() : QString();
+            return QString();
         default:
             return QAccessibleWidget::text(type);
         }
@@ -74,6 +84,9 @@ public:
         else
             QAccessibleWidget::doAction(name);
     }
+
+protected:
+    QString readOnlyText() const override { return face()->currentLabel(); }
 
 private:
     ThemedPickerFace *face() const { return static_cast<ThemedPickerFace *>(widget()); }

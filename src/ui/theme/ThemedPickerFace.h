@@ -13,9 +13,10 @@ class ThemedMenu;
 // The face of a themed pop-up picker: the current choice's label and a chevron on a field well.
 // A click, or Space, Return, Enter, Alt+Down or F4, opens the themed menu of the choices with the
 // checked row laid over the face and its title where the label is. Accessible as a combo box
-// named by the current label (by `accessibleName()`, the picker's title, while none is chosen),
-// labelled by the title; a change of choice is announced, before the closing menu hands the focus
-// back, so the face never comes back with the old choice. Its default action opens the menu.
+// named by what it chooses (`accessibleName()`, the picker's title) with the current label as its
+// value and text, labelled by the title; a change of choice is announced, before the closing menu
+// hands the focus back, so the face never comes back with the old choice. Its default action opens
+// the menu.
 class ThemedPickerFace : public ThemedButton
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
 #include "ui/theme/PopupAccessibility.h"
+#include "ui/theme/PopupFocusReturn.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedPicker.h"
@@ -76,6 +77,7 @@ void WeekViewHoursButton::togglePopover()
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setFixedWidth(popoverWidth);
     PopupAccessibility::attach(popover);
+    PopupFocusReturn::returnTo(popover, this);
     AccessibleTexts::setName(popover, title());
     applyThemeRoot(popover, themeOf(this));
     auto *layout = new QVBoxLayout(popover);

@@ -122,10 +122,10 @@ private slots:
         QApplication::setStyle(new ThemeStyle);
     }
 
-    // The bridge turns a combo box's value change into a name change carrying its name, and the
-    // themed picker's name is its choice. The menu closes and hands the focus back before the
-    // choice's handler runs: even then the picker is said with its new choice only. Chosen twice in
-    // a row by keyboard, then by pointer.
+    // The themed picker is named by what it chooses and says its choice as its text, which the
+    // bridge passes on. The menu closes and hands the focus back before the choice's handler runs:
+    // even then the picker is said with its new choice only. Chosen twice in a row by keyboard,
+    // then by pointer.
     void aPickerSaysItsNewChoice()
     {
         auto *picker = new ThemedPicker(QStringLiteral("Text size"));
@@ -147,11 +147,14 @@ private slots:
             const auto changes = recorder.events(QAccessible::ValueChanged);
             QCOMPARE(changes.size(), 1);
             QCOMPARE(changes[0].object, face);
-            QCOMPARE(changes[0].name, expected);
+            QCOMPARE(changes[0].text, expected);
+            QCOMPARE(changes[0].value, expected);
             QTRY_COMPARE(picker->selectedLabel(), expected);
             QTRY_COMPARE(QApplication::focusWidget(), face);
-            for (const auto &said : recorder.eventsFor(face))
-                QCOMPARE(said.name, expected);
+            for (const auto &said : recorder.eventsFor(face)) {
+                QCOMPARE(said.name, QStringLiteral("Text size"));
+                QCOMPARE(said.value, expected);
+            }
         }
         // A click opens the menu with the current row over the face; a click two rows up chooses.
         recorder.clear();
@@ -164,7 +167,7 @@ private slots:
         QTRY_COMPARE(picker->selectedLabel(), QStringLiteral("Small"));
         QTRY_COMPARE(QApplication::focusWidget(), face);
         for (const auto &said : recorder.eventsFor(face))
-            QCOMPARE(said.name, QStringLiteral("Small"));
+            QCOMPARE(said.value, QStringLiteral("Small"));
     }
 
     // An error that appears while the user types is said on the field that has the focus, and

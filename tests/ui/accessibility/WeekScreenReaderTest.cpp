@@ -12,6 +12,8 @@
 #include "ui/day/MenuContentView.h"
 #include "ui/month/MonthContentView.h"
 #include "ui/theme/ThemeStyle.h"
+#include "ui/theme/ThemedPicker.h"
+#include "ui/theme/WeekViewHoursEditor.h"
 #include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekDayColumn.h"
@@ -23,8 +25,10 @@
 
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +133,31 @@ QList<AccessibleEventRecorder::Event> eventsOf(const AccessibleEventRecorder &re
             matching.append(event);
     }
     return matching;
+}
+
+// What a screen reader last took for the focus: a focus event, or a window's activation, after
+// which it says the window; what went before it, for a failure to print.
+struct LastFocus {
+    QPointer<QObject> object;
+    QString name;
+    QStringList trail;
+};
+
+LastFocus lastFocus(const AccessibleEventRecorder &recorder)
+{
+    LastFocus last;
+    for (const auto &event : recorder.events()) {
+        const bool activated = event.type == QAccessible::StateChanged && event.changedStates.active;
+        if (event.type != QAccessible::Focus && !activated)
+            continue;
+        last = {event.object, event.name, last.trail};
+        last.trail << QStringLiteral("%1 %2 '%3'")
+                          .arg(activated ? QStringLiteral("activated") : QStringLiteral("focus"),
+                               event.object ? QString::fromLatin1(event.object->metaObject()->className())
+                                            : QStringLiteral("(gone)"),
+                               event.name);
+    }
+    return last;
 }
 
 } // namespace
@@ -488,6 +517,127 @@ private slots:
             QTRY_VERIFY(!button->findChild<QWidget *>(QStringLiteral("week.hoursPopover")));
             QVERIFY(!reachesDialogNamed(window, button->accessibleName()));
             QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(button)));
+        }
+    }
+
+    // Each Visible hours choice is named by what it sets and labelled by its title, with its hour
+    // as value and as read-only text, which a screen reader reads of a combo box without a list of
+    // choices; a new hour chosen by keyboard is said, and the choice comes back with it.
+    void theHoursChoicesSayWhatTheySetAndTheHour_data()
+    {
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<QString>("purpose");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("nextHour");
+        QTest::newRow("start") << false << localizedText(QStringLiteral("week.timeline.start_hour")) << "08:00"
+                               << "09:00";
+        QTest::newRow("end") << true << localizedText(QStringLiteral("week.timeline.end_hour")) << "18:00"
+                             << "19:00";
+    }
+    void theHoursChoicesSayWhatTheySetAndTheHour()
+    {
+        QFETCH(bool, end);
+        QFETCH(QString, purpose);
+        QFETCH(QString, hour);
+        QFETCH(QString, nextHour);
+        WeekScene s;
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week}));
+        auto *button = shown.content->findChild<WeekViewHoursButton *>();
+        QVERIFY(button && button->isVisible());
+        button->click();
+        QTRY_VERIFY(button->popover() && button->popover()->isVisible());
+        auto *editor = button->popover()->findChild<WeekViewHoursEditor *>();
+        QVERIFY(editor);
+        QWidget *choice = (end ? editor->endPicker() : editor->startPicker())->control();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(choice);
+        QCOMPARE(face->role(), QAccessible::ComboBox);
+        QCOMPARE(face->text(QAccessible::Name), purpose);
+        QCOMPARE(face->text(QAccessible::Value), hour);
+        QAccessibleTextInterface *text = face->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), hour);
+        const auto labels = face->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->text(QAccessible::Name), purpose);
+
+        AccessibleEventRecorder recorder;
+        choice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(choice, Qt::Key_Space);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), choice);
+        QTRY_COMPARE(text->text(0, -1), nextHour);
+        const auto changes = eventsOf(recorder, QAccessible::ValueChanged, choice);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0].text, nextHour);
+        const auto focus = eventsOf(recorder, QAccessible::Focus, choice);
+        QVERIFY(!focus.isEmpty());
+        QCOMPARE(focus.last().name, purpose);
+        QCOMPARE(focus.last().value, nextHour);
+    }
+
+    // When the Visible hours popover closes, the keyboard goes back to the button that opened it,
+    // and a screen reader hears that as the last focus, after any activation of the window: it
+    // says the button, not the window. Opened by key and by the press action of a screen reader
+    // or switch access, closed by Escape or by a click outside; twice in a row.
+    void closingTheHoursPopoverGivesTheFocusBackToItsButton_data()
+    {
+        QTest::addColumn<bool>("pressAction");
+        QTest::addColumn<bool>("clickOutside");
+        QTest::newRow("key, Escape") << false << false;
+        QTest::newRow("press action, Escape") << true << false;
+        QTest::newRow("key, click outside") << false << true;
+    }
+    void closingTheHoursPopoverGivesTheFocusBackToItsButton()
+    {
+        QFETCH(bool, pressAction);
+        QFETCH(bool, clickOutside);
+        WeekScene s;
+        ShownContent shown;
+        QVERIFY(shown.show(s, {MainWindowViewMode::week}));
+        // The switch to the week hands the keyboard to its mode control once it has turned.
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && QApplication::focusWidget()->objectName() == QLatin1String("toolbar.viewMode.week"));
+        auto *button = shown.content->findChild<WeekViewHoursButton *>();
+        QVERIFY(button && button->isVisible());
+        for (int round = 1; round <= 2; ++round) {
+            AccessibleEventRecorder recorder;
+            if (pressAction) {
+                QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+            } else {
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Space);
+            }
+            QTRY_VERIFY(button->popover() && button->popover()->isVisible());
+            QPointer<QFrame> popover = button->popover();
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == popover);
+            const qsizetype beforeClosing = recorder.events().size();
+            if (clickOutside)
+                QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(-20, -20));
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!popover);
+            // The window gets the keyboard back from the popover on the X server's word, later.
+            QTest::qWaitFor([&] {
+                const auto events = recorder.events();
+                return std::any_of(events.begin() + beforeClosing, events.end(), [&](const auto &event) {
+                    return event.object == &shown.window && event.type == QAccessible::StateChanged
+                           && event.changedStates.active;
+                });
+            });
+            QTRY_VERIFY2(QApplication::focusWidget() == button,
+                         qPrintable(QStringLiteral("round %1: %2")
+                                        .arg(round)
+                                        .arg(lastFocus(recorder).trail.join(QStringLiteral(", ")))));
+            QTRY_VERIFY2(lastFocus(recorder).object == button,
+                         qPrintable(QStringLiteral("round %1: %2")
+                                        .arg(round)
+                                        .arg(lastFocus(recorder).trail.join(QStringLiteral(", ")))));
+            QCOMPARE(lastFocus(recorder).name, button->accessibleName());
         }
     }
 };

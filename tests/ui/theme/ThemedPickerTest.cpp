@@ -233,20 +233,26 @@ private slots:
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(scene.face());
         QVERIFY(face);
         QCOMPARE(face->role(), QAccessible::ComboBox);
-        // Named by the choice, as the bridge passes a name on but drops a worded value; labelled
-        // by the title.
-        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Medium"));
+        // Named by what it chooses, labelled by the title; the choice is its value and its text,
+        // which the bridge passes on where it drops a worded value.
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Text size"));
         QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Medium"));
         QCOMPARE(face->text(QAccessible::Description), QString());
+        QAccessibleTextInterface *text = face->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Medium"));
         const auto labels = face->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels[0].first->text(QAccessible::Name), QStringLiteral("Text size"));
-        // Without a title, the name its owner gave the picker describes it.
+        // Without a title, by the name its owner gave the picker.
         scene.picker->setTitle(QString());
         scene.picker->setAccessibleName(QStringLiteral("Client"));
-        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Medium"));
-        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Client"));
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Client"));
+        QCOMPARE(face->text(QAccessible::Value), QStringLiteral("Medium"));
         QVERIFY(face->relations(QAccessible::Label).isEmpty());
+        // Without either, by the choice: never nameless.
+        scene.picker->setAccessibleName(QString());
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Medium"));
 
         QAccessibleActionInterface *actions = face->actionInterface();
         QVERIFY(actions);
@@ -257,7 +263,7 @@ private slots:
         QCOMPARE(highlightedRows(*menu), QStringList{QStringLiteral("Medium")});
     }
 
-    // The choice reaches screen readers through the name, which the Linux bridge passes on (it
+    // The choice reaches screen readers through the text, which the Linux bridge passes on (it
     // drops a worded value), also after a choice by keyboard.
     void theChoiceReachesScreenReaders()
     {
@@ -269,8 +275,9 @@ private slots:
         QTest::keyClick(openMenu(), Qt::Key_Down);
         QTest::keyClick(openMenu(), Qt::Key_Return);
         QCoreApplication::processEvents();
-        QCOMPARE(QAccessible::queryAccessibleInterface(scene.face())->text(QAccessible::Name),
-                 QStringLiteral("Medium"));
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(scene.face())->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, -1), QStringLiteral("Medium"));
         QVERIFY(AccessibilityAudit::findings(&scene.window).isEmpty());
     }
 
