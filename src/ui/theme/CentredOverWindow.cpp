@@ -29,7 +29,11 @@ QPoint CentredOverWindow::placeFor(const QMargins &frame) const
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
-    return fittedWindowGeometry(m_dialog.size(), over.center(), frame, screen ? screen->availableGeometry() : QRect())
+    // By the window's size, which a resize reported by the window system has already changed when
+    // its event comes, before the widget follows it. A late report of an earlier size is followed by
+    // one of the size it has, so it is placed by the latter.
+    return fittedWindowGeometry(m_dialog.windowHandle()->size(), over.center(), frame,
+                                screen ? screen->availableGeometry() : QRect())
         .topLeft();
 }
 
