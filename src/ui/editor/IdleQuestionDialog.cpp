@@ -169,6 +169,18 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
     m_refusal->setObjectName(QStringLiteral("idle.refusal"));
     m_refusal->setVisible(false);
     layout->addWidget(m_refusal);
+    followQuestion();
+}
+
+void IdleQuestionDialog::followQuestion()
+{
+    // Its question replaced or gone, what it shows is no longer asked: no key or click may answer it.
+    m_followsQuestion = connect(&m_app, &AppModel::pendingChanged, this, [this] {
+        if (IdleQuestion::isAsked(m_app, m_question.event()))
+            return;
+        disconnect(m_followsQuestion);
+        QDialog::done(QDialog::Rejected);
+    });
 }
 
 QString IdleQuestionDialog::refusalText() const
@@ -178,11 +190,14 @@ QString IdleQuestionDialog::refusalText() const
 
 void IdleQuestionDialog::answer(IdleQuestion::Answer answer)
 {
+    // The answer itself ends the question; the dialog closes as answered, not as replaced.
+    disconnect(m_followsQuestion);
     const Outcome outcome = IdleQuestion::answer(m_app, m_question.event(), answer);
     if (outcome) {
         accept();
         return;
     }
+    followQuestion();
     m_refusal->setText(outcome.reasonText());
     m_refusal->setVisible(true);
     fitHeight();
@@ -202,7 +217,7 @@ void IdleQuestionDialog::fitHeight()
 
 void IdleQuestionDialog::reject()
 {
-    // Closed without an answer: the time stays on the timer, as kept.
-    (void)m_app.keepIdleTime(m_question.event());
+    disconnect(m_followsQuestion);
+    IdleQuestion::putAway(m_app, m_question.event());
     QDialog::reject();
 }

@@ -16,6 +16,9 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     // The window's own Show comes after the dialog's, whose handler places it where Qt guesses, and
     // before the window maps.
     dialog.windowHandle()->installEventFilter(this);
+    // A size the window system reports reaches the window first; one the dialog sets itself (its
+    // fixed size again after a late report of another) reaches only the dialog.
+    dialog.installEventFilter(this);
     if (QWindow *handle = owner.windowHandle()) {
         connect(handle, &QWindow::xChanged, this, &CentredOverWindow::followOwner);
         connect(handle, &QWindow::yChanged, this, &CentredOverWindow::followOwner);
@@ -29,7 +32,11 @@ QPoint CentredOverWindow::placeFor(const QMargins &frame) const
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
-    return fittedWindowGeometry(m_dialog.size(), over.center(), frame, screen ? screen->availableGeometry() : QRect())
+    // By the window's size, which a resize reported by the window system has already changed when
+    // its event comes, before the widget follows it. A late report of an earlier size is followed by
+    // one of the size it has, so it is placed by the latter.
+    return fittedWindowGeometry(m_dialog.windowHandle()->size(), over.center(), frame,
+                                screen ? screen->availableGeometry() : QRect())
         .topLeft();
 }
 
@@ -37,9 +44,11 @@ void CentredOverWindow::followOwner()
 {
     // Placed by its own size: while the window manager frames the dialog, Qt's reading of its
     // frame can still be the frame's first place at the screen's corner while its position is
-    // already the one it asked for.
+    // already the one it asked for. The frame is placed through the window: the widget would turn
+    // a frame's place into the window's by the margins it read last, which may be from before the
+    // window manager framed it, a title bar too high.
     const QMargins frame = m_dialog.windowHandle()->frameMargins();
-    m_dialog.move(placeFor(frame) - QPoint(frame.left(), frame.top()));
+    m_dialog.windowHandle()->setFramePosition(placeFor(frame) - QPoint(frame.left(), frame.top()));
 }
 
 void CentredOverWindow::placeInside(const QMargins &frame)
@@ -62,9 +71,10 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             if (const QMargins frame = m_dialog.windowHandle()->frameMargins(); !frame.isNull())
                 placeInside(frame);
         }
-        // Laid out only after it showed (late on a busy machine), it grew from its first corner.
-        if (event->type() == QEvent::Resize && m_dialog.isVisible())
-            followOwner();
     }
+    // Laid out only after it showed (late on a busy machine), it grew from its first corner.
+    if ((watched == m_dialog.windowHandle() || watched == &m_dialog) && owner && event->type() == QEvent::Resize
+        && m_dialog.isVisible())
+        followOwner();
     return QObject::eventFilter(watched, event);
 }

@@ -40,6 +40,92 @@ QString describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+// A window restored at `placed`, with the day's content, and the model's alert over it: raised
+// before the window first shows (`atLaunch`) or once it shows.
+struct LaunchAlertScene {
+    DayScene day;
+    QWidget owner;
+    QPointer<QDialog> alert;
+
+    bool show(const QRect &placed, bool atLaunch)
+    {
+        owner.setGeometry(placed);
+        auto *content =
+            new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
+        content->resize(owner.size());
+        const auto raise = [this] {
+            AppModel::PendingState pending = day.model().pending();
+            pending.errorMessage = QStringLiteral("That shortcut is already used by another application.");
+            day.model().setPending(pending);
+        };
+        if (atLaunch)
+            raise();
+        owner.show();
+        content->contentDidShow();
+        if (!atLaunch) {
+            if (!QTest::qWaitForWindowExposed(&owner))
+                return false;
+            raise();
+        }
+        if (!QTest::qWaitFor([content] { return content->currentDialog(); }))
+            return false;
+        alert = content->currentDialog();
+        return QTest::qWaitForWindowExposed(alert);
+    }
+
+    // The window's and the alert's frames once they rest where the user sees them.
+    std::optional<std::pair<QRect, QRect>> shownFrames(XServerProbe &server)
+    {
+        return waitForSteady([&]() -> std::optional<std::pair<QRect, QRect>> {
+            server.catchUp();
+            const auto ownerFrame = shownFrame(server, quint32(owner.winId()));
+            const auto alertFrame = alert ? shownFrame(server, quint32(alert->winId())) : std::nullopt;
+            if (!ownerFrame || !alertFrame)
+                return std::nullopt;
+            return std::pair(*ownerFrame, *alertFrame);
+        });
+    }
+};
+
+// The alert's frame is centred over its window's frame where that fits the screen, else moved just
+// enough to fit; the window shows where it was restored, partly off the screen too.
+void verifyCentred(const std::pair<QRect, QRect> &frames, const QRect &placed)
+{
+    const auto [ownerFrame, alertFrame] = frames;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString where = QStringLiteral("The alert's frame is at %1 over its window's frame at %2 on %3")
+                              .arg(describe(alertFrame), describe(ownerFrame), describe(available));
+    QCOMPARE(available.contains(ownerFrame), available.contains(placed));
+    QVERIFY2(available.contains(alertFrame), qPrintable(where));
+    // Twice the coordinates, so that an odd size is no half pixel off.
+    const auto nearest = [](int ownerStart, int ownerLength, int length, int areaStart, int areaLength) {
+        return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2, (areaStart + areaLength - length) * 2);
+    };
+    const QPoint off =
+        alertFrame.topLeft() * 2
+        - QPoint(nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(), available.width()),
+                 nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(), available.height()));
+    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(where));
+}
+
+// Tells the application, as the window system does, that `window` (at `rect` on the root) has that
+// place and size: a report that a busy window manager can hand over late.
+void reportGeometry(const QRect &rect, quint32 window)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    xcb_configure_notify_event_t report{};
+    report.response_type = XCB_CONFIGURE_NOTIFY;
+    report.event = window;
+    report.window = window;
+    report.x = qint16(rect.x());
+    report.y = qint16(rect.y());
+    report.width = quint16(rect.width());
+    report.height = quint16(rect.height());
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&report));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
 } // namespace
 
 // An alert raised while the application starts, on a real X server with openbox: once both are
@@ -70,61 +156,46 @@ private slots:
         QFETCH(bool, atLaunch);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
-        DayScene day;
-        QWidget owner;
-        owner.setGeometry(placed);
-        auto *content =
-            new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
-        content->resize(owner.size());
-        const auto raise = [&day] {
-            AppModel::PendingState pending = day.model().pending();
-            pending.errorMessage = QStringLiteral("That shortcut is already used by another application.");
-            day.model().setPending(pending);
-        };
-        if (atLaunch)
-            raise();
-        owner.show();
-        content->contentDidShow();
-        if (!atLaunch) {
-            QVERIFY(QTest::qWaitForWindowExposed(&owner));
-            raise();
-        }
-        QTRY_VERIFY(content->currentDialog());
-        const QPointer<QDialog> alert = content->currentDialog();
-        QVERIFY(QTest::qWaitForWindowExposed(alert));
-
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, atLaunch));
         XServerProbe server;
-        const auto frames = [&]() -> std::optional<std::pair<QRect, QRect>> {
-            const auto ownerFrame = shownFrame(server, quint32(owner.winId()));
-            const auto alertFrame = alert ? shownFrame(server, quint32(alert->winId())) : std::nullopt;
-            if (!ownerFrame || !alertFrame)
-                return std::nullopt;
-            return std::pair(*ownerFrame, *alertFrame);
-        };
-        const auto shown = waitForSteady([&] {
-            server.catchUp();
-            return frames();
-        });
+        const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
-        const auto [ownerFrame, alertFrame] = *shown;
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        const QString where = QStringLiteral("The alert's frame is at %1 over its window's frame at %2 on %3")
-                                  .arg(describe(alertFrame), describe(ownerFrame), describe(available));
-        // The window shows where it was restored, partly off the screen too.
-        QCOMPARE(available.contains(ownerFrame), available.contains(placed));
-        QVERIFY2(available.contains(alertFrame), qPrintable(where));
-        // Twice the coordinates, so that an odd size is no half pixel off: centred over the window
-        // where that fits the screen, else moved just enough to fit.
-        const auto nearest = [](int ownerStart, int ownerLength, int length, int areaStart, int areaLength) {
-            return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2,
-                              (areaStart + areaLength - length) * 2);
-        };
-        const QPoint off =
-            alertFrame.topLeft() * 2
-            - QPoint(
-                nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(), available.width()),
-                nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(), available.height()));
-        QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(where));
+        verifyCentred(*shown, placed);
+    }
+
+    // On a busy machine the report of the alert's first size (Qt's 100×30, from before it was laid
+    // out) can come after the alert showed at its own size, followed by the report of that size. The
+    // alert is placed by the size each report gives, never by the one before it, so it ends whole on
+    // the screen, centred or as near as fits.
+    void aLateReportOfItsFirstSizeLeavesTheAlertInPlace_data()
+    {
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("over the middle") << QRect(610, 157, 380, 700);
+        QTest::newRow("half past the right edge") << QRect(1410, 157, 380, 700);
+        QTest::newRow("past the bottom right corner") << QRect(1300, 600, 600, 600);
+        QTest::newRow("half past the left edge") << QRect(-190, 157, 380, 700);
+    }
+
+    void aLateReportOfItsFirstSizeLeavesTheAlertInPlace()
+    {
+        QFETCH(QRect, placed);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, true));
+        XServerProbe server;
+        QVERIFY(scene.shownFrames(server));
+        const quint32 window = quint32(scene.alert->winId());
+        const auto shownWindow = server.viewableRect(window);
+        QVERIFY(shownWindow);
+        reportGeometry(QRect(shownWindow->topLeft(), QSize(100, 30)), window);
+        reportGeometry(*shownWindow, window);
+        QVERIFY(server.catchUp());
+        QTRY_COMPARE(scene.alert->size(), shownWindow->size());
+        const auto shown = scene.shownFrames(server);
+        QVERIFY2(shown, "the window or its alert is not shown");
+        verifyCentred(*shown, placed);
     }
 };
 
