@@ -100,7 +100,7 @@ double minimumContrastAt(const QWidget &window, const QPoint &position)
     const QWidget *widget = window.childAt(position);
     if (const auto *button = qobject_cast<const ThemedButton *>(widget))
         return !button->symbol().isEmpty() && button->text().isEmpty() ? InkPixels::symbolContrast
-                                                                         : InkPixels::textContrast;
+                                                                       : InkPixels::textContrast;
     return qobject_cast<const SymbolView *>(widget) ? InkPixels::symbolContrast : InkPixels::textContrast;
 }
 

@@ -10,8 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 
-WeekScrollFocusRing::WeekScrollFocusRing(QAbstractScrollArea &area, QWidget *parent)
-    : QWidget(parent), m_area(area)
+WeekScrollFocusRing::WeekScrollFocusRing(QAbstractScrollArea &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -175,8 +175,8 @@ private slots:
     {
         const Scene scene{color(ThemeAccent::navy), QColor(0xf5, 0xf5, 0xf7)};
         const QColor bodyRing(0x2c, 0x3e, 0x70);
-        const QList<FocusRingPixels::LostStretch> lost = FocusRingPixels::lostStretches(
-            unfocused(scene, 1), focused(scene, Ring::crisp, bodyRing, bodyRing, 1));
+        const QList<FocusRingPixels::LostStretch> lost =
+            FocusRingPixels::lostStretches(unfocused(scene, 1), focused(scene, Ring::crisp, bodyRing, bodyRing, 1));
         QVERIFY(!lost.isEmpty());
         for (const FocusRingPixels::LostStretch &stretch : lost) {
             QVERIFY2(stretch.where.bottom() < band, qPrintable(stretch.describe()));

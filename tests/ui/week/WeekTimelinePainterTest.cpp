@@ -83,7 +83,8 @@ private slots:
         WeekTimelineBlockModel block;
         block.title = QStringLiteral("Internal Tools");
         block.durationText = QStringLiteral("1:10");
-        for (const ThemeAccent project : {ThemeAccent::green, ThemeAccent::mint, ThemeAccent::blue, ThemeAccent::pink}) {
+        for (const ThemeAccent project :
+             {ThemeAccent::green, ThemeAccent::mint, ThemeAccent::blue, ThemeAccent::pink}) {
             block.projectColor = color(project);
             const auto paint = [&](bool focused) {
                 QImage image(200, 100, QImage::Format_RGB32);
