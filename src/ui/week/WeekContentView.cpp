@@ -91,7 +91,8 @@ void WeekContentView::relayout()
                       columns.columnWidth, columns.minimumWidth);
     m_axis->setGeometry(0, 0, int(WeekGridGeometry::axisGutter), std::max(areaHeight - scrollbarHeight, 0));
     m_axis->update();
-    m_scrollRing->setGeometry(m_scroll->geometry());
+    // Around the days, not the scrollbar under them.
+    m_scrollRing->setGeometry(0, 0, width(), std::max(areaHeight - scrollbarHeight, 0));
     m_untimed->setGeometry(0, areaHeight, width(), untimedHeight);
 }
 
