@@ -1,10 +1,14 @@
 #include "FocusRingWalk.h"
 
 #include "FocusRingPixels.h"
+#include "InkPixels.h"
 #include "prefs/ThemeAccent.h"
 #include "theme/KeyboardFocusVisibility.h"
+#include "ui/theme/SymbolView.h"
+#include "ui/theme/ThemedButton.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -15,14 +19,19 @@ namespace {
 
 // More than any window has controls: a walk that never comes back to where it began ends here.
 constexpr int maximumSteps = 400;
-// What the measure says of a control that draws no ring of its own.
-const QLatin1String noRing("no ring drawn");
 // Rings of fields are drawn by the well around the field; the comparison looks this far around.
 constexpr int ringMargin = 8;
+// Marks on the accent are judged three times as large, where their strokes cover whole pixels;
+// a surface is at least this many pixels across at 1×.
+constexpr int inkScale = 3;
+constexpr int surfaceSide = 4;
 
-// Light accents read worst on light surfaces and dark ones on dark, mid-tones on the accent
-// header; these held the lowest rings of the whole walk.
-const ThemeAccent fixedAccents[] = {ThemeAccent::navy, ThemeAccent::mint, ThemeAccent::graphite, ThemeAccent::orange};
+// A light accent reads worst on light surfaces and on the accent header: every state is walked in
+// this one, which held the most faults of a walk in every accent.
+const ThemeAccent fixedAccents[] = {ThemeAccent::mint};
+// Of the others, this many more per state and appearance, turning from state to state: with the
+// few hundred states there are, each accent is walked in every appearance many times a run.
+constexpr int turningAccents = 1;
 
 QString describe(const QWidget &control)
 {
@@ -30,15 +39,15 @@ QString describe(const QWidget &control)
     if (!control.objectName().isEmpty())
         text += QLatin1Char('#') + control.objectName();
     if (!control.accessibleName().isEmpty())
-        text += QStringLiteral(" '%1'").arg(control.accessibleName());
+        text += QStringLiteral(" '%1'").arg(control.accessibleName().replace(QLatin1Char('\n'), QLatin1String(" / ")));
     return text;
 }
 
-// The place of `control` in its window and a little around it, as the window draws it at 1×.
-QImage picture(QWidget &window, const QRect &area)
+// `area` of the window as the window draws it at `scale`.
+QImage picture(QWidget &window, const QRect &area, int scale = 1)
 {
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(1);
+    QImage image(area.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::black);
     window.render(&image, QPoint(), QRegion(area));
     return image;
@@ -56,6 +65,64 @@ QImage steadyPart(const QImage &plain, const QImage &plainAgain, const QImage &r
         }
     }
     return steady;
+}
+
+// `area` with `control` not focused: the focus nowhere in the window, then given back.
+QImage pictureWithoutFocus(QWidget &window, QWidget &control, const QRect &area)
+{
+    control.clearFocus();
+    QApplication::processEvents();
+    const QImage image = picture(window, area);
+    control.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return image;
+}
+
+// Why the focus on `control` does not show in `area`; empty when it does. Judged again without
+// the pixels that change from one picture to the next whatever the focus (a translucent layer
+// redrawn a shade apart): they are not the ring. Taken in the other order, so a layer that
+// alternates is caught too.
+QString focusProblem(QWidget &window, QWidget &control, const QRect &area)
+{
+    const QImage focused = picture(window, area);
+    const QImage unfocused = pictureWithoutFocus(window, control, area);
+    const QString problem = FocusRingPixels::ringProblem(unfocused, focused);
+    if (problem.isEmpty())
+        return problem;
+    const QImage unfocusedAgain = pictureWithoutFocus(window, control, area);
+    const QImage focusedAgain = picture(window, area);
+    return FocusRingPixels::ringProblem(unfocused, steadyPart(unfocused, unfocusedAgain, focused, focusedAgain));
+}
+
+// A symbol alone (a themed button without text, a symbol view) needs 3:1 to be seen; text 4.5:1.
+double minimumContrastAt(const QWidget &window, const QPoint &position)
+{
+    const QWidget *widget = window.childAt(position);
+    if (const auto *button = qobject_cast<const ThemedButton *>(widget))
+        return !button->symbol().isEmpty() && button->text().isEmpty() ? InkPixels::symbolContrast
+                                                                       : InkPixels::textContrast;
+    return qobject_cast<const SymbolView *>(widget) ? InkPixels::symbolContrast : InkPixels::textContrast;
+}
+
+// What the window draws on surfaces of the accent that does not read there, the rings hidden.
+QStringList unreadableMarks(QWidget &window, const QColor &accent)
+{
+    KeyboardFocusVisibility::shared().setVisible(false);
+    const QRect bounds = InkPixels::accentSurfaceBounds(picture(window, window.rect()), accent, surfaceSide);
+    QStringList marks;
+    if (bounds.isEmpty())
+        return marks;
+    // A little around the surfaces, so that marks at their edge are not cut off by the picture's.
+    const QRect area = bounds.adjusted(-surfaceSide, -surfaceSide, surfaceSide, surfaceSide).intersected(window.rect());
+    const QImage large = picture(window, area, inkScale);
+    for (const InkPixels::Finding &finding :
+         InkPixels::unreadable(large, large.rect(), accent, surfaceSide * inkScale, [&](const QRect &where) {
+             return minimumContrastAt(window, area.topLeft() + where.center() / inkScale);
+         })) {
+        const QPoint at = area.topLeft() + finding.where.topLeft() / inkScale;
+        marks << QStringLiteral("mark at %1,%2: %3").arg(at.x()).arg(at.y()).arg(finding.describe());
+    }
+    return marks;
 }
 
 bool takesTab(const QWidget &widget, const QWidget &window)
@@ -81,13 +148,32 @@ void tab(QWidget &window)
 
 } // namespace
 
-QList<FocusRingWalk::NamedTheme> FocusRingWalk::themes()
+int FocusRingWalk::seed()
+{
+    bool given = false;
+    const int seed = qEnvironmentVariableIntValue("TICKWELL_RING_WALK_SEED", &given);
+    return given ? seed : int(QDate::currentDate().toJulianDay());
+}
+
+QList<FocusRingWalk::NamedTheme> FocusRingWalk::themes(int stateIndex, int seed)
 {
     const bool all = qEnvironmentVariable("TICKWELL_RING_WALK") == QLatin1String("all");
+    QList<ThemeAccent> turning;
+    for (const auto &[accent, name] : RawValues<ThemeAccent>::cases) {
+        if (std::find(std::begin(fixedAccents), std::end(fixedAccents), accent) == std::end(fixedAccents))
+            turning.append(accent);
+    }
+    const qsizetype count = turning.size();
     QList<NamedTheme> themes;
+    qsizetype appearanceIndex = 0;
     for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
+        // Consecutive states take the next accents, each appearance from another place in the
+        // list: over a run's states every accent is walked in every appearance.
+        const qsizetype first =
+            ((qsizetype(stateIndex) * turningAccents + appearanceIndex++ * count / 3 + seed) % count + count) % count;
         for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases) {
-            if (!all && std::find(std::begin(fixedAccents), std::end(fixedAccents), accent) == std::end(fixedAccents))
+            const qsizetype turn = turning.indexOf(accent);
+            if (!all && turn >= 0 && (turn - first + count) % count >= turningAccents)
                 continue;
             Theme theme = Theme::defaultTheme();
             theme.appearance = appearance;
@@ -104,41 +190,44 @@ int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<
 {
     KeyboardFocusVisibility &visibility = KeyboardFocusVisibility::shared();
     int problems = 0;
+    const auto report = [&](const NamedTheme &theme, const QString &where, const QString &problem) {
+        std::fprintf(stderr, "%s %s: %s: %s\n", qPrintable(state), qPrintable(theme.name), qPrintable(where),
+                     qPrintable(problem));
+        ++problems;
+    };
     for (const NamedTheme &theme : themes) {
         wear(theme.theme);
         QApplication::processEvents();
+        for (const QString &mark : unreadableMarks(window, theme.theme.accent))
+            report(theme, QStringLiteral("on the accent"), mark);
+        visibility.setVisible(true);
         QList<const QWidget *> walked;
+        const auto judge = [&](QWidget &control) {
+            walked.append(&control);
+            const QRect area = QRect(control.mapTo(&window, QPoint()), control.size())
+                                   .adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin)
+                                   .intersected(window.rect());
+            if (const QString problem = focusProblem(window, control, area); !problem.isEmpty())
+                report(theme, describe(control), problem);
+        };
         if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &window)
             tab(window);
         for (int step = 0; step < maximumSteps; ++step) {
             QWidget *control = QApplication::focusWidget();
             if (!control || control->window() != &window || walked.contains(control))
                 break;
-            walked.append(control);
-            const QRect area = QRect(control->mapTo(&window, QPoint()), control->size())
-                                   .adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin)
-                                   .intersected(window.rect());
-            visibility.setVisible(false);
-            const QImage plain = picture(window, area);
-            visibility.setVisible(true);
-            const QImage ringed = picture(window, area);
-            QString problem = FocusRingPixels::ringProblem(plain, ringed);
-            if (!problem.isEmpty() && problem != noRing) {
-                // Judged again without the pixels that change from one picture to the next whatever
-                // the ring (a translucent layer redrawn a shade apart): they are not the ring. Taken
-                // in the other order, so a layer that alternates is caught too.
-                const QImage ringedAgain = picture(window, area);
-                visibility.setVisible(false);
-                const QImage plainAgain = picture(window, area);
-                problem = FocusRingPixels::ringProblem(plain, steadyPart(plain, plainAgain, ringed, ringedAgain));
-            }
-            // Controls that draw no ring of their own (a scrolling area) are not this walk's to judge.
-            if (!problem.isEmpty() && problem != noRing) {
-                std::fprintf(stderr, "%s %s: %s: %s\n", qPrintable(state), qPrintable(theme.name),
-                             qPrintable(describe(*control)), qPrintable(problem));
-                ++problems;
-            }
+            judge(*control);
             tab(window);
+        }
+        // Controls that take the focus by Tab but that Tab did not reach (a chain that skips them,
+        // a view that keeps the key) can still be given it: their focus must show too.
+        for (QWidget *control : window.findChildren<QWidget *>()) {
+            if (walked.contains(control) || !takesTab(*control, window) || control->visibleRegion().isEmpty())
+                continue;
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == control)
+                judge(*control);
         }
     }
     visibility.setVisible(false);

@@ -9,9 +9,10 @@
 
 class QWidget;
 
-// Tabs through every control of every state as it stands and measures each focus ring at 1×
-// against the pixels it is drawn on (the control's place without and with its ring), for each
-// theme of the walk.
+// Tabs through every control of every state as it stands, then gives the focus to each control
+// Tab did not reach, and measures at 1× what the focus changes (the control's place without and
+// with the focus) against what it is drawn on; and what the window draws on a surface of the
+// accent against it; for each theme of the walk.
 namespace FocusRingWalk {
 
 struct NamedTheme {
@@ -19,12 +20,19 @@ struct NamedTheme {
     Theme theme;
 };
 
-// Every appearance with a fixed set of accents that holds the worst ones, or with every accent
-// when the environment variable TICKWELL_RING_WALK is "all".
-QList<NamedTheme> themes();
+// The run's seed: the environment variable TICKWELL_RING_WALK_SEED, else the day's number, so
+// that runs on other days walk other pairs of states and accents.
+int seed();
+// The themes the state numbered `stateIndex` is walked in: every appearance with the accents that
+// hold the worst rings and a few more that turn from state to state, starting where `seed` says,
+// so that every accent is walked in every appearance over a run's states; every appearance with
+// every accent when the environment variable TICKWELL_RING_WALK is "all".
+QList<NamedTheme> themes(int stateIndex, int seed);
 
 // Walks the shown state `window` (the keyboard in it) once per theme, wearing each in turn through
-// `wear`. Prints each ring under 3:1 as "<state> <theme>: <control>: <why>"; returns how many.
+// `wear`. Prints each fault as "<state> <theme>: <control>: <why>" and returns how many: a focus
+// that shows no visible change, a stretch of ring under 3:1 on what it crosses, and text under
+// 4.5:1 or a symbol under 3:1 on a surface filled with the accent.
 int walkState(const QString &state, QWidget &window, const QList<NamedTheme> &themes,
               const std::function<void(const Theme &)> &wear);
 

@@ -5,9 +5,10 @@
 // --verify writes into a temporary folder and fails when a state is missing or one flat colour.
 // --audit-accessibility shoots nothing and fails when a state has a control that a screen reader
 // would miss: nameless, or with a value it never hears.
-// --audit-focus-rings shoots nothing and fails when a focus ring, reached by Tab, stands out from
-// what it is drawn on by less than 3:1 at 1× (FocusRingWalk; TICKWELL_RING_WALK=all walks every
-// accent, not only the fixed set that holds the worst).
+// --audit-focus-rings shoots nothing and fails when a control that takes the focus shows no
+// visible change when focused, when a stretch of its ring stands out from what it is drawn on by
+// less than 3:1 at 1×, or when text (4.5:1) or symbols (3:1) do not read on the accent
+// (FocusRingWalk; TICKWELL_RING_WALK=all walks every accent in every state, not a turning share).
 
 #include "AccessibilityAudit.h"
 #include "FocusRingWalk.h"
@@ -167,13 +168,14 @@ int auditAccessibility(const QString &filter, AppModel &model, Preferences &pref
 // in the theme's light or dark.
 int auditFocusRings(const QString &filter, AppModel &model, Preferences &prefs, SettableColorSchemeSource &desktop)
 {
-    const QList<FocusRingWalk::NamedTheme> themes = FocusRingWalk::themes();
+    const int seed = FocusRingWalk::seed();
+    std::printf("ring walk seed %d (TICKWELL_RING_WALK_SEED=%d walks the same again)\n", seed, seed);
     int walked = 0;
     int problems = 0;
     for (const auto &state : ScreenshotRegistry::states()) {
         if (!filter.isEmpty() && !state.name().contains(filter))
             continue;
-        ++walked;
+        const QList<FocusRingWalk::NamedTheme> themes = FocusRingWalk::themes(walked++, seed);
         ScreenshotScene scene{model, prefs, ScreenshotScene::Variant::light, customLight(), {}};
         const std::unique_ptr<QWidget> widget = present(state, scene);
         problems += FocusRingWalk::walkState(state.name(), *widget->window(), themes, [&](const Theme &worn) {
@@ -185,7 +187,7 @@ int auditFocusRings(const QString &filter, AppModel &model, Preferences &prefs, 
         });
         settleAgain(scene);
     }
-    std::printf("%d states walked for focus rings, %d ring(s) under 3:1\n", walked, problems);
+    std::printf("%d states walked for focus and what reads on the accent, %d problem(s)\n", walked, problems);
     return walked > 0 && problems == 0 ? 0 : 1;
 }
 
@@ -215,7 +217,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("audit-accessibility"),
                       QStringLiteral("Check every state for controls a screen reader would miss.")});
     parser.addOption({QStringLiteral("audit-focus-rings"),
-                      QStringLiteral("Check every focus ring Tab reaches for 3:1 against what it is drawn on.")});
+                      QStringLiteral("Check that every control shows its focus at 3:1 on what it is drawn on "
+                                     "and that what is drawn on the accent reads.")});
     parser.addPositionalArgument(QStringLiteral("filter"), QStringLiteral("Only states whose name contains it."));
     parser.process(app);
     const QString filter = parser.positionalArguments().value(0);

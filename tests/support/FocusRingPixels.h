@@ -79,48 +79,36 @@ inline std::pair<QColor, QColor> mostChanged(const QImage &plain, const QImage &
     return {plain.pixelColor(most), ringed.pixelColor(most)};
 }
 
-// Why a ring does not stand out from what it is drawn on; empty when it does. The ring is where
-// the pictures without and with it differ. Its body is what the eye follows: the pixels it changes
-// at least half as much as its strongest one (along a straight edge those it covers whole; on a
-// round ring at 1× the well covered ones, not the faint antialiased fringe). Most of the body,
-// its median pixel, must reach 3:1 against what lies under it.
-inline QString ringProblem(const QImage &plain, const QImage &ringed)
-{
-    struct Change {
-        QRgb under;
-        QRgb ring;
-        int size;
-    };
-    QList<Change> changes;
-    int largest = 0;
-    for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-            const QRgb under = plain.pixel(x, y);
-            const QRgb ring = ringed.pixel(x, y);
-            if (under == ring)
-                continue;
-            const int size = distance(QColor::fromRgb(under), QColor::fromRgb(ring));
-            changes.append({under, ring, size});
-            largest = std::max(largest, size);
-        }
-    }
-    if (changes.isEmpty())
-        return QStringLiteral("no ring drawn");
-    const auto luminance = [](QRgb pixel) { return relativeLuminance(*colorRGBComponents(QColor::fromRgb(pixel))); };
-    QList<std::pair<double, Change>> body;
-    for (const Change &change : changes) {
-        if (2 * change.size >= largest)
-            body.append({contrastRatio(luminance(change.ring), luminance(change.under)), change});
-    }
-    std::sort(body.begin(), body.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    const auto &[ratio, median] = body.at(body.size() / 2);
-    if (ratio >= FocusRingColor::minimumContrast)
-        return {};
-    return QStringLiteral("ring %1 on %2: contrast %3 (median of %4 pixels, the strongest %5)")
-        .arg(QColor::fromRgb(median.ring).name(), QColor::fromRgb(median.under).name())
-        .arg(ratio, 0, 'f', 2)
-        .arg(body.size())
-        .arg(body.last().first, 0, 'f', 2);
-}
+// Two drawings of the same place may differ by this much in a channel whatever the ring (a
+// translucent layer redrawn a shade apart): no eye tells such pixels apart.
+constexpr int unseenChange = 2;
+// A stretch of ring at least this long (in the picture's device-independent pixels) that stays
+// under 3:1 across its whole width is a part of the ring the eye loses; shorter weak stretches are
+// the faint antialiased ends of a round ring's corners, beside pixels that stand out.
+constexpr int lostStretch = 6;
+
+// What a control shows when focused that does not stand out from what it shows without the focus.
+struct LostStretch {
+    // In the picture's pixels.
+    QRect where;
+    QColor ring;
+    QColor under;
+    // The best the stretch reaches anywhere across its width: even that is under 3:1.
+    double contrast = 0;
+
+    QString describe() const;
+};
+
+// The stretches of what changes between `unfocused` and `focused` (two pictures of one place,
+// alike but for the focus) that stand out from what they cover by less than 3:1. Each pixel that
+// changes counts by the best contrast reached by a changed pixel within one device-independent
+// pixel of it: across a ring's width that is the pixel it covers most, so antialiased edge pixels
+// beside it never count against it, while a part of the ring over another surface (a header band
+// above the body) is judged there on its own.
+QList<LostStretch> lostStretches(const QImage &unfocused, const QImage &focused);
+
+// Why the focus does not show on a control pictured without and with it; empty when it shows:
+// "no visible change when focused" when no pixel changes visibly, else the first stretch lost.
+QString ringProblem(const QImage &unfocused, const QImage &focused);
 
 } // namespace FocusRingPixels

@@ -131,14 +131,31 @@ QString InkPixels::Finding::describe() const
 
 bool InkPixels::hasAccentSurface(const QImage &image, const QColor &accent, int minimumSide)
 {
+    return !accentSurfaceBounds(image, accent, minimumSide).isEmpty();
+}
+
+QRect InkPixels::accentSurfaceBounds(const QImage &image, const QColor &accent, int minimumSide)
+{
     const Pixels pixels(image);
     const std::vector<bool> deep = deepPixels(pixels, minimumSide);
     const QRgb accentPixel = accent.toRgb().rgb();
-    for (size_t at = 0; at < deep.size(); ++at) {
-        if (deep[at] && isAccent(pixels.values[at], accentPixel))
-            return true;
+    int left = pixels.width;
+    int top = pixels.height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            if (deep[pixels.index(x, y)] && isAccent(pixels.at(x, y), accentPixel)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
     }
-    return false;
+    // The deep pixels lie half a surface inside its edges.
+    const int reach = minimumSide / 2;
+    return right < 0 ? QRect() : QRect(QPoint(left - reach, top - reach), QPoint(right + reach, bottom + reach));
 }
 
 QList<InkPixels::Finding> InkPixels::unreadable(const QImage &image, const QRect &within, const QColor &accent,

@@ -36,6 +36,8 @@ using Minimum = std::function<double(const QRect &where)>;
 // Whether `image` holds a surface of the accent at all, at least `minimumSide` pixels across.
 // Cheap: worth asking before drawing a larger picture for `unreadable`.
 bool hasAccentSurface(const QImage &image, const QColor &accent, int minimumSide);
+// The smallest rectangle holding every such surface of the accent; empty when there is none.
+QRect accentSurfaceBounds(const QImage &image, const QColor &accent, int minimumSide);
 
 // The marks inside `within` drawn on a surface of the accent in `image` that do not reach their
 // minimum against it. Surfaces are at least `minimumSide` pixels across; a mark touching two

@@ -2,6 +2,7 @@
 
 #include "WeekDayColumn.h"
 #include "WeekGridView.h"
+#include "WeekScrollFocusRing.h"
 #include "WeekScrollbar.h"
 #include "WeekTimeAxis.h"
 #include "WeekUntimedRow.h"
@@ -35,7 +36,8 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
       m_grid(new WeekGridView(m_model)),
       m_scrollbar(new WeekScrollbar),
       m_axis(new WeekTimeAxis(m_model, *m_grid, this)),
-      m_untimed(new WeekUntimedRow(m_model, this))
+      m_untimed(new WeekUntimedRow(m_model, this)),
+      m_scrollRing(new WeekScrollFocusRing(*m_scroll, this))
 {
     setObjectName(QStringLiteral("main.weekView"));
     setFocusPolicy(Qt::ClickFocus);
@@ -49,6 +51,7 @@ WeekContentView::WeekContentView(AppModel &app, MainWindowLayout &layout, EntryE
     m_scroll->setWidget(m_grid);
     m_scroll->viewport()->installEventFilter(this);
     m_axis->raise();
+    m_scrollRing->raise();
 
     connect(&m_model, &WeekContentModel::changed, this, [this] {
         m_untimed->refresh();
@@ -88,6 +91,8 @@ void WeekContentView::relayout()
                       columns.columnWidth, columns.minimumWidth);
     m_axis->setGeometry(0, 0, int(WeekGridGeometry::axisGutter), std::max(areaHeight - scrollbarHeight, 0));
     m_axis->update();
+    // Around the days, not the scrollbar under them.
+    m_scrollRing->setGeometry(0, 0, width(), std::max(areaHeight - scrollbarHeight, 0));
     m_untimed->setGeometry(0, areaHeight, width(), untimedHeight);
 }
 

@@ -13,6 +13,7 @@ class EntryEditorHost;
 class MainWindowLayout;
 class QScrollArea;
 class WeekGridView;
+class WeekScrollFocusRing;
 class WeekScrollbar;
 class WeekTimeAxis;
 class WeekUntimedRow;
@@ -68,6 +69,7 @@ private:
     WeekScrollbar *m_scrollbar;
     WeekTimeAxis *m_axis;
     WeekUntimedRow *m_untimed;
+    WeekScrollFocusRing *m_scrollRing;
     QPointer<EntryEditorWindow> m_popover;
     QString m_popoverWindowID;
     QPointer<QMessageBox> m_confirmation;

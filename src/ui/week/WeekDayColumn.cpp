@@ -1,13 +1,15 @@
 #include "WeekDayColumn.h"
 
+#include "WeekTimelinePainter.h"
+
 #include "WeekContentViewKeys.h"
 #include "WeekGridContext.h"
 #include "WeekPlaceholderView.h"
 #include "WeekTimelineBlockView.h"
+#include "WeekTimelinePainter.h"
 #include "core/AppModel.h"
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
-#include "theme/SemanticColors.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "ui/theme/AccessibleTexts.h"
@@ -142,9 +144,7 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
     const auto scale = m_grid.scale();
     if (m_isToday)
         painter.fillRect(rect(), focusRingBackdrop());
-    QColor lineColor = SemanticColors::of(theme.scheme()).label;
-    lineColor.setAlphaF(0.065f);
-    painter.setPen(QPen(lineColor, 1));
+    painter.setPen(QPen(WeekTimelinePainter::hourLineColor(theme), 1));
     const int hours = m_grid.model().hours().end - m_grid.model().hours().start;
     for (int i = 0; i <= hours; ++i) {
         const double y = std::min(scale.gridHeight * i / std::max(hours, 1), scale.gridHeight - 0.5) + 0.5;

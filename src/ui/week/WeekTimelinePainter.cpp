@@ -1,6 +1,7 @@
 #include "WeekTimelinePainter.h"
 
 #include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -59,6 +60,11 @@ QPainterPath breakStripes(const QSizeF &size)
 }
 
 } // namespace
+
+QColor hourLineColor(const Theme &theme)
+{
+    return withAlpha(SemanticColors::of(theme.scheme()).label, 0.065);
+}
 
 QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme)
 {
@@ -132,10 +138,19 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     }
     painter.restore();
     // The ring runs over the border; on the running block's accent it takes the on-accent colour,
-    // as its texts do.
-    if (focused)
-        FocusRing::paint(painter, rect, cornerRadius, running ? theme.onAccent : theme.readableAccent(theme.scheme()),
-                         composited(border, composited(fill, backdrop)));
+    // as its texts do. A block that starts or ends on the hour has an hour line under that edge,
+    // showing through its fill: the ring is chosen for whichever of the two it stands out from less.
+    if (focused) {
+        const QColor ring = running ? theme.onAccent : theme.readableAccent(theme.scheme());
+        const auto under = [&](const QColor &ground) { return composited(border, composited(fill, ground)); };
+        const QColor plain = under(backdrop);
+        const QColor lined = under(composited(hourLineColor(theme), backdrop));
+        const auto contrast = [&ring](const QColor &surface) {
+            return contrastRatio(relativeLuminance(*colorRGBComponents(ring)),
+                                 relativeLuminance(*colorRGBComponents(surface)));
+        };
+        FocusRing::paint(painter, rect, cornerRadius, ring, contrast(lined) < contrast(plain) ? lined : plain);
+    }
 }
 
 void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &timeRange, const Theme &theme,

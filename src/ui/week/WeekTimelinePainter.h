@@ -13,6 +13,8 @@ class QPainter;
 // and the hover preview. One place for their shapes, fills and texts.
 namespace WeekTimelinePainter {
 
+// The lines a day's column draws at each hour, under its blocks.
+QColor hourLineColor(const Theme &theme);
 // What a block is filled with (translucent but for a running entry's accent).
 QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme);
 // `backdrop` is the opaque colour the block lies on, which its focus ring is chosen against.

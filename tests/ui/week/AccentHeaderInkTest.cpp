@@ -15,6 +15,7 @@
 #include "week/WeekGridGeometry.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -153,6 +154,25 @@ private slots:
                 problems << QStringLiteral("%1: %2").arg(QLatin1String(names[i]), problem);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The scrolling days take the focus by Tab, for moving through the week by keyboard: their
+    // ring shows, over the header band and along the grid, each part standing out from its own.
+    void scrollingDaysShowTheirFocus_data() { AccentThemeRows::add(); }
+    void scrollingDaysShowTheirFocus()
+    {
+        HeaderWindow w(rowTheme());
+        QScrollArea *days = w.view->scrollArea();
+        w.view->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(w.view->hasFocus());
+        KeyboardFocusVisibility::shared().setVisible(true);
+        const QRect place = w.inWindow(days);
+        const QImage unfocused = picture(w.window, 1, place);
+        days->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(days->hasFocus());
+        const QImage focused = picture(w.window, 1, place);
+        const QString problem = FocusRingPixels::ringProblem(unfocused, focused);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // Weekdays, day numbers and totals on the strip filled with the accent.

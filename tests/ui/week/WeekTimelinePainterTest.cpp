@@ -1,5 +1,7 @@
+#include "AccentThemeRows.h"
 #include "FocusRingPixels.h"
 #include "TestRegistry.h"
+#include "prefs/ThemeAccent.h"
 #include "ui/week/WeekTimelinePainter.h"
 
 #include <QImage>
@@ -69,6 +71,33 @@ private slots:
         QVERIFY2(FocusRingPixels::distance(seen, readable) <= 3,
                  qPrintable(QStringLiteral("%1, readable ring %2, plain accent ring %3")
                                 .arg(seen.name(), readable.name(), accent.name())));
+    }
+
+    // A block that starts on the hour lies on the column's hour line, which shows through its
+    // fill: its ring stands out there as along its other edges, in every accent and appearance.
+    void ringStandsOutOnTheHour_data() { AccentThemeRows::add(); }
+    void ringStandsOutOnTheHour()
+    {
+        const Theme theme = AccentThemeRows::theme();
+        const QColor backdrop = theme.windowBackground();
+        WeekTimelineBlockModel block;
+        block.title = QStringLiteral("Internal Tools");
+        block.durationText = QStringLiteral("1:10");
+        for (const ThemeAccent project :
+             {ThemeAccent::green, ThemeAccent::mint, ThemeAccent::blue, ThemeAccent::pink}) {
+            block.projectColor = color(project);
+            const auto paint = [&](bool focused) {
+                QImage image(200, 100, QImage::Format_RGB32);
+                image.fill(backdrop);
+                QPainter painter(&image);
+                painter.setPen(QPen(WeekTimelinePainter::hourLineColor(theme), 1));
+                painter.drawLine(QPointF(0, shapeRect.top() + 0.5), QPointF(image.width(), shapeRect.top() + 0.5));
+                WeekTimelinePainter::paintBlock(painter, shapeRect, block, theme, backdrop, focused);
+                return image;
+            };
+            const QString problem = FocusRingPixels::ringProblem(paint(false), paint(true));
+            QVERIFY2(problem.isEmpty(), qPrintable(color(project).name() + QStringLiteral(": ") + problem));
+        }
     }
 };
 
