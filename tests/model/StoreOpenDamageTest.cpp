@@ -59,27 +59,44 @@ struct LogFrames {
     QSet<quint32> pages;
 };
 
+QString entryNotes(int save, int entry)
+{
+    return QStringLiteral("Save %1, entry %2. ").arg(save).arg(entry).repeated(20);
+}
+
+// The notes of the entries of the first `saves` saves, sorted.
+QStringList notesOfSaves(int saves)
+{
+    QStringList notes;
+    for (int save = 0; save < saves; ++save) {
+        for (int i = 0; i < entriesPerSave; ++i)
+            notes << entryNotes(save, i);
+    }
+    notes.sort();
+    return notes;
+}
+
 // The store as a kill leaves it: its file and its write-ahead log as they were while it was open,
-// holding `savesMade` saves of entries after it was made. With `startedOver`, the log was emptied
-// into the file and started over before the last saves, so frames of its earlier round lie past
-// them. Gives the log.
-QByteArray leaveKilled(const QString &path, bool startedOver)
+// holding `savesMade` saves of entries after it was made, all but the first `savesInTheFile` only
+// in the log. With `startedOver`, the log was emptied into the file and started over before the
+// last saves, so frames of its earlier round lie past them. Gives the log.
+QByteArray leaveKilled(const QString &path, int savesInTheFile, bool startedOver)
 {
     QByteArray main;
     QByteArray log;
     {
         StoreContainer container(tevraSchemaV3(), path);
-        container.makeFileStandAlone();
         for (int save = 0; save < savesMade; ++save) {
+            if (save == savesInTheFile)
+                container.makeFileStandAlone();
             if (startedOver && save == savesMade - savesAfterStartOver) {
                 QSqlQuery checkpoint(container.database());
                 if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
                     qFatal("The checkpoint failed");
             }
             for (int i = 0; i < entriesPerSave; ++i)
-                container.mainContext().insert(
-                    StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
-                                              QStringLiteral("Save %1, entry %2. ").arg(save).arg(i).repeated(20)));
+                container.mainContext().insert(StoredEntry::initDuration(
+                    QUuid::createUuid(), QStringLiteral("2024-03-04"), 60, entryNotes(save, i)));
             container.mainContext().save();
         }
         main = StoreFileDamage::fileBytes(path);
@@ -89,16 +106,20 @@ QByteArray leaveKilled(const QString &path, bool startedOver)
     return log;
 }
 
-// Opens the store at `path`: it holds `entries` entries, or it is told as damaged and its file and
-// log are left as they were found, for a restore to keep aside.
-void opensWholeOrToldAsDamage(const QString &path, bool toldAsDamage, qint64 entries)
+// Opens the store at `path`: a full read gives the entries of the first `saves` saves, or it is
+// told as damaged and its file and log are left as they were found, for a restore to keep aside.
+void opensWholeOrToldAsDamage(const QString &path, bool toldAsDamage, int saves)
 {
     const QByteArray mainFound = StoreFileDamage::fileBytes(path);
     const QByteArray logFound = StoreFileDamage::fileBytes(path + QStringLiteral("-wal"));
     try {
         StoreContainer opened(tevraSchemaV3(), path);
-        QVERIFY2(!toldAsDamage, "the store opened");
-        QCOMPARE(opened.mainContext().fetchCount<StoredEntry>(), entries);
+        QStringList notes;
+        for (const auto &entry : opened.mainContext().fetch<StoredEntry>())
+            notes << entry->notes().value_or(QString());
+        notes.sort();
+        QVERIFY2(!toldAsDamage, qPrintable(QStringLiteral("the store opened, holding %1 entries").arg(notes.size())));
+        QVERIFY(notes == notesOfSaves(saves));
     } catch (const StoreError &error) {
         QVERIFY2(toldAsDamage, qPrintable(error.logDescription()));
         QVERIFY2(error.isDamage(), qPrintable(error.logDescription()));
@@ -155,7 +176,7 @@ private slots:
         QFETCH(int, savesLost);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("killed.store"));
-        QByteArray log = leaveKilled(path, startedOver);
+        QByteArray log = leaveKilled(path, 0, startedOver);
         const LogFrames frames(log, StoreFileDamage::pageSize(path));
         QCOMPARE(frames.commits.size(), startedOver ? savesAfterStartOver : savesMade);
         // A log started over holds its earlier round's frames past the current one's.
@@ -192,7 +213,7 @@ private slots:
             break;
         }
         writeFile(path + QStringLiteral("-wal"), log);
-        opensWholeOrToldAsDamage(path, toldAsDamage, (savesMade - savesLost) * entriesPerSave);
+        opensWholeOrToldAsDamage(path, toldAsDamage, savesMade - savesLost);
     }
 
     // The engine reads the part of a page missing at the file's end as zeros: the page's last rows
@@ -220,12 +241,12 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("cut.store"));
         QByteArray log;
         if (killed) {
-            log = leaveKilled(path, false);
+            log = leaveKilled(path, savesMade - savesAfterStartOver, false);
         } else {
             StoreFileDamage::writeStore(path, [](StoreContext &context) {
-                for (int i = 0; i < savesMade * entriesPerSave; ++i)
-                    context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
-                                                             QStringLiteral("Entry %1. ").arg(i).repeated(40)));
+                for (const QString &notes : notesOfSaves(savesMade))
+                    context.insert(
+                        StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60, notes));
             });
         }
         const int pageSize = StoreFileDamage::pageSize(path);
@@ -234,11 +255,11 @@ private slots:
         if (cutPageInTheLog) {
             // The first page past the file's end, which only the log holds, written in part.
             const LogFrames frames(log, pageSize);
-            const qsizetype frame =
-                frames.offsets.indexOf(*std::find_if(frames.offsets.begin(), frames.offsets.end(), [&](qint64 at) {
-                    return qFromBigEndian<quint32>(log.constData() + at) == quint32(pages + 1);
-                }));
-            main += log.mid(frames.offsets[frame] + frameHeaderSize, pageSize / 2);
+            const auto frame = std::find_if(frames.offsets.begin(), frames.offsets.end(), [&](qint64 at) {
+                return qFromBigEndian<quint32>(log.constData() + at) == quint32(pages + 1);
+            });
+            QVERIFY(frame != frames.offsets.end());
+            main += log.mid(*frame + frameHeaderSize, pageSize / 2);
         } else {
             qint64 page = lastPage ? pages : pages / 2;
             if (killed) {
@@ -253,7 +274,7 @@ private slots:
         if (killed)
             writeFile(path + QStringLiteral("-wal"), log);
 
-        opensWholeOrToldAsDamage(path, toldAsDamage, savesMade * entriesPerSave);
+        opensWholeOrToldAsDamage(path, toldAsDamage, savesMade);
     }
 };
 
