@@ -226,7 +226,7 @@ private slots:
         QTest::addColumn<bool>("toldAsDamage");
         QTest::newRow("closed, cut inside its last page") << false << false << true << true;
         QTest::newRow("closed, cut inside an earlier page") << false << false << false << true;
-        QTest::newRow("killed, cut inside a page its log does not hold") << true << false << false << true;
+        QTest::newRow("killed, cut inside the last page its log does not hold") << true << false << true << true;
         // As a kill in the middle of writing the log into the file leaves it.
         QTest::newRow("killed, ending inside a page its log holds, as it holds every later one")
             << true << true << true << false;
