@@ -229,7 +229,8 @@ private slots:
         QTest::addColumn<QString>("told");
         const QString damaged = localizedText(QStringLiteral("store.error.damaged"));
         QTest::newRow("written by a newer version")
-            << QStringLiteral("newer") << localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+            << QStringLiteral("newer")
+            << localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
         // The engine answers "unsupported file format", not "damaged".
         QTest::newRow("its header damaged")
             << QStringLiteral("damaged") << localizedText(QStringLiteral("store.error.unreadable"));
