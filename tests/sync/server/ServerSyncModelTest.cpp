@@ -1490,6 +1490,11 @@ private slots:
         // the entry here counted as an edit made since: the stale create went out over the other
         // device's edit (915003).
         seeds.append({915003, ServerMode::refusing, true, false});
+        // A project moved onto a client made with it, in a push that hung before the server took
+        // anything, while the other device renamed the project: the feed settled the refused repeat
+        // with the rename, but the client was kept beside it as if the other device had let it go,
+        // an edit no one made (100501).
+        seeds.append({100501, ServerMode::lenient, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
