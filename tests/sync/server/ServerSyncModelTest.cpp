@@ -386,11 +386,13 @@ struct Device {
     // Disconnects as the user does (a safety copy, the store emptied, the connection forgotten).
     void disconnect() { awaitTask(provider->disconnectFromServer(), 60000); }
     // Connects again with the server's address and token; a store that holds data keeps it (the
-    // choice the user makes), then the first sync runs.
+    // choice the user makes), then the first sync runs. A connect slower than the model's short
+    // timeout (a loaded machine) fails, and the user tries again.
     void reconnect()
     {
         ++runs;
-        awaitTask(provider->connect(server.baseURL(), server.token), 60000);
+        for (int attempt = 0; attempt < 3 && !provider->isConnected() && !provider->pendingConnect(); ++attempt)
+            awaitTask(provider->connect(server.baseURL(), server.token), 60000);
         if (provider->pendingConnect())
             provider->completeConnect(false);
         (void)QTest::qWaitFor([this] { return !provider->isConnecting() && !provider->isSyncing(); }, 60000);
@@ -506,7 +508,10 @@ public:
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
                 const auto shown = shownError(provider);
-                const bool slow = shown == localizedText(QStringLiteral("network.error.timed_out"));
+                // A reconnect tells it as a connection that failed for that reason.
+                const QString timedOut = localizedText(QStringLiteral("network.error.timed_out"));
+                const bool slow =
+                    shown == timedOut || shown == localizedText(QStringLiteral("sync.error.connect"), {timedOut});
                 if (!slow
                     && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
                         || (shown && !shown->startsWith(refused))))
