@@ -439,7 +439,7 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         m_changesDue = true;
         return std::nullopt;
     }
-    return Frame{*id, row};
+    return Frame{*id, row, m_sent.contains(row->id())};
 }
 
 template <typename DTO>
@@ -728,7 +728,7 @@ void PullApplier::applyProject(const ProjectDTO &record)
     keepReference(SyncRecordKind::project, frame->id, QStringLiteral("clientId"), record.clientId, client != nullptr);
     finish(*local, *frame->row, record);
     // A client of this device the server took the project on before it held the client.
-    if (letGoElsewhere(SyncRecordKind::client, record.clientId, ownClient, record.rev)) {
+    if (letGoElsewhere(*frame, SyncRecordKind::client, record.clientId, ownClient, record.rev)) {
         local->setClient(ownClient);
         keepOwnReference(*frame->row, feedData(record));
     }
@@ -805,12 +805,13 @@ void PullApplier::applyEntry(const EntryDTO &record)
     applyEntryReferences(*local, record);
     finish(*local, *frame->row, record);
     // A project of this device, and a task of it, the server took the entry on before it held them.
-    const bool keepsProject = letGoElsewhere(SyncRecordKind::project, record.projectId, ownProject, record.rev);
+    const bool keepsProject = letGoElsewhere(*frame, SyncRecordKind::project, record.projectId, ownProject, record.rev);
     if (keepsProject)
         local->setProject(ownProject);
-    const bool keepsTask = ownTask && ownTask->project() && ownTask->project() == local->project()
-                           && (keepsProject ? !record.taskId
-                                            : letGoElsewhere(SyncRecordKind::task, record.taskId, ownTask, record.rev));
+    const bool keepsTask =
+        ownTask && ownTask->project() && ownTask->project() == local->project()
+        && (keepsProject ? !record.taskId
+                         : letGoElsewhere(*frame, SyncRecordKind::task, record.taskId, ownTask, record.rev));
     if (keepsTask)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)

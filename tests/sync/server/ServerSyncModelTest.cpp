@@ -386,11 +386,13 @@ struct Device {
     // Disconnects as the user does (a safety copy, the store emptied, the connection forgotten).
     void disconnect() { awaitTask(provider->disconnectFromServer(), 60000); }
     // Connects again with the server's address and token; a store that holds data keeps it (the
-    // choice the user makes), then the first sync runs.
+    // choice the user makes), then the first sync runs. A connect slower than the model's short
+    // timeout (a loaded machine) fails, and the user tries again.
     void reconnect()
     {
         ++runs;
-        awaitTask(provider->connect(server.baseURL(), server.token), 60000);
+        for (int attempt = 0; attempt < 3 && !provider->isConnected() && !provider->pendingConnect(); ++attempt)
+            awaitTask(provider->connect(server.baseURL(), server.token), 60000);
         if (provider->pendingConnect())
             provider->completeConnect(false);
         (void)QTest::qWaitFor([this] { return !provider->isConnecting() && !provider->isSyncing(); }, 60000);
@@ -506,7 +508,10 @@ public:
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
                 const auto shown = shownError(provider);
-                const bool slow = shown == localizedText(QStringLiteral("network.error.timed_out"));
+                // A reconnect tells it as a connection that failed for that reason.
+                const QString timedOut = localizedText(QStringLiteral("network.error.timed_out"));
+                const bool slow =
+                    shown == timedOut || shown == localizedText(QStringLiteral("sync.error.connect"), {timedOut});
                 if (!slow
                     && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
                         || (shown && !shown->startsWith(refused))))
@@ -1490,6 +1495,11 @@ private slots:
         // the entry here counted as an edit made since: the stale create went out over the other
         // device's edit (915003).
         seeds.append({915003, ServerMode::refusing, true, false});
+        // A project moved onto a client made with it, in a push that hung before the server took
+        // anything, while the other device renamed the project: the feed settled the refused repeat
+        // with the rename, but the client was kept beside it as if the other device had let it go,
+        // an edit no one made (100501).
+        seeds.append({100501, ServerMode::lenient, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {

@@ -1057,6 +1057,90 @@ private slots:
         }
     }
 
+    // A puts a record onto a client, project or task it has just made, but its push hangs before the
+    // server takes anything; B, which never saw A's change, edits the record meanwhile. A's repeat is
+    // refused as a conflict and the feed settles it: B's edit stands whole, the reference it holds
+    // (none) included, rather than B's value with A's reference beside it, which no one wrote. What A
+    // made still reaches the server, and A's entry edit stays recoverable.
+    void aReferenceInAChangeTheFeedReplacedIsNotKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restart");
+        for (const QString change :
+             {"a project onto a new client", "an entry onto a new project", "an entry onto a new task"}) {
+            for (const bool replay : {true, false}) {
+                for (const bool restart : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(change, replay ? "a server replaying retries" : "no replay",
+                                                      restart ? "A restarted" : "A running on")))
+                        << change << replay << restart;
+                }
+            }
+        }
+    }
+    void aReferenceInAChangeTheFeedReplacedIsNotKept()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, replay);
+        QFETCH(bool, restart);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const bool ofProject = change.startsWith(QLatin1String("a project"));
+        const bool onTask = change.endsWith(QLatin1String("task"));
+        const auto project = a.project(QStringLiteral("made"));
+        const auto entry = ofProject ? nullptr : a.entry(QStringLiteral("made"), onTask ? project : nullptr);
+        a.save();
+        a.sync();
+        b.sync();
+        const OneRecord record{ofProject ? QStringLiteral("project") : QStringLiteral("entry"),
+                               ofProject ? project->id() : entry->id()};
+        const QString field = ofProject ? QStringLiteral("clientId")
+                              : onTask  ? QStringLiteral("taskId")
+                                        : QStringLiteral("projectId");
+        QUuid made;
+        if (ofProject) {
+            const auto client = a.client(QStringLiteral("A's client"));
+            project->setClient(client);
+            made = client->id();
+        } else if (onTask) {
+            const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("A's task"), project));
+            entry->setTask(task);
+            made = task->id();
+        } else {
+            const auto own = a.project(QStringLiteral("A's project"));
+            entry->setProject(own);
+            made = own->id();
+        }
+        record.write(a.context(), QStringLiteral("A's change"));
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
+
+        record.write(b.context(), QStringLiteral("B's change"));
+        b.save();
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        const QString madeKind = ofProject ? QStringLiteral("client")
+                                 : onTask  ? QStringLiteral("task")
+                                           : QStringLiteral("project");
+        QVERIFY(a.server.record(madeKind, uuidUpper(made)));
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("B's change")));
+        QCOMPARE(a.server.record(record.kind, uuidUpper(record.id))->fields.value(field), QJsonValue(QJsonValue::Null));
+        QCOMPARE(recoverableNotes(a.context()), ofProject ? QStringList() : QStringList{QStringLiteral("A's change")});
+    }
+
     // A server keeping a reference to a project it deleted is told the entry holds none; another
     // client's edit of the entry that comes first stands, and the entry goes out again on top of it.
     void aClearedReferenceNeverOverwritesALaterEdit()
