@@ -60,6 +60,16 @@ struct ClockScene {
     }
 };
 
+// The scene's clock asking an idle monitor on settable sources.
+struct WatchedClockScene : ClockScene {
+    SettableIdleTimeSource idleTime;
+    ManualSleepWakeSource sleepWake;
+    SettableSuspendClock suspend;
+    IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+
+    WatchedClockScene() { clock.setIdleMonitor(&monitor); }
+};
+
 } // namespace
 
 // The minute clock: the day change, the midnight rollover and `now`.
@@ -252,16 +262,11 @@ private slots:
     void idleAcrossMidnightKeepsTheEntry()
     {
         QFETCH(bool, detection);
-        ClockScene s;
-        SettableIdleTimeSource idleTime;
-        ManualSleepWakeSource sleepWake;
-        SettableSuspendClock suspend;
-        IdleMonitor monitor(s.f.model, idleTime, sleepWake, suspend);
-        s.clock.setIdleMonitor(&monitor);
+        WatchedClockScene s;
         s.f.prefs.setIdleDetectionEnabled(detection);
 
         // The previous tick at 23:59:59; the next one after eight hours away from the keyboard.
-        idleTime.setIdleSeconds(8 * 3600 + 10);
+        s.idleTime.setIdleSeconds(8 * 3600 + 10);
         s.fixed.set(berlin(3, 11, 8, 0, 0));
         s.clock.tick();
         QCOMPARE(s.timer->isRunning(), detection);
@@ -327,21 +332,16 @@ private slots:
     {
         QFETCH(double, idleMinutes);
         QFETCH(bool, rolled);
-        ClockScene s;
-        SettableIdleTimeSource idleTime;
-        ManualSleepWakeSource sleepWake;
-        SettableSuspendClock suspend;
-        IdleMonitor monitor(s.f.model, idleTime, sleepWake, suspend);
-        s.clock.setIdleMonitor(&monitor);
-        monitor.enable();
-        QVERIFY(monitor.isPolling());
+        WatchedClockScene s;
+        s.monitor.enable();
+        QVERIFY(s.monitor.isPolling());
 
         s.fixed.set(berlin(3, 10, 23, 59));
-        idleTime.setIdleSeconds(idleMinutes * 60);
-        awaitTask(monitor.poll());
-        QCOMPARE(monitor.idleStart().has_value(), !rolled);
+        s.idleTime.setIdleSeconds(idleMinutes * 60);
+        awaitTask(s.monitor.poll());
+        QCOMPARE(s.monitor.idleStart().has_value(), !rolled);
         s.fixed.set(berlin(3, 11, 0, 0, 0));
-        idleTime.setIdleSeconds(idleMinutes * 60 + 60);
+        s.idleTime.setIdleSeconds(idleMinutes * 60 + 60);
         s.clock.tick();
         QTRY_COMPARE(s.clock.loadedDay(), berlin(3, 11, 0));
         QCOMPARE(s.timer->isRunning(), !rolled);
@@ -350,8 +350,8 @@ private slots:
             return;
         // Back at 07:00: the question covers all of the night, and discarding it keeps the evening.
         s.fixed.set(berlin(3, 11, 7));
-        idleTime.setIdleSeconds(0);
-        awaitTask(monitor.poll());
+        s.idleTime.setIdleSeconds(0);
+        awaitTask(s.monitor.poll());
         QVERIFY(s.f.model.pending().idle);
         QCOMPARE(s.f.model.pending().idle->idleStart, berlin(3, 10, 23, 59).addSecs(qint64(-idleMinutes * 60)));
         QVERIFY(s.f.model.discardIdleTime(*s.f.model.pending().idle));
