@@ -32,12 +32,12 @@ std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
         parts.push_back({dayKey(piece.start), piece});
     if (parts.empty())
         return parts;
-    // The first is filed under the day it ran on when the key names a later one (typed after midnight
-    // with a start before it, or carried west); the day most of it ran on when it holds a sliver of
-    // the next. A day key before that is the day of another time zone, which stays.
+    // The first is filed under the day most of it ran on: a sliver joined to it is the shorter side of
+    // midnight, so its middle lies on the longer side's day. A key before the day it started on is
+    // the day of another time zone, which stays.
     DayPart &first = parts.front();
     first.day = dayKey(first.span.start.addMSecs(first.span.start.msecsTo(first.span.end) / 2));
-    if (entry.spentDate() < first.day)
+    if (entry.spentDate() < dayKey(first.span.start))
         first.day = entry.spentDate();
     return parts;
 }

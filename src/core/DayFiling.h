@@ -18,9 +18,10 @@ struct DayPart {
     DateInterval span;
 };
 
-// The parts of the entry's time up to `end`, first to last: the first under its own day key, or
-// the day it ran on when that key is later, each later day under that day. Slivers under half a
-// minute stay with their neighbour. None without a start or when `end` is not after it.
+// The parts of the entry's time up to `end`, first to last, each under the day most of it ran on
+// (the first under its own day key when that is the day of another time zone, before the day it
+// started on). Slivers under half a minute join their neighbour of the same run. None without a
+// start or when `end` is not after it.
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end);
 // Ends the entry at `end` with each of its parts on its own entry: the entry keeps the first, and
 // each later one becomes a new entry of the same work inserted into `context`.

@@ -31,7 +31,8 @@ void KeysTypedAhead::handTo(QWidget &panel, QWidget &field)
 {
     if (m_ended)
         return;
-    m_giveUp.stop();
+    // The limit still runs: a panel the window manager never focuses must not take keys typed
+    // long after the press from the window the user typed them in.
     m_panel = &panel;
     m_field = &field;
     connect(&panel, &QObject::destroyed, this, &KeysTypedAhead::end);

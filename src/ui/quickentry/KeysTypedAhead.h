@@ -19,7 +19,9 @@ class QWidget;
 // it (`mark`) that reaches another window of the application is held, and handed to the panel's
 // field in typed order once the panel shows. Keys typed before the press pass. When the press
 // opens no panel (it closed one), or none shows within `giveUpMs`, the held keys go where they
-// were typed. It ends when the panel has the focus or goes. Main thread only.
+// were typed. It ends when the panel has the focus or goes, and `giveUpMs` after the press even
+// when the panel shows without the focus: keys typed later go where they were typed. Main thread
+// only.
 class KeysTypedAhead : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ public:
     explicit KeysTypedAhead(const KeyStreamMark &mark, QObject *parent = nullptr);
     ~KeysTypedAhead() override;
 
-    // The panel shows: the keys held so far go into `field`, and later ones as they come.
+    // The panel shows: the keys held so far go into `field`, and later ones as they come until the
+    // hold ends.
     void handTo(QWidget &panel, QWidget &field);
     // No panel shows for them: the keys held go to where they were typed, and this ends.
     void release();

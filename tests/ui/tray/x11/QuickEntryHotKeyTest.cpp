@@ -10,6 +10,7 @@
 #include "platform/X11HotKeyRegistrar.h"
 #include "services/GlobalHotKey.h"
 #include "ui/editor/IdleQuestionDialog.h"
+#include "ui/quickentry/KeysTypedAhead.h"
 #include "ui/quickentry/QuickEntryOverlay.h"
 #include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/quickentry/QuickEntryTextField.h"
@@ -422,6 +423,43 @@ private slots:
                                                   .arg(round + 1)));
             QVERIFY(!QApplication::activePopupWidget());
         }
+    }
+
+    // A panel the window manager is slow to focus (a busy machine) holds the keys typed after the
+    // press only for a moment: keys typed once that has run out go to the window the user typed
+    // them in. Once the panel has the focus, what is typed is its.
+    void keysTypedLongAfterThePressGoWhereTheyWereTyped()
+    {
+        HotKeyScene scene;
+        XServerProbe server;
+        auto *field = new QLineEdit(&scene.work);
+        scene.work.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.work));
+        scene.work.activateWindow();
+        field->setFocus();
+        QVERIFY(server.waitForFocus(quint32(scene.work.winId())));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            QVERIFY(xdotool("key"));
+            QTRY_VERIFY(scene.isOpen());
+            QTRY_VERIFY(!server.isKeyDown(keyT));
+            // The hold runs out while the panel has not had the focus.
+            QTRY_VERIFY_WITH_TIMEOUT(!scene.quickEntry->findChild<KeysTypedAhead *>(), 10000);
+            QVERIFY(server.catchUp());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), scene.work.windowHandle());
+            QVERIFY(RealInput::xdotool({QStringLiteral("type"), QStringLiteral("late")}));
+            QTRY_COMPARE(field->text(), QStringLiteral("late"));
+            QVERIFY(scene.isOpen());
+            QCOMPARE(scene.quickEntry->overlay()->field().toPlainText(), QString());
+        }
+        QTRY_COMPARE(QGuiApplication::focusWindow(), scene.quickEntryWindow());
+        QVERIFY(server.waitForFocus(quint32(scene.quickEntry->window()->winId())));
+        QVERIFY(RealInput::xdotool({QStringLiteral("type"), QStringLiteral("docs")}));
+        QTRY_COMPARE(scene.quickEntry->overlay()->field().toPlainText(), QStringLiteral("docs"));
+        QCOMPARE(field->text(), QStringLiteral("late"));
     }
 
     // The user switching to another application closes quick entry and the day panel, once the
