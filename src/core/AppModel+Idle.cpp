@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 #include "DayFiling.h"
+#include "IdleRefreshing.h"
 #include "OvernightRun.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
@@ -97,9 +98,23 @@ void AppModel::noteLeavingProfile()
 {
     if (m_lastSeen.isUnwritten())
         writeLastSeen();
+    keepTimeAwayNotAskedYet();
     // Nothing more is noted for the profile left, also while a quit tears the windows down.
     m_lastSeen.reset();
     m_timeAwayChecked = false;
+}
+
+void AppModel::keepTimeAwayNotAskedYet()
+{
+    if (!keepsNotes() || !m_timeAwayChecked || m_pending.idle || !m_services.idleMonitor)
+        return;
+    // The user left the timer running and went away before the application could ask, which it would
+    // have done on their return: the question is kept as one left unanswered, asked whole next time.
+    const auto awayFrom = m_services.idleMonitor->idleStart();
+    const auto running = caches().runningEntry();
+    if (awayFrom && stillRuns(running.get()))
+        ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle)});
 }
 
 bool AppModel::keepsNotes() const
@@ -214,22 +229,50 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         endOnEachDay(context(), *event.entry, event.idleStart);
         outcome = Outcome::ofSave(save());
     }
-    dismissIdleEvent();
+    // A save that stopped the timer has closed the question already; answered either way.
+    noteAnswered();
     return outcome;
 }
 
 void AppModel::dismissIdleEvent()
 {
-    const bool asked = m_pending.idle.has_value();
+    if (m_pending.idle)
+        noteAnswered();
+}
+
+void AppModel::noteAnswered()
+{
+    closeIdleQuestion();
+    // The user is back at work. Not for a profile already left.
+    if (!m_timeAwayChecked || !keepsNotes())
+        return;
+    m_lastSeen.notice(AppClock::now(), AppClock::now());
+    writeLastSeen();
+}
+
+void AppModel::closeIdleQuestion()
+{
+    if (!m_pending.idle)
+        return;
     PendingState pending = m_pending;
     pending.idle.reset();
     setPending(pending);
-    // Answered: the user is back at work. Not for a profile already left.
-    if (!asked || !m_timeAwayChecked || !keepsNotes())
+    // A profile already left asks it again.
+    if (m_timeAwayChecked && keepsNotes())
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+}
+
+void AppModel::closeQuestionOfStoppedTimer()
+{
+    if (!m_pending.idle)
         return;
-    ProfileLastSeen::forgetUnanswered(m_activeProfileID);
-    m_lastSeen.notice(AppClock::now(), AppClock::now());
-    writeLastSeen();
+    const auto &asked = m_pending.idle->entry;
+    const auto &running = caches().runningEntry();
+    // The same timer read again from replaced data (a restore) is still the one asked about.
+    if (stillRuns(asked.get()) || (asked && running && running->id() == asked->id()))
+        return;
+    // Stopped by any path: no answer is left to give, and the stop's end stands.
+    closeIdleQuestion();
 }
 
 void AppModel::simulateIdle()

@@ -652,6 +652,14 @@ private:
     // Whether the last moment at work may be written for the open profile now.
     bool mayWriteLastSeen();
     void writeLastSeen();
+    // Leaving the profile while the idle monitor watches the user away: kept as an unanswered question.
+    void keepTimeAwayNotAskedYet();
+    // The question was answered: it closes, and the user is back at work.
+    void noteAnswered();
+    // Drops the pending question and, for the open profile, its saved copy.
+    void closeIdleQuestion();
+    // The running entry was read again: a question about a timer that no longer runs closes.
+    void closeQuestionOfStoppedTimer();
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;

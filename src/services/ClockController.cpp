@@ -97,10 +97,13 @@ void ClockController::handleDayChange(const QDateTime &day, std::optional<double
     const QDateTime previousDay = m_loadedDay;
     m_loadedDay = day;
 
-    // Skipped only when the gap is long and the idle time covers it less the allowance (equality
-    // skips): the user was away across midnight.
+    // Skipped when the gap is long and the idle time covers it less the allowance (equality skips),
+    // or when the idle monitor has watched the user away since before midnight: the user was away
+    // across midnight, and the question on their return covers all of it.
+    const auto idleStart = m_idleMonitor ? m_idleMonitor->idleStart() : std::nullopt;
     const bool awayAcrossMidnight =
-        gapSeconds >= longGapSeconds && idleSeconds && !(gapSeconds - longGapSeconds > *idleSeconds);
+        (gapSeconds >= longGapSeconds && idleSeconds && !(gapSeconds - longGapSeconds > *idleSeconds))
+        || (idleStart && *idleStart < day);
     if (!awayAcrossMidnight)
         rollOverRunningEntry(day);
 
@@ -125,6 +128,11 @@ void ClockController::rollOverRunningEntry(const QDateTime &day)
         qCWarning(Log::store).noquote() << QStringLiteral("Rollover fetch failed: %1").arg(error.logDescription());
         return;
     }
+    // The question about this timer's time away waits for its answer, which applies to all of that
+    // time: the timer stays whole until then, as after the answer "keep".
+    const auto &question = m_app.pending().idle;
+    if (question && question->entry && question->entry->id() == running->id())
+        return;
     // Nothing when it has no start or is already on the new day (or a later one).
     if (!continueOnDay(context, *running, day))
         return;

@@ -16,10 +16,12 @@ class IdleMonitor;
 // anew every time; nothing faster is needed, and the process stays asleep in between), and at once
 // when asked (after a wake, after a change of time zone). A tick advances the model's `now` to the
 // new minute while an entry runs and notices a new calendar day: a running timer is then ended at
-// midnight and continued by a new running entry, unless no tick ran for 120 s or more and the user
-// was idle for that gap less 120 s (the idle-return question covers the time away). The timer runs
-// on the monotonic clock, which stands still during suspend, so the gap since the previous tick is
-// measured in wall time. Main thread only.
+// midnight and continued by a new running entry, unless the user was away across midnight (no tick
+// ran for 120 s or more and the user was idle for that gap less 120 s, or the idle monitor watched
+// them away since before midnight: the idle-return question covers the time away), or a question
+// about that timer's time away waits for its answer. The timer runs on the monotonic clock, which
+// stands still during suspend, so the gap since the previous tick is measured in wall time. Main
+// thread only.
 class ClockController final : public QObject, public ClockRestarting
 {
     Q_OBJECT

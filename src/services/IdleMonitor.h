@@ -60,7 +60,7 @@ public:
     // One poll; the timer's action.
     QCoro::Task<> poll();
 
-    std::optional<QDateTime> idleStart() const { return m_idleStart; }
+    std::optional<QDateTime> idleStart() const override { return m_idleStart; }
     std::optional<QDateTime> sleepStart() const { return m_sleepStart; }
 
 private:

@@ -406,6 +406,66 @@ private slots:
         QVERIFY(!s.f.model.pending().idle);
     }
 
+    // The timer a question is about stopped by another path while the question is open: the question
+    // closes with its saved copy, the stop's end stands, and the answer shown before changes nothing.
+    void aQuestionClosesWhenItsTimerStopsElsewhere_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path : {"stop (the tray, /stop, the editor's Stop)", "a new timer started",
+                                 "an end saved in the editor", "deleted", "a sync pull ends it",
+                                 "a sync pull deletes it"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+
+    void aQuestionClosesWhenItsTimerStopsElsewhere()
+    {
+        QFETCH(QString, path);
+        IdleScene s;
+        const auto project = s.f.project(QStringLiteral("Acme"));
+        s.timer->setProject(project);
+        s.f.commit();
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle);
+        const IdleEvent shown = *s.f.model.pending().idle;
+        const QUuid profile = s.f.model.activeProfileID();
+        QVERIFY(ProfileLastSeen::unanswered(profile));
+
+        const QDateTime stoppedAt = local(10, 12, 15);
+        s.clock.set(stoppedAt);
+        const bool deleted = path.contains(QLatin1String("delete"));
+        if (path.startsWith(QLatin1String("stop"))) {
+            QVERIFY(s.f.model.stopEntry(s.timer));
+        } else if (path == QLatin1String("a new timer started")) {
+            QVERIFY(s.f.model.startTimer(project, nullptr, std::nullopt));
+        } else if (path == QLatin1String("an end saved in the editor")) {
+            QVERIFY(s.f.model.updateEntry(s.timer, project, nullptr, std::nullopt, local(10, 0), local(10, 9),
+                                          stoppedAt, false));
+        } else if (path == QLatin1String("deleted")) {
+            QVERIFY(s.f.model.deleteEntry(s.timer));
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            if (deleted)
+                s.f.context().deleteRecord(s.timer);
+            else
+                s.timer->stop(stoppedAt);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        }
+
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(!ProfileLastSeen::unanswered(profile));
+        if (deleted)
+            QVERIFY(s.timer->isDeleted());
+        else
+            QCOMPARE(s.timer->endedAt(), std::optional(stoppedAt));
+        for (const auto answer : {IdleQuestion::Answer::discard, IdleQuestion::Answer::asBreak}) {
+            QVERIFY(IdleQuestion::answer(s.f.model, shown, answer));
+            QVERIFY(deleted || s.timer->endedAt() == std::optional(stoppedAt));
+        }
+        QVERIFY(s.breaks().empty());
+    }
+
     // The data replaced under a question (a restore) has it asked again: the dialog still showing the
     // question before is answered into nothing, and the question asked now stays.
     void answersToAQuestionNoLongerAskedChangeNothing_data()

@@ -17,6 +17,7 @@
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
 #include "prefs/AppDefaults.h"
+#include "prefs/ProfileLastSeen.h"
 #include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
@@ -40,8 +41,9 @@ namespace {
 // (starts typed just after midnight, ranges typed while inside them), time passing (across midnights
 // and clock changes), quits, kills and launches after absences, switches between two profiles with
 // timers running, returns from time away with the question answered each way or left unanswered by
-// a quit, a kill, a switch or a restore, idle nights with the application running, edits in the
-// editor, backups and restores, and moves between time zones. A ledger keeps what the user did, was
+// a quit, a kill, a switch or a restore, questions left open while the clock passes midnight or while
+// the timer is stopped elsewhere, idle nights with the application running, edits in the editor,
+// backups and restores, and moves between time zones. A ledger keeps what the user did, was
 // shown and answered; after every step the stores, the questions and the figures must agree with it.
 
 const QStringList zones{QStringLiteral("Europe/Berlin"), QStringLiteral("America/New_York"),
@@ -70,12 +72,15 @@ struct Step {
         typeAfterMidnight,
         typeAround,
         backUp,
-        restore
+        restore,
+        questionAtMidnight,
+        stopElsewhere
     };
     Kind kind = Kind::pass;
     // Minutes, or a choice among what exists when the step runs.
     int amount = 0;
-    // Minutes to the next launch after an idle night, or after now in a range typed around it.
+    // Minutes to the next launch after an idle night, after now in a range typed around it, after
+    // midnight before a question left open over it is answered, or away before a stop elsewhere.
     int later = 0;
     QString line;
     // A question pending when the step begins is left unanswered by a quit, a kill, a switch, a
@@ -241,13 +246,37 @@ Step questionStep(std::mt19937_64 &random)
     return step;
 }
 
-QList<Step> stepsOf(quint64 seed, int count)
+// A question meeting the clock and the other ways a timer stops, drawn from a third stream so the
+// steps above stay as they were. The question is left open for them.
+Step edgeStep(std::mt19937_64 &random)
+{
+    using SeededModelRun::below;
+    Step step;
+    if (below(random, 2) == 0) {
+        step.kind = Step::Kind::questionAtMidnight;
+        step.amount = 20 + below(random, 180);
+        step.later = 1 + below(random, 10 * 60);
+    } else {
+        step.kind = Step::Kind::stopElsewhere;
+        // The tray's Stop, «/stop», the editor's Stop, a new timer typed, a sync pull.
+        step.amount = below(random, 5);
+        step.later = 15 + below(random, 120);
+    }
+    step.leavesQuestion = true;
+    return step;
+}
+
+// `edges` adds the third stream's steps; the seeds kept from before it walk without them.
+QList<Step> stepsOf(quint64 seed, int count, bool edges)
 {
     using SeededModelRun::below;
     auto random = SeededModelRun::generatorFor(seed);
     auto questions = SeededModelRun::generatorFor(seed ^ 0x9ae57105ULL);
+    auto meetings = SeededModelRun::generatorFor(seed ^ 0xed9e5ULL);
     QList<Step> steps;
     for (int i = 0; i < count; ++i) {
+        if (edges && below(meetings, 6) == 0)
+            steps << edgeStep(meetings);
         if (below(questions, 4) == 0) {
             Step step = questionStep(questions);
             step.leavesQuestion = below(questions, 2) == 0;
@@ -301,6 +330,19 @@ QString describe(const Step &step)
         return QStringLiteral("back up");
     case Step::Kind::restore:
         return QStringLiteral("restore the last backup%1").arg(unanswered);
+    case Step::Kind::questionAtMidnight:
+        return QStringLiteral("asked about time away from %1 minutes before midnight, left open until %2 minutes "
+                              "after it")
+            .arg(step.amount)
+            .arg(step.later);
+    case Step::Kind::stopElsewhere: {
+        static const QStringList paths{QStringLiteral("the tray's Stop"), QStringLiteral("«/stop»"),
+                                       QStringLiteral("the editor's Stop"), QStringLiteral("a new timer typed"),
+                                       QStringLiteral("a sync pull")};
+        return QStringLiteral("asked after %1 minutes away (or earlier), the timer stopped by %2")
+            .arg(step.later)
+            .arg(paths.at(step.amount % paths.size()));
+    }
     }
     return {};
 }
@@ -368,10 +410,11 @@ private:
     std::vector<std::pair<qint64, qint64>> m_spans;
 };
 
-// A question asked about a running timer and not answered yet.
+// A question asked about a running timer and not answered yet, and what the other entries held then.
 struct AskedQuestion {
     QUuid entry;
     QDateTime from;
+    Spans others;
 };
 
 // What the user did, saw and answered in one profile.
@@ -465,6 +508,12 @@ public:
         case Step::Kind::restore:
             failure = restore();
             break;
+        case Step::Kind::questionAtMidnight:
+            failure = questionAtMidnight(step);
+            break;
+        case Step::Kind::stopElsewhere:
+            failure = stopElsewhere(step);
+            break;
         }
         if (failure)
             return failure;
@@ -495,6 +544,8 @@ private:
         case Step::Kind::switchProfile:
         case Step::Kind::idleNight:
         case Step::Kind::restore:
+        case Step::Kind::questionAtMidnight:
+        case Step::Kind::stopElsewhere:
             return true;
         default:
             return false;
@@ -535,6 +586,11 @@ private:
         m_ticker = std::make_unique<ClockController>(model());
         m_monitor = std::make_unique<IdleMonitor>(model(), m_idleTime, m_sleepWake, m_suspend);
         m_ticker->setIdleMonitor(m_monitor.get());
+        // The model asks the monitor what it watches, as in the application.
+        AppModelServices bound = m_app->services.all();
+        bound.sampleData = &m_app->sampleData;
+        bound.idleMonitor = m_monitor.get();
+        model().setServices(bound);
         m_monitor->enable();
         m_backups = std::make_unique<BackupService>(model());
         model().checkOvernightTimer();
@@ -549,9 +605,9 @@ private:
                 m_settings.insert(key, m_app->defaults.app.value(key));
         }
         m_backups.reset();
-        m_monitor.reset();
         m_ticker.reset();
         m_app.reset();
+        m_monitor.reset();
     }
 
     void addProjects()
@@ -581,13 +637,18 @@ private:
         model().noteUserAtWork(AppClock::now());
         noticed();
     }
-    // The user works, in any application: the idle monitor's poll sees their input.
-    void atWork()
+    // The idle monitor's poll sees the user's input now.
+    void polledAtWork()
     {
         m_idleTime.setIdleSeconds(0);
         m_monitor->refresh();
         if (m_monitor->isPolling())
             awaitTask(m_monitor->poll());
+    }
+    // The user works, in any application.
+    void atWork()
+    {
+        polledAtWork();
         noticed();
     }
     // Nobody at the machine since `left`: the application runs on, polls and ticks.
@@ -762,7 +823,7 @@ private:
             }
         }
         if (entry)
-            book.asked = AskedQuestion{entry->id(), question->idleStart};
+            book.asked = AskedQuestion{entry->id(), question->idleStart, storedSpans(entry->id())};
         return std::nullopt;
     }
 
@@ -829,12 +890,108 @@ private:
         atWork();
         const QDateTime left = AppClock::now();
         const QDateTime midnight = nextMidnight();
+        const QDateTime sessionEnd = midnight.addSecs(60 * qint64(step.amount));
+        // Away long enough with a timer running and no question open: the application would have
+        // asked on their return, so it asks when the timer's profile is next in front.
+        const double threshold = rawValue(model().prefs().idleThreshold()) * 60.0;
+        const bool unasked = model().caches().runningEntry() && !model().pending().idle
+                             && double(left.secsTo(sessionEnd)) >= threshold;
         if (step.line == QLatin1String("ticking")) {
             idleUntil(left, std::max(left, midnight.addSecs(-60)));
             idleUntil(left, midnight);
         }
-        idleUntil(left, midnight.addSecs(60 * qint64(step.amount)));
-        return relaunchAfter(step.later, true);
+        idleUntil(left, sessionEnd);
+        if (auto failure = relaunchAfter(step.later, true))
+            return failure;
+        if (!unasked)
+            return std::nullopt;
+        const auto &question = model().pending().idle;
+        if (!question)
+            return QStringLiteral("the night away from %1 is not asked about")
+                .arg(left.toLocalTime().toString(Qt::ISODate));
+        // From when they left, or from midnight when the clock carried the timer over it before they had
+        // been away as long as the idle threshold.
+        const auto started = question->entry ? question->entry->startedAt() : std::nullopt;
+        if (!started || question->idleStart != std::max(left, *started)) {
+            return QStringLiteral("the night away is asked about from %1, but the user left at %2")
+                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate), left.toLocalTime().toString(Qt::ISODate));
+        }
+        return std::nullopt;
+    }
+
+    // Asked about time away before midnight (or with a question already open), the user leaves it
+    // open and goes; the clock ticks on through midnight, and they are back after it to answer.
+    std::optional<QString> questionAtMidnight(const Step &step)
+    {
+        if (!model().pending().idle && model().caches().runningEntry()) {
+            const QDateTime midnight = nextMidnight();
+            passTo(std::max(AppClock::now(), midnight.addSecs(-60 * qint64(step.amount))));
+            if (auto failure = awayAndBack(int(std::max<qint64>(0, AppClock::now().secsTo(midnight) / 60 - 1))))
+                return failure;
+        }
+        const QDateTime left = AppClock::now();
+        const QDateTime midnight = nextMidnight();
+        idleUntil(left, std::max(left, midnight.addSecs(-60)));
+        idleUntil(left, midnight);
+        idleUntil(left, midnight.addSecs(60 * qint64(step.later)));
+        // Back, and seen by the monitor before they answer: a question it asks now is checked first.
+        polledAtWork();
+        if (auto failure = checkQuestion())
+            return failure;
+        noticed();
+        return std::nullopt;
+    }
+
+    // Asked about time away (or with a question already open), the user stops the timer another way,
+    // or a sync pull ends it.
+    std::optional<QString> stopElsewhere(const Step &step)
+    {
+        if (!model().pending().idle && model().caches().runningEntry()) {
+            if (auto failure = awayAndBack(step.later))
+                return failure;
+        }
+        const auto running = model().caches().runningEntry();
+        if (!running)
+            return std::nullopt;
+        std::optional<QString> failure;
+        switch (step.amount) {
+        case 0:
+            input();
+            if (!model().stopEntry(running))
+                failure = QStringLiteral("the tray's Stop was refused");
+            break;
+        case 1:
+            failure = type(QStringLiteral("/stop"));
+            break;
+        case 2: {
+            input();
+            EntryEditorModel editor(model(), EditTarget::existing(running), EntryEditorModel::Presentation::sheet);
+            editor.prefillOnAppear();
+            if (!editor.stopTimer())
+                failure = QStringLiteral("the editor's Stop was refused: %1")
+                              .arg(editor.saveRefusalText().value_or(QString()));
+            break;
+        }
+        case 3:
+            failure = type(QStringLiteral("docs"));
+            break;
+        default:
+            // As a provider writes what it pulled, then has the model read the store again.
+            running->stop(AppClock::now());
+            m_app->commit();
+            model().reloadFromStore();
+            break;
+        }
+        if (failure)
+            return failure;
+        // The question about the timer the user stopped is gone with it.
+        ProfileLedger &book = ledger();
+        if (!running->isRunning() && book.asked && book.asked->entry == running->id()) {
+            book.asked.reset();
+            if (step.amount < 4)
+                noticed();
+        }
+        return std::nullopt;
     }
 
     bool runSwitch(const std::function<void()> &request)
@@ -908,13 +1065,26 @@ private:
         if (choices.isEmpty())
             return QStringLiteral("a question without answers");
         const auto answer = choices.at(choice % choices.size()).answer;
+        // Away since they were asked, the user lets go of the time until the answer too.
+        Spans away;
+        away.add(question->idleStart.toSecsSinceEpoch(),
+                 std::max(question->idleEnd, AppClock::now()).toSecsSinceEpoch());
         if (answer != IdleQuestion::Answer::keep)
-            ledger().discarded.add(question->idleStart.toSecsSinceEpoch(), question->idleEnd.toSecsSinceEpoch());
+            ledger().discarded.add(away);
         const auto totalsBefore = dayTotals();
+        const auto askedBefore = ledger().asked;
         const Outcome outcome = IdleQuestion::answer(model(), *question, answer);
         if (!outcome)
             return QStringLiteral("the answer was refused: %1").arg(outcome.reasonText());
         ledger().asked.reset();
+        // Nothing of the time the user let go stays stored as work, but what other entries held when
+        // they were asked.
+        if (answer != IdleQuestion::Answer::keep && askedBefore) {
+            const Spans letGo = away.without(askedBefore->others);
+            const Spans kept = letGo.without(letGo.without(storedSpans()));
+            if (kept.seconds() >= toleratedSeconds)
+                return QStringLiteral("time away the user let go is still stored as work: %1").arg(kept.text());
+        }
         input();
         // Keeping the time away moves none of it between days.
         if (answer == IdleQuestion::Answer::keep) {
@@ -979,10 +1149,13 @@ private:
         return askedAgainIfLeft();
     }
 
-    Spans storedSpans()
+    // What the entries hold, but for the one named.
+    Spans storedSpans(const QUuid &except = {})
     {
         Spans stored;
         for (const auto &entry : all()) {
+            if (entry->id() == except)
+                continue;
             if (const auto start = entry->startedAt())
                 stored.add(start->toSecsSinceEpoch(), entry->endedAt().value_or(model().now()).toSecsSinceEpoch());
         }
@@ -994,6 +1167,20 @@ private:
     {
         if (auto wrong = checkQuestion())
             return wrong;
+        // The question shown is about the timer that runs, and it is the one kept for the next launch.
+        const auto &question = model().pending().idle;
+        const auto &running = model().caches().runningEntry();
+        if (question && (!running || !question->entry || question->entry->id() != running->id()))
+            return QStringLiteral("a question about a timer that no longer runs is open");
+        const auto saved = ProfileLastSeen::unanswered(model().activeProfileID());
+        const bool keptAsShown = question ? saved && saved->entryID == question->entry->id()
+                                                && saved->awayFrom == question->idleStart
+                                          : !saved;
+        if (!keptAsShown) {
+            return QStringLiteral("the question kept for the next launch (%1) is not the one shown (%2)")
+                .arg(saved ? saved->awayFrom.toLocalTime().toString(Qt::ISODate) : QStringLiteral("none"),
+                     question ? question->idleStart.toLocalTime().toString(Qt::ISODate) : QStringLiteral("none"));
+        }
         const auto entries = all();
         const Spans stored = storedSpans();
         ProfileLedger &book = ledger();
@@ -1074,10 +1261,10 @@ std::optional<QString> runWalk(const Scenario &scenario, const QList<Step> &step
 }
 
 // The seed's walk, shrunk and described when it fails.
-std::optional<QString> walkOf(quint64 seed)
+std::optional<QString> walkOf(quint64 seed, bool edges = true)
 {
     const Scenario scenario = scenarioOf(seed);
-    const QList<Step> steps = stepsOf(seed, 40);
+    const QList<Step> steps = stepsOf(seed, 40, edges);
     const auto failure = SeededModelRun::check<Step>(
         steps, [&](const QList<Step> &candidate) { return runWalk(scenario, candidate); }, describe);
     if (!failure)
@@ -1108,15 +1295,18 @@ private slots:
     void seedsThatFoundAHole_data()
     {
         QTest::addColumn<quint64>("seed");
-        QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184);
-        QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948);
-        QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658);
+        // Whether the seed walks the steps where a question meets the clock and a stop elsewhere.
+        QTest::addColumn<bool>("edges");
+        QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184) << false;
+        QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
+        QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
     }
 
     void seedsThatFoundAHole()
     {
         QFETCH(quint64, seed);
-        if (const auto failure = walkOf(seed))
+        QFETCH(bool, edges);
+        if (const auto failure = walkOf(seed, edges))
             QFAIL(qPrintable(*failure));
     }
 };

@@ -1,7 +1,10 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "editor/IdleQuestion.h"
+#include "model/StoredBreak.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/ManualSleepWakeSource.h"
@@ -14,6 +17,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
 namespace {
 
@@ -54,6 +58,16 @@ struct ClockScene {
                   [](const auto &a, const auto &b) { return StoredEntry::startsBefore(a, b); });
         return entries;
     }
+};
+
+// The scene's clock asking an idle monitor on settable sources.
+struct WatchedClockScene : ClockScene {
+    SettableIdleTimeSource idleTime;
+    ManualSleepWakeSource sleepWake;
+    SettableSuspendClock suspend;
+    IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+
+    WatchedClockScene() { clock.setIdleMonitor(&monitor); }
 };
 
 } // namespace
@@ -248,20 +262,101 @@ private slots:
     void idleAcrossMidnightKeepsTheEntry()
     {
         QFETCH(bool, detection);
-        ClockScene s;
-        SettableIdleTimeSource idleTime;
-        ManualSleepWakeSource sleepWake;
-        SettableSuspendClock suspend;
-        IdleMonitor monitor(s.f.model, idleTime, sleepWake, suspend);
-        s.clock.setIdleMonitor(&monitor);
+        WatchedClockScene s;
         s.f.prefs.setIdleDetectionEnabled(detection);
 
         // The previous tick at 23:59:59; the next one after eight hours away from the keyboard.
-        idleTime.setIdleSeconds(8 * 3600 + 10);
+        s.idleTime.setIdleSeconds(8 * 3600 + 10);
         s.fixed.set(berlin(3, 11, 8, 0, 0));
         s.clock.tick();
         QCOMPARE(s.timer->isRunning(), detection);
         QCOMPARE(s.clock.loadedDay(), berlin(3, 11, 0));
+    }
+
+    // Asked at 23:58 about twenty idle minutes, answered after midnight: the timer stays whole until
+    // the answer, which then applies to all of the time away.
+    void aQuestionOpenAtMidnightKeepsItsTimerWhole_data()
+    {
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        QTest::addColumn<qint64>("keptSeconds");
+        QTest::newRow("keep") << IdleQuestion::Answer::keep << qint64(-1);
+        QTest::newRow("discard") << IdleQuestion::Answer::discard << qint64(300);
+        QTest::newRow("break") << IdleQuestion::Answer::asBreak << qint64(300);
+    }
+
+    void aQuestionOpenAtMidnightKeepsItsTimerWhole()
+    {
+        QFETCH(IdleQuestion::Answer, answer);
+        QFETCH(qint64, keptSeconds);
+        ClockScene s;
+        s.fixed.set(berlin(3, 10, 23, 58));
+        s.f.model.presentIdleEvent(berlin(3, 10, 23, 35), berlin(3, 10, 23, 55), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle);
+        s.fixed.set(berlin(3, 11, 0, 0, 1));
+        s.clock.handleDayChange(berlin(3, 11, 0), 0.0, 60.0);
+
+        QCOMPARE(s.clock.loadedDay(), berlin(3, 11, 0));
+        QVERIFY(s.timer->isRunning());
+        QVERIFY(s.entriesOf(QStringLiteral("2026-03-11")).empty());
+        QVERIFY(s.f.model.pending().idle);
+
+        s.fixed.set(berlin(3, 11, 8));
+        QVERIFY(IdleQuestion::answer(s.f.model, *s.f.model.pending().idle, answer));
+        QVERIFY(!s.f.model.pending().idle);
+        const auto entries = s.f.context().fetch<StoredEntry>(FetchDescriptor());
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front(), s.timer);
+        if (keptSeconds < 0) {
+            QVERIFY(s.timer->isRunning());
+            QCOMPARE(s.timer->startedAt(), std::optional(berlin(3, 10, 23, 30)));
+        } else {
+            QCOMPARE(s.timer->durationSeconds(), keptSeconds);
+        }
+        const auto breaks = s.f.context().fetch<StoredBreak>(FetchDescriptor());
+        QCOMPARE(breaks.size(), size_t(answer == IdleQuestion::Answer::asBreak ? 1 : 0));
+    }
+
+    // The clock ticks on through midnight while nobody is at the machine: when the idle monitor has
+    // watched the user away since before midnight, the timer stays whole for the question on their
+    // return; seen at work within the threshold, it is carried over.
+    void watchedAwayAcrossMidnightKeepsTheTimerWhole_data()
+    {
+        QTest::addColumn<double>("idleMinutes");
+        QTest::addColumn<bool>("rolled");
+        QTest::newRow("away since 23:40") << 19.0 << false;
+        QTest::newRow("away since 23:44, the threshold") << 15.0 << false;
+        QTest::newRow("last input at 23:50") << 9.0 << true;
+    }
+
+    void watchedAwayAcrossMidnightKeepsTheTimerWhole()
+    {
+        QFETCH(double, idleMinutes);
+        QFETCH(bool, rolled);
+        WatchedClockScene s;
+        s.monitor.enable();
+        QVERIFY(s.monitor.isPolling());
+
+        s.fixed.set(berlin(3, 10, 23, 59));
+        s.idleTime.setIdleSeconds(idleMinutes * 60);
+        awaitTask(s.monitor.poll());
+        QCOMPARE(s.monitor.idleStart().has_value(), !rolled);
+        s.fixed.set(berlin(3, 11, 0, 0, 0));
+        s.idleTime.setIdleSeconds(idleMinutes * 60 + 60);
+        s.clock.tick();
+        QTRY_COMPARE(s.clock.loadedDay(), berlin(3, 11, 0));
+        QCOMPARE(s.timer->isRunning(), !rolled);
+        QCOMPARE(s.entriesOf(QStringLiteral("2026-03-11")).size(), size_t(rolled ? 1 : 0));
+        if (rolled)
+            return;
+        // Back at 07:00: the question covers all of the night, and discarding it keeps the evening.
+        s.fixed.set(berlin(3, 11, 7));
+        s.idleTime.setIdleSeconds(0);
+        awaitTask(s.monitor.poll());
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, berlin(3, 10, 23, 59).addSecs(qint64(-idleMinutes * 60)));
+        QVERIFY(s.f.model.discardIdleTime(*s.f.model.pending().idle));
+        QCOMPARE(s.f.context().fetch<StoredEntry>(FetchDescriptor()).size(), size_t(1));
+        QCOMPARE(s.timer->durationSeconds(), qint64((29 - idleMinutes) * 60));
     }
 
     void firesAtTheNextWholeMinuteAndAtOnceWhenAsked()

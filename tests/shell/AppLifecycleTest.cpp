@@ -11,8 +11,13 @@
 #include "backup/BackupService.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "platform/ManualSleepWakeSource.h"
+#include "platform/SettableIdleTimeSource.h"
+#include "platform/SettableSuspendClock.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 #include "shell/AppLifecycle.h"
 #include "shell/WhatsNewAtLaunch.h"
 #include "text/UuidText.h"
@@ -561,6 +566,84 @@ private slots:
         QCOMPARE(again->idleEnd, AppClock::now());
         QVERIFY(sessions.model().discardIdleTime(*again));
         QCOMPARE(sessions.storedSeconds(), started.secsTo(awayFrom));
+    }
+
+    // The user leaves at 18:30 with a timer running since 17:00 and the application running; it ticks
+    // on through the night (or next sees the time at 06:00), and the session ends at 06:00, or the user
+    // switches to another profile then and back at 09:00. Nobody was asked about the night: it is asked
+    // from 18:30 when the timer's profile is in front again, and discarding it keeps 17:00-18:30.
+    void anIdleNightWithTheApplicationRunningIsAskedFromWhenTheUserLeft_data()
+    {
+        QTest::addColumn<bool>("ticking");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("ticking through midnight, the session ended") << true << false;
+        QTest::newRow("the clock next sees 06:00, the session ended") << false << false;
+        QTest::newRow("ticking through midnight, switched away and back") << true << true;
+        QTest::newRow("the clock next sees 06:00, switched away and back") << false << true;
+    }
+
+    void anIdleNightWithTheApplicationRunningIsAskedFromWhenTheUserLeft()
+    {
+        QFETCH(bool, ticking);
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 17));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(10, 17));
+        const QUuid timerProfile = model.activeProfileID();
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        auto monitor = std::make_unique<IdleMonitor>(model, idleTime, sleepWake, suspend);
+        auto ticker = std::make_unique<ClockController>(model);
+        ticker->setIdleMonitor(monitor.get());
+        AppModelServices bound = sessions.app->services.all();
+        bound.sampleData = &sessions.app->sampleData;
+        bound.idleMonitor = monitor.get();
+        model.setServices(bound);
+        monitor->enable();
+
+        const QDateTime left = at(10, 18, 30);
+        const auto passTo = [&](const QDateTime &when) {
+            clock.set(when);
+            idleTime.setIdleSeconds(double(left.secsTo(when)));
+            awaitTask(monitor->poll());
+            ticker->tick();
+        };
+        passTo(left);
+        if (ticking) {
+            passTo(at(10, 23, 59));
+            passTo(at(11, 0));
+        }
+        passTo(at(11, 6));
+        QTRY_COMPARE(ticker->loadedDay(), at(11, 0));
+        QVERIFY(!model.pending().idle);
+
+        if (switched) {
+            model.createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(model.activeProfileID() != timerProfile);
+            clock.set(at(11, 9));
+            model.switchProfile(timerProfile);
+            QCoreApplication::processEvents();
+            QCOMPARE(model.activeProfileID(), timerProfile);
+        } else {
+            sessions.quit();
+            clock.set(at(11, 9));
+            sessions.launch();
+        }
+        ticker.reset();
+        monitor.reset();
+
+        const auto question = sessions.model().pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, left);
+        QCOMPARE(question->idleEnd, at(11, 9));
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        QCOMPARE(sessions.storedSeconds(), qint64(5400));
     }
 
     // The profile's store file could not be opened at one launch, and the user worked on its stand-in:

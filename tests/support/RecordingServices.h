@@ -32,6 +32,8 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
     int clockStarts = 0;
     int reschedules = 0;
     int idleRefreshes = 0;
+    // The idle stretch the monitor watches, as a test sets it.
+    std::optional<QDateTime> openIdleStart;
     bool pulseActive = false;
     double pulsePhase = 0;
 
@@ -42,6 +44,7 @@ struct RecordingServices final : ClockRestarting, ReminderRescheduling, IdleRefr
     }
     void reschedule() override { ++reschedules; }
     void refresh() override { ++idleRefreshes; }
+    std::optional<QDateTime> idleStart() const override { return openIdleStart; }
     void setActive(bool active) override
     {
         pulseActive = active;
