@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -104,12 +105,18 @@ double minimumContrastAt(const QWidget &window, const QPoint &position)
     return qobject_cast<const SymbolView *>(widget) ? InkPixels::symbolContrast : InkPixels::textContrast;
 }
 
+// A mark on the accent that does not read: the kind of control under it, and why.
+struct Mark {
+    QString control;
+    QString why;
+};
+
 // What the window draws on surfaces of the accent that does not read there, the rings hidden.
-QStringList unreadableMarks(QWidget &window, const QColor &accent)
+QList<Mark> unreadableMarks(QWidget &window, const QColor &accent)
 {
     KeyboardFocusVisibility::shared().setVisible(false);
     const QRect bounds = InkPixels::accentSurfaceBounds(picture(window, window.rect()), accent, surfaceSide);
-    QStringList marks;
+    QList<Mark> marks;
     if (bounds.isEmpty())
         return marks;
     // A little around the surfaces, so that marks at their edge are not cut off by the picture's.
@@ -120,7 +127,9 @@ QStringList unreadableMarks(QWidget &window, const QColor &accent)
              return minimumContrastAt(window, area.topLeft() + where.center() / inkScale);
          })) {
         const QPoint at = area.topLeft() + finding.where.topLeft() / inkScale;
-        marks << QStringLiteral("mark at %1,%2: %3").arg(at.x()).arg(at.y()).arg(finding.describe());
+        const QWidget *under = window.childAt(area.topLeft() + finding.where.center() / inkScale);
+        marks.append({QString::fromLatin1((under ? under : &window)->metaObject()->className()),
+                      QStringLiteral("mark at %1,%2: %3").arg(at.x()).arg(at.y()).arg(finding.describe())});
     }
     return marks;
 }
@@ -185,21 +194,29 @@ QList<FocusRingWalk::NamedTheme> FocusRingWalk::themes(int stateIndex, int seed)
     return themes;
 }
 
-int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<NamedTheme> &themes,
-                             const std::function<void(const Theme &)> &wear)
+FocusRingWalk::Tally FocusRingWalk::walkState(const QString &state, QWidget &window,
+                                              const QList<NamedTheme> &themes, const QSet<QString> &known,
+                                              const std::function<void(const Theme &)> &wear)
 {
     KeyboardFocusVisibility &visibility = KeyboardFocusVisibility::shared();
-    int problems = 0;
-    const auto report = [&](const NamedTheme &theme, const QString &where, const QString &problem) {
-        std::fprintf(stderr, "%s %s: %s: %s\n", qPrintable(state), qPrintable(theme.name), qPrintable(where),
-                     qPrintable(problem));
-        ++problems;
+    Tally tally;
+    const auto report = [&](const NamedTheme &theme, const QString &control, const QString &kind,
+                            const QString &where, const QString &problem) {
+        const QString key = QStringList{state, control, kind}.join(QLatin1Char('|'));
+        ++tally.problems;
+        // Known faults are counted, not printed: the list names them.
+        if (known.contains(key)) {
+            ++tally.known;
+            return;
+        }
+        std::fprintf(stderr, "%s %s: %s: %s [%s]\n", qPrintable(state), qPrintable(theme.name), qPrintable(where),
+                     qPrintable(problem), qPrintable(key));
     };
     for (const NamedTheme &theme : themes) {
         wear(theme.theme);
         QApplication::processEvents();
-        for (const QString &mark : unreadableMarks(window, theme.theme.accent))
-            report(theme, QStringLiteral("on the accent"), mark);
+        for (const Mark &mark : unreadableMarks(window, theme.theme.accent))
+            report(theme, mark.control, QStringLiteral("on the accent"), QStringLiteral("on the accent"), mark.why);
         visibility.setVisible(true);
         QList<const QWidget *> walked;
         const auto judge = [&](QWidget &control) {
@@ -208,7 +225,10 @@ int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<
                                    .adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin)
                                    .intersected(window.rect());
             if (const QString problem = focusProblem(window, control, area); !problem.isEmpty())
-                report(theme, describe(control), problem);
+                report(theme, QString::fromLatin1(control.metaObject()->className()),
+                       problem.startsWith(QLatin1String("no visible change")) ? QStringLiteral("no visible change")
+                                                                          : QStringLiteral("ring under 3:1"),
+                       describe(control), problem);
         };
         if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &window)
             tab(window);
@@ -231,5 +251,5 @@ int FocusRingWalk::walkState(const QString &state, QWidget &window, const QList<
         }
     }
     visibility.setVisible(false);
-    return problems;
+    return tally;
 }

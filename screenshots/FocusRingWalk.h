@@ -3,6 +3,7 @@
 #include "theme/Theme.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -29,11 +30,18 @@ int seed();
 // every accent when the environment variable TICKWELL_RING_WALK is "all".
 QList<NamedTheme> themes(int stateIndex, int seed);
 
+struct Tally {
+    int problems = 0;
+    // Of them, those whose key the list of known faults holds.
+    int known = 0;
+};
+
 // Walks the shown state `window` (the keyboard in it) once per theme, wearing each in turn through
-// `wear`. Prints each fault as "<state> <theme>: <control>: <why>" and returns how many: a focus
-// that shows no visible change, a stretch of ring under 3:1 on what it crosses, and text under
-// 4.5:1 or a symbol under 3:1 on a surface filled with the accent.
-int walkState(const QString &state, QWidget &window, const QList<NamedTheme> &themes,
-              const std::function<void(const Theme &)> &wear);
+// `wear`, and counts the faults: a focus that shows no visible change, a stretch of ring under 3:1
+// on what it crosses, and text under 4.5:1 or a symbol under 3:1 on a surface filled with the
+// accent. Each fault has the key "<state>|<class of the control>|<kind>"; those in `known` are
+// only counted, the others printed as "<state> <theme>: <control>: <why> [<key>]".
+Tally walkState(const QString &state, QWidget &window, const QList<NamedTheme> &themes, const QSet<QString> &known,
+                const std::function<void(const Theme &)> &wear);
 
 } // namespace FocusRingWalk

@@ -30,14 +30,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <cstdio>
+#include <cstdlib>
 
 std::vector<ScreenshotRegistry::State> &ScreenshotRegistry::states()
 {
@@ -166,29 +169,53 @@ int auditAccessibility(const QString &filter, AppModel &model, Preferences &pref
 
 // Every focus ring of each state, shown once and walked in each theme of the walk, with the desktop
 // in the theme's light or dark.
-int auditFocusRings(const QString &filter, AppModel &model, Preferences &prefs, SettableColorSchemeSource &desktop)
+int auditFocusRings(const QString &filter, const QSet<QString> &known, AppModel &model, Preferences &prefs,
+                    SettableColorSchemeSource &desktop)
 {
     const int seed = FocusRingWalk::seed();
     std::printf("ring walk seed %d (TICKWELL_RING_WALK_SEED=%d walks the same again)\n", seed, seed);
     int walked = 0;
-    int problems = 0;
+    FocusRingWalk::Tally tally;
     for (const auto &state : ScreenshotRegistry::states()) {
         if (!filter.isEmpty() && !state.name().contains(filter))
             continue;
         const QList<FocusRingWalk::NamedTheme> themes = FocusRingWalk::themes(walked++, seed);
         ScreenshotScene scene{model, prefs, ScreenshotScene::Variant::light, customLight(), {}};
         const std::unique_ptr<QWidget> widget = present(state, scene);
-        problems += FocusRingWalk::walkState(state.name(), *widget->window(), themes, [&](const Theme &worn) {
+        const FocusRingWalk::Tally found =
+            FocusRingWalk::walkState(state.name(), *widget->window(), themes, known, [&](const Theme &worn) {
             Theme theme = worn;
             theme.accentHeader = prefs.accentHeader();
             desktop.setScheme(theme.appearance == AppAppearance::light ? ColorSchemeSource::Scheme::light
                                                                        : ColorSchemeSource::Scheme::dark);
             applyThemeRoot(widget.get(), theme);
         });
+        tally.problems += found.problems;
+        tally.known += found.known;
         settleAgain(scene);
     }
-    std::printf("%d states walked for focus and what reads on the accent, %d problem(s)\n", walked, problems);
-    return walked > 0 && problems == 0 ? 0 : 1;
+    std::printf("%d states walked for focus and what reads on the accent, %d problem(s), %d of them known\n", walked,
+                tally.problems, tally.known);
+    return walked > 0 && tally.problems == tally.known ? 0 : 1;
+}
+
+// The keys of faults known and not yet mended, one per line; '#' starts a comment.
+QSet<QString> knownFaults(const QString &path)
+{
+    QSet<QString> keys;
+    if (path.isEmpty())
+        return keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read the known faults in %s\n", qPrintable(path));
+        std::exit(2);
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            keys.insert(line);
+    }
+    return keys;
 }
 
 } // namespace
@@ -219,6 +246,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("audit-focus-rings"),
                       QStringLiteral("Check that every control shows its focus at 3:1 on what it is drawn on "
                                      "and that what is drawn on the accent reads.")});
+    parser.addOption({QStringLiteral("known-faults"),
+                      QStringLiteral("With --audit-focus-rings: a file of fault keys that are counted, not failed."),
+                      QStringLiteral("file")});
     parser.addPositionalArgument(QStringLiteral("filter"), QStringLiteral("Only states whose name contains it."));
     parser.process(app);
     const QString filter = parser.positionalArguments().value(0);
@@ -248,7 +278,8 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("audit-accessibility")))
         return auditAccessibility(filter, model, prefs);
     if (parser.isSet(QStringLiteral("audit-focus-rings")))
-        return auditFocusRings(filter, model, prefs, desktop);
+        return auditFocusRings(filter, knownFaults(parser.value(QStringLiteral("known-faults"))), model, prefs,
+                               desktop);
 
     QDir().mkpath(folder);
     int written = 0;
