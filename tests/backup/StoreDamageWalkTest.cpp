@@ -12,6 +12,7 @@
 #include "AwaitTask.h"
 #include "FixedClock.h"
 #include "LogCapture.h"
+#include "RecordingStandInLeave.h"
 #include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -20,6 +21,7 @@
 #include "backup/BackupService.h"
 #include "backup/Gzip.h"
 #include "core/AppModel.h"
+#include "core/StandInWork.h"
 #include "core/StoreCaches.h"
 #include "day/ContentDialogs.h"
 #include "model/StoreCoordinator.h"
@@ -47,8 +49,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,31 +177,6 @@ struct Damage {
     QString description;
 };
 
-// A write-ahead log of one committed change to the store at `path` (notes of every entry of one
-// day), as a crash leaves it: the main file keeps its bytes, the log holds the change.
-QByteArray committedLog(const QString &path)
-{
-    const QByteArray main = StoreFileDamage::fileBytes(path);
-    QByteArray log;
-    const QString name = QStringLiteral("walk-log");
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        database.open();
-        QSqlQuery query(database);
-        query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-        query.exec(QStringLiteral("UPDATE StoredEntry SET notes = 'changed' WHERE rowid % 7 = 0"));
-        log = StoreFileDamage::fileBytes(path + QStringLiteral("-wal"));
-        query.finish();
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(main);
-    return log;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -263,7 +238,9 @@ Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &pro
         break;
     }
     case Kind::tornLog: {
-        QByteArray log = committedLog(path);
+        // One committed change (the notes of every seventh entry), as a crash leaves it.
+        QByteArray log =
+            StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'changed' WHERE rowid % 7 = 0"));
         // Past the log's header: SQLite drops the frames from the first whose checksum fails.
         const int offset = int(random.bounded(32, int(log.size())));
         const int length = int(random.bounded(1, int(std::min<qint64>(page, log.size() - offset)) + 1));
@@ -346,11 +323,14 @@ private:
             model().convertDayOffAmounts();
             AppModelServices services = model().services();
             services.backups = &backups;
+            services.standInLeave = &leaveQuestion;
             model().setServices(services);
             model().adoptStoreOpenError();
         }
         AppModel &model() { return fixture.model; }
 
+        // The question before a quit or a switch loses what was added to a stand-in.
+        RecordingStandInLeave leaveQuestion;
         FixedClock clock;
         TemporaryHome home;
         AppModelFixture fixture;
@@ -523,10 +503,16 @@ private:
         QDateTime modified;
     };
     struct Next {
-        explicit Next(quint32 walkSeed) : seed(walkSeed), random(walkSeed * 2654435761u + 1) {}
+        explicit Next(quint32 walkSeed)
+            : seed(walkSeed), random(walkSeed * 2654435761u + 1), answers(walkSeed ^ 0x5bd1e995u)
+        {
+        }
 
         quint32 seed;
         QRandomGenerator random;
+        // The user's answers to the question before leaving a stand-in, drawn apart so that the
+        // steps of a seed stay the same whether or not it is asked.
+        QRandomGenerator answers;
         std::unique_ptr<QTemporaryDir> folder;
         std::unique_ptr<Launched> app;
         int active = 0;
@@ -553,6 +539,14 @@ private:
 
         QString data() const { return folder->path(); }
         AppModel &model() const { return app->model(); }
+        // What a quit or a switch from the stand-in would lose, as the question must name it.
+        StandInWork temporaryWork() const
+        {
+            StandInWork work;
+            for (const QString &item : temporary)
+                ++(item.startsWith(QStringLiteral("entry:")) ? work.entries : work.projects);
+            return work;
+        }
     };
     QMap<QString, int> m_nextFigures;
 
@@ -785,13 +779,62 @@ private:
         return checkNext(n);
     }
 
+    // A quit or a switch (`leave`) from a stand-in holding what the user added asks first, once,
+    // naming the profile and all that goes, and the user answers (`leaving`); the work lost once they
+    // chose to leave was told. Nothing is asked when nothing was added.
+    bool askedBeforeLeaving(Next &n, const std::function<void()> &leave, bool mayStay, bool &leaving)
+    {
+        RecordingStandInLeave &question = n.app->leaveQuestion;
+        const bool holding = n.model().storeIsStandIn() && !n.temporary.isEmpty();
+        const StandInWork work = n.temporaryWork();
+        question.answer = !mayStay || n.answers.bounded(4) != 0;
+        const qsizetype before = question.asked.size();
+        leave();
+        settle();
+        const qsizetype asked = question.asked.size() - before;
+        leaving = true;
+        if (!holding) {
+            if (asked != 0)
+                return failNext(n, QStringLiteral("asked before leaving a stand-in to which nothing was added"));
+            return true;
+        }
+        if (asked != 1)
+            return failNext(n, QStringLiteral("left the stand-in and its %1 without a word").arg(work.description()));
+        const QString message = question.asked.last().message;
+        if (!message.contains(m_names[n.active]) || !message.contains(work.description()))
+            return failNext(n, QStringLiteral("the question names not the profile and %1: %2").arg(work.description(), message));
+        leaving = question.answer;
+        n.steps << (leaving ? QStringLiteral("asked, chose to lose %1").arg(work.description())
+                            : QStringLiteral("asked, stayed"));
+        ++m_nextFigures[leaving ? QStringLiteral("stand-in work lost once the user chose to") : QStringLiteral("stayed on the stand-in when asked")];
+        return true;
+    }
+
+    bool quitNext(Next &n, bool mayStay = true)
+    {
+        n.steps << QStringLiteral("quit");
+        bool leaving = true;
+        // As the application's quit asks first.
+        if (!askedBeforeLeaving(
+                n, [&n, &leaving] { leaving = awaitTask(n.model().confirmLeavingStandIn(StandInLeave::quit())); },
+                mayStay, leaving))
+            return false;
+        return leaving ? leaveNext(n) : checkNext(n);
+    }
+
     bool switchNext(Next &n, int profile)
     {
         const int previous = n.active;
         const bool wasOpen = !n.model().storeIsStandIn();
-        n.model().switchProfile(m_profiles[profile]);
-        settle();
+        bool leaving = true;
         n.steps << QStringLiteral("switched to profile %1").arg(profile);
+        if (!askedBeforeLeaving(n, [&n, this, profile] { n.model().switchProfile(m_profiles[profile]); }, true, leaving))
+            return false;
+        if (!leaving) {
+            if (n.model().activeProfileID() != m_profiles[previous])
+                return failNext(n, QStringLiteral("the switch happened though the user chose to stay"));
+            return checkNext(n);
+        }
         if (n.model().activeProfileID() != m_profiles[profile])
             return failNext(n, QStringLiteral("the switch did not happen"));
         n.active = profile;
@@ -1069,8 +1112,7 @@ private:
             return switchNext(n, (n.active + 1 + int(n.random.bounded(profileCount - 1))) % profileCount);
         case 20:
         case 21:
-            n.steps << QStringLiteral("quit");
-            return leaveNext(n);
+            return quitNext(n);
         default:
             ++m_nextFigures[QStringLiteral("kills")];
             n.steps << QStringLiteral("killed");
@@ -1111,8 +1153,7 @@ private:
             if (!stepNext(n))
                 return false;
         }
-        n.steps << QStringLiteral("quit");
-        if (n.app && !leaveNext(n))
+        if (n.app && !quitNext(n, false))
             return false;
         n.now = n.now.addSecs(86400 * 3);
         return launchNext(n, n.active, QStringLiteral("launched days later"));
