@@ -780,61 +780,74 @@ private:
     }
 
     // A quit or a switch (`leave`) from a stand-in holding what the user added asks first, once,
-    // naming the profile and all that goes, and the user answers (`leaving`); the work lost once they
-    // chose to leave was told. Nothing is asked when nothing was added.
-    bool askedBeforeLeaving(Next &n, const std::function<void()> &leave, bool mayStay, bool &leaving)
+    // naming the profile and all that goes; the work lost once the user chose to leave was told.
+    // Now and then the user first chooses to stay (`stayed` checks that nothing went) and then
+    // leaves all the same, so a seed's steps stay the same either way. Nothing is asked when nothing
+    // was added.
+    bool leavesOnceAsked(Next &n, const std::function<void()> &leave, const std::function<bool()> &stayed)
     {
         RecordingStandInLeave &question = n.app->leaveQuestion;
         const bool holding = n.model().storeIsStandIn() && !n.temporary.isEmpty();
         const StandInWork work = n.temporaryWork();
-        question.answer = !mayStay || n.answers.bounded(4) != 0;
-        const qsizetype before = question.asked.size();
-        leave();
-        settle();
-        const qsizetype asked = question.asked.size() - before;
-        leaving = true;
-        if (!holding) {
-            if (asked != 0)
-                return failNext(n, QStringLiteral("asked before leaving a stand-in to which nothing was added"));
-            return true;
+        const bool staysFirst = n.answers.bounded(4) == 0;
+        for (const bool leaving : {false, true}) {
+            if (!leaving && !(holding && staysFirst))
+                continue;
+            question.answer = leaving;
+            const qsizetype before = question.asked.size();
+            leave();
+            settle();
+            const qsizetype asked = question.asked.size() - before;
+            if (!holding) {
+                if (asked != 0)
+                    return failNext(n, QStringLiteral("asked before leaving a stand-in to which nothing was added"));
+                return true;
+            }
+            if (asked != 1)
+                return failNext(n, QStringLiteral("left the stand-in and its %1 without a word").arg(work.description()));
+            const QString message = question.asked.last().message;
+            if (!message.contains(m_names[n.active]) || !message.contains(work.description()))
+                return failNext(n, QStringLiteral("the question names not the profile and %1: %2")
+                                       .arg(work.description(), message));
+            n.steps << (leaving ? QStringLiteral("asked, chose to lose %1").arg(work.description())
+                                : QStringLiteral("asked, stayed"));
+            ++m_nextFigures[leaving ? QStringLiteral("stand-in work lost once the user chose to")
+                                    : QStringLiteral("stayed on the stand-in when asked")];
+            if (!leaving && !stayed())
+                return false;
         }
-        if (asked != 1)
-            return failNext(n, QStringLiteral("left the stand-in and its %1 without a word").arg(work.description()));
-        const QString message = question.asked.last().message;
-        if (!message.contains(m_names[n.active]) || !message.contains(work.description()))
-            return failNext(n, QStringLiteral("the question names not the profile and %1: %2").arg(work.description(), message));
-        leaving = question.answer;
-        n.steps << (leaving ? QStringLiteral("asked, chose to lose %1").arg(work.description())
-                            : QStringLiteral("asked, stayed"));
-        ++m_nextFigures[leaving ? QStringLiteral("stand-in work lost once the user chose to") : QStringLiteral("stayed on the stand-in when asked")];
         return true;
     }
 
-    bool quitNext(Next &n, bool mayStay = true)
+    bool quitNext(Next &n)
     {
         n.steps << QStringLiteral("quit");
-        bool leaving = true;
         // As the application's quit asks first.
-        if (!askedBeforeLeaving(
-                n, [&n, &leaving] { leaving = awaitTask(n.model().confirmLeavingStandIn(StandInLeave::quit())); },
-                mayStay, leaving))
+        bool quits = false;
+        if (!leavesOnceAsked(
+                n, [&n, &quits] { quits = awaitTask(n.model().confirmLeavingStandIn(StandInLeave::quit())); },
+                [&n, &quits, this] {
+                    return quits ? failNext(n, QStringLiteral("quit though the user chose to stay")) : checkNext(n);
+                }))
             return false;
-        return leaving ? leaveNext(n) : checkNext(n);
+        if (!quits)
+            return failNext(n, QStringLiteral("the quit did not happen"));
+        return leaveNext(n);
     }
 
     bool switchNext(Next &n, int profile)
     {
         const int previous = n.active;
         const bool wasOpen = !n.model().storeIsStandIn();
-        bool leaving = true;
         n.steps << QStringLiteral("switched to profile %1").arg(profile);
-        if (!askedBeforeLeaving(n, [&n, this, profile] { n.model().switchProfile(m_profiles[profile]); }, true, leaving))
+        if (!leavesOnceAsked(
+                n, [&n, this, profile] { n.model().switchProfile(m_profiles[profile]); },
+                [&n, this, previous] {
+                    return n.model().activeProfileID() != m_profiles[previous]
+                               ? failNext(n, QStringLiteral("switched though the user chose to stay"))
+                               : checkNext(n);
+                }))
             return false;
-        if (!leaving) {
-            if (n.model().activeProfileID() != m_profiles[previous])
-                return failNext(n, QStringLiteral("the switch happened though the user chose to stay"));
-            return checkNext(n);
-        }
         if (n.model().activeProfileID() != m_profiles[profile])
             return failNext(n, QStringLiteral("the switch did not happen"));
         n.active = profile;
@@ -1153,7 +1166,7 @@ private:
             if (!stepNext(n))
                 return false;
         }
-        if (n.app && !quitNext(n, false))
+        if (n.app && !quitNext(n))
             return false;
         n.now = n.now.addSecs(86400 * 3);
         return launchNext(n, n.active, QStringLiteral("launched days later"));
