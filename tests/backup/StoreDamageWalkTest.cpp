@@ -1239,7 +1239,7 @@ private slots:
             seeds << seed;
         // Seeds showing a hole not mended yet: a store cut short after a kill can open without
         // entries it held and say nothing. They still run and print what they find, without failing.
-        const QList<quint32> openHoles{10};
+        const QList<quint32> openHoles{};
         // A long run goes on past a failing seed and prints each one.
         QStringList failures;
         for (const quint32 seed : std::as_const(seeds)) {

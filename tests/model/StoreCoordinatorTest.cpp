@@ -226,12 +226,20 @@ private slots:
     void aStoreThatDoesNotOpenKeepsItsLogAsFound_data()
     {
         QTest::addColumn<QString>("cause");
-        QTest::newRow("written by a newer version") << QStringLiteral("newer");
-        QTest::newRow("its header damaged") << QStringLiteral("damaged");
+        QTest::addColumn<QString>("told");
+        const QString damaged = localizedText(QStringLiteral("store.error.damaged"));
+        QTest::newRow("written by a newer version")
+            << QStringLiteral("newer") << localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+        // The engine answers "unsupported file format", not "damaged".
+        QTest::newRow("its header damaged")
+            << QStringLiteral("damaged") << localizedText(QStringLiteral("store.error.unreadable"));
+        QTest::newRow("a frame of its log damaged") << QStringLiteral("log frame") << damaged;
+        QTest::newRow("its file cut inside a page") << QStringLiteral("cut") << damaged;
     }
     void aStoreThatDoesNotOpenKeepsItsLogAsFound()
     {
         QFETCH(QString, cause);
+        QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
         StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}},
@@ -263,11 +271,14 @@ private slots:
             writeFile(path + QStringLiteral("-wal"), log);
         }
         QSqlDatabase::removeDatabase(crash);
-        if (cause == QLatin1String("damaged")) {
-            QFile file(path);
+        if (cause == QLatin1String("damaged") || cause == QLatin1String("log frame")) {
+            // The header's schema cookie, or the salts of the log's first frame.
+            QFile file(cause == QLatin1String("damaged") ? path : path + QStringLiteral("-wal"));
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.seek(44));
+            QVERIFY(file.seek(cause == QLatin1String("damaged") ? 44 : 32 + 8));
             QVERIFY(file.write(QByteArray(4, '\xff')) == 4);
+        } else if (cause == QLatin1String("cut")) {
+            QVERIFY(QFile::resize(path, readFile(path).size() - 100));
         }
         const QByteArray mainFound = readFile(path);
         const QByteArray logFound = readFile(path + QStringLiteral("-wal"));
@@ -275,7 +286,7 @@ private slots:
 
         {
             StoreCoordinator coordinator(f.options());
-            QVERIFY(coordinator.openError());
+            QCOMPARE(coordinator.openError(), std::optional(told));
         }
         QVERIFY(readFile(path) == mainFound);
         QVERIFY(readFile(path + QStringLiteral("-wal")) == logFound);

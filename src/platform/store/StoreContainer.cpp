@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "StoreContext.h"
 #include "StoreError.h"
+#include "StoreFileCheck.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
-#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,35 +57,6 @@ void syncToDisk(const QString &path, bool folder)
             QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// A write-ahead log whose header is not one the engine wrote: the engine would pass over the whole
-// log, and with it every commit not yet in the store file. A log shorter than its header holds no
-// commit; a torn frame after a sound header is a crash the engine rolls back by itself.
-bool logHeaderIsDamaged(const QString &storePath)
-{
-    QFile log(storePath + QStringLiteral("-wal"));
-    if (!log.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = log.read(logHeaderSize);
-    if (header.size() < logHeaderSize)
-        return false;
-    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
-    const quint32 magic = qFromBigEndian<quint32>(bytes);
-    if ((magic & ~1u) != 0x377f0682u)
-        return true;
-    // The magic's low bit gives the byte order of the words the checksum adds up.
-    const bool bigEndianWords = (magic & 1u) != 0;
-    const auto word = [bytes, bigEndianWords](int at) {
-        return bigEndianWords ? qFromBigEndian<quint32>(bytes + at) : qFromLittleEndian<quint32>(bytes + at);
-    };
-    quint32 first = 0;
-    quint32 second = 0;
-    for (int at = 0; at < 24; at += 8) {
-        first += word(at) + second;
-        second += word(at + 4) + first;
-    }
-    return first != qFromBigEndian<quint32>(bytes + 24) || second != qFromBigEndian<quint32>(bytes + 28);
-}
-
 } // namespace
 
 StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access,
@@ -105,9 +76,8 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
-        if (existed && logHeaderIsDamaged(m_path))
-            throw StoreError(QStringLiteral("Opening the store failed: the header of its write-ahead log is damaged"),
-                             SQLITE_CORRUPT);
+        if (const auto found = existed ? StoreFileCheck::damage(m_path) : std::nullopt)
+            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(*found), SQLITE_CORRUPT);
         if (!m_database.open())
             throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
         const QVariant handle = m_database.driver()->handle();

@@ -49,9 +49,11 @@ public:
 
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
     // in-memory store. Throws StoreError when the file cannot be opened (or, to read it as it is,
-    // does not exist) or was written by a newer schema version. For a file that exists and holds
-    // none of the schema's tables (empty, or cut to nothing), `onFileWithoutSchema` is called before
-    // anything is written to it; what it throws ends the open, the file left as it was.
+    // does not exist), was written by a newer schema version, or is found damaged before the
+    // engine reads it (see StoreFileCheck), the file and its log left as they were. For a file that
+    // exists and holds none of the schema's tables (empty, or cut to nothing), `onFileWithoutSchema`
+    // is called before anything is written to it; what it throws ends the open, the file left as it
+    // was.
     StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
                    const std::function<void()> &onFileWithoutSchema = {});
     ~StoreContainer();

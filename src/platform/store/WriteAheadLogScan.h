@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// The write-ahead log a crash left beside a store file, read before the engine reads it. The engine
+// replays the log's frames up to the first one that fails its checks and passes over the rest
+// without a word, with every commit in it. What a crash itself leaves past that point is harmless:
+// the frames of the one write it interrupted, a frame whose page was not written yet, a frame cut
+// at the end of the file, and frames of earlier rounds of a log that was started over. Anything
+// else there (a frame of the current round, or bytes that are no frame of the log at all) means the
+// log was damaged, and what the engine would pass over may be commits the user saw saved.
+class WriteAheadLogScan
+{
+public:
+    explicit WriteAheadLogScan(const QString &storePath);
+
+    // Why the log is damaged; none when there is no log, or when the engine would read every
+    // commit in it.
+    const std::optional<QString> &damage() const { return m_damage; }
+    // The store's size in pages as of the log's last commit the engine reads; none without one.
+    std::optional<quint32> pageCount() const { return m_pageCount; }
+    // Whether the engine reads `page` from the log rather than from the store file.
+    bool holdsPage(quint32 page) const { return m_committedPages.contains(page); }
+
+private:
+    void scan(const QString &storePath);
+
+    std::optional<QString> m_damage;
+    std::optional<quint32> m_pageCount;
+    QSet<quint32> m_committedPages;
+};
