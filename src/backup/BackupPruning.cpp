@@ -118,7 +118,6 @@ std::optional<QString> newestBackupHoldingRecords(const QString &folder)
     return std::nullopt;
 }
 
-
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
                   const std::function<bool(const QString &)> &isComplete,
                   const std::function<bool(const QString &)> &holdsRecords)
