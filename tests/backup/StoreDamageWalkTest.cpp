@@ -7,7 +7,8 @@
 //
 // CI runs a fixed set of seeds. TICKWELL_DAMAGE_WALK_SEEDS=N runs N seeds from
 // TICKWELL_DAMAGE_WALK_FIRST (default 1) instead, and prints the figures per kind of damage (raise
-// QTEST_FUNCTION_TIMEOUT for runs longer than QtTest's five minutes).
+// QTEST_FUNCTION_TIMEOUT for runs longer than QtTest's five minutes, and pass -maxwarnings 0, or
+// QtTest drops the failing seeds' lines and the figures after its first 2,000 messages).
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
 #include "FixedClock.h"
