@@ -118,13 +118,6 @@ std::optional<QString> newestBackupHoldingRecords(const QString &folder)
     return std::nullopt;
 }
 
-std::optional<QString> recoveryBackupFile(const QString &folder)
-{
-    if (auto holding = newestBackupHoldingRecords(folder))
-        return holding;
-    return newestBackupFile(folder);
-}
-
 void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qint64> maxAge,
                   const std::function<bool(const QString &)> &isComplete,
                   const std::function<bool(const QString &)> &holdsRecords)

@@ -33,7 +33,3 @@ std::optional<QString> newestBackupFile(const QString &folder);
 // The newest backup of a profile folder that holds records (by backupFileHoldsRecords); none when no
 // backup there does.
 std::optional<QString> newestBackupHoldingRecords(const QString &folder);
-
-// The backup a profile whose data could not be opened is offered: the newest that holds records, so
-// that backups made of it while it was empty never stand in the way of its data; else the newest.
-std::optional<QString> recoveryBackupFile(const QString &folder);

@@ -182,7 +182,9 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
 std::optional<QString> BackupService::newestAutomaticBackup() const
 {
     const auto folder = backupFolder(m_app.activeProfileID());
-    return folder ? recoveryBackupFile(*folder) : std::nullopt;
+    // One without records (a new profile's first backup, or one made while it was empty) would
+    // restore nothing over the file it replaces: none is offered then.
+    return folder ? newestBackupHoldingRecords(*folder) : std::nullopt;
 }
 
 bool BackupService::isRestoreAvailable() const

@@ -1,4 +1,5 @@
 #include "BackupFixtures.h"
+#include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/AutomaticBackupFileName.h"
@@ -6,7 +7,11 @@
 #include "backup/BackupFileWriter.h"
 #include "backup/BackupPruning.h"
 #include "backup/Gzip.h"
+#include "model/StoredEntry.h"
+#include "model/TevraSchema.h"
 #include "platform/FileAccessError.h"
+#include "platform/store/StoreContext.h"
+#include "time/DayKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +179,7 @@ private slots:
     }
 
     // The backup a profile whose data could not be opened is offered: the newest holding records,
-    // whatever newer ones made while it was empty; else the newest.
+    // whatever newer ones made while it was empty; none when none does, as it would restore nothing.
     void theRecoveryOffersTheNewestBackupHoldingRecords_data()
     {
         QTest::addColumn<QStringList>("files");
@@ -182,10 +187,10 @@ private slots:
         QTest::newRow("the newest holds records") << days({"a.gz:0:records", "b.gz:86400:records"}) << "a.gz";
         QTest::newRow("newer ones made while the profile was empty")
             << days({"a.gz:0:empty", "b.gz:86400:empty", "c.gz:172800:records", "d.gz:259200:records"}) << "c.gz";
-        QTest::newRow("none holds records: the newest")
-            << days({"a.gz:0:empty", "b.gz:86400:empty"}) << "a.gz";
+        QTest::newRow("none holds records, as a new profile's first backup")
+            << days({"a.gz:0:empty", "b.gz:86400:empty"}) << "";
         QTest::newRow("a safety copy is never offered")
-            << days({"Safety/s.gz:0:records", "a.gz:86400:empty"}) << "a.gz";
+            << days({"Safety/s.gz:0:records", "a.gz:86400:records"}) << "a.gz";
         QTest::newRow("no backup") << QStringList() << "";
     }
     void theRecoveryOffersTheNewestBackupHoldingRecords()
@@ -195,7 +200,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString &layout : files)
             createFile(dir.path(), layout);
-        const auto file = recoveryBackupFile(dir.path());
+        const auto file = newestBackupHoldingRecords(dir.path());
         QCOMPARE(file ? QFileInfo(*file).fileName() : QString(), offered);
     }
 
@@ -268,6 +273,63 @@ private slots:
         QCOMPARE(readBackupFile(QDir(first).filePath(fileName)), populatedBackup());
         QCOMPARE(readBackupFile(QDir(second).filePath(fileName)), other);
         QCOMPARE(remainingFiles(first), QStringList{fileName});
+    }
+
+    // Another profile's store read for its backup stays as it was found, and so does a log a kill
+    // left beside it, also beside a file found damaged: the log is read, never written into the file.
+    void readingAStoreForItsBackupLeavesItsFilesAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("logBeside");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("no log") << false << false;
+        QTest::newRow("a log a kill left") << true << false;
+        QTest::newRow("a log beside a damaged file") << true << true;
+    }
+    void readingAStoreForItsBackupLeavesItsFilesAsTheyWere()
+    {
+        QFETCH(bool, logBeside);
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Stores"))));
+        const QString path = dir.filePath(QStringLiteral("Stores/profile.store"));
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            for (int i = 0; i < 200; ++i) {
+                const QDateTime start = now.addDays(-i);
+                context.insert(StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600),
+                                                 QStringLiteral("Entry %1").arg(i), false));
+            }
+        });
+        if (logBeside) {
+            const QByteArray log =
+                StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
+            QFile file(path + QStringLiteral("-wal"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(log), log.size());
+        }
+        if (damaged) {
+            const qint64 page = StoreFileDamage::pageSize(path);
+            StoreFileDamage::overwrite(path, QFileInfo(path).size() - page, page, QByteArray(1, '\0'));
+        }
+        const QByteArray store = StoreFileDamage::fileBytes(path);
+        const QByteArray log = StoreFileDamage::fileBytes(path + QStringLiteral("-wal"));
+
+        BackupFileWriter writer(dir.path());
+        std::optional<BackupIO::Backup> document;
+        try {
+            document = writer.readStoreDocument(tevraSchemaV3(), path, true).result();
+        } catch (...) {
+            // A damaged file may fail the read; what matters here is what it leaves behind.
+        }
+        QCOMPARE(StoreFileDamage::fileBytes(path), store);
+        QCOMPARE(QFileInfo::exists(path + QStringLiteral("-wal")), logBeside);
+        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal")), log);
+        if (!damaged) {
+            QVERIFY(document);
+            QCOMPARE(document->entries.size(), 200);
+            const QString expected = logBeside ? QStringLiteral("Changed") : QStringLiteral("Entry 0");
+            QVERIFY(std::any_of(document->entries.cbegin(), document->entries.cend(),
+                                [&](const BackupIO::Entry &entry) { return entry.notes == expected; }));
+        }
     }
 
     // The writer remembers which files it found complete; one cut short since then is read again.

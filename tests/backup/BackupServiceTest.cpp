@@ -371,6 +371,25 @@ private slots:
 
     // Backing up another profile reads its store as it is: a table it lost fails that profile's
     // backup, is not created, and the file stays byte for byte as it was.
+    // A new profile's first backup holds nothing: offered to a profile that could not be opened, it
+    // would restore nothing over the file it replaces. It is never offered, nor does it keep the
+    // backup made once there were records from being offered.
+    void aBackupWithoutRecordsIsNeverOffered()
+    {
+        BackupServiceScene s;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+        QCOMPARE(s.service.newestAutomaticBackup(), std::nullopt);
+
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        s.clock.set(sceneNow.addDays(1));
+        awaitTask(s.service.runAutomaticBackups(sceneNow.addDays(1)));
+        const auto offered = s.service.newestAutomaticBackup();
+        QVERIFY(offered);
+        QCOMPARE(BackupDocumentReader::read(readAll(*offered)).entries.size(), 1);
+    }
+
     void anotherProfilesStoreIsReadAsItIs()
     {
         BackupServiceScene s;

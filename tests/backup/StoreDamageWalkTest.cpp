@@ -7,11 +7,13 @@
 //
 // CI runs a fixed set of seeds. TICKWELL_DAMAGE_WALK_SEEDS=N runs N seeds from
 // TICKWELL_DAMAGE_WALK_FIRST (default 1) instead, and prints the figures per kind of damage (raise
-// QTEST_FUNCTION_TIMEOUT for runs longer than QtTest's five minutes).
+// QTEST_FUNCTION_TIMEOUT for runs longer than QtTest's five minutes, and pass -maxwarnings 0, or
+// QtTest drops the failing seeds' lines and the figures after its first 2,000 messages).
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
 #include "FixedClock.h"
 #include "LogCapture.h"
+#include "RecordingStandInLeave.h"
 #include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -20,6 +22,7 @@
 #include "backup/BackupService.h"
 #include "backup/Gzip.h"
 #include "core/AppModel.h"
+#include "core/StandInWork.h"
 #include "core/StoreCaches.h"
 #include "day/ContentDialogs.h"
 #include "model/StoreCoordinator.h"
@@ -47,8 +50,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,31 +178,6 @@ struct Damage {
     QString description;
 };
 
-// A write-ahead log of one committed change to the store at `path` (notes of every entry of one
-// day), as a crash leaves it: the main file keeps its bytes, the log holds the change.
-QByteArray committedLog(const QString &path)
-{
-    const QByteArray main = StoreFileDamage::fileBytes(path);
-    QByteArray log;
-    const QString name = QStringLiteral("walk-log");
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        database.open();
-        QSqlQuery query(database);
-        query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-        query.exec(QStringLiteral("UPDATE StoredEntry SET notes = 'changed' WHERE rowid % 7 = 0"));
-        log = StoreFileDamage::fileBytes(path + QStringLiteral("-wal"));
-        query.finish();
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(main);
-    return log;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -263,7 +239,9 @@ Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &pro
         break;
     }
     case Kind::tornLog: {
-        QByteArray log = committedLog(path);
+        // One committed change (the notes of every seventh entry), as a crash leaves it.
+        QByteArray log =
+            StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'changed' WHERE rowid % 7 = 0"));
         // Past the log's header: SQLite drops the frames from the first whose checksum fails.
         const int offset = int(random.bounded(32, int(log.size())));
         const int length = int(random.bounded(1, int(std::min<qint64>(page, log.size() - offset)) + 1));
@@ -346,11 +324,14 @@ private:
             model().convertDayOffAmounts();
             AppModelServices services = model().services();
             services.backups = &backups;
+            services.standInLeave = &leaveQuestion;
             model().setServices(services);
             model().adoptStoreOpenError();
         }
         AppModel &model() { return fixture.model; }
 
+        // The question before a quit or a switch loses what was added to a stand-in.
+        RecordingStandInLeave leaveQuestion;
         FixedClock clock;
         TemporaryHome home;
         AppModelFixture fixture;
@@ -523,10 +504,16 @@ private:
         QDateTime modified;
     };
     struct Next {
-        explicit Next(quint32 walkSeed) : seed(walkSeed), random(walkSeed * 2654435761u + 1) {}
+        explicit Next(quint32 walkSeed)
+            : seed(walkSeed), random(walkSeed * 2654435761u + 1), answers(walkSeed ^ 0x5bd1e995u)
+        {
+        }
 
         quint32 seed;
         QRandomGenerator random;
+        // The user's answers to the question before leaving a stand-in, drawn apart so that the
+        // steps of a seed stay the same whether or not it is asked.
+        QRandomGenerator answers;
         std::unique_ptr<QTemporaryDir> folder;
         std::unique_ptr<Launched> app;
         int active = 0;
@@ -553,6 +540,14 @@ private:
 
         QString data() const { return folder->path(); }
         AppModel &model() const { return app->model(); }
+        // What a quit or a switch from the stand-in would lose, as the question must name it.
+        StandInWork temporaryWork() const
+        {
+            StandInWork work;
+            for (const QString &item : temporary)
+                ++(item.startsWith(QStringLiteral("entry:")) ? work.entries : work.projects);
+            return work;
+        }
     };
     QMap<QString, int> m_nextFigures;
 
@@ -785,13 +780,75 @@ private:
         return checkNext(n);
     }
 
+    // A quit or a switch (`leave`) from a stand-in holding what the user added asks first, once,
+    // naming the profile and all that goes; the work lost once the user chose to leave was told.
+    // Now and then the user first chooses to stay (`stayed` checks that nothing went) and then
+    // leaves all the same, so a seed's steps stay the same either way. Nothing is asked when nothing
+    // was added.
+    bool leavesOnceAsked(Next &n, const std::function<void()> &leave, const std::function<bool()> &stayed)
+    {
+        RecordingStandInLeave &question = n.app->leaveQuestion;
+        const bool holding = n.model().storeIsStandIn() && !n.temporary.isEmpty();
+        const StandInWork work = n.temporaryWork();
+        const bool staysFirst = n.answers.bounded(4) == 0;
+        for (const bool leaving : {false, true}) {
+            if (!leaving && !(holding && staysFirst))
+                continue;
+            question.answer = leaving;
+            const qsizetype before = question.asked.size();
+            leave();
+            settle();
+            const qsizetype asked = question.asked.size() - before;
+            if (!holding) {
+                if (asked != 0)
+                    return failNext(n, QStringLiteral("asked before leaving a stand-in to which nothing was added"));
+                return true;
+            }
+            if (asked != 1)
+                return failNext(n, QStringLiteral("left the stand-in and its %1 without a word").arg(work.description()));
+            const QString message = question.asked.last().message;
+            if (!message.contains(m_names[n.active]) || !message.contains(work.description()))
+                return failNext(n, QStringLiteral("the question names not the profile and %1: %2")
+                                       .arg(work.description(), message));
+            n.steps << (leaving ? QStringLiteral("asked, chose to lose %1").arg(work.description())
+                                : QStringLiteral("asked, stayed"));
+            ++m_nextFigures[leaving ? QStringLiteral("stand-in work lost once the user chose to")
+                                    : QStringLiteral("stayed on the stand-in when asked")];
+            if (!leaving && !stayed())
+                return false;
+        }
+        return true;
+    }
+
+    bool quitNext(Next &n)
+    {
+        n.steps << QStringLiteral("quit");
+        // As the application's quit asks first.
+        bool quits = false;
+        if (!leavesOnceAsked(
+                n, [&n, &quits] { quits = awaitTask(n.model().confirmLeavingStandIn(StandInLeave::quit())); },
+                [&n, &quits, this] {
+                    return quits ? failNext(n, QStringLiteral("quit though the user chose to stay")) : checkNext(n);
+                }))
+            return false;
+        if (!quits)
+            return failNext(n, QStringLiteral("the quit did not happen"));
+        return leaveNext(n);
+    }
+
     bool switchNext(Next &n, int profile)
     {
         const int previous = n.active;
         const bool wasOpen = !n.model().storeIsStandIn();
-        n.model().switchProfile(m_profiles[profile]);
-        settle();
         n.steps << QStringLiteral("switched to profile %1").arg(profile);
+        if (!leavesOnceAsked(
+                n, [&n, this, profile] { n.model().switchProfile(m_profiles[profile]); },
+                [&n, this, previous] {
+                    return n.model().activeProfileID() != m_profiles[previous]
+                               ? failNext(n, QStringLiteral("switched though the user chose to stay"))
+                               : checkNext(n);
+                }))
+            return false;
         if (n.model().activeProfileID() != m_profiles[profile])
             return failNext(n, QStringLiteral("the switch did not happen"));
         n.active = profile;
@@ -1069,8 +1126,7 @@ private:
             return switchNext(n, (n.active + 1 + int(n.random.bounded(profileCount - 1))) % profileCount);
         case 20:
         case 21:
-            n.steps << QStringLiteral("quit");
-            return leaveNext(n);
+            return quitNext(n);
         default:
             ++m_nextFigures[QStringLiteral("kills")];
             n.steps << QStringLiteral("killed");
@@ -1111,8 +1167,7 @@ private:
             if (!stepNext(n))
                 return false;
         }
-        n.steps << QStringLiteral("quit");
-        if (n.app && !leaveNext(n))
+        if (n.app && !quitNext(n))
             return false;
         n.now = n.now.addSecs(86400 * 3);
         return launchNext(n, n.active, QStringLiteral("launched days later"));

@@ -46,6 +46,31 @@ void writeStore(const QString &path, const std::function<void(StoreContext &)> &
     container.mainContext().save();
 }
 
+QByteArray committedLog(const QString &path, const QString &sql)
+{
+    const QByteArray main = fileBytes(path);
+    QByteArray log;
+    const QString name = QStringLiteral("store-file-log-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        if (!database.open())
+            qFatal("Cannot open %s", qPrintable(path));
+        QSqlQuery query(database);
+        query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        if (!query.exec(sql))
+            qFatal("Cannot run %s", qPrintable(sql));
+        log = fileBytes(path + QStringLiteral("-wal"));
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(main) != main.size())
+        qFatal("Cannot write %s", qPrintable(path));
+    return log;
+}
+
 int pageSize(const QString &path)
 {
     return askStore(path, QStringLiteral("PRAGMA page_size")).toInt();

@@ -20,6 +20,10 @@ int pageSize(const QString &path);
 int rootPage(const QString &path, const QString &tableOrIndex);
 
 QByteArray fileBytes(const QString &path);
+// Runs `sql` on the store at `path` into its write-ahead log and gives the log's bytes, the store
+// file left as it was: with the log written beside it, the store is as a kill after that commit
+// leaves it.
+QByteArray committedLog(const QString &path, const QString &sql);
 // Replaces `length` bytes from `offset` (not past the end) with `bytes`, repeated as needed.
 void overwrite(const QString &path, qint64 offset, qint64 length, const QByteArray &bytes);
 // Random bytes from `seed` over the first page of the table's or index's b-tree, the file header

@@ -85,6 +85,10 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
             throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
         if (readExisting) {
+            // Closing would write a log left beside (by a kill, or on a file found damaged) into the
+            // file and delete it: both stay as they were found, read and not written.
+            if (existed && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+                sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             exec(QStringLiteral("PRAGMA query_only=ON"));
             checkedSchemaVersion();
         } else {

@@ -42,7 +42,8 @@ public:
         // Created when missing, migrated and completed to the schema.
         readWrite,
         // An existing store file read as it is: nothing is created, migrated or written, so a
-        // missing table stays missing and its reads fail. The main context is read-only.
+        // missing table stays missing and its reads fail, and a write-ahead log beside it stays as
+        // it is. The main context is read-only.
         readExisting,
     };
 
