@@ -621,8 +621,9 @@ private slots:
             else
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTRY_VERIFY(!popover);
-            // The window gets the keyboard back from the popover on the X server's word, later.
-            QTest::qWaitFor([&] {
+            // The window gets the keyboard back from the popover on the X server's word, later; not
+            // every platform says so, and the checks below are what must hold either way.
+            (void)QTest::qWaitFor([&] {
                 const auto events = recorder.events();
                 return std::any_of(events.begin() + beforeClosing, events.end(), [&](const auto &event) {
                     return event.object == &shown.window && event.type == QAccessible::StateChanged
