@@ -264,10 +264,8 @@ void AppModel::closeIdleQuestion()
 
 void AppModel::closeQuestionOfStoppedTimer()
 {
-    if (!m_pending.idle) {
-        forgetUnansweredOfStoppedTimer();
+    if (!m_pending.idle)
         return;
-    }
     const auto &asked = m_pending.idle->entry;
     const auto &running = caches().runningEntry();
     // The same timer read again from replaced data (a restore) is still the one asked about.
@@ -275,17 +273,6 @@ void AppModel::closeQuestionOfStoppedTimer()
         return;
     // Stopped by any path: no answer is left to give, and the stop's end stands.
     closeIdleQuestion();
-}
-
-// A question put away unanswered waits to be asked again only while its timer runs.
-void AppModel::forgetUnansweredOfStoppedTimer()
-{
-    if (!m_timeAwayChecked || !keepsNotes())
-        return;
-    const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID);
-    const auto &running = caches().runningEntry();
-    if (unanswered && (!running || running->id() != unanswered->entryID))
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
 }
 
 void AppModel::simulateIdle()

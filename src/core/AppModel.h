@@ -660,7 +660,6 @@ private:
     void closeIdleQuestion();
     // The running entry was read again: a question about a timer that no longer runs closes.
     void closeQuestionOfStoppedTimer();
-    void forgetUnansweredOfStoppedTimer();
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;

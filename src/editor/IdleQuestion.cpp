@@ -153,12 +153,3 @@ bool IdleQuestion::isAsked(const AppModel &app, const IdleEvent &event)
 {
     return app.pending().idle && app.pending().idle->id == event.id;
 }
-
-void IdleQuestion::putAway(AppModel &app, const IdleEvent &event)
-{
-    if (!isAsked(app, event))
-        return;
-    AppModel::PendingState pending = app.pending();
-    pending.idle.reset();
-    app.setPending(pending);
-}

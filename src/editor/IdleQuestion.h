@@ -46,10 +46,6 @@ public:
     static Outcome answer(AppModel &app, const IdleEvent &event, Answer answer);
     // Whether the model still asks `event`: a restore, a profile switch or a stop ends or replaces it.
     static bool isAsked(const AppModel &app, const IdleEvent &event);
-    // The question put away without an answer (Escape, the window closed): it is no longer pending and
-    // the entry runs on untouched. Being no answer, it leaves the time away as it began, so a launch, a
-    // switch or a restore asks it again whole. Nothing for a question no longer asked.
-    static void putAway(AppModel &app, const IdleEvent &event);
 
 private:
     // An instant as the question names it, seen from the end of the away period: the clock time on

@@ -411,20 +411,15 @@ private slots:
     void aQuestionClosesWhenItsTimerStopsElsewhere_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("putAway");
         for (const char *path : {"stop (the tray, /stop, the editor's Stop)", "a new timer started",
                                  "an end saved in the editor", "deleted", "a sync pull ends it",
-                                 "a sync pull deletes it"}) {
-            QTest::newRow(path) << QString::fromLatin1(path) << false;
-            // Escape leaves the question to be asked again: its kept copy must go with its timer too.
-            QTest::addRow("%s, the question put away", path) << QString::fromLatin1(path) << true;
-        }
+                                 "a sync pull deletes it"})
+            QTest::newRow(path) << QString::fromLatin1(path);
     }
 
     void aQuestionClosesWhenItsTimerStopsElsewhere()
     {
         QFETCH(QString, path);
-        QFETCH(bool, putAway);
         IdleScene s;
         const auto project = s.f.project(QStringLiteral("Acme"));
         s.timer->setProject(project);
@@ -435,10 +430,6 @@ private slots:
         const IdleEvent shown = *s.f.model.pending().idle;
         const QUuid profile = s.f.model.activeProfileID();
         QVERIFY(ProfileLastSeen::unanswered(profile));
-        if (putAway) {
-            IdleQuestion::putAway(s.f.model, shown);
-            QVERIFY(ProfileLastSeen::unanswered(profile));
-        }
 
         const QDateTime stoppedAt = local(10, 12, 15);
         s.clock.set(stoppedAt);

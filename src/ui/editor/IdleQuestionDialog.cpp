@@ -218,6 +218,7 @@ void IdleQuestionDialog::fitHeight()
 void IdleQuestionDialog::reject()
 {
     disconnect(m_followsQuestion);
-    IdleQuestion::putAway(m_app, m_question.event());
+    // Closed without an answer: dismissed, the time stays on the timer, as kept.
+    (void)m_app.keepIdleTime(m_question.event());
     QDialog::reject();
 }

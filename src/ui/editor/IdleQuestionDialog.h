@@ -9,10 +9,10 @@ class QLabel;
 
 // The idle question as a window-modal dialog 420 wide: the time away, since when, the running
 // entry, and one button per offered answer. An answer goes through the model; a refusal keeps
-// the dialog open with its reason. Closing it any other way (Escape, the window's close) puts the
-// question away unanswered, the entry untouched. It closes by itself, answering nothing, once the
-// model no longer asks its question (a restore, a switch, a stop elsewhere). Keys answer it only
-// once it has held the focus for a moment.
+// the dialog open with its reason. Closing it any other way (Escape, the window's close) dismisses
+// the question, the time kept as work. It closes by itself, answering nothing, once the model no
+// longer asks its question (a restore, a switch, a stop elsewhere). Keys answer it only once it has
+// held the focus for a moment.
 class IdleQuestionDialog : public QDialog
 {
     Q_OBJECT

@@ -56,10 +56,9 @@ private slots:
         QVERIFY(scene.timerRuns());
     }
 
-    // Escape (or the window's close) is no answer: the question goes, the timer runs on untouched,
-    // and the time away stays as it began, so the next restore, switch or launch asks it again
-    // whole. Keep is not among the answers after a night, nor may Escape give it.
-    void escapePutsTheQuestionAwayUnanswered()
+    // Escape (or the window's close) dismisses the question: the timer runs on untouched, and a
+    // restore afterwards does not ask it again.
+    void escapeDismissesTheQuestion()
     {
         TimeAwayQuestionScene scene;
         AppModel &model = scene.model();
@@ -73,15 +72,11 @@ private slots:
         QVERIFY(!model.pending().idle);
         QVERIFY(scene.timerRuns());
 
-        // The user works on, then the data is restored: the question comes back from where it began.
         scene.s.clock.advance(1800);
         model.noteUserAtWork(AppClock::now());
         QVERIFY(scene.run(Meanwhile::restore));
-        const auto again = model.pending().idle;
-        QVERIFY2(again, "Escape answered the question");
-        QCOMPARE(again->idleStart, scene.awayFrom);
-        QCOMPARE(again->idleEnd, AppClock::now());
-        QTRY_COMPARE(TimeAwayQuestionScene::shownQuestions().size(), 1);
+        QVERIFY2(!model.pending().idle, "a dismissed question was asked again");
+        QVERIFY(TimeAwayQuestionScene::shownQuestions().isEmpty());
     }
 };
 
