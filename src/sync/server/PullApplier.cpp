@@ -127,6 +127,7 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
 
 void PullApplier::apply(const ChangesResponse &batch, bool complete)
 {
+    m_feedRead = complete;
     for (const ClientDTO &record : batch.clients)
         applyClient(record);
     // Deletions after the live projects: a task the batch moves to a project it brings is moved
@@ -162,9 +163,10 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
 
 bool PullApplier::leftChangesForServer() const
 {
-    return m_changesDue
-           || std::any_of(m_pending.cbegin(), m_pending.cend(),
-                          [](const auto &reference) { return reference->clearsOnServer(); });
+    // A task whose project is gone sends nothing while it waits for the rest of the feed.
+    return m_changesDue || std::any_of(m_pending.cbegin(), m_pending.cend(), [](const auto &reference) {
+               return reference->clearsOnServer() && reference->kind() != SyncRecordKind::task;
+           });
 }
 
 void PullApplier::dropUnheldReferences()
@@ -366,7 +368,8 @@ void PullApplier::resolvePendingReferences()
                 if (!task || task->clearsOnServer() || tasks.contains(task->targetID()))
                     drop(reference);
             }
-        } else if (const auto task = tasks.value(target)) {
+        } else if (const auto task = tasks.value(target); task && task->project()) {
+            // A task held without a project counts as not here yet: the entry takes it once it joins.
             const QString projectKey = StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry,
                                                                            entry->id(), QStringLiteral("projectId"));
             if (!entry->project() && m_pending.contains(projectKey))
@@ -374,9 +377,11 @@ void PullApplier::resolvePendingReferences()
             if (!entry->task() && entry->project() && task->project() == entry->project()) {
                 entry->setTask(task);
             } else if (!entry->task() && task->project() && task->project() != entry->project()) {
-                // Come under another project (moved there on the server after the entry's page): the
-                // entry goes out without it, as when both come on one page.
-                reference->clearOnServer();
+                // Under another project here: a newer revision of the task may still come in this
+                // feed and bring it under the entry's. Once the whole feed is read without one, the
+                // entry goes out without it.
+                if (m_feedRead)
+                    reference->clearOnServer();
                 continue;
             }
             drop(reference);
@@ -388,7 +393,13 @@ void PullApplier::resolveWaitingTask(const std::shared_ptr<StoredTevraPendingRef
                                      const std::shared_ptr<StoredTask> &task,
                                      const std::shared_ptr<StoredProject> &project, bool projectGone)
 {
-    if (task && !task->project() && projectGone) {
+    if (task && !task->project() && projectGone)
+        reference->clearOnServer();
+    // Its project is gone, but a newer revision of the task, under another project or deleted,
+    // may still come in this feed: only once the whole feed is read does it go as its project did.
+    if (task && !task->project() && reference->clearsOnServer()) {
+        if (!m_feedRead)
+            return;
         const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id());
         const auto row = m_tables.tevraRecords.contains(key)
                              ? m_tables.tevraRecords.value(key)
@@ -398,7 +409,7 @@ void PullApplier::resolveWaitingTask(const std::shared_ptr<StoredTevraPendingRef
             return;
         }
     }
-    if (task && !task->project() && !project && !projectGone)
+    if (task && !task->project() && !project && !reference->clearsOnServer())
         return;
     if (task && !task->project() && project)
         task->setProject(project);
@@ -573,7 +584,7 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
         break;
     case SyncRecordKind::project:
         if (const auto project = m_tables.projects.take(id)) {
-            deleteProjectTasks(*project);
+            holdTasksOfDeletedProject(*project);
             local = project;
         }
         break;
@@ -603,12 +614,13 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
         m_context.deleteRecord(row);
 }
 
-void PullApplier::deleteProjectTasks(const StoredProject &project)
+void PullApplier::holdTasksOfDeletedProject(const StoredProject &project)
 {
-    // The store's delete rule takes the tasks with the project. A server that keeps a task of a
-    // deleted project is told, as when the project is deleted here; one that took it already
-    // answers with its deletion, which ends the row.
-    QStringList keys;
+    // The store's delete rule would take the tasks with the project. But the server may hold a task
+    // on past this deletion, moved to another project: a newer revision then comes later in the
+    // feed. So each task waits, held without a project, and goes as the project did (here and,
+    // told by this device, on a server that keeps it) only once the whole feed is read without one.
+    std::vector<std::shared_ptr<StoredTask>> waiting;
     for (const auto &task : project.tasks()) {
         // Moved by the server to another project before or after this deletion: it stays.
         const auto elsewhere = m_tables.projects.value(m_taskProjects.value(task->id()));
@@ -616,11 +628,20 @@ void PullApplier::deleteProjectTasks(const StoredProject &project)
             task->setProject(elsewhere);
             continue;
         }
-        m_tables.tasks.remove(task->id());
-        keys.append(StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id()));
+        waiting.push_back(task);
     }
-    for (auto &row : fetchByIDs<StoredTevraSyncRecord>(m_context, keys))
-        deleteOnServer(row);
+    if (waiting.empty())
+        return;
+    // Entries lose the task with its project, whatever becomes of the task.
+    for (const auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("task").in(waiting)))) {
+        entry->setTask(nullptr);
+        clearOnServer(SyncRecordKind::entry, entry->id(), QStringLiteral("taskId"));
+    }
+    // A reference to a record the batch deleted is kept naming none: the task's project is gone.
+    for (const auto &task : waiting) {
+        task->setProject(nullptr);
+        keepReference(SyncRecordKind::task, task->id(), QStringLiteral("projectId"), uuidUpper(project.id()), false);
+    }
 }
 
 void PullApplier::removeWaitingTask(const std::shared_ptr<StoredTask> &task,
@@ -765,14 +786,26 @@ void PullApplier::applyTask(const TaskDTO &record)
         m_context.insert(local);
         m_tables.tasks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr)) {
+        // Waiting since its project's deletion: its own change goes out under the project it has now.
+        if (!local->project())
+            applyTaskProject(*local, record, project);
         return;
+    }
     local->setName(record.name);
-    if (project)
-        local->setProject(project);
-    keepReference(SyncRecordKind::task, frame->id, QStringLiteral("projectId"), record.projectId,
-                  local->project() != nullptr);
+    applyTaskProject(*local, record, project);
     finish(*local, *frame->row, record);
+}
+
+void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,
+                                   const std::shared_ptr<StoredProject> &project)
+{
+    if (project)
+        task.setProject(project);
+    // A task never stays without a project: one waiting keeps waiting while the feed names none.
+    if (record.projectId || task.project())
+        keepReference(SyncRecordKind::task, task.id(), QStringLiteral("projectId"), record.projectId,
+                      task.project() != nullptr);
 }
 
 void PullApplier::applyEntry(const EntryDTO &record)
@@ -838,11 +871,11 @@ void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &recor
         qCCritical(Log::sync, "Entry %s names task %s outside its project; dropping the task",
                    qUtf8Printable(record.id), qUtf8Printable(uuidUpper(task->id())));
     entry.setTask(projectKept || outside ? nullptr : task);
-    keepReference(SyncRecordKind::entry, id, QStringLiteral("taskId"), record.taskId, task != nullptr && !projectKept);
-    // The server keeps the task this device dropped (moved to another project there): the entry goes
-    // out without it, so every copy ends as this one shows.
-    if (outside)
-        clearOnServer(SyncRecordKind::entry, id, QStringLiteral("taskId"));
+    // A task held under another project is kept like one not held yet: its newer revision may still
+    // come in this feed. If none does, the entry goes out without it, so every copy ends as this one
+    // shows.
+    keepReference(SyncRecordKind::entry, id, QStringLiteral("taskId"), record.taskId,
+                  task != nullptr && !projectKept && !outside);
     // A task kept beside a project held here is that project's: the project is kept with it, so a
     // project chosen here before the task comes is told apart and the task never goes out under it.
     if (project && m_pending.contains(keptKey(QStringLiteral("taskId"))))

@@ -32,8 +32,9 @@ class StoredTevraSyncRecord;
 // pulled values stand, also over a change sent without an answer (the server holds it, or values
 // that came after it), unless every field where they differ from that change still holds the value
 // the change was based on: then it never arrived and is due again on the pulled revision. Changes
-// the pull itself makes (a reference cleared with a deleted record) mark nothing due. Nothing is
-// saved: the pull commits the context. Main thread only; no suspension.
+// the pull itself makes (a reference cleared with a deleted record) mark nothing due, and delete
+// nothing that a later page may still show alive (a task of a deleted project). Nothing is saved:
+// the pull commits the context. Main thread only; no suspension.
 //
 // The store is read up front, one sliced fetch per kind and one for the bookkeeping rows; a read
 // that fails throws before anything changes, since "absent" would create rows that exist already.
@@ -118,7 +119,8 @@ private:
     void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const;
     // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
     void applyDeletion(SyncRecordKind kind, const QUuid &id);
-    void deleteProjectTasks(const StoredProject &project);
+    // The tasks of a pulled project deletion wait, held without it, for the rest of the feed.
+    void holdTasksOfDeletedProject(const StoredProject &project);
     // A reference the record names on the server but not here: kept (the server holds its target,
     // this device does not yet) while it names a record not held, dropped otherwise.
     void keepReference(SyncRecordKind kind, const QUuid &id, const QString &fieldName,
@@ -131,11 +133,14 @@ private:
     void deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row);
     // A task held without a project, waiting for its own, goes as that project did.
     void removeWaitingTask(const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredTevraSyncRecord> &row);
-    // A task waiting for its project joins it once it is here, goes once it is deleted, and waits on
-    // otherwise; the kept reference of a task that has a project or is gone goes.
+    // A task waiting for its project joins it once it is here, goes once it is deleted and the whole
+    // feed is read, and waits on otherwise; the kept reference of a task that has a project or is
+    // gone goes.
     void resolveWaitingTask(const std::shared_ptr<StoredTevraPendingReference> &reference,
                             const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
                             bool projectGone);
+    // The task's project as the pulled record names it: held, or kept while not held yet.
+    void applyTaskProject(StoredTask &task, const TaskDTO &record, const std::shared_ptr<StoredProject> &project);
     // Deleted by this batch, or here with the deletion not out yet.
     bool projectDeleted(const QUuid &id);
     // A record of this device that the server did not hold at revision `rev` (its create refused or
@@ -173,6 +178,8 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraChangeBase>> m_bases;
     // See `leftChangesForServer`.
     bool m_changesDue = false;
+    // The batch ends the feed: what waited for the rest of it is settled now.
+    bool m_feedRead = true;
     // The revisions of this device's creates looked up, by bookkeeping row id; 0 for none.
     QHash<QString, qint64> m_ownCreates;
     // The project each live task of the batch names.

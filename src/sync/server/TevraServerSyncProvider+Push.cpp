@@ -223,7 +223,10 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             const bool namesHeld = std::any_of(references.begin(), references.end(), [&heldUnsent](const auto &ref) {
                 return heldUnsent[ref.kind].contains(ref.id);
             });
-            if (namesHeld) {
+            // A task held without a project waits for one, or for the feed to take it: a task never
+            // goes out without one.
+            const bool waitsForProject = kind == SyncRecordKind::task && references.isEmpty();
+            if (namesHeld || waitsForProject) {
                 if (row->serverRev() == 0)
                     heldUnsent[kind].insert(row->localID());
                 continue;

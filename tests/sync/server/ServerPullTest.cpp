@@ -39,12 +39,25 @@ QString sinceOf(const FakeHttpServer::Request &request)
                : QStringLiteral("-");
 }
 
-QJsonObject entryFields(const QString &notes)
+QJsonObject entryFields(const QString &notes, const QUuid &id = QUuid::createUuid())
 {
-    return ServerSyncScene::remoteEntry(notes);
+    return ServerSyncScene::remoteEntry(notes, id);
 }
 
 const QString changes = QStringLiteral("v1/sync/changes");
+
+QJsonObject projectFields(const QUuid &id)
+{
+    return {{"id", uuidUpper(id)},      {"clientId", QJsonValue::Null}, {"name", "P"},
+            {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+}
+
+// The next run's first page is answered, its second fails.
+void failTheSecondPage(FakeSyncServer &server)
+{
+    server.delayNext(changes, 0);
+    server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+}
 
 // Hands the model a provider of the test's making.
 class RunningProvider final : public SyncProviderOwner
@@ -219,6 +232,189 @@ private slots:
         QVERIFY2(joined(), qPrintable(QStringLiteral("the task has no project after %1 runs").arg(runs)));
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1200);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // Another device deletes a project while another client keeps its task alive under another
+    // project, so the task's newest revision comes after the deletion in the feed. This device held
+    // the task under the deleted project: the task is neither deleted here nor sent as deleted, also
+    // when the feed fails between the two; its entry loses it with the project. A task nothing moved
+    // goes as its project did once the feed is read.
+    void aTaskOfADeletedProjectWaitsForTheRestOfTheFeed_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("cascading");
+        // What the other client does to the task: "moved before" the deletion and renamed after it,
+        // "moved after" the deletion, or "left" under the deleted project.
+        QTest::addColumn<QString>("otherClient");
+        QTest::addColumn<bool>("feedFailsAfterDeletion");
+        QTest::addColumn<bool>("renamedHere");
+        // The task's name everywhere at the end; empty: gone everywhere.
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one page: moved before") << 100 << false << "moved before" << false << false << "Renamed";
+        QTest::newRow("a page a record: moved before") << 1 << false << "moved before" << false << false << "Renamed";
+        QTest::newRow("a page a record, cascading: moved before")
+            << 1 << true << "moved before" << false << false << "Renamed";
+        QTest::newRow("a page a record: moved after") << 1 << false << "moved after" << false << false << "Renamed";
+        QTest::newRow("a page a record: the feed fails after the deletion")
+            << 1 << false << "moved before" << true << false << "Renamed";
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion")
+            << 1 << true << "moved before" << true << false << "Renamed";
+        QTest::newRow("a page a record: renamed here, not sent")
+            << 1 << false << "moved before" << false << true << "Here";
+        QTest::newRow("a page a record: renamed here, the feed fails after the deletion")
+            << 1 << false << "moved before" << true << true << "Here";
+        QTest::newRow("one page: left") << 100 << false << "left" << false << false << "";
+        QTest::newRow("a page a record: left") << 1 << false << "left" << false << false << "";
+        QTest::newRow("a page a record, cascading: left") << 1 << true << "left" << false << false << "";
+        QTest::newRow("a page a record: left, the feed fails after the deletion")
+            << 1 << false << "left" << true << false << "";
+    }
+    void aTaskOfADeletedProjectWaitsForTheRestOfTheFeed()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, cascading);
+        QFETCH(QString, otherClient);
+        QFETCH(bool, feedFailsAfterDeletion);
+        QFETCH(bool, renamedHere);
+        QFETCH(QString, name);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = cascading;
+        const QUuid deletedProject = QUuid::createUuid(), otherProject = QUuid::createUuid(),
+                    taskID = QUuid::createUuid(), entryID = QUuid::createUuid();
+        for (const QUuid &project : {deletedProject, otherProject})
+            s.server.serverUpsert(QStringLiteral("project"), projectFields(project));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(deletedProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("E"), entryID);
+        entry.insert("projectId", uuidUpper(deletedProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+
+        task.insert("projectId", uuidUpper(otherProject));
+        if (otherClient == QLatin1String("moved before"))
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(deletedProject));
+        if (otherClient != QLatin1String("left")) {
+            task.insert("name", "Renamed");
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        // Something else changed since, so the feed goes on after the deletion.
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("Later")));
+        if (renamedHere) {
+            s.context().fetch<StoredTask>().front()->setName(QStringLiteral("Here"));
+            s.save();
+        }
+        s.server.pageSize = pageSize;
+        if (feedFailsAfterDeletion) {
+            failTheSecondPage(s.server);
+            s.sync();
+            QVERIFY(s.provider->lastError());
+            QCOMPARE(s.context().fetchCount<StoredProject>(FetchDescriptor(field("id") == deletedProject)), 0);
+            QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+            QVERIFY(!s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        const auto held = s.context().fetch<StoredTask>();
+        if (name.isEmpty()) {
+            QVERIFY(onServer->deleted);
+            QCOMPARE(held.size(), size_t(0));
+        } else {
+            QVERIFY(!onServer->deleted);
+            QCOMPARE(onServer->fields.value("name").toString(), name);
+            QCOMPARE(held.size(), size_t(1));
+            QCOMPARE(held.front()->name(), name);
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), otherProject);
+        }
+        const auto entries = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID));
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front()->project(), nullptr);
+        QCOMPARE(entries.front()->task(), nullptr);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        // A task never went out without a project.
+        for (const auto &request : s.server.requestsTo(QStringLiteral("v1/sync/push"))) {
+            for (const QJsonValue mutation : QJsonDocument::fromJson(request.body)["mutations"].toArray()) {
+                if (mutation["type"] == "task" && mutation["op"] == "upsert")
+                    QVERIFY2(!mutation["data"]["projectId"].isNull(), request.body.constData());
+            }
+        }
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // An entry made elsewhere on a task this device holds under another project: the task was
+    // moved there, and its newer revision comes later in the feed than the entry. The entry keeps
+    // its task, also when the feed fails between the two; a task that stays under another project
+    // is dropped from the entry everywhere once the feed is read.
+    void anEntryKeepsATaskMovedLaterInTheFeed_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("taskMoved");
+        QTest::addColumn<bool>("feedFailsAfterEntry");
+        QTest::newRow("one page") << 100 << true << false;
+        QTest::newRow("a page a record") << 1 << true << false;
+        QTest::newRow("a page a record, the feed fails after the entry") << 1 << true << true;
+        QTest::newRow("a page a record, the task stays under its project") << 1 << false << false;
+    }
+    void anEntryKeepsATaskMovedLaterInTheFeed()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, taskMoved);
+        QFETCH(bool, feedFailsAfterEntry);
+        ServerSyncScene s;
+        const QUuid taskProject = QUuid::createUuid(), entryProject = QUuid::createUuid(), taskID = QUuid::createUuid(),
+                    entryID = QUuid::createUuid();
+        for (const QUuid &project : {taskProject, entryProject})
+            s.server.serverUpsert(QStringLiteral("project"), projectFields(project));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(taskProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+
+        if (taskMoved) {
+            task.insert("projectId", uuidUpper(entryProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        QJsonObject entry = entryFields(QStringLiteral("E"), entryID);
+        entry.insert("projectId", uuidUpper(entryProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        // Renamed after the entry was made: the task's newest revision comes after the entry's.
+        task.insert("name", "Renamed");
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.server.pageSize = pageSize;
+        if (feedFailsAfterEntry) {
+            failTheSecondPage(s.server);
+            s.sync();
+            QVERIFY(s.provider->lastError());
+            QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), entryProject);
+        const QJsonValue onServer =
+            s.server.record(QStringLiteral("entry"), uuidUpper(entryID))->fields.value("taskId");
+        if (taskMoved) {
+            QVERIFY(held.front()->task());
+            QCOMPARE(held.front()->task()->id(), taskID);
+            QCOMPARE(onServer.toString(), uuidUpper(taskID));
+        } else {
+            QCOMPARE(held.front()->task(), nullptr);
+            QVERIFY(onServer.isNull());
+        }
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
