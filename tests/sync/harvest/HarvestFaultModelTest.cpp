@@ -995,9 +995,11 @@ private slots:
         // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
         // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other; a
         // kept edit restored and edited again; two equal entries made in Harvest on an archived task,
-        // one moved to other times while their repair waited.
+        // one moved to other times while their repair waited; an entry sent whose answer was lost (to
+        // a kill, to a dropped reply), edited in Harvest before the next pass.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758 << 706425;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758 << 706425 << 8005930
+                  << 8007458;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);
