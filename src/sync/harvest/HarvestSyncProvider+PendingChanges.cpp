@@ -44,8 +44,9 @@ HarvestTimeEntryWrite HarvestSyncProvider::pendingPatch(const StoredEntry &entry
 bool HarvestSyncProvider::recordPendingChanges(const StoredEntry &entry, StoredHarvestRecordLink &link,
                                                StoreContext &snapshot)
 {
-    // The whole entry is due already: only its day is listed again.
-    if (!link.remoteID() || (link.isDirty() && !link.pendingChangesData())) {
+    // The whole entry is due already: only its day is listed again. A create sent without an answer
+    // records what changes after it.
+    if (!link.pendingChangesData() && (!link.remoteID() || link.isDirty())) {
         queuePendingDay(entry.spentDate());
         return true;
     }
@@ -80,7 +81,8 @@ bool HarvestSyncProvider::recordPendingChanges(const StoredEntry &entry, StoredH
     }
 
     changes.record(before, after);
-    if (changes.isEmpty()) {
+    // Without a remote id the create still has to be settled, even with nothing changed since.
+    if (changes.isEmpty() && link.remoteID()) {
         link.setPendingChangesData(std::nullopt);
         return false;
     }

@@ -339,6 +339,11 @@ QCoro::Task<> HarvestSyncProvider::pushCreate(PushStep step, std::shared_ptr<Sto
     }
     const HarvestTimeEntryWrite write = timeEntryWrite(*entry, true);
     const int version = localEditVersion(step.entryID());
+    // Harvest may take the create and its answer be lost. Saved before it leaves: edits made here
+    // after it are recorded against what was sent, so adopting Harvest's copy later sends only those
+    // and keeps what was changed in Harvest meanwhile.
+    step.link->setPendingChangesData(HarvestPendingChanges().encoded());
+    context().save();
     const auto created = co_await step.api.createTimeEntry(write, step.state->accountID(), step.token);
     co_await afterWrite(step, created, write, version, true);
 }
@@ -392,6 +397,11 @@ QCoro::Task<> HarvestSyncProvider::pushUpdate(PushStep step, qint64 remoteID)
     }
     const int version = localEditVersion(step.entryID());
     const HarvestTimeEntryWrite local = timeEntryWrite(*entry, false);
+    if (changes && changes->isEmpty()) {
+        // An adopted create nothing was changed in since it was sent: Harvest's copy stands.
+        co_await afterWrite(step, *remote, local, version, false);
+        co_return;
+    }
     const auto confirmed = co_await step.api.updateTimeEntry(remoteID, HarvestPendingChanges::patch(patch, changes),
                                                              step.state->accountID(), step.token);
     co_await afterWrite(step, confirmed, local, version, false);

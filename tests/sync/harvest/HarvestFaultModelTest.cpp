@@ -951,6 +951,35 @@ private slots:
         const auto broken = runSteps(steps, figures);
         QVERIFY2(!broken, qPrintable(broken.value_or(QString())));
     }
+    // An entry added here whose create Harvest took while the answer was lost (the process killed,
+    // or the reply dropped), then edited: in Harvest, here, or both. The next passes adopt Harvest's
+    // copy; what either side changed after the send stands, and nothing is doubled.
+    void anEntryCreatedWithoutAnAnswerKeepsTheEditsMadeSince_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("notesEditedHere");
+        QTest::addColumn<bool>("notesEditedInHarvest");
+        QTest::newRow("killed, notes edited in Harvest") << int(Fault::kill) << false << true;
+        QTest::newRow("answer lost, notes edited in Harvest") << int(Fault::lostAnswer) << false << true;
+        QTest::newRow("killed, notes edited here, times in Harvest") << int(Fault::kill) << true << false;
+        QTest::newRow("answer lost, notes edited here, times in Harvest") << int(Fault::lostAnswer) << true << false;
+    }
+    void anEntryCreatedWithoutAnAnswerKeepsTheEditsMadeSince()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, notesEditedHere);
+        QFETCH(bool, notesEditedInHarvest);
+        Figures figures;
+        // The first pass after a launch sends the create as its sixth request (after the user, the
+        // assignments, the entries, the company and the look-up by reference), so a kill there lands
+        // once Harvest took it. An odd pick2 edits notes in Harvest, an even one the times.
+        QList<Step> steps{Step{Act::addHere, 1, 2}, Step{Act::restart}, Step{Act::pass, 0, 0, Fault(fault), 6}};
+        if (notesEditedHere)
+            steps.append(Step{Act::editNotesHere});
+        steps.append(Step{Act::editInHarvest, 0, notesEditedInHarvest ? 1u : 2u});
+        const auto broken = runSteps(steps, figures);
+        QVERIFY2(!broken, qPrintable(broken.value_or(QString())));
+    }
     void seeds()
     {
         const int count = environmentNumber("TICKWELL_MODEL_SEEDS", 20);
@@ -966,9 +995,11 @@ private slots:
         // Harvest beside an equal one sent from here and locked there since; an entry deleted here,
         // refused, then approved in Harvest; a kept edit restored on one device, pulled by the other; a
         // kept edit restored and edited again; two equal entries made in Harvest on an archived task,
-        // one moved to other times while their repair waited.
+        // one moved to other times while their repair waited; an entry sent whose answer was lost (to
+        // a kill, to a dropped reply), edited in Harvest before the next pass.
         if (!qEnvironmentVariableIsSet("TICKWELL_MODEL_SEEDS"))
-            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758 << 706425;
+            seeds << 1161 << 3513 << 6057 << 8551 << 12361 << 15671 << 106838 << 113758 << 706425 << 8005930
+                  << 8007458;
         for (const int seed : std::as_const(seeds)) {
             if (++figures.seeds % 100 == 0) {
                 std::printf("model: %lld seeds done\n", figures.seeds);
