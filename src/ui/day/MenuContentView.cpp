@@ -28,6 +28,7 @@
 #include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/EmptyDayQuoteView.h"
 #include "ui/theme/FutureDayBackground.h"
+#include "ui/theme/PopupFocusReturn.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedContextMenu.h"
@@ -131,6 +132,7 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
     connect(m_header, &ContentHeaderBar::nextRequested, this,
             [this] { m_model->isMonthMode() ? m_app.shiftDisplayedMonth(1) : m_app.shiftSelectedDay(7); });
     connect(m_header, &ContentHeaderBar::summaryRequested, this, &MenuContentView::toggleSummaryDetails);
+    PopupFocusReturn::returnTo(m_details, m_header->infoButton());
     connect(m_bottom, &ContentBottomBar::addEntryRequested, &model, &MenuContentModel::toggleNewEntry);
     connect(m_bottom, &ContentBottomBar::viewModeRequested, &model,
             [this](std::optional<MainWindowViewMode> mode) { m_model->requestViewMode(mode); });

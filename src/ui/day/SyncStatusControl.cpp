@@ -4,6 +4,7 @@
 #include "SyncStatusPopup.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/PopoverOnScreen.h"
+#include "ui/theme/PopupFocusReturn.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -29,6 +30,7 @@ SyncStatusControl::SyncStatusControl(std::function<SyncIndicatorInputs()> inputs
         update();
     });
     connect(this, &QAbstractButton::clicked, this, &SyncStatusControl::openPopup);
+    PopupFocusReturn::returnTo(m_popup, this);
     connect(m_popup, &SyncStatusPopup::syncNowRequested, this, &SyncStatusControl::syncNowRequested);
     connect(m_popup, &SyncStatusPopup::settingsRequested, this, &SyncStatusControl::settingsRequested);
     refresh();

@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/ScrollAreaFocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -129,6 +130,7 @@ QuickEntryHelpView::QuickEntryHelpView(Preferences &prefs, QWidget *parent) : QS
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Window);
+    ScrollAreaFocusRing::attach(*this);
     connect(&m_prefs, &Preferences::quickEntrySeparateTaskStepChanged, this, &QuickEntryHelpView::rebuild);
     // Escape closes it, as it closes quick entry that it explains.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,

@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/NativeScrollbars.h"
+#include "ui/theme/ScrollAreaFocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
 
@@ -54,6 +55,7 @@ ReleaseNotesView::ReleaseNotesView(const ReleaseNotesPage &page, QWidget *parent
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     NativeScrollbars::apply(m_scroll, ScrollerStyle::overlay);
+    ScrollAreaFocusRing::attach(*m_scroll);
     // The page has nothing to answer: Escape closes its window, as it does the help window.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { window()->close(); });

@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "ui/theme/AccessibleTexts.h"
+#include "ui/theme/ScrollAreaFocusRing.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SidebarSplitter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -66,6 +67,7 @@ StatsWindowView::StatsWindowView(AppModel &model, QWidget *parent)
     m_detailScroll = scrollArea(m_detail, m_splitter);
     m_detailScroll->setObjectName(QStringLiteral("stats.detailScroll"));
     m_detailScroll->setFocusPolicy(Qt::StrongFocus);
+    ScrollAreaFocusRing::attach(*m_detailScroll);
     m_splitter->addWidget(m_detailScroll);
     // The splitter lowers each widget it takes in, which would have screen readers read the detail
     // before the sidebar and its week buttons.

@@ -4,9 +4,12 @@
 #include "NativeScrollbars.h"
 #include "SymbolIconPainter.h"
 #include "ThemedTextFieldStyle.h"
+#include "text/ColorHelpers.h"
 #include "theme/KeyboardFocusVisibility.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -37,6 +40,51 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
     if (element == PE_PanelLineEdit && ThemedTextFieldStyle::drawPanel(option, painter, widget))
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ThemeStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                             const QWidget *widget) const
+{
+    const auto *button = element == CE_PushButton ? qstyleoption_cast<const QStyleOptionButton *>(option) : nullptr;
+    if (!button) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Fusion outlines a focused button only in a window where Tab moved the focus, so a button
+    // focused as its window opens shows nothing: the themed ring follows the keyboard everywhere
+    // instead, just inside the button's outline, over its face.
+    QStyleOptionButton plain = *button;
+    plain.state &= ~State_KeyboardFocusChange;
+    QProxyStyle::drawControl(element, &plain, painter, widget);
+    if ((button->state & State_HasFocus) && KeyboardFocusVisibility::shared().isVisible())
+        paintButtonRing(*painter, plain, widget);
+}
+
+void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &button, const QWidget *widget) const
+{
+    // The face is a gradient from top to bottom: each row of the ring is chosen against the face
+    // as drawn on that row.
+    const QRect rect = button.rect;
+    QImage face(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    {
+        QPainter facePainter(&face);
+        facePainter.translate(-rect.topLeft());
+        QProxyStyle::drawControl(CE_PushButton, &button, &facePainter, widget);
+    }
+    const QColor under = widget ? FocusRing::surfaceOf(*widget) : button.palette.color(QPalette::Window);
+    // The ring lies on the first pixels inside the outline.
+    constexpr int inset = 1;
+    const QRectF ring = QRectF(rect).adjusted(inset, inset, -inset, -inset);
+    const int bottom = rect.height() - 1 - inset;
+    QList<FocusRing::RingPart> parts;
+    for (int y = inset; y <= bottom; ++y) {
+        // Along the top and bottom edges the ring crosses the face's middle; elsewhere its sides.
+        const int x = y == inset || y == bottom ? rect.width() / 2 : inset;
+        parts.append({QRectF(rect.left(), rect.top() + y, rect.width(), 1), button.palette.color(QPalette::Link),
+                      composited(face.pixelColor(x, y), under)});
+    }
+    FocusRing::paintAcross(painter, ring, standardCornerRadius - inset, parts);
 }
 
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const

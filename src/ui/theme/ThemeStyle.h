@@ -2,6 +2,10 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionButton;
+
+class QStyleOptionButton;
+
 // The one style of the application: Fusion (the same look on every desktop and offscreen), with
 // standard widgets taking their colours from the root's palette and drawing the themed focus
 // ring only for keyboard users. No style sheets anywhere.
@@ -14,6 +18,8 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
                            const QWidget *widget) const override;
@@ -21,4 +27,7 @@ public:
                        const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+
+private:
+    void paintButtonRing(QPainter &painter, const QStyleOptionButton &button, const QWidget *widget) const;
 };
