@@ -412,6 +412,28 @@ private slots:
         QCOMPARE(readBackupFile(QDir(folder).filePath(files.first())).appVersion, QStringLiteral("later"));
     }
 
+    // The hour the clocks go back is lived twice: an hourly backup of a profile emptied in between
+    // bears the name of the one an hour earlier, and must not take the place of its data.
+    void anHourLivedTwiceKeepsTheEarlierBackupHoldingRecords()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        BackupFileWriter writer(dir.path());
+        // 02:10:05 summer time, then 02:10:05 winter time an hour later.
+        const QDateTime first(QDate(2025, 10, 26), QTime(0, 10, 5), Qt::UTC);
+        const QDateTime second = first.addSecs(3600);
+        writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), first, 7 * day)
+            .waitForFinished();
+        writer.writeAutomaticBackups({{folder, BackupIO::Backup()}}, QStringLiteral("Tickwell"), second, 7 * day)
+            .waitForFinished();
+        const auto holding = newestBackupHoldingRecords(folder);
+        if (!holding)
+            qWarning().noquote() << "Left after the hour lived twice:" << remainingFiles(folder);
+        QVERIFY(holding);
+        QCOMPARE(readBackupFile(*holding).entries.size(), populatedBackup().entries.size());
+    }
+
     void safetyCopiesGoIntoTheSafetyFolder()
     {
         QTemporaryDir dir;

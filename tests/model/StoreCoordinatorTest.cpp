@@ -7,6 +7,7 @@
 #include "model/KeychainItems.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
+#include "model/StoredProject.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
 #include "platform/AppError.h"
@@ -372,6 +373,70 @@ private slots:
         StoreCoordinator again(f.options());
         QVERIFY(!again.openError());
         QCOMPARE(clientNames(again.context()), QStringList{QStringLiteral("Restored")});
+    }
+
+    // A profile whose backups hold records had a store file holding them. One of this version that
+    // lacks one of its tables has lost that table's records, and a file gone has lost them all, as
+    // one emptied has: it is told and offered for a restore, and stays as it was found, neither made
+    // whole again with that table empty nor made anew as an empty profile's.
+    void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("projects table gone") << QStringLiteral("StoredProject") << true;
+        QTest::newRow("clients table gone") << QStringLiteral("StoredClient") << true;
+        QTest::newRow("store file gone") << QStringLiteral("file") << true;
+        QTest::newRow("nothing gone") << QString() << false;
+    }
+    void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(bool, told);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QDateTime created = QDateTime::currentDateTimeUtc();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, created, std::nullopt}}, id}.write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            StoreContext &context = store.mainContext();
+            auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
+            context.insert(client);
+            context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, client, true,
+                                               std::nullopt));
+            context.save();
+        }
+        if (dropped == QLatin1String("file")) {
+            QVERIFY(QFile::remove(path));
+        } else if (!dropped.isEmpty()) {
+            {
+                QSqlDatabase database =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropping"));
+                database.setDatabaseName(path);
+                QVERIFY(database.open());
+                QSqlQuery query(database);
+                QVERIFY(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(dropped)));
+                query.finish();
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("dropping"));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        const bool existed = QFile::exists(path);
+        const QByteArray before = readFile(path);
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        {
+            StoreCoordinator coordinator(options);
+            QCOMPARE(coordinator.openError().has_value(), told);
+            QCOMPARE(coordinator.container().isInMemory(), told);
+        }
+        if (told) {
+            QCOMPARE(QFile::exists(path), existed);
+            QCOMPARE(readFile(path), before);
+        }
     }
 
     void onlyAStandInIsReplaced()
