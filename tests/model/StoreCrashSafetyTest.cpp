@@ -107,13 +107,18 @@ private slots:
     void aLogCutUnderTheStoreIsNotWrittenIntoIt_data()
     {
         QTest::addColumn<int>("keptPercent");
-        QTest::newRow("cut to half") << 50;
-        QTest::newRow("cut to a tenth") << 10;
-        QTest::newRow("cut to its last frame but one") << 99;
+        QTest::addColumn<bool>("savedAfterTheCut");
+        QTest::newRow("cut to half") << 50 << false;
+        QTest::newRow("cut to a tenth") << 10 << false;
+        QTest::newRow("cut to its last frame but one") << 99 << false;
+        // The user goes on working: the next save writes its frames after the hole the cut left.
+        QTest::newRow("cut to half, a save after it") << 50 << true;
+        QTest::newRow("cut to a tenth, a save after it") << 10 << true;
     }
     void aLogCutUnderTheStoreIsNotWrittenIntoIt()
     {
         QFETCH(int, keptPercent);
+        QFETCH(bool, savedAfterTheCut);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.store"));
         QByteArray mainBefore;
@@ -137,7 +142,12 @@ private slots:
             const qint64 size = log.size();
             QVERIFY(size > 100 * 1024);
             QVERIFY(log.resize(keptPercent == 99 ? size - 4096 - 24 : size * keptPercent / 100));
-            QVERIFY(container.logWasCut());
+            if (savedAfterTheCut) {
+                context.insert(StoredClient::init(QStringLiteral("After"), std::nullopt, QUuid::createUuid()));
+                context.save();
+            } else {
+                QVERIFY(container.logWasCut());
+            }
         }
         QFile mainFile(path);
         QVERIFY(mainFile.open(QIODevice::ReadOnly));
