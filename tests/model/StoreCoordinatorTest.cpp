@@ -439,6 +439,65 @@ private slots:
         }
     }
 
+    // A restore killed after it moved the damaged files aside and before it moved the new store,
+    // whole on disk by then, into their place: the next launch opens the restored records, and what
+    // was left of the damaged file goes with it. Killed while the new store was still being made,
+    // nothing of it is taken for the profile's data.
+    void aRestoreKilledBeforeItsLastStepIsFinishedAtTheNextLaunch_data()
+    {
+        QTest::addColumn<QStringList>("movedAside");
+        QTest::addColumn<QStringList>("leftInPlace");
+        QTest::addColumn<QString>("newStore");
+        QTest::newRow("damaged files all moved aside")
+            << QStringList{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")} << QStringList{}
+            << QStringLiteral(".restored");
+        QTest::newRow("the damaged log not yet moved")
+            << QStringList{QString()} << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")}
+            << QStringLiteral(".restored");
+        // The file was gone before the restore began.
+        QTest::newRow("killed while the new store was made")
+            << QStringList{} << QStringList{} << QStringLiteral(".restoring");
+    }
+    void aRestoreKilledBeforeItsLastStepIsFinishedAtTheNextLaunch()
+    {
+        QFETCH(QStringList, movedAside);
+        QFETCH(QStringList, leftInPlace);
+        QFETCH(QString, newStore);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                        std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        for (const QString &suffix : movedAside)
+            writeFile(path + suffix + QStringLiteral(".damaged"), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        for (const QString &suffix : leftInPlace)
+            writeFile(path + suffix, QByteArray(8192, '\x5a') + suffix.toUtf8());
+        {
+            StoreContainer restored(tevraSchemaV3(), path + newStore);
+            addClient(restored.mainContext(), QStringLiteral("Restored"));
+            restored.makeFileStandAlone();
+        }
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        StoreCoordinator coordinator(options);
+        for (const QString &suffix : movedAside + leftInPlace)
+            QCOMPARE(readFile(path + suffix + QStringLiteral(".damaged")), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        if (newStore == QLatin1String(".restoring")) {
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
+        QVERIFY(!coordinator.container().isInMemory());
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QVERIFY(!QFile::exists(path + newStore));
+    }
+
     void onlyAStandInIsReplaced()
     {
         Fixture f;
