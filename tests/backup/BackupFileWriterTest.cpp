@@ -107,6 +107,14 @@ private slots:
         QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell (pre-restore)"),
                                          QDateTime(QDate(2025, 1, 1), QTime(22, 59, 59), Qt::UTC), 8),
                  QStringLiteral("Tickwell (pre-restore) Backup 2025-01-01 235959 v8.json.gz"));
+        // 02:10:05 summer time, 02:10:05 winter time an hour later, 03:10:05 winter time.
+        const QDateTime firstPass(QDate(2025, 10, 26), QTime(0, 10, 5), Qt::UTC);
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass, 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 021005 v8.json.gz"));
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass.addSecs(3600), 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 021005+0100 v8.json.gz"));
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass.addSecs(7200), 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 031005 v8.json.gz"));
     }
 
     void pruning_data()
