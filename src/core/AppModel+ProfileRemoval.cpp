@@ -29,6 +29,9 @@ void AppModel::renameProfile(const QUuid &id, const QString &name)
 {
     m_store->renameProfile(id, name.trimmed());
     copyRegistry();
+    // What tells of the stand-in names its profile.
+    if (id == m_activeProfileID && storeIsStandIn())
+        emit standInChanged();
 }
 
 QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)

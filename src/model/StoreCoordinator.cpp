@@ -59,13 +59,13 @@ void refuseOrphanedLog(const QString &path)
             .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
 }
 
-// Before a store closes: a write-ahead log cut under the application is left as it is.
+// Before a store closes: a write-ahead log cut under the application is not written into the store.
 void tellOfACutLog(const StoreContainer &container)
 {
     if (container.logWasCut())
         qCCritical(Log::store).noquote()
-            << QStringLiteral("The write-ahead log of %1 was cut while the store was open; it is left as it is, not "
-                              "written into the store")
+            << QStringLiteral("The write-ahead log of %1 was cut while the store was open; it is not written into "
+                              "the store, and only what can still be read of it is kept")
                    .arg(container.path());
 }
 
@@ -152,6 +152,37 @@ private:
     QStringList m_kept;
     bool m_keep = false;
 };
+
+// A restore builds the new store under the first name, renames it to the second once it stands
+// whole on disk, and only then moves the damaged files aside and it into their place.
+const QString restoringSuffix = QStringLiteral(".restoring");
+const QString restoredSuffix = QStringLiteral(".restored");
+
+// A restore cut short between moving the damaged file aside and moving the new store into its
+// place left the profile without a file: the new store, whole, takes its place. While the damaged
+// file is still there, it is offered for a restore again, which builds the new store anew.
+void finishInterruptedRestore(const QString &path)
+{
+    const QString restored = path + restoredSuffix;
+    if (!QFile::exists(restored) || QFile::exists(path))
+        return;
+    // A log or index left of the damaged file follows it under the last name taken, never staying
+    // beside the new store.
+    QString aside = QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(path + QStringLiteral(".damaged-%1").arg(n)); ++n)
+        aside = QStringLiteral(".damaged-%1").arg(n);
+    for (const QString &companion : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile left(path + companion);
+        if (left.exists() && !left.rename(path + companion + aside))
+            throw AppError(QStringLiteral("store.error.set_aside"), {path + companion, left.errorString()},
+                           QStringLiteral("Moving %1 aside failed: %2").arg(path + companion, left.errorString()));
+    }
+    if (!QFile::rename(restored, path)) {
+        qCCritical(Log::store) << "Could not move the restored store" << restored << "into place";
+        return;
+    }
+    qCWarning(Log::store) << "Finished a restore cut short:" << path;
+}
 
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
 {
@@ -246,14 +277,27 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     if (!storesFolder)
         return {makeInMemoryContainer(), std::nullopt};
     const QString path = storeFilePath(*storesFolder, profile.storeFileName());
-    // A new profile's file is made holding nothing, but one whose backups hold records was not new.
-    const auto refuseEmptied = [this, id = profile.id] {
-        if (m_backupsHoldRecords && m_appDataDirectory && m_backupsHoldRecords(*m_appDataDirectory, id))
+    // A new profile's file is made holding nothing, but a profile whose backups hold records had a
+    // file holding them: one gone, emptied or missing a table lost them.
+    const auto backupsHoldRecords = [this, id = profile.id] {
+        return m_backupsHoldRecords && m_appDataDirectory && m_backupsHoldRecords(*m_appDataDirectory, id);
+    };
+    const auto refuseEmptied = [&backupsHoldRecords] {
+        if (backupsHoldRecords())
             throw AppError(QStringLiteral("store.error.emptied"), {},
-                           QStringLiteral("The store file holds no tables, but the profile's backups hold records"));
+                           QStringLiteral("The store file lacks tables, but the profile's backups hold records"));
     };
     try {
+        finishInterruptedRestore(path);
         refuseOrphanedLog(path);
+        // A file the registry does not name yet is one made now, for a cleared profile.
+        const bool fileWasNamed =
+            std::any_of(m_registry.profiles.cbegin(), m_registry.profiles.cend(), [&profile](const StoreProfile &known) {
+                return known.id == profile.id && known.storeFileName() == profile.storeFileName();
+            });
+        if (fileWasNamed && !QFileInfo::exists(path) && backupsHoldRecords())
+            throw AppError(QStringLiteral("store.error.missing"), {},
+                           QStringLiteral("The store file is missing, but the profile's backups hold records"));
         return {std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite, refuseEmptied),
                 std::nullopt};
     } catch (const AppError &error) {
@@ -442,33 +486,45 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     // A damaged store put aside a moment ago may still be open: it goes before its files move.
     releaseRetiredContainersOf(*path);
     // The new store is made whole beside the damaged one and takes its place only once its file
-    // stands alone on disk: a restore cut short leaves the damaged file where it was, to be found
-    // and offered again, never an empty store in its place.
-    const QString building = *path + QStringLiteral(".restoring");
-    removeStoreFiles(building);
-    try {
-        StoreContainer fresh(m_schema, building);
-        fill(fresh.mainContext());
-        fresh.makeFileStandAlone();
-    } catch (...) {
+    // stands alone on disk: a restore cut short before leaves the damaged file where it was, to be
+    // found and offered again, never an empty store in its place; one cut short after is finished by
+    // the next open.
+    const QString building = *path + restoringSuffix;
+    const QString restored = *path + restoredSuffix;
+    const auto removeNewStore = [&] {
         removeStoreFiles(building);
+        removeStoreFiles(restored);
+    };
+    removeNewStore();
+    try {
+        {
+            StoreContainer fresh(m_schema, building);
+            fill(fresh.mainContext());
+            fresh.makeFileStandAlone();
+        }
+        QFile built(building);
+        if (!built.rename(restored))
+            throw AppError::internal(
+                QStringLiteral("Moving the new store to %1 failed: %2").arg(restored, built.errorString()));
+    } catch (...) {
+        removeNewStore();
         throw;
     }
     std::unique_ptr<StoreContainer> fresh;
     QStringList kept;
     {
         DamagedFilesAside aside(*path);
-        QFile built(building);
+        QFile built(restored);
         if (!built.rename(*path)) {
             const QString reason = built.errorString();
-            removeStoreFiles(building);
+            removeNewStore();
             throw AppError::internal(QStringLiteral("Moving the new store to %1 failed: %2").arg(*path, reason));
         }
         try {
             fresh = std::make_unique<StoreContainer>(m_schema, *path);
         } catch (...) {
-            QFile::rename(*path, building);
-            removeStoreFiles(building);
+            QFile::rename(*path, restored);
+            removeNewStore();
             throw;
         }
         aside.keep();

@@ -17,8 +17,8 @@ class StoreContext;
 
 // Owns the store of the active profile, the profile registry and the containers a switch replaced.
 // Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
-// opened, a write-ahead log whose main file is missing or empty, or a file emptied while the
-// profile's backups hold records gives an in-memory stand-in and keeps its error in the user's words,
+// opened, a write-ahead log whose main file is missing or empty, or a file emptied, missing a table
+// or gone while the profile's backups hold records gives an in-memory stand-in and keeps its error in the user's words,
 // and leaves the files as they were.
 class StoreCoordinator : public QObject
 {
@@ -30,9 +30,10 @@ public:
         // The data folder; none uses the XDG data folder named after the bundle id.
         std::optional<QString> dataDirectory;
         int releaseDelayMs = 1000;
-        // Whether the profile's backups under the data folder hold records. A store file that exists
-        // but holds none of the schema (cut to nothing, emptied) while they do is not opened as a new
-        // store: it failed to open, and stays as it is for a restore.
+        // Whether the profile's backups under the data folder hold records. A store file that holds
+        // none of the schema (cut to nothing, emptied) or lacks one of its tables, or is gone, while
+        // they do is not opened or made as a new store: it failed to open, and stays as it is for a
+        // restore.
         std::function<bool(const QString &dataFolder, const QUuid &profileID)> backupsHoldRecords = {};
     };
 
@@ -87,7 +88,8 @@ public:
     // While the active store stands in for a file that failed to open: moves that file and its
     // companions aside (kept as "<name>.damaged"), makes a new store in their place, has `fill` put
     // records there and save them, and makes it the open store. A failure of any step puts the
-    // damaged files back, keeps the stand-in open and is thrown (AppError). Gives the kept files.
+    // damaged files back, keeps the stand-in open and is thrown (AppError); a kill after the new
+    // store stood whole is finished by the next open. Gives the kept files.
     QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
 
     // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still

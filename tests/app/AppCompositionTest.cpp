@@ -384,8 +384,8 @@ private slots:
         QCOMPARE(s.model().caches().clients().size(), size_t(1));
     }
 
-    // A store file that holds none of the profile's data while its backups hold records was
-    // emptied, not made new: it goes the way of a store that does not open, told and offered for a
+    // A store file that holds none of the profile's data, or is gone, while its backups hold
+    // records was emptied, not made new: it goes the way of a store that does not open, told and offered for a
     // restore, and stays as it was. Without such backups it is a new profile's store.
     void anEmptiedStoreIsToldWhileItsBackupsHoldRecords_data()
     {
@@ -399,7 +399,9 @@ private slots:
         QTest::newRow("its tables dropped") << "tables dropped" << "records" << true << true;
         QTest::newRow("zero bytes, backups holding nothing") << "zero bytes" << "empty" << false << false;
         QTest::newRow("zero bytes, no backups") << "zero bytes" << "none" << true << false;
-        QTest::newRow("no file yet") << "missing" << "records" << false << false;
+        // Backups holding records were made of a file that held them: it was not new, but is gone.
+        QTest::newRow("file gone") << "missing" << "records" << false << true;
+        QTest::newRow("no file yet") << "missing" << "none" << false << false;
     }
     void anEmptiedStoreIsToldWhileItsBackupsHoldRecords()
     {
@@ -434,11 +436,14 @@ private slots:
         QCOMPARE(s.model().pending().storeRecovery.has_value(), told);
         QCOMPARE(s.model().storeIsStandIn(), told);
         if (told) {
-            QCOMPARE(s.model().pending().storeRecovery->message, localizedText(QStringLiteral("store.error.emptied")));
+            QCOMPARE(s.model().pending().storeRecovery->message,
+                     localizedText(file == QLatin1String("missing") ? QStringLiteral("store.error.missing")
+                                                                     : QStringLiteral("store.error.emptied")));
             QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(work)));
             const auto offered = s.model().services().backups->newestAutomaticBackup();
             QVERIFY(offered && offered->endsWith(QStringLiteral("v8.json.gz")));
             s.composition.reset();
+            QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
             QCOMPARE(StoreFileDamage::fileBytes(path), before);
         }
     }

@@ -107,6 +107,14 @@ private slots:
         QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell (pre-restore)"),
                                          QDateTime(QDate(2025, 1, 1), QTime(22, 59, 59), Qt::UTC), 8),
                  QStringLiteral("Tickwell (pre-restore) Backup 2025-01-01 235959 v8.json.gz"));
+        // 02:10:05 summer time, 02:10:05 winter time an hour later, 03:10:05 winter time.
+        const QDateTime firstPass(QDate(2025, 10, 26), QTime(0, 10, 5), Qt::UTC);
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass, 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 021005 v8.json.gz"));
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass.addSecs(3600), 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 021005+0100 v8.json.gz"));
+        QCOMPARE(automaticBackupFileName(QStringLiteral("Tickwell"), firstPass.addSecs(7200), 8),
+                 QStringLiteral("Tickwell Backup 2025-10-26 031005 v8.json.gz"));
     }
 
     void pruning_data()
@@ -410,6 +418,28 @@ private slots:
         const QStringList files = remainingFiles(folder);
         QCOMPARE(files.size(), 1);
         QCOMPARE(readBackupFile(QDir(folder).filePath(files.first())).appVersion, QStringLiteral("later"));
+    }
+
+    // The hour the clocks go back is lived twice: an hourly backup of a profile emptied in between
+    // bears the name of the one an hour earlier, and must not take the place of its data.
+    void anHourLivedTwiceKeepsTheEarlierBackupHoldingRecords()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        BackupFileWriter writer(dir.path());
+        // 02:10:05 summer time, then 02:10:05 winter time an hour later.
+        const QDateTime first(QDate(2025, 10, 26), QTime(0, 10, 5), Qt::UTC);
+        const QDateTime second = first.addSecs(3600);
+        writer.writeAutomaticBackups({{folder, populatedBackup()}}, QStringLiteral("Tickwell"), first, 7 * day)
+            .waitForFinished();
+        writer.writeAutomaticBackups({{folder, BackupIO::Backup()}}, QStringLiteral("Tickwell"), second, 7 * day)
+            .waitForFinished();
+        const auto holding = newestBackupHoldingRecords(folder);
+        if (!holding)
+            qWarning().noquote() << "Left after the hour lived twice:" << remainingFiles(folder);
+        QVERIFY(holding);
+        QCOMPARE(readBackupFile(*holding).entries.size(), populatedBackup().entries.size());
     }
 
     void safetyCopiesGoIntoTheSafetyFolder()

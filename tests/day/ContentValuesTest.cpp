@@ -438,6 +438,21 @@ private slots:
         QVERIFY(!content.standInBar());
     }
 
+    // The bar names the profile whose data could not be opened: renamed meanwhile, it says the
+    // name the profile bears now, as the profile menu does.
+    void theStandInBarFollowsARenameOfItsProfile()
+    {
+        StandInScene s;
+        MenuContentModel content(s.model(), ContentPresentation::mainWindow, {});
+        QSignalSpy barChanged(&content, &MenuContentModel::standInBarChanged);
+        s.model().renameProfile(s.broken.id, QStringLiteral("Client work"));
+        QCOMPARE(s.model().store().registry().profile(s.broken.id)->name, QStringLiteral("Client work"));
+        QVERIFY(!barChanged.isEmpty());
+        const auto bar = content.standInBar();
+        QVERIFY(bar);
+        QVERIFY2(bar->text.contains(QStringLiteral("“Client work”")), qPrintable(bar->text));
+    }
+
     void offlineBanner_data()
     {
         QTest::addColumn<SyncProviderKind>("kind");

@@ -7,6 +7,7 @@
 #include "model/KeychainItems.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredClient.h"
+#include "model/StoredProject.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
 #include "platform/AppError.h"
@@ -372,6 +373,129 @@ private slots:
         StoreCoordinator again(f.options());
         QVERIFY(!again.openError());
         QCOMPARE(clientNames(again.context()), QStringList{QStringLiteral("Restored")});
+    }
+
+    // A profile whose backups hold records had a store file holding them. One of this version that
+    // lacks one of its tables has lost that table's records, and a file gone has lost them all, as
+    // one emptied has: it is told and offered for a restore, and stays as it was found, neither made
+    // whole again with that table empty nor made anew as an empty profile's.
+    void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("projects table gone") << QStringLiteral("StoredProject") << true;
+        QTest::newRow("clients table gone") << QStringLiteral("StoredClient") << true;
+        QTest::newRow("store file gone") << QStringLiteral("file") << true;
+        QTest::newRow("nothing gone") << QString() << false;
+    }
+    void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(bool, told);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QDateTime created = QDateTime::currentDateTimeUtc();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, created, std::nullopt}}, id}.write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            StoreContext &context = store.mainContext();
+            auto client = StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid());
+            context.insert(client);
+            context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, client, true,
+                                               std::nullopt));
+            context.save();
+        }
+        if (dropped == QLatin1String("file")) {
+            QVERIFY(QFile::remove(path));
+        } else if (!dropped.isEmpty()) {
+            {
+                QSqlDatabase database =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropping"));
+                database.setDatabaseName(path);
+                QVERIFY(database.open());
+                QSqlQuery query(database);
+                QVERIFY(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(dropped)));
+                query.finish();
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("dropping"));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        const bool existed = QFile::exists(path);
+        const QByteArray before = readFile(path);
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        {
+            StoreCoordinator coordinator(options);
+            QCOMPARE(coordinator.openError().has_value(), told);
+            QCOMPARE(coordinator.container().isInMemory(), told);
+        }
+        if (told) {
+            QCOMPARE(QFile::exists(path), existed);
+            QCOMPARE(readFile(path), before);
+        }
+    }
+
+    // A restore killed after it moved the damaged files aside and before it moved the new store,
+    // whole on disk by then, into their place: the next launch opens the restored records, and what
+    // was left of the damaged file goes with it. Killed while the new store was still being made,
+    // nothing of it is taken for the profile's data.
+    void aRestoreKilledBeforeItsLastStepIsFinishedAtTheNextLaunch_data()
+    {
+        QTest::addColumn<QStringList>("movedAside");
+        QTest::addColumn<QStringList>("leftInPlace");
+        QTest::addColumn<QString>("newStore");
+        QTest::newRow("damaged files all moved aside")
+            << QStringList{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")} << QStringList{}
+            << QStringLiteral(".restored");
+        QTest::newRow("the damaged log not yet moved")
+            << QStringList{QString()} << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")}
+            << QStringLiteral(".restored");
+        // The file was gone before the restore began.
+        QTest::newRow("killed while the new store was made")
+            << QStringList{} << QStringList{} << QStringLiteral(".restoring");
+    }
+    void aRestoreKilledBeforeItsLastStepIsFinishedAtTheNextLaunch()
+    {
+        QFETCH(QStringList, movedAside);
+        QFETCH(QStringList, leftInPlace);
+        QFETCH(QString, newStore);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                        std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        for (const QString &suffix : movedAside)
+            writeFile(path + suffix + QStringLiteral(".damaged"), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        for (const QString &suffix : leftInPlace)
+            writeFile(path + suffix, QByteArray(8192, '\x5a') + suffix.toUtf8());
+        {
+            StoreContainer restored(tevraSchemaV3(), path + newStore);
+            addClient(restored.mainContext(), QStringLiteral("Restored"));
+            restored.makeFileStandAlone();
+        }
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        StoreCoordinator coordinator(options);
+        for (const QString &suffix : movedAside + leftInPlace)
+            QCOMPARE(readFile(path + suffix + QStringLiteral(".damaged")), QByteArray(8192, '\x5a') + suffix.toUtf8());
+        if (newStore == QLatin1String(".restoring")) {
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
+        QVERIFY(!coordinator.container().isInMemory());
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QVERIFY(!QFile::exists(path + newStore));
     }
 
     void onlyAStandInIsReplaced()

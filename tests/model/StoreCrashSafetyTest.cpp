@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -107,13 +108,25 @@ private slots:
     void aLogCutUnderTheStoreIsNotWrittenIntoIt_data()
     {
         QTest::addColumn<int>("keptPercent");
-        QTest::newRow("cut to half") << 50;
-        QTest::newRow("cut to a tenth") << 10;
-        QTest::newRow("cut to its last frame but one") << 99;
+        // How many entries the user saves after the cut, and whether a restore or a wipe then makes
+        // the file stand alone.
+        QTest::addColumn<int>("savedAfterTheCut");
+        QTest::addColumn<bool>("madeStandAlone");
+        QTest::newRow("cut to half") << 50 << 0 << false;
+        QTest::newRow("cut to a tenth") << 10 << 0 << false;
+        QTest::newRow("cut to its last frame but one") << 99 << 0 << false;
+        // The user goes on working: the next save writes its frames after the hole the cut left.
+        QTest::newRow("cut to half, a save after it") << 50 << 1 << false;
+        QTest::newRow("cut to a tenth, a save after it") << 10 << 1 << false;
+        // Past the engine's checkpoint threshold, the save itself would write the hole into the file.
+        QTest::newRow("cut to half, a save past the checkpoint") << 50 << 1200 << false;
+        QTest::newRow("cut to half, a save, the file made stand-alone") << 50 << 1 << true;
     }
     void aLogCutUnderTheStoreIsNotWrittenIntoIt()
     {
         QFETCH(int, keptPercent);
+        QFETCH(int, savedAfterTheCut);
+        QFETCH(bool, madeStandAlone);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.store"));
         QByteArray mainBefore;
@@ -137,7 +150,18 @@ private slots:
             const qint64 size = log.size();
             QVERIFY(size > 100 * 1024);
             QVERIFY(log.resize(keptPercent == 99 ? size - 4096 - 24 : size * keptPercent / 100));
+            if (savedAfterTheCut > 0) {
+                const QString notes(savedAfterTheCut > 1 ? 4000 : 0, QLatin1Char('n'));
+                for (int i = 0; i < savedAfterTheCut; ++i)
+                    context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-05"), 60,
+                                                             notes + QString::number(i)));
+                context.save();
+                // Told as a damaged store is, so the user hears of it and can restore.
+                QVERIFY(container.damage());
+            }
             QVERIFY(container.logWasCut());
+            if (madeStandAlone)
+                QVERIFY_THROWS_EXCEPTION(StoreError, container.makeFileStandAlone());
         }
         QFile mainFile(path);
         QVERIFY(mainFile.open(QIODevice::ReadOnly));

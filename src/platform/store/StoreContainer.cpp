@@ -5,6 +5,7 @@
 #include "StoreContext.h"
 #include "StoreError.h"
 #include "StoreFileCheck.h"
+#include "WriteAheadLogScan.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 using SqlText::quoted;
 
@@ -60,7 +62,7 @@ void syncToDisk(const QString &path, bool folder)
 } // namespace
 
 StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access,
-                               const std::function<void()> &onFileWithoutSchema)
+                               const std::function<void()> &onFileLackingSchema)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
     const bool readExisting = access == Access::readExisting;
@@ -92,8 +94,8 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             exec(QStringLiteral("PRAGMA query_only=ON"));
             checkedSchemaVersion();
         } else {
-            if (existed && onFileWithoutSchema && holdsNoSchemaTable())
-                onFileWithoutSchema();
+            if (existed && onFileLackingSchema && lacksSchemaTable())
+                onFileLackingSchema();
             configure();
             createSchema();
         }
@@ -111,7 +113,8 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
 
 StoreContainer::~StoreContainer()
 {
-    if (!m_damage && logWasCut())
+    const bool logCut = logWasCut();
+    if (logCut)
         sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_mainContext.reset();
     m_statements.clear();
@@ -120,6 +123,8 @@ StoreContainer::~StoreContainer()
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (logCut)
+        trimCutLog();
 }
 
 std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
@@ -205,6 +210,8 @@ void StoreContainer::makeFileStandAlone()
 
 bool StoreContainer::logWasCut() const
 {
+    if (m_logCut)
+        return true;
     if (isInMemory() || m_logFrames == 0)
         return false;
     const qint64 written = logHeaderSize + qint64(m_logFrames) * (logFrameHeaderSize + m_pageSize);
@@ -213,13 +220,48 @@ bool StoreContainer::logWasCut() const
     return log.exists() && log.size() < written;
 }
 
+void StoreContainer::noteIfLogWasCut()
+{
+    if (!m_damage && logWasCut())
+        noteDamage(QStringLiteral("its write-ahead log was cut while the store was open"));
+}
+
 int StoreContainer::logCommitted(void *container, sqlite3 *connection, const char *database, int frames)
 {
-    static_cast<StoreContainer *>(container)->m_logFrames = frames;
-    // What the engine's own hook, which this one replaces, does after a commit.
-    if (frames >= autoCheckpointFrames)
+    auto &self = *static_cast<StoreContainer *>(container);
+    self.followLogCommit(frames);
+    // What the engine's own hook, which this one replaces, does after a commit; never with a cut log,
+    // whose hole would be written into the file.
+    if (frames >= autoCheckpointFrames && !self.logWasCut())
         sqlite3_wal_checkpoint(connection, database);
     return SQLITE_OK;
+}
+
+void StoreContainer::followLogCommit(int frames)
+{
+    const int previous = std::exchange(m_logFrames, frames);
+    if (m_logCut)
+        return;
+    // A log cut under the store grows back to its old size with the next commit, whose frames go
+    // after the hole: the frame that ended the previous commit in the same round is then gone.
+    const auto tail = WriteAheadLogScan::tail(m_path, quint32(previous));
+    // A log removed under the store is still written and read whole through the open handle.
+    if (!tail.present)
+        return;
+    if (!tail.round || (previous > 0 && tail.round == m_logRound && !tail.holdsFrame))
+        m_logCut = true;
+    m_logRound = tail.round;
+}
+
+void StoreContainer::trimCutLog()
+{
+    // Frames a commit wrote after the hole chain from frames that are gone: the engine never reads
+    // them, and the next open would take them for damage. What it reads of the log stays. Should
+    // this fail, the next open finds the log damaged and says so.
+    const WriteAheadLogScan scan(m_path);
+    QFile log(m_path + QStringLiteral("-wal"));
+    if (log.exists() && log.size() > scan.readSize())
+        log.resize(scan.readSize());
 }
 
 void StoreContainer::exec(const QString &sql)
@@ -250,7 +292,7 @@ void StoreContainer::configure()
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
-bool StoreContainer::holdsNoSchemaTable()
+bool StoreContainer::lacksSchemaTable()
 {
     QStringList names;
     for (const RecordDescriptor *type : m_schema.types)
@@ -260,7 +302,13 @@ bool StoreContainer::holdsNoSchemaTable()
                         .arg(names.join(u", ")))
         || !query.next())
         throw engineError(QStringLiteral("Opening the store failed: %1").arg(query.lastError().text()), query.lastError());
-    return query.value(0).toInt() == 0;
+    const int held = query.value(0).toInt();
+    query.finish();
+    if (held == 0)
+        return true;
+    // An older version's file lacks the tables later versions added, and is completed; one of this
+    // version had them all.
+    return held < int(m_schema.types.size()) && checkedSchemaVersion() == m_schema.version;
 }
 
 int StoreContainer::checkedSchemaVersion()

@@ -51,11 +51,11 @@ public:
     // in-memory store. Throws StoreError when the file cannot be opened (or, to read it as it is,
     // does not exist), was written by a newer schema version, or is found damaged before the
     // engine reads it (see StoreFileCheck), the file and its log left as they were. For a file that
-    // exists and holds none of the schema's tables (empty, or cut to nothing), `onFileWithoutSchema`
-    // is called before anything is written to it; what it throws ends the open, the file left as it
-    // was.
+    // exists and holds none of the schema's tables (empty, or cut to nothing), or lacks one of them
+    // though written by this schema version, `onFileLackingSchema` is called before anything is
+    // written to it; what it throws ends the open, the file left as it was.
     StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
-                   const std::function<void()> &onFileWithoutSchema = {});
+                   const std::function<void()> &onFileLackingSchema = {});
     ~StoreContainer();
     StoreContainer(const StoreContainer &) = delete;
     StoreContainer &operator=(const StoreContainer &) = delete;
@@ -91,10 +91,13 @@ public:
     // be emptied, or was cut (see `logWasCut`).
     void makeFileStandAlone();
 
-    // True when the write-ahead log on disk is shorter than what this connection committed into it:
-    // the file was cut under the application. Closing then leaves log and store file as they are
-    // rather than write what is left of the log into the store.
+    // True when the write-ahead log on disk no longer holds what this connection committed into it:
+    // the file was cut under the application, even when later commits made it grow back. No
+    // checkpoint then writes what is left of the log into the store file; closing leaves the file as
+    // it is and keeps of the log only what the engine reads of it.
     bool logWasCut() const;
+    // Notes a log found cut as damage (see `damage`), once; called after each commit.
+    void noteIfLogWasCut();
 
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
@@ -107,8 +110,10 @@ public:
 private:
     // Called by the engine after each commit with the number of frames in the write-ahead log.
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
+    void followLogCommit(int frames);
+    void trimCutLog();
     void configure();
-    bool holdsNoSchemaTable();
+    bool lacksSchemaTable();
     void createSchema();
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
@@ -129,4 +134,7 @@ private:
     int m_pageSize = 0;
     // Frames in the write-ahead log as of this connection's last commit.
     int m_logFrames = 0;
+    // The log's round as of this connection's last commit, and whether it was found cut since.
+    std::optional<quint32> m_logRound;
+    bool m_logCut = false;
 };

@@ -303,6 +303,9 @@ void StoreContext::saveUnguarded()
     }
     m_changed.forEach([](const std::shared_ptr<Record> &record) { record->m_hasSnapshot = false; });
     clearPendingChanges();
+    // Saved into a log cut under the store: what it held since the file last took it in is gone,
+    // and the store is told damaged, so the user hears of it and can restore.
+    m_container.noteIfLogWasCut();
     emit didSave();
     scheduleChangeSignal();
 }

@@ -92,6 +92,14 @@ Round roundOf(const QByteArray &frame, const LogHeader &header)
     return startsAgo >= 1 && startsAgo <= header.restarts ? Round::earlier : Round::none;
 }
 
+// The running checksum after `frame`, from the one after the frame before it.
+Checksum afterFrame(Checksum running, const QByteArray &frame, const LogHeader &header)
+{
+    running.add(frame, 0, 8, header.bigEndianWords);
+    running.add(frame, frameHeaderSize, header.pageSize, header.bigEndianWords);
+    return running;
+}
+
 } // namespace
 
 WriteAheadLogScan::WriteAheadLogScan(const QString &storePath)
@@ -131,9 +139,7 @@ void WriteAheadLogScan::scan(const QString &storePath)
             return;
         const Round round = roundOf(frame, header);
         if (!firstRefused) {
-            Checksum sum = running;
-            sum.add(frame, 0, 8, header.bigEndianWords);
-            sum.add(frame, frameHeaderSize, header.pageSize, header.bigEndianWords);
+            const Checksum sum = afterFrame(running, frame, header);
             const quint32 page = bigEndianAt(frame, 0);
             if (round == Round::current && page != 0 && sum == Checksum::storedAt(frame, 16)) {
                 running = sum;
@@ -142,6 +148,7 @@ void WriteAheadLogScan::scan(const QString &storePath)
                     m_committedPages.unite(uncommitted);
                     uncommitted.clear();
                     m_pageCount = pagesAfterCommit;
+                    m_readSize = logHeaderSize + (index + 1) * frameSize;
                 }
                 continue;
             }
@@ -162,4 +169,36 @@ void WriteAheadLogScan::scan(const QString &storePath)
             return;
         }
     }
+}
+
+WriteAheadLogScan::Tail WriteAheadLogScan::tail(const QString &storePath, quint32 frame)
+{
+    Tail found;
+    QFile log(storePath + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return found;
+    found.present = true;
+    LogHeader header;
+    const QByteArray headerBytes = log.read(logHeaderSize);
+    if (headerBytes.size() < logHeaderSize || readHeader(headerBytes, header))
+        return found;
+    found.round = header.salt1;
+    if (frame == 0)
+        return found;
+    const qint64 frameSize = frameHeaderSize + header.pageSize;
+    Checksum running = header.checksum;
+    if (frame > 1) {
+        if (!log.seek(logHeaderSize + qint64(frame - 2) * frameSize))
+            return found;
+        const QByteArray previous = log.read(frameHeaderSize);
+        if (previous.size() < frameHeaderSize || roundOf(previous, header) != Round::current)
+            return found;
+        running = Checksum::storedAt(previous, 16);
+    }
+    if (!log.seek(logHeaderSize + qint64(frame - 1) * frameSize))
+        return found;
+    const QByteArray bytes = log.read(frameSize);
+    found.holdsFrame = bytes.size() == frameSize && roundOf(bytes, header) == Round::current
+        && afterFrame(running, bytes, header) == Checksum::storedAt(bytes, 16);
+    return found;
 }

@@ -23,6 +23,21 @@ public:
     std::optional<quint32> pageCount() const { return m_pageCount; }
     // Whether the engine reads `page` from the log rather than from the store file.
     bool holdsPage(quint32 page) const { return m_committedPages.contains(page); }
+    // The log's size up to the end of the last commit the engine reads from it; 0 without one.
+    qint64 readSize() const { return m_readSize; }
+
+    // A log being written, as a commit into it left it.
+    struct Tail {
+        // Whether there is a log file at all.
+        bool present = false;
+        // The first salt of its current round, which changes each time the engine starts the log
+        // over; none when its header is not whole.
+        std::optional<quint32> round;
+        // Whether the frame asked for is there as the engine wrote it in the current round.
+        bool holdsFrame = false;
+    };
+    // Reads the log's header and its frame `frame` (counted from 1; 0 reads none).
+    static Tail tail(const QString &storePath, quint32 frame);
 
 private:
     void scan(const QString &storePath);
@@ -30,4 +45,5 @@ private:
     std::optional<QString> m_damage;
     std::optional<quint32> m_pageCount;
     QSet<quint32> m_committedPages;
+    qint64 m_readSize = 0;
 };
