@@ -43,8 +43,8 @@ void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius
     // Only straight edges cover their pixels whole: along a rounded corner the ring shares every
     // pixel with what lies under it, and from a few pixels of radius on, that arc is long enough
     // for the eye to follow.
-    const bool round = 4 * cornerRadius >= std::min(snapped.width(), snapped.height())
-                       || cornerRadius - inset >= roundCornerRadius;
+    const bool round =
+        4 * cornerRadius >= std::min(snapped.width(), snapped.height()) || cornerRadius - inset >= roundCornerRadius;
     const QColor ring = FocusRingColor::on(color, surface, round ? roundCoverage : 1);
     if (ring.alpha() == 0)
         return;

@@ -40,8 +40,9 @@ bool showsRing(const QStyleOption &option)
     return (option.state & QStyle::State_HasFocus) && KeyboardFocusVisibility::shared().isVisible();
 }
 
-// The ring of a framed field (a line edit, a spin box), just inside its frame, where Fusion drew its own highlight: on the frame's own pixels it could not stand out from
-// both the field and what lies beside it.
+// The ring of a framed field (a line edit, a spin box), just inside its frame, where Fusion drew
+// its own highlight: on the frame's own pixels it could not stand out from both the field and what
+// lies beside it.
 void paintFieldRing(QPainter &painter, const QStyleOption &option, const QWidget *widget, double cornerRadius)
 {
     if (!showsRing(option))

@@ -16,9 +16,9 @@
 #include "ui/theme/SettingToggle.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemeStyle.h"
-#include "ui/theme/ThemedTextFieldStyle.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedCalendarPicker.h"
+#include "ui/theme/ThemedTextFieldStyle.h"
 #include "ui/week/WeekStripView.h"
 #include "ui/week/WeekTimelinePainter.h"
 
@@ -366,9 +366,9 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
 
 Q_DECLARE_METATYPE(Control)
 
-// Wherever the keyboard is, its ring stands out from what it is drawn on by 3:1, measured on the
-// pixels as drawn: for every accent the theming settings offer, in every appearance, on every
-// control that draws one.
+// Wherever the keyboard is, all that its focus changes stands out from what it is drawn on by 3:1,
+// measured on the pixels as drawn at 1× and magnified: for every accent the theming settings offer,
+// in every appearance, on every control that draws a ring.
 class FocusRingContrastTest : public QObject
 {
     Q_OBJECT
