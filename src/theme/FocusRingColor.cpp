@@ -41,6 +41,14 @@ QColor FocusRingColor::on(const QColor &wanted, const QColor &surface, double co
     const QColor usual = withOpacity(wanted, opacity);
     if (contrast(usual) >= aimedContrast)
         return usual;
+    return solidOn(wanted, surface, coverage);
+}
+
+QColor FocusRingColor::solidOn(const QColor &wanted, const QColor &surface, double coverage)
+{
+    if (!wanted.isValid() || wanted.alpha() == 0)
+        return QColor(Qt::transparent);
+    const auto contrast = [&](const QColor &ring) { return FocusRingColor::contrast(ring, surface, coverage); };
     QColor full = wanted.toRgb();
     full.setAlphaF(1);
     if (contrast(full) >= aimedContrast)

@@ -16,6 +16,9 @@ struct FocusRingColor {
     // straight edge on the pixel grid, less around a small round ring, whose every pixel is
     // shared with what lies under it; the colour is chosen to stand out at that coverage.
     static QColor on(const QColor &wanted, const QColor &surface, double coverage = 1);
+    // The same at full strength from the start, for an outline drawn solid (a field's active
+    // border): the wanted colour, else shaded as far as needed.
+    static QColor solidOn(const QColor &wanted, const QColor &surface, double coverage = 1);
     // The contrast of a ring in `ring` (translucent or not) blended over the opaque surface, where
     // it covers `coverage` of a pixel.
     static double contrast(const QColor &ring, const QColor &surface, double coverage = 1);

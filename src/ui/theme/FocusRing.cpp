@@ -40,7 +40,11 @@ void FocusRing::paint(QPainter &painter, const QRectF &rect, double cornerRadius
                          QPointF(std::round(rect.right()), std::round(rect.bottom())));
     const double inset = lineWidth / 2;
     const QRectF inside = snapped.adjusted(inset, inset, -inset, -inset);
-    const bool round = 4 * cornerRadius >= std::min(snapped.width(), snapped.height());
+    // Only straight edges cover their pixels whole: along a rounded corner the ring shares every
+    // pixel with what lies under it, and from a few pixels of radius on, that arc is long enough
+    // for the eye to follow.
+    const bool round =
+        4 * cornerRadius >= std::min(snapped.width(), snapped.height()) || cornerRadius - inset >= roundCornerRadius;
     const QColor ring = FocusRingColor::on(color, surface, round ? roundCoverage : 1);
     if (ring.alpha() == 0)
         return;
@@ -102,7 +106,11 @@ void FocusRing::installRepaint()
         return;
     installed = true;
     QObject::connect(&KeyboardFocusVisibility::shared(), &KeyboardFocusVisibility::visibleChanged, qApp, [] {
-        if (QWidget *focused = QApplication::focusWidget())
+        if (QWidget *focused = QApplication::focusWidget()) {
             focused->update();
+            // A control whose inner editor holds its focus (a spin box) rings itself around it.
+            if (QWidget *outer = focused->parentWidget(); outer && outer->focusProxy() == focused)
+                outer->update();
+        }
     });
 }

@@ -13,9 +13,12 @@ class QWidget;
 namespace FocusRing {
 
 constexpr double lineWidth = 1;
-// A round ring (or one mostly corners) shares most of its pixels with what lies under it; its
+// A round ring (or the arcs of its corners) shares most of its pixels with what lies under it; its
 // colour is chosen to stand out where it covers this much of a pixel (theme/FocusRingColor).
 constexpr double roundCoverage = 0.6;
+// A ring whose corners are at least this round is chosen for roundCoverage too: its corners are
+// as round as a small ring.
+constexpr double roundCornerRadius = 2;
 
 bool isShown(const QWidget &widget);
 // Strokes the inside of the rounded rectangle in `color` as far as it stands out from `surface`,

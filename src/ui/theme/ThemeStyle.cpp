@@ -6,12 +6,14 @@
 #include "ThemedTextFieldStyle.h"
 #include "text/ColorHelpers.h"
 #include "theme/KeyboardFocusVisibility.h"
+#include "theme/TextFieldWell.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <optional>
 
 namespace {
 
@@ -19,6 +21,39 @@ namespace {
 constexpr double standardCornerRadius = 3;
 // Fusion's own extension arrows are 12 pixels.
 constexpr double extensionIconSide = 12;
+
+// Fusion marks a focused check box, radio button, push button, field, spin box or slider with an
+// outline of its own in the highlight colour darkened, which stands out from the control's face by
+// less than 3:1 for most accents: those parts are drawn as without the focus, and the themed ring
+// shows it.
+template <typename Option>
+std::optional<Option> withoutFocus(const QStyleOption *option)
+{
+    const auto *typed = qstyleoption_cast<const Option *>(option);
+    if (!typed)
+        return std::nullopt;
+    Option plain = *typed;
+    plain.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    return plain;
+}
+
+bool showsRing(const QStyleOption &option)
+{
+    return (option.state & QStyle::State_HasFocus) && KeyboardFocusVisibility::shared().isVisible();
+}
+
+// The ring of a framed field (a line edit, a spin box), just inside its frame, where Fusion drew
+// its own highlight: on the frame's own pixels it could not stand out from both the field and what
+// lies beside it.
+void paintFieldRing(QPainter &painter, const QStyleOption &option, const QWidget *widget, double cornerRadius)
+{
+    if (!showsRing(option))
+        return;
+    const QColor field = option.palette.color(QPalette::Base);
+    constexpr double frame = 1;
+    FocusRing::paint(painter, QRectF(option.rect).adjusted(frame, frame, -frame, -frame), cornerRadius - frame,
+                     option.palette.color(QPalette::Link), widget ? FocusRing::surfaceOf(*widget, field) : field);
+}
 
 } // namespace
 
@@ -37,8 +72,26 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
                              widget ? FocusRing::surfaceOf(*widget) : option->palette.color(QPalette::Window));
         return;
     }
-    if (element == PE_PanelLineEdit && ThemedTextFieldStyle::drawPanel(option, painter, widget))
-        return;
+    if (element == PE_PanelLineEdit) {
+        if (ThemedTextFieldStyle::drawPanel(option, painter, widget)) {
+            if (widget && showsRing(*option))
+                FocusRing::paintInField(*painter, *widget, TextFieldWell::cornerRadius);
+            return;
+        }
+        // A field without a frame lies in a well of its own, which shows the focus.
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth > 0) {
+            const QStyleOptionFrame plain = *withoutFocus<QStyleOptionFrame>(option);
+            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+            paintFieldRing(*painter, *option, widget, standardCornerRadius);
+            return;
+        }
+    }
+    if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton || element == PE_PanelButtonCommand) {
+        if (const auto plain = withoutFocus<QStyleOptionButton>(option)) {
+            QProxyStyle::drawPrimitive(element, &*plain, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -85,6 +138,28 @@ void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &bu
                       composited(face.pixelColor(x, y), under)});
     }
     FocusRing::paintAcross(painter, ring, standardCornerRadius - inset, parts);
+void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                    const QWidget *widget) const
+{
+    if (control == CC_SpinBox) {
+        if (const auto plain = withoutFocus<QStyleOptionSpinBox>(option)) {
+            QProxyStyle::drawComplexControl(control, &*plain, painter, widget);
+            if (plain->frame)
+                paintFieldRing(*painter, *option, widget, standardCornerRadius);
+            return;
+        }
+    }
+    if (control == CC_Slider) {
+        if (const auto plain = withoutFocus<QStyleOptionSlider>(option)) {
+            QProxyStyle::drawComplexControl(control, &*plain, painter, widget);
+            if (showsRing(*option))
+                FocusRing::paint(*painter, QRectF(option->rect), standardCornerRadius,
+                                 option->palette.color(QPalette::Link),
+                                 widget ? FocusRing::surfaceOf(*widget) : option->palette.color(QPalette::Window));
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QRect ThemeStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const

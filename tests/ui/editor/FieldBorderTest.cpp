@@ -1,3 +1,4 @@
+#include "AccentThemeRows.h"
 #include "FocusRingPixels.h"
 #include "TestRegistry.h"
 #include "ui/editor/FieldWell.h"
@@ -66,6 +67,23 @@ private slots:
         QVERIFY2(FocusRingPixels::distance(seen, readable) <= 2,
                  qPrintable(QStringLiteral("border %1, readable accent %2, accent %3")
                                 .arg(seen.name(), readable.name(), theme.accent.name())));
+    }
+
+    // The active border is the field's focus ring: all of it, its rounded corners too, stands out
+    // from the resting well at 3:1, as the screen shows it.
+    void activeBorderStandsOut_data() { AccentThemeRows::add(); }
+    void activeBorderStandsOut()
+    {
+        const Theme theme = AccentThemeRows::theme();
+        const auto paint = [&theme](bool active) {
+            QImage image(QSize(200, 60), QImage::Format_RGB32);
+            image.fill(theme.windowBackground());
+            QPainter painter(&image);
+            FieldWell::paint(painter, QRectF(4, 4, 192, 52), theme, active);
+            return image;
+        };
+        const QString problem = FocusRingPixels::ringProblem(paint(false), paint(true));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

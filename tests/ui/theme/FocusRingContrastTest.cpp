@@ -11,12 +11,14 @@
 #include "ui/editor/EntryRowView.h"
 #include "ui/settings/ColorWell.h"
 #include "ui/settings/SettingsStepper.h"
+#include "ui/settings/WeekdayChip.h"
 #include "ui/theme/CalendarDayGrid.h"
 #include "ui/theme/SettingToggle.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemeStyle.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedCalendarPicker.h"
+#include "ui/theme/ThemedTextFieldStyle.h"
 #include "ui/week/WeekStripView.h"
 #include "ui/week/WeekTimelinePainter.h"
 
@@ -24,7 +26,9 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -35,9 +39,7 @@ Q_DECLARE_METATYPE(ThemeAccent)
 
 namespace {
 
-constexpr int scale = 3;
-
-// Two pictures of the same place: with the ring hidden and with it shown.
+// Two pictures of the same place: without the focus and with it, its ring shown.
 struct Pictures {
     QImage plain;
     QImage ringed;
@@ -49,8 +51,9 @@ struct ControlWindow {
     QWidget window;
     QWidget *focused = nullptr;
 
-    // The window drawn three times as large, so that a 1 px ring covers some pixels whole.
-    QImage picture()
+    // The window drawn at `scale`: at 1× as the screen shows it, three times as large where a 1 px
+    // ring covers some pixels whole.
+    QImage picture(int scale)
     {
         QImage image(window.size() * scale, QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
@@ -109,6 +112,16 @@ Build settingsCheckBox()
     };
 }
 
+// A working-day chip as the goal settings show it: on the accent while its day shows.
+Build weekdayChip(bool dayShown)
+{
+    return [dayShown](ControlWindow &w, const Theme &theme) {
+        auto *chip = new WeekdayChip;
+        chip->setChip({2, QStringLiteral("Mon"), dayShown, QStringLiteral("Hide Monday")});
+        show(w, chip, chip, theme);
+    };
+}
+
 Build entryRow(bool running)
 {
     return [running](ControlWindow &w, const Theme &theme) {
@@ -136,39 +149,70 @@ Build calendarDay()
 }
 
 template <typename Control>
-Build plainControl()
+Build plainControl(QSize size = {60, 24})
 {
-    return [](ControlWindow &w, const Theme &theme) {
+    return [size](ControlWindow &w, const Theme &theme) {
         auto *control = new Control;
-        control->setFixedSize(60, 24);
+        control->setFixedSize(size);
         show(w, control, control, theme);
     };
 }
 
-Pictures widgetPictures(const Build &build, const Theme &theme)
+// An empty field, in the themed well or in the desktop's own frame.
+Build lineEdit(bool themedWell)
+{
+    return [themedWell](ControlWindow &w, const Theme &theme) {
+        auto *field = new QLineEdit;
+        field->setFixedWidth(160);
+        if (themedWell)
+            ThemedTextFieldStyle::apply(field);
+        show(w, field, field, theme);
+    };
+}
+
+Build slider()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *control = new QSlider(Qt::Horizontal);
+        control->setFixedWidth(160);
+        show(w, control, control, theme);
+    };
+}
+
+// The control as it looks with the focus elsewhere and with it, its ring shown as after Tab: all
+// that changes must stand out.
+Pictures widgetPictures(const Build &build, const Theme &theme, int scale)
 {
     ControlWindow w;
     build(w, theme);
     if (!w.focused)
         return {};
-    KeyboardFocusVisibility::shared().setVisible(false);
-    const QImage plain = w.picture();
     KeyboardFocusVisibility::shared().setVisible(true);
-    const QImage ringed = w.picture();
+    w.focused->clearFocus();
+    QApplication::processEvents();
+    const QImage plain = w.picture(scale);
+    w.focused->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage ringed = w.picture(scale);
     KeyboardFocusVisibility::shared().setVisible(false);
+    if (!w.focused->hasFocus())
+        return {};
     return {plain, ringed};
 }
 
 // A week block painted on the window's background as the week paints it (a running one, one on
 // its project's tint, a break or a reserved range), without and with its ring.
+// Week blocks are drawn three times as large, where a 1 px ring covers some pixels whole.
+constexpr int blockScale = 3;
+
 Pictures blockPictures(WeekTimelineBlockModel::Kind kind, const std::optional<QColor> &tint, bool placeholder,
                        const Theme &theme)
 {
     const QRectF rect(4, 4, 160, 60);
     const QColor backdrop = theme.windowBackground();
     const auto paint = [&](bool focused) {
-        QImage image(QSize(168, 68) * scale, QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
+        QImage image(QSize(168, 68) * blockScale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(blockScale);
         image.fill(backdrop);
         QPainter painter(&image);
         if (placeholder) {
@@ -214,6 +258,11 @@ enum class Control {
     calendarDay,
     settingsStepper,
     colorWell,
+    shownWeekdayChip,
+    hiddenWeekdayChip,
+    themedField,
+    desktopField,
+    slider,
 };
 
 struct ControlCase {
@@ -240,6 +289,11 @@ const ControlCase controls[] = {
     {Control::calendarDay, "calendar day"},
     {Control::settingsStepper, "settings stepper"},
     {Control::colorWell, "colour well"},
+    {Control::shownWeekdayChip, "weekday chip of a shown day"},
+    {Control::hiddenWeekdayChip, "weekday chip of a hidden day"},
+    {Control::themedField, "field in the themed well"},
+    {Control::desktopField, "field in the desktop's frame"},
+    {Control::slider, "slider"},
 };
 
 // Every way the control can look with its ring; a block on a tint, once per project colour.
@@ -247,15 +301,20 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
 {
     using Kind = WeekTimelineBlockModel::Kind;
     const auto one = [](Pictures pictures) { return QList<QPair<QString, Pictures>>{{QString(), pictures}}; };
+    // A control is judged as the screen shows it and magnified.
+    const auto widget = [&theme](const Build &build) {
+        return QList<QPair<QString, Pictures>>{{QStringLiteral(" at 1x"), widgetPictures(build, theme, 1)},
+                                               {QStringLiteral(" at 3x"), widgetPictures(build, theme, 3)}};
+    };
     switch (control) {
     case Control::weekStripDay:
-        return one(widgetPictures(weekStrip(false, true), theme));
+        return widget(weekStrip(false, true));
     case Control::weekStripWeekButton:
-        return one(widgetPictures(weekStrip(false, false), theme));
+        return widget(weekStrip(false, false));
     case Control::accentWeekStripDay:
-        return one(widgetPictures(weekStrip(true, true), theme));
+        return widget(weekStrip(true, true));
     case Control::accentWeekStripWeekButton:
-        return one(widgetPictures(weekStrip(true, false), theme));
+        return widget(weekStrip(true, false));
     case Control::runningWeekBlock:
         return one(blockPictures(Kind::runningEntry, std::nullopt, false, theme));
     case Control::weekBlockOnItsTint: {
@@ -272,23 +331,33 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
     case Control::weekPlaceholder:
         return one(blockPictures(Kind::stoppedEntry, std::nullopt, true, theme));
     case Control::settingsCheckBox:
-        return one(widgetPictures(settingsCheckBox(), theme));
+        return widget(settingsCheckBox());
     case Control::prominentButton:
-        return one(widgetPictures(button(ThemedButtonStyle::prominent()), theme));
+        return widget(button(ThemedButtonStyle::prominent()));
     case Control::borderedButton:
-        return one(widgetPictures(button(ThemedButtonStyle::bordered()), theme));
+        return widget(button(ThemedButtonStyle::bordered()));
     case Control::destructiveButton:
-        return one(widgetPictures(button(ThemedButtonStyle::destructive()), theme));
+        return widget(button(ThemedButtonStyle::destructive()));
     case Control::entryRow:
-        return one(widgetPictures(entryRow(false), theme));
+        return widget(entryRow(false));
     case Control::runningEntryRow:
-        return one(widgetPictures(entryRow(true), theme));
+        return widget(entryRow(true));
     case Control::calendarDay:
-        return one(widgetPictures(calendarDay(), theme));
+        return widget(calendarDay());
     case Control::settingsStepper:
-        return one(widgetPictures(plainControl<SettingsStepper>(), theme));
+        return widget(plainControl<SettingsStepper>());
     case Control::colorWell:
-        return one(widgetPictures(plainControl<ColorWell>(), theme));
+        return widget(plainControl<ColorWell>());
+    case Control::shownWeekdayChip:
+        return widget(weekdayChip(true));
+    case Control::hiddenWeekdayChip:
+        return widget(weekdayChip(false));
+    case Control::themedField:
+        return widget(lineEdit(true));
+    case Control::desktopField:
+        return widget(lineEdit(false));
+    case Control::slider:
+        return widget(slider());
     }
     return {};
 }
@@ -297,9 +366,9 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
 
 Q_DECLARE_METATYPE(Control)
 
-// Wherever the keyboard is, its ring stands out from what it is drawn on by 3:1, measured on the
-// pixels as drawn: for every accent the theming settings offer, in every appearance, on every
-// control that draws one.
+// Wherever the keyboard is, all that its focus changes stands out from what it is drawn on by 3:1,
+// measured on the pixels as drawn at 1× and magnified: for every accent the theming settings offer,
+// in every appearance, on every control that draws a ring.
 class FocusRingContrastTest : public QObject
 {
     Q_OBJECT

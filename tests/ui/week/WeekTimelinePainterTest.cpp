@@ -66,8 +66,10 @@ private slots:
         const QPoint edge(int(shapeRect.left()) + (shape == Shape::placeholder ? 1 : 0), int(shapeRect.center().y()));
         const QColor under = plain.pixelColor(edge);
         const QColor seen = focused.pixelColor(edge);
-        const QColor readable = FocusRingPixels::ringOver(under, theme.readableAccent(theme.scheme()));
-        const QColor accent = FocusRingPixels::ringOver(under, theme.accent);
+        // Rounded rings are chosen for the pixels their corners share.
+        const QColor readable =
+            FocusRingPixels::ringOver(under, theme.readableAccent(theme.scheme()), FocusRing::roundCoverage);
+        const QColor accent = FocusRingPixels::ringOver(under, theme.accent, FocusRing::roundCoverage);
         QVERIFY2(FocusRingPixels::distance(seen, readable) <= 3,
                  qPrintable(QStringLiteral("%1, readable ring %2, plain accent ring %3")
                                 .arg(seen.name(), readable.name(), accent.name())));
