@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "stats/CalendarDay.h"
 #include "stats/ProjectDonut.h"
 #include "stats/StatsView.h"
 #include "time/AppClock.h"
@@ -307,7 +308,7 @@ private slots:
     {
         QTest::addColumn<QString>("figure");
         for (const char *figure : {"the week's donut", "today's page lists the timer", "today's donut",
-                                   "yesterday's donut"})
+                                   "yesterday's donut", "today's timeline from midnight"})
             QTest::newRow(figure) << QString::fromLatin1(figure);
     }
 
@@ -339,6 +340,12 @@ private slots:
             QVERIFY2(!page.empty, qPrintable(QStringLiteral("today's page reads \"%1\" under \"%2\"")
                                                  .arg(page.empty->title, page.trackedText)));
             QCOMPARE(page.entries.size(), size_t(1));
+        } else if (figure == QLatin1String("today's timeline from midnight")) {
+            const auto page = onDay(12);
+            const CalendarDay timeline(page.entries, page.breaks, now, StatsView::hourHeight, StatsView::timelineGutter);
+            QCOMPARE(timeline.spans().size(), 1);
+            QCOMPARE(timeline.spans().front().start, StatsScene::march(12));
+            QCOMPARE(timeline.spans().front().end, now);
         } else {
             const auto page = onDay(figure.startsWith(QLatin1String("today")) ? 12 : 11);
             QCOMPARE(ProjectDonut(page.entries, now, page.donutTimeOffSeconds, secondary).trackedSeconds(),
