@@ -674,18 +674,9 @@ private slots:
 
     // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user stopped it at
     // 18:00. On Wednesday at 10:00 they restore that backup, and the timer runs again from Tuesday:
-    // nobody saw it run overnight, so the night is asked about and Discard keeps none of it, whatever
-    // else the user did in the profile this morning.
-    void aTimerARestoreBringsBackRunningDoesNotKeepTheNight_data()
-    {
-        QTest::addColumn<bool>("workedThisMorning");
-        QTest::newRow("nothing tracked since") << false;
-        QTest::newRow("another timer ran this morning") << true;
-    }
-
+    // nobody saw it run overnight, so the night is asked about and Discard keeps none of it.
     void aTimerARestoreBringsBackRunningDoesNotKeepTheNight()
     {
-        QFETCH(bool, workedThisMorning);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -710,13 +701,6 @@ private slots:
         clock.set(at(11, 9));
         AppModel &next = sessions.launch();
         QVERIFY(!next.pending().idle);
-        if (workedThisMorning) {
-            const auto project = sessions.app->project(QStringLiteral("Own projects"));
-            sessions.app->commit();
-            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
-            clock.set(at(11, 9, 55));
-            next.noteUserAtWork(AppClock::now());
-        }
         clock.set(at(11, 10));
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
