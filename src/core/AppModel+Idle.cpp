@@ -204,29 +204,31 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
 {
     if (!isAsked(event))
         return Outcome::done();
+    // As it stands now: a start moved since the question was shown may have narrowed it.
+    const IdleEvent asked = *m_pending.idle;
     // An entry stopped in the meantime leaves nothing to answer.
-    if (!stillRuns(event.entry.get())) {
+    if (!stillRuns(asked.entry.get())) {
         dismissIdleEvent();
         return Outcome::done();
     }
-    if (!isEntryEditable(*event.entry))
+    if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
 
     if (asBreak) {
         // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(event.idleStart)),
-                                           event.idleStart, event.idleEnd, std::nullopt, BreakKind::regular));
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
+                                           asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
     // An entry away from its first minute (a timer carried over midnight, away since then) would
     // keep nothing but a row reading 0:00: it goes instead.
-    const auto startedAt = event.entry->startedAt();
+    const auto startedAt = asked.entry->startedAt();
     Outcome outcome = Outcome::done();
-    if (startedAt && startedAt->secsTo(event.idleStart) < shortestKeptSeconds) {
-        const SyncRecordReference reference{SyncRecordKind::entry, event.entry->id()};
+    if (startedAt && startedAt->secsTo(asked.idleStart) < shortestKeptSeconds) {
+        const SyncRecordReference reference{SyncRecordKind::entry, asked.entry->id()};
         outcome = deleteAndSave(
-            event.entry, [&] { return std::vector{reference}; }, &AppModel::save);
+            asked.entry, [&] { return std::vector{reference}; }, &AppModel::save);
     } else {
-        endOnEachDay(context(), *event.entry, event.idleStart);
+        endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
     }
     // A save that stopped the timer has closed the question already; answered either way.
@@ -266,13 +268,31 @@ void AppModel::closeQuestionOfStoppedTimer()
 {
     if (!m_pending.idle)
         return;
-    const auto &asked = m_pending.idle->entry;
-    const auto &running = caches().runningEntry();
-    // The same timer read again from replaced data (a restore) is still the one asked about.
-    if (stillRuns(asked.get()) || (asked && running && running->id() == asked->id()))
+    const auto asked = m_pending.idle->entry;
+    const auto running = caches().runningEntry();
+    // The same timer read again from replaced data (a restore, a sync pull) is still the one asked about.
+    const bool readAgain = asked && running && running->id() == asked->id();
+    if (!stillRuns(asked.get()) && !readAgain) {
+        // Stopped by any path: no answer is left to give, and the stop's end stands.
+        closeIdleQuestion();
         return;
-    // Stopped by any path: no answer is left to give, and the stop's end stands.
-    closeIdleQuestion();
+    }
+    // A start moved (in the editor, or by a sync pull) past the time away leaves none of that time in
+    // the timer: the question no longer applies, and an answer must not end the timer before its start.
+    // Moved to within the time away, only the part after the new start is still asked about.
+    const auto startedAt = (readAgain ? running : asked)->startedAt();
+    if (!startedAt || *startedAt <= m_pending.idle->idleStart)
+        return;
+    if (*startedAt >= m_pending.idle->idleEnd) {
+        closeIdleQuestion();
+        return;
+    }
+    PendingState pending = m_pending;
+    pending.idle->idleStart = *startedAt;
+    setPending(pending);
+    if (keepsNotes())
+        ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                        {asked->id(), *startedAt, reasonText(pending.idle->reason)});
 }
 
 void AppModel::simulateIdle()

@@ -33,7 +33,7 @@ const void *CalendarSpan::id() const
     return entry ? static_cast<const void *>(entry.get()) : static_cast<const void *>(rest.get());
 }
 
-CalendarDay::CalendarDay(std::vector<std::shared_ptr<StoredEntry>> entries,
+CalendarDay::CalendarDay(EntriesOnDays entries,
                          std::vector<std::shared_ptr<StoredBreak>> breaks, QDateTime now, double hourHeight,
                          double gutter)
     : m_entries(std::move(entries)),
@@ -56,7 +56,14 @@ QList<CalendarSpan> CalendarDay::makeSpans() const
         if (!start)
             continue;
         const auto duration = entry->durationSeconds();
-        spans.append(CalendarSpan{*start, duration ? start->addSecs(*duration) : m_now, CalendarSpan::Kind::work, entry, nullptr});
+        if (duration) {
+            spans.append(CalendarSpan{*start, start->addSecs(*duration), CalendarSpan::Kind::work, entry, nullptr});
+            continue;
+        }
+        QDateTime shownFrom = *start;
+        if (!m_entries.days().isEmpty())
+            shownFrom = std::max(shownFrom, LocalCalendar::startOfDay(m_entries.days().front()));
+        spans.append(CalendarSpan{shownFrom, m_now, CalendarSpan::Kind::work, entry, nullptr});
     }
     for (const auto &rest : m_breaks)
         spans.append(CalendarSpan{rest->startedAt(), rest->endedAt(), CalendarSpan::Kind::rest, nullptr, rest});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntriesOnDays.h"
 #include "model/BreakKind.h"
 
 #include <QColor>
@@ -75,7 +76,8 @@ public:
     static constexpr double blockCornerRadius = 6;
     static constexpr double hatchSpacing = 7;
 
-    CalendarDay(std::vector<std::shared_ptr<StoredEntry>> entries, std::vector<std::shared_ptr<StoredBreak>> breaks,
+    // A timer running since before the first listed day starts there: the day shows only its part.
+    CalendarDay(EntriesOnDays entries, std::vector<std::shared_ptr<StoredBreak>> breaks,
                 QDateTime now, double hourHeight, double gutter);
 
     // In the callers' order: entries with a start, then breaks.
@@ -114,7 +116,7 @@ public:
     QString accessibleDescription() const;
 
 private:
-    std::vector<std::shared_ptr<StoredEntry>> m_entries;
+    EntriesOnDays m_entries;
     std::vector<std::shared_ptr<StoredBreak>> m_breaks;
     QDateTime m_now;
     double m_hourHeight;

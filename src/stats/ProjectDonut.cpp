@@ -1,6 +1,5 @@
 #include "ProjectDonut.h"
 
-#include "core/EntryDaySeconds.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "platform/LocalizedText.h"
@@ -18,7 +17,7 @@ const QString timeOffID = QStringLiteral("time-off");
 
 } // namespace
 
-ProjectDonut::ProjectDonut(const std::vector<std::shared_ptr<StoredEntry>> &entries, const QDateTime &now,
+ProjectDonut::ProjectDonut(const EntriesOnDays &entries, const QDateTime &now,
                            double timeOffSeconds, const QColor &secondary)
 {
     QHash<QString, qsizetype> indexByID;
@@ -34,7 +33,7 @@ ProjectDonut::ProjectDonut(const std::vector<std::shared_ptr<StoredEntry>> &entr
             found = indexByID.insert(id, m_slices.size());
             m_slices.append(slice);
         }
-        m_slices[*found].seconds += secondsOnStoredDay(*entry, now);
+        m_slices[*found].seconds += entries.secondsOf(*entry, now);
     }
     std::stable_sort(m_slices.begin(), m_slices.end(),
                      [](const Slice &a, const Slice &b) { return a.seconds > b.seconds; });

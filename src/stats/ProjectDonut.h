@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntriesOnDays.h"
 #include "text/ColorHelpers.h"
 
 #include <QColor>
@@ -38,7 +39,7 @@ public:
     static constexpr double sectorCornerRadius = 3;
 
     // `secondary` is the colour of the slice without project; time off wears it at 0.35.
-    ProjectDonut(const std::vector<std::shared_ptr<StoredEntry>> &entries, const QDateTime &now,
+    ProjectDonut(const EntriesOnDays &entries, const QDateTime &now,
                  double timeOffSeconds, const QColor &secondary);
 
     // Project slices then, when there is time off, its slice.

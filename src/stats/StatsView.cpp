@@ -212,7 +212,8 @@ StatsView::DayPage StatsView::makeDayPage(const QDateTime &date) const
     DayPage page;
     page.date = date;
     page.trackedSeconds = f.trackedByDay.value(date, 0);
-    page.entries = f.weekData.entriesOn(date);
+    page.entries = EntriesOnDays({LocalCalendar::localDate(date)}, f.weekData.entriesOn(date));
+    addRunningFiledElsewhere(page.entries);
     std::stable_sort(page.entries.begin(), page.entries.end(), [](const auto &a, const auto &b) {
         // Entries without a start count as the far future.
         const auto startA = a->startedAt();
@@ -318,14 +319,31 @@ const WeekChart &StatsView::chart() const
     return m_figures->chart;
 }
 
-std::vector<std::shared_ptr<StoredEntry>> StatsView::weekEntries() const
+EntriesOnDays StatsView::weekEntries() const
 {
-    std::vector<std::shared_ptr<StoredEntry>> entries;
+    QList<QDate> days;
+    for (const QDateTime &day : shownDays())
+        days.append(LocalCalendar::localDate(day));
+    EntriesOnDays entries(days);
     for (const QDateTime &day : shownDays()) {
         auto ofDay = weekData().entriesOn(day);
         entries.insert(entries.end(), ofDay.begin(), ofDay.end());
     }
+    addRunningFiledElsewhere(entries);
     return entries;
+}
+
+void StatsView::addRunningFiledElsewhere(EntriesOnDays &entries) const
+{
+    // Filed under the day it started (or an earlier one while a question about it waits), the running
+    // timer also counts on the later days it ran, and is listed there.
+    const auto &running = m_model.caches().runningEntry();
+    if (!running || std::any_of(entries.cbegin(), entries.cend(), [&](const auto &entry) {
+            return entry->id() == running->id();
+        }))
+        return;
+    if (entries.secondsOf(*running, m_model.now()) > 0)
+        entries.push_back(running);
 }
 
 double StatsView::weekTimeOffSeconds() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntriesOnDays.h"
 #include "WeekChart.h"
 #include "calendar/Week.h"
 #include "core/WeekData.h"
@@ -46,8 +47,8 @@ public:
     struct DayPage {
         QDateTime date;
         double trackedSeconds = 0;
-        // By start, entries without one last.
-        std::vector<std::shared_ptr<StoredEntry>> entries;
+        // By start, entries without one last; a timer running since an earlier day among them.
+        EntriesOnDays entries;
         std::vector<std::shared_ptr<StoredBreak>> breaks;
         bool hasDayOff = false;
         QString title;
@@ -102,7 +103,7 @@ public:
     std::optional<QString> weekGoalText() const;
     const WeekChart &chart() const;
     // The donut's input on the overview: the visible days' entries, Monday first.
-    std::vector<std::shared_ptr<StoredEntry>> weekEntries() const;
+    EntriesOnDays weekEntries() const;
     double weekTimeOffSeconds() const;
     // Only while `detailDay` is set.
     const std::optional<DayPage> &dayPage() const;
@@ -116,6 +117,7 @@ private:
     void ensureFresh() const;
     void rebuild() const;
     DayPage makeDayPage(const QDateTime &date) const;
+    void addRunningFiledElsewhere(EntriesOnDays &entries) const;
     QList<SidebarRow> makeSidebarRows() const;
 
     AppModel &m_model;

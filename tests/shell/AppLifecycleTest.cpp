@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
+#include "editor/IdleQuestion.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/ManualSleepWakeSource.h"
@@ -21,6 +22,7 @@
 #include "shell/AppLifecycle.h"
 #include "shell/WhatsNewAtLaunch.h"
 #include "text/UuidText.h"
+#include "time/LocalCalendar.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -28,6 +30,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
 namespace {
 
@@ -566,6 +570,156 @@ private slots:
         QCOMPARE(again->idleEnd, AppClock::now());
         QVERIFY(sessions.model().discardIdleTime(*again));
         QCOMPARE(sessions.storedSeconds(), started.secsTo(awayFrom));
+    }
+
+    // While the question waits, the user moves the timer's start past the time it asks about (the
+    // editor's start, or a sync pull of the same change made on another device): the timer now holds
+    // only work from after the user came back. Whatever the user answers, now or after a quit, the
+    // timer keeps that start and the work since it. Berlin, March 2026: Friday the 6th, Monday the 9th.
+    void aStartMovedPastTheTimeAwayKeepsItsWork_data()
+    {
+        QTest::addColumn<bool>("overnight");
+        QTest::addColumn<QString>("movedBy");
+        QTest::addColumn<bool>("quitBetween");
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        const auto discard = IdleQuestion::Answer::discard;
+        QTest::newRow("the weekend asked on Monday, moved to 09:00 in the editor, Discard")
+            << true << QStringLiteral("editor") << false << discard;
+        QTest::newRow("the weekend asked on Monday, moved to 09:00 in the editor, quit, launched, Discard")
+            << true << QStringLiteral("editor") << true << discard;
+        QTest::newRow("the weekend asked on Monday, moved to 09:00 by a sync pull, Discard")
+            << true << QStringLiteral("sync") << false << discard;
+        QTest::newRow("two idle hours, moved to the return in the editor, Discard")
+            << false << QStringLiteral("editor") << false << discard;
+        QTest::newRow("two idle hours, moved to the return in the editor, Break")
+            << false << QStringLiteral("editor") << false << IdleQuestion::Answer::asBreak;
+    }
+
+    void aStartMovedPastTheTimeAwayKeepsItsWork()
+    {
+        QFETCH(bool, overnight);
+        QFETCH(QString, movedBy);
+        QFETCH(bool, quitBetween);
+        QFETCH(IdleQuestion::Answer, answer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = overnight ? at(6, 9, 5) : at(9, 9);
+        // Where the user came back: the launch on Monday, or the first input after two idle hours.
+        const QDateTime back = overnight ? at(9, 9) : at(9, 12);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const auto project = sessions.app->project(QStringLiteral("Acme"));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(project);
+        sessions.app->commit();
+        if (overnight) {
+            clock.set(at(6, 17, 50));
+            model.noteUserAtWork(at(6, 17, 50));
+            clock.set(at(6, 18));
+            sessions.quit();
+            clock.set(back);
+            sessions.launch();
+        } else {
+            clock.set(at(9, 10));
+            model.noteUserAtWork(at(9, 10));
+            clock.set(back);
+            model.presentIdleEvent(at(9, 10), back, IdleEvent::Reason::idle);
+        }
+        QVERIFY(sessions.model().pending().idle);
+        QVERIFY(sessions.model().pending().idle->idleStart < back);
+
+        // Back at work, the user sets the timer's start to the moment they came back.
+        clock.set(back.addSecs(600));
+        sessions.model().noteUserAtWork(AppClock::now());
+        const auto timer = sessions.model().caches().runningEntry();
+        QVERIFY(timer && timer->id() == timerID);
+        if (movedBy == QLatin1String("editor")) {
+            QVERIFY(sessions.model().updateEntry(timer, timer->project(), nullptr, std::nullopt,
+                                                 LocalCalendar::startOfDay(back), back, std::nullopt, false));
+        } else {
+            timer->setInterval(back, std::nullopt);
+            timer->setSpentDate(dayKey(back));
+            sessions.app->commit();
+            sessions.model().reloadFromStore();
+        }
+        QVERIFY(timer->isRunning());
+        QCOMPARE(timer->startedAt(), std::optional(back));
+        const QDateTime lastSeenAtWork = AppClock::now();
+        if (quitBetween) {
+            sessions.quit();
+            clock.advance(300);
+            sessions.launch();
+        }
+
+        clock.set(back.addSecs(1800));
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(IdleQuestion::answer(sessions.model(), *question, answer));
+
+        std::shared_ptr<StoredEntry> kept;
+        for (const auto &entry : sessions.app->context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() == timerID)
+                kept = entry;
+        }
+        QVERIFY2(kept, "the timer the user had just set to start when they came back is deleted");
+        QCOMPARE(kept->startedAt(), std::optional(back));
+        const QDateTime heldUntil = kept->endedAt().value_or(AppClock::now());
+        QVERIFY2(heldUntil >= lastSeenAtWork,
+                 qPrintable(QStringLiteral("the timer ends at %1, before the user was last seen at %2")
+                                .arg(heldUntil.toLocalTime().toString(Qt::ISODate),
+                                     lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
+    }
+
+    // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user stopped it at
+    // 18:00. On Wednesday at 10:00 they restore that backup, and the timer runs again from Tuesday:
+    // nobody saw it run overnight, so the night is asked about and Discard keeps none of it.
+    void aTimerARestoreBringsBackRunningDoesNotKeepTheNight()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(10, 9));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
+        {
+            BackupService backups(model);
+            QVERIFY(awaitTask(backups.exportBackup(file)));
+        }
+        clock.set(at(10, 18));
+        model.noteUserAtWork(AppClock::now());
+        QVERIFY(model.stopEntry(model.caches().runningEntry()));
+        clock.set(at(10, 18, 5));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        AppModel &next = sessions.launch();
+        QVERIFY(!next.pending().idle);
+        clock.set(at(11, 10));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        {
+            BackupService backups(next);
+            awaitTask(backups.restore(saved.readAll()));
+        }
+        const auto running = next.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        QCOMPARE(running->startedAt(), std::optional(at(10, 9)));
+
+        const auto question = next.pending().idle;
+        QVERIFY2(question, "no question: the night the restored timer ran unseen counts as work");
+        QVERIFY(next.discardIdleTime(*question));
+        // Every entry now is the restored timer's.
+        const qint64 kept = sessions.storedSeconds();
+        QVERIFY(kept >= 0);
+        QVERIFY2(kept <= at(10, 9).secsTo(at(11, 0)),
+                 qPrintable(QStringLiteral("the restored timer keeps %1 h after Discard").arg(double(kept) / 3600)));
     }
 
     // The user leaves at 18:30 with a timer running since 17:00 and the application running; it ticks

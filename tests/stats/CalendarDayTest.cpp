@@ -17,7 +17,7 @@ constexpr double gutter = 60;
 CalendarDay day(const Entries &entries, const Breaks &breaks = {},
                 const QDateTime &now = StatsScene::march(12, 14))
 {
-    return CalendarDay(entries, breaks, now, hourH, gutter);
+    return CalendarDay(EntriesOnDays({}, entries), breaks, now, hourH, gutter);
 }
 
 CalendarDayFonts fonts()

@@ -29,9 +29,9 @@ private slots:
         auto a = s.f.project(QStringLiteral("A"));
         a->setColorHex(QStringLiteral("E5484D"));
         auto b = s.f.project(QStringLiteral("B"));
-        const ProjectDonut donut({s.f.entry(StatsScene::march(11, 9), 3600, b),
+        const ProjectDonut donut(StatsScene::listed({s.f.entry(StatsScene::march(11, 9), 3600, b),
                                   s.f.entry(StatsScene::march(11, 10), 7200, a),
-                                  s.f.entry(StatsScene::march(11, 13), 3600, a)},
+                                  s.f.entry(StatsScene::march(11, 13), 3600, a)}),
                                  StatsScene::march(12, 14), 4 * 3600, secondary);
         const auto slices = donut.slices();
         QCOMPARE(slices.size(), 3);
@@ -71,7 +71,7 @@ private slots:
     void entriesWithoutProjectShareOneSliceAndRunningOnesCountToNow()
     {
         StatsScene s;
-        const ProjectDonut donut({s.f.entry(StatsScene::march(12, 9), 1800), s.f.running(StatsScene::march(12, 13))},
+        const ProjectDonut donut(StatsScene::listed({s.f.entry(StatsScene::march(12, 9), 1800), s.f.running(StatsScene::march(12, 13))}),
                                  StatsScene::march(12, 14), 0, secondary);
         QCOMPARE(donut.slices().size(), 1);
         QCOMPARE(donut.slices()[0].id, QStringLiteral("none"));
@@ -85,7 +85,7 @@ private slots:
         auto empty = s.f.project(QStringLiteral("Empty"));
         auto busy = s.f.project(QStringLiteral("Busy"));
         const ProjectDonut donut(
-            {s.f.entry(StatsScene::march(11, 9), 0, empty), s.f.entry(StatsScene::march(11, 10), 3600, busy)},
+            StatsScene::listed({s.f.entry(StatsScene::march(11, 9), 0, empty), s.f.entry(StatsScene::march(11, 10), 3600, busy)}),
             StatsScene::march(12, 14), 0, secondary);
         QCOMPARE(donut.slices().size(), 2);
         QCOMPARE(donut.slices()[1].name, QStringLiteral("Empty"));
@@ -100,7 +100,7 @@ private slots:
         auto a = s.f.project(QStringLiteral("A"));
         auto b = s.f.project(QStringLiteral("B"));
         const ProjectDonut donut(
-            {s.f.entry(StatsScene::march(11, 9), 3 * 3600, a), s.f.entry(StatsScene::march(11, 13), 3600, b)},
+            StatsScene::listed({s.f.entry(StatsScene::march(11, 9), 3 * 3600, a), s.f.entry(StatsScene::march(11, 13), 3600, b)}),
             StatsScene::march(12, 14), 0, secondary);
         const auto sectors = donut.sectors();
         QCOMPARE(sectors.size(), 2);

@@ -5,6 +5,7 @@
 #include "TimeZoneGuard.h"
 #include "model/StoredBreak.h"
 #include "prefs/Preferences.h"
+#include "stats/EntriesOnDays.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,11 @@ struct StatsScene {
         return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::LocalTime).toUTC();
     }
     static QDateTime march(int day, int hour = 0, int minute = 0) { return at(3, day, hour, minute); }
+    // Entries listed as for yesterday and today.
+    static EntriesOnDays listed(std::vector<std::shared_ptr<StoredEntry>> entries)
+    {
+        return EntriesOnDays({QDate(2025, 3, 11), QDate(2025, 3, 12)}, std::move(entries));
+    }
 
     std::shared_ptr<StoredBreak> rest(const QDateTime &start, qint64 seconds, BreakKind kind = BreakKind::lunch)
     {

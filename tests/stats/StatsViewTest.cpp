@@ -2,7 +2,10 @@
 #include "TestRegistry.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "stats/CalendarDay.h"
+#include "stats/ProjectDonut.h"
 #include "stats/StatsView.h"
+#include "time/AppClock.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -295,6 +298,59 @@ private slots:
         QCOMPARE(off.empty->message, s.f.model.dayOffAmountDescription(StatsScene::march(13)));
         QCOMPARE(off.dayOffText, localizedText(QStringLiteral("week.off")));
         QCOMPARE(off.donutTimeOffSeconds, 8.0 * 3600);
+    }
+
+    // A timer running since Tuesday 22:00 and still filed under Tuesday, as it stays while a question
+    // about its time away waits over midnight or after the answer "keep": at Wednesday 14:00 the
+    // statistics count two hours on Tuesday and fourteen today, in the donuts as in the totals, and
+    // today's page shows the timer rather than "Nothing tracked".
+    void aTimerRunningSinceYesterdayCountsOnEachDayItRan_data()
+    {
+        QTest::addColumn<QString>("figure");
+        for (const char *figure : {"the week's donut", "today's page lists the timer", "today's donut",
+                                   "yesterday's donut", "today's timeline from midnight"})
+            QTest::newRow(figure) << QString::fromLatin1(figure);
+    }
+
+    void aTimerRunningSinceYesterdayCountsOnEachDayItRan()
+    {
+        QFETCH(QString, figure);
+        StatsScene s;
+        const auto project = s.f.project(QStringLiteral("Acme"));
+        auto timer = s.f.running(StatsScene::march(11, 22));
+        timer->setProject(project);
+        s.save();
+        s.f.model.setNow(AppClock::now());
+        StatsView view(s.f.model);
+        const QDateTime now = s.f.model.now();
+        const QColor secondary(Qt::gray);
+        const auto onDay = [&](int day) {
+            view.select(StatsView::Selection::ofDay(StatsScene::march(day)));
+            return *view.dayPage();
+        };
+        QCOMPARE(view.trackedByDay().value(StatsScene::march(11)), 2 * 3600.0);
+        QCOMPARE(view.trackedByDay().value(StatsScene::march(12)), 14 * 3600.0);
+
+        if (figure == QLatin1String("the week's donut")) {
+            QCOMPARE(ProjectDonut(view.weekEntries(), now, view.weekTimeOffSeconds(), secondary).trackedSeconds(),
+                     16 * 3600.0);
+        } else if (figure == QLatin1String("today's page lists the timer")) {
+            const auto page = onDay(12);
+            QCOMPARE(page.trackedSeconds, 14 * 3600.0);
+            QVERIFY2(!page.empty, qPrintable(QStringLiteral("today's page reads \"%1\" under \"%2\"")
+                                                 .arg(page.empty->title, page.trackedText)));
+            QCOMPARE(page.entries.size(), size_t(1));
+        } else if (figure == QLatin1String("today's timeline from midnight")) {
+            const auto page = onDay(12);
+            const CalendarDay timeline(page.entries, page.breaks, now, StatsView::hourHeight, StatsView::timelineGutter);
+            QCOMPARE(timeline.spans().size(), 1);
+            QCOMPARE(timeline.spans().front().start, StatsScene::march(12));
+            QCOMPARE(timeline.spans().front().end, now);
+        } else {
+            const auto page = onDay(figure.startsWith(QLatin1String("today")) ? 12 : 11);
+            QCOMPARE(ProjectDonut(page.entries, now, page.donutTimeOffSeconds, secondary).trackedSeconds(),
+                     page.trackedSeconds);
+        }
     }
 };
 

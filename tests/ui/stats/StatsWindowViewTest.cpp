@@ -292,8 +292,8 @@ private slots:
         b->setColorHex(QStringLiteral("0091FF"));
         ProjectDonutView view;
         view.resize(420, 200);
-        view.setDonut(ProjectDonut({s.f.entry(StatsScene::march(11, 9), 3600, a),
-                                    s.f.entry(StatsScene::march(11, 13), 3600, b)},
+        view.setDonut(ProjectDonut(StatsScene::listed({s.f.entry(StatsScene::march(11, 9), 3600, a),
+                                    s.f.entry(StatsScene::march(11, 13), 3600, b)}),
                                    StatsScene::march(12, 14), 0, Qt::gray));
         const QImage image = render(view, 2);
         const QRectF chart = view.chartRect();
