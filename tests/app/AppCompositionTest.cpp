@@ -436,7 +436,7 @@ private slots:
         if (told) {
             QCOMPARE(s.model().pending().storeRecovery->message, localizedText(QStringLiteral("store.error.emptied")));
             QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(work)));
-            const auto offered = s.model().services().backups->newestAutomaticBackup();
+            const auto offered = awaitTask(s.model().services().backups->newestAutomaticBackup());
             QVERIFY(offered && offered->endsWith(QStringLiteral("v8.json.gz")));
             s.composition.reset();
             QCOMPARE(StoreFileDamage::fileBytes(path), before);

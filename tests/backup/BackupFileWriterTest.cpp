@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(offered ? QFileInfo(*offered).fileName() : QString(), QStringLiteral("a.gz"));
     }
 
-    // A large file holds records without being read; a small one is read.
+    // A file holds records when its document, read whole, does, whatever its size.
     void aBackupHoldsRecordsByItsDocument_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -268,7 +268,7 @@ private slots:
         QTest::newRow("clients only") << gz(clientsOnly) << "a.gz" << true;
         QTest::newRow("empty lists") << gz(emptyLists) << "a.gz" << false;
         QTest::newRow("plain JSON of nothing") << BackupIO::encoder().encode(BackupIO::Backup{}) << "a.json" << false;
-        QTest::newRow("many entries, not read") << BackupIO::encoder().encode(many) << "a.json" << true;
+        QTest::newRow("many entries") << BackupIO::encoder().encode(many) << "a.json" << true;
         QTest::newRow("not a backup") << Gzip::compress(QByteArray(2000, 'x')) << "a.gz" << false;
     }
     void aBackupHoldsRecordsByItsDocument()
