@@ -1,10 +1,11 @@
-// An automatic backup, a manual export and a restore of the 100,000-entry profile through the backup service, with how
-// long the UI thread was held at most while each ran.
+// The check of which backup the recovery offers, an automatic backup, a manual export and a restore of the
+// 100,000-entry profile through the backup service, with how long the UI thread was held at most while each ran.
 #include "AwaitTask.h"
 #include "BenchMain.h"
 #include "BenchProfile.h"
 #include "EphemeralDefaults.h"
 #include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupPruning.h"
 #include "backup/BackupService.h"
 #include "backup/Gzip.h"
 #include "core/AppModel.h"
@@ -12,7 +13,9 @@
 #include "platform/store/StoreContainer.h"
 #include "prefs/Preferences.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -82,6 +85,67 @@ void buildDocument(benchmark::State &state)
     state.counters["entries"] = double(entries);
 }
 BENCHMARK(buildDocument)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The active profile's backup folder as a failing disk leaves it: three days of automatic backups of
+// the profile, the newest cut short. Removed when it ends.
+class CutShortBackupSet
+{
+public:
+    explicit CutShortBackupSet(ServiceProfile &profile)
+        : m_folder(*profile.service->backupFolder(profile.model->activeProfileID()))
+    {
+        QDir().mkpath(m_folder);
+        const QByteArray bytes =
+            Gzip::compress(BackupIO::encoder().encode(makeBackup(profile.model->store().context(), true)));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int daysAgo = 2; daysAgo >= 0; --daysAgo) {
+            QFile file(QDir(m_folder).filePath(QStringLiteral("day-%1.json.gz").arg(daysAgo)));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("The backup set cannot be written");
+            file.write(daysAgo == 0 ? bytes.left(bytes.size() / 2) : bytes);
+            file.setFileTime(now.addDays(-daysAgo), QFileDevice::FileModificationTime);
+        }
+        m_fileBytes = bytes.size();
+    }
+    ~CutShortBackupSet() { QDir(m_folder).removeRecursively(); }
+    const QString &folder() const { return m_folder; }
+    qsizetype fileBytes() const { return m_fileBytes; }
+
+private:
+    QString m_folder;
+    qsizetype m_fileBytes = 0;
+};
+
+// The check that decides which backup the recovery offers, and whether a store file holding nothing
+// counts as damaged: the cut-short newest file read up to its fault, the next one read whole.
+void offeredBackupCheck(benchmark::State &state)
+{
+    ServiceProfile &profile = serviceProfile();
+    const CutShortBackupSet set(profile);
+    for (auto _ : state) {
+        if (newestBackupHoldingRecords(set.folder()) != QDir(set.folder()).filePath(QStringLiteral("day-1.json.gz")))
+            state.SkipWithError("the complete backup was not found");
+    }
+    state.counters["fileMB"] = double(set.fileBytes()) / (1024 * 1024);
+}
+BENCHMARK(offeredBackupCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same check as the recovery alert asks it, on the backup writer, with how long the UI thread
+// was held at most meanwhile.
+void offeredBackupLookUp(benchmark::State &state)
+{
+    ServiceProfile &profile = serviceProfile();
+    const CutShortBackupSet set(profile);
+    qint64 stall = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        if (!awaitTask(profile.service->newestAutomaticBackup(), 60000))
+            state.SkipWithError("no backup was offered");
+        stall = std::max(stall, meter.longestMs());
+    }
+    state.counters["maxStallMs"] = double(stall);
+}
+BENCHMARK(offeredBackupLookUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Document, encoding, gzip and the file, then the outcome in the preferences.
 void automaticBackup(benchmark::State &state)

@@ -92,6 +92,7 @@ void AppComposition::buildRest()
     // 24. A store that failed to open is shown to the user, and so are settings that were reset.
     m_model->adoptStoreOpenError();
     m_model->adoptSettingsReset();
+    m_model->adoptStandInWorkLostNote();
 }
 
 AppComposition::~AppComposition()

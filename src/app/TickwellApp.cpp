@@ -185,6 +185,10 @@ void TickwellApp::start()
     if (SyncModel *sync = m_services->syncModel())
         hooks.pairServer = [sync](QUrl link) { return sync->pairTevraServer(std::move(link)); };
     m_lifecycle = std::make_unique<AppLifecycle>(model, m_services->windows(), std::move(hooks));
+#ifdef TICKWELL_UPDATE_CHECK
+    if (m_updates)
+        m_updates->setQuitConfirmation([lifecycle = m_lifecycle.get()] { return lifecycle->confirmQuit(); });
+#endif
     wireMenus();
     AppTray::Hooks tray;
     tray.quit = [this] { m_lifecycle->askToQuit(); };

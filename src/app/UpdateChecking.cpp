@@ -67,6 +67,11 @@ UpdateChecking::UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launc
 
 UpdateChecking::~UpdateChecking() = default;
 
+void UpdateChecking::setQuitConfirmation(std::function<QCoro::Task<bool>()> confirmQuit)
+{
+    m_setup.confirmQuit = std::move(confirmQuit);
+}
+
 QCoro::Task<> UpdateChecking::check(bool interactive)
 {
     if (isRunningUnitTests(m_launch))

@@ -31,6 +31,9 @@ public:
                    UpdateCheckDialogs::Decorate decorate = {});
     ~UpdateChecking();
 
+    // Asked before an install hands over to the updater, which quits this application.
+    void setQuitConfirmation(std::function<QCoro::Task<bool>()> confirmQuit);
+
     QCoro::Task<> check(bool interactive);
     // The launch check: runs when a day has passed since the last one.
     QCoro::Task<> checkIfDue();

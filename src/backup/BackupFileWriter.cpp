@@ -131,6 +131,17 @@ void BackupFileWriter::rememberComplete(const QString &path)
     m_completeFiles.insert(path, sizeAndTime(path));
 }
 
+bool BackupFileWriter::holdsRecords(const QString &path)
+{
+    const auto known = m_filesWithRecords.constFind(path);
+    if (known != m_filesWithRecords.cend() && *known == sizeAndTime(path))
+        return true;
+    if (!backupFileHoldsRecords(path))
+        return false;
+    m_filesWithRecords.insert(path, sizeAndTime(path));
+    return true;
+}
+
 QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<BackupJob> jobs, QString name,
                                                                         QDateTime date, std::optional<qint64> maxAge)
 {
@@ -145,7 +156,10 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             try {
                 if (!folder)
                     throw refused(job.folder);
-                rememberComplete(writeBackupFile(*folder, fileName, job.document));
+                const QString written = writeBackupFile(*folder, fileName, job.document);
+                rememberComplete(written);
+                if (backupHoldsRecords(job.document))
+                    m_filesWithRecords.insert(written, sizeAndTime(written));
             } catch (const std::exception &error) {
                 // An AppError's what() is its log description.
                 qCCritical(Log::io).noquote()
@@ -156,7 +170,9 @@ QFuture<AutomaticBackupOutcome> BackupFileWriter::writeAutomaticBackups(QList<Ba
             }
             ++outcome.written;
             qCInfo(Log::io).noquote() << "Automatic backup written:" << fileName;
-            pruneBackups(*folder, date, maxAge, [this](const QString &path) { return isCompleteFile(path); });
+            pruneBackups(
+                *folder, date, maxAge, [this](const QString &path) { return isCompleteFile(path); },
+                [this](const QString &path) { return holdsRecords(path); });
         }
         return outcome;
     });
@@ -216,6 +232,14 @@ QFuture<BackupIO::Backup> BackupFileWriter::readStoreDocument(StoreSchema schema
     return submit<BackupIO::Backup>([schema = std::move(schema), storePath, includesProjectsAndClients] {
         StoreContainer container(schema, storePath, StoreContainer::Access::readExisting);
         return makeBackup(container.mainContext(), includesProjectsAndClients);
+    });
+}
+
+QFuture<std::optional<QString>> BackupFileWriter::newestBackupHoldingRecords(QString profileFolder)
+{
+    return submit<std::optional<QString>>([this, profileFolder]() -> std::optional<QString> {
+        const auto folder = insideDataFolder(profileFolder);
+        return folder ? ::newestBackupHoldingRecords(*folder) : std::nullopt;
     });
 }
 

@@ -73,6 +73,10 @@ public:
     // thread waiting, never the UI. The future carries the store's error.
     QFuture<BackupIO::Backup> readStoreDocument(StoreSchema schema, QString storePath, bool includesProjectsAndClients);
 
+    // The profile folder's newest backup that reads whole into a document holding records, found
+    // here, as it reads files whole; none when none does or the folder is refused.
+    QFuture<std::optional<QString>> newestBackupHoldingRecords(QString profileFolder);
+
     // Reads a backup file's bytes into a document here, so a restore's inflating and decoding keep off
     // the UI thread. The future carries the reader's error.
     QFuture<BackupIO::Backup> readBackup(QByteArray fileBytes);
@@ -90,10 +94,14 @@ private:
     // this writer wrote or checked is not read again while its size and time are unchanged.
     bool isCompleteFile(const QString &path);
     void rememberComplete(const QString &path);
+    // Whether a backup file reads whole into a document holding records; remembered like completeness,
+    // as reading the newest such file at every run would decode it whole each time.
+    bool holdsRecords(const QString &path);
 
     const std::optional<QString> m_dataFolder; // clean and absolute
     QThread m_thread;
     QObject *m_context = nullptr;       // lives on m_thread; queued calls to it run there in order
     QSet<QString> m_retiredDirectories; // touched only on m_thread
     QHash<QString, std::pair<qint64, QDateTime>> m_completeFiles; // path → size and time; only on m_thread
+    QHash<QString, std::pair<qint64, QDateTime>> m_filesWithRecords; // the same for holding records
 };

@@ -15,30 +15,27 @@
 namespace {
 
 constexpr int keptNewest = 3;
-// More than any backup without records takes, compressed or not.
-constexpr qint64 recordlessFileLimit = 64 * 1024;
 
-bool holdsRecords(const BackupIO::Backup &backup)
+} // namespace
+
+bool backupHoldsRecords(const BackupIO::Backup &backup)
 {
     const auto any = [](const auto &list) { return list && !list->isEmpty(); };
     return !backup.entries.isEmpty() || any(backup.breaks) || any(backup.daysOff) || any(backup.favorites)
            || any(backup.clients) || any(backup.projects);
 }
 
-} // namespace
-
 bool backupFileHoldsRecords(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() > recordlessFileLimit)
-        return true;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError)
         return false;
+    // Read as a restore reads it: a file cut short, however large, restores nothing.
     try {
-        return holdsRecords(BackupDocumentReader::read(bytes));
+        return backupHoldsRecords(BackupDocumentReader::read(bytes));
     } catch (const AppError &) {
         return false;
     } catch (const std::bad_alloc &) {

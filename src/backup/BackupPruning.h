@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackupIO.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -9,10 +11,12 @@
 // trailer, or a JSON file holding one JSON object. A write cut short fails this test.
 bool isCompleteBackupFile(const QString &path);
 
-// True for a backup file whose document holds any record: an entry, break, day off, favourite,
-// client or project. A document without records is a few hundred bytes, so a file larger than any such
-// one holds records without being read (whether it still reads whole is for isCompleteBackupFile to
-// say); a smaller one is read. False for a file that cannot be read as a backup.
+// True for a document that holds any record: an entry, break, day off, favourite, client or project.
+bool backupHoldsRecords(const BackupIO::Backup &backup);
+
+// True for a backup file that reads whole, as a restore reads it, into a document holding records.
+// False for a file that cannot be read as a backup, a large one cut short included. Reads and decodes
+// the whole file: keep it off the UI thread.
 bool backupFileHoldsRecords(const QString &path);
 
 // Removes old backups from a profile folder. Only plain, visible files with the extension "gz" or
@@ -31,5 +35,5 @@ void pruneBackups(const QString &folder, const QDateTime &now, std::optional<qin
 std::optional<QString> newestBackupFile(const QString &folder);
 
 // The newest backup of a profile folder that holds records (by backupFileHoldsRecords); none when no
-// backup there does.
+// backup there does. Reads files whole, newest first, until one does: keep it off the UI thread.
 std::optional<QString> newestBackupHoldingRecords(const QString &folder);

@@ -179,12 +179,14 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
     co_return Outcome::reported(textKey("settings.data.error.write"));
 }
 
-std::optional<QString> BackupService::newestAutomaticBackup() const
+QCoro::Task<std::optional<QString>> BackupService::newestAutomaticBackup()
 {
     const auto folder = backupFolder(m_app.activeProfileID());
     // One without records (a new profile's first backup, or one made while it was empty) would
     // restore nothing over the file it replaces: none is offered then.
-    return folder ? newestBackupHoldingRecords(*folder) : std::nullopt;
+    if (!folder)
+        co_return std::nullopt;
+    co_return co_await m_fileWriter.newestBackupHoldingRecords(*folder);
 }
 
 bool BackupService::isRestoreAvailable() const

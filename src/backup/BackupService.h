@@ -58,7 +58,7 @@ public:
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
-    std::optional<QString> newestAutomaticBackup() const override;
+    QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
 

@@ -12,7 +12,10 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/AppError.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
 
@@ -61,10 +64,23 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
         co_return true;
     }
     const QPointer<AppModel> model(this);
-    const bool leaving = co_await m_services.standInLeave->askToLeaveStandIn(leave.question(profileName, work));
-    if (leaving && model)
-        logStandInWorkLost(QStringLiteral("the user chose to leave it"));
-    co_return leaving;
+    StandInWork named = work;
+    for (;;) {
+        const bool leaving = co_await m_services.standInLeave->askToLeaveStandIn(leave.question(profileName, named));
+        if (!leaving || !model)
+            co_return leaving;
+        // The quick entry and the tray still add work while the question is open: Leave drops only
+        // what it named, so anything added meanwhile is named in the question asked again.
+        const StandInWork now = standInWork();
+        if (now.isCoveredBy(named))
+            break;
+        named = now;
+    }
+    // A switch may still not happen; a quit agreed to goes on, however this process then ends.
+    if (leave.kind == StandInLeave::Kind::quit)
+        m_standInLossAgreed = named;
+    logStandInWorkLost(QStringLiteral("the user chose to leave it"));
+    co_return true;
 }
 
 void AppModel::logStandInWorkLost(const QString &why) const
@@ -76,8 +92,43 @@ void AppModel::logStandInWorkLost(const QString &why) const
                                            .arg(uuidUpper(m_activeProfileID), why, work.description());
 }
 
+namespace {
+
+// The profile's name and what was lost, noted when the application ended without asking.
+const QString standInWorkLostKey = QStringLiteral("standInWorkLostAtLastEnd");
+
+} // namespace
+
+void AppModel::noteStandInWorkLostUnasked()
+{
+    logStandInWorkLost(QStringLiteral("the application was ended"));
+    const StandInWork work = standInWork();
+    // A quit the user agreed to (an install hands over to the updater, which ends this process)
+    // loses nothing untold.
+    if (work.isEmpty() || work.isCoveredBy(m_standInLossAgreed))
+        return;
+    appDefaults().setValue(standInWorkLostKey,
+                           QStringList{standInProfileName().value_or(QString()), work.description()});
+}
+
+void AppModel::adoptStandInWorkLostNote()
+{
+    const auto note = appDefaults().stringListValue(standInWorkLostKey);
+    if (!note)
+        return;
+    appDefaults().remove(standInWorkLostKey);
+    if (note->size() != 2)
+        return;
+    PendingState pending = m_pending;
+    pending.notice = Notice{localizedText(QStringLiteral("standin.lost.title")),
+                            localizedText(QStringLiteral("standin.lost.message"),
+                                          {appDisplayName(), note->at(0), note->at(1)})};
+    setPending(pending);
+}
+
 void AppModel::followStandIn()
 {
+    m_standInLossAgreed = StandInWork{};
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.
     if (storeIsStandIn())

@@ -233,6 +233,12 @@ public:
     QCoro::Task<bool> confirmLeavingStandIn(StandInLeave leave);
     // Logs in "store" what leaving the stand-in now loses (a quit the user could not be asked about).
     void logStandInWorkLost(const QString &why) const;
+    // The application ends without asking (the session ends, a termination signal): what leaving the
+    // stand-in loses is logged, and whatever of it the user did not agree to lose is noted in the
+    // preferences, so that the next launch tells them.
+    void noteStandInWorkLostUnasked();
+    // At launch: work noted lost at the last end becomes a notice, once.
+    void adoptStandInWorkLostNote();
 
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
     void handlePreferenceSideEffect(Preferences::SideEffect effect);
@@ -741,4 +747,6 @@ private:
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
     QMetaObject::Connection m_standInSaves;
+    // What the user last agreed to lose by quitting from the open stand-in.
+    StandInWork m_standInLossAgreed;
 };

@@ -64,10 +64,11 @@ public:
     // as it was. A store standing in for a damaged file is not restored into: a new store takes the
     // damaged file's place, which is kept under another name. Throws AppError.
     virtual QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) = 0;
-    // The active profile's newest automatic backup file that holds records; none when none does (or
-    // with in-memory stores). The one a profile whose data could not be opened is offered: backups
-    // made while it was empty never stand in the way of its data, nor are offered to restore nothing.
-    virtual std::optional<QString> newestAutomaticBackup() const = 0;
+    // The active profile's newest automatic backup file that reads whole into a document holding
+    // records; none when none does (or with in-memory stores). The one a profile whose data could not
+    // be opened is offered: backups made while it was empty, or cut short, never stand in the way of
+    // its data, nor are offered to restore nothing. Files are read on the backup writer.
+    virtual QCoro::Task<std::optional<QString>> newestAutomaticBackup() = 0;
     // Whether an error `restore` threw is shown as it is (a document of another format or version, a
     // failed save); any other is shown inside the general restore failure.
     virtual bool restoreErrorHasOwnText(const AppError &error) const = 0;

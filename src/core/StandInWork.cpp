@@ -11,6 +11,15 @@ bool StandInWork::isEmpty() const
            && favorites == 0;
 }
 
+bool StandInWork::isCoveredBy(const StandInWork &named) const
+{
+    if (named.unreadable)
+        return true;
+    return !unreadable && entries <= named.entries && breaks <= named.breaks && daysOff <= named.daysOff
+           && clients <= named.clients && projects <= named.projects && tasks <= named.tasks
+           && favorites <= named.favorites;
+}
+
 QString StandInWork::description() const
 {
     if (unreadable)

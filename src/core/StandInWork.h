@@ -21,5 +21,9 @@ struct StandInWork {
     // "everything you added" when unreadable. Empty when there is nothing.
     QString description() const;
 
+    // True when every kind holds no more than `named` says, so telling `named` told all of this;
+    // "everything you added" covers anything.
+    bool isCoveredBy(const StandInWork &named) const;
+
     bool operator==(const StandInWork &) const = default;
 };

@@ -16,6 +16,7 @@
 #include "time/AppClock.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace {
 
@@ -157,15 +158,22 @@ std::optional<StandInBarValues> MenuContentModel::standInBar() const
     return standInBarValues(*profileName, m_app.standInWork());
 }
 
-void MenuContentModel::restoreFromStandInBar()
+QCoro::Task<> MenuContentModel::restoreFromStandInBar()
 {
+    if (!m_app.store().openError())
+        co_return;
+    BackupServing *backups = m_app.services().backups;
+    const QPointer<MenuContentModel> self(this);
+    const bool offered = backups && (co_await backups->newestAutomaticBackup()).has_value();
+    // The store may have been restored or left meanwhile.
+    if (!self)
+        co_return;
     const auto &reason = m_app.store().openError();
     if (!reason)
-        return;
-    const BackupServing *backups = m_app.services().backups;
-    if (!backups || !backups->newestAutomaticBackup()) {
+        co_return;
+    if (!offered) {
         m_app.openSettings(SettingsTab::data);
-        return;
+        co_return;
     }
     AppModel::PendingState pending = m_app.pending();
     pending.storeRecovery = AppModel::StoreRecovery{*reason};

@@ -13,6 +13,7 @@
 #include "quotes/Quote.h"
 #include "sync/SyncStatus.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -93,8 +94,9 @@ public:
     // The bar shown while the open profile runs on its stand-in store; none otherwise.
     std::optional<StandInBarValues> standInBar() const;
     // The bar's Restore Backup…: the recovery alert again when the profile has an automatic backup
-    // (it offers the newest), else the data settings, whose Restore… takes any backup file.
-    void restoreFromStandInBar();
+    // (it offers the newest), else the data settings, whose Restore… takes any backup file. Looking
+    // for the backup reads files on the backup writer.
+    QCoro::Task<> restoreFromStandInBar();
     // The day body's font scale by the list text size.
     double listTextScale() const;
 

@@ -119,8 +119,8 @@ void AppLifecycle::requestQuit()
 {
     if (m_quitting)
         return;
-    // Nobody can be asked now: the log says what went.
-    m_model.logStandInWorkLost(QStringLiteral("the application was ended"));
+    // Nobody can be asked now: the log says what went, and the next launch tells the user.
+    m_model.noteStandInWorkLostUnasked();
     quit();
 }
 
@@ -149,12 +149,17 @@ QCoro::Task<> AppLifecycle::quitOnceConfirmed()
 {
     const QPointer<AppLifecycle> self(this);
     m_askingToQuit = true;
-    const bool leaving = co_await m_model.confirmLeavingStandIn(StandInLeave::quit());
+    const bool leaving = co_await confirmQuit();
     if (!self)
         co_return;
     m_askingToQuit = false;
     if (leaving)
         quit();
+}
+
+QCoro::Task<bool> AppLifecycle::confirmQuit()
+{
+    return m_model.confirmLeavingStandIn(StandInLeave::quit());
 }
 
 void AppLifecycle::prepareQuit()

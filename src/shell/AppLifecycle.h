@@ -63,8 +63,11 @@ public:
     // A quit the user asked for (the menus, the tray, quick entry): while the open profile runs on a
     // stand-in store holding what the user added, they are asked first, and a "no" keeps everything
     // running. The system's ends (signals, the session's end) cannot wait for an answer: they take
-    // `requestQuit`, which logs what is lost.
+    // `requestQuit`, which logs what is lost and leaves it for the next launch to tell.
     void askToQuit();
+    // The question `askToQuit` asks, for an end that comes another way (an install, whose updater
+    // ends this process): true at once when nothing would be lost, else the user's answer.
+    QCoro::Task<bool> confirmQuit();
     bool isQuitting() const { return m_quitting; }
 
 signals:

@@ -123,6 +123,10 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
             m_presenter.openURL(*m_setup.website);
         co_return;
     }
+    if (m_setup.confirmQuit && !co_await m_setup.confirmQuit()) {
+        UpdaterLog::text(QStringLiteral("The install was cancelled: the application was not to quit."));
+        co_return;
+    }
     const QString failure = SelfUpdaterLaunch::launch({m_setup.updaterProgram, m_setup.updaterFolder,
                                                        ReleaseManifest{cask.url(), cask.sha256()},
                                                        m_setup.installFolder, latest.version(), m_setup.bundleName});

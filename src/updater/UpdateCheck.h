@@ -34,6 +34,9 @@ public:
         QString updaterFolder;
         QNetworkAccessManager *network = nullptr;
         std::chrono::milliseconds caskTimeout{10'000};
+        // Asked before the updater starts, as the updater quits this application the way a quit
+        // does: false keeps the application running and installs nothing.
+        std::function<QCoro::Task<bool>()> confirmQuit;
     };
 
     explicit UpdateCheck(Setup setup, UpdateCheckPresenter &presenter);

@@ -440,7 +440,7 @@ private slots:
                      localizedText(file == QLatin1String("missing") ? QStringLiteral("store.error.missing")
                                                                      : QStringLiteral("store.error.emptied")));
             QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(work)));
-            const auto offered = s.model().services().backups->newestAutomaticBackup();
+            const auto offered = awaitTask(s.model().services().backups->newestAutomaticBackup());
             QVERIFY(offered && offered->endsWith(QStringLiteral("v8.json.gz")));
             s.composition.reset();
             QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,7 +213,44 @@ private slots:
         QCOMPARE(file ? QFileInfo(*file).fileName() : QString(), offered);
     }
 
-    // A large file holds records without being read; a small one is read.
+    // A large backup cut short (a failing disk, a copy interrupted) reads as nothing: the recovery
+    // offers the newest complete one holding records instead of one whose restore must fail.
+    void theRecoveryNeverOffersALargeBackupCutShort_data()
+    {
+        QTest::addColumn<QString>("newestName");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("gzip cut short") << "b.gz" << true;
+        QTest::newRow("plain JSON cut short") << "b.json" << false;
+    }
+    void theRecoveryNeverOffersALargeBackupCutShort()
+    {
+        QFETCH(QString, newestName);
+        QFETCH(bool, compressed);
+        QTemporaryDir dir;
+        createFile(dir.path(), QStringLiteral("a.gz:86400:records"));
+        BackupIO::Backup large;
+        QRandomGenerator random(7);
+        for (int i = 0; i < 6000; ++i) {
+            BackupIO::Entry entry = populatedBackup().entries.first();
+            entry.id = QUuid::createUuid();
+            entry.notes = QString::number(random.generate64(), 36);
+            large.entries.append(entry);
+        }
+        const QByteArray json = BackupIO::encoder().encode(large);
+        QByteArray content = compressed ? Gzip::compress(json) : json;
+        content.truncate(content.size() / 2);
+        QVERIFY2(content.size() > 64 * 1024, "the cut file must be larger than any backup without records");
+        QFile file(dir.filePath(newestName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(!isCompleteBackupFile(file.fileName()));
+
+        const auto offered = newestBackupHoldingRecords(dir.path());
+        QCOMPARE(offered ? QFileInfo(*offered).fileName() : QString(), QStringLiteral("a.gz"));
+    }
+
+    // A file holds records when its document, read whole, does, whatever its size.
     void aBackupHoldsRecordsByItsDocument_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -238,7 +276,7 @@ private slots:
         QTest::newRow("clients only") << gz(clientsOnly) << "a.gz" << true;
         QTest::newRow("empty lists") << gz(emptyLists) << "a.gz" << false;
         QTest::newRow("plain JSON of nothing") << BackupIO::encoder().encode(BackupIO::Backup{}) << "a.json" << false;
-        QTest::newRow("many entries, not read") << BackupIO::encoder().encode(many) << "a.json" << true;
+        QTest::newRow("many entries") << BackupIO::encoder().encode(many) << "a.json" << true;
         QTest::newRow("not a backup") << Gzip::compress(QByteArray(2000, 'x')) << "a.gz" << false;
     }
     void aBackupHoldsRecordsByItsDocument()

@@ -379,13 +379,13 @@ private slots:
         BackupServiceScene s;
         awaitTask(s.service.runAutomaticBackups(sceneNow));
         QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
-        QCOMPARE(s.service.newestAutomaticBackup(), std::nullopt);
+        QCOMPARE(awaitTask(s.service.newestAutomaticBackup()), std::nullopt);
 
         s.app.entry(sceneNow.addSecs(-3600), 600);
         s.app.commit();
         s.clock.set(sceneNow.addDays(1));
         awaitTask(s.service.runAutomaticBackups(sceneNow.addDays(1)));
-        const auto offered = s.service.newestAutomaticBackup();
+        const auto offered = awaitTask(s.service.newestAutomaticBackup());
         QVERIFY(offered);
         QCOMPARE(BackupDocumentReader::read(readAll(*offered)).entries.size(), 1);
     }

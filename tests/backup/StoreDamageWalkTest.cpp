@@ -467,7 +467,7 @@ private:
                               model.pending().storeRecovery->message, noon);
         if (!text.contains(m_names[profile]))
             return QStringLiteral("the alert does not name the profile");
-        const auto offered = model.services().backups->newestAutomaticBackup();
+        const auto offered = awaitTask(model.services().backups->newestAutomaticBackup());
         if (!offered || QFileInfo(*offered).fileName() != QFileInfo(m_newestBackups[profile]).fileName())
             return QStringLiteral("the alert does not offer the profile's newest backup");
         return {};
@@ -481,7 +481,7 @@ private:
         AppModel::PendingState answered = model.pending();
         answered.errorMessage.reset();
         model.setPending(answered);
-        awaitTask(ManualBackupFlow::restoreFile(model, launched.backups, *launched.backups.newestAutomaticBackup()));
+        awaitTask(ManualBackupFlow::restoreFile(model, launched.backups, *awaitTask(launched.backups.newestAutomaticBackup())));
         settle();
         if (model.pending().errorMessage || !model.pending().notice || model.pending().storeRecovery) {
             m_failure = QStringLiteral("the restore failed: ") + model.pending().errorMessage.value_or(QString());
@@ -679,7 +679,7 @@ private:
                 expected = file.absoluteFilePath();
             }
         }
-        const auto offered = n.app->backups.newestAutomaticBackup();
+        const auto offered = awaitTask(n.app->backups.newestAutomaticBackup());
         if (offered != expected)
             return failNext(n, QStringLiteral("the alert offers %1, not %2")
                                    .arg(offered.value_or(QStringLiteral("nothing")), expected.value_or(QStringLiteral("nothing"))));
@@ -973,7 +973,7 @@ private:
         AppModel &model = n.model();
         std::optional<QString> file;
         if (fromAlert) {
-            file = n.app->backups.newestAutomaticBackup();
+            file = awaitTask(n.app->backups.newestAutomaticBackup());
             AppModel::PendingState answered = model.pending();
             answered.storeRecovery.reset();
             model.setPending(answered);

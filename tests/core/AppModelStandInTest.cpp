@@ -216,6 +216,49 @@ private slots:
         QCOMPARE(first.readAll(), QByteArray(8192, '\x5a'));
     }
 
+    // The question stays open while the quick entry and the tray still work: what the user adds
+    // meanwhile goes too once they answer Leave, so a leave must have named all that goes then.
+    void workAddedWhileTheQuestionIsOpenIsNamedBeforeItGoes_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("quit") << "quit";
+        QTest::newRow("switch") << "switch";
+    }
+    void workAddedWhileTheQuestionIsOpenIsNamedBeforeItGoes()
+    {
+        QFETCH(QString, command);
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        add(s, QStringLiteral("entry"));
+        s.leave.holding = true;
+        std::optional<QCoro::Task<bool>> quitting;
+        if (command == QLatin1String("quit"))
+            quitting.emplace(model.confirmLeavingStandIn(StandInLeave::quit()));
+        else
+            model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.leave.asked.size(), 1);
+
+        add(s, QStringLiteral("entry"));
+        const QString goesNow = model.standInWork().description();
+        QCOMPARE(goesNow, QStringLiteral("2 entries and 1 project"));
+        // Later questions are answered Leave at once, as the first one is now.
+        s.leave.holding = false;
+        s.leave.answer = true;
+        s.leave.give(true);
+        const bool left = quitting ? awaitTask(std::move(*quitting)) : [&] {
+            // The switch runs from queued events, a few turns of the loop; no time passes.
+            for (int turn = 0; turn < 8; ++turn)
+                QCoreApplication::processEvents();
+            return model.activeProfileID() == s.good.id;
+        }();
+        QVERIFY(left || model.standInWork().description() == goesNow);
+        if (left)
+            QVERIFY2(s.leave.asked.back().message.contains(goesNow),
+                     qPrintable(QStringLiteral("left after being told only: ") + s.leave.asked.back().message));
+    }
+
     // Leaving the stand-in for another profile is not the only command there: removing another
     // profile leaves the stand-in and its work where they are, and asks nothing.
     void removingAnotherProfileAsksNothing()

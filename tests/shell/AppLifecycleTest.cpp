@@ -103,7 +103,8 @@ AppLifecycle::Hooks recordingHooks(QStringList &log)
 
 // The user's sessions with the application on store files that outlive each one, as the
 // application-wide settings do (the profile registry and what is noted per profile among them). A
-// session's launch runs the check of a timer left running, as the application does once launched.
+// session's launch runs the check of a timer left running and tells of work lost at the last end, as
+// the application does once launched.
 struct Sessions {
     AppModel &launch()
     {
@@ -115,6 +116,7 @@ struct Sessions {
             },
             AppModel::Options{LaunchEnvironment{}});
         app->model.checkOvernightTimer();
+        app->model.adoptStandInWorkLostNote();
         return app->model;
     }
     // Launched, then a timer started at `started` in the open profile.
@@ -388,6 +390,72 @@ private slots:
         s.leave.give(false);
         QVERIFY(lifecycle.isQuitting());
         QCOMPARE(ready.size(), 1);
+    }
+
+    // The session ends (a logout, a signal) while the profile runs on its stand-in with work added:
+    // nobody can be asked, so the next launch tells what went, once. An end the user agreed to (a
+    // quit, an install, whose updater ends the application) tells nothing again, unless work was
+    // added after the answer.
+    void workLostAtAnEndNobodyAskedIsToldAtTheNextLaunch_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("told"); // what the next launch names as lost; empty: nothing
+        QTest::newRow("the session ends") << "session" << "1 entry and 1 project";
+        QTest::newRow("the user quits anyway") << "quit" << "";
+        QTest::newRow("an install agreed to, then the updater ends it") << "install" << "";
+        QTest::newRow("an install agreed to, more work, then the updater ends it")
+            << "install, more work" << "2 entries and 1 project";
+    }
+    void workLostAtAnEndNobodyAskedIsToldAtTheNextLaunch()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, told);
+        FixedClock clock(noon);
+        Sessions sessions;
+        const QString store = sessions.home.storesFolder() + QLatin1Char('/')
+                              + uuidUpper(sessions.launch().activeProfileID()) + QStringLiteral(".store");
+        sessions.quit();
+        StoreFileDamage::overwrite(store, 0, 100, QByteArrayLiteral("not a store"));
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        const QString profileName = model.standInProfileName().value_or(QString());
+        RecordingStandInLeave leave;
+        leave.answer = true;
+        AppModelServices services = model.services();
+        services.standInLeave = &leave;
+        model.setServices(services);
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        const auto addEntry = [&] {
+            return model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false);
+        };
+        QVERIFY(addEntry());
+        {
+            RecordingShellWindows windows(sessions.app->services.log);
+            AppLifecycle lifecycle(model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            if (end == QLatin1String("quit")) {
+                lifecycle.askToQuit();
+            } else {
+                if (end.startsWith(QLatin1String("install")))
+                    QVERIFY(awaitTask(lifecycle.confirmQuit()));
+                if (end.endsWith(QLatin1String("more work")))
+                    QVERIFY(addEntry());
+                lifecycle.requestQuit();
+            }
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        sessions.crash();
+
+        const auto notice = sessions.launch().pending().notice;
+        QCOMPARE(notice.has_value(), !told.isEmpty());
+        if (notice) {
+            QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
+            QVERIFY2(notice->message.contains(QStringLiteral("“%1”").arg(profileName)), qPrintable(notice->message));
+        }
+        // Told once.
+        sessions.quit();
+        QVERIFY(!sessions.launch().pending().notice);
     }
 
     // A timer left running, the user last seen at work, the application quit hours later (a session

@@ -43,7 +43,7 @@ public:
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
-    std::optional<QString> newestAutomaticBackup() const override { return newestBackup; }
+    QCoro::Task<std::optional<QString>> newestAutomaticBackup() override { co_return newestBackup; }
     bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
     QCoro::Task<> writeSafetyCopy(QString label) override;
 

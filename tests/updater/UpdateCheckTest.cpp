@@ -185,6 +185,38 @@ private slots:
         QVERIFY(m_log.last().startsWith(QStringLiteral("The updater was not started: ")));
     }
 
+    // The updater ends this application as it installs: Install asks first as a quit does (what a
+    // temporary store would lose), and staying keeps the application and hands nothing over.
+    void anInstallAsksFirstAsAQuitDoes_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("the user stays") << false;
+        QTest::newRow("the user quits anyway") << true;
+    }
+    void anInstallAsksFirstAsAQuitDoes()
+    {
+        QFETCH(bool, leaving);
+        QTemporaryDir folder;
+        const QString install = folder.filePath(QStringLiteral("Tickwell"));
+        makeRelease(install, QStringLiteral("1.4.0"));
+        // A file where the updater folder belongs: a hand-over fails there, and says so.
+        const QString updaterFolder = folder.filePath(QStringLiteral("updater"));
+        writeFile(updaterFolder, "in the way");
+        RecordingCheckWindows presenter;
+        presenter.answer = UpdateCheckPresenter::Answer::install;
+        int asked = 0;
+        awaitTask(offerAndInstall(presenter, install, updaterFolder, [&asked, leaving]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return leaving;
+        }));
+        QCOMPARE(asked, 1);
+        const bool handedOver =
+            presenter.windows.last() == QStringLiteral("message: ") + UpdateCheckTranslations::updaterNotStarted;
+        QCOMPARE(handedOver, leaving);
+        if (!leaving)
+            QCOMPARE(m_log.last(), QStringLiteral("The install was cancelled: the application was not to quit."));
+    }
+
     void handOverWritesManifestAndUpdaterCopy()
     {
         QTemporaryDir folder;
@@ -228,7 +260,8 @@ private:
         return setup;
     }
 
-    QCoro::Task<> offerAndInstall(RecordingCheckWindows &presenter, QString install, QString updaterFolder)
+    QCoro::Task<> offerAndInstall(RecordingCheckWindows &presenter, QString install, QString updaterFolder,
+                                  std::function<QCoro::Task<bool>()> confirmQuit = {})
     {
         FakeHttpServer server;
         server.on("GET", QStringLiteral("/latest"),
@@ -238,6 +271,7 @@ private:
         setup.installFolder = install;
         setup.updaterProgram = QStringLiteral(TICKWELL_UPDATER_PROGRAM);
         setup.updaterFolder = updaterFolder;
+        setup.confirmQuit = std::move(confirmQuit);
         UpdateCheck check(setup, presenter);
         co_await check.perform();
     }

@@ -52,6 +52,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -546,8 +547,14 @@ void MenuContentView::presentNextDialog()
     const bool mainVisible = m_services.mainWindowVisible ? m_services.mainWindowVisible()
                                                           : m_presentation == ContentPresentation::mainWindow;
     const auto next = nextContentDialog(dialogDemand(), hostsModelDialogs(m_presentation, mainVisible));
+    if (!next || *next != ContentDialog::storeRecovery)
+        m_offeredBackup.reset();
     if (!next)
         return;
+    if (*next == ContentDialog::storeRecovery && !m_offeredBackup) {
+        lookUpOfferedBackup();
+        return;
+    }
     QDialog *dialog = makeDialog(*next);
     if (!dialog)
         return;
@@ -589,6 +596,26 @@ void MenuContentView::keepOverItsWindow(QDialog &dialog, bool takeFocusNow)
         takeFocus();
 }
 
+QCoro::Task<> MenuContentView::lookUpOfferedBackup()
+{
+    if (m_lookingUpOfferedBackup)
+        co_return;
+    BackupServing *backups = m_app.services().backups;
+    if (!backups) {
+        m_offeredBackup.emplace();
+        presentNextDialog();
+        co_return;
+    }
+    m_lookingUpOfferedBackup = true;
+    const QPointer<MenuContentView> self(this);
+    std::optional<QString> found = co_await backups->newestAutomaticBackup();
+    if (!self)
+        co_return;
+    m_lookingUpOfferedBackup = false;
+    m_offeredBackup = std::move(found);
+    presentNextDialog();
+}
+
 QDialog *MenuContentView::makeDialog(ContentDialog kind)
 {
     QWidget *owner = window();
@@ -619,8 +646,8 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
     const AppModel::PendingState &pending = m_app.pending();
     // A store that did not open is best left by restoring the profile's newest automatic backup.
     std::optional<QString> offeredBackup;
-    if (kind == ContentDialog::storeRecovery && m_app.services().backups)
-        offeredBackup = m_app.services().backups->newestAutomaticBackup();
+    if (kind == ContentDialog::storeRecovery)
+        offeredBackup = std::exchange(m_offeredBackup, std::nullopt).value_or(std::nullopt);
     QString title;
     QString text;
     switch (kind) {

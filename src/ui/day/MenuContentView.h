@@ -112,6 +112,8 @@ private:
     QWidget *modePage(MainWindowViewMode mode);
     QList<ThemedMenuItem> moreMenuItems();
     void presentNextDialog();
+    // Finds the backup the recovery alert offers, on the backup writer, then presents the alert.
+    QCoro::Task<> lookUpOfferedBackup();
     QDialog *makeDialog(ContentDialog kind);
     // Keeps the dialog centred over this content's window and holding the input focus whenever that
     // window gets it; `takeFocusNow` also at once.
@@ -143,6 +145,10 @@ private:
     std::optional<EditTarget> m_editing;
     QPointer<QDialog> m_dialog;
     std::optional<ContentDialog> m_dialogKind;
+    // The backup the next recovery alert offers (an inner none: no backup), once looked up; taken
+    // by that alert, so each alert looks again.
+    std::optional<std::optional<QString>> m_offeredBackup;
+    bool m_lookingUpOfferedBackup = false;
     // The window watched for its frame and size, the frame its window manager gave it last, and
     // the room last applied.
     QPointer<QWidget> m_framedWindow;
