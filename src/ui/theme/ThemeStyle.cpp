@@ -138,6 +138,8 @@ void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &bu
                       composited(face.pixelColor(x, y), under)});
     }
     FocusRing::paintAcross(painter, ring, standardCornerRadius - inset, parts);
+}
+
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                     const QWidget *widget) const
 {
