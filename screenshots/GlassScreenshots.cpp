@@ -1,6 +1,7 @@
 // Glass surfaces with and without a tint, with glass effects on and off.
 
 #include "ScreenshotRegistry.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/GlassPainter.h"
 #include "ui/theme/ThemeFonts.h"
@@ -36,7 +37,7 @@ protected:
             const QRectF box(20 + i * 132, 24, 116, 48);
             const auto tint = m_tinted ? tints[i] : std::nullopt;
             paintGlassSurface(painter, box, 8, GlassSurface::resolve(theme, scheme, tint));
-            painter.setPen(tint && i == 1 ? theme.onAccent
+            painter.setPen(tint && i == 1 ? inkOnAccent(theme)
                                           : (i == 2 && tint ? red : palette().color(QPalette::WindowText)));
             painter.drawText(box, Qt::AlignCenter, m_tinted ? labels[i] : labels[0]);
         }

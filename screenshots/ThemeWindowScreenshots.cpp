@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "core/StoreCaches.h"
 #include "model/StoredProject.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeFonts.h"
@@ -50,7 +51,7 @@ protected:
 
         const QRectF header(0, 0, width(), headerHeight);
         painter.fillRect(header, theme.headerBackground(scheme));
-        const QColor headerText = theme.accentHeader ? theme.onAccent : colors.label;
+        const QColor headerText = theme.accentHeader ? inkOnAccent(theme) : colors.label;
         SymbolIconPainter::paint(painter, QRectF(20, 17, 18, 18), QStringLiteral("calendar"), headerText);
         painter.setPen(headerText);
         painter.setFont(ThemeFonts::toQFont(theme.font(TextStyle::title3, FontWeight::semibold)));
@@ -86,7 +87,7 @@ protected:
                 painter.setBrush(theme.accent);
                 painter.drawRoundedRect(row, 5, 5);
             }
-            const QColor text = i == 1 ? theme.onAccent : colors.label;
+            const QColor text = i == 1 ? inkOnAccent(theme) : colors.label;
             SymbolIconPainter::paint(painter, QRectF(row.left() + 6, row.top() + 4, 14, 14), QStringLiteral("suitcase"),
                                      i == 1 ? text : theme.readableAccent(scheme));
             painter.setPen(text);

@@ -1,5 +1,6 @@
 #include "CalendarPickerLook.h"
 
+#include "AccentInk.h"
 #include "SemanticColors.h"
 #include "text/ColorHelpers.h"
 
@@ -66,9 +67,9 @@ CalendarPickerLook::DayCell CalendarPickerLook::dayCell(const CalendarDayMarks &
     cell.semiboldNumber = marks.selected || marks.today;
     if (marks.selected)
         cell.fill = m_theme.accent;
-    cell.number = marks.selected ? m_theme.onAccent : marks.today ? readable : SemanticColors::of(scheme).label;
+    cell.number = marks.selected ? inkOnAccent(m_theme) : marks.today ? readable : SemanticColors::of(scheme).label;
     if (marks.today)
-        cell.todayDot = marks.selected ? m_theme.onAccent : readable;
+        cell.todayDot = marks.selected ? inkOnAccent(m_theme) : readable;
     if (marks.cursorBorder)
         cell.cursorBorder = readable;
     cell.focusRing = marks.selected ? m_theme.onAccent : readable;
@@ -80,7 +81,7 @@ CalendarPickerLook::MonthCell CalendarPickerLook::monthCell(bool selected) const
     const ColorScheme scheme = m_theme.scheme();
     MonthCell cell;
     cell.fill = selected ? m_theme.accent : m_theme.fieldBackground(scheme);
-    cell.name = selected ? m_theme.onAccent : SemanticColors::of(scheme).label;
+    cell.name = selected ? inkOnAccent(m_theme) : SemanticColors::of(scheme).label;
     cell.semiboldName = selected;
     cell.focusRing = selected ? m_theme.onAccent : m_theme.readableAccent(scheme);
     return cell;

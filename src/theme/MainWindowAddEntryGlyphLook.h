@@ -6,8 +6,9 @@
 #include <QColor>
 
 // The face of the main window's add-entry button: a bold plus on a small glass square, with a
-// tiny bolt at its upper right when adding an entry opens quick entry. The primary emphasis is an
-// on-accent plus on accent glass, the secondary one a primary-coloured plus on untinted glass.
+// tiny bolt at its upper right when adding an entry opens quick entry. The primary emphasis is a
+// plus in the accent's ink on accent glass, the secondary one a primary-coloured plus on untinted
+// glass; the bolt is the plus's colour, fainter, though never too faint to read.
 struct MainWindowAddEntryGlyphLook {
     enum class Emphasis { primary, secondary };
 
@@ -19,6 +20,7 @@ struct MainWindowAddEntryGlyphLook {
     static constexpr double boltOpacity = 0.65;
 
     QColor symbol;
+    QColor bolt;
     GlassSurface surface;
 
     static MainWindowAddEntryGlyphLook resolve(const Theme &theme, ColorScheme scheme, Emphasis emphasis);

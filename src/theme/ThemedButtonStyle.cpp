@@ -1,5 +1,6 @@
 #include "ThemedButtonStyle.h"
 
+#include "AccentInk.h"
 #include "SemanticColors.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ ThemedButtonLook ThemedButtonStyle::look(const Theme &theme, ColorScheme scheme)
     switch (m_kind) {
     case Kind::prominent:
         look.font = theme.font(m_compact ? TextStyle::callout : TextStyle::body, FontWeight::semibold);
-        look.labelColor = theme.onAccent;
+        look.labelColor = inkOnAccent(theme);
         look.horizontalPadding = m_compact ? 11 : 14;
         look.verticalPadding = m_compact ? 5 : 7;
         look.surface = GlassSurface::resolve(theme, scheme, theme.accent);

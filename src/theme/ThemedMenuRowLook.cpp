@@ -1,5 +1,6 @@
 #include "ThemedMenuRowLook.h"
 
+#include "AccentInk.h"
 #include "SemanticColors.h"
 #include "Theme.h"
 
@@ -44,7 +45,7 @@ QColor ThemedMenuRowLook::textColor(const Theme &theme, ColorScheme scheme) cons
     case Text::disabled:
         return colors.disabledText;
     case Text::onAccent:
-        return theme.onAccent;
+        return inkOnAccent(theme);
     }
     return colors.label;
 }

@@ -51,6 +51,7 @@ WeekStripColors WeekStripColors::of(bool accentStrip, bool selected, bool today)
         colors.circleFallbackTint = selected ? onAccent() : today ? onAccentTint(0.28) : onAccentTint(0.12);
         colors.total = selected ? onAccent() : onAccent(0.75);
         colors.focusRing = onAccent();
+        colors.deficitDotBorder = onAccent();
     } else {
         colors.weekday = secondary();
         colors.dayNumber = selected ? onAccent() : primary();

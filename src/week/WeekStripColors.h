@@ -3,6 +3,7 @@
 #include "theme/Theme.h"
 
 #include <QColor>
+#include <optional>
 
 // The colours of the week strip, named by what they are drawn from so the widget resolves them
 // with the theme. On an accent strip everything is drawn on the accent; on a plain one on the
@@ -26,6 +27,8 @@ struct WeekStripColors {
     Color total;
     // The focus rings of the day circles and the week buttons.
     Color focusRing;
+    // Round the red dot of a day short of its goal: on the accent, red alone may not stand out.
+    std::optional<Color> deficitDotBorder;
 
     static WeekStripColors of(bool accentStrip, bool selected, bool today);
     // The chevrons of the week buttons.

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "calendar/CalendarPickerMonth.h"
+#include "theme/AccentInk.h"
 #include "theme/CalendarPickerLook.h"
 #include "theme/CalendarPickerModel.h"
 #include "theme/SemanticColors.h"
@@ -122,12 +123,12 @@ private slots:
 
         const auto selected = look.dayCell({true, false, false, false});
         QCOMPARE(selected.fill, theme.accent);
-        QCOMPARE(selected.number, theme.onAccent);
+        QCOMPARE(selected.number, inkOnAccent(theme));
         QVERIFY(!selected.todayDot.isValid());
         QCOMPARE(selected.focusRing, theme.onAccent);
 
         const auto both = look.dayCell({true, true, true, true});
-        QCOMPARE(both.todayDot, theme.onAccent);
+        QCOMPARE(both.todayDot, inkOnAccent(theme));
         QCOMPARE(both.cursorBorder, readable);
         QVERIFY(!look.dayCell({false, false, false, true}).cursorBorder.isValid());
     }

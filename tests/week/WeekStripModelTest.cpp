@@ -272,26 +272,30 @@ private slots:
         const Color secondary{Source::secondary, 1};
         const auto at = [](Color color, double opacity) { return Color{color.source, opacity}; };
 
-        const WeekStripColors accentSelected{at(onAccent, 0.75), accent,   at(onAccentTint, 0.35),
-                                             onAccent,           onAccent, onAccent};
+        const WeekStripColors accentSelected{at(onAccent, 0.75), accent,  at(onAccentTint, 0.35), onAccent, onAccent,
+                                             onAccent,           onAccent};
         QTest::newRow("accent, selected") << true << true << false << accentSelected;
         QTest::newRow("accent, selected over today") << true << true << true << accentSelected;
         QTest::newRow("accent, today") << true << false << true
-                                       << WeekStripColors{at(onAccent, 0.75),     onAccent,           at(accent, 0.55),
-                                                          at(onAccentTint, 0.28), at(onAccent, 0.75), onAccent};
+                                       << WeekStripColors{
+                                              at(onAccent, 0.75), onAccent, at(accent, 0.55), at(onAccentTint, 0.28),
+                                              at(onAccent, 0.75), onAccent, onAccent};
         QTest::newRow("accent, other") << true << false << false
-                                       << WeekStripColors{at(onAccent, 0.75),     onAccent,           at(accent, 0.8),
-                                                          at(onAccentTint, 0.12), at(onAccent, 0.75), onAccent};
+                                       << WeekStripColors{
+                                              at(onAccent, 0.75), onAccent, at(accent, 0.8), at(onAccentTint, 0.12),
+                                              at(onAccent, 0.75), onAccent, onAccent};
 
-        const WeekStripColors plainSelected{secondary, onAccent, accent, accent, readableAccent, readableAccent};
+        const WeekStripColors plainSelected{secondary,      onAccent,       accent,      accent,
+                                            readableAccent, readableAccent, std::nullopt};
         QTest::newRow("plain, selected") << false << true << false << plainSelected;
         QTest::newRow("plain, selected over today") << false << true << true << plainSelected;
         QTest::newRow("plain, today") << false << false << true
-                                      << WeekStripColors{secondary,        primary,   at(accent, 0.15),
-                                                         at(accent, 0.15), secondary, readableAccent};
+                                      << WeekStripColors{secondary, primary,        at(accent, 0.15), at(accent, 0.15),
+                                                         secondary, readableAccent, std::nullopt};
         QTest::newRow("plain, other") << false << false << false
                                       << WeekStripColors{secondary,         primary,   at(primary, 0.06),
-                                                         at(primary, 0.06), secondary, readableAccent};
+                                                         at(primary, 0.06), secondary, readableAccent,
+                                                         std::nullopt};
     }
 
     void colours()

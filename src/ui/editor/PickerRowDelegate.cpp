@@ -1,6 +1,7 @@
 #include "PickerRowDelegate.h"
 
 #include "PickerListModel.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -70,7 +71,7 @@ void PickerRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QColor text = option.palette.color(QPalette::WindowText);
     if (selected) {
         painter->fillRect(option.rect, theme.accent);
-        text = theme.onAccent;
+        text = inkOnAccent(theme);
     } else if (index.data(PickerListModel::HighlightedRole).toBool()) {
         painter->fillRect(option.rect, withOpacity(theme.accent, highlightOpacity));
     } else if (option.state & QStyle::State_MouseOver) {
@@ -84,7 +85,7 @@ void PickerRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const double side = std::round(metrics.height() * 0.8);
         SymbolIconPainter::paint(*painter,
                                  QRectF(content.right() - side, content.center().y() - side / 2 + 0.5, side, side),
-                                 QStringLiteral("checkmark"), theme.onAccent);
+                                 QStringLiteral("checkmark"), text);
         textWidth -= int(side) + 8;
     }
     painter->setFont(font);

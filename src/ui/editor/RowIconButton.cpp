@@ -1,5 +1,6 @@
 #include "RowIconButton.h"
 
+#include "theme/AccentInk.h"
 #include "theme/GlassSurface.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/GlassPainter.h"
@@ -81,7 +82,7 @@ QRectF RowIconButton::focusRingRect() const
 void RowIconButton::paintFace(QPainter &painter, const QRectF &, const ThemedButtonLook &)
 {
     const Theme theme = themeOf(this);
-    const QColor color = m_look.accentFill ? theme.onAccent : theme.readableAccent(theme.scheme());
+    const QColor color = m_look.accentFill ? inkOnAccent(theme) : theme.readableAccent(theme.scheme());
     QRectF square(0, 0, symbolSide, symbolSide);
     square.moveCenter(QRectF(rect()).center());
     SymbolIconPainter::paint(painter, square, symbol(), color);

@@ -4,6 +4,7 @@
 #include "month/MonthDayGoalStatusColor.h"
 #include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FutureDayBackground.h"
@@ -100,7 +101,7 @@ void MonthDayCellView::paintEvent(QPaintEvent *)
         painter.drawEllipse(badge);
     }
     painter.setFont(themeFont(this, TextStyle::callout, std::nullopt, true));
-    painter.setPen(m_cell.isToday ? theme.onAccent : m_cell.isInMonth ? colors.label : colors.secondaryLabel);
+    painter.setPen(m_cell.isToday ? inkOnAccent(theme) : m_cell.isInMonth ? colors.label : colors.secondaryLabel);
     TabularDigits::draw(painter, badge, Qt::AlignCenter, m_cell.dayNumberText);
 
     const QFont caption2 = themeFont(this, TextStyle::caption2);

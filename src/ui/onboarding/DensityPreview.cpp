@@ -1,6 +1,7 @@
 #include "DensityPreview.h"
 
 #include "OnboardingPainting.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -46,10 +47,12 @@ void DensityPreview::paintEvent(QPaintEvent *)
     const QRectF strip(frame.left(), frame.top(), frame.width(), stripHeight);
     painter.setBrush(theme.headerBackground(scheme));
     painter.drawRoundedRect(strip, 5, 5);
-    const QColor stripMark = theme.accentHeader                                   ? theme.onAccent
-                             : (!theme.native && scheme == ColorScheme::dark) ? QColor(Qt::white)
-                                                                              : colors.label;
-    capsule(painter, strip.center().x() - 20, strip.center().y(), 40, 4, withOpacity(stripMark, 0.72));
+    constexpr double stripMarkOpacity = 0.72;
+    const QColor stripMark = theme.accentHeader ? inkOnAccent(theme, stripMarkOpacity)
+                             : (!theme.native && scheme == ColorScheme::dark)
+                                 ? withOpacity(Qt::white, stripMarkOpacity)
+                                 : withOpacity(colors.label, stripMarkOpacity);
+    capsule(painter, strip.center().x() - 20, strip.center().y(), 40, 4, stripMark);
 
     const int rows = rowCount();
     const double rowHeight = (frame.bottom() - strip.bottom()) / rows;

@@ -2,6 +2,7 @@
 
 #include "OnboardingPainting.h"
 #include "platform/LocalizedText.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -110,10 +111,11 @@ void EntryEditorPreview::paintEvent(QPaintEvent *)
     painter.fillRect(window, colors.window);
     const QRectF titleBar(window.left(), window.top(), window.width(), titleBarHeight);
     painter.fillRect(titleBar, theme.accent);
-    const QColor titleInk = withOpacity(theme.onAccent, 0.78);
+    const QColor accentInk = inkOnAccent(theme);
+    const QColor titleInk = withOpacity(accentInk, 0.78);
     double x = titleBar.left() + 9;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(theme.onAccent, 0.65 * 0.78));
+    painter.setBrush(withOpacity(accentInk, 0.65 * 0.78));
     for (int dot = 0; dot < 3; ++dot, x += 10)
         painter.drawEllipse(QRectF(x, titleBar.center().y() - 3, 6, 6));
     drawLine(painter, titleBar.adjusted(9 + 26, 0, -(9 + 26), 0), fontOfSize(theme, 9, FontWeight::bold), titleInk,
@@ -209,7 +211,7 @@ void EntryEditorPreview::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.accent);
     painter.drawRoundedRect(startButton, 4, 4);
-    drawLine(painter, startButton, startFont, theme.onAccent, start, Qt::AlignCenter);
+    drawLine(painter, startButton, startFont, inkOnAccent(theme), start, Qt::AlignCenter);
     const QFont cancelFont = fontOfSize(theme, 9, FontWeight::medium);
     const QString cancel = text("common.cancel");
     const double cancelWidth = QFontMetricsF(cancelFont).horizontalAdvance(cancel) + 16;
@@ -239,7 +241,7 @@ void EntryEditorPreview::paintEvent(QPaintEvent *)
         const QRectF row(list.left(), rowTop, list.width(), taskRowHeight);
         if (selected)
             painter.fillRect(row, theme.accent);
-        const QColor ink = selected ? theme.onAccent : colors.label;
+        const QColor ink = selected ? inkOnAccent(theme) : colors.label;
         const QRectF inner = row.adjusted(7, 0, -7, 0);
         double markWidth = 0;
         if (selected) {

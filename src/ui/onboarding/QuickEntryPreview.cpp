@@ -2,6 +2,7 @@
 
 #include "OnboardingPainting.h"
 #include "platform/LocalizedText.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -124,10 +125,10 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
             painter.setBrush(theme.accent);
             painter.drawRoundedRect(row, rowRadius, rowRadius);
         }
-        const QColor text = highlighted ? theme.onAccent : colors.label;
+        const QColor text = highlighted ? inkOnAccent(theme) : colors.label;
         double left = row.left() + rowInset;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(highlighted ? theme.onAccent : theme.accent);
+        painter.setBrush(highlighted ? text : theme.accent);
         painter.drawEllipse(QRectF(left, row.center().y() - dot / 2, dot, dot));
         left += dot + 6;
 
@@ -154,7 +155,7 @@ void QuickEntryPreview::paintEvent(QPaintEvent *)
         if (!client.isEmpty()) {
             const double clientLeft = left + projectWidth + 6;
             painter.setFont(clientFont);
-            painter.setPen(highlighted ? withOpacity(theme.onAccent, 0.8) : colors.secondaryLabel);
+            painter.setPen(highlighted ? inkOnAccent(theme, 0.8) : colors.secondaryLabel);
             painter.drawText(QRectF(clientLeft, row.top(), std::max(0.0, right - clientLeft), rowHeight),
                              Qt::AlignLeft | Qt::AlignVCenter,
                              QFontMetricsF(clientFont).elidedText(client, Qt::ElideRight, std::max(0.0, right - clientLeft)));

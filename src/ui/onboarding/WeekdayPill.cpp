@@ -1,5 +1,6 @@
 #include "WeekdayPill.h"
 
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -47,6 +48,6 @@ void WeekdayPill::paintFace(QPainter &painter, const QRectF &, const ThemedButto
     painter.setBrush(fill(theme));
     painter.drawRoundedRect(cell, cornerRadius, cornerRadius);
     painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
-    painter.setPen(isChecked() ? theme.onAccent : colors.secondaryLabel);
+    painter.setPen(isChecked() ? inkOnAccent(theme) : colors.secondaryLabel);
     painter.drawText(cell, Qt::AlignCenter, text());
 }

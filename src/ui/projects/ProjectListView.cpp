@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -23,7 +24,6 @@ constexpr double cornerRadius = 7;
 constexpr double dotSide = 7;
 constexpr double checklistSide = 9;
 constexpr double clientOpacityOnAccent = 0.8;
-constexpr double dotBorderOpacity = 0.5;
 
 } // namespace
 
@@ -113,12 +113,13 @@ void ProjectListView::paintRow(QPainter &painter, const ProjectsTasksForm::Row &
         shape.addRoundedRect(QRectF(rect), cornerRadius, cornerRadius);
         painter.fillPath(shape, theme.accent);
     }
-    const QColor foreground = selected ? theme.onAccent : colors.label;
-    const QColor secondary = selected ? withOpacity(theme.onAccent, clientOpacityOnAccent) : colors.secondaryLabel;
+    const QColor foreground = selected ? inkOnAccent(theme) : colors.label;
+    const QColor secondary = selected ? inkOnAccent(theme, clientOpacityOnAccent) : colors.secondaryLabel;
     const QRect inner = rect.adjusted(paddingX, paddingY, -paddingX, -paddingY);
 
     const QRectF dot(inner.left(), rect.center().y() - dotSide / 2 + 0.5, dotSide, dotSide);
-    painter.setPen(selected ? QPen(withOpacity(theme.onAccent, dotBorderOpacity), 1) : Qt::NoPen);
+    // On the accent a project colour may not stand out: the dot wears a border in the ink.
+    painter.setPen(selected ? QPen(foreground, 1) : Qt::NoPen);
     painter.setBrush(ProjectsTasksForm::dotColor(row, colors.secondaryLabel));
     painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.setBrush(Qt::NoBrush);

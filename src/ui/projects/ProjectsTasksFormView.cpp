@@ -7,6 +7,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "projects/CatalogueAccess.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRingBackdrop.h"
 #include "ui/theme/SeparatorLine.h"
@@ -76,7 +77,7 @@ protected:
         QRectF symbol(0, 0, sortSymbolSide, sortSymbolSide);
         symbol.moveCenter(box.center());
         SymbolIconPainter::paint(painter, symbol, symbolOf(m_sort),
-                                 isChecked() ? theme.onAccent : SemanticColors::of(theme.scheme()).secondaryLabel);
+                                 isChecked() ? inkOnAccent(theme) : SemanticColors::of(theme.scheme()).secondaryLabel);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "QuickEntryColorDot.h"
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -225,7 +226,7 @@ void QuickEntryRowButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     }
     const QRectF content = QRectF(rect()).adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset);
-    const QColor symbolColor = m_row.highlighted ? theme.onAccent : colors.secondaryLabel;
+    const QColor symbolColor = m_row.highlighted ? inkOnAccent(theme) : colors.secondaryLabel;
     const RowFonts fonts = fontsOf(this);
     const double iconSide = std::round(QFontMetricsF(fonts.detail).height());
     SymbolIconPainter::paint(painter,
@@ -259,12 +260,11 @@ void QuickEntryRowButton::paintTitleLine(QPainter &painter, const QRectF &line) 
                                   *m_row.projectColor, border);
         x += QuickEntryColorDot::side + titleSpacing;
     }
-    const QColor titleColor = m_row.highlighted ? theme.onAccent : colors.label;
+    const QColor titleColor = m_row.highlighted ? inkOnAccent(theme) : colors.label;
     x += drawRun(painter, fonts.title, titleColor, m_row.title, x, line, line.right() - x);
     if (m_row.detail.isEmpty() || !m_row.detailInline)
         return;
-    const QColor detailColor =
-        m_row.highlighted ? withOpacity(theme.onAccent, detailOpacityOnAccent) : colors.secondaryLabel;
+    const QColor detailColor = m_row.highlighted ? inkOnAccent(theme, detailOpacityOnAccent) : colors.secondaryLabel;
     x += titleSpacing;
     const double dot = QFontMetricsF(fonts.detail).horizontalAdvance(interpunct());
     // The separator only when some of the detail fits after it.
@@ -279,7 +279,7 @@ void QuickEntryRowButton::paintDetailBelow(QPainter &painter, const QRectF &line
     const Theme theme = themeOf(this);
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
     const RowFonts fonts = fontsOf(this);
-    const QColor color = m_row.highlighted ? withOpacity(theme.onAccent, detailOpacityOnAccent) : colors.secondaryLabel;
+    const QColor color = m_row.highlighted ? inkOnAccent(theme, detailOpacityOnAccent) : colors.secondaryLabel;
     drawDetail(painter, m_row, fonts.below, fonts.belowEmphasis, color, line.left(), line);
 }
 
@@ -289,7 +289,7 @@ void QuickEntryRowButton::paintTrailing(QPainter &painter, const QRectF &content
     const ColorScheme scheme = theme.scheme();
     const SemanticColors &colors = SemanticColors::of(scheme);
     const RowFonts fonts = fontsOf(this);
-    const QColor foreground = m_row.highlighted ? theme.onAccent : colors.secondaryLabel;
+    const QColor foreground = m_row.highlighted ? inkOnAccent(theme) : colors.secondaryLabel;
     const double centre = content.center().y();
     double right = content.right();
 
@@ -313,13 +313,13 @@ void QuickEntryRowButton::paintTrailing(QPainter &painter, const QRectF &content
         const QString hint = hintText(*m_row.number);
         const double width = QFontMetricsF(fonts.hint).horizontalAdvance(hint);
         painter.setFont(fonts.hint);
-        painter.setPen(withOpacity(foreground, m_row.highlighted ? 0.9 : 0.75));
+        painter.setPen(m_row.highlighted ? inkOnAccent(theme, 0.9) : withOpacity(foreground, 0.75));
         painter.drawText(QRectF(right - width, content.top(), width, content.height()), Qt::AlignCenter, hint);
         right -= width + trailingSpacing;
     }
     if (m_row.reason || m_reservesBadgeColumn) {
         if (m_row.reason) {
-            const QColor badge = m_row.highlighted ? adjustedColorForContrast(theme.onAccent, theme.accent)
+            const QColor badge = m_row.highlighted ? adjustedColorForContrast(inkOnAccent(theme), theme.accent)
                                                    : adaptedColorForScheme(theme.accent, scheme);
             const QFontMetricsF metrics(fonts.badge);
             const bool star = *m_row.reason == QuickEntryRecommendations::Reason::favorite;

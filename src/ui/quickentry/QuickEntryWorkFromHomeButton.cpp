@@ -1,6 +1,7 @@
 #include "QuickEntryWorkFromHomeButton.h"
 
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -46,5 +47,5 @@ void QuickEntryWorkFromHomeButton::paintFace(QPainter &painter, const QRectF &, 
     const double iconSide = std::round(QFontMetricsF(themeFont(this, TextStyle::callout)).height());
     QRectF icon(0, 0, iconSide, iconSide);
     icon.moveCenter(circle.center());
-    SymbolIconPainter::paint(painter, icon, m_toggle.symbol, m_toggle.on ? theme.onAccent : colors.secondaryLabel);
+    SymbolIconPainter::paint(painter, icon, m_toggle.symbol, m_toggle.on ? inkOnAccent(theme) : colors.secondaryLabel);
 }

@@ -4,6 +4,7 @@
 #include "RecoveryListView.h"
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ReloadsOnDataChange.h"
 #include "ui/theme/SeparatorLine.h"
@@ -212,7 +213,7 @@ void EntryRecoveryView::applyHeaderColors()
     const Theme theme = themeOf(this);
     QColor title = textLevelColor(this, TextLevel::primary);
     if (theme.accentHeader)
-        title = theme.onAccent;
+        title = inkOnAccent(theme);
     else if (!theme.native && theme.scheme() == ColorScheme::dark)
         title = Qt::white;
     QPalette palette = m_title->palette();

@@ -1,6 +1,7 @@
 #include "RecoveryListView.h"
 
 #include "RecoveryListAccessibility.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -161,12 +162,11 @@ void RecoveryListView::paintRow(QPainter &painter, const RecoveryRow &row, const
     const RowFonts fonts = rowFonts(this);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect), cornerRadius, cornerRadius);
-    const QColor primary = selected ? theme.onAccent : textLevelColor(this, TextLevel::primary);
+    const QColor primary = selected ? inkOnAccent(theme) : textLevelColor(this, TextLevel::primary);
     QColor secondary = textLevelColor(this, TextLevel::secondary);
     if (selected) {
         painter.fillPath(shape, theme.accent);
-        secondary = theme.onAccent;
-        secondary.setAlphaF(selectedSecondaryOpacity);
+        secondary = inkOnAccent(theme, selectedSecondaryOpacity);
     } else if (hovered) {
         QColor hover = primary;
         hover.setAlphaF(hoverOpacity);

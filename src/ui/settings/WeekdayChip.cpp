@@ -1,5 +1,6 @@
 #include "WeekdayChip.h"
 
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -77,7 +78,7 @@ void WeekdayChip::paintFace(QPainter &painter, const QRectF &, const ThemedButto
     painter.setBrush(fill(theme));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.setFont(themeFont(this, TextStyle::caption, FontWeight::semibold));
-    painter.setPen(m_chip.visible ? theme.onAccent : colors.secondaryLabel);
+    painter.setPen(m_chip.visible ? inkOnAccent(theme) : colors.secondaryLabel);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_chip.label);
     painter.restore();
 }

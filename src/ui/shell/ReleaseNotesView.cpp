@@ -1,6 +1,7 @@
 #include "ReleaseNotesView.h"
 
 #include "platform/LocalizedText.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/NativeScrollbars.h"
 #include "ui/theme/ScrollAreaFocusRing.h"
@@ -31,11 +32,11 @@ Label *selectable(Label *label)
     return label;
 }
 
-// Header text: on-accent on an accent header, else white in the custom dark scheme, else the primary colour.
+// Header text: the accent's ink on an accent header, else white in the custom dark scheme, else the primary colour.
 QColor headerTextColor(const Theme &theme)
 {
     if (theme.accentHeader)
-        return theme.onAccent;
+        return inkOnAccent(theme);
     if (!theme.native && theme.scheme() == ColorScheme::dark)
         return Qt::white;
     return SemanticColors::of(theme.scheme()).label;

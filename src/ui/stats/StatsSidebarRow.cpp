@@ -1,5 +1,6 @@
 #include "StatsSidebarRow.h"
 
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -55,9 +56,9 @@ void StatsSidebarRow::paintFace(QPainter &painter, const QRectF &, const ThemedB
         shape.addRoundedRect(whole, cornerRadius, cornerRadius);
         painter.fillPath(shape, theme.accent);
     }
-    const QColor foreground = m_row.selected ? theme.onAccent : textLevelColor(this, TextLevel::primary);
+    const QColor foreground = m_row.selected ? inkOnAccent(theme) : textLevelColor(this, TextLevel::primary);
     const QColor detailColor =
-        m_row.selected ? withOpacity(theme.onAccent, detailOpacity) : textLevelColor(this, TextLevel::secondary);
+        m_row.selected ? inkOnAccent(theme, detailOpacity) : textLevelColor(this, TextLevel::secondary);
     const QRectF inner = whole.adjusted(paddingX, paddingY, -paddingX, -paddingY);
     SymbolIconPainter::paint(painter, QRectF(inner.left(), inner.center().y() - symbolBox / 2, symbolBox, symbolBox),
                              m_row.symbol, foreground);

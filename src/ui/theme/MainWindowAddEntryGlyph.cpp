@@ -33,8 +33,7 @@ void MainWindowAddEntryGlyph::paint(QPainter &painter, const QRectF &rect, const
     if (showsQuickEntryIndicator) {
         QRectF bolt(0, 0, Look::boltSize, Look::boltSize);
         bolt.moveCenter(centre + QPointF(Look::boltOffset, -Look::boltOffset));
-        painter.setOpacity(Look::boltOpacity);
-        SymbolIconPainter::paint(painter, bolt, QStringLiteral("bolt.fill"), look.symbol);
+        SymbolIconPainter::paint(painter, bolt, QStringLiteral("bolt.fill"), look.bolt);
     }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "MenuActions.h"
 
 #include "SymbolIconPainter.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "theme/SymbolIcons.h"
 
@@ -22,7 +23,7 @@ QIcon MenuActions::icon(const QString &symbol, const Theme &theme)
         return {};
     const SemanticColors &colors = SemanticColors::of(theme.scheme());
     const std::pair<QIcon::Mode, QColor> tints[] = {
-        {QIcon::Normal, colors.label}, {QIcon::Disabled, colors.disabledText}, {QIcon::Active, theme.onAccent}};
+        {QIcon::Normal, colors.label}, {QIcon::Disabled, colors.disabledText}, {QIcon::Active, inkOnAccent(theme)}};
     QIcon icon;
     for (const auto &[mode, tint] : tints) {
         for (const qreal ratio : {1.0, 2.0})

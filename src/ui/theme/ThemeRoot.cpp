@@ -2,6 +2,7 @@
 
 #include "ThemeFonts.h"
 #include "ThemeManager.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ QPalette themePalette(const Theme &theme, ThemeRootForm form)
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, composited(colors.tertiaryLabel, field));
     palette.setColor(QPalette::Highlight, theme.accent);
-    palette.setColor(QPalette::HighlightedText, theme.onAccent);
+    palette.setColor(QPalette::HighlightedText, inkOnAccent(theme));
     palette.setColor(QPalette::Link, theme.readableAccent(scheme));
     palette.setColor(QPalette::LinkVisited, theme.readableAccent(scheme));
     const QColor disabled = composited(colors.disabledText, window);

@@ -19,6 +19,7 @@ namespace {
 constexpr double circleSide = 26;
 constexpr double lineSpacing = 3;
 constexpr double deficitDotSide = 5;
+constexpr double deficitDotBorderWidth = 1;
 constexpr double horizontalPadding = 4;
 // The ring sits just outside the circle.
 constexpr double ringOutset = 2;
@@ -122,9 +123,12 @@ void WeekStripDayButton::paintFace(QPainter &painter, const QRectF &rect, const 
     const double rowWidth = textWidth + (m_day.isDeficit ? deficitDotSide + lineSpacing : 0);
     double x = rect.center().x() - rowWidth / 2;
     if (m_day.isDeficit) {
-        painter.setPen(Qt::NoPen);
+        const QRectF dot(x, y + (lineHeight - deficitDotSide) / 2, deficitDotSide, deficitDotSide);
+        painter.setPen(m_colors.deficitDotBorder ? QPen(resolve(*m_colors.deficitDotBorder), deficitDotBorderWidth)
+                                                 : QPen(Qt::NoPen));
         painter.setBrush(SemanticColors::of(scheme).red);
-        painter.drawEllipse(QRectF(x, y + (lineHeight - deficitDotSide) / 2, deficitDotSide, deficitDotSide));
+        const double inset = m_colors.deficitDotBorder ? deficitDotBorderWidth / 2 : 0;
+        painter.drawEllipse(dot.adjusted(inset, inset, -inset, -inset));
         x += deficitDotSide + lineSpacing;
     }
     painter.setPen(resolve(m_colors.total));

@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "text/ColorHelpers.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
@@ -84,7 +85,11 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     const bool running = block.kind == WeekTimelineBlockModel::Kind::runningEntry;
     const QColor tint = block.isEntry() ? block.projectColor.value_or(theme.accent) : colors.secondaryLabel;
-    const QColor textColor = running ? theme.onAccent : colors.label;
+    const QColor textColor = running ? inkOnAccent(theme) : colors.label;
+    // Quieter lines on the running block keep as much of the ink as they need to read.
+    const auto quieterText = [&](double opacity) {
+        return running ? inkOnAccent(theme, opacity) : withAlpha(colors.label, opacity);
+    };
     const QColor fill = blockFill(block, theme);
     const QColor border = withAlpha(tint, 0.12);
     painter.save();
@@ -105,14 +110,14 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
         double x = line.left();
         if (block.isEntry()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(running ? theme.onAccent : tint);
+            painter.setBrush(running ? textColor : tint);
             painter.drawEllipse(QRectF(x, line.top() + rowHeight / 2 - 3, 6, 6));
             x += 10;
         }
         if (block.hasOverlap()) {
             SymbolIconPainter::paint(painter, QRectF(x, line.top() + rowHeight / 2 - 5, 10, 10),
                                      QStringLiteral("exclamationmark.triangle.fill"),
-                                     running ? theme.onAccent : warningOrange);
+                                     running ? textColor : warningOrange);
             x += 14;
         }
         const double durationWidth = QFontMetricsF(durationFont).horizontalAdvance(block.durationText);
@@ -126,15 +131,14 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
         const double clientRoom = titleRoom - titleWidth - 4;
         if (block.showsClient(rect.width()) && clientRoom > 0)
             drawLine(painter, QRectF(x + titleWidth + 4, line.top(), clientRoom, rowHeight), block.clientName,
-                     fontOf(theme, 11, FontWeight::regular), withAlpha(textColor, 0.6));
+                     fontOf(theme, 11, FontWeight::regular), quieterText(0.6));
         line.setTop(line.top() + rowHeight + 2);
         if (WeekTimelineBlockModel::showsSubtitle(rect.height())) {
             const QFont font = fontOf(theme, 11, FontWeight::regular);
-            line.setTop(line.top() + drawLine(painter, line, block.subtitle, font, withAlpha(textColor, 0.65)) + 2);
+            line.setTop(line.top() + drawLine(painter, line, block.subtitle, font, quieterText(0.65)) + 2);
         }
         if (WeekTimelineBlockModel::showsTimeRange(rect.height()))
-            drawLine(painter, line, block.timeRange, fontOf(theme, 10, FontWeight::regular, true),
-                     withAlpha(textColor, 0.6));
+            drawLine(painter, line, block.timeRange, fontOf(theme, 10, FontWeight::regular, true), quieterText(0.6));
     }
     painter.restore();
     // The ring runs over the border; on the running block's accent it takes the on-accent colour,
@@ -191,16 +195,15 @@ void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange,
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     painter.fillPath(shape, withAlpha(theme.accent, 0.9));
-    QPen outline(withAlpha(theme.onAccent, 0.7), 1);
+    const QColor ink = inkOnAccent(theme);
+    QPen outline(withAlpha(ink, 0.7), 1);
     outline.setDashPattern({4, 3});
     painter.setPen(outline);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
     const QRectF content = rect.adjusted(5, 5, -5, -5);
-    const double height =
-        drawLine(painter, content, timeRange, fontOf(theme, 11, FontWeight::semibold), theme.onAccent);
+    const double height = drawLine(painter, content, timeRange, fontOf(theme, 11, FontWeight::semibold), ink);
     if (!title.isEmpty())
-        drawLine(painter, content.adjusted(0, height + 2, 0, 0), title, fontOf(theme, 11, FontWeight::regular),
-                 theme.onAccent);
+        drawLine(painter, content.adjusted(0, height + 2, 0, 0), title, fontOf(theme, 11, FontWeight::regular), ink);
 }
 
 void paintHoverPreview(QPainter &painter, const QRectF &rect, const QString &startText, const Theme &theme)

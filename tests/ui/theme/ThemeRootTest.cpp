@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "ThemeScene.h"
+#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
@@ -60,7 +61,7 @@ private slots:
         QCOMPARE(themeOf(child), theme);
         QCOMPARE(child->palette().color(QPalette::Window), window);
         QCOMPARE(child->palette().color(QPalette::Highlight), theme.accent);
-        QCOMPARE(child->palette().color(QPalette::HighlightedText), theme.onAccent);
+        QCOMPARE(child->palette().color(QPalette::HighlightedText), inkOnAccent(theme));
         QCOMPARE(child->palette().color(QPalette::WindowText).lightness() < 128, darkText);
         QVERIFY(root.autoFillBackground());
         QCOMPARE(QFontInfo(child->font()).family(), family);
