@@ -764,7 +764,13 @@ void PullApplier::applyTask(const TaskDTO &record)
     auto local = m_tables.tasks.value(frame->id);
     const bool existed = local != nullptr;
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    if (!project && projectID && projectDeleted(*projectID)) {
+    // Held here since its project's deletion on an earlier page, it names a project not held: the
+    // deleted one, which a server that keeps references to deleted records holds it on.
+    const auto waiting = local && !local->project() ? m_pending.value(StoredTevraPendingReference::makeID(
+                             m_profileID, SyncRecordKind::task, frame->id, QStringLiteral("projectId")))
+                                                    : nullptr;
+    const bool projectGone = waiting && waiting->clearsOnServer();
+    if (!project && projectID && (projectGone || projectDeleted(*projectID))) {
         // Kept by a server that does not take a project's tasks with it (also one moved there by
         // another client, or one waiting here for it): it goes as the project did.
         if (local)

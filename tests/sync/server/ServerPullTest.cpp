@@ -351,6 +351,30 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a
+    // server that keeps it on the deleted project: read a page a record, the feed shows the deletion
+    // first and the task after it. The task goes as its project did, here and on the server.
+    void aTaskSentOntoADeletedProjectGoesWithIt()
+    {
+        ServerSyncScene s;
+        const QUuid projectID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(projectID));
+        s.sync(false);
+        const auto task =
+            s.insert(StoredTask::init(QUuid::createUuid(), "T", s.context().fetch<StoredProject>().front()));
+        s.save();
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(projectID));
+        s.server.pageSize = 1;
+        s.sync();
+        s.sync();
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 0);
+        QVERIFY(s.server.record(QStringLiteral("task"), uuidUpper(task->id()))->deleted);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // An entry made elsewhere on a task this device holds under another project: the task was
     // moved there, and its newer revision comes later in the feed than the entry. The entry keeps
     // its task, also when the feed fails between the two; a task that stays under another project

@@ -1500,6 +1500,12 @@ private slots:
         // with the rename, but the client was kept beside it as if the other device had let it go,
         // an edit no one made (100501).
         seeds.append({100501, ServerMode::lenient, true});
+        // A device away past the bound reads a project's deletion pages before the newer revision of
+        // a task that another client had moved off it: the deletion took the task here and sent its
+        // deletion on that revision (7005925). The same task sent onto the deleted project instead
+        // waited for it forever (7010074).
+        seeds.append({7005925, ServerMode::lenient, true});
+        seeds.append({7010074, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
