@@ -337,8 +337,9 @@ private slots:
         } else if (figure == QLatin1String("today's page lists the timer")) {
             const auto page = onDay(12);
             QCOMPARE(page.trackedSeconds, 14 * 3600.0);
-            QVERIFY2(!page.empty, qPrintable(QStringLiteral("today's page reads \"%1\" under \"%2\"")
-                                                 .arg(page.empty->title, page.trackedText)));
+            if (page.empty)
+                QFAIL(qPrintable(QStringLiteral("today's page reads \"%1\" under \"%2\"")
+                                     .arg(page.empty->title, page.trackedText)));
             QCOMPARE(page.entries.size(), size_t(1));
         } else if (figure == QLatin1String("today's timeline from midnight")) {
             const auto page = onDay(12);
