@@ -176,7 +176,10 @@ CalendarBlock::Label CalendarDay::labelChoice(double blockHeight, double twoLine
 
 QString CalendarDay::entryDetailText(const StoredEntry &entry) const
 {
-    const QString hours = formatHours(nonNegativeHours(entry.elapsedSeconds(m_now)));
+    // A timer running across midnight reads the part on the page's days, as their total does.
+    const bool runsOnTheseDays = entry.isRunning() && !m_entries.days().isEmpty();
+    const double seconds = runsOnTheseDays ? m_entries.secondsOf(entry, m_now) : entry.elapsedSeconds(m_now);
+    const QString hours = formatHours(nonNegativeHours(seconds));
     const auto task = entry.task();
     if (task && !task->name().isEmpty())
         return localizedText(QStringLiteral("stats.task_duration"), {task->name(), hours});

@@ -353,6 +353,36 @@ private slots:
                      page.trackedSeconds);
         }
     }
+
+    // The same timer, running since Tuesday 22:00, at Wednesday 14:00: a block on a day's timeline
+    // reads that day's part of it, as the page's total above it does.
+    void aTimerRunningSinceYesterdayReadsEachDaysPartOnTheTimeline_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("today's block") << 12 << QStringLiteral("14:00");
+        QTest::newRow("yesterday's block") << 11 << QStringLiteral("2:00");
+    }
+
+    void aTimerRunningSinceYesterdayReadsEachDaysPartOnTheTimeline()
+    {
+        QFETCH(int, day);
+        QFETCH(QString, detail);
+        StatsScene s;
+        auto timer = s.f.running(StatsScene::march(11, 22));
+        timer->setProject(s.f.project(QStringLiteral("Acme")));
+        s.save();
+        s.f.model.setNow(AppClock::now());
+        StatsView view(s.f.model);
+        view.select(StatsView::Selection::ofDay(StatsScene::march(day)));
+        const auto page = *view.dayPage();
+        QCOMPARE(page.trackedText, localizedText(QStringLiteral("week.tracked"), {detail}));
+        const CalendarDay timeline(page.entries, page.breaks, s.f.model.now(), StatsView::hourHeight,
+                                   StatsView::timelineGutter);
+        const auto blocks = timeline.blocks(400, QColor(Qt::gray), {});
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.front().detail, detail);
+    }
 };
 
 TICKWELL_TEST(StatsViewTest)
