@@ -740,6 +740,114 @@ private slots:
                                      lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // While the question waits, the user (or a sync pull of another device's edits) moves the timer's
+    // start into the time away or past it, then earlier again: back where it was, or to another moment
+    // of the time away. The timer again holds time the user was away, from where the question on
+    // screen said it began: the answer covers all of it. Berlin, March 2026: Friday the 6th, Monday
+    // the 9th; the editor moves a running timer only within today or the day it is filed under.
+    void aStartMovedIntoTheTimeAwayThenEarlierIsAskedAboutWhole_data()
+    {
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<bool>("overnight");
+        QTest::addColumn<QString>("movedBy");
+        QTest::addColumn<QDateTime>("slip");
+        QTest::addColumn<QDateTime>("corrected");
+        QTest::addColumn<bool>("quitBetween");
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        const auto discard = IdleQuestion::Answer::discard;
+        QTest::newRow("the weekend asked on Monday 09:00, start to 08:00 then 00:30 in the editor, Discard")
+            << true << QStringLiteral("editor") << at(9, 8) << at(9, 0, 30) << false << discard;
+        QTest::newRow("the weekend asked on Monday 09:00, start to 08:00, quit, launched, 00:30, Discard")
+            << true << QStringLiteral("editor") << at(9, 8) << at(9, 0, 30) << true << discard;
+        QTest::newRow("the weekend asked on Monday 09:00, start to Sunday 10:00 and back by two sync pulls, Discard")
+            << true << QStringLiteral("sync") << at(8, 10) << at(6, 9, 5) << false << discard;
+        QTest::newRow("the weekend asked on Monday 09:00, start to 09:05 (past it) then 00:30 in the editor, Discard")
+            << true << QStringLiteral("editor") << at(9, 9, 5) << at(9, 0, 30) << false << discard;
+        QTest::newRow("away 10:00-12:00, start to 11:00 and back to 09:00 in the editor, Discard")
+            << false << QStringLiteral("editor") << at(9, 11) << at(9, 9) << false << discard;
+        QTest::newRow("away 10:00-12:00, start to 11:00 and back to 09:00 in the editor, Break")
+            << false << QStringLiteral("editor") << at(9, 11) << at(9, 9) << false << IdleQuestion::Answer::asBreak;
+    }
+
+    void aStartMovedIntoTheTimeAwayThenEarlierIsAskedAboutWhole()
+    {
+        QFETCH(bool, overnight);
+        QFETCH(QString, movedBy);
+        QFETCH(QDateTime, slip);
+        QFETCH(QDateTime, corrected);
+        QFETCH(bool, quitBetween);
+        QFETCH(IdleQuestion::Answer, answer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = overnight ? at(6, 9, 5) : at(9, 9);
+        const QDateTime back = overnight ? at(9, 9) : at(9, 12);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        if (overnight) {
+            clock.set(at(6, 17, 50));
+            model.noteUserAtWork(at(6, 17, 50));
+            clock.set(at(6, 18));
+            sessions.quit();
+            clock.set(back);
+            sessions.launch();
+        } else {
+            clock.set(at(9, 10));
+            model.noteUserAtWork(at(9, 10));
+            clock.set(back);
+            model.presentIdleEvent(at(9, 10), back, IdleEvent::Reason::idle);
+        }
+        QVERIFY(sessions.model().pending().idle);
+        // Where the time away began, as the question on screen says.
+        const QDateTime awayFrom = sessions.model().pending().idle->idleStart;
+        QVERIFY(awayFrom < slip && corrected < slip);
+
+        const auto moveStart = [&](const QDateTime &to) {
+            sessions.model().noteUserAtWork(AppClock::now());
+            const auto timer = sessions.model().caches().runningEntry();
+            QVERIFY(timer && timer->id() == timerID);
+            if (movedBy == QLatin1String("editor")) {
+                QVERIFY(sessions.model().updateEntry(timer, timer->project(), nullptr, std::nullopt,
+                                                     LocalCalendar::startOfDay(to), to, std::nullopt, false));
+            } else {
+                timer->setInterval(to, std::nullopt);
+                timer->setSpentDate(dayKey(to));
+                sessions.app->commit();
+                sessions.model().reloadFromStore();
+            }
+            QCOMPARE(sessions.model().caches().runningEntry()->startedAt(), std::optional(to));
+        };
+        clock.set(back.addSecs(300));
+        moveStart(slip);
+        QVERIFY(!QTest::currentTestFailed());
+        if (quitBetween) {
+            sessions.quit();
+            clock.advance(300);
+            sessions.launch();
+        }
+        clock.set(back.addSecs(600));
+        moveStart(corrected);
+        QVERIFY(!QTest::currentTestFailed());
+
+        clock.set(back.addSecs(900));
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the time away is no longer asked about: all of it stays as work");
+        QVERIFY(IdleQuestion::answer(sessions.model(), *question, answer));
+        QVERIFY(!sessions.model().caches().runningEntry());
+        // Every entry left is the timer's, stopped where the time away began; one that began within
+        // it keeps nothing.
+        const qint64 sound = std::max<qint64>(0, corrected.secsTo(awayFrom));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(sound) / 3600);
+    }
+
     // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user stopped it at
     // 18:00. On Wednesday at 10:00 they restore that backup, and the timer runs again from Tuesday:
     // nobody saw it run overnight, so the night is asked about and Discard keeps none of it.

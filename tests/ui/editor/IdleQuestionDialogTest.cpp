@@ -5,6 +5,7 @@
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -42,6 +43,27 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(!entry->isRunning());
         QVERIFY(!scene.model().pending().idle);
+    }
+
+    // Away 12:00-13:00, asked at 14:00; with the question on screen the timer's start is moved to
+    // 12:30 (the editor from the tray, or a sync pull), which narrows the question to 12:30-13:00. The
+    // dialog still on screen asks what an answer now does.
+    void aStartMovedIntoTheTimeAwayShowsTheQuestionAsItNowStands()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        QVERIFY(scene.model().updateEntry(entry, entry->project(), nullptr, std::nullopt, DayScene::at(0),
+                                          DayScene::at(12, 30), std::nullopt, false));
+        const auto asked = scene.model().pending().idle;
+        QVERIFY(asked);
+        QCOMPARE(asked->idleStart, DayScene::at(12, 30));
+        QVERIFY(dialog.isVisible());
+        const IdleQuestion now(scene.model(), *asked);
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("idle.duration"))->text(), now.durationText());
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("idle.context"))->text(), now.contextText());
     }
 
     void refusedAnswerKeepsTheDialogWithItsReason()
