@@ -126,6 +126,7 @@ bool AppModel::resetLocalData()
     // A sync connection must not go on over data that is still there.
     if (!clearLocalData())
         return false;
+    m_timeAwayAsked.reset();
     PendingState pending = m_pending;
     pending.idle.reset();
     setPending(pending);

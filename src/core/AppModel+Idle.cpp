@@ -29,6 +29,14 @@ bool stillRuns(const StoredEntry *entry)
     return entry && !entry->isDeleted() && entry->isRunning();
 }
 
+// Where the part of a time away beginning at `awayFrom` that the timer holds begins: only the time it
+// ran is its time away, and an answer must not end it before it began.
+QDateTime heldFrom(const QDateTime &awayFrom, const StoredEntry &timer)
+{
+    const auto startedAt = timer.startedAt();
+    return startedAt && *startedAt > awayFrom ? *startedAt : awayFrom;
+}
+
 // How an unanswered question's reason is kept.
 constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
     {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
@@ -64,11 +72,12 @@ void AppModel::checkOvernightTimer()
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
-            // Left unanswered: asked again whole, from where it began. Once the timer runs from an
-            // earlier day the night belongs to it too, and keeping it as work is no longer offered.
+            // Left unanswered: asked again whole, from where it began, whatever the idle threshold
+            // says now. Once the timer runs from an earlier day the night belongs to it too, and
+            // keeping it as work is no longer offered.
             const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
                                                                    : reasonFromText(unanswered->reason);
-            presentIdleEvent(unanswered->awayFrom, now, reason);
+            askAboutTimeAway(unanswered->awayFrom, now, reason);
             if (m_pending.idle)
                 return;
         }
@@ -82,6 +91,7 @@ void AppModel::checkOvernightTimer()
 
 void AppModel::askAgainAboutTimeAway()
 {
+    m_timeAwayAsked.reset();
     PendingState pending = m_pending;
     pending.idle.reset();
     setPending(pending);
@@ -101,6 +111,7 @@ void AppModel::noteLeavingProfile()
     keepTimeAwayNotAskedYet();
     // Nothing more is noted for the profile left, also while a quit tears the windows down.
     m_lastSeen.reset();
+    m_timeAwayAsked.reset();
     m_timeAwayChecked = false;
 }
 
@@ -155,24 +166,22 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle)
         return;
-    // Only the part of the period the entry ran is its time away: answering "break" ends the entry
-    // at the start, which must not lie before the entry began.
-    QDateTime awayFrom = start;
-    if (const auto startedAt = running->startedAt(); startedAt && awayFrom < *startedAt)
-        awayFrom = *startedAt;
-    if (awayFrom >= end)
-        return;
+    // Where the time away began, as far as it is this timer's.
+    const QDateTime awayFrom = heldFrom(start, *running);
     // The threshold's raw value is in minutes; an overnight run is always worth asking about.
     const double thresholdSeconds = rawValue(m_prefs.idleThreshold()) * 60.0;
     if (reason != IdleEvent::Reason::overnight && awayFrom.msecsTo(end) / 1000.0 < thresholdSeconds)
         return;
+    askAboutTimeAway(awayFrom, end, reason);
+}
 
-    PendingState pending = m_pending;
-    pending.idle = IdleEvent{QUuid::createUuid(), running, awayFrom, end, reason};
-    setPending(pending);
-    // Kept until answered, so a quit, a switch, a restore or a crash before then asks it again whole.
-    if (keepsNotes())
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason)});
+void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+{
+    const auto running = caches().runningEntry();
+    if (!running || m_pending.idle || heldFrom(start, *running) >= end)
+        return;
+    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    followTimeAwayAsked();
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
 }
@@ -254,6 +263,7 @@ void AppModel::noteAnswered()
 
 void AppModel::closeIdleQuestion()
 {
+    m_timeAwayAsked.reset();
     if (!m_pending.idle)
         return;
     PendingState pending = m_pending;
@@ -264,11 +274,11 @@ void AppModel::closeIdleQuestion()
         ProfileLastSeen::forgetUnanswered(m_activeProfileID);
 }
 
-void AppModel::closeQuestionOfStoppedTimer()
+void AppModel::followTimeAwayAsked()
 {
-    if (!m_pending.idle)
+    if (!m_timeAwayAsked)
         return;
-    const auto asked = m_pending.idle->entry;
+    const auto asked = m_timeAwayAsked->entry;
     const auto running = caches().runningEntry();
     // The same timer read again from replaced data (a restore, a sync pull) is still the one asked about.
     const bool readAgain = asked && running && running->id() == asked->id();
@@ -277,22 +287,28 @@ void AppModel::closeQuestionOfStoppedTimer()
         closeIdleQuestion();
         return;
     }
-    // A start moved (in the editor, or by a sync pull) past the time away leaves none of that time in
-    // the timer: the question no longer applies, and an answer must not end the timer before its start.
-    // Moved to within the time away, only the part after the new start is still asked about.
-    const auto startedAt = (readAgain ? running : asked)->startedAt();
-    if (!startedAt || *startedAt <= m_pending.idle->idleStart)
-        return;
-    if (*startedAt >= m_pending.idle->idleEnd) {
-        closeIdleQuestion();
-        return;
-    }
+    if (readAgain)
+        m_timeAwayAsked->entry = running;
+    // A start moved (in the editor, or by a sync pull) into the time away leaves only the part after it
+    // in the timer, and one moved past it none: an answer must not end the timer before its start.
+    // Moved earlier again, the timer holds the time away again, from where it began at the earliest.
+    IdleEvent asItStands = *m_timeAwayAsked;
+    asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *asItStands.entry);
     PendingState pending = m_pending;
-    pending.idle->idleStart = *startedAt;
+    pending.idle = asItStands.idleStart < asItStands.idleEnd ? std::optional(asItStands) : std::nullopt;
+    if (pending == m_pending)
+        return;
     setPending(pending);
-    if (keepsNotes())
-        ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        {asked->id(), *startedAt, reasonText(pending.idle->reason)});
+    if (!keepsNotes())
+        return;
+    // Kept until answered, whole, so a quit, a switch, a restore or a crash before then asks again
+    // about all of it the timer holds.
+    if (pending.idle) {
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
+                                                            reasonText(m_timeAwayAsked->reason)});
+    } else if (m_timeAwayChecked) {
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+    }
 }
 
 void AppModel::simulateIdle()

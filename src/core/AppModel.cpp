@@ -204,7 +204,7 @@ WeekData AppModel::weekData(const Week &week)
 void AppModel::runningEntryDidChange()
 {
     caches().loadRunning();
-    closeQuestionOfStoppedTimer();
+    followTimeAwayAsked();
     if (caches().runningEntry())
         setNow(AppClock::now());
     // The user seen while no timer ran, as they start one, is its first moment seen at work.

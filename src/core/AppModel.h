@@ -658,14 +658,19 @@ private:
     // Whether the last moment at work may be written for the open profile now.
     bool mayWriteLastSeen();
     void writeLastSeen();
+    // Asks about the part of the time away from `start` to `end` that the running timer holds, when
+    // there is any and no other question is pending.
+    void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
     // Leaving the profile while the idle monitor watches the user away: kept as an unanswered question.
     void keepTimeAwayNotAskedYet();
     // The question was answered: it closes, and the user is back at work.
     void noteAnswered();
     // Drops the pending question and, for the open profile, its saved copy.
     void closeIdleQuestion();
-    // The running entry was read again: a question about a timer that no longer runs closes.
-    void closeQuestionOfStoppedTimer();
+    // The running entry was read again: the question asks about the part of its time away after the
+    // timer's start as it now stands, and is set aside while none is left; one about a timer that no
+    // longer runs closes.
+    void followTimeAwayAsked();
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;
@@ -740,6 +745,9 @@ private:
     // The open profile's time away was checked (at launch or at the switch into it) and the profile
     // not left since.
     bool m_timeAwayChecked = false;
+    // The question about the running timer's time away as first asked, whole, until it is answered
+    // or closed: a start moved into it and back again asks about all of it once more.
+    std::optional<IdleEvent> m_timeAwayAsked;
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;

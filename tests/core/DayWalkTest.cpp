@@ -1172,9 +1172,14 @@ private:
         const auto &running = model().caches().runningEntry();
         if (question && (!running || !question->entry || question->entry->id() != running->id()))
             return QStringLiteral("a question about a timer that no longer runs is open");
+        // It keeps where the time away began; the question shows the part the timer holds of it.
         const auto saved = ProfileLastSeen::unanswered(model().activeProfileID());
+        const auto heldFrom = [&](const QDateTime &awayFrom) {
+            const auto start = question->entry->startedAt();
+            return start && *start > awayFrom ? *start : awayFrom;
+        };
         const bool keptAsShown = question ? saved && saved->entryID == question->entry->id()
-                                                && saved->awayFrom == question->idleStart
+                                                && heldFrom(saved->awayFrom) == question->idleStart
                                           : !saved;
         if (!keptAsShown) {
             return QStringLiteral("the question kept for the next launch (%1) is not the one shown (%2)")

@@ -552,18 +552,23 @@ private slots:
     }
 
     // A question about the running timer left unanswered is asked again whole, whatever ended it: a
-    // quit, a switch away and back, a restore of the data it was asked about, or a crash. The answer
+    // quit, a switch away and back, a restore of the data it was asked about, or a crash; also when
+    // the user raised the idle threshold past its time away before leaving it: it was asked. The answer
     // then drops all of the time away, never more. Berlin, March 2026: Friday the 6th, Monday the 9th.
     void anUnansweredQuestionIsAskedAgainWhole_data()
     {
         QTest::addColumn<bool>("overnight");
+        QTest::addColumn<bool>("thresholdRaised");
         QTest::addColumn<QString>("ended");
-        for (const bool overnight : {true, false}) {
+        const std::pair<bool, bool> questions[]{{true, false}, {false, false}, {false, true}};
+        for (const auto &[overnight, thresholdRaised] : questions) {
             for (const char *ended : {"quit", "switch", "restore", "crash"}) {
                 const QString tag = QStringLiteral("%1, %2").arg(
-                    overnight ? QStringLiteral("the weekend asked about on Monday") : QStringLiteral("two idle hours"),
+                    overnight         ? QStringLiteral("the weekend asked about on Monday")
+                    : thresholdRaised ? QStringLiteral("two idle hours, the threshold raised to five hours")
+                                      : QStringLiteral("two idle hours"),
                     QLatin1String(ended));
-                QTest::newRow(qPrintable(tag)) << overnight << QString::fromLatin1(ended);
+                QTest::newRow(qPrintable(tag)) << overnight << thresholdRaised << QString::fromLatin1(ended);
             }
         }
     }
@@ -571,6 +576,7 @@ private slots:
     void anUnansweredQuestionIsAskedAgainWhole()
     {
         QFETCH(bool, overnight);
+        QFETCH(bool, thresholdRaised);
         QFETCH(QString, ended);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
@@ -605,6 +611,8 @@ private slots:
         // The user works on, unanswered, then leaves the question behind.
         clock.advance(300);
         sessions.model().noteUserAtWork(AppClock::now());
+        if (thresholdRaised)
+            sessions.app->prefs.setIdleThreshold(IdleThreshold::fiveHours);
         if (ended == QLatin1String("quit")) {
             sessions.quit();
             clock.advance(1800);

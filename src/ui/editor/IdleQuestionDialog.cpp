@@ -119,7 +119,7 @@ ThemedLabel *centredLabel(const QString &text, TextStyle style, TextLevel level,
 } // namespace
 
 IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QWidget *parent)
-    : QDialog(parent), m_app(app), m_question(app, event), m_refusal(nullptr)
+    : QDialog(parent), m_app(app), m_question(app, event)
 {
     setObjectName(QStringLiteral("idle.question"));
     setWindowModality(Qt::WindowModal);
@@ -137,49 +137,76 @@ IdleQuestionDialog::IdleQuestionDialog(AppModel &app, const IdleEvent &event, QW
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(2);
-    auto *duration = new QLabel(m_question.durationText(), this);
-    duration->setObjectName(QStringLiteral("idle.duration"));
-    duration->setAlignment(Qt::AlignHCenter);
+    m_duration = new QLabel(this);
+    m_duration->setObjectName(QStringLiteral("idle.duration"));
+    m_duration->setAlignment(Qt::AlignHCenter);
     QFont big = themeFont(this, TextStyle::body, FontWeight::bold, true);
     big.setPixelSize(40);
-    duration->setFont(big);
-    heading->addWidget(duration);
-    auto *context = centredLabel(m_question.contextText(), TextStyle::callout, TextLevel::secondary, this);
-    context->setObjectName(QStringLiteral("idle.context"));
-    heading->addWidget(context);
+    m_duration->setFont(big);
+    heading->addWidget(m_duration);
+    m_context = centredLabel(QString(), TextStyle::callout, TextLevel::secondary, this);
+    m_context->setObjectName(QStringLiteral("idle.context"));
+    heading->addWidget(m_context);
     layout->addLayout(heading);
 
     auto *ask = centredLabel(localizedText(QStringLiteral("idle.question.timer_kept_running")), TextStyle::headline,
                              TextLevel::primary, this);
     layout->addWidget(ask);
-    if (const auto entry = m_question.projectAndTaskText()) {
-        auto *line = centredLabel(*entry, TextStyle::callout, TextLevel::secondary, this);
-        line->setObjectName(QStringLiteral("idle.entry"));
-        layout->addWidget(line);
-    }
-    auto *choices = new QVBoxLayout;
-    choices->setSpacing(8);
-    for (const IdleQuestion::Choice &choice : m_question.choices()) {
-        auto *button = new IdleChoiceButton(choice, this);
-        connect(button, &QAbstractButton::clicked, this, [this, answer = choice.answer] { this->answer(answer); });
-        choices->addWidget(button);
-    }
-    layout->addLayout(choices);
+    m_entry = centredLabel(QString(), TextStyle::callout, TextLevel::secondary, this);
+    m_entry->setObjectName(QStringLiteral("idle.entry"));
+    layout->addWidget(m_entry);
+    m_choices = new QVBoxLayout;
+    m_choices->setSpacing(8);
+    layout->addLayout(m_choices);
     m_refusal = centredLabel(QString(), TextStyle::callout, TextLevel::primary, this);
     m_refusal->setObjectName(QStringLiteral("idle.refusal"));
     m_refusal->setVisible(false);
     layout->addWidget(m_refusal);
+    showQuestion();
     followQuestion();
+}
+
+void IdleQuestionDialog::showQuestion()
+{
+    m_duration->setText(m_question.durationText());
+    m_context->setText(m_question.contextText());
+    const auto entry = m_question.projectAndTaskText();
+    m_entry->setText(entry.value_or(QString()));
+    m_entry->setVisible(entry.has_value());
+    // The answers offered and their details follow the time away; the focus stays on the same answer.
+    const QWidget *focused = focusWidget();
+    const QString focusedAnswer = focused && focused->parentWidget() == this ? focused->objectName() : QString();
+    while (QLayoutItem *item = m_choices->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget *refocus = nullptr;
+    for (const IdleQuestion::Choice &choice : m_question.choices()) {
+        auto *button = new IdleChoiceButton(choice, this);
+        connect(button, &QAbstractButton::clicked, this, [this, answer = choice.answer] { this->answer(answer); });
+        m_choices->addWidget(button);
+        if (!focusedAnswer.isEmpty() && (!refocus || choice.identifier == focusedAnswer))
+            refocus = button;
+    }
+    if (refocus)
+        refocus->setFocus();
 }
 
 void IdleQuestionDialog::followQuestion()
 {
     // Its question replaced or gone, what it shows is no longer asked: no key or click may answer it.
+    // Still asked, it shows the question as it now stands (a timer's start moved into its time away).
     m_followsQuestion = connect(&m_app, &AppModel::pendingChanged, this, [this] {
-        if (IdleQuestion::isAsked(m_app, m_question.event()))
+        if (!IdleQuestion::isAsked(m_app, m_question.event())) {
+            disconnect(m_followsQuestion);
+            QDialog::done(QDialog::Rejected);
             return;
-        disconnect(m_followsQuestion);
-        QDialog::done(QDialog::Rejected);
+        }
+        if (*m_app.pending().idle == m_question.event())
+            return;
+        m_question = IdleQuestion(m_app, *m_app.pending().idle);
+        showQuestion();
+        fitHeight();
     });
 }
 
