@@ -84,7 +84,7 @@ void AppModel::checkOvernightTimer()
         // About a timer that no longer runs, or one with no time away left to ask about.
         ProfileLastSeen::forgetUnanswered(m_activeProfileID);
     }
-    const auto lastSeen = ProfileLastSeen::read(m_activeProfileID);
+    const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
     if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
 }
@@ -102,6 +102,12 @@ void AppModel::noteUserAtWork(const QDateTime &moment)
 {
     if (m_lastSeen.notice(moment, AppClock::now()))
         writeLastSeen();
+}
+
+void AppModel::noteTimerStarted()
+{
+    m_lastSeen.notice(AppClock::now(), AppClock::now());
+    writeLastSeen();
 }
 
 void AppModel::noteLeavingProfile()
@@ -157,7 +163,8 @@ void AppModel::writeLastSeen()
     const auto latest = m_lastSeen.latest();
     if (!latest || !mayWriteLastSeen())
         return;
-    ProfileLastSeen::note(m_activeProfileID, *latest);
+    // Only ever written while a timer runs (see above), for that timer.
+    ProfileLastSeen::note(m_activeProfileID, *latest, caches().runningEntry()->id());
     m_lastSeen.markWritten(*latest);
 }
 

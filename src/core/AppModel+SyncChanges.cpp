@@ -4,6 +4,7 @@
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
+#include "model/StoredEntry.h"
 #include "model/SyncRecordReference.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -41,9 +42,13 @@ ProfileFeature featureOf(SyncRecordKind kind)
 
 bool AppModel::save(const QString &label)
 {
-    return commitSave(label, [this] {
+    const auto before = caches().runningEntry();
+    const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
+    return commitSave(label, [this, &runningBefore] {
         // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
+        if (const auto running = caches().runningEntry(); running && running->id() != runningBefore)
+            noteTimerStarted();
         caches().reloadToday();
         caches().reloadWeeks();
         startClock();

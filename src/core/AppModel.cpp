@@ -207,9 +207,6 @@ void AppModel::runningEntryDidChange()
     followTimeAwayAsked();
     if (caches().runningEntry())
         setNow(AppClock::now());
-    // The user seen while no timer ran, as they start one, is its first moment seen at work.
-    if (m_lastSeen.isUnwritten())
-        writeLastSeen();
     updateMenuBarPulse();
     if (m_services.idleMonitor)
         m_services.idleMonitor->refresh();

@@ -658,6 +658,10 @@ private:
     // Whether the last moment at work may be written for the open profile now.
     bool mayWriteLastSeen();
     void writeLastSeen();
+    // A save here made a timer run (started, typed with a start in the past, resumed): the user was
+    // at work with it as they did, which is its first moment seen. A timer a restore or a sync pull
+    // brings back running was not seen by this.
+    void noteTimerStarted();
     // Asks about the part of the time away from `start` to `end` that the running timer holds, when
     // there is any and no other question is pending.
     void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);

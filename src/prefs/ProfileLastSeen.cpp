@@ -32,6 +32,11 @@ QString storageKey(const QUuid &profileID)
     return QStringLiteral("lastSeen.") + uuidUpper(profileID);
 }
 
+QString timerKey(const QUuid &profileID)
+{
+    return QStringLiteral("lastSeenTimer.") + uuidUpper(profileID);
+}
+
 QString unansweredKey(const QUuid &profileID)
 {
     return QStringLiteral("unansweredAway.") + uuidUpper(profileID);
@@ -43,9 +48,23 @@ std::optional<QDateTime> read(const QUuid &profileID)
     return moment && moment->isValid() ? moment : std::nullopt;
 }
 
-void note(const QUuid &profileID, const QDateTime &moment)
+std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID)
+{
+    const auto moment = read(profileID);
+    if (!moment || !appDefaults().contains(timerKey(profileID)))
+        return moment;
+    const auto noted = appDefaults().stringValue(timerKey(profileID));
+    const auto notedID = noted ? uuidFromText(*noted) : std::nullopt;
+    return notedID == timerID ? moment : std::nullopt;
+}
+
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID)
 {
     writeDefaultsJSON<QDateTime>(storageKey(profileID), moment);
+    if (timerID)
+        appDefaults().setValue(timerKey(profileID), uuidLower(*timerID));
+    else
+        appDefaults().remove(timerKey(profileID));
 }
 
 std::optional<Unanswered> unanswered(const QUuid &profileID)
@@ -66,6 +85,7 @@ void forgetUnanswered(const QUuid &profileID)
 void forget(const QUuid &profileID)
 {
     appDefaults().remove(storageKey(profileID));
+    appDefaults().remove(timerKey(profileID));
     forgetUnanswered(profileID);
 }
 

@@ -6,11 +6,11 @@
 #include <QUuid>
 #include <optional>
 
-// When the application last noticed the user at work in a profile, and the question about the
-// profile's running timer that the user has not answered yet. Kept application-wide per profile, as
-// the profile's reminder state is, so a timer left running there is never asked about from before
-// that moment, and an unanswered question is asked again whole, also after a quit, a crash and a move
-// between time zones.
+// When the application last noticed the user at work in a profile and with which timer running, and
+// the question about the profile's running timer that the user has not answered yet. Kept
+// application-wide per profile, as the profile's reminder state is, so a timer left running there is
+// never asked about from before that moment, and an unanswered question is asked again whole, also
+// after a quit, a crash and a move between time zones.
 namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
@@ -27,10 +27,16 @@ struct Unanswered {
 };
 
 QString storageKey(const QUuid &profileID);
+// The timer the moment was noted with.
+QString timerKey(const QUuid &profileID);
 QString unansweredKey(const QUuid &profileID);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
-void note(const QUuid &profileID, const QDateTime &moment);
+// The moment, when it was noted with that timer running: the user seen at work with another timer
+// (one since stopped, or one running before a restore brought this one back) says nothing of when
+// they left this one. A moment noted without a timer counts for any.
+std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID);
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt);
 std::optional<Unanswered> unanswered(const QUuid &profileID);
 void noteUnanswered(const QUuid &profileID, const Unanswered &question);
 void forgetUnanswered(const QUuid &profileID);

@@ -426,6 +426,8 @@ struct ProfileLedger {
     // When the application last saw the user working in this profile; it stays while a question
     // about the profile's timer waits for its answer.
     QDateTime lastSeen;
+    // The timer that ran then, if any: the moment bounds that timer's night, not one a restore brings back.
+    QUuid lastSeenWith;
     std::optional<AskedQuestion> asked;
     // Killed since the user was last seen: what the application wrote of that moment may lag it by
     // as much as it waits between two writes.
@@ -629,6 +631,8 @@ private:
         if (book.asked)
             return;
         book.lastSeen = AppClock::now();
+        const auto running = model().caches().runningEntry();
+        book.lastSeenWith = running ? running->id() : QUuid();
         book.killedSince = false;
     }
     // The user gives the application a command: it sees their input.
@@ -808,7 +812,11 @@ private:
                      book.asked->from.toLocalTime().toString(Qt::ISODate), describeTimer());
         }
         const qint64 lag = book.killedSince ? LastSeenAtWork::writeIntervalSeconds : 0;
-        if (book.lastSeen.isValid() && question->idleStart < book.lastSeen.addSecs(-lag)) {
+        // A night is bounded by the moment only for the timer the user was seen with then, or started
+        // then; the idle monitor sees the user's input whatever runs.
+        const bool seenWithIt = question->reason != IdleEvent::Reason::overnight
+                                || (entry && (entry->id() == book.lastSeenWith || entry->createdAt() >= book.lastSeen));
+        if (seenWithIt && book.lastSeen.isValid() && question->idleStart < book.lastSeen.addSecs(-lag)) {
             return QStringLiteral("asked about time away from %1, but the user was last seen at %2 (%3)")
                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
                      book.lastSeen.toLocalTime().toString(Qt::ISODate), describeTimer());

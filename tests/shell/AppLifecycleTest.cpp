@@ -858,9 +858,22 @@ private slots:
 
     // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user stopped it at
     // 18:00. On Wednesday at 10:00 they restore that backup, and the timer runs again from Tuesday:
-    // nobody saw it run overnight, so the night is asked about and Discard keeps none of it.
+    // nobody saw it run overnight, so the night is asked about and Discard keeps none of it, whatever
+    // else the user did in the profile this morning: seen at work with another timer, or with none,
+    // is not seen with this one.
+    void aTimerARestoreBringsBackRunningDoesNotKeepTheNight_data()
+    {
+        QTest::addColumn<bool>("otherTimer");
+        QTest::addColumn<bool>("otherStopped");
+        QTest::newRow("nothing tracked since") << false << false;
+        QTest::newRow("another timer ran this morning until the restore") << true << false;
+        QTest::newRow("another timer ran until 09:55, the user seen at 09:58") << true << true;
+    }
+
     void aTimerARestoreBringsBackRunningDoesNotKeepTheNight()
     {
+        QFETCH(bool, otherTimer);
+        QFETCH(bool, otherStopped);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -885,6 +898,18 @@ private slots:
         clock.set(at(11, 9));
         AppModel &next = sessions.launch();
         QVERIFY(!next.pending().idle);
+        if (otherTimer) {
+            const auto project = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
+            clock.set(at(11, 9, 55));
+            next.noteUserAtWork(AppClock::now());
+            if (otherStopped) {
+                QVERIFY(next.stopEntry(next.caches().runningEntry()));
+                clock.set(at(11, 9, 58));
+                next.noteUserAtWork(AppClock::now());
+            }
+        }
         clock.set(at(11, 10));
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -901,8 +926,8 @@ private slots:
         QVERIFY(next.discardIdleTime(*question));
         // Every entry now is the restored timer's.
         const qint64 kept = sessions.storedSeconds();
-        QVERIFY(kept >= 0);
-        QVERIFY2(kept <= at(10, 9).secsTo(at(11, 0)),
+        // Seen with it last on Tuesday: it keeps that day, up to the midnight after it.
+        QVERIFY2(kept == at(10, 9).secsTo(at(11, 0)),
                  qPrintable(QStringLiteral("the restored timer keeps %1 h after Discard").arg(double(kept) / 3600)));
     }
 
