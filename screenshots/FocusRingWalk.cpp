@@ -20,8 +20,8 @@ namespace {
 
 // More than any window has controls: a walk that never comes back to where it began ends here.
 constexpr int maximumSteps = 400;
+// Set on the widgets of markAsCover.
 const char coverProperty[] = "focusRingWalkCover";
-
 // Rings of fields are drawn by the well around the field; the comparison looks this far around.
 constexpr int ringMargin = 8;
 // Marks on the accent are judged three times as large, where their strokes cover whole pixels;
