@@ -5,6 +5,7 @@
 // sync popup up to date and failed; a profile on its stand-in store, in both presentations, with
 // what was added there since.
 
+#include "FocusRingWalk.h"
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -243,6 +244,8 @@ TICKWELL_SCREENSHOT(day_content, cover_half_week)
     cover->setTransitioning(true);
     cover->animateBlend(0.5, 0, std::chrono::milliseconds(0));
     cover->animateOpacity(1, std::chrono::milliseconds(0), QEasingCurve::Linear);
+    // The switch takes a moment: the focus shows once the cover has gone.
+    FocusRingWalk::markAsCover(*cover);
     return root;
 }
 

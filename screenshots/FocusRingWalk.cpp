@@ -20,6 +20,8 @@ namespace {
 
 // More than any window has controls: a walk that never comes back to where it began ends here.
 constexpr int maximumSteps = 400;
+// Set on the widgets of markAsCover.
+const char coverProperty[] = "focusRingWalkCover";
 // Rings of fields are drawn by the well around the field; the comparison looks this far around.
 constexpr int ringMargin = 8;
 // Marks on the accent are judged three times as large, where their strokes cover whole pixels;
@@ -155,7 +157,39 @@ void tab(QWidget &window)
     }
 }
 
+// The state's covers hidden while it lives, shown again after.
+class LiftedCovers
+{
+public:
+    explicit LiftedCovers(QWidget &window)
+    {
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (widget->property(coverProperty).toBool() && widget->isVisible()) {
+                m_covers.append(widget);
+                widget->hide();
+            }
+        }
+        QApplication::processEvents();
+    }
+    ~LiftedCovers()
+    {
+        for (QWidget *cover : std::as_const(m_covers))
+            cover->show();
+        QApplication::processEvents();
+    }
+    LiftedCovers(const LiftedCovers &) = delete;
+    LiftedCovers &operator=(const LiftedCovers &) = delete;
+
+private:
+    QList<QWidget *> m_covers;
+};
+
 } // namespace
+
+void FocusRingWalk::markAsCover(QWidget &cover)
+{
+    cover.setProperty(coverProperty, true);
+}
 
 int FocusRingWalk::seed()
 {
@@ -217,6 +251,7 @@ FocusRingWalk::Tally FocusRingWalk::walkState(const QString &state, QWidget &win
         QApplication::processEvents();
         for (const Mark &mark : unreadableMarks(window, theme.theme.accent))
             report(theme, mark.control, QStringLiteral("on the accent"), QStringLiteral("on the accent"), mark.why);
+        const LiftedCovers lifted(window);
         visibility.setVisible(true);
         QList<const QWidget *> walked;
         const auto judge = [&](QWidget &control) {

@@ -36,6 +36,12 @@ struct Tally {
     int known = 0;
 };
 
+// Marks `cover` as something the state leaves over live controls that the user never sees focused
+// under it: a picture of a menu (which holds the keyboard while open), a transition frozen half
+// way. The walk reads the accent with the covers on and judges the focus with them lifted, as it
+// shows once they are gone.
+void markAsCover(QWidget &cover);
+
 // Walks the shown state `window` (the keyboard in it) once per theme, wearing each in turn through
 // `wear`, and counts the faults: a focus that shows no visible change, a stretch of ring under 3:1
 // on what it crosses, and text under 4.5:1 or a symbol under 3:1 on a surface filled with the

@@ -1,5 +1,7 @@
 #include "PopupStage.h"
 
+#include "FocusRingWalk.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <algorithm>
@@ -31,6 +33,8 @@ void PopupStage::capturePopups()
         copy->move(mapFromGlobal(popup->pos()));
         copy->resize(popup->size());
         copy->show();
+        // While the menu is open it holds the keyboard: nothing under it shows the focus.
+        FocusRingWalk::markAsCover(*copy);
     }
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();

@@ -217,7 +217,9 @@ QList<InkPixels::Finding> InkPixels::unreadable(const QImage &image, const QRect
                     ink = pixels.at(px, py);
                 }
             }
-            if (!within.contains(where))
+            // Every pixel of it within a step or two of the surface: the surface itself as drawn (a
+            // seam where a filled shape's edges overlap), nothing anyone can see as a mark.
+            if (!within.contains(where) || isAccent(ink, surface))
                 continue;
             const double wanted = minimum(where);
             if (strongest < wanted)

@@ -5,6 +5,7 @@
 #include "ReadOnlyBannerView.h"
 #include "platform/LocalizedText.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/ScrollAreaFocusRing.h"
 
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -67,6 +68,8 @@ ClientsFormView::ClientsFormView(AppModel &model, CatalogueAccess &access, QWidg
     layout->addWidget(m_addSection);
     layout->addStretch(1);
     setWidget(content);
+    // The window gives the page itself the focus as it opens, so its keys scroll it.
+    ScrollAreaFocusRing::attach(*this);
 
     connect(m_add, &AddFieldRow::textChanged, this, [this](const QString &text) {
         if (text != m_form.newClientText())

@@ -43,7 +43,17 @@ void ProjectListView::setRows(const QList<ProjectsTasksForm::Row> &rows, const s
     setAccessibleDescription(index >= 0 ? ProjectsTasksForm::rowTitle(m_rows.at(index)) : QString());
     updateGeometry();
     setFixedHeight(sizeHint().height());
+    passFocusWhileEmpty();
     update();
+}
+
+void ProjectListView::passFocusWhileEmpty()
+{
+    // An empty list has no row to show the focus on: Tab passes it by, and a focus given to it
+    // goes on to the next control.
+    setFocusPolicy(m_rows.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    if (m_rows.isEmpty() && hasFocus())
+        focusNextChild();
 }
 
 int ProjectListView::rowHeight() const
@@ -193,6 +203,7 @@ void ProjectListView::keyPressEvent(QKeyEvent *event)
 void ProjectListView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    passFocusWhileEmpty();
     update();
 }
 

@@ -39,6 +39,7 @@ protected:
 
 private:
     void request(qsizetype index);
+    void passFocusWhileEmpty();
     void paintRow(QPainter &painter, const ProjectsTasksForm::Row &row, const QRect &rect, bool selected);
 
     QList<ProjectsTasksForm::Row> m_rows;

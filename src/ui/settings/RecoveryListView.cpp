@@ -63,6 +63,7 @@ void RecoveryListView::setRows(const QList<RecoveryRow> &rows, qsizetype selecte
     m_selected = selectedIndex;
     m_hovered = -1;
     updateScrollBar();
+    passFocusWhileEmpty();
     if (moved && m_selected >= 0)
         ensureVisible(m_selected);
     viewport()->update();
@@ -297,9 +298,19 @@ void RecoveryListView::request(qsizetype index)
         emit selectionRequested(m_rows.at(index).id());
 }
 
+void RecoveryListView::passFocusWhileEmpty()
+{
+    // An empty list has no row to show the focus on: Tab passes it by, and a focus given to it
+    // goes on to the next control.
+    setFocusPolicy(m_rows.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    if (m_rows.isEmpty() && hasFocus())
+        focusNextChild();
+}
+
 void RecoveryListView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    passFocusWhileEmpty();
     viewport()->update();
 }
 

@@ -52,6 +52,7 @@ protected:
 private:
     void paintRow(QPainter &painter, const RecoveryRow &row, const QRect &rect, bool selected, bool hovered) const;
     void updateScrollBar();
+    void passFocusWhileEmpty();
     void request(qsizetype index);
     void ensureVisible(qsizetype index);
     int rowsPerPage() const;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,16 @@ QByteArray svgOf(const SymbolIcon &icon)
     if (icon.solid)
         svg.replace("fill=\"none\"", "fill=\"currentColor\"");
     return svg;
+}
+
+// Device pixels per unit of the painter's coordinates. The device's own ratio is not enough: a
+// widget rendered into an image of another ratio reports its screen's while its painter fills the
+// image's pixels.
+qreal pixelsPerUnit(const QPainter &painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    return std::max(1.0, std::max(std::hypot(transform.m11(), transform.m12()),
+                                  std::hypot(transform.m21(), transform.m22())));
 }
 
 } // namespace
@@ -68,8 +79,7 @@ bool SymbolIconPainter::paint(QPainter &painter, const QRectF &rect, const QStri
     const double side = std::min(rect.width(), rect.height());
     QRectF square(0, 0, side, side);
     square.moveCenter(rect.center());
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap image = pixmap(symbol, square.size(), tint, ratio);
+    const QPixmap image = pixmap(symbol, square.size(), tint, pixelsPerUnit(painter));
     if (image.isNull())
         return false;
     painter.drawPixmap(square.topLeft(), image);

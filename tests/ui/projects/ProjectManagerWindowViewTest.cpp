@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "theme/KeyboardFocusVisibility.h"
 #include "ui/projects/AddProjectPopover.h"
 #include "ui/projects/ClientRowView.h"
 #include "ui/projects/ClientsFormView.h"
@@ -214,6 +215,41 @@ private slots:
 
     // Tab runs down the form as it shows: through the task rows in their order, then the new task's
     // field below them, also once a task is added (its row is made after the field).
+    // Where the window puts the focus as a tab opens, the keyboard's user sees it: never on an
+    // empty project list, which has no row to ring, and around the clients' page.
+    void theFocusShowsWhereATabPutsIt_data()
+    {
+        QTest::addColumn<bool>("clients");
+        QTest::addColumn<bool>("withProject");
+        QTest::newRow("projects, none yet") << false << false;
+        QTest::newRow("projects") << false << true;
+        QTest::newRow("clients") << true << true;
+    }
+    void theFocusShowsWhereATabPutsIt()
+    {
+        QFETCH(bool, clients);
+        QFETCH(bool, withProject);
+        ManagerWindow w;
+        if (withProject)
+            w.s.project(QStringLiteral("Website"));
+        w.open();
+        if (clients) {
+            w.view->setTab(ManageTab::clients);
+            CatalogueScene::settle();
+        }
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && w.view->isAncestorOf(focused));
+        KeyboardFocusVisibility &visibility = KeyboardFocusVisibility::shared();
+        visibility.setVisible(false);
+        CatalogueScene::settle();
+        const QImage plain = w.view->grab().toImage();
+        visibility.setVisible(true);
+        CatalogueScene::settle();
+        const QImage ringed = w.view->grab().toImage();
+        visibility.setVisible(false);
+        QVERIFY2(plain != ringed, focused->metaObject()->className());
+    }
+
     void tabRunsThroughTheTasksBeforeTheNewTaskField()
     {
         ManagerWindow w;

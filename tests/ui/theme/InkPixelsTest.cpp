@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("black text on orange") << ThemeAccent::orange << black << InkPixels::textContrast << true;
         QTest::newRow("accent on accent")
             << ThemeAccent::navy << color(ThemeAccent::navy).lighter(110) << InkPixels::symbolContrast << false;
+        QTest::newRow("seam a step off the accent")
+            << ThemeAccent::brown << QColor(0x8f, 0x6c, 0x48) << InkPixels::textContrast << true;
     }
     void markOnTheAccent()
     {

@@ -4,7 +4,29 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <QWidget>
+
+namespace {
+
+constexpr QSize symbolWidgetSize(16, 16);
+constexpr QPoint symbolOrigin(2, 2);
+constexpr QSizeF symbolSize(12, 12);
+
+// One symbol on white, drawn as a view draws it in its paint event.
+class SymbolWidget : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        SymbolIconPainter::paint(painter, QRectF(symbolOrigin, symbolSize), QStringLiteral("trash"), Qt::black);
+    }
+};
+
+} // namespace
 
 class SymbolIconPainterTest : public QObject
 {
@@ -50,6 +72,41 @@ private slots:
             return covered;
         };
         QVERIFY(coverage(QStringLiteral("circle.fill")) > 2 * coverage(QStringLiteral("circle")));
+    }
+
+    // A widget drawn into a larger picture (a HiDPI target, a zoomed copy) gets its symbols
+    // rasterised at the picture's pixels, as sharp as the icon drawn there at that size.
+    void drawsAtThePixelsOfTheTarget_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("byRatio");
+        QTest::newRow("image at 2x") << 2 << true;
+        QTest::newRow("image at 3x") << 3 << true;
+        QTest::newRow("painter scaled 3x") << 3 << false;
+    }
+
+    void drawsAtThePixelsOfTheTarget()
+    {
+        QFETCH(int, scale);
+        QFETCH(bool, byRatio);
+        SymbolWidget widget;
+        widget.resize(symbolWidgetSize);
+        QImage rendered(symbolWidgetSize * scale, QImage::Format_RGB32);
+        rendered.setDevicePixelRatio(byRatio ? scale : 1);
+        {
+            QPainter painter(&rendered);
+            if (!byRatio)
+                painter.scale(scale, scale);
+            widget.render(&painter);
+        }
+        rendered.setDevicePixelRatio(1);
+
+        QImage sharp(symbolWidgetSize * scale, QImage::Format_RGB32);
+        sharp.fill(Qt::white);
+        QPixmap icon = SymbolIconPainter::pixmap(QStringLiteral("trash"), symbolSize, Qt::black, scale);
+        icon.setDevicePixelRatio(1);
+        QPainter(&sharp).drawPixmap(symbolOrigin * scale, icon);
+        QCOMPARE(rendered, sharp);
     }
 
     void unknownSymbolDrawsNothing()
