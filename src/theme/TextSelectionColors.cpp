@@ -3,7 +3,13 @@
 #include "AccentInk.h"
 #include "FocusRingColor.h"
 
-QList<QColor> TextSelectionColors::fieldSurfaces(const Theme &theme)
+#include <QList>
+
+namespace {
+
+// The opaque surfaces under a field's text: the field's own well, or the face it is laid on when
+// it has none (a stepper's value, a time in a settings group), over the window or a group.
+QList<QColor> fieldSurfaces(const Theme &theme)
 {
     const ColorScheme scheme = theme.scheme();
     const QColor window = theme.windowBackground();
@@ -11,6 +17,8 @@ QList<QColor> TextSelectionColors::fieldSurfaces(const Theme &theme)
     const QColor field = theme.fieldBackground(scheme);
     return {window, group, composited(field, window), composited(field, group)};
 }
+
+} // namespace
 
 TextSelectionColors TextSelectionColors::of(const Theme &theme)
 {

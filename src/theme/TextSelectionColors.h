@@ -3,7 +3,6 @@
 #include "Theme.h"
 
 #include <QColor>
-#include <QList>
 
 // The fill of selected text and rows in standard controls, and the ink of what is selected. A
 // field selects its text as Tab enters it, so the selection is what shows the field has the
@@ -15,7 +14,4 @@ struct TextSelectionColors {
     QColor text;
 
     static TextSelectionColors of(const Theme &theme);
-    // The opaque surfaces under a field's text: the field's own well, or the face it is laid on
-    // when it has none (a stepper's value, a time in a settings group), over the window or a group.
-    static QList<QColor> fieldSurfaces(const Theme &theme);
 };
