@@ -2,8 +2,8 @@
 
 #include "ThemeFonts.h"
 #include "ThemeManager.h"
-#include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
+#include "theme/TextSelectionColors.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -34,15 +34,16 @@ QPalette themePalette(const Theme &theme, ThemeRootForm form)
     palette.setColor(QPalette::ToolTipBase, button);
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, composited(colors.tertiaryLabel, field));
-    palette.setColor(QPalette::Highlight, theme.accent);
-    palette.setColor(QPalette::HighlightedText, inkOnAccent(theme));
+    const TextSelectionColors selection = TextSelectionColors::of(theme);
+    palette.setColor(QPalette::Highlight, selection.fill);
+    palette.setColor(QPalette::HighlightedText, selection.text);
     palette.setColor(QPalette::Link, theme.readableAccent(scheme));
     palette.setColor(QPalette::LinkVisited, theme.readableAccent(scheme));
     const QColor disabled = composited(colors.disabledText, window);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, composited(colors.unemphasizedSelection, window));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, theme.accent);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, selection.fill);
     return palette;
 }
 

@@ -5,6 +5,7 @@
 #include "SymbolIconPainter.h"
 #include "ThemedTextFieldStyle.h"
 #include "text/ColorHelpers.h"
+#include "theme/FocusRingColor.h"
 #include "theme/KeyboardFocusVisibility.h"
 #include "theme/TextFieldWell.h"
 
@@ -35,6 +36,20 @@ std::optional<Option> withoutFocus(const QStyleOption *option)
     Option plain = *typed;
     plain.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
     return plain;
+}
+
+// What `draw` paints over `rect`, alone on a transparent picture of its size.
+template <typename Draw>
+QImage drawnAlone(const QRect &rect, Draw draw)
+{
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-rect.topLeft());
+        draw(painter);
+    }
+    return image;
 }
 
 bool showsRing(const QStyleOption &option)
@@ -86,7 +101,18 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
             return;
         }
     }
-    if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton || element == PE_PanelButtonCommand) {
+    if (element == PE_PanelButtonCommand) {
+        if (auto plain = withoutFocus<QStyleOptionButton>(option)) {
+            const bool isDefault =
+                (plain->features & QStyleOptionButton::DefaultButton) && (plain->state & State_Enabled);
+            plain->features &= ~QStyleOptionButton::DefaultButton;
+            QProxyStyle::drawPrimitive(element, &*plain, painter, widget);
+            if (isDefault)
+                paintDefaultOutline(*painter, *plain, widget);
+            return;
+        }
+    }
+    if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) {
         if (const auto plain = withoutFocus<QStyleOptionButton>(option)) {
             QProxyStyle::drawPrimitive(element, &*plain, painter, widget);
             return;
@@ -118,13 +144,8 @@ void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &bu
     // The face is a gradient from top to bottom: each row of the ring is chosen against the face
     // as drawn on that row.
     const QRect rect = button.rect;
-    QImage face(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    face.fill(Qt::transparent);
-    {
-        QPainter facePainter(&face);
-        facePainter.translate(-rect.topLeft());
-        QProxyStyle::drawControl(CE_PushButton, &button, &facePainter, widget);
-    }
+    const QImage face = drawnAlone(
+        rect, [&](QPainter &facePainter) { QProxyStyle::drawControl(CE_PushButton, &button, &facePainter, widget); });
     const QColor under = widget ? FocusRing::surfaceOf(*widget) : button.palette.color(QPalette::Window);
     // The ring lies on the first pixels inside the outline.
     constexpr int inset = 1;
@@ -138,6 +159,34 @@ void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &bu
                       composited(face.pixelColor(x, y), under)});
     }
     FocusRing::paintAcross(painter, ring, standardCornerRadius - inset, parts);
+}
+
+void ThemeStyle::paintDefaultOutline(QPainter &painter, const QStyleOptionButton &plain, const QWidget *widget) const
+{
+    // Fusion marks the button Return presses with a tenth of the highlight over its face and an
+    // outline a shade darker than the usual one: when the focus takes that mark from button to
+    // button (an alert's buttons), the change is one the eye hardly sees. The mark is the outline
+    // alone, in the readable accent as far as it stands out from the usual outline it replaces and
+    // from what lies around the button.
+    const QRect rect = plain.rect;
+    const QImage face = drawnAlone(rect, [&](QPainter &facePainter) {
+        QProxyStyle::drawPrimitive(PE_PanelButtonCommand, &plain, &facePainter, widget);
+    });
+    const QColor around = widget ? FocusRing::surfaceOf(*widget) : plain.palette.color(QPalette::Window);
+    // The outline's first row, where it crosses the face's middle.
+    int top = 0;
+    while (top < face.height() - 1 && face.pixelColor(rect.width() / 2, top).alpha() == 0)
+        ++top;
+    const QColor usual = composited(face.pixelColor(rect.width() / 2, top), around);
+    const QColor mark =
+        FocusRingColor::solidOn(FocusRingColor::solidOn(plain.palette.color(QPalette::Link), usual), around);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(mark, FocusRing::lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outline = QRectF(rect).adjusted(0.5, top + 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(outline, standardCornerRadius - 1, standardCornerRadius - 1);
+    painter.restore();
 }
 
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,

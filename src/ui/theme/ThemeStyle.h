@@ -4,8 +4,6 @@
 
 class QStyleOptionButton;
 
-class QStyleOptionButton;
-
 // The one style of the application: Fusion (the same look on every desktop and offscreen), with
 // standard widgets taking their colours from the root's palette and drawing the themed focus
 // ring only for keyboard users. No style sheets anywhere.
@@ -32,4 +30,5 @@ public:
 
 private:
     void paintButtonRing(QPainter &painter, const QStyleOptionButton &button, const QWidget *widget) const;
+    void paintDefaultOutline(QPainter &painter, const QStyleOptionButton &plain, const QWidget *widget) const;
 };

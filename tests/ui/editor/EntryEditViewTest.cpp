@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
 #include "theme/KeyboardFocusVisibility.h"
+#include "theme/TextSelectionColors.h"
 #include "ui/editor/NotesResizeHandle.h"
 #include "ui/editor/NotesTextEdit.h"
 #include "ui/editor/PickerFieldButton.h"
@@ -171,13 +172,13 @@ private slots:
         QVERIFY(field);
         QCOMPARE(themeOf(field), theme);
 
-        for (const auto &[accent, appearance] :
-             {std::pair(QColor(0xc0, 0x20, 0x60), AppAppearance::dark), std::pair(QColor(0x20, 0x90, 0x40), AppAppearance::light)}) {
+        for (const auto &[accent, appearance] : {std::pair(QColor(0xc0, 0x20, 0x60), AppAppearance::dark),
+                                                 std::pair(QColor(0x20, 0x90, 0x40), AppAppearance::light)}) {
             theme.accent = accent;
             theme.appearance = appearance;
             applyThemeRoot(&s.mainWindow, theme);
             QCOMPARE(themeOf(field), theme);
-            QCOMPARE(window->palette().color(QPalette::Highlight), accent);
+            QCOMPARE(window->palette().color(QPalette::Highlight), TextSelectionColors::of(theme).fill);
             QCOMPARE(window->palette().color(QPalette::Window), theme.windowBackground());
         }
     }

@@ -155,7 +155,11 @@ private slots:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
-        VERIFY_READS(window, theme, InkPixels::textContrast, 4);
+        // The selection is filled with the accent, shaded where the accent would not stand out
+        // from the field: the text is held to what it is drawn on.
+        Theme selection = theme;
+        selection.accent = field->palette().color(QPalette::Highlight);
+        VERIFY_READS(window, selection, InkPixels::textContrast, 4);
     }
 
     // A day short of its goal on the strip filled with the accent: its red dot stands out as its

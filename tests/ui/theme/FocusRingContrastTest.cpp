@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -158,15 +159,26 @@ Build plainControl(QSize size = {60, 24})
     };
 }
 
-// An empty field, in the themed well or in the desktop's own frame.
-Build lineEdit(bool themedWell)
+// A field, in the themed well or in the desktop's own frame; one with text selects it all as Tab
+// enters it.
+Build lineEdit(bool themedWell, const QString &text = {})
 {
-    return [themedWell](ControlWindow &w, const Theme &theme) {
-        auto *field = new QLineEdit;
+    return [themedWell, text](ControlWindow &w, const Theme &theme) {
+        auto *field = new QLineEdit(text);
         field->setFixedWidth(160);
         if (themedWell)
             ThemedTextFieldStyle::apply(field);
         show(w, field, field, theme);
+    };
+}
+
+// A button of an alert or dialog: the focus makes it the one Return presses, and it is drawn so.
+Build alertButton()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *control = new QPushButton(QStringLiteral("Erase All"));
+        control->setAutoDefault(true);
+        show(w, control, control, theme);
     };
 }
 
@@ -262,6 +274,9 @@ enum class Control {
     hiddenWeekdayChip,
     themedField,
     desktopField,
+    filledThemedField,
+    filledDesktopField,
+    alertButton,
     slider,
 };
 
@@ -293,6 +308,9 @@ const ControlCase controls[] = {
     {Control::hiddenWeekdayChip, "weekday chip of a hidden day"},
     {Control::themedField, "field in the themed well"},
     {Control::desktopField, "field in the desktop's frame"},
+    {Control::filledThemedField, "filled field in the themed well"},
+    {Control::filledDesktopField, "filled field in the desktop's frame"},
+    {Control::alertButton, "alert button"},
     {Control::slider, "slider"},
 };
 
@@ -356,6 +374,12 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
         return widget(lineEdit(true));
     case Control::desktopField:
         return widget(lineEdit(false));
+    case Control::filledThemedField:
+        return widget(lineEdit(true, QStringLiteral("Website redesign")));
+    case Control::filledDesktopField:
+        return widget(lineEdit(false, QStringLiteral("Website redesign")));
+    case Control::alertButton:
+        return widget(alertButton());
     case Control::slider:
         return widget(slider());
     }

@@ -1,7 +1,9 @@
 #include "TestRegistry.h"
 #include "ThemeScene.h"
+#include "prefs/ThemeAccent.h"
 #include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
+#include "theme/TextSelectionColors.h"
 #include "ui/theme/ThemeFonts.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -60,8 +62,8 @@ private slots:
 
         QCOMPARE(themeOf(child), theme);
         QCOMPARE(child->palette().color(QPalette::Window), window);
-        QCOMPARE(child->palette().color(QPalette::Highlight), theme.accent);
-        QCOMPARE(child->palette().color(QPalette::HighlightedText), inkOnAccent(theme));
+        QCOMPARE(child->palette().color(QPalette::Highlight), TextSelectionColors::of(theme).fill);
+        QCOMPARE(child->palette().color(QPalette::HighlightedText), TextSelectionColors::of(theme).text);
         QCOMPARE(child->palette().color(QPalette::WindowText).lightness() < 128, darkText);
         QVERIFY(root.autoFillBackground());
         QCOMPARE(QFontInfo(child->font()).family(), family);
@@ -76,8 +78,62 @@ private slots:
         applyThemeRoot(&panel, theme, ThemeRootForm::reduced);
         QVERIFY(!panel.autoFillBackground());
         QCOMPARE(panel.palette().color(QPalette::Window).alpha(), 0);
-        QCOMPARE(panel.palette().color(QPalette::Highlight), theme.accent);
+        QCOMPARE(panel.palette().color(QPalette::Highlight), TextSelectionColors::of(theme).fill);
         QCOMPARE(QFontInfo(panel.font()).family(), QStringLiteral("Recursive Sans Linear Light"));
+    }
+
+    // Tab selects a field's text as it enters it: the selection is what shows the field has the
+    // keyboard, so it stands out from every surface a field's text lies on, and what is selected
+    // reads on it; an accent that stands out already is kept.
+    void selectionStandsOutWhereFieldsLie_data()
+    {
+        QTest::addColumn<Theme>("theme");
+        for (const bool native : {false, true}) {
+            for (const auto &[appearance, appearanceName] : RawValues<AppAppearance>::cases) {
+                for (const auto &[accent, accentName] : RawValues<ThemeAccent>::cases) {
+                    Theme theme = themed(appearance, ThemeFont::system, native);
+                    theme.accent = color(accent);
+                    QTest::addRow("%s %s%s", appearanceName, accentName, native ? " native" : "") << theme;
+                }
+            }
+        }
+    }
+    void selectionStandsOutWhereFieldsLie()
+    {
+        QFETCH(Theme, theme);
+        QWidget root;
+        applyThemeRoot(&root, theme);
+        const QPalette palette = root.palette();
+        const ColorScheme scheme = theme.scheme();
+        const QColor window = palette.color(QPalette::Window);
+        const QColor group = composited(theme.cardBackground(scheme), window);
+        const QList<QPair<const char *, QColor>> surfaces{
+            {"window", window},
+            {"field", palette.color(QPalette::Base)},
+            {"group", group},
+            {"field on a group", composited(theme.fieldBackground(scheme), group)}};
+        const auto contrast = [](const QColor &a, const QColor &b) {
+            return contrastRatio(relativeLuminance(*colorRGBComponents(a)), relativeLuminance(*colorRGBComponents(b)));
+        };
+        // Clear of the least the selection is shaded to, and of rounding.
+        constexpr double clearlyStandsOut = 3.2;
+        bool accentStandsOut = true;
+        for (const QPalette::ColorGroup colorGroup : {QPalette::Active, QPalette::Inactive}) {
+            const QColor fill = palette.color(colorGroup, QPalette::Highlight);
+            for (const auto &[name, surface] : surfaces) {
+                QVERIFY2(contrast(fill, surface) >= 3.0,
+                         qPrintable(QStringLiteral("selection %1 on the %2 %3: %4")
+                                        .arg(fill.name(), QLatin1String(name), surface.name())
+                                        .arg(contrast(fill, surface))));
+                accentStandsOut = accentStandsOut && contrast(theme.accent, surface) >= clearlyStandsOut;
+            }
+            const QColor text = palette.color(colorGroup, QPalette::HighlightedText);
+            QVERIFY2(contrast(text, fill) >= 4.5,
+                     qPrintable(
+                         QStringLiteral("text %1 on %2: %3").arg(text.name(), fill.name()).arg(contrast(text, fill))));
+        }
+        if (accentStandsOut)
+            QCOMPARE(palette.color(QPalette::Highlight).rgba(), theme.accent.rgba());
     }
 
     void outsideEveryRootTheDefaultApplies()
