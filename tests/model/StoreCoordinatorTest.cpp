@@ -498,6 +498,48 @@ private slots:
         QVERIFY(!QFile::exists(path + newStore));
     }
 
+    // A restore killed after its new store stood whole, before it moved the file that failed to open
+    // aside (that file stayed, and opened again once what kept it from opening was gone): weeks of
+    // work later the store file goes missing. The profile is told its file is missing and offered a
+    // restore, never put back silently onto what that restore made long ago.
+    void aRestoreLeftBesideAStoreThatOpenedIsNeverTakenForItLater()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                        std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            addClient(store.mainContext(), QStringLiteral("Current"));
+            store.makeFileStandAlone();
+        }
+        {
+            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
+            addClient(restored.mainContext(), QStringLiteral("Old restore"));
+            restored.makeFileStandAlone();
+        }
+        StoreCoordinator::Options options = f.options(0);
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        {
+            StoreCoordinator coordinator(options);
+            QVERIFY(!coordinator.openError());
+            QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Current")});
+            addClient(coordinator.context(), QStringLiteral("Later"));
+        }
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+
+        StoreCoordinator coordinator(options);
+        QVERIFY2(coordinator.openError(),
+                 qPrintable(QStringLiteral("opened without a word, holding %1")
+                                .arg(clientNames(coordinator.context()).join(QStringLiteral(", ")))));
+        QVERIFY(coordinator.container().isInMemory());
+    }
+
     void onlyAStandInIsReplaced()
     {
         Fixture f;

@@ -458,6 +458,38 @@ private slots:
         QVERIFY(!sessions.launch().pending().notice);
     }
 
+    // The note of work lost at an end nobody was asked about waits for a window to show it (a start
+    // in the tray only, at login). A session that ends before the user opened one never told it: the
+    // next launch still does. Once the user closed the notice, it is not told again.
+    void workLostUntoldStaysNotedUntilTheUserSawIt()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        const QString store = sessions.home.storesFolder() + QLatin1Char('/')
+                              + uuidUpper(sessions.launch().activeProfileID()) + QStringLiteral(".store");
+        sessions.quit();
+        StoreFileDamage::overwrite(store, 0, 100, QByteArrayLiteral("not a store"));
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        // The session ends: nobody is asked.
+        sessions.quit();
+
+        QVERIFY(sessions.launch().pending().notice);
+        // The user never opened a window: the session ends with the notice unseen.
+        sessions.quit();
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the work lost was never told: the launch that held the notice ended before any window showed it");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
+
+        // Seen and closed, as the day view closes it: told once.
+        AppModel::PendingState seen = sessions.model().pending();
+        seen.notice.reset();
+        sessions.model().setPending(seen);
+        sessions.quit();
+        QVERIFY(!sessions.launch().pending().notice);
+    }
+
     // A timer left running, the user last seen at work, the application quit hours later (a session
     // end in the timer's profile, or after a switch away from it), a move between time zones, a
     // launch: the overnight question counts from no earlier than the user was last seen in that
