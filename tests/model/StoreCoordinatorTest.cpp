@@ -702,6 +702,41 @@ private slots:
         QCOMPARE(HarvestConfig{personal}.token(), std::optional(QStringLiteral("personal secret")));
     }
 
+    // What a damage and a restore kept beside a profile's store (and beside the file an earlier
+    // clearing replaced) goes with the profile; another profile's kept files stay.
+    void deleteRemovesWhatDamageAndRestoresKept()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(50));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), QUuid::createUuid()};
+        coordinator.registry().profiles.append(work);
+        coordinator.registry().write();
+        const QString store = *coordinator.storeURL(work);
+        const QString cleared = f.storesPath() + QLatin1Char('/') + uuidUpper(work.id) + QStringLiteral(".store");
+        const QString other = *coordinator.storeURL(*coordinator.registry().profile(personal));
+        const QStringList kept{store + QStringLiteral(".damaged"),         store + QStringLiteral("-wal.damaged"),
+                               store + QStringLiteral(".damaged-2"),       store + QStringLiteral("-shm.damaged-2"),
+                               store + QStringLiteral(".restoring"),       store + QStringLiteral(".restoring-wal"),
+                               store + QStringLiteral(".restored"),        store + QStringLiteral(".restored-shm"),
+                               cleared + QStringLiteral(".damaged"),       store,
+                               store + QStringLiteral("-wal")};
+        for (const QString &path : kept)
+            writeFile(path, "kept");
+        const QStringList othersKept{other + QStringLiteral(".damaged"), other + QStringLiteral(".restored")};
+        for (const QString &path : othersKept)
+            writeFile(path, "other");
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        for (const QString &path : kept)
+            QVERIFY2(!QFile::exists(path), qPrintable(QFileInfo(path).fileName() + QStringLiteral(" was left")));
+        for (const QString &path : othersKept)
+            QCOMPARE(readFile(path), QByteArray("other"));
+        QVERIFY(QFile::exists(other));
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
+    }
+
     void eraseRemovesEverything()
     {
         Fixture f;
