@@ -67,7 +67,7 @@ UpdateChecking::UpdateChecking(UpdateCheck::Setup setup, LaunchEnvironment launc
 
 UpdateChecking::~UpdateChecking() = default;
 
-void UpdateChecking::setQuitConfirmation(std::function<QCoro::Task<bool>()> confirmQuit)
+void UpdateChecking::setQuitConfirmation(std::function<QCoro::Task<QuitConsent>()> confirmQuit)
 {
     m_setup.confirmQuit = std::move(confirmQuit);
 }

@@ -32,7 +32,7 @@ public:
     ~UpdateChecking();
 
     // Asked before an install hands over to the updater, which quits this application.
-    void setQuitConfirmation(std::function<QCoro::Task<bool>()> confirmQuit);
+    void setQuitConfirmation(std::function<QCoro::Task<QuitConsent>()> confirmQuit);
 
     QCoro::Task<> check(bool interactive);
     // The launch check: runs when a day has passed since the last one.

@@ -83,6 +83,11 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
     co_return true;
 }
 
+void AppModel::withdrawStandInLossAgreement()
+{
+    m_standInLossAgreed = StandInWork{};
+}
+
 void AppModel::logStandInWorkLost(const QString &why) const
 {
     const StandInWork work = standInWork();
@@ -107,23 +112,49 @@ void AppModel::noteStandInWorkLostUnasked()
     // loses nothing untold.
     if (work.isEmpty() || work.isCoveredBy(m_standInLossAgreed))
         return;
-    appDefaults().setValue(standInWorkLostKey,
-                           QStringList{standInProfileName().value_or(QString()), work.description()});
+    // A loss noted before and not yet seen stays beside this one.
+    QStringList note = appDefaults().stringListValue(standInWorkLostKey).value_or(QStringList{});
+    if (note.size() % 2 != 0)
+        note.clear();
+    note << standInProfileName().value_or(QString()) << work.description();
+    appDefaults().setValue(standInWorkLostKey, note);
 }
 
 void AppModel::adoptStandInWorkLostNote()
 {
+    // The note stays until the user closed the notice: a session that ends before a window showed
+    // it (a start in the tray only) tells it again at the next launch.
     const auto note = appDefaults().stringListValue(standInWorkLostKey);
-    if (!note)
+    if (!note || note->isEmpty() || note->size() % 2 != 0) {
+        if (note)
+            appDefaults().remove(standInWorkLostKey);
         return;
-    appDefaults().remove(standInWorkLostKey);
-    if (note->size() != 2)
-        return;
+    }
+    QStringList messages;
+    for (qsizetype i = 0; i + 1 < note->size(); i += 2)
+        messages.append(localizedText(QStringLiteral("standin.lost.message"),
+                                      {appDisplayName(), note->at(i), note->at(i + 1)}));
+    const Notice notice{localizedText(QStringLiteral("standin.lost.title")), messages.join(QStringLiteral("\n\n"))};
+    m_standInWorkLostShown = ShownWorkLostNote{notice, *note};
     PendingState pending = m_pending;
-    pending.notice = Notice{localizedText(QStringLiteral("standin.lost.title")),
-                            localizedText(QStringLiteral("standin.lost.message"),
-                                          {appDisplayName(), note->at(0), note->at(1)})};
+    pending.notice = notice;
     setPending(pending);
+}
+
+void AppModel::settleStandInWorkLostNote(const PendingState &next)
+{
+    if (!m_standInWorkLostShown || next.notice == m_standInWorkLostShown->notice)
+        return;
+    const auto shown = *std::exchange(m_standInWorkLostShown, std::nullopt);
+    // Replaced by another notice before it was closed: the next launch tells it again.
+    if (next.notice)
+        return;
+    // Closed: what it told is forgotten; a loss noted since stays for the next launch.
+    const QStringList note = appDefaults().stringListValue(standInWorkLostKey).value_or(QStringList{});
+    if (note.size() > shown.note.size() && note.mid(0, shown.note.size()) == shown.note)
+        appDefaults().setValue(standInWorkLostKey, note.mid(shown.note.size()));
+    else
+        appDefaults().remove(standInWorkLostKey);
 }
 
 void AppModel::followStandIn()

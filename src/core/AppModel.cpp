@@ -123,6 +123,7 @@ void AppModel::setSettings(const SettingsState &settings)
 
 void AppModel::setPending(const PendingState &pending)
 {
+    settleStandInWorkLostNote(pending);
     m_pending = pending;
     emit pendingChanged();
 }

@@ -231,13 +231,16 @@ public:
     // Before a quit or a switch: true at once when the stand-in holds nothing the user added (or there
     // is no stand-in), else the user's answer to the question naming what would be lost.
     QCoro::Task<bool> confirmLeavingStandIn(StandInLeave leave);
+    // A quit agreed to did not happen (an install whose updater did not start): a later end the user
+    // was not asked about tells what it loses.
+    void withdrawStandInLossAgreement();
     // Logs in "store" what leaving the stand-in now loses (a quit the user could not be asked about).
     void logStandInWorkLost(const QString &why) const;
     // The application ends without asking (the session ends, a termination signal): what leaving the
     // stand-in loses is logged, and whatever of it the user did not agree to lose is noted in the
     // preferences, so that the next launch tells them.
     void noteStandInWorkLostUnasked();
-    // At launch: work noted lost at the last end becomes a notice, once.
+    // At launch: work noted lost at an earlier end becomes a notice, until the user closed it.
     void adoptStandInWorkLostNote();
 
     // ---- Reactions and quick entry (AppModel+Reactions.cpp) ----
@@ -618,6 +621,8 @@ signals:
     void standInChanged();
 
 private:
+    // The pending state becomes `next`: once the work-lost notice was closed, its note is forgotten.
+    void settleStandInWorkLostNote(const PendingState &next);
     // What `shouldShowOnboarding` depends on.
     struct OnboardingInputs {
         QUuid activeProfileID;
@@ -761,4 +766,10 @@ private:
     QMetaObject::Connection m_standInSaves;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
+    // The work-lost notice this launch shows, and the note it was made from.
+    struct ShownWorkLostNote {
+        Notice notice;
+        QStringList note;
+    };
+    std::optional<ShownWorkLostNote> m_standInWorkLostShown;
 };

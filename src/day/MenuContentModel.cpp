@@ -8,6 +8,7 @@
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
+#include "prefs/Log.h"
 #include "prefs/SyncProviderKind.h"
 #include "quotes/QuoteFileService.h"
 #include "quotes/QuoteOfTheDay.h"
@@ -162,9 +163,8 @@ QCoro::Task<> MenuContentModel::restoreFromStandInBar()
 {
     if (!m_app.store().openError())
         co_return;
-    BackupServing *backups = m_app.services().backups;
     const QPointer<MenuContentModel> self(this);
-    const bool offered = backups && (co_await backups->newestAutomaticBackup()).has_value();
+    const bool offered = (co_await newestBackupToOffer()).has_value();
     // The store may have been restored or left meanwhile.
     if (!self)
         co_return;
@@ -178,6 +178,21 @@ QCoro::Task<> MenuContentModel::restoreFromStandInBar()
     AppModel::PendingState pending = m_app.pending();
     pending.storeRecovery = AppModel::StoreRecovery{*reason};
     m_app.setPending(pending);
+}
+
+QCoro::Task<std::optional<QString>> MenuContentModel::newestBackupToOffer() const
+{
+    BackupServing *backups = m_app.services().backups;
+    if (!backups)
+        co_return std::nullopt;
+    try {
+        co_return co_await backups->newestAutomaticBackup();
+    } catch (const std::exception &error) {
+        const auto *appError = dynamic_cast<const AppError *>(&error);
+        qCCritical(Log::io).noquote() << QStringLiteral("Looking for the newest backup to offer failed: %1")
+                                             .arg(appError ? appError->logDescription() : QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
 }
 
 bool MenuContentModel::showsOfflineBanner() const

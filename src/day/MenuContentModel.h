@@ -97,6 +97,10 @@ public:
     // (it offers the newest), else the data settings, whose Restore… takes any backup file. Looking
     // for the backup reads files on the backup writer.
     QCoro::Task<> restoreFromStandInBar();
+    // The automatic backup the recovery alert offers: the profile's newest one holding records;
+    // none without one, without a backup service, or when the search failed (logged), so that a
+    // failed search never keeps the alert from showing.
+    QCoro::Task<std::optional<QString>> newestBackupToOffer() const;
     // The day body's font scale by the list text size.
     double listTextScale() const;
 

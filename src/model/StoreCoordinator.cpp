@@ -4,6 +4,7 @@
 #include "KeychainItems.h"
 #include "SyncConfig.h"
 #include "TevraSchema.h"
+#include "platform/AtomicFile.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -181,7 +182,55 @@ void finishInterruptedRestore(const QString &path)
         qCCritical(Log::store) << "Could not move the restored store" << restored << "into place";
         return;
     }
+    syncFolderToDisk(QFileInfo(path).absolutePath());
     qCWarning(Log::store) << "Finished a restore cut short:" << path;
+}
+
+// The store file opened, so a restore left beside it never took its place: the restore was cut short
+// before it moved that file aside, or the file opened again once what kept it from opening was gone.
+// What the restore made is a copy of a backup that still exists; left lying, it would later be taken
+// for this store if the file went missing.
+void settleLeftRestore(const QString &path)
+{
+    for (const QString &left : {path + restoringSuffix, path + restoredSuffix}) {
+        for (const QString &companion : companionSuffixes) {
+            QFile file(left + companion);
+            if (!file.exists())
+                continue;
+            if (file.remove())
+                qCWarning(Log::store) << "Removed a restore that was never finished, as its store opened:"
+                                      << file.fileName();
+            else
+                qCCritical(Log::store) << "Could not remove a restore that was never finished:" << file.fileName()
+                                       << file.errorString();
+        }
+    }
+}
+
+// Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
+// beside the file an earlier clearing replaced, and then the store and its companions, so that a
+// failure to remove one leaves the store whole.
+QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile)
+{
+    const QString store = storeFilePath(storesFolder, profile.storeFileName());
+    QStringList storeFiles;
+    for (const QString &suffix : companionSuffixes)
+        storeFiles.append(store + suffix);
+    const QString storeName = QFileInfo(store).fileName();
+    const QDir folder(storesFolder);
+    QStringList files;
+    for (const QUuid &fileID : {profile.storeFileName(), profile.id}) {
+        const QStringList named = folder.entryList({uuidUpper(fileID) + QStringLiteral(".store*")},
+                                                   QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : named) {
+            const bool isStoreFile = std::any_of(companionSuffixes.begin(), companionSuffixes.end(),
+                                                 [&](const QString &suffix) { return name == storeName + suffix; });
+            const QString path = storesFolder + QLatin1Char('/') + name;
+            if (!isStoreFile && !files.contains(path))
+                files.append(path);
+        }
+    }
+    return files + storeFiles;
 }
 
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
@@ -298,8 +347,10 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
         if (fileWasNamed && !QFileInfo::exists(path) && backupsHoldRecords())
             throw AppError(QStringLiteral("store.error.missing"), {},
                            QStringLiteral("The store file is missing, but the profile's backups hold records"));
-        return {std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite, refuseEmptied),
-                std::nullopt};
+        auto container = std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite,
+                                                          refuseEmptied);
+        settleLeftRestore(path);
+        return {std::move(container), std::nullopt};
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
@@ -491,6 +542,7 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     // the next open.
     const QString building = *path + restoringSuffix;
     const QString restored = *path + restoredSuffix;
+    const QString folder = QFileInfo(*path).absolutePath();
     const auto removeNewStore = [&] {
         removeStoreFiles(building);
         removeStoreFiles(restored);
@@ -506,6 +558,9 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         if (!built.rename(restored))
             throw AppError::internal(
                 QStringLiteral("Moving the new store to %1 failed: %2").arg(restored, built.errorString()));
+        // A rename is on the disk only once its folder is: the new store stands whole under its name
+        // before the damaged file moves aside.
+        syncFolderToDisk(folder);
     } catch (...) {
         removeNewStore();
         throw;
@@ -521,6 +576,8 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             throw AppError::internal(QStringLiteral("Moving the new store to %1 failed: %2").arg(*path, reason));
         }
         try {
+            // The moves are on the disk before the restore says it is done.
+            syncFolderToDisk(folder);
             fresh = std::make_unique<StoreContainer>(m_schema, *path);
         } catch (...) {
             QFile::rename(*path, restored);
@@ -630,9 +687,9 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
         return awaitAll({});
-    if (const auto url = storeURL(*m_registry.profile(id))) {
-        for (const QString &suffix : companionSuffixes) {
-            QFile file(*url + suffix);
+    if (const auto stores = storesDirectory()) {
+        for (const QString &path : filesOfProfile(*stores, *m_registry.profile(id))) {
+            QFile file(path);
             if (file.exists() && !file.remove())
                 throw AppError(QStringLiteral("profiles.error.delete_failed"), {file.fileName(), file.errorString()},
                                QStringLiteral("Removing %1 failed: %2").arg(file.fileName(), file.errorString()));

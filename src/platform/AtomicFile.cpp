@@ -89,8 +89,12 @@ void writeFileDurably(const QString &path, const QByteArray &bytes)
         errno = error;
         throwErrno(path);
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    syncFolderToDisk(QFileInfo(path).absolutePath());
+}
+
+void syncFolderToDisk(const QString &folder)
+{
+    Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0 || ::fsync(directory.get()) != 0)
-        throwErrno(QFile::decodeName(folder));
+        throwErrno(folder);
 }

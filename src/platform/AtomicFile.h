@@ -12,3 +12,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes);
 // the target, then the folder synced. A failed sync is an error (QSaveFile ignores it). Throws
 // FileAccessError; the target then keeps its old content or is replaced whole.
 void writeFileDurably(const QString &path, const QByteArray &bytes);
+
+// Flushes the entries of `folder` to the disk: a file made, renamed or removed in it stays so after a
+// power loss only once this returns. Throws FileAccessError.
+void syncFolderToDisk(const QString &folder);

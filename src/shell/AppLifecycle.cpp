@@ -149,17 +149,24 @@ QCoro::Task<> AppLifecycle::quitOnceConfirmed()
 {
     const QPointer<AppLifecycle> self(this);
     m_askingToQuit = true;
-    const bool leaving = co_await confirmQuit();
+    QuitConsent consent = co_await confirmQuit();
     if (!self)
         co_return;
     m_askingToQuit = false;
-    if (leaving)
+    if (consent) {
+        consent.keep();
         quit();
+    }
 }
 
-QCoro::Task<bool> AppLifecycle::confirmQuit()
+QCoro::Task<QuitConsent> AppLifecycle::confirmQuit()
 {
-    return m_model.confirmLeavingStandIn(StandInLeave::quit());
+    const QPointer<AppModel> model(&m_model);
+    const bool given = co_await m_model.confirmLeavingStandIn(StandInLeave::quit());
+    co_return QuitConsent(given, [model] {
+        if (model)
+            model->withdrawStandInLossAgreement();
+    });
 }
 
 void AppLifecycle::prepareQuit()

@@ -2,6 +2,7 @@
 
 #include "InstanceMessage.h"
 #include "InstanceRequest.h"
+#include "platform/QuitConsent.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -66,8 +67,9 @@ public:
     // `requestQuit`, which logs what is lost and leaves it for the next launch to tell.
     void askToQuit();
     // The question `askToQuit` asks, for an end that comes another way (an install, whose updater
-    // ends this process): true at once when nothing would be lost, else the user's answer.
-    QCoro::Task<bool> confirmQuit();
+    // ends this process): given at once when nothing would be lost, else the user's answer. What the
+    // user agreed to lose is withdrawn when the consent goes unkept (the end did not happen).
+    QCoro::Task<QuitConsent> confirmQuit();
     bool isQuitting() const { return m_quitting; }
 
 signals:

@@ -123,14 +123,23 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
             m_presenter.openURL(*m_setup.website);
         co_return;
     }
-    if (m_setup.confirmQuit && !co_await m_setup.confirmQuit()) {
-        UpdaterLog::text(QStringLiteral("The install was cancelled: the application was not to quit."));
-        co_return;
+    QuitConsent consent;
+    if (m_setup.confirmQuit) {
+        consent = co_await m_setup.confirmQuit();
+        if (!consent) {
+            UpdaterLog::text(QStringLiteral("The install was cancelled: the application was not to quit."));
+            co_return;
+        }
     }
     const QString failure = SelfUpdaterLaunch::launch({m_setup.updaterProgram, m_setup.updaterFolder,
                                                        ReleaseManifest{cask.url(), cask.sha256()},
                                                        m_setup.installFolder, latest.version(), m_setup.bundleName});
-    if (!failure.isEmpty())
-        co_await m_presenter.showMessage(UpdateCheckTranslations::updaterNotStarted, failure,
-                                         UpdateCheckTranslations::buttonOK);
+    if (failure.isEmpty()) {
+        consent.keep();
+        co_return;
+    }
+    // The application runs on: what was agreed to for this install holds for no later end.
+    consent = QuitConsent{};
+    co_await m_presenter.showMessage(UpdateCheckTranslations::updaterNotStarted, failure,
+                                     UpdateCheckTranslations::buttonOK);
 }

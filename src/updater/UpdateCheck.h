@@ -2,6 +2,7 @@
 
 #include "AppVersion.h"
 #include "KelCaskFile.h"
+#include "platform/QuitConsent.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -35,8 +36,9 @@ public:
         QNetworkAccessManager *network = nullptr;
         std::chrono::milliseconds caskTimeout{10'000};
         // Asked before the updater starts, as the updater quits this application the way a quit
-        // does: false keeps the application running and installs nothing.
-        std::function<QCoro::Task<bool>()> confirmQuit;
+        // does: a refusal keeps the application running and installs nothing. The consent is kept
+        // only once the updater started.
+        std::function<QCoro::Task<QuitConsent>()> confirmQuit;
     };
 
     explicit UpdateCheck(Setup setup, UpdateCheckPresenter &presenter);

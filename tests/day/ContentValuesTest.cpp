@@ -386,20 +386,26 @@ private slots:
 
     // While the profile runs on its stand-in store the bar stays, says whose data could not be opened
     // and what would be lost so far; its Restore Backup… offers the newest automatic backup again, or,
-    // without one, leads to the data settings' Restore….
+    // without one (or when the search for it fails), leads to the data settings' Restore….
     void theStandInBarSaysWhatIsLostAndLeadsToARestore_data()
     {
         QTest::addColumn<bool>("automaticBackup");
-        QTest::newRow("with an automatic backup") << true;
-        QTest::newRow("without one") << false;
+        QTest::addColumn<bool>("searchFails");
+        QTest::newRow("with an automatic backup") << true << false;
+        QTest::newRow("without one") << false << false;
+        QTest::newRow("with one, the search for it fails") << true << true;
     }
     void theStandInBarSaysWhatIsLostAndLeadsToARestore()
     {
         QFETCH(bool, automaticBackup);
+        QFETCH(bool, searchFails);
         StandInScene s;
         RecordingBackupService backups;
         if (automaticBackup)
             backups.newestBackup = s.home.path() + QStringLiteral("/newest.json.gz");
+        if (searchFails)
+            backups.newestBackupError = AppError(QStringLiteral("settings.data.error.write"), {QStringLiteral("gone")});
+        const bool offered = automaticBackup && !searchFails;
         AppModelServices services = s.model().services();
         services.backups = &backups;
         s.model().setServices(services);
@@ -424,11 +430,11 @@ private slots:
         s.model().setPending(pending);
         QSignalSpy settingsRequested(&s.model(), &AppModel::settingsWindowRequested);
         content.restoreFromStandInBar();
-        QCOMPARE(s.model().pending().storeRecovery.has_value(), automaticBackup);
-        if (automaticBackup)
+        QCOMPARE(s.model().pending().storeRecovery.has_value(), offered);
+        if (offered)
             QCOMPARE(s.model().pending().storeRecovery->message, *s.model().store().openError());
-        QCOMPARE(settingsRequested.size(), automaticBackup ? 0 : 1);
-        if (!automaticBackup)
+        QCOMPARE(settingsRequested.size(), offered ? 0 : 1);
+        if (!offered)
             QCOMPARE(s.model().settings().tab, SettingsTab::data);
 
         // A profile whose store opened shows no bar.

@@ -498,6 +498,48 @@ private slots:
         QVERIFY(!QFile::exists(path + newStore));
     }
 
+    // A restore killed after its new store stood whole, before it moved the file that failed to open
+    // aside (that file stayed, and opened again once what kept it from opening was gone): weeks of
+    // work later the store file goes missing. The profile is told its file is missing and offered a
+    // restore, never put back silently onto what that restore made long ago.
+    void aRestoreLeftBesideAStoreThatOpenedIsNeverTakenForItLater()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                        std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(f.storesPath());
+        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            addClient(store.mainContext(), QStringLiteral("Current"));
+            store.makeFileStandAlone();
+        }
+        {
+            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
+            addClient(restored.mainContext(), QStringLiteral("Old restore"));
+            restored.makeFileStandAlone();
+        }
+        StoreCoordinator::Options options = f.options(0);
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        {
+            StoreCoordinator coordinator(options);
+            QVERIFY(!coordinator.openError());
+            QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Current")});
+            addClient(coordinator.context(), QStringLiteral("Later"));
+        }
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+
+        StoreCoordinator coordinator(options);
+        QVERIFY2(coordinator.openError(),
+                 qPrintable(QStringLiteral("opened without a word, holding %1")
+                                .arg(clientNames(coordinator.context()).join(QStringLiteral(", ")))));
+        QVERIFY(coordinator.container().isInMemory());
+    }
+
     void onlyAStandInIsReplaced()
     {
         Fixture f;
@@ -658,6 +700,41 @@ private slots:
         QVERIFY(!SyncConfig{work.id}.hasServerConnection());
         QVERIFY(f.defaults.standard.keys().filter(uuidUpper(work.id)).isEmpty());
         QCOMPARE(HarvestConfig{personal}.token(), std::optional(QStringLiteral("personal secret")));
+    }
+
+    // What a damage and a restore kept beside a profile's store (and beside the file an earlier
+    // clearing replaced) goes with the profile; another profile's kept files stay.
+    void deleteRemovesWhatDamageAndRestoresKept()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(50));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), QUuid::createUuid()};
+        coordinator.registry().profiles.append(work);
+        coordinator.registry().write();
+        const QString store = *coordinator.storeURL(work);
+        const QString cleared = f.storesPath() + QLatin1Char('/') + uuidUpper(work.id) + QStringLiteral(".store");
+        const QString other = *coordinator.storeURL(*coordinator.registry().profile(personal));
+        const QStringList kept{store + QStringLiteral(".damaged"),         store + QStringLiteral("-wal.damaged"),
+                               store + QStringLiteral(".damaged-2"),       store + QStringLiteral("-shm.damaged-2"),
+                               store + QStringLiteral(".restoring"),       store + QStringLiteral(".restoring-wal"),
+                               store + QStringLiteral(".restored"),        store + QStringLiteral(".restored-shm"),
+                               cleared + QStringLiteral(".damaged"),       store,
+                               store + QStringLiteral("-wal")};
+        for (const QString &path : kept)
+            writeFile(path, "kept");
+        const QStringList othersKept{other + QStringLiteral(".damaged"), other + QStringLiteral(".restored")};
+        for (const QString &path : othersKept)
+            writeFile(path, "other");
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        for (const QString &path : kept)
+            QVERIFY2(!QFile::exists(path), qPrintable(QFileInfo(path).fileName() + QStringLiteral(" was left")));
+        for (const QString &path : othersKept)
+            QCOMPARE(readFile(path), QByteArray("other"));
+        QVERIFY(QFile::exists(other));
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
     }
 
     void eraseRemovesEverything()

@@ -148,6 +148,22 @@ struct Sessions {
         crash();
     }
     AppModel &model() { return app->model; }
+    // Launched once, then the open profile's store file damaged while the application is closed: the
+    // next launch runs the profile on a stand-in.
+    void damageTheOpenStore()
+    {
+        const QString store =
+            home.storesFolder() + QLatin1Char('/') + uuidUpper(launch().activeProfileID()) + QStringLiteral(".store");
+        quit();
+        StoreFileDamage::overwrite(store, 0, 100, QByteArrayLiteral("not a store"));
+    }
+    // The user closes the notice, as the day view closes it.
+    void closeTheNotice()
+    {
+        AppModel::PendingState seen = model().pending();
+        seen.notice.reset();
+        model().setPending(seen);
+    }
     // The seconds the stored entries hold, every one of them stopped.
     qint64 storedSeconds()
     {
@@ -437,8 +453,13 @@ private slots:
             if (end == QLatin1String("quit")) {
                 lifecycle.askToQuit();
             } else {
-                if (end.startsWith(QLatin1String("install")))
-                    QVERIFY(awaitTask(lifecycle.confirmQuit()));
+                // The updater started: the install keeps the consent until the updater ends the application.
+                QuitConsent consent;
+                if (end.startsWith(QLatin1String("install"))) {
+                    consent = awaitTask(lifecycle.confirmQuit());
+                    QVERIFY(consent);
+                    consent.keep();
+                }
                 if (end.endsWith(QLatin1String("more work")))
                     QVERIFY(addEntry());
                 lifecycle.requestQuit();
@@ -452,8 +473,61 @@ private slots:
         if (notice) {
             QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
             QVERIFY2(notice->message.contains(QStringLiteral("“%1”").arg(profileName)), qPrintable(notice->message));
+            // Told once: once the user closed it.
+            sessions.closeTheNotice();
         }
-        // Told once.
+        sessions.quit();
+        QVERIFY(!sessions.launch().pending().notice);
+    }
+
+    // The note of work lost at an end nobody was asked about waits for a window to show it (a start
+    // in the tray only, at login). A session that ends before the user opened one never told it: the
+    // next launch still does. Once the user closed the notice, it is not told again.
+    void workLostUntoldStaysNotedUntilTheUserSawIt()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        // The session ends: nobody is asked.
+        sessions.quit();
+
+        QVERIFY(sessions.launch().pending().notice);
+        // The user never opened a window: the session ends with the notice unseen.
+        sessions.quit();
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the work lost was never told: the launch that held the notice ended before any window showed it");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
+
+        // Seen and closed: told once.
+        sessions.closeTheNotice();
+        sessions.quit();
+        QVERIFY(!sessions.launch().pending().notice);
+    }
+
+    // Work lost again at an unasked end before the first loss was seen: the next launch tells both.
+    void workLostAgainBeforeTheFirstWasSeenIsToldWithIt()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        QVERIFY(sessions.launch().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        sessions.quit();
+
+        AppModel &model = sessions.launch();
+        QVERIFY(model.pending().notice);
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Yard"), nullptr, std::nullopt, true));
+        QVERIFY(model.addProject(QStringLiteral("Dock"), nullptr, std::nullopt, true));
+        sessions.quit();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY(notice);
+        QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
+        QVERIFY2(notice->message.contains(QStringLiteral("2 projects")), qPrintable(notice->message));
+        sessions.closeTheNotice();
         sessions.quit();
         QVERIFY(!sessions.launch().pending().notice);
     }

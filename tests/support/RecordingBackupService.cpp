@@ -28,6 +28,13 @@ QCoro::Task<BackupRestoreSummary> RecordingBackupService::restore(QByteArray fil
     co_return summary;
 }
 
+QCoro::Task<std::optional<QString>> RecordingBackupService::newestAutomaticBackup()
+{
+    if (newestBackupError)
+        throw *newestBackupError;
+    co_return newestBackup;
+}
+
 QCoro::Task<> RecordingBackupService::writeSafetyCopy(QString label)
 {
     if (safetyCopyError)

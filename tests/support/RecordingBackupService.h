@@ -28,6 +28,8 @@ public:
     // The error `writeSafetyCopy` throws.
     std::optional<AppError> safetyCopyError;
     std::optional<QString> newestBackup;
+    // The error the search for the newest backup throws.
+    std::optional<AppError> newestBackupError;
 
     QList<QDateTime> automaticRuns;
     QStringList exportedPaths;
@@ -43,7 +45,7 @@ public:
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
-    QCoro::Task<std::optional<QString>> newestAutomaticBackup() override { co_return newestBackup; }
+    QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
     QCoro::Task<> writeSafetyCopy(QString label) override;
 

@@ -186,35 +186,51 @@ private slots:
     }
 
     // The updater ends this application as it installs: Install asks first as a quit does (what a
-    // temporary store would lose), and staying keeps the application and hands nothing over.
+    // temporary store would lose), and staying keeps the application and hands nothing over. The
+    // answer holds only while the updater is on its way: a hand-over that failed withdraws it.
     void anInstallAsksFirstAsAQuitDoes_data()
     {
         QTest::addColumn<bool>("leaving");
-        QTest::newRow("the user stays") << false;
-        QTest::newRow("the user quits anyway") << true;
+        QTest::addColumn<bool>("updaterStarts");
+        QTest::newRow("the user stays") << false << true;
+        QTest::newRow("the user quits anyway, the hand-over fails") << true << false;
+        QTest::newRow("the user quits anyway, the updater starts") << true << true;
     }
     void anInstallAsksFirstAsAQuitDoes()
     {
         QFETCH(bool, leaving);
+        QFETCH(bool, updaterStarts);
         QTemporaryDir folder;
         const QString install = folder.filePath(QStringLiteral("Tickwell"));
         makeRelease(install, QStringLiteral("1.4.0"));
-        // A file where the updater folder belongs: a hand-over fails there, and says so.
         const QString updaterFolder = folder.filePath(QStringLiteral("updater"));
-        writeFile(updaterFolder, "in the way");
+        // A program that ends at once stands in for the updater.
+        const QString program = folder.filePath(QStringLiteral("tickwell-updater"));
+        writeFile(program, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        // A file where the updater folder belongs: a hand-over fails there, and says so.
+        if (!updaterStarts)
+            writeFile(updaterFolder, "in the way");
         RecordingCheckWindows presenter;
         presenter.answer = UpdateCheckPresenter::Answer::install;
         int asked = 0;
-        awaitTask(offerAndInstall(presenter, install, updaterFolder, [&asked, leaving]() -> QCoro::Task<bool> {
-            ++asked;
-            co_return leaving;
-        }));
+        int withdrawn = 0;
+        awaitTask(offerAndInstall(
+            presenter, install, updaterFolder,
+            [&asked, &withdrawn, leaving]() -> QCoro::Task<QuitConsent> {
+                ++asked;
+                co_return QuitConsent(leaving, [&withdrawn] { ++withdrawn; });
+            },
+            program));
         QCOMPARE(asked, 1);
-        const bool handedOver =
+        const bool failureShown =
             presenter.windows.last() == QStringLiteral("message: ") + UpdateCheckTranslations::updaterNotStarted;
-        QCOMPARE(handedOver, leaving);
+        QCOMPARE(failureShown, leaving && !updaterStarts);
+        QCOMPARE(withdrawn, failureShown ? 1 : 0);
         if (!leaving)
             QCOMPARE(m_log.last(), QStringLiteral("The install was cancelled: the application was not to quit."));
+        if (leaving && updaterStarts)
+            QCOMPARE(m_log.last(), QStringLiteral("The updater has been launched successfully!"));
     }
 
     void handOverWritesManifestAndUpdaterCopy()
@@ -261,7 +277,8 @@ private:
     }
 
     QCoro::Task<> offerAndInstall(RecordingCheckWindows &presenter, QString install, QString updaterFolder,
-                                  std::function<QCoro::Task<bool>()> confirmQuit = {})
+                                  std::function<QCoro::Task<QuitConsent>()> confirmQuit = {},
+                                  QString updaterProgram = QStringLiteral(TICKWELL_UPDATER_PROGRAM))
     {
         FakeHttpServer server;
         server.on("GET", QStringLiteral("/latest"),
@@ -269,7 +286,7 @@ private:
         QNetworkAccessManager network;
         UpdateCheck::Setup setup = setupFor(server.url(QStringLiteral("/latest")), true, network);
         setup.installFolder = install;
-        setup.updaterProgram = QStringLiteral(TICKWELL_UPDATER_PROGRAM);
+        setup.updaterProgram = updaterProgram;
         setup.updaterFolder = updaterFolder;
         setup.confirmQuit = std::move(confirmQuit);
         UpdateCheck check(setup, presenter);

@@ -600,15 +600,9 @@ QCoro::Task<> MenuContentView::lookUpOfferedBackup()
 {
     if (m_lookingUpOfferedBackup)
         co_return;
-    BackupServing *backups = m_app.services().backups;
-    if (!backups) {
-        m_offeredBackup.emplace();
-        presentNextDialog();
-        co_return;
-    }
     m_lookingUpOfferedBackup = true;
     const QPointer<MenuContentView> self(this);
-    std::optional<QString> found = co_await backups->newestAutomaticBackup();
+    std::optional<QString> found = co_await m_model->newestBackupToOffer();
     if (!self)
         co_return;
     m_lookingUpOfferedBackup = false;

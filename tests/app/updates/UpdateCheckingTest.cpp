@@ -1,8 +1,11 @@
 #include "FakeHttpServer.h"
+#include "RecordingShellWindows.h"
 #include "ShownTexts.h"
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "app/UpdateChecking.h"
 #include "net/NetworkSession.h"
+#include "shell/AppLifecycle.h"
 #include "updater/InstalledBundle.h"
 #include "updater/SelfUpdaterLaunch.h"
 #include "updater/UpdateCheckTranslations.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +157,50 @@ private slots:
         }
         if (!installs)
             QVERIFY(!QFileInfo::exists(s.updaterFolder()));
+    }
+
+    // Install on a profile running on its stand-in with work added asks as a quit does; the user
+    // agrees, but the updater does not start, so the application runs on with the work. When the
+    // session later ends (a logout) nobody is asked: the next launch tells what went, as for any
+    // end the user did not agree to. The answer given for the install held only for that install.
+    void anInstallThatDidNotHappenLeavesNoLossAgreedTo()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        // A file where the updater folder belongs: the hand-over fails, and says so.
+        writeFile(s.updaterFolder(), "in the way");
+        StandInScene standIn;
+        AppModel &model = standIn.model();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        standIn.leave.answer = true;
+        RecordingShellWindows windows{standIn.fixture->services.log};
+        AppLifecycle lifecycle(model, windows, {});
+        s.updates->setQuitConfirmation([&lifecycle] { return lifecycle.confirmQuit(); });
+
+        bool ended = false;
+        auto check = runToEnd(s.updates->check(true), ended);
+        QPointer<QDialog> offer = Scene::activeDialog();
+        QVERIFY(offer);
+        QCOMPARE(offer->objectName(), QStringLiteral("updateOffer"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+        QTRY_COMPARE(standIn.leave.asked.size(), 1);
+        QPointer<QDialog> failure;
+        QTRY_VERIFY((failure = Scene::activeDialog()) && failure != offer);
+        QVERIFY(shownTexts(*failure).contains(UpdateCheckTranslations::updaterNotStarted));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : failure.data(), Qt::Key_Return);
+        QTRY_VERIFY(ended);
+        QVERIFY(!lifecycle.isQuitting());
+        QVERIFY(model.storeIsStandIn());
+
+        // Later the session ends.
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        lifecycle.requestQuit();
+        QTRY_COMPARE(ready.size(), 1);
+        model.adoptStandInWorkLostNote();
+        const auto notice = model.pending().notice;
+        QVERIFY2(notice, "the project added on the stand-in went at the session end without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
     }
 
     // A network access manager loads Qt's network backends as it is made: the launch leaves that to

@@ -480,6 +480,30 @@ private slots:
         QVERIFY(!s.day.model().pending().notice);
     }
 
+    // A search for the newest backup that fails still shows the alert, offering no backup, and the
+    // next alert looks again.
+    void aFailedBackupSearchStillShowsTheRecoveryAlert()
+    {
+        ViewScene s;
+        OfferedBackup offered(s.day.model());
+        offered.backups.newestBackupError =
+            AppError(QStringLiteral("settings.data.error.write"), {QStringLiteral("no such folder")});
+        s.show();
+        s.setPending([](AppModel::PendingState &p) { p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("x")}; });
+
+        QTRY_VERIFY2(s.messageBox(), "the recovery alert never showed after the backup search failed");
+        QCOMPARE(s.view->currentDialogKind(), ContentDialog::storeRecovery);
+        QVERIFY(!s.messageBox()->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup")));
+        finish(s.messageBox());
+        QVERIFY(!s.day.model().pending().storeRecovery);
+
+        offered.backups.newestBackupError.reset();
+        s.setPending([](AppModel::PendingState &p) { p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("x")}; });
+        QTRY_VERIFY(s.messageBox());
+        QVERIFY(s.messageBox()->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup")));
+        finish(s.messageBox());
+    }
+
     // On a stand-in store the bar stays in the main window and in the day panel after the recovery
     // alert is closed, follows what the user adds, and its Restore Backup… (reached by Tab, pressed
     // by Return) brings the offer of the newest backup back, naming what a restore replaces.
