@@ -465,13 +465,18 @@ private slots:
     void entriesLostToALogCutUnderTheRunningStoreAreTold_data()
     {
         QTest::addColumn<int>("keptFrames"); // frames of the log left after the cut
-        QTest::newRow("cut to its header") << 0;
-        QTest::newRow("cut to one frame") << 1;
-        QTest::newRow("cut to three frames") << 3;
+        // Whether the user saves once more after the cut (the store is then found damaged while
+        // running, and the recovery alert shown is closed with OK).
+        QTest::addColumn<bool>("savedAfterTheCut");
+        QTest::newRow("cut to its header") << 0 << false;
+        QTest::newRow("cut to one frame") << 1 << false;
+        QTest::newRow("cut to three frames") << 3 << false;
+        QTest::newRow("cut to one frame, a save after it, the alert closed") << 1 << true;
     }
     void entriesLostToALogCutUnderTheRunningStoreAreTold()
     {
         QFETCH(int, keptFrames);
+        QFETCH(bool, savedAfterTheCut);
         FixedClock clock(noon);
         Sessions sessions;
         const QString store = sessions.home.storesFolder() + QLatin1Char('/')
@@ -489,6 +494,14 @@ private slots:
         const qint64 frame = 24 + 4096;
         QVERIFY2(log.size() > 32 + 4 * frame, qPrintable(QString::number(log.size())));
         QVERIFY(log.resize(32 + keptFrames * frame));
+        if (savedAfterTheCut) {
+            [[maybe_unused]] const auto afterTheCut =
+                model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-60), noon, false);
+            QTRY_VERIFY(model.pending().storeRecovery);
+            AppModel::PendingState closed = model.pending();
+            closed.storeRecovery.reset();
+            model.setPending(closed);
+        }
         sessions.quit();
 
         AppModel &next = sessions.launch();
