@@ -8,6 +8,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
@@ -26,7 +27,9 @@
 
 namespace {
 
-const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+// The damage note goes last: a file moved or removed only in part stays noted.
+const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                    StoreDamageNote::suffix()};
 
 // "<stores folder>/<FILE ID>.store"
 QString storeFilePath(const QString &storesFolder, const QUuid &fileID)
@@ -60,14 +63,21 @@ void refuseOrphanedLog(const QString &path)
             .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
 }
 
-// Before a store closes: a write-ahead log cut under the application is not written into the store.
-void tellOfACutLog(const StoreContainer &container)
+// Before a store closes: a write-ahead log cut under the application is not written into the store,
+// and the store is noted as damaged for its next open.
+void noteACutLog(StoreContainer &container)
 {
+    // Closing: the damage found now is for the next open, not for this session's alert.
+    container.setOnDamage({});
+    container.noteIfLogWasCut();
     if (container.logWasCut())
         qCCritical(Log::store).noquote()
             << QStringLiteral("The write-ahead log of %1 was cut while the store was open; it is not written into "
-                              "the store, and only what can still be read of it is kept")
+                              "the store, which is noted as damaged")
                    .arg(container.path());
+    if (const auto &failure = container.damageNoteFailure())
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("The damage of %1 could not be noted beside it: %2").arg(container.path(), *failure);
 }
 
 // Why a store did not open, as the recovery alert tells the user; the engine's own text goes to the log.
@@ -280,7 +290,7 @@ StoreCoordinator::~StoreCoordinator()
     while (!m_retired.empty())
         releaseRetiredContainer(m_retired.front().id);
     if (m_container)
-        tellOfACutLog(*m_container);
+        noteACutLog(*m_container);
 }
 
 StoreContext &StoreCoordinator::context() const
@@ -431,7 +441,7 @@ void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
     for (auto it = m_retired.begin(); it != m_retired.end();) {
         if (it->id == id) {
             if (it->container)
-                tellOfACutLog(*it->container);
+                noteACutLog(*it->container);
             filesToDelete.push_back(it->storeURLToDelete);
             it = m_retired.erase(it); // closes the store's connection
         } else {

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(SyncProviderKind)
 Q_DECLARE_METATYPE(UnopenableStore::Cause)
 
@@ -198,6 +200,8 @@ private slots:
         QTest::addColumn<UnopenableStore::Cause>("cause");
         QTest::addColumn<QString>("told");
         QTest::newRow("damaged") << UnopenableStore::Cause::damaged << localizedText(QStringLiteral("store.error.damaged"));
+        QTest::newRow("found damaged while open")
+            << UnopenableStore::Cause::notedDamaged << localizedText(QStringLiteral("store.error.damaged"));
         QTest::newRow("newer schema") << UnopenableStore::Cause::newerSchema
                                       << localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
         QTest::newRow("locked") << UnopenableStore::Cause::locked << localizedText(QStringLiteral("store.error.locked"));
@@ -538,6 +542,92 @@ private slots:
                  qPrintable(QStringLiteral("opened without a word, holding %1")
                                 .arg(clientNames(coordinator.context()).join(QStringLiteral(", ")))));
         QVERIFY(coordinator.container().isInMemory());
+    }
+
+    // A store found damaged while it was open (its write-ahead log cut under it, found by a save or
+    // only at the close) stays damaged for every later open of its profile until the user restores
+    // it, clears the profile or deletes it; a launch, a rename or a switch away and back settles
+    // nothing, and the file and its log stay as the damage left them.
+    void aStoreFoundDamagedWhileOpenStaysSoUntilDealtWith_data()
+    {
+        QTest::addColumn<bool>("savedAfterTheCut");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("opensDamaged");
+        QTest::newRow("found at the close, launched again") << false << QStringLiteral("launch") << true;
+        QTest::newRow("found at a save, launched again") << true << QStringLiteral("launch") << true;
+        QTest::newRow("found at the close, switched away and back") << false << QStringLiteral("switch") << true;
+        QTest::newRow("found at a save, renamed") << true << QStringLiteral("rename") << true;
+        QTest::newRow("found at a save, restored") << true << QStringLiteral("restore") << false;
+        QTest::newRow("found at a save, cleared") << true << QStringLiteral("clear") << false;
+        QTest::newRow("found at the close, deleted") << false << QStringLiteral("delete") << false;
+    }
+    void aStoreFoundDamagedWhileOpenStaysSoUntilDealtWith()
+    {
+        QFETCH(bool, savedAfterTheCut);
+        QFETCH(QString, then);
+        QFETCH(bool, opensDamaged);
+        Fixture f;
+        const QString damaged = localizedText(QStringLiteral("store.error.damaged"));
+        auto running = std::make_unique<StoreCoordinator>(f.options(0));
+        StoreCoordinator &coordinator = *running;
+        const QUuid work = coordinator.registry().activeID;
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local,
+                                 QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(other);
+        coordinator.writeRegistry();
+        const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
+        for (int i = 0; i < 4; ++i)
+            addClient(coordinator.context(), QStringLiteral("Client %1").arg(i));
+        QVERIFY(QFile::resize(path + QStringLiteral("-wal"), 32));
+        if (savedAfterTheCut) {
+            addClient(coordinator.context(), QStringLiteral("After the cut"));
+            QVERIFY(coordinator.hasUnsettledDamage());
+            QVERIFY(coordinator.standInForDamagedStore());
+        }
+        // Whatever the engine would read of it next: the file and its log as the damage left them.
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        const QByteArray mainLeft = readFile(path);
+        const QByteArray logLeft = readFile(path + QStringLiteral("-wal"));
+        const auto restoreFill = [](StoreContext &context) {
+            context.insert(StoredClient::init(QStringLiteral("Restored"), std::nullopt, QUuid::createUuid()));
+            context.save();
+        };
+
+        if (then == QLatin1String("switch")) {
+            awaitTask(coordinator.switchToProfile(other.id));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            awaitTask(coordinator.switchToProfile(work));
+            QCOMPARE(coordinator.openError(), std::optional(damaged));
+        } else if (then == QLatin1String("rename")) {
+            coordinator.renameProfile(work, QStringLiteral("Renamed"));
+        } else if (then == QLatin1String("restore")) {
+            coordinator.replaceDamagedStore(restoreFill);
+        } else if (then == QLatin1String("clear")) {
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        } else if (then == QLatin1String("delete")) {
+            awaitTask(coordinator.switchToProfile(other.id));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            awaitTask(coordinator.deleteProfile(work));
+            QVERIFY2(QDir(f.storesPath()).entryList({uuidUpper(work) + QLatin1Char('*')}, QDir::Files).isEmpty(),
+                     qPrintable(QDir(f.storesPath()).entryList(QDir::Files).join(u' ')));
+            return;
+        }
+        // Quit.
+        running.reset();
+
+        StoreCoordinator next(f.options(0));
+        QCOMPARE(next.registry().activeID, work);
+        QCOMPARE(next.openError(), opensDamaged ? std::optional(damaged) : std::nullopt);
+        if (opensDamaged) {
+            QVERIFY(readFile(path) == mainLeft);
+            QVERIFY(readFile(path + QStringLiteral("-wal")) == logLeft);
+            // A restore at that launch settles it.
+            next.replaceDamagedStore(restoreFill);
+            QCOMPARE(clientNames(next.context()), QStringList{QStringLiteral("Restored")});
+        }
+        // The damaged files are kept aside, never deleted, when the user restored or cleared.
+        if (then == QLatin1String("clear") || then == QLatin1String("restore") || opensDamaged)
+            QVERIFY(readFile(path + QStringLiteral(".damaged")) == mainLeft);
     }
 
     void onlyAStandInIsReplaced()

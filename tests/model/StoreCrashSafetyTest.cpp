@@ -104,7 +104,9 @@ private slots:
 
     // A write-ahead log cut while the store is open (a sync tool, a full disk, another program) no
     // longer holds what the store committed into it: what is left of it is not written into the store
-    // file at the close, and the next open finds a whole store.
+    // file at the close, and the next open, in either access and after a kill as after a close,
+    // refuses the store as damaged rather than read what is left as a shorter store. The file alone
+    // is still a whole store.
     void aLogCutUnderTheStoreIsNotWrittenIntoIt_data()
     {
         QTest::addColumn<int>("keptPercent");
@@ -129,6 +131,7 @@ private slots:
         QFETCH(bool, madeStandAlone);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cut.store"));
+        const QString killed = folder.filePath(QStringLiteral("killed.store"));
         QByteArray mainBefore;
         {
             StoreContainer container(tevraSchemaV3(), path);
@@ -162,13 +165,34 @@ private slots:
             QVERIFY(container.logWasCut());
             if (madeStandAlone)
                 QVERIFY_THROWS_EXCEPTION(StoreError, container.makeFileStandAlone());
+            // What a kill now leaves on the disk: the files as they are, the engine's index of the
+            // log among them.
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QVERIFY(QFile::copy(path + suffix, killed + suffix));
+        }
+        try {
+            StoreContainer afterTheKill(tevraSchemaV3(), killed);
+            QFAIL(qPrintable(QStringLiteral("opened after a kill with %1 entries")
+                                 .arg(afterTheKill.mainContext().fetchCount<StoredEntry>())));
+        } catch (const StoreError &error) {
+            QVERIFY2(error.isDamage(), qPrintable(error.logDescription()));
         }
         QFile mainFile(path);
         QVERIFY(mainFile.open(QIODevice::ReadOnly));
         QVERIFY(mainFile.readAll() == mainBefore);
         mainFile.close();
+        for (const auto access : {StoreContainer::Access::readWrite, StoreContainer::Access::readExisting}) {
+            try {
+                StoreContainer reopened(tevraSchemaV3(), path, access);
+                QFAIL(qPrintable(QStringLiteral("reopened with %1 entries").arg(reopened.mainContext().fetchCount<StoredEntry>())));
+            } catch (const StoreError &error) {
+                QVERIFY2(error.isDamage(), qPrintable(error.logDescription()));
+            }
+        }
 
-        StoreContainer reopened(tevraSchemaV3(), path);
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer reopened(tevraSchemaV3(), alone);
         QSqlQuery check(reopened.database());
         QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
         QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));

@@ -532,6 +532,61 @@ private slots:
         QVERIFY(!sessions.launch().pending().notice);
     }
 
+    // The store's write-ahead log is cut under the running application (a sync tool, another
+    // program) after the user saved entries, and nothing is saved after it: the application knows at
+    // the close that what it committed is gone. The next launch either holds every entry the user
+    // saw saved or tells the user (the recovery alert or a notice), never opening with fewer in silence.
+    void entriesLostToALogCutUnderTheRunningStoreAreTold_data()
+    {
+        QTest::addColumn<int>("keptFrames"); // frames of the log left after the cut
+        // Whether the user saves once more after the cut (the store is then found damaged while
+        // running, and the recovery alert shown is closed with OK).
+        QTest::addColumn<bool>("savedAfterTheCut");
+        QTest::newRow("cut to its header") << 0 << false;
+        QTest::newRow("cut to one frame") << 1 << false;
+        QTest::newRow("cut to three frames") << 3 << false;
+        QTest::newRow("cut to one frame, a save after it, the alert closed") << 1 << true;
+    }
+    void entriesLostToALogCutUnderTheRunningStoreAreTold()
+    {
+        QFETCH(int, keptFrames);
+        QFETCH(bool, savedAfterTheCut);
+        FixedClock clock(noon);
+        Sessions sessions;
+        const QString store = sessions.home.storesFolder() + QLatin1Char('/')
+                              + uuidUpper(sessions.launch().activeProfileID()) + QStringLiteral(".store");
+        sessions.quit();
+        AppModel &model = sessions.launch();
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        constexpr int saved = 6;
+        for (int i = 0; i < saved; ++i)
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600 * (i + 2)),
+                                   noon.addSecs(-3600 * (i + 1)), false));
+        QCOMPARE(sessions.app->context().fetchCount<StoredEntry>(), qint64(saved));
+        QFile log(store + QStringLiteral("-wal"));
+        const qint64 frame = 24 + 4096;
+        QVERIFY2(log.size() > 32 + 4 * frame, qPrintable(QString::number(log.size())));
+        QVERIFY(log.resize(32 + keptFrames * frame));
+        if (savedAfterTheCut) {
+            [[maybe_unused]] const auto afterTheCut =
+                model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-60), noon, false);
+            QTRY_VERIFY(model.pending().storeRecovery);
+            AppModel::PendingState closed = model.pending();
+            closed.storeRecovery.reset();
+            model.setPending(closed);
+        }
+        sessions.quit();
+
+        AppModel &next = sessions.launch();
+        const qint64 kept = sessions.app->context().fetchCount<StoredEntry>();
+        const bool told = next.pending().storeRecovery.has_value() || next.pending().notice.has_value();
+        QVERIFY2(kept == saved || told,
+                 qPrintable(QStringLiteral("%1 of %2 entries saved before the cut opened without a word")
+                                .arg(kept)
+                                .arg(saved)));
+    }
+
     // A timer left running, the user last seen at work, the application quit hours later (a session
     // end in the timer's profile, or after a switch away from it), a move between time zones, a
     // launch: the overnight question counts from no earlier than the user was last seen in that

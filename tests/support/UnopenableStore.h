@@ -8,19 +8,22 @@
 #include <QString>
 #include <QTest>
 #include <optional>
+
+#include "platform/store/StoreDamageNote.h"
 #include <utility>
 
 // A store file that exists and does not open, for one of the causes a desktop meets: bytes that are
-// no database, a schema version newer than this build reads, or an exclusive lock another program
-// holds. `mend()` (or the destructor) makes it open again as it was.
+// no database, damage found while it was open (noted beside it), a schema version newer than this
+// build reads, or an exclusive lock another program holds. `mend()` (or the destructor) makes it open again as it was.
 class UnopenableStore
 {
 public:
-    enum class Cause { damaged, newerSchema, locked };
+    enum class Cause { damaged, notedDamaged, newerSchema, locked };
     // Each cause with a row name for a data table.
     static QList<std::pair<const char *, Cause>> causes()
     {
         return {{"damaged", Cause::damaged},
+                {"found damaged while open", Cause::notedDamaged},
                 {"newer schema", Cause::newerSchema},
                 {"locked by another connection", Cause::locked}};
     }
@@ -36,6 +39,9 @@ public:
             QVERIFY(file.write(QByteArray(4096, 'x')) == 4096);
             break;
         }
+        case Cause::notedDamaged:
+            StoreDamageNote::write(m_path, QStringLiteral("its write-ahead log was cut while the store was open"));
+            break;
         case Cause::newerSchema:
             m_version = query(QStringLiteral("PRAGMA user_version"));
             query(QStringLiteral("PRAGMA user_version=%1").arg(m_version + 1));
@@ -65,6 +71,9 @@ public:
             QVERIFY(file.write(m_bytes) == m_bytes.size());
             break;
         }
+        case Cause::notedDamaged:
+            QVERIFY(QFile::remove(m_path + StoreDamageNote::suffix()));
+            break;
         case Cause::newerSchema:
             query(QStringLiteral("PRAGMA user_version=%1").arg(m_version));
             break;

@@ -3,9 +3,11 @@
 #include "RecordDescriptor.h"
 #include "SqlText.h"
 #include "StoreContext.h"
+#include "StoreDamageNote.h"
 #include "StoreError.h"
 #include "StoreFileCheck.h"
 #include "WriteAheadLogScan.h"
+#include "platform/AppError.h"
 
 #include <QAtomicInteger>
 #include <QFile>
@@ -78,6 +80,12 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
+        // A note beside no file is of a file gone: the one made now is not damaged.
+        if (!existed && !readExisting && !isInMemory())
+            QFile::remove(m_path + StoreDamageNote::suffix());
+        if (const auto noted = existed ? StoreDamageNote::read(m_path) : std::nullopt)
+            throw StoreError(QStringLiteral("Opening the store failed: it was found damaged while open: %1").arg(*noted),
+                             SQLITE_CORRUPT);
         if (const auto found = existed ? StoreFileCheck::damage(m_path) : std::nullopt)
             throw StoreError(QStringLiteral("Opening the store failed: %1").arg(*found), SQLITE_CORRUPT);
         if (!m_database.open())
@@ -113,9 +121,10 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
 
 StoreContainer::~StoreContainer()
 {
-    const bool logCut = logWasCut();
-    if (logCut)
-        sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A log cut since the last commit is found only now: noted like damage found earlier, for the
+    // next open. Nobody is told any more.
+    m_onDamage = {};
+    noteIfLogWasCut();
     m_mainContext.reset();
     m_statements.clear();
     // Finalized before the connection closes, which refuses while statements are open.
@@ -123,8 +132,6 @@ StoreContainer::~StoreContainer()
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
-    if (logCut)
-        trimCutLog();
 }
 
 std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
@@ -188,6 +195,13 @@ void StoreContainer::noteDamage(const QString &description)
     // stay exactly as they were found, for a restore to keep. Nothing is written from now on.
     sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_exec(m_sqlite, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+    if (!isInMemory()) {
+        try {
+            StoreDamageNote::write(m_path, description);
+        } catch (const AppError &error) {
+            m_damageNoteFailure = error.logDescription();
+        }
+    }
     if (m_onDamage)
         m_onDamage();
 }
@@ -251,17 +265,6 @@ void StoreContainer::followLogCommit(int frames)
     if (!tail.round || (previous > 0 && tail.round == m_logRound && !tail.holdsFrame))
         m_logCut = true;
     m_logRound = tail.round;
-}
-
-void StoreContainer::trimCutLog()
-{
-    // Frames a commit wrote after the hole chain from frames that are gone: the engine never reads
-    // them, and the next open would take them for damage. What it reads of the log stays. Should
-    // this fail, the next open finds the log damaged and says so.
-    const WriteAheadLogScan scan(m_path);
-    QFile log(m_path + QStringLiteral("-wal"));
-    if (log.exists() && log.size() > scan.readSize())
-        log.resize(scan.readSize());
 }
 
 void StoreContainer::exec(const QString &sql)

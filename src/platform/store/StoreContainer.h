@@ -49,8 +49,9 @@ public:
 
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
     // in-memory store. Throws StoreError when the file cannot be opened (or, to read it as it is,
-    // does not exist), was written by a newer schema version, or is found damaged before the
-    // engine reads it (see StoreFileCheck), the file and its log left as they were. For a file that
+    // does not exist), was written by a newer schema version, was noted damaged while it was open
+    // (see StoreDamageNote), or is found damaged before the engine reads it (see StoreFileCheck),
+    // the file and its log left as they were. For a file that
     // exists and holds none of the schema's tables (empty, or cut to nothing), or lacks one of them
     // though written by this schema version, `onFileLackingSchema` is called before anything is
     // written to it; what it throws ends the open, the file left as it was.
@@ -72,9 +73,13 @@ public:
     std::unique_ptr<StoreContext> makeReadOnlyContext();
 
     // The description of the first failure in which the engine found the file damaged; none while
-    // it has found none. From then on the store writes nothing, not even when it closes.
+    // it has found none. From then on the store writes nothing, not even when it closes, and the
+    // damage is noted beside the file (see StoreDamageNote), so that no later open takes the file
+    // for sound.
     const std::optional<QString> &damage() const { return m_damage; }
     void noteDamage(const QString &description);
+    // Why the note of the damage could not be written; none when it was, or no damage was found.
+    const std::optional<QString> &damageNoteFailure() const { return m_damageNoteFailure; }
     // Called once, when damage is first noted.
     void setOnDamage(std::function<void()> onDamage) { m_onDamage = std::move(onDamage); }
     // Set on an in-memory store put in the place of a profile's file that could not be opened: what
@@ -93,10 +98,10 @@ public:
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it:
     // the file was cut under the application, even when later commits made it grow back. No
-    // checkpoint then writes what is left of the log into the store file; closing leaves the file as
-    // it is and keeps of the log only what the engine reads of it.
+    // checkpoint then writes what is left of the log into the store file.
     bool logWasCut() const;
-    // Notes a log found cut as damage (see `damage`), once; called after each commit.
+    // Notes a log found cut as damage (see `damage`), once; called after each commit and at the close,
+    // which then leaves the file and its log as they are.
     void noteIfLogWasCut();
 
     // The connection, for diagnostics such as PRAGMA integrity_check.
@@ -111,7 +116,6 @@ private:
     // Called by the engine after each commit with the number of frames in the write-ahead log.
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void followLogCommit(int frames);
-    void trimCutLog();
     void configure();
     bool lacksSchemaTable();
     void createSchema();
@@ -129,6 +133,7 @@ private:
     QHash<QString, std::shared_ptr<sqlite3_stmt>> m_readStatements;
     std::unique_ptr<StoreContext> m_mainContext;
     std::optional<QString> m_damage;
+    std::optional<QString> m_damageNoteFailure;
     std::function<void()> m_onDamage;
     bool m_isStandIn = false;
     int m_pageSize = 0;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 fileHeaderSize = 100;
@@ -47,6 +49,38 @@ std::optional<QString> cutInsideAPage(const QString &storePath, const WriteAhead
     return std::nullopt;
 }
 
+// The engine's index of the log ("-shm") as its last connection left it: a clean close removes it,
+// a kill or a crash leaves it. Its header (kept twice, in the machine's byte order) counts the frames
+// committed into the log's current round, and its checkpoint record how many of them are in the
+// store file. A log of that round holding fewer lost commits the user saw saved: the engine, which
+// rebuilds the index from the log, would read past them without a word.
+std::optional<QString> committedFramesMissing(const QString &storePath, const WriteAheadLogScan &log)
+{
+    constexpr qint64 indexHeaderSize = 48;
+    constexpr quint32 indexVersion = 3007000;
+    QFile index(storePath + QStringLiteral("-shm"));
+    if (!index.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = index.read(2 * indexHeaderSize + 4);
+    if (bytes.size() < 2 * indexHeaderSize + 4)
+        return std::nullopt;
+    const QByteArray header = bytes.left(indexHeaderSize);
+    // Both copies equal and initialised: no write of it was cut short.
+    if (header != bytes.mid(indexHeaderSize, indexHeaderSize) || qFromUnaligned<quint32>(header.constData()) != indexVersion
+        || header.at(12) != 1)
+        return std::nullopt;
+    const auto committed = qFromUnaligned<quint32>(header.constData() + 16);
+    const auto inStoreFile = qFromUnaligned<quint32>(bytes.constData() + 2 * indexHeaderSize);
+    // Of another round than the log's (started over when the kill came), it counts nothing of it.
+    if (!log.salts().isEmpty() && log.salts() != header.mid(32, 8))
+        return std::nullopt;
+    if (committed <= std::max(log.committedFrames(), inStoreFile))
+        return std::nullopt;
+    return QStringLiteral("its write-ahead log holds %1 of the %2 frames committed into it")
+        .arg(log.committedFrames())
+        .arg(committed);
+}
+
 } // namespace
 
 namespace StoreFileCheck {
@@ -56,6 +90,8 @@ std::optional<QString> damage(const QString &storePath)
     const WriteAheadLogScan log(storePath);
     if (log.damage())
         return QStringLiteral("its write-ahead log is damaged: ") + *log.damage();
+    if (const auto missing = committedFramesMissing(storePath, log))
+        return missing;
     return cutInsideAPage(storePath, log);
 }
 

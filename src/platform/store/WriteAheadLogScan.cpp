@@ -124,6 +124,7 @@ void WriteAheadLogScan::scan(const QString &storePath)
     LogHeader header;
     if ((m_damage = readHeader(headerBytes, header)))
         return;
+    m_salts = headerBytes.mid(16, 8);
 
     const qint64 frameSize = frameHeaderSize + header.pageSize;
     Checksum running = header.checksum;
@@ -149,6 +150,7 @@ void WriteAheadLogScan::scan(const QString &storePath)
                     uncommitted.clear();
                     m_pageCount = pagesAfterCommit;
                     m_readSize = logHeaderSize + (index + 1) * frameSize;
+                    m_committedFrames = quint32(index + 1);
                 }
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -25,6 +26,11 @@ public:
     bool holdsPage(quint32 page) const { return m_committedPages.contains(page); }
     // The log's size up to the end of the last commit the engine reads from it; 0 without one.
     qint64 readSize() const { return m_readSize; }
+    // The frames up to the end of that commit.
+    quint32 committedFrames() const { return m_committedFrames; }
+    // The salts of the log's header as written, which name its current round; empty without a
+    // whole header.
+    const QByteArray &salts() const { return m_salts; }
 
     // A log being written, as a commit into it left it.
     struct Tail {
@@ -46,4 +52,6 @@ private:
     std::optional<quint32> m_pageCount;
     QSet<quint32> m_committedPages;
     qint64 m_readSize = 0;
+    quint32 m_committedFrames = 0;
+    QByteArray m_salts;
 };
