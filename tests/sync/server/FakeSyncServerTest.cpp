@@ -6,8 +6,8 @@
 #include "sync/server/SyncAPI.h"
 #include "sync/server/SyncError.h"
 
-#include <QJsonObject>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QTest>
@@ -221,9 +221,9 @@ private slots:
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, server.http().port());
         QVERIFY(client.waitForConnected(5000));
-        client.write("POST /api/v1/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + server.token.toUtf8()
-                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                     + "\r\n\r\n" + body);
+        client.write("POST /api/v1/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+                     + server.token.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         QVERIFY(client.waitForBytesWritten(5000));
         client.disconnectFromHost();
 
