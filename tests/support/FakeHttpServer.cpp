@@ -247,6 +247,20 @@ void FakeHttpServer::releaseHeld()
     }
 }
 
+void FakeHttpServer::takeArrivedRequests()
+{
+    while (m_server->hasPendingConnections() || m_server->waitForNewConnection(0))
+        acceptConnections();
+    const QList<QTcpSocket *> sockets = m_connections.keys();
+    for (QTcpSocket *socket : sockets) {
+        const QPointer<QTcpSocket> guarded(socket);
+        // Each wait hands what the system holds to readyRead, the last one the client's close.
+        while (guarded && m_connections.contains(guarded) && guarded->state() == QAbstractSocket::ConnectedState
+               && guarded->waitForReadyRead(0)) {
+        }
+    }
+}
+
 bool FakeHttpServer::takeRequest(QByteArray &buffer, Request &request, bool &malformed) const
 {
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");

@@ -102,6 +102,10 @@ public:
     bool waitForRequests(qsizetype count, int timeoutMs = 5000) const;
     // Sends every reply held so far.
     void releaseHeld();
+    // Reads every request that has reached the server, also one whose client gave up on it since:
+    // a real server takes what arrived whatever the client did after sending it, without waiting
+    // for the event loop to come round.
+    void takeArrivedRequests();
 
 signals:
     void requestReceived(const FakeHttpServer::Request &request);

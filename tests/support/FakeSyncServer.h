@@ -93,6 +93,7 @@ public:
     // The next request to the endpoint gets its real answer only once `releaseHeld` is called.
     void holdNext(const QString &endpoint);
     void releaseHeld() { m_http.releaseHeld(); }
+    void takeArrivedRequests() { m_http.takeArrivedRequests(); }
     // The next push is applied and then never answered.
     void applyThenHangNext() { ++m_applyThenHang; }
     // The next push answers this result for the mutation instead of applying it; none leaves the

@@ -6,8 +6,10 @@
 #include "sync/server/SyncAPI.h"
 #include "sync/server/SyncError.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -197,6 +199,38 @@ private slots:
         const SyncAPI impatient(server.baseURL(), server.token, &m_session, 200ms);
         QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(impatient.push({"device-1", {upsert("A", "Acme")}})));
         QCOMPARE(server.recordCount("client"), 1);
+    }
+
+    // A push sent by a client that gave up on it before the server came to read it (a short timeout
+    // on a loaded machine) is taken when the server is asked to, under the fault set for it, with no
+    // turn of the event loop: a fault cleared after that no longer changes what it did.
+    void takesARequestItsClientGaveUpOn_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("applied") << false;
+        QTest::newRow("refused by the fault set for it") << true;
+    }
+    void takesARequestItsClientGaveUpOn()
+    {
+        QFETCH(bool, refused);
+        FakeSyncServer server;
+        if (refused)
+            server.overrideResult("client:A", QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        const QByteArray body = R"({"deviceId":"device-1","mutations":[{"clientMutationId":"client:A",)"
+                                R"("type":"client","op":"upsert","data":{"id":"A","name":"Acme","code":null}}]})";
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.http().port());
+        QVERIFY(client.waitForConnected(5000));
+        client.write("POST /api/v1/sync/push HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+                     + server.token.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QVERIFY(client.waitForBytesWritten(5000));
+        client.disconnectFromHost();
+
+        server.takeArrivedRequests();
+        server.clearFaults();
+        QCOMPARE(server.requestsTo("v1/sync/push").size(), 1);
+        QCOMPARE(server.recordCount("client"), refused ? 0 : 1);
     }
 
     void differencesCompareBothSides()

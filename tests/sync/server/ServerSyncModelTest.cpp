@@ -378,10 +378,14 @@ struct Device {
         host.openStore(path);
         makeProvider();
     }
+    // A run ends with the server taking what reached it: a request the run gave up on (its timeout
+    // is short, a loaded machine) belongs to that run, its fault too, and never lands under a later
+    // step that judges what the server holds.
     void sync()
     {
         ++runs;
         awaitTask(provider->performSync(true, false), 60000);
+        server.takeArrivedRequests();
     }
     // Disconnects as the user does (a safety copy, the store emptied, the connection forgotten).
     void disconnect() { awaitTask(provider->disconnectFromServer(), 60000); }
@@ -396,6 +400,7 @@ struct Device {
         if (provider->pendingConnect())
             provider->completeConnect(false);
         (void)QTest::qWaitFor([this] { return !provider->isConnecting() && !provider->isSyncing(); }, 60000);
+        server.takeArrivedRequests();
     }
 
     FakeSyncServer &server;
@@ -508,11 +513,7 @@ public:
                 const auto &provider = *device(step).provider;
                 const QString refused = localizedText(QStringLiteral("sync.error.rejected_changes"), {QString()});
                 const auto shown = shownError(provider);
-                // A reconnect tells it as a connection that failed for that reason.
-                const QString timedOut = localizedText(QStringLiteral("network.error.timed_out"));
-                const bool slow =
-                    shown == timedOut || shown == localizedText(QStringLiteral("sync.error.connect"), {timedOut});
-                if (!slow
+                if (!endedSlow(provider)
                     && (provider.status() == localizedText(QStringLiteral("sync.status.failed"))
                         || (shown && !shown->startsWith(refused))))
                     return QStringLiteral("after step #%1: the run failed without a fault: %2")
@@ -539,6 +540,15 @@ private:
         if (!provider.lastError() || provider.lastErrorIsNotice())
             return std::nullopt;
         return provider.lastError()->section(QLatin1Char('\n'), -1);
+    }
+
+    // Whether the last run failed only for a request slower than the model's short timeout; a
+    // reconnect tells it as a connection that failed for that reason.
+    static bool endedSlow(const TevraServerSyncProvider &provider)
+    {
+        const auto shown = shownError(provider);
+        const QString timedOut = localizedText(QStringLiteral("network.error.timed_out"));
+        return shown == timedOut || shown == localizedText(QStringLiteral("sync.error.connect"), {timedOut});
     }
 
     static bool runsWithoutFault(const Step &step)
@@ -1250,6 +1260,7 @@ private:
         (void)QTest::qWaitFor([&] { return requestCount() >= target || !provider->isSyncing(); }, 30000);
         d.kill();
         awaitTask(std::move(run), 60000);
+        m_server.takeArrivedRequests();
     }
 
     // Writes the step's label into the notes of a live entry on the server, based on what the
@@ -1291,8 +1302,8 @@ private:
     std::optional<QString> quietPhase()
     {
         m_server.clearFaults();
-        // Rounds of one run on each device until a round starts with nothing to send anywhere and
-        // sends nothing: then every device has pulled what the last push left. A change refused as a conflict goes out
+        // Rounds of one run on each device until a round starts with nothing to send anywhere, sends
+        // nothing and no run in it timed out: then every device has pulled what the last push left. A change refused as a conflict goes out
         // again, rebased on the pulled revision, only in its device's next run, so edits of one
         // record on both devices take a round per refusal; a change that never settles stays dirty
         // after the last round and fails below.
@@ -1305,12 +1316,15 @@ private:
                        || d->context().template fetchCount<StoredTevraPendingReference>() > 0;
             });
             pagesWait = false;
+            // A run that timed out on a loaded machine pulled or sent less than a round does.
+            bool slow = false;
             const qsizetype pushes = m_server.requestsTo(QStringLiteral("v1/sync/push")).size();
             for (size_t index = 0; index < m_devices.size(); ++index) {
                 std::optional<TimeZoneGuard> zone;
                 enterZone(zone, int(index));
                 const qsizetype pages = m_server.requestsTo(QStringLiteral("v1/sync/changes")).size();
                 m_devices[index]->sync();
+                slow = slow || endedSlow(*m_devices[index]->provider);
                 if (m_server.requestsTo(QStringLiteral("v1/sync/changes")).size() - pages
                     >= TevraServerSyncProvider::maximumPullRequests)
                     pagesWait = true;
@@ -1319,7 +1333,7 @@ private:
             }
             // A run that sent what its pull found sent it after the devices before it had run.
             const bool sent = m_server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes;
-            if (quiet && !pagesWait && !sent)
+            if (quiet && !pagesWait && !sent && !slow)
                 break;
         }
         if (m_pagesShort) {
