@@ -177,12 +177,12 @@ void finishInterruptedRestore(const QString &path)
     const QString restored = path + restoredSuffix;
     if (!QFile::exists(restored) || QFile::exists(path))
         return;
-    // A log or index left of the damaged file follows it under the last name taken, never staying
-    // beside the new store.
+    // A log, index or damage note left of the damaged file follows it under the last name taken,
+    // never staying beside the new store.
     QString aside = QStringLiteral(".damaged");
     for (int n = 2; QFile::exists(path + QStringLiteral(".damaged-%1").arg(n)); ++n)
         aside = QStringLiteral(".damaged-%1").arg(n);
-    for (const QString &companion : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString &companion : companionSuffixes.mid(1)) {
         QFile left(path + companion);
         if (left.exists() && !left.rename(path + companion + aside))
             throw AppError(QStringLiteral("store.error.set_aside"), {path + companion, left.errorString()},
