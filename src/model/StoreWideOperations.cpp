@@ -15,6 +15,8 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
+#include "StoredTevraDeletedProject.h"
+#include "StoredTevraKeptRecord.h"
 #include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
 #include "StoredTevraReplacedChange.h"
@@ -65,6 +67,8 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraSentChange::recordDescriptor(), context);
     deleteAllRecords(StoredTevraOwnCreate::recordDescriptor(), context);
     deleteAllRecords(StoredTevraChangeBase::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraKeptRecord::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraDeletedProject::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

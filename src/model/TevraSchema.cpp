@@ -15,6 +15,8 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
+#include "StoredTevraDeletedProject.h"
+#include "StoredTevraKeptRecord.h"
 #include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
 #include "StoredTevraReplacedChange.h"
@@ -47,6 +49,8 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraOwnCreate::recordDescriptor(),
             &StoredTevraChangeBase::recordDescriptor(),
             &StoredTevraReplacedChange::recordDescriptor(),
+            &StoredTevraKeptRecord::recordDescriptor(),
+            &StoredTevraDeletedProject::recordDescriptor(),
         },
         {},
     };

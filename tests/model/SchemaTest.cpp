@@ -34,6 +34,8 @@ private slots:
             "StoredTevraOwnCreate",
             "StoredTevraChangeBase",
             "StoredTevraReplacedChange",
+            "StoredTevraKeptRecord",
+            "StoredTevraDeletedProject",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -66,6 +68,8 @@ private slots:
         QTest::newRow("server create made here") << "StoredTevraOwnCreate" << 3;
         QTest::newRow("base of a server change") << "StoredTevraChangeBase" << 3;
         QTest::newRow("replaced server change untold") << "StoredTevraReplacedChange" << 3;
+        QTest::newRow("record of a kept store") << "StoredTevraKeptRecord" << 2;
+        QTest::newRow("project gone while tasks wait") << "StoredTevraDeletedProject" << 3;
     }
     void tablesHoldEveryField()
     {
@@ -105,6 +109,8 @@ private slots:
         QTest::newRow("undone change") << "StoredHarvestUndoneChange" << QStringList{"connectionID", "undoneAt"};
         QTest::newRow("server create made here") << "StoredTevraOwnCreate" << QStringList{"connectionID"};
         QTest::newRow("base of a server change") << "StoredTevraChangeBase" << QStringList{"connectionID"};
+        QTest::newRow("record of a kept store") << "StoredTevraKeptRecord" << QStringList{"connectionID"};
+        QTest::newRow("project gone while tasks wait") << "StoredTevraDeletedProject" << QStringList{"connectionID"};
     }
     void declaredIndexesExist()
     {

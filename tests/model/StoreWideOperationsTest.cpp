@@ -11,6 +11,8 @@
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
@@ -59,6 +61,8 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraOwnCreate::init(
             StoredTevraSyncRecord::makeID(profile, SyncRecordKind::project, site->id()), profile, 4));
         context.insert(StoredTevraChangeBase::init(rowID, profile, QStringLiteral("{}")));
+        context.insert(StoredTevraKeptRecord::init(rowID, profile));
+        context.insert(StoredTevraDeletedProject::init(profile, QUuid::createUuid()));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -13,6 +13,8 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
@@ -158,6 +160,10 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
     if (complete) {
         dropUnheldReferences();
         settleUnnamedSentChanges();
+        settleKeptRecords();
+        for (const auto &gone : m_context.fetch<StoredTevraDeletedProject>(
+                 FetchDescriptor(field("connectionID") == m_profileID)))
+            m_context.deleteRecord(gone);
     }
 }
 
@@ -225,6 +231,24 @@ void PullApplier::settleUnnamedSentChanges()
         m_changesDue = true;
     }
     m_sent.clear();
+}
+
+void PullApplier::settleKeptRecords()
+{
+    const auto kept = m_context.fetch<StoredTevraKeptRecord>(FetchDescriptor(field("connectionID") == m_profileID));
+    if (kept.empty())
+        return;
+    QStringList rowIDs;
+    for (const auto &record : kept) {
+        rowIDs.append(record->id());
+        m_context.deleteRecord(record);
+    }
+    // The feed names every record the server holds: one it never named was never there, and its
+    // deletion has nothing to delete.
+    for (const auto &row : fetchByIDs<StoredTevraSyncRecord>(m_context, rowIDs)) {
+        if (row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(row->id()))
+            m_context.deleteRecord(row);
+    }
 }
 
 // ---- References to records not held yet ----
@@ -393,8 +417,10 @@ void PullApplier::resolveWaitingTask(const std::shared_ptr<StoredTevraPendingRef
                                      const std::shared_ptr<StoredTask> &task,
                                      const std::shared_ptr<StoredProject> &project, bool projectGone)
 {
-    if (task && !task->project() && projectGone)
+    if (task && !task->project() && projectGone) {
+        rememberDeletedProject(reference->targetID());
         reference->clearOnServer();
+    }
     // Its project is gone, but a newer revision of the task, under another project or deleted,
     // may still come in this feed: only once the whole feed is read does it go as its project did.
     if (task && !task->project() && reference->clearsOnServer()) {
@@ -632,6 +658,7 @@ void PullApplier::holdTasksOfDeletedProject(const StoredProject &project)
     }
     if (waiting.empty())
         return;
+    rememberDeletedProject(project.id());
     // Entries lose the task with its project, whatever becomes of the task.
     for (const auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("task").in(waiting)))) {
         entry->setTask(nullptr);
@@ -683,7 +710,9 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
-    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key);
+    // A record a kept store held may be on the server under a revision the feed has not told yet.
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key)
+           && !fetchMapByIDs<StoredTevraKeptRecord>(m_context, QStringList{key}).contains(key);
 }
 
 void PullApplier::keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled)
@@ -693,11 +722,32 @@ void PullApplier::keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject
     m_changesDue = true;
 }
 
+bool PullApplier::deletionRemembered(const QString &key)
+{
+    if (!m_deletedProjects.contains(key))
+        m_deletedProjects.insert(key,
+                                 fetchMapByIDs<StoredTevraDeletedProject>(m_context, QStringList{key}).contains(key));
+    return m_deletedProjects.value(key);
+}
+
+void PullApplier::rememberDeletedProject(const QUuid &id)
+{
+    if (id.isNull())
+        return;
+    auto gone = StoredTevraDeletedProject::init(m_profileID, id);
+    if (deletionRemembered(gone->id()))
+        return;
+    m_context.insert(gone);
+    m_deletedProjects.insert(gone->id(), true);
+}
+
 bool PullApplier::projectDeleted(const QUuid &id)
 {
     if (m_deleted.contains(id))
         return true;
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::project, id);
+    if (deletionRemembered(key))
+        return true;
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
@@ -764,13 +814,9 @@ void PullApplier::applyTask(const TaskDTO &record)
     auto local = m_tables.tasks.value(frame->id);
     const bool existed = local != nullptr;
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    // Held here since its project's deletion on an earlier page, it names a project not held: the
-    // deleted one, which a server that keeps references to deleted records holds it on.
-    const auto waiting = local && !local->project() ? m_pending.value(StoredTevraPendingReference::makeID(
-                             m_profileID, SyncRecordKind::task, frame->id, QStringLiteral("projectId")))
-                                                    : nullptr;
-    const bool projectGone = waiting && waiting->clearsOnServer();
-    if (!project && projectID && (projectGone || projectDeleted(*projectID))) {
+    // A project deleted in this batch, here, or on an earlier page of the feed while the task
+    // waited: a server that keeps references to deleted records holds the task on it.
+    if (!project && projectID && projectDeleted(*projectID)) {
         // Kept by a server that does not take a project's tasks with it (also one moved there by
         // another client, or one waiting here for it): it goes as the project did.
         if (local)

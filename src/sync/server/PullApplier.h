@@ -115,6 +115,9 @@ private:
     void settleSentChange(const QString &rowID);
     // The unanswered changes the feed does not name were never applied: they go.
     void settleUnnamedSentChanges();
+    // Once the whole feed is read: a record a kept store held that the feed never named was never
+    // on the server. Its deletion goes without a word, and the records are forgotten.
+    void settleKeptRecords();
     // The server's timestamps on the local row, and the row clean at the pulled revision.
     void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const;
     // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
@@ -141,8 +144,14 @@ private:
                             bool projectGone);
     // The task's project as the pulled record names it: held, or kept while not held yet.
     void applyTaskProject(StoredTask &task, const TaskDTO &record, const std::shared_ptr<StoredProject> &project);
-    // Deleted by this batch, or here with the deletion not out yet.
+    // Deleted by this batch, or on an earlier page while tasks of it waited, or here with the
+    // deletion not out yet.
     bool projectDeleted(const QUuid &id);
+    // Tasks of the project wait for the rest of the feed: a newer revision that names the project
+    // goes as it did, on any later page.
+    void rememberDeletedProject(const QUuid &id);
+    // The project of this bookkeeping row id is remembered as deleted.
+    bool deletionRemembered(const QString &key);
     // A record of this device that the server did not hold at revision `rev` (its create refused or
     // not out yet, or taken from here after it): no other device can have seen it there.
     bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
@@ -184,4 +193,6 @@ private:
     QHash<QString, qint64> m_ownCreates;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
+    // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.
+    QHash<QString, bool> m_deletedProjects;
 };

@@ -9,6 +9,8 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
@@ -23,11 +25,15 @@
 
 namespace {
 
+// The server may hold any of them already: each is kept as such until the feed tells.
 template <typename T>
 void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
 {
-    for (const auto &record : context.fetch<T>())
-        context.insert(StoredTevraSyncRecord::init(profileID, kind, record->id(), 0, true, false));
+    for (const auto &record : context.fetch<T>()) {
+        const auto row = StoredTevraSyncRecord::init(profileID, kind, record->id(), 0, true, false);
+        context.insert(row);
+        context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+    }
 }
 
 AppError profileChanged()
@@ -72,6 +78,10 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
             ctx.deleteRecord(created);
         for (const auto &base : ctx.fetch<StoredTevraChangeBase>())
             ctx.deleteRecord(base);
+        for (const auto &kept : ctx.fetch<StoredTevraKeptRecord>())
+            ctx.deleteRecord(kept);
+        for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>())
+            ctx.deleteRecord(gone);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);

@@ -12,6 +12,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
@@ -106,6 +107,14 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         sentOnly.removeOne(row->id());
     for (const Row &row : rowsByID(sentOnly))
         due.push_back(row);
+    // Deletions of records a kept store held, which the server may hold under a revision the feed
+    // has not told yet.
+    QStringList unrevised;
+    for (const Row &row : due) {
+        if (row->isDeletionPending() && row->serverRev() == 0 && !unanswered.contains(row->id()))
+            unrevised.append(row->id());
+    }
+    const auto kept = fetchMapByIDs<StoredTevraKeptRecord>(ctx, unrevised);
     const auto refusedInThisRun = [this](const StoredTevraSyncRecord &row) {
         const auto refused = m_runRefusals.constFind(row.id());
         return refused != m_runRefusals.cend() && *refused == row.serverRev();
@@ -135,9 +144,11 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
         const bool isDeletion =
             earlier != unanswered.cend() ? earlier->op == QLatin1String("delete") : row->isDeletionPending();
         // Held back, still due, until the server allows changes of the kind. A deletion that follows
-        // an unanswered upsert waits for the feed, which tells the revision it deletes. A change
-        // refused in this run goes out again in it only on a newer revision, as after a conflict.
-        if (!canEditKind(*kind) || (row->isDeletionPending() && !isDeletion) || refusedInThisRun(*row)) {
+        // an unanswered upsert, or of a record a kept store held, waits for the feed, which tells
+        // the revision it deletes. A change refused in this run goes out again in it only on a newer
+        // revision, as after a conflict.
+        if (!canEditKind(*kind) || (row->isDeletionPending() && (!isDeletion || kept.contains(row->id())))
+            || refusedInThisRun(*row)) {
             if (row->serverRev() == 0)
                 heldUnsent[*kind].insert(row->localID());
             continue;

@@ -5,6 +5,7 @@
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -102,9 +103,10 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     if (!row)
         return;
     // A record the server never acknowledged and was never sent is surely not on the server: it
-    // just loses its row. One whose create went out without an answer may be there: its deletion
-    // goes out.
-    if (row->serverRev() == 0 && !fetchMapByIDs<StoredTevraSentChange>(context(), QStringList{key}).contains(key)) {
+    // just loses its row. One whose create went out without an answer may be there, and so may one
+    // of a store connected keeping its data: its deletion goes out.
+    if (row->serverRev() == 0 && !fetchMapByIDs<StoredTevraSentChange>(context(), QStringList{key}).contains(key)
+        && !fetchMapByIDs<StoredTevraKeptRecord>(context(), QStringList{key}).contains(key)) {
         context().deleteRecord(row);
         return;
     }

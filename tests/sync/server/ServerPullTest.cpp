@@ -351,6 +351,68 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task onto a project new to this device, then deletes the task's old
+    // project and renames both: the feed brings the deletion, then the task, then the new project.
+    // Read a page a record, and also when the feed fails right after the deletion (the next run
+    // goes on from the stored cursor), the task names a project still to come, not the one
+    // deleted: it waits for it and joins it, here and on the server.
+    void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<bool>("feedFailsAfterDeletion");
+        QTest::newRow("one page") << 100 << false << false;
+        QTest::newRow("a page a record") << 1 << false << false;
+        QTest::newRow("a page a record, cascading") << 1 << true << false;
+        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true;
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion") << 1 << true << true;
+    }
+    void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, cascading);
+        QFETCH(bool, feedFailsAfterDeletion);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+
+        QJsonObject project = projectFields(newProject);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        task.insert("name", "Renamed");
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = pageSize;
+        if (feedFailsAfterDeletion) {
+            failTheSecondPage(s.server);
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QVERIFY(!onServer->deleted);
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        QCOMPARE(held.front()->name(), QStringLiteral("Renamed"));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a
     // server that keeps it on the deleted project: read a page a record, the feed shows the deletion
     // first and the task after it. The task goes as its project did, here and on the server.

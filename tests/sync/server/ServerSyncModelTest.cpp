@@ -1520,6 +1520,10 @@ private slots:
         // waited for it forever (7010074).
         seeds.append({7005925, ServerMode::lenient, true});
         seeds.append({7010074, ServerMode::lenient, true, false});
+        // A client synced, then the backup made before the sync restored and connected keeping it:
+        // the server refused it as new, the feed past the bound did not name it yet, and its
+        // deletion was dropped as of a record never sent; the feed brought it back (7101961).
+        seeds.append({7101961, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {

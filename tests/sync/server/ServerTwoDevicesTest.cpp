@@ -1,5 +1,8 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupIO.h"
+#include "backup/BackupRestorer.h"
 #include "model/EntryRecovery.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraPendingReference.h"
@@ -152,6 +155,21 @@ struct OneRecord {
     {
         const auto found = context.fetch<T>(FetchDescriptor(field("id") == id));
         return found.empty() ? nullptr : found.front();
+    }
+    // The record as the store holds it; none when it holds none.
+    std::shared_ptr<Record> held(StoreContext &context) const
+    {
+        if (kind == QLatin1String("client"))
+            return local<StoredClient>(context);
+        if (kind == QLatin1String("project"))
+            return local<StoredProject>(context);
+        if (kind == QLatin1String("task"))
+            return local<StoredTask>(context);
+        if (kind == QLatin1String("entry"))
+            return local<StoredEntry>(context);
+        if (kind == QLatin1String("break"))
+            return local<StoredBreak>(context);
+        return local<StoredDayOff>(context);
     }
     void write(StoreContext &context, const QString &value) const
     {
@@ -1437,6 +1455,71 @@ private slots:
     }
 
     // A reference to a record that comes later in the same feed (another page) is kept until it does.
+    // A record made here and backed up, then synced and held by the other device. This device
+    // disconnects, restores that backup and connects again keeping it: the server holds the record,
+    // which the restored store knows nothing of, and refuses it as a new one. The user deletes it
+    // before the feed names it (the first run's feed failed, or is longer than a run reads): the
+    // deletion reaches the server and the other device, and the record never comes back.
+    void aRestoredRecordDeletedBeforeTheFeedNamesItStaysDeleted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("feedPastTheBound");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool replay : {false, true})
+                QTest::addRow("%s, %s: the feed fails", kind, replay ? "replaying" : "not replaying")
+                    << QString::fromLatin1(kind) << replay << false;
+        }
+        QTest::newRow("client, not replaying: the feed is longer than a run reads") << "client" << false << true;
+        QTest::newRow("entry, not replaying: the feed is longer than a run reads") << "entry" << false << true;
+    }
+    void aRestoredRecordDeletedBeforeTheFeedNamesItStaysDeleted()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        QFETCH(bool, feedPastTheBound);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Made before the record, so a run that reads the feed from its start stops before it.
+        if (feedPastTheBound) {
+            for (int i = 0; i < TevraServerSyncProvider::maximumPullRequests; ++i)
+                a.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::number(i)));
+        }
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
+        a.sync();
+        b.sync();
+        QVERIFY(record.held(b.context()));
+
+        if (feedPastTheBound) {
+            a.server.pageSize = 1;
+        } else {
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        }
+        awaitTask(a.provider->disconnectFromServer());
+        BackupRestorer::replaceStoreData(a.context(), BackupIO::decoder().decodeBackup(backup), 8 * 3600);
+        a.context().save();
+        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isConnected());
+        QVERIFY(record.held(a.context()));
+
+        a.remove(record.held(a.context()));
+        a.sync();
+        a.sync();
+        b.sync();
+        QVERIFY(a.server.record(kind, uuidUpper(record.id))->deleted);
+        QVERIFY(!record.held(a.context()));
+        QVERIFY(!record.held(b.context()));
+        verifySettled(a, b);
+    }
+
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
         ServerSyncScene a;
