@@ -53,6 +53,8 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraDeletedProject::recordDescriptor(),
         },
         {},
+        // Client through HarvestPendingDay: the tables version 3 was first written with.
+        14,
     };
     return schema;
 }

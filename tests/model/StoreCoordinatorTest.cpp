@@ -385,16 +385,22 @@ private slots:
     // whole again with that table empty nor made anew as an empty profile's.
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords_data()
     {
-        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<bool>("told");
-        QTest::newRow("projects table gone") << QStringLiteral("StoredProject") << true;
-        QTest::newRow("clients table gone") << QStringLiteral("StoredClient") << true;
-        QTest::newRow("store file gone") << QStringLiteral("file") << true;
-        QTest::newRow("nothing gone") << QString() << false;
+        QTest::newRow("projects table gone") << QStringList{QStringLiteral("StoredProject")} << true;
+        QTest::newRow("clients table gone") << QStringList{QStringLiteral("StoredClient")} << true;
+        QTest::newRow("store file gone") << QStringList{QStringLiteral("file")} << true;
+        QTest::newRow("nothing gone") << QStringList() << false;
+        // A file written by an earlier build of this version, before the later bookkeeping tables.
+        QStringList addedLater;
+        const auto &types = tevraSchemaV3().types;
+        for (auto type = types.begin() + qsizetype(tevraSchemaV3().typesInEveryFile); type != types.end(); ++type)
+            addedLater << (*type)->name;
+        QTest::newRow("an earlier build's file") << addedLater << false;
     }
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords()
     {
-        QFETCH(QString, dropped);
+        QFETCH(QStringList, dropped);
         QFETCH(bool, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
@@ -411,7 +417,7 @@ private slots:
                                                std::nullopt));
             context.save();
         }
-        if (dropped == QLatin1String("file")) {
+        if (dropped == QStringList{QStringLiteral("file")}) {
             QVERIFY(QFile::remove(path));
         } else if (!dropped.isEmpty()) {
             {
@@ -420,7 +426,8 @@ private slots:
                 database.setDatabaseName(path);
                 QVERIFY(database.open());
                 QSqlQuery query(database);
-                QVERIFY(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(dropped)));
+                for (const QString &table : dropped)
+                    QVERIFY2(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table)), qPrintable(table));
                 query.finish();
                 database.close();
             }
@@ -436,6 +443,8 @@ private slots:
             StoreCoordinator coordinator(options);
             QCOMPARE(coordinator.openError().has_value(), told);
             QCOMPARE(coordinator.container().isInMemory(), told);
+            if (!told)
+                QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Acme")});
         }
         if (told) {
             QCOMPARE(QFile::exists(path), existed);

@@ -297,9 +297,11 @@ void StoreContainer::configure()
 
 bool StoreContainer::lacksSchemaTable()
 {
+    // A table added within this version is missing from files written before it came.
+    const std::size_t required = m_schema.typesInEveryFile ? m_schema.typesInEveryFile : m_schema.types.size();
     QStringList names;
-    for (const RecordDescriptor *type : m_schema.types)
-        names << literal(type->name);
+    for (std::size_t i = 0; i < required; ++i)
+        names << literal(m_schema.types[i]->name);
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
                         .arg(names.join(u", ")))
@@ -311,7 +313,7 @@ bool StoreContainer::lacksSchemaTable()
         return true;
     // An older version's file lacks the tables later versions added, and is completed; one of this
     // version had them all.
-    return held < int(m_schema.types.size()) && checkedSchemaVersion() == m_schema.version;
+    return held < int(required) && checkedSchemaVersion() == m_schema.version;
 }
 
 int StoreContainer::checkedSchemaVersion()

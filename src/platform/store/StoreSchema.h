@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -18,4 +19,7 @@ struct StoreSchema {
     int version = 1;
     std::vector<const RecordDescriptor *> types;
     std::vector<StoreMigration> migrations;
+    // How many of `types`, from the first, every file of `version` holds; the later ones came within
+    // the version, and a file lacking them gets them made empty. 0: all of them.
+    std::size_t typesInEveryFile = 0;
 };
