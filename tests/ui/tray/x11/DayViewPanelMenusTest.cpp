@@ -562,10 +562,6 @@ private slots:
             const auto settled =
                 waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
-            // The panel cannot yet tell this choice from the window manager's late hand-over of the
-            // closed dialog's focus to the same window, which it takes the focus back from.
-            if (inTheHandOver)
-                QEXPECT_FAIL("", "the panel takes the focus back from the user's choice in the hand-over", Abort);
             QVERIFY2(settled->second == projectsId, qPrintable(server.describe(settled->second)));
             QVERIFY(!settled->first);
             QCOMPARE(QGuiApplication::focusWindow(), projects.window.windowHandle());
