@@ -33,9 +33,9 @@ class ThemeManager;
 // the application's windows told after the answer is the user's (a title bar clicked, a taskbar's
 // pick, which the application sees no press of) and hides the panel. The user's own click or key
 // ends that moment, a loss of the application's focus after the panel had it back hides the panel
-// as at any other time, and a panel still without the keyboard at the moment's end hides. Hiding closes the dialogs it opened. The content comes from
-// the factory the application sets; it is made on showing and released once the fade-out ends, and
-// a new store rebuilds it.
+// as at any other time, and a panel still without the keyboard at the moment's end hides. Hiding
+// closes the dialogs it opened. The content comes from the factory the application sets; it is made
+// on showing and released once the fade-out ends, and a new store rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
