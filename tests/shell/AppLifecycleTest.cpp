@@ -115,6 +115,7 @@ struct Sessions {
                 return home.makeStore();
             },
             AppModel::Options{LaunchEnvironment{}});
+        app->model.adoptStoreOpenError();
         app->model.checkOvernightTimer();
         app->model.adoptStandInWorkLostNote();
         return app->model;
@@ -1127,8 +1128,6 @@ private slots:
             clock.set(at(11, 9));
             sessions.launch();
         }
-        ticker.reset();
-        monitor.reset();
 
         const auto question = sessions.model().pending().idle;
         QVERIFY(question);

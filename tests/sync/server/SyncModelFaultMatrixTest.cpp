@@ -200,10 +200,14 @@ private slots:
             break;
         }
 
+        const bool switches = fault == Fault::profileSwitch || fault == Fault::lostAnswerSwitchDelete;
         const qsizetype requestsBefore = server.requestsTo(endpoint).size();
         const QPointer<TevraServerSyncProvider> runner(&s.provider());
         auto run = s.provider().performSync(true, false);
-        QTRY_VERIFY(server.requestsTo(endpoint).size() > requestsBefore);
+        // A switch comes while the page it names is out, not while an earlier one is (a busy machine
+        // answers those later).
+        const qsizetype requestsOut = switches && onFeed ? page : 1;
+        QTRY_VERIFY(server.requestsTo(endpoint).size() >= requestsBefore + requestsOut);
 
         // Edits while the request is out.
         changedDuring->setNotes(noteMarker + QStringLiteral(" three, changed"));
@@ -218,7 +222,6 @@ private slots:
         deleted.reset();
         changedDuring.reset();
 
-        const bool switches = fault == Fault::profileSwitch || fault == Fault::lostAnswerSwitchDelete;
         if (switches) {
             // The old provider is stopped and replaced while its request is out; it ends quietly.
             s.switchTo(s.otherProfile);
