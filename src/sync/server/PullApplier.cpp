@@ -716,9 +716,10 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
-    // A record a kept store held may be on the server under a revision the feed has not told yet.
-    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key)
-           && !isKeptRecord(key);
+    // A create sent unanswered that the feed, read in order of revision, has not named yet was not
+    // on the server before `rev`, unless changed there since. A record a kept store held may be on
+    // the server under a revision the feed has not told yet.
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !isKeptRecord(key);
 }
 
 bool PullApplier::isKeptRecord(const QString &key)

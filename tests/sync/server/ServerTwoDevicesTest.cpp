@@ -924,7 +924,8 @@ private slots:
     // feed, but the entry stays on the project the user chose, here, there and on the server, once
     // the project gets through (with the task on it, and with an edit made there meanwhile). So
     // does a new task refused on a project the server holds. Also when the push that gets it
-    // through is taken but its answer is lost, whether or not the server replays the repeat.
+    // through is taken but its answer is lost, whether or not the server replays the repeat, and
+    // with the feed read one record a page.
     void anEntryTakenBeforeItsProjectKeepsIt_data()
     {
         QTest::addColumn<bool>("withTask");
@@ -935,37 +936,44 @@ private slots:
         QTest::addColumn<bool>("restart");
         QTest::addColumn<bool>("answerLost");
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("onePerPage");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
-        QTest::newRow("on the project") << false << false << false << project << false << false << false << true;
+        QTest::newRow("on the project")
+            << false << false << false << project << false << false << false << true << false;
         QTest::newRow("on a task of the project")
-            << true << false << false << project << false << false << false << true;
+            << true << false << false << project << false << false << false << true << false;
         QTest::newRow("its notes edited on the other device meanwhile")
-            << false << true << false << project << false << false << false << true;
+            << false << true << false << project << false << false << false << true << false;
         QTest::newRow("the project refused again")
-            << true << false << true << project << false << false << false << true;
+            << true << false << true << project << false << false << false << true << false;
         QTest::newRow("a new task refused, its project held")
-            << true << false << false << task << false << false << false << true;
-        QTest::newRow("a new task refused again") << true << false << true << task << false << false << false << true;
+            << true << false << false << task << false << false << false << true << false;
+        QTest::newRow("a new task refused again")
+            << true << false << true << task << false << false << false << true << false;
         QTest::newRow("the feed read in a later run than the project went")
-            << true << false << false << project << true << false << false << true;
+            << true << false << false << project << true << false << false << true << false;
         QTest::newRow("a restart between the project going and the feed")
-            << true << false << false << project << true << true << false << true;
+            << true << false << false << project << true << true << false << true << false;
         QTest::newRow("a restart between the task going and the feed")
-            << true << false << false << task << true << true << false << true;
+            << true << false << false << task << true << true << false << true << false;
         for (const bool replay : {false, true}) {
             for (const bool restart : {false, true}) {
                 const QString server =
                     replay ? QStringLiteral("a server replaying retries") : QStringLiteral("no replay");
                 const QString then = restart ? QStringLiteral(", A restarted") : QString();
                 QTest::newRow(qPrintable(QStringLiteral("the project's answer lost, %1%2").arg(server, then)))
-                    << false << false << false << project << false << restart << true << replay;
+                    << false << false << false << project << false << restart << true << replay << false;
                 QTest::newRow(
                     qPrintable(QStringLiteral("the project of a task, its answer lost, %1%2").arg(server, then)))
-                    << true << false << false << project << false << restart << true << replay;
+                    << true << false << false << project << false << restart << true << replay << false;
                 QTest::newRow(qPrintable(QStringLiteral("a new task's answer lost, %1%2").arg(server, then)))
-                    << true << false << false << task << false << restart << true << replay;
+                    << true << false << false << task << false << restart << true << replay << false;
             }
         }
+        QTest::newRow("the project's answer lost, no replay, the feed one record a page")
+            << true << false << false << project << false << false << true << false << true;
+        QTest::newRow("a new task's answer lost, no replay, the feed one record a page")
+            << true << false << false << task << false << false << true << false << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -977,6 +985,7 @@ private slots:
         QFETCH(bool, restart);
         QFETCH(bool, answerLost);
         QFETCH(bool, replay);
+        QFETCH(bool, onePerPage);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -1026,6 +1035,8 @@ private slots:
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
+            // The other device's letting go comes on a page before the record it let go.
+            a.server.pageSize = onePerPage ? 1 : a.server.pageSize;
         }
         if (restart)
             a.makeProvider();
