@@ -1,5 +1,8 @@
 #include "StoredTevraOwnCreate.h"
 
+#include "platform/store/Predicate.h"
+#include "platform/store/StoreContext.h"
+
 const RecordDescriptor &StoredTevraOwnCreate::recordDescriptor()
 {
     using S = StoredTevraOwnCreate;
@@ -21,4 +24,16 @@ std::shared_ptr<StoredTevraOwnCreate> StoredTevraOwnCreate::init(const QString &
     record->m_connectionID = connectionID;
     record->m_revision = revision;
     return record;
+}
+
+void StoredTevraOwnCreate::note(StoreContext &context, SyncRecordKind kind, const QString &rowID,
+                                const QUuid &connectionID, qint64 revision)
+{
+    if (kind != SyncRecordKind::client && kind != SyncRecordKind::project && kind != SyncRecordKind::task)
+        return;
+    const auto noted = context.fetch<StoredTevraOwnCreate>(FetchDescriptor(field("id") == rowID));
+    if (noted.empty())
+        context.insert(init(rowID, connectionID, revision));
+    else
+        noted.front()->setRevision(revision);
 }

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QUuid>
 
+class StoreContext;
+
 // A client, project or task whose create this device had the own server take, with the revision
-// the server gave it, under the key of its bookkeeping row. A record pulled at an earlier revision
+// the server gave it (or, its answer lost, the one the feed first named it at), under the key of
+// its bookkeeping row. A record pulled at an earlier revision
 // that names none of it was taken before it: no other device can have seen it there, so a
 // reference let go elsewhere is this device's to keep. Kept across restarts; removed with the
 // store's sync bookkeeping.
@@ -21,6 +24,10 @@ public:
 
     static std::shared_ptr<StoredTevraOwnCreate> init(const QString &rowID, const QUuid &connectionID,
                                                       qint64 revision);
+    // Keeps `revision` as the one the server gave the create of the record of bookkeeping row
+    // `rowID`, replacing one kept before. Only a client, project or task: no record names the rest.
+    static void note(StoreContext &context, SyncRecordKind kind, const QString &rowID, const QUuid &connectionID,
+                     qint64 revision);
 
     // The bookkeeping row's id.
     QString id() const { return m_id; }

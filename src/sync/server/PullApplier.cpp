@@ -485,6 +485,12 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
     const auto sent = m_sent.take(row.id());
     if (sent)
         m_context.deleteRecord(sent);
+    // A create sent unanswered that the feed names was taken: this revision is the first this
+    // device knows it by.
+    if (sent && row.serverRev() == 0 && !isKeptRecord(row.id())) {
+        StoredTevraOwnCreate::note(m_context, row.kind(), row.id(), m_profileID, record.rev);
+        m_ownCreates.insert(row.id(), record.rev);
+    }
     if (!local) {
         dropChangeBase(row);
         return false;
@@ -710,9 +716,15 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
     const auto row = m_tables.tevraRecords.contains(key)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
-    // A record a kept store held may be on the server under a revision the feed has not told yet.
-    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !m_sent.contains(key)
-           && !fetchMapByIDs<StoredTevraKeptRecord>(m_context, QStringList{key}).contains(key);
+    // A create sent unanswered that the feed, read in order of revision, has not named yet was not
+    // on the server before `rev`, unless changed there since. A record a kept store held may be on
+    // the server under a revision the feed has not told yet.
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !isKeptRecord(key);
+}
+
+bool PullApplier::isKeptRecord(const QString &key)
+{
+    return fetchMapByIDs<StoredTevraKeptRecord>(m_context, QStringList{key}).contains(key);
 }
 
 void PullApplier::keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled)

@@ -152,9 +152,12 @@ private:
     void rememberDeletedProject(const QUuid &id);
     // The project of this bookkeeping row id is remembered as deleted.
     bool deletionRemembered(const QString &key);
-    // A record of this device that the server did not hold at revision `rev` (its create refused or
-    // not out yet, or taken from here after it): no other device can have seen it there.
+    // A record of this device that the server did not hold at revision `rev` (its create refused,
+    // not out yet, taken after it, or sent unanswered and not named by the feed yet): no other
+    // device can have seen it there.
     bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
+    // A record a kept store held, by bookkeeping row id: the server may hold it from before.
+    bool isKeptRecord(const QString &key);
     // The pulled record names none where this device names `own`, a record of its own the server did
     // not hold at `rev`: a device that never saw it let the reference go, and this one keeps it. Not
     // where the pulled values replaced a change sent from here unanswered: the server takes a change

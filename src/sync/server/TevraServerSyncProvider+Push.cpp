@@ -49,12 +49,6 @@ bool saysNotFound(const PushResult &result)
     return reads(result.status) || reads(result.message.value_or(QString()));
 }
 
-// A kind other records name: a client, a project or a task.
-bool isNamedByOthers(SyncRecordKind kind)
-{
-    return kind == SyncRecordKind::client || kind == SyncRecordKind::project || kind == SyncRecordKind::task;
-}
-
 struct Reference {
     SyncRecordKind kind;
     QUuid id;
@@ -393,8 +387,8 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             // Without a revision the server still holds the record: never 0, which would keep a
             // later deletion from being sent.
             row->setServerRev(result.rev.value_or(std::max<qint64>(row->serverRev(), 1)));
-            if (sent->sentWithoutRevision && isNamedByOthers(sent->kind))
-                noteOwnCreate(sent->rowID, row->connectionID(), row->serverRev());
+            if (sent->sentWithoutRevision)
+                StoredTevraOwnCreate::note(ctx, sent->kind, sent->rowID, row->connectionID(), row->serverRev());
             // A change made after the one a retry carried is due now, on the revision just given;
             // one made while the request was out goes with the next run.
             laterEditsDue = laterEditsDue || (sent->isRetry && row->isDirty() && !row->isDeletionPending());
@@ -444,15 +438,6 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         ctx.save();
     showRejections();
     return laterEditsDue;
-}
-
-void TevraServerSyncProvider::noteOwnCreate(const QString &rowID, const QUuid &profileID, qint64 revision)
-{
-    const auto noted = fetchMapByIDs<StoredTevraOwnCreate>(context(), QStringList{rowID}).value(rowID);
-    if (noted)
-        noted->setRevision(revision);
-    else
-        context().insert(StoredTevraOwnCreate::init(rowID, profileID, revision));
 }
 
 void TevraServerSyncProvider::showRejections()

@@ -251,8 +251,6 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> sentChanges(const QUuid &profileID) const;
     PushPlan collectPush(const QUuid &profileID);
     bool applyPushResults(const PushPlan &plan, const PushResponse &response);
-    // Keeps the revision the server gave a create of this device, for later pulls to compare with.
-    void noteOwnCreate(const QString &rowID, const QUuid &profileID, qint64 revision);
     // The run's refusals that no later answer settled, as the last error; none clears the one shown.
     void showRejections();
 

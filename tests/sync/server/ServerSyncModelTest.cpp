@@ -1524,6 +1524,10 @@ private slots:
         // the server refused it as new, the feed past the bound did not name it yet, and its
         // deletion was dropped as of a record never sent; the feed brought it back (7101961).
         seeds.append({7101961, ServerMode::lenient, true, false});
+        // A project refused once while the lenient server took the entry made on it; the other
+        // device let the unheld reference go, then the project's next push was taken with its answer
+        // lost: the entry ended on no project everywhere, though the project lives (7022692).
+        seeds.append({7022692, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {

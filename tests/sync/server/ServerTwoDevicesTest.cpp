@@ -923,7 +923,9 @@ private slots:
     // other device, which never saw the project, lets the reference go once it has read the whole
     // feed, but the entry stays on the project the user chose, here, there and on the server, once
     // the project gets through (with the task on it, and with an edit made there meanwhile). So
-    // does a new task refused on a project the server holds.
+    // does a new task refused on a project the server holds. Also when the push that gets it
+    // through is taken but its answer is lost, whether or not the server replays the repeat, and
+    // with the feed read one record a page.
     void anEntryTakenBeforeItsProjectKeepsIt_data()
     {
         QTest::addColumn<bool>("withTask");
@@ -932,20 +934,46 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<bool>("feedFails");
         QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("onePerPage");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
-        QTest::newRow("on the project") << false << false << false << project << false << false;
-        QTest::newRow("on a task of the project") << true << false << false << project << false << false;
+        QTest::newRow("on the project")
+            << false << false << false << project << false << false << false << true << false;
+        QTest::newRow("on a task of the project")
+            << true << false << false << project << false << false << false << true << false;
         QTest::newRow("its notes edited on the other device meanwhile")
-            << false << true << false << project << false << false;
-        QTest::newRow("the project refused again") << true << false << true << project << false << false;
-        QTest::newRow("a new task refused, its project held") << true << false << false << task << false << false;
-        QTest::newRow("a new task refused again") << true << false << true << task << false << false;
+            << false << true << false << project << false << false << false << true << false;
+        QTest::newRow("the project refused again")
+            << true << false << true << project << false << false << false << true << false;
+        QTest::newRow("a new task refused, its project held")
+            << true << false << false << task << false << false << false << true << false;
+        QTest::newRow("a new task refused again")
+            << true << false << true << task << false << false << false << true << false;
         QTest::newRow("the feed read in a later run than the project went")
-            << true << false << false << project << true << false;
+            << true << false << false << project << true << false << false << true << false;
         QTest::newRow("a restart between the project going and the feed")
-            << true << false << false << project << true << true;
+            << true << false << false << project << true << true << false << true << false;
         QTest::newRow("a restart between the task going and the feed")
-            << true << false << false << task << true << true;
+            << true << false << false << task << true << true << false << true << false;
+        for (const bool replay : {false, true}) {
+            for (const bool restart : {false, true}) {
+                const QString server =
+                    replay ? QStringLiteral("a server replaying retries") : QStringLiteral("no replay");
+                const QString then = restart ? QStringLiteral(", A restarted") : QString();
+                QTest::newRow(qPrintable(QStringLiteral("the project's answer lost, %1%2").arg(server, then)))
+                    << false << false << false << project << false << restart << true << replay << false;
+                QTest::newRow(
+                    qPrintable(QStringLiteral("the project of a task, its answer lost, %1%2").arg(server, then)))
+                    << true << false << false << project << false << restart << true << replay << false;
+                QTest::newRow(qPrintable(QStringLiteral("a new task's answer lost, %1%2").arg(server, then)))
+                    << true << false << false << task << false << restart << true << replay << false;
+            }
+        }
+        QTest::newRow("the project's answer lost, no replay, the feed one record a page")
+            << true << false << false << project << false << false << true << false << true;
+        QTest::newRow("a new task's answer lost, no replay, the feed one record a page")
+            << true << false << false << task << false << false << true << false << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -955,9 +983,13 @@ private slots:
         QFETCH(QString, refused);
         QFETCH(bool, feedFails);
         QFETCH(bool, restart);
+        QFETCH(bool, answerLost);
+        QFETCH(bool, replay);
+        QFETCH(bool, onePerPage);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
+        a.server.replay = replay;
         SecondDevice b(a);
         const auto project = a.project(QStringLiteral("New"));
         if (refused == QLatin1String("task")) {
@@ -998,6 +1030,14 @@ private slots:
             a.sync();
             QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
         }
+        if (answerLost) {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
+            // The other device's letting go comes on a page before the record it let go.
+            a.server.pageSize = onePerPage ? 1 : a.server.pageSize;
+        }
         if (restart)
             a.makeProvider();
         a.sync();
@@ -1014,25 +1054,31 @@ private slots:
     // The same for a project on a new client: a lenient server refuses the client once but takes the
     // project naming it; the other device, which never saw the client, lets the reference go. The
     // project stays on the client the user chose, everywhere, once the client gets through, also when
-    // the device that made it restarts before it reads that letting go.
+    // the device that made it restarts before it reads that letting go, or the answer to the push
+    // that gets the client through is lost.
     void aProjectTakenBeforeItsClientKeepsIt_data()
     {
         QTest::addColumn<bool>("refusedTwice");
         QTest::addColumn<bool>("feedFails");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("the client goes in the next run") << false << false << false;
-        QTest::newRow("the client refused again") << true << false << false;
-        QTest::newRow("the feed read in a later run than the client went") << false << true << false;
-        QTest::newRow("a restart between the client going and the feed") << false << true << true;
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("the client goes in the next run") << false << false << false << false;
+        QTest::newRow("the client refused again") << true << false << false << false;
+        QTest::newRow("the feed read in a later run than the client went") << false << true << false << false;
+        QTest::newRow("a restart between the client going and the feed") << false << true << true << false;
+        QTest::newRow("the client's answer lost, no replay") << false << false << false << true;
+        QTest::newRow("the client's answer lost, no replay, A restarted") << false << false << true << true;
     }
     void aProjectTakenBeforeItsClientKeepsIt()
     {
         QFETCH(bool, refusedTwice);
         QFETCH(bool, feedFails);
         QFETCH(bool, restart);
+        QFETCH(bool, answerLost);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
+        a.server.replay = !answerLost;
         SecondDevice b(a);
         const auto client = a.client(QStringLiteral("New client"));
         const auto project = a.project(QStringLiteral("On it"), client);
@@ -1060,6 +1106,12 @@ private slots:
         if (feedFails) {
             a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(500, "{}"));
             a.sync();
+            QVERIFY(a.server.record("client", uuidUpper(client->id())));
+        }
+        if (answerLost) {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
             QVERIFY(a.server.record("client", uuidUpper(client->id())));
         }
         if (restart)
