@@ -177,6 +177,30 @@ struct Sessions {
         return seconds;
     }
 
+    // A timer on Acme started at `started`, and the question about the time away from it pending at
+    // `back`: the user last seen at `seen`, then a quit 10 minutes later and a launch at `back`
+    // (overnight), or idle from `seen` until `back`. Returns the timer's id.
+    QUuid askedAboutTimeAway(FixedClock &clock, const QDateTime &started, bool overnight, const QDateTime &seen,
+                             const QDateTime &back)
+    {
+        AppModel &first = launchTiming(started);
+        const QUuid timerID = first.caches().runningEntry()->id();
+        first.caches().runningEntry()->setProject(app->project(QStringLiteral("Acme")));
+        app->commit();
+        clock.set(seen);
+        first.noteUserAtWork(seen);
+        if (overnight) {
+            clock.set(seen.addSecs(600));
+            quit();
+            clock.set(back);
+            launch();
+        } else {
+            clock.set(back);
+            first.presentIdleEvent(seen, back, IdleEvent::Reason::idle);
+        }
+        return timerID;
+    }
+
     TemporaryHome home;
     QMap<QString, QVariant> kept;
     std::unique_ptr<AppModelFixture> app;
@@ -816,24 +840,8 @@ private slots:
         const QDateTime back = overnight ? at(9, 9) : at(9, 12);
         FixedClock clock(started);
         Sessions sessions;
-        AppModel &model = sessions.launchTiming(started);
-        const auto project = sessions.app->project(QStringLiteral("Acme"));
-        const QUuid timerID = model.caches().runningEntry()->id();
-        model.caches().runningEntry()->setProject(project);
-        sessions.app->commit();
-        if (overnight) {
-            clock.set(at(6, 17, 50));
-            model.noteUserAtWork(at(6, 17, 50));
-            clock.set(at(6, 18));
-            sessions.quit();
-            clock.set(back);
-            sessions.launch();
-        } else {
-            clock.set(at(9, 10));
-            model.noteUserAtWork(at(9, 10));
-            clock.set(back);
-            model.presentIdleEvent(at(9, 10), back, IdleEvent::Reason::idle);
-        }
+        const QUuid timerID =
+            sessions.askedAboutTimeAway(clock, started, overnight, overnight ? at(6, 17, 50) : at(9, 10), back);
         QVERIFY(sessions.model().pending().idle);
         QVERIFY(sessions.model().pending().idle->idleStart < back);
 
@@ -926,23 +934,8 @@ private slots:
         const QDateTime back = overnight ? at(9, 9) : at(9, 12);
         FixedClock clock(started);
         Sessions sessions;
-        AppModel &model = sessions.launchTiming(started);
-        const QUuid timerID = model.caches().runningEntry()->id();
-        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
-        sessions.app->commit();
-        if (overnight) {
-            clock.set(at(6, 17, 50));
-            model.noteUserAtWork(at(6, 17, 50));
-            clock.set(at(6, 18));
-            sessions.quit();
-            clock.set(back);
-            sessions.launch();
-        } else {
-            clock.set(at(9, 10));
-            model.noteUserAtWork(at(9, 10));
-            clock.set(back);
-            model.presentIdleEvent(at(9, 10), back, IdleEvent::Reason::idle);
-        }
+        const QUuid timerID =
+            sessions.askedAboutTimeAway(clock, started, overnight, overnight ? at(6, 17, 50) : at(9, 10), back);
         QVERIFY(sessions.model().pending().idle);
         // Where the time away began, as the question on screen says.
         const QDateTime awayFrom = sessions.model().pending().idle->idleStart;
