@@ -44,6 +44,16 @@ struct Fixture {
         return {false, folder.path(), releaseDelayMs};
     }
     QString storesPath() const { return folder.path() + QStringLiteral("/Stores"); }
+    // A registry holding only the profile "Work" with `id`, open; the path its store file takes.
+    QString onlyProfilesStorePath(const QUuid &id) const
+    {
+        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
+                        std::nullopt}},
+                      id}
+            .write();
+        QDir().mkpath(storesPath());
+        return storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+    }
 
     QTemporaryDir folder;
     EphemeralDefaults defaults;
@@ -212,11 +222,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}},
-                      id}
-            .write();
-        QDir().mkpath(f.storesPath());
-        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QString path = f.onlyProfilesStorePath(id);
         {
             StoreContainer store(tevraSchemaV3(), path);
             addClient(store.mainContext(), QStringLiteral("Acme"));
@@ -248,11 +254,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(), std::nullopt}},
-                      id}
-            .write();
-        QDir().mkpath(f.storesPath());
-        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QString path = f.onlyProfilesStorePath(id);
         {
             StoreContainer store(tevraSchemaV3(), path);
             addClient(store.mainContext(), QStringLiteral("Acme"));
@@ -404,10 +406,7 @@ private slots:
         QFETCH(bool, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QDateTime created = QDateTime::currentDateTimeUtc();
-        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, created, std::nullopt}}, id}.write();
-        QDir().mkpath(f.storesPath());
-        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QString path = f.onlyProfilesStorePath(id);
         {
             StoreContainer store(tevraSchemaV3(), path);
             StoreContext &context = store.mainContext();
@@ -478,12 +477,7 @@ private slots:
         QFETCH(QString, newStore);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
-                        std::nullopt}},
-                      id}
-            .write();
-        QDir().mkpath(f.storesPath());
-        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QString path = f.onlyProfilesStorePath(id);
         for (const QString &suffix : movedAside)
             writeFile(path + suffix + QStringLiteral(".damaged"), QByteArray(8192, '\x5a') + suffix.toUtf8());
         for (const QString &suffix : leftInPlace)
@@ -519,12 +513,7 @@ private slots:
     {
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        StoreRegistry{{{id, QStringLiteral("Work"), SyncProviderKind::local, QDateTime::currentDateTimeUtc(),
-                        std::nullopt}},
-                      id}
-            .write();
-        QDir().mkpath(f.storesPath());
-        const QString path = f.storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
+        const QString path = f.onlyProfilesStorePath(id);
         {
             StoreContainer store(tevraSchemaV3(), path);
             addClient(store.mainContext(), QStringLiteral("Current"));
