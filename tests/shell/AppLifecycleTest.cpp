@@ -557,6 +557,39 @@ private slots:
         QVERIFY(!sessions.launch().pending().notice);
     }
 
+    // The application is killed or crashes (or the machine loses power) while the profile runs on its
+    // stand-in and holds work the user added there: nobody could be asked and nothing ran at the end.
+    // The next launch still tells what was lost, as after an end nobody asked about.
+    void workOnAStandInLostToACrashIsToldAtTheNextLaunch_data()
+    {
+        QTest::addColumn<bool>("withEntry");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a project, then a crash") << false << "1 project";
+        QTest::newRow("a project and an entry, then a crash") << true << "1 entry";
+    }
+    void workOnAStandInLostToACrashIsToldAtTheNextLaunch()
+    {
+        QFETCH(bool, withEntry);
+        QFETCH(QString, told);
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        if (withEntry)
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+        QVERIFY(!model.standInWork().isEmpty());
+        sessions.crash();
+
+        AppModel &next = sessions.launch();
+        QVERIFY(next.storeIsStandIn());
+        const auto notice = next.pending().notice;
+        QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
+        QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
+    }
+
     // The store's write-ahead log is cut under the running application (a sync tool, another
     // program) after the user saved entries, and nothing is saved after it: the application knows at
     // the close that what it committed is gone. The next launch either holds every entry the user
