@@ -559,17 +559,23 @@ private slots:
 
     // The application is killed or crashes (or the machine loses power) while the profile runs on its
     // stand-in and holds work the user added there: nobody could be asked and nothing ran at the end.
-    // The next launch still tells what was lost, as after an end nobody asked about.
+    // The next launch still tells what was lost, as after an end nobody asked about. Work the user
+    // removed again, or agreed to lose at a quit, is not told.
     void workOnAStandInLostToACrashIsToldAtTheNextLaunch_data()
     {
         QTest::addColumn<bool>("withEntry");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("a project, then a crash") << false << "1 project";
-        QTest::newRow("a project and an entry, then a crash") << true << "1 entry";
+        QTest::addColumn<QString>("then"); // what the user did before the crash
+        QTest::addColumn<QString>("told"); // what the next launch names as lost; empty: nothing
+        QTest::newRow("a project, then a crash") << false << "" << "1 project";
+        QTest::newRow("a project and an entry, then a crash") << true << "" << "1 entry";
+        QTest::newRow("a project deleted again, then a crash") << false << "delete" << "";
+        QTest::newRow("a project and an entry, a quit agreed to, a crash before it ended")
+            << true << "quit" << "";
     }
     void workOnAStandInLostToACrashIsToldAtTheNextLaunch()
     {
         QFETCH(bool, withEntry);
+        QFETCH(QString, then);
         QFETCH(QString, told);
         FixedClock clock(noon);
         Sessions sessions;
@@ -581,11 +587,25 @@ private slots:
         if (withEntry)
             QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
         QVERIFY(!model.standInWork().isEmpty());
+        RecordingStandInLeave leave;
+        if (then == QLatin1String("delete")) {
+            QVERIFY(model.deleteProject(project.value()));
+        } else if (then == QLatin1String("quit")) {
+            leave.answer = true;
+            AppModelServices services = model.services();
+            services.standInLeave = &leave;
+            model.setServices(services);
+            QVERIFY(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+        }
         sessions.crash();
 
         AppModel &next = sessions.launch();
         QVERIFY(next.storeIsStandIn());
         const auto notice = next.pending().notice;
+        if (told.isEmpty()) {
+            QVERIFY2(!notice, "work that was no longer on the stand-in is told as lost");
+            return;
+        }
         QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
         QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
     }
