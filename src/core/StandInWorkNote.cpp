@@ -54,6 +54,16 @@ void StandInWorkNote::forgetTold(const QList<Piece> &told)
     writeLost(left);
 }
 
+void StandInWorkNote::forgetProfile(const QUuid &profileID)
+{
+    QList<Piece> left = lost();
+    left.removeIf([&profileID](const Piece &piece) { return piece.profileID == profileID; });
+    writeLost(left);
+    const auto atRisk = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
+    if (atRisk && !atRisk->isEmpty() && atRisk->constFirst().profileID == profileID)
+        m_defaults.remove(atRiskKey);
+}
+
 QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)
 {
     QStringList fields;

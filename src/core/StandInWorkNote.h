@@ -32,6 +32,8 @@ public:
     QList<Piece> lost();
     // The notice telling `told` was closed: those pieces are forgotten, any noted since stay.
     void forgetTold(const QList<Piece> &told);
+    // The profile's data is gone (erased, deleted, replaced): nothing of it is left to tell.
+    void forgetProfile(const QUuid &profileID);
 
     // As kept on disk: each piece's id, name and work in turn. None when the fields are no such list.
     static QStringList encoded(const QList<Piece> &pieces);

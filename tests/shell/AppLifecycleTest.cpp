@@ -557,6 +557,54 @@ private slots:
         QVERIFY(!sessions.launch().pending().notice);
     }
 
+    // Work lost on a profile's stand-in at an end nobody asked about is noted for the next launch.
+    // A command that removes that profile or its data (deleting the profile, erasing its data,
+    // erasing all data) takes the note with it: no later launch tells of a profile or data that is
+    // no longer there.
+    void aLostWorkNoteGoesWithItsProfilesData_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("the profile deleted") << "delete";
+        QTest::newRow("the profile's data erased") << "reset";
+        QTest::newRow("all data erased") << "erase all";
+    }
+    void aLostWorkNoteGoesWithItsProfilesData()
+    {
+        QFETCH(QString, command);
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &stranded = sessions.launch();
+        const QUuid broken = stranded.activeProfileID();
+        QVERIFY(stranded.storeIsStandIn());
+        QVERIFY(stranded.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        // The session ends: nobody is asked.
+        sessions.quit();
+
+        AppModel &model = sessions.launch();
+        QVERIFY(model.pending().notice);
+        if (command == QLatin1String("delete")) {
+            const StoreProfile other = model.createProfile(QStringLiteral("Other"));
+            QTRY_COMPARE(model.activeProfileID(), other.id);
+            QVERIFY(awaitTask(model.deleteProfile(broken, true)));
+        } else if (command == QLatin1String("reset")) {
+            bool reset = false;
+            model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> {
+                co_await model.resetActiveProfile(false);
+                reset = true;
+            });
+            QTRY_VERIFY(reset);
+            QVERIFY(!model.storeIsStandIn());
+        } else {
+            awaitTask(model.eraseAllData());
+        }
+        // The notice is still up when the session ends.
+        sessions.quit();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(!notice, qPrintable(notice ? notice->message : QString()));
+    }
+
     // The application is killed or crashes (or the machine loses power) while the profile runs on its
     // stand-in and holds work the user added there: nobody could be asked and nothing ran at the end.
     // The next launch still tells what was lost, as after an end nobody asked about. Work the user
