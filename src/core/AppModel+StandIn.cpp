@@ -138,9 +138,12 @@ void AppModel::adoptStandInWorkLostNote()
     if (lost.isEmpty())
         return;
     QStringList messages;
-    for (const StandInWorkNote::Piece &piece : lost)
-        messages.append(
-            localizedText(QStringLiteral("standin.lost.message"), {appDisplayName(), piece.profileName, piece.work}));
+    for (const StandInWorkNote::Piece &piece : lost) {
+        // Named as the profile is called now, when it was renamed since.
+        const StoreProfile *profile = m_store->registry().profile(piece.profileID);
+        messages.append(localizedText(QStringLiteral("standin.lost.message"),
+                                      {appDisplayName(), profile ? profile->name : piece.profileName, piece.work}));
+    }
     const Notice notice{localizedText(QStringLiteral("standin.lost.title")), messages.join(QStringLiteral("\n\n"))};
     m_standInWorkLostShown = ShownWorkLostNote{notice, StandInWorkNote::encoded(lost)};
     PendingState pending = m_pending;
@@ -157,7 +160,8 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
     if (next.notice)
         return;
     // Closed: what it told is forgotten; a loss noted since stays for the next launch.
-    StandInWorkNote(appDefaults()).forgetTold(StandInWorkNote::decoded(shown.note).value_or(QList<StandInWorkNote::Piece>{}));
+    StandInWorkNote(appDefaults())
+        .forgetTold(StandInWorkNote::decoded(shown.note).value_or(QList<StandInWorkNote::Piece>{}));
 }
 
 void AppModel::followStandIn()

@@ -658,6 +658,24 @@ private slots:
         QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
     }
 
+    // The profile is renamed after work was added on its stand-in: the next launch names it as it is
+    // called now.
+    void workLostOnARenamedProfileIsToldUnderItsNewName()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        model.renameProfile(model.activeProfileID(), QStringLiteral("Workshop"));
+        sessions.crash();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY(notice);
+        QVERIFY2(notice->message.contains(QStringLiteral("“Workshop”")), qPrintable(notice->message));
+    }
+
     // The store's write-ahead log is cut under the running application (a sync tool, another
     // program) after the user saved entries, and nothing is saved after it: the application knows at
     // the close that what it committed is gone. The next launch either holds every entry the user
