@@ -607,8 +607,9 @@ private slots:
 
     // The application is killed or crashes (or the machine loses power) while the profile runs on its
     // stand-in and holds work the user added there: nobody could be asked and nothing ran at the end.
-    // The next launch still tells what was lost, as after an end nobody asked about. Work the user
-    // removed again, or agreed to lose at a quit, is not told.
+    // The next launch still tells what was lost, as after an end nobody asked about, naming the
+    // profile as it is called now. Work the user removed again, or agreed to lose at a quit, is not
+    // told.
     void workOnAStandInLostToACrashIsToldAtTheNextLaunch_data()
     {
         QTest::addColumn<bool>("withEntry");
@@ -616,6 +617,7 @@ private slots:
         QTest::addColumn<QString>("told"); // what the next launch names as lost; empty: nothing
         QTest::newRow("a project, then a crash") << false << "" << "1 project";
         QTest::newRow("a project and an entry, then a crash") << true << "" << "1 entry";
+        QTest::newRow("a project, the profile renamed, then a crash") << false << "rename" << "“Workshop”";
         QTest::newRow("a project deleted again, then a crash") << false << "delete" << "";
         QTest::newRow("a project and an entry, a quit agreed to, a crash before it ended")
             << true << "quit" << "";
@@ -636,7 +638,9 @@ private slots:
             QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
         QVERIFY(!model.standInWork().isEmpty());
         RecordingStandInLeave leave;
-        if (then == QLatin1String("delete")) {
+        if (then == QLatin1String("rename")) {
+            model.renameProfile(model.activeProfileID(), QStringLiteral("Workshop"));
+        } else if (then == QLatin1String("delete")) {
             QVERIFY(model.deleteProject(project.value()));
         } else if (then == QLatin1String("quit")) {
             leave.answer = true;
@@ -656,24 +660,6 @@ private slots:
         }
         QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
         QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
-    }
-
-    // The profile is renamed after work was added on its stand-in: the next launch names it as it is
-    // called now.
-    void workLostOnARenamedProfileIsToldUnderItsNewName()
-    {
-        FixedClock clock(noon);
-        Sessions sessions;
-        sessions.damageTheOpenStore();
-        AppModel &model = sessions.launch();
-        QVERIFY(model.storeIsStandIn());
-        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
-        model.renameProfile(model.activeProfileID(), QStringLiteral("Workshop"));
-        sessions.crash();
-
-        const auto notice = sessions.launch().pending().notice;
-        QVERIFY(notice);
-        QVERIFY2(notice->message.contains(QStringLiteral("“Workshop”")), qPrintable(notice->message));
     }
 
     // The store's write-ahead log is cut under the running application (a sync tool, another
