@@ -5,6 +5,7 @@
 #include "LoginItemSwitching.h"
 #include "ProfileSettingsMirror.h"
 #include "SampleDataSeeding.h"
+#include "StandInWorkNote.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
@@ -102,6 +103,8 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
         co_return;
     }
     m_prefs.inactivityReminder().removeSaved(id);
+    // What was lost on its stand-in went with the data the user erased.
+    StandInWorkNote(appDefaults()).forgetProfile(id);
     if (offerOnboarding)
         m_prefs.unmarkProfileOnboarded(id);
     co_await std::move(credentials);

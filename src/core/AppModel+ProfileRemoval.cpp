@@ -2,7 +2,9 @@
 #include "AppModel.h"
 
 #include "BackupFolderRetiring.h"
+#include "StandInWorkNote.h"
 #include "model/StoreCoordinator.h"
+#include "prefs/AppDefaults.h"
 #include "prefs/Log.h"
 #include "prefs/ProfileLastSeen.h"
 
@@ -76,6 +78,7 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
     m_prefs.unmarkProfileOnboarded(id);
     m_prefs.inactivityReminder().removeSaved(id);
     ProfileLastSeen::forget(id);
+    StandInWorkNote(appDefaults()).forgetProfile(id);
     copyRegistry();
     setDeletingProfileIDs(without(m_deletingProfileIDs, id));
     if (deleteBackups && folder)

@@ -3,6 +3,7 @@
 #include "AppModel.h"
 
 #include "StandInLeaveAsking.h"
+#include "StandInWorkNote.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
@@ -20,6 +21,26 @@
 #include "text/UuidText.h"
 
 #include <QPointer>
+
+namespace {
+
+// While the open stand-in holds work the user did not agree to lose, it is noted on disk (written
+// when it changed, at a save), so the next launch tells it however this session ends.
+void holdStandInWorkAtRisk(const AppModel &model, const StandInWork &agreed)
+{
+    const StandInWork work = model.standInWork();
+    // A quit the user agreed to (an install hands over to the updater, which ends this process)
+    // loses nothing untold.
+    if (work.isEmpty() || work.isCoveredBy(agreed)) {
+        StandInWorkNote(appDefaults()).holdAtRisk(std::nullopt);
+        return;
+    }
+    StandInWorkNote(appDefaults())
+        .holdAtRisk(StandInWorkNote::Piece{model.activeProfileID(), model.standInProfileName().value_or(QString()),
+                                           work.description()});
+}
+
+} // namespace
 
 StandInWork AppModel::standInWork() const
 {
@@ -77,8 +98,10 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
         named = now;
     }
     // A switch may still not happen; a quit agreed to goes on, however this process then ends.
-    if (leave.kind == StandInLeave::Kind::quit)
+    if (leave.kind == StandInLeave::Kind::quit) {
         m_standInLossAgreed = named;
+        holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+    }
     logStandInWorkLost(QStringLiteral("the user chose to leave it"));
     co_return true;
 }
@@ -86,6 +109,7 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
 void AppModel::withdrawStandInLossAgreement()
 {
     m_standInLossAgreed = StandInWork{};
+    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
 }
 
 void AppModel::logStandInWorkLost(const QString &why) const
@@ -97,45 +121,31 @@ void AppModel::logStandInWorkLost(const QString &why) const
                                            .arg(uuidUpper(m_activeProfileID), why, work.description());
 }
 
-namespace {
-
-// The profile's name and what was lost, noted when the application ended without asking.
-const QString standInWorkLostKey = QStringLiteral("standInWorkLostAtLastEnd");
-
-} // namespace
-
 void AppModel::noteStandInWorkLostUnasked()
 {
     logStandInWorkLost(QStringLiteral("the application was ended"));
-    const StandInWork work = standInWork();
-    // A quit the user agreed to (an install hands over to the updater, which ends this process)
-    // loses nothing untold.
-    if (work.isEmpty() || work.isCoveredBy(m_standInLossAgreed))
-        return;
-    // A loss noted before and not yet seen stays beside this one.
-    QStringList note = appDefaults().stringListValue(standInWorkLostKey).value_or(QStringList{});
-    if (note.size() % 2 != 0)
-        note.clear();
-    note << standInProfileName().value_or(QString()) << work.description();
-    appDefaults().setValue(standInWorkLostKey, note);
+    // Noted since the first save on the stand-in; made current for what the last moments added.
+    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
 }
 
 void AppModel::adoptStandInWorkLostNote()
 {
+    StandInWorkNote note(appDefaults());
+    note.foldAtRisk();
     // The note stays until the user closed the notice: a session that ends before a window showed
     // it (a start in the tray only) tells it again at the next launch.
-    const auto note = appDefaults().stringListValue(standInWorkLostKey);
-    if (!note || note->isEmpty() || note->size() % 2 != 0) {
-        if (note)
-            appDefaults().remove(standInWorkLostKey);
+    const QList<StandInWorkNote::Piece> lost = note.lost();
+    if (lost.isEmpty())
         return;
-    }
     QStringList messages;
-    for (qsizetype i = 0; i + 1 < note->size(); i += 2)
+    for (const StandInWorkNote::Piece &piece : lost) {
+        // Named as the profile is called now, when it was renamed since.
+        const StoreProfile *profile = m_store->registry().profile(piece.profileID);
         messages.append(localizedText(QStringLiteral("standin.lost.message"),
-                                      {appDisplayName(), note->at(i), note->at(i + 1)}));
+                                      {appDisplayName(), profile ? profile->name : piece.profileName, piece.work}));
+    }
     const Notice notice{localizedText(QStringLiteral("standin.lost.title")), messages.join(QStringLiteral("\n\n"))};
-    m_standInWorkLostShown = ShownWorkLostNote{notice, *note};
+    m_standInWorkLostShown = ShownWorkLostNote{notice, StandInWorkNote::encoded(lost)};
     PendingState pending = m_pending;
     pending.notice = notice;
     setPending(pending);
@@ -150,11 +160,8 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
     if (next.notice)
         return;
     // Closed: what it told is forgotten; a loss noted since stays for the next launch.
-    const QStringList note = appDefaults().stringListValue(standInWorkLostKey).value_or(QStringList{});
-    if (note.size() > shown.note.size() && note.mid(0, shown.note.size()) == shown.note)
-        appDefaults().setValue(standInWorkLostKey, note.mid(shown.note.size()));
-    else
-        appDefaults().remove(standInWorkLostKey);
+    StandInWorkNote(appDefaults())
+        .forgetTold(StandInWorkNote::decoded(shown.note).value_or(QList<StandInWorkNote::Piece>{}));
 }
 
 void AppModel::followStandIn()
@@ -163,7 +170,12 @@ void AppModel::followStandIn()
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.
     if (storeIsStandIn())
-        m_standInSaves = connect(&context(), &StoreContext::didSave, this, &AppModel::standInChanged);
+        m_standInSaves = connect(&context(), &StoreContext::didSave, this, [this] {
+            holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+            emit standInChanged();
+        });
+    // What the store left held is restored over, agreed to lose or reopened from its file.
+    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
     emit standInChanged();
 }
 

@@ -4,11 +4,13 @@
 #include "IdleRefreshing.h"
 #include "MenuBarPulsing.h"
 #include "ReminderRescheduling.h"
+#include "StandInWorkNote.h"
 #include "StoreCaches.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/ColorSchemeSource.h"
 #include "platform/LocalizedText.h"
+#include "prefs/AppDefaults.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -33,6 +35,9 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     // Told in the middle of the read or write that failed: acted on once that has unwound.
     connect(m_store.get(), &StoreCoordinator::storeDamaged, this, &AppModel::followStoreDamage, Qt::QueuedConnection);
     connect(m_store.get(), &StoreCoordinator::containerInstalled, this, &AppModel::followStandIn);
+    // Work the last session still held on a stand-in when it ended went with it; kept apart before
+    // this session's stand-in is followed.
+    StandInWorkNote(appDefaults()).foldAtRisk();
     followStandIn();
     m_onboardingInputs = onboardingInputs();
     for (const auto signal : {&AppModel::activeProfileIDChanged, &AppModel::isReopeningOnboardingChanged,

@@ -162,9 +162,11 @@ QCoro::Task<> AppLifecycle::quitOnceConfirmed()
 QCoro::Task<QuitConsent> AppLifecycle::confirmQuit()
 {
     const QPointer<AppModel> model(&m_model);
+    const QPointer<AppLifecycle> self(this);
     const bool given = co_await m_model.confirmLeavingStandIn(StandInLeave::quit());
-    co_return QuitConsent(given, [model] {
-        if (model)
+    // Withdrawn while the application runs on; an end under way is the one agreed to.
+    co_return QuitConsent(given, [model, self] {
+        if (model && self && !self->isQuitting())
             model->withdrawStandInLossAgreement();
     });
 }

@@ -3,14 +3,19 @@
 #include "SelfUpdater.h"
 #include "UpdaterLog.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTimer>
 #include <cstdio>
 
 namespace SelfUpdaterLaunch {
 namespace {
+
+// How often the started updater is looked for until it ended; only while an install is under way.
+constexpr std::chrono::milliseconds exitPollInterval(250);
 
 QString failed(const QString &what)
 {
@@ -20,7 +25,7 @@ QString failed(const QString &what)
 
 } // namespace
 
-QString launch(const Request &request)
+QString launch(const Request &request, qint64 *started)
 {
     const QDir folder(request.updaterFolder);
     if (!QDir().mkpath(request.updaterFolder))
@@ -55,10 +60,31 @@ QString launch(const Request &request)
     updater.setStandardInputFile(QProcess::nullDevice());
     updater.setStandardOutputFile(folder.filePath(logName), QIODevice::Append);
     updater.setStandardErrorFile(folder.filePath(logName), QIODevice::Append);
-    if (!updater.startDetached())
+    if (!updater.startDetached(started))
         return failed(QStringLiteral("%1 could not be started").arg(copy));
     UpdaterLog::text(QStringLiteral("The updater has been launched successfully!"));
     return {};
+}
+
+QCoro::Task<> ended(qint64 updater)
+{
+    // Started detached, the updater is no child of this process: its exit is seen in /proc, where a
+    // process that ended but is not yet reaped reads as state "Z".
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(updater);
+    const auto running = [&stat] {
+        QFile file(stat);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = file.readAll();
+        const qsizetype afterName = fields.lastIndexOf(')');
+        return afterName >= 0 && fields.mid(afterName + 2, 1) != "Z";
+    };
+    while (updater > 0 && running()) {
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.start(exitPollInterval);
+        co_await qCoro(&pause, &QTimer::timeout);
+    }
 }
 
 } // namespace SelfUpdaterLaunch

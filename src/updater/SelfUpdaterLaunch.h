@@ -2,6 +2,7 @@
 
 #include "ReleaseManifest.h"
 
+#include <QCoroTask>
 #include <QString>
 
 // Hands an accepted offer to the updater application: copies the updater into the updater folder
@@ -22,7 +23,11 @@ struct Request {
     QString appName;
 };
 
-// Empty when the updater was started; else what failed (also logged).
-QString launch(const Request &request);
+// Empty when the updater was started, its process id in `started` when given; else what failed
+// (also logged).
+QString launch(const Request &request, qint64 *started = nullptr);
+// Ends once the started updater has ended (as it does when it gives up, or once it quit this
+// application and replaced it).
+QCoro::Task<> ended(qint64 updater);
 
 } // namespace SelfUpdaterLaunch

@@ -131,11 +131,16 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
             co_return;
         }
     }
+    qint64 updater = 0;
     const QString failure = SelfUpdaterLaunch::launch({m_setup.updaterProgram, m_setup.updaterFolder,
                                                        ReleaseManifest{cask.url(), cask.sha256()},
-                                                       m_setup.installFolder, latest.version(), m_setup.bundleName});
+                                                       m_setup.installFolder, latest.version(), m_setup.bundleName},
+                                                      &updater);
     if (failure.isEmpty()) {
-        consent.keep();
+        // The updater ends this application once it holds the release. While it runs, the consent
+        // holds for the end it brings; once it gave up (a failed download, the network gone) the
+        // application runs on, and the consent goes with it.
+        co_await SelfUpdaterLaunch::ended(updater);
         co_return;
     }
     // The application runs on: what was agreed to for this install holds for no later end.

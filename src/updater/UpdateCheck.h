@@ -36,8 +36,8 @@ public:
         QNetworkAccessManager *network = nullptr;
         std::chrono::milliseconds caskTimeout{10'000};
         // Asked before the updater starts, as the updater quits this application the way a quit
-        // does: a refusal keeps the application running and installs nothing. The consent is kept
-        // only once the updater started.
+        // does: a refusal keeps the application running and installs nothing. The consent holds only
+        // while the updater it was given for runs.
         std::function<QCoro::Task<QuitConsent>()> confirmQuit;
     };
 

@@ -557,6 +557,111 @@ private slots:
         QVERIFY(!sessions.launch().pending().notice);
     }
 
+    // Work lost on a profile's stand-in at an end nobody asked about is noted for the next launch.
+    // A command that removes that profile or its data (deleting the profile, erasing its data,
+    // erasing all data) takes the note with it: no later launch tells of a profile or data that is
+    // no longer there.
+    void aLostWorkNoteGoesWithItsProfilesData_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("the profile deleted") << "delete";
+        QTest::newRow("the profile's data erased") << "reset";
+        QTest::newRow("all data erased") << "erase all";
+    }
+    void aLostWorkNoteGoesWithItsProfilesData()
+    {
+        QFETCH(QString, command);
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &stranded = sessions.launch();
+        const QUuid broken = stranded.activeProfileID();
+        QVERIFY(stranded.storeIsStandIn());
+        QVERIFY(stranded.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        // The session ends: nobody is asked.
+        sessions.quit();
+
+        AppModel &model = sessions.launch();
+        QVERIFY(model.pending().notice);
+        if (command == QLatin1String("delete")) {
+            const StoreProfile other = model.createProfile(QStringLiteral("Other"));
+            QTRY_COMPARE(model.activeProfileID(), other.id);
+            QVERIFY(awaitTask(model.deleteProfile(broken, true)));
+        } else if (command == QLatin1String("reset")) {
+            bool reset = false;
+            model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> {
+                co_await model.resetActiveProfile(false);
+                reset = true;
+            });
+            QTRY_VERIFY(reset);
+            QVERIFY(!model.storeIsStandIn());
+        } else {
+            awaitTask(model.eraseAllData());
+        }
+        // The notice is still up when the session ends.
+        sessions.quit();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(!notice, qPrintable(notice ? notice->message : QString()));
+    }
+
+    // The application is killed or crashes (or the machine loses power) while the profile runs on its
+    // stand-in and holds work the user added there: nobody could be asked and nothing ran at the end.
+    // The next launch still tells what was lost, as after an end nobody asked about, naming the
+    // profile as it is called now. Work the user removed again, or agreed to lose at a quit, is not
+    // told.
+    void workOnAStandInLostToACrashIsToldAtTheNextLaunch_data()
+    {
+        QTest::addColumn<bool>("withEntry");
+        QTest::addColumn<QString>("then"); // what the user did before the crash
+        QTest::addColumn<QString>("told"); // what the next launch names as lost; empty: nothing
+        QTest::newRow("a project, then a crash") << false << "" << "1 project";
+        QTest::newRow("a project and an entry, then a crash") << true << "" << "1 entry";
+        QTest::newRow("a project, the profile renamed, then a crash") << false << "rename" << "“Workshop”";
+        QTest::newRow("a project deleted again, then a crash") << false << "delete" << "";
+        QTest::newRow("a project and an entry, a quit agreed to, a crash before it ended")
+            << true << "quit" << "";
+    }
+    void workOnAStandInLostToACrashIsToldAtTheNextLaunch()
+    {
+        QFETCH(bool, withEntry);
+        QFETCH(QString, then);
+        QFETCH(QString, told);
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        if (withEntry)
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+        QVERIFY(!model.standInWork().isEmpty());
+        RecordingStandInLeave leave;
+        if (then == QLatin1String("rename")) {
+            model.renameProfile(model.activeProfileID(), QStringLiteral("Workshop"));
+        } else if (then == QLatin1String("delete")) {
+            QVERIFY(model.deleteProject(project.value()));
+        } else if (then == QLatin1String("quit")) {
+            leave.answer = true;
+            AppModelServices services = model.services();
+            services.standInLeave = &leave;
+            model.setServices(services);
+            QVERIFY(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+        }
+        sessions.crash();
+
+        AppModel &next = sessions.launch();
+        QVERIFY(next.storeIsStandIn());
+        const auto notice = next.pending().notice;
+        if (told.isEmpty()) {
+            QVERIFY2(!notice, "work that was no longer on the stand-in is told as lost");
+            return;
+        }
+        QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
+        QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
+    }
+
     // The store's write-ahead log is cut under the running application (a sync tool, another
     // program) after the user saved entries, and nothing is saved after it: the application knows at
     // the close that what it committed is gone. The next launch either holds every entry the user

@@ -10,6 +10,8 @@
 
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 using namespace UpdaterScene;
 
@@ -187,14 +189,15 @@ private slots:
 
     // The updater ends this application as it installs: Install asks first as a quit does (what a
     // temporary store would lose), and staying keeps the application and hands nothing over. The
-    // answer holds only while the updater is on its way: a hand-over that failed withdraws it.
+    // answer holds only while the updater is on its way: a hand-over that failed withdraws it, and
+    // so does an updater that gave up and ended with the application still running.
     void anInstallAsksFirstAsAQuitDoes_data()
     {
         QTest::addColumn<bool>("leaving");
         QTest::addColumn<bool>("updaterStarts");
         QTest::newRow("the user stays") << false << true;
         QTest::newRow("the user quits anyway, the hand-over fails") << true << false;
-        QTest::newRow("the user quits anyway, the updater starts") << true << true;
+        QTest::newRow("the user quits anyway, the updater starts, then gives up") << true << true;
     }
     void anInstallAsksFirstAsAQuitDoes()
     {
@@ -204,9 +207,13 @@ private slots:
         const QString install = folder.filePath(QStringLiteral("Tickwell"));
         makeRelease(install, QStringLiteral("1.4.0"));
         const QString updaterFolder = folder.filePath(QStringLiteral("updater"));
-        // A program that ends at once stands in for the updater.
+        // The updater stands in until it is told to give up (or 20 s have passed); then it ends.
+        const QString gaveUp = folder.filePath(QStringLiteral("gave-up"));
         const QString program = folder.filePath(QStringLiteral("tickwell-updater"));
-        writeFile(program, "#!/bin/sh\nexit 0\n");
+        writeFile(program, QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do sleep 0.05; "
+                                          "i=$((i+1)); done\n")
+                               .arg(gaveUp)
+                               .toUtf8());
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
         // A file where the updater folder belongs: a hand-over fails there, and says so.
         if (!updaterStarts)
@@ -215,6 +222,16 @@ private slots:
         presenter.answer = UpdateCheckPresenter::Answer::install;
         int asked = 0;
         int withdrawn = 0;
+        // Once the updater runs: what the answer is then, and the updater told to give up.
+        std::optional<int> withdrawnWhileRunning;
+        QTimer updaterWatch;
+        connect(&updaterWatch, &QTimer::timeout, this, [&] {
+            if (withdrawnWhileRunning || !m_log.contains(QStringLiteral("The updater has been launched successfully!")))
+                return;
+            withdrawnWhileRunning = withdrawn;
+            writeFile(gaveUp, "");
+        });
+        updaterWatch.start(20);
         awaitTask(offerAndInstall(
             presenter, install, updaterFolder,
             [&asked, &withdrawn, leaving]() -> QCoro::Task<QuitConsent> {
@@ -226,7 +243,8 @@ private slots:
         const bool failureShown =
             presenter.windows.last() == QStringLiteral("message: ") + UpdateCheckTranslations::updaterNotStarted;
         QCOMPARE(failureShown, leaving && !updaterStarts);
-        QCOMPARE(withdrawn, failureShown ? 1 : 0);
+        QCOMPARE(withdrawnWhileRunning, leaving && updaterStarts ? std::optional(0) : std::nullopt);
+        QCOMPARE(withdrawn, leaving ? 1 : 0);
         if (!leaving)
             QCOMPARE(m_log.last(), QStringLiteral("The install was cancelled: the application was not to quit."));
         if (leaving && updaterStarts)

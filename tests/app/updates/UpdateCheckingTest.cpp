@@ -203,6 +203,46 @@ private slots:
         QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
     }
 
+    // The same, but the updater starts and then gives up before it ends the application (its
+    // download fails, the network is gone, the archive is not the release): it exits, and the
+    // application runs on with the work. The answer given for the install held only for that
+    // install: a later session end nobody asked about is told at the next launch.
+    void anInstallWhoseUpdaterGaveUpLeavesNoLossAgreedTo()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        StandInScene standIn;
+        AppModel &model = standIn.model();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        standIn.leave.answer = true;
+        RecordingShellWindows windows{standIn.fixture->services.log};
+        AppLifecycle lifecycle(model, windows, {});
+        s.updates->setQuitConfirmation([&lifecycle] { return lifecycle.confirmQuit(); });
+
+        bool ended = false;
+        auto check = runToEnd(s.updates->check(true), ended);
+        QPointer<QDialog> offer = Scene::activeDialog();
+        QVERIFY(offer);
+        QCOMPARE(offer->objectName(), QStringLiteral("updateOffer"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+        QTRY_COMPARE(standIn.leave.asked.size(), 1);
+        QTRY_VERIFY(ended);
+        // The updater ran and is gone; the application was never ended.
+        QTRY_COMPARE(s.updaterRuns().size(), 1);
+        QVERIFY(!lifecycle.isQuitting());
+        QVERIFY(model.storeIsStandIn());
+
+        // Later the session ends.
+        QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+        lifecycle.requestQuit();
+        QTRY_COMPARE(ready.size(), 1);
+        model.adoptStandInWorkLostNote();
+        const auto notice = model.pending().notice;
+        QVERIFY2(notice, "the project added on the stand-in went at the session end without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 project")), qPrintable(notice->message));
+    }
+
     // A network access manager loads Qt's network backends as it is made: the launch leaves that to
     // the first check that sends.
     void makesItsNetworkAccessForTheFirstCheck()

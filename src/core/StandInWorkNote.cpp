@@ -1,0 +1,99 @@
+#include "StandInWorkNote.h"
+
+#include "platform/Defaults.h"
+#include "text/UuidText.h"
+
+namespace {
+
+// Both hold a profile's id, its name and what went, for each piece in turn.
+const QString lostKey = QStringLiteral("standInWorkLostAtLastEnd");
+const QString atRiskKey = QStringLiteral("standInWorkAtRisk");
+constexpr qsizetype fieldsPerPiece = 3;
+
+} // namespace
+
+StandInWorkNote::StandInWorkNote(Defaults &defaults) : m_defaults(defaults) {}
+
+void StandInWorkNote::holdAtRisk(const std::optional<Piece> &piece)
+{
+    if (!piece) {
+        if (m_defaults.contains(atRiskKey))
+            m_defaults.remove(atRiskKey);
+        return;
+    }
+    const QStringList fields = encoded({*piece});
+    if (m_defaults.stringListValue(atRiskKey) != fields)
+        m_defaults.setValue(atRiskKey, fields);
+}
+
+void StandInWorkNote::foldAtRisk()
+{
+    if (!m_defaults.contains(atRiskKey))
+        return;
+    const auto atRisk = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
+    if (atRisk)
+        writeLost(lost() + *atRisk);
+    m_defaults.remove(atRiskKey);
+}
+
+QList<StandInWorkNote::Piece> StandInWorkNote::lost()
+{
+    if (!m_defaults.contains(lostKey))
+        return {};
+    const auto pieces = decoded(m_defaults.stringListValue(lostKey).value_or(QStringList{}));
+    if (!pieces)
+        m_defaults.remove(lostKey);
+    return pieces.value_or(QList<Piece>{});
+}
+
+void StandInWorkNote::forgetTold(const QList<Piece> &told)
+{
+    QList<Piece> left = lost();
+    for (const Piece &piece : told)
+        left.removeOne(piece);
+    writeLost(left);
+}
+
+void StandInWorkNote::forgetProfile(const QUuid &profileID)
+{
+    QList<Piece> left = lost();
+    left.removeIf([&profileID](const Piece &piece) { return piece.profileID == profileID; });
+    writeLost(left);
+    const auto atRisk = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
+    if (atRisk && !atRisk->isEmpty() && atRisk->constFirst().profileID == profileID)
+        m_defaults.remove(atRiskKey);
+}
+
+QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)
+{
+    QStringList fields;
+    for (const Piece &piece : pieces)
+        fields << uuidUpper(piece.profileID) << piece.profileName << piece.work;
+    return fields;
+}
+
+std::optional<QList<StandInWorkNote::Piece>> StandInWorkNote::decoded(const QStringList &fields)
+{
+    if (fields.size() % fieldsPerPiece != 0)
+        return std::nullopt;
+    QList<Piece> pieces;
+    for (qsizetype i = 0; i < fields.size(); i += fieldsPerPiece) {
+        const QUuid id(fields.at(i));
+        if (id.isNull())
+            return std::nullopt;
+        pieces.append({id, fields.at(i + 1), fields.at(i + 2)});
+    }
+    return pieces;
+}
+
+void StandInWorkNote::writeLost(const QList<Piece> &pieces)
+{
+    if (pieces.isEmpty()) {
+        if (m_defaults.contains(lostKey))
+            m_defaults.remove(lostKey);
+        return;
+    }
+    const QStringList fields = encoded(pieces);
+    if (m_defaults.stringListValue(lostKey) != fields)
+        m_defaults.setValue(lostKey, fields);
+}
