@@ -8,14 +8,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace SelfUpdaterLaunch {
 namespace {
-
-// How often the started updater is looked for until it ended; only while an install is under way.
-constexpr std::chrono::milliseconds exitPollInterval(250);
 
 QString failed(const QString &what)
 {
@@ -66,25 +65,17 @@ QString launch(const Request &request, qint64 *started)
     return {};
 }
 
-QCoro::Task<> ended(qint64 updater)
+QCoro::Task<bool> ended(qint64 updater)
 {
-    // Started detached, the updater is no child of this process: its exit is seen in /proc, where a
-    // process that ended but is not yet reaped reads as state "Z".
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(updater);
-    const auto running = [&stat] {
-        QFile file(stat);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray fields = file.readAll();
-        const qsizetype afterName = fields.lastIndexOf(')');
-        return afterName >= 0 && fields.mid(afterName + 2, 1) != "Z";
-    };
-    while (updater > 0 && running()) {
-        QTimer pause;
-        pause.setSingleShot(true);
-        pause.start(exitPollInterval);
-        co_await qCoro(&pause, &QTimer::timeout);
-    }
+    // Started detached, the updater is no child of this process; a pidfd becomes readable once it
+    // ended, so the event loop waits for it without polling.
+    const int pidfd = updater > 0 ? int(::syscall(SYS_pidfd_open, pid_t(updater), 0)) : -1;
+    if (pidfd < 0)
+        co_return false;
+    QSocketNotifier exited(qintptr(pidfd), QSocketNotifier::Read);
+    co_await qCoro(&exited, &QSocketNotifier::activated);
+    ::close(pidfd);
+    co_return true;
 }
 
 } // namespace SelfUpdaterLaunch

@@ -27,7 +27,7 @@ struct Request {
 // (also logged).
 QString launch(const Request &request, qint64 *started = nullptr);
 // Ends once the started updater has ended (as it does when it gives up, or once it quit this
-// application and replaced it).
-QCoro::Task<> ended(qint64 updater);
+// application and replaced it); false at once when its end cannot be watched.
+QCoro::Task<bool> ended(qint64 updater);
 
 } // namespace SelfUpdaterLaunch

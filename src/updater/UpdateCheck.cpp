@@ -139,8 +139,9 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
     if (failure.isEmpty()) {
         // The updater ends this application once it holds the release. While it runs, the consent
         // holds for the end it brings; once it gave up (a failed download, the network gone) the
-        // application runs on, and the consent goes with it.
-        co_await SelfUpdaterLaunch::ended(updater);
+        // application runs on, and the consent goes with it. An end that cannot be watched keeps it.
+        if (!co_await SelfUpdaterLaunch::ended(updater))
+            consent.keep();
         co_return;
     }
     // The application runs on: what was agreed to for this install holds for no later end.
