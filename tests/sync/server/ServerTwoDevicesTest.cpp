@@ -1584,6 +1584,47 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A record made here and backed up, then synced; the other device changes it. This device
+    // disconnects, restores that backup and connects again keeping it, and changes nothing. The
+    // server holds the record, so its value stands, as on a server that answers the repeated
+    // upload from a replay: the restore does not put the old value over the other device's change.
+    void aRestoredRecordTheServerHoldsTakesTheServersValue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool replay : {false, true})
+                QTest::addRow("%s, %s", kind, replay ? "replaying" : "not replaying")
+                    << QString::fromLatin1(kind) << replay;
+        }
+    }
+    void aRestoredRecordTheServerHoldsTakesTheServersValue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
+        a.sync();
+        b.sync();
+        record.write(b.context(), QStringLiteral("Edited on B"));
+        b.save();
+        b.sync();
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited on B")));
+
+        restoreAndConnectKeeping(a, backup);
+        a.sync();
+        b.sync();
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited on B")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Edited on B")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Edited on B")));
+        verifySettled(a, b);
+    }
+
     // A record synced and seen by the other device is deleted here while the deletion cannot reach
     // the server yet: its push fails, or it is a record of a restored backup connected keeping its
     // data, whose deletion waits for the feed that has failed since. The user then connects the
