@@ -25,15 +25,39 @@
 
 namespace {
 
-// The server may hold any of them already: each is kept as such until the feed tells.
+// A record of the kept store, or one deleted here: the server may hold it already, so it is kept
+// as such until the feed tells.
+void keepForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind, const QUuid &id,
+                   bool deleted)
+{
+    const auto row = StoredTevraSyncRecord::init(profileID, kind, id, 0, true, deleted);
+    context.insert(row);
+    context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+}
+
 template <typename T>
 void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
 {
-    for (const auto &record : context.fetch<T>()) {
-        const auto row = StoredTevraSyncRecord::init(profileID, kind, record->id(), 0, true, false);
-        context.insert(row);
-        context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+    for (const auto &record : context.fetch<T>())
+        keepForUpload(context, profileID, kind, record->id(), false);
+}
+
+// The records deleted here whose deletion the server may not have heard of yet: ones it held (a
+// revision, a change sent without an answer, a record of a store kept before). The user's last word
+// on them stays. A deletion of a record the server never held has nothing to tell.
+std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context)
+{
+    QSet<QString> mayBeHeld;
+    for (const auto &sent : context.fetch<StoredTevraSentChange>())
+        mayBeHeld.insert(sent->id());
+    for (const auto &kept : context.fetch<StoredTevraKeptRecord>())
+        mayBeHeld.insert(kept->id());
+    std::vector<std::pair<SyncRecordKind, QUuid>> deletions;
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>()) {
+        if (row->isDeletionPending() && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
+            deletions.emplace_back(row->kind(), row->localID());
     }
+    return deletions;
 }
 
 AppError profileChanged()
@@ -67,6 +91,7 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
 {
     StoreContext &ctx = context();
     try {
+        const auto deletions = deletionsToKeep(ctx);
         // Rows of an earlier connection would carry revisions this server never gave.
         for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
             ctx.deleteRecord(row);
@@ -82,6 +107,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
             ctx.deleteRecord(kept);
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>())
             ctx.deleteRecord(gone);
+        for (const auto &[kind, id] : deletions)
+            keepForUpload(ctx, profileID, kind, id, true);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);
