@@ -42,10 +42,36 @@ void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind
         keepForUpload(context, profileID, kind, record->id(), false);
 }
 
+// Tasks held without a project waited, out of sight, for the rest of a feed that will not come now.
+// One whose project is gone goes as it did; one whose project had not arrived yet is the server's,
+// which sends it again. Returns the bookkeeping row ids of the tasks gone with their project.
+QSet<QString> settleWaitingTasks(StoreContext &context)
+{
+    QSet<QUuid> goneProjects;
+    for (const auto &gone : context.fetch<StoredTevraDeletedProject>())
+        goneProjects.insert(gone->projectID());
+    QHash<QUuid, std::shared_ptr<StoredTevraPendingReference>> projectOfTask;
+    for (auto &reference : context.fetch<StoredTevraPendingReference>()) {
+        if (reference->kind() == SyncRecordKind::task)
+            projectOfTask.insert(reference->localID(), reference);
+    }
+    QSet<QString> goneWithProject;
+    for (const auto &task : context.fetch<StoredTask>()) {
+        if (task->project())
+            continue;
+        const auto reference = projectOfTask.value(task->id());
+        if (reference && (reference->clearsOnServer() || goneProjects.contains(reference->targetID())))
+            goneWithProject.insert(
+                StoredTevraSyncRecord::makeID(reference->connectionID(), SyncRecordKind::task, task->id()));
+        context.deleteRecord(task);
+    }
+    return goneWithProject;
+}
+
 // The records deleted here whose deletion the server may not have heard of yet: ones it held (a
 // revision, a change sent without an answer, a record of a store kept before). The user's last word
 // on them stays. A deletion of a record the server never held has nothing to tell.
-std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context)
+std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context, const QSet<QString> &deletedNow)
 {
     QSet<QString> mayBeHeld;
     for (const auto &sent : context.fetch<StoredTevraSentChange>())
@@ -54,7 +80,8 @@ std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &cont
         mayBeHeld.insert(kept->id());
     std::vector<std::pair<SyncRecordKind, QUuid>> deletions;
     for (const auto &row : context.fetch<StoredTevraSyncRecord>()) {
-        if (row->isDeletionPending() && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
+        if ((row->isDeletionPending() || deletedNow.contains(row->id()))
+            && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
             deletions.emplace_back(row->kind(), row->localID());
     }
     return deletions;
@@ -91,7 +118,7 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
 {
     StoreContext &ctx = context();
     try {
-        const auto deletions = deletionsToKeep(ctx);
+        const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
         // Rows of an earlier connection would carry revisions this server never gave.
         for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
             ctx.deleteRecord(row);
