@@ -1,4 +1,6 @@
 // The two ends of a connection: preparing the store and the first sync, and disconnecting.
+#include "ServerPushData.h"
+#include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
@@ -27,19 +29,26 @@ namespace {
 
 // A record of the kept store, or one deleted here: the server may hold it already, so it is kept
 // as such until the feed tells.
-void keepForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind, const QUuid &id,
-                   bool deleted)
+std::shared_ptr<StoredTevraSyncRecord> keepForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind,
+                                                     const QUuid &id, bool deleted)
 {
-    const auto row = StoredTevraSyncRecord::init(profileID, kind, id, 0, true, deleted);
+    const auto row = StoredTevraSyncRecord::init(profileID, kind, id, 0, deleted, deleted);
     context.insert(row);
     context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+    return row;
 }
 
+// Each record goes out as a create sent before whose answer never came: one the server does not
+// hold takes it; one it holds refuses it, and the feed settles the record at the server's values.
+// Only a change made here from now on goes out over them.
 template <typename T>
 void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
 {
-    for (const auto &record : context.fetch<T>())
-        keepForUpload(context, profileID, kind, record->id(), false);
+    for (const auto &record : context.fetch<T>()) {
+        const auto row = keepForUpload(context, profileID, kind, record->id(), false);
+        const auto create = SyncMutation::ofRecord(kind, record->id(), std::nullopt, pushData(*record));
+        context.insert(StoredTevraSentChange::init(row->id(), profileID, create.toText()));
+    }
 }
 
 // Tasks held without a project waited, out of sight, for the rest of a feed that will not come now.
