@@ -1,6 +1,26 @@
 #include "SyncMutation.h"
 
+#include "text/UuidText.h"
+
 #include <QJsonDocument>
+
+SyncMutation SyncMutation::ofRecord(SyncRecordKind kind, const QUuid &localID, std::optional<qint64> baseRev,
+                                    std::optional<QMap<QString, JSONValue>> data)
+{
+    const bool isDeletion = !data.has_value();
+    const QString kindText = rawValue(kind);
+    const QString localText = uuidUpper(localID);
+    SyncMutation mutation;
+    mutation.clientMutationId =
+        (isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
+    mutation.type = kindText;
+    mutation.op = isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
+    mutation.baseRev = baseRev;
+    if (isDeletion)
+        mutation.id = localText;
+    mutation.data = std::move(data);
+    return mutation;
+}
 
 QJsonObject SyncMutation::toJson() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JSONValue.h"
+#include "model/SyncRecordKind.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -16,6 +17,10 @@ struct SyncMutation {
     std::optional<QString> id;
     std::optional<QMap<QString, JSONValue>> data;
 
+    // This device's change of a record: an upsert of `data`, or without data its deletion; on
+    // `baseRev`, or as a create without one.
+    static SyncMutation ofRecord(SyncRecordKind kind, const QUuid &localID, std::optional<qint64> baseRev,
+                                 std::optional<QMap<QString, JSONValue>> data);
     // Throws JsonEncodingError for a field of `data` that JSON cannot carry.
     QJsonObject toJson() const;
     // A mutation as `toJson` wrote it, read back to be sent again unchanged.

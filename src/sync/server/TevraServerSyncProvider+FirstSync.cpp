@@ -1,4 +1,6 @@
 // The two ends of a connection: preparing the store and the first sync, and disconnecting.
+#include "ServerPushData.h"
+#include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoreWideOperations.h"
@@ -25,15 +27,73 @@
 
 namespace {
 
-// The server may hold any of them already: each is kept as such until the feed tells.
+// A record of the kept store, or one deleted here: the server may hold it already, so it is kept
+// as such until the feed tells.
+std::shared_ptr<StoredTevraSyncRecord> keepForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind,
+                                                     const QUuid &id, bool deleted)
+{
+    const auto row = StoredTevraSyncRecord::init(profileID, kind, id, 0, deleted, deleted);
+    context.insert(row);
+    context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+    return row;
+}
+
+// Each record goes out as a create sent before whose answer never came: one the server does not
+// hold takes it; one it holds refuses it, and the feed settles the record at the server's values.
+// Only a change made here from now on goes out over them.
 template <typename T>
 void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
 {
     for (const auto &record : context.fetch<T>()) {
-        const auto row = StoredTevraSyncRecord::init(profileID, kind, record->id(), 0, true, false);
-        context.insert(row);
-        context.insert(StoredTevraKeptRecord::init(row->id(), profileID));
+        const auto row = keepForUpload(context, profileID, kind, record->id(), false);
+        const auto create = SyncMutation::ofRecord(kind, record->id(), std::nullopt, pushData(*record));
+        context.insert(StoredTevraSentChange::init(row->id(), profileID, create.toText()));
     }
+}
+
+// Tasks held without a project waited, out of sight, for the rest of a feed that will not come now.
+// One whose project is gone goes as it did; one whose project had not arrived yet is the server's,
+// which sends it again. Returns the bookkeeping row ids of the tasks gone with their project.
+QSet<QString> settleWaitingTasks(StoreContext &context)
+{
+    QSet<QUuid> goneProjects;
+    for (const auto &gone : context.fetch<StoredTevraDeletedProject>())
+        goneProjects.insert(gone->projectID());
+    QHash<QUuid, std::shared_ptr<StoredTevraPendingReference>> projectOfTask;
+    for (auto &reference : context.fetch<StoredTevraPendingReference>()) {
+        if (reference->kind() == SyncRecordKind::task)
+            projectOfTask.insert(reference->localID(), reference);
+    }
+    QSet<QString> goneWithProject;
+    for (const auto &task : context.fetch<StoredTask>()) {
+        if (task->project())
+            continue;
+        const auto reference = projectOfTask.value(task->id());
+        if (reference && (reference->clearsOnServer() || goneProjects.contains(reference->targetID())))
+            goneWithProject.insert(
+                StoredTevraSyncRecord::makeID(reference->connectionID(), SyncRecordKind::task, task->id()));
+        context.deleteRecord(task);
+    }
+    return goneWithProject;
+}
+
+// The records deleted here whose deletion the server may not have heard of yet: ones it held (a
+// revision, a change sent without an answer, a record of a store kept before). The user's last word
+// on them stays. A deletion of a record the server never held has nothing to tell.
+std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context, const QSet<QString> &deletedNow)
+{
+    QSet<QString> mayBeHeld;
+    for (const auto &sent : context.fetch<StoredTevraSentChange>())
+        mayBeHeld.insert(sent->id());
+    for (const auto &kept : context.fetch<StoredTevraKeptRecord>())
+        mayBeHeld.insert(kept->id());
+    std::vector<std::pair<SyncRecordKind, QUuid>> deletions;
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>()) {
+        if ((row->isDeletionPending() || deletedNow.contains(row->id()))
+            && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
+            deletions.emplace_back(row->kind(), row->localID());
+    }
+    return deletions;
 }
 
 AppError profileChanged()
@@ -67,6 +127,7 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
 {
     StoreContext &ctx = context();
     try {
+        const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
         // Rows of an earlier connection would carry revisions this server never gave.
         for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
             ctx.deleteRecord(row);
@@ -82,6 +143,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
             ctx.deleteRecord(kept);
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>())
             ctx.deleteRecord(gone);
+        for (const auto &[kind, id] : deletions)
+            keepForUpload(ctx, profileID, kind, id, true);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);

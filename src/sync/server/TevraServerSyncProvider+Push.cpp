@@ -22,7 +22,6 @@
 #include "platform/store/Predicate.h"
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
-#include "text/UuidText.h"
 
 #include <algorithm>
 #include <exception>
@@ -188,17 +187,9 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             sent.isRetry = true;
             sent.keptUntilAnswered = true;
         } else {
-            const QString kindText = rawValue(kind);
-            const QString localText = uuidUpper(row->localID());
-            mutation.clientMutationId =
-                (sent.isDeletion ? QStringLiteral("delete:") : QString()) + kindText + QLatin1Char(':') + localText;
-            mutation.type = kindText;
-            mutation.op = sent.isDeletion ? QStringLiteral("delete") : QStringLiteral("upsert");
-            if (row->serverRev() != 0)
-                mutation.baseRev = row->serverRev();
-            if (sent.isDeletion)
-                mutation.id = localText;
-            mutation.data = std::move(data);
+            mutation = SyncMutation::ofRecord(kind, row->localID(),
+                                              row->serverRev() != 0 ? std::optional(row->serverRev()) : std::nullopt,
+                                              std::move(data));
             // Only a reference cleared for the server goes out from a clean row: nothing of the
             // user's to keep, and a later answer or the feed settles the reference.
             sent.keptUntilAnswered = row->isDirty();

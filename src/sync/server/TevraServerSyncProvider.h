@@ -150,8 +150,12 @@ public:
     // upload, saved. Fresh: a safety copy when the store holds data, then the store emptied and the
     // cursor removed. Throws the error when any step fails; nothing is wiped or marked then.
     QCoro::Task<> prepareFirstSync(bool startFresh);
-    // Replaces every bookkeeping row with a dirty one at revision 0 per local row, saved. Throws the
-    // store's error after rolling back.
+    // Replaces every bookkeeping row with one at revision 0 per local row, its record kept as a
+    // create sent without an answer, saved: the server's values stand for a record it holds. A
+    // deletion made here that the server may not have heard of yet stays due, waiting for the feed
+    // to tell its revision. Tasks that waited for the rest of the old feed are settled first: one
+    // whose project is gone goes as it did, one whose project had not come yet goes here only.
+    // Throws the store's error after rolling back.
     void markAllLocalRowsForUpload(const QUuid &profileID);
     // The first run of the active profile (a push only when keeping, no identity refresh), then the
     // interval timer, whatever the outcome.

@@ -1,10 +1,12 @@
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "model/StoredTevraSentChange.h"
 #include "platform/AppError.h"
 #include "platform/Defaults.h"
 #include "platform/LocalizedText.h"
 #include "prefs/AppDefaults.h"
+#include "sync/server/SyncMutation.h"
 #include "text/UuidText.h"
 
 #include <QJsonObject>
@@ -60,10 +62,20 @@ private slots:
         awaitTask(s.provider->prepareFirstSync(false));
         const auto rows = s.context().fetch<StoredTevraSyncRecord>();
         QCOMPARE(rows.size(), size_t(21));
+        // Each record goes out as a create whose answer never came: a server that holds it already
+        // refuses it, and its values stand.
+        QHash<QString, SyncMutation> creates;
+        for (const auto &sent : s.context().fetch<StoredTevraSentChange>())
+            creates.insert(sent->id(), SyncMutation::fromText(sent->mutationJSON()));
         QSet<QString> kinds;
         for (const auto &row : rows) {
-            QVERIFY(row->isDirty());
+            QVERIFY(!row->isDirty());
             QVERIFY(!row->isDeletionPending());
+            QVERIFY(creates.contains(row->id()));
+            QCOMPARE(creates.value(row->id()).op, QStringLiteral("upsert"));
+            QCOMPARE(creates.value(row->id()).baseRev, std::nullopt);
+            QCOMPARE(creates.value(row->id()).data->value(QStringLiteral("id")).toJson(QStringLiteral("id")),
+                     QJsonValue(uuidUpper(row->localID())));
             QCOMPARE(row->serverRev(), 0);
             QCOMPARE(row->connectionID(), s.host.profileID);
             QCOMPARE(row->id(), uuidLower(s.host.profileID) + QLatin1Char(':') + row->kindRaw() + QLatin1Char(':')

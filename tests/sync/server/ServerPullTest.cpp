@@ -351,6 +351,102 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client deletes a project and keeps its task on it; this device reads the deletion, and
+    // the feed fails before its end while the task waits, out of sight, for the rest of it. The user
+    // then connects the profile again keeping its data, to the same server (a pairing link) or to
+    // another one. The task went with its project: it is gone here and from the server, and nothing
+    // is left to send.
+    void aTaskWaitingForTheRestOfTheFeedSettlesWhenConnectedAgainKeepingTheData_data()
+    {
+        QTest::addColumn<bool>("anotherServer");
+        QTest::newRow("the same server") << false;
+        QTest::newRow("another server") << true;
+    }
+    void aTaskWaitingForTheRestOfTheFeedSettlesWhenConnectedAgainKeepingTheData()
+    {
+        QFETCH(bool, anotherServer);
+        ServerSyncScene s;
+        const QUuid projectID = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(projectID));
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(projectID)}, {"name", "T"}});
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(projectID));
+        // Something else changed since, so the feed goes on after the deletion.
+        s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("Later")));
+        s.server.pageSize = 1;
+        failTheSecondPage(s.server);
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        QCOMPARE(s.context().fetchCount<StoredProject>(), 0);
+
+        FakeSyncServer other;
+        FakeSyncServer &target = anotherServer ? other : s.server;
+        awaitTask(s.provider->connect(target.baseURL(), target.token));
+        QVERIFY(s.provider->pendingConnect());
+        s.provider->completeConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+        QCOMPARE(s.provider->unsyncedChangeCount(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 0);
+        const auto onServer = target.record(QStringLiteral("task"), uuidUpper(taskID));
+        QVERIFY(!onServer || onServer->deleted);
+        QCOMPARE(target.differences(s.context()), QStringList());
+    }
+
+    // A task comes on a page before its project (renamed since), and the feed fails between them:
+    // the task waits, out of sight, for its project. The user then connects the profile again
+    // keeping its data. The same server sends the task again with its project, and it stays there;
+    // another server never held either, and nothing is left waiting here.
+    void aTaskWaitingForItsProjectWhenConnectedAgainKeepingTheData_data()
+    {
+        QTest::addColumn<bool>("anotherServer");
+        QTest::newRow("the same server") << false;
+        QTest::newRow("another server") << true;
+    }
+    void aTaskWaitingForItsProjectWhenConnectedAgainKeepingTheData()
+    {
+        QFETCH(bool, anotherServer);
+        ServerSyncScene s;
+        const QUuid projectID = QUuid::createUuid(), taskID = QUuid::createUuid();
+        QJsonObject project = projectFields(projectID);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(projectID)}, {"name", "T"}});
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = 1;
+        failTheSecondPage(s.server);
+        s.sync(false);
+        QVERIFY(s.provider->lastError());
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredProject>(), 0);
+
+        FakeSyncServer other;
+        FakeSyncServer &target = anotherServer ? other : s.server;
+        awaitTask(s.provider->connect(target.baseURL(), target.token));
+        QVERIFY(s.provider->pendingConnect());
+        s.provider->completeConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+        QCOMPARE(s.provider->unsyncedChangeCount(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), anotherServer ? 0 : 1);
+        QCOMPARE(target.differences(s.context()), QStringList());
+        if (!anotherServer)
+            QVERIFY(!s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
+    }
+
     // Another client moves a task onto a project new to this device, then deletes the task's old
     // project and renames both: the feed brings the deletion, then the task, then the new project.
     // Read a page a record, and also when the feed fails right after the deletion (the next run

@@ -111,6 +111,26 @@ void verifySettled(const ServerSyncScene &a, const SecondDevice &b)
     QCOMPARE(b.context().fetchCount<StoredTevraPendingReference>(), 0);
 }
 
+// Connects the device again to its server keeping its data, as the user's answer to the question,
+// and waits for the first sync.
+void connectKeepingTheData(ServerSyncScene &a)
+{
+    awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+    QVERIFY(a.provider->pendingConnect());
+    a.provider->completeConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
+    QVERIFY(a.provider->isConnected());
+}
+
+// Disconnects the device, restores the backup and connects again keeping it.
+void restoreAndConnectKeeping(ServerSyncScene &a, const QByteArray &backup)
+{
+    awaitTask(a.provider->disconnectFromServer());
+    BackupRestorer::replaceStoreData(a.context(), BackupIO::decoder().decodeBackup(backup), 8 * 3600);
+    a.context().save();
+    connectKeepingTheData(a);
+}
+
 
 // One record of a kind, with the value a user sets in it: a name, notes, or a day off's hours.
 struct OneRecord {
@@ -1551,15 +1571,7 @@ private slots:
         } else {
             a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
         }
-        awaitTask(a.provider->disconnectFromServer());
-        BackupRestorer::replaceStoreData(a.context(), BackupIO::decoder().decodeBackup(backup), 8 * 3600);
-        a.context().save();
-        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
-        QVERIFY(a.provider->pendingConnect());
-        a.provider->completeConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
-                                 ServerSyncScene::patientWaitMs);
-        QVERIFY(a.provider->isConnected());
+        restoreAndConnectKeeping(a, backup);
         QVERIFY(record.held(a.context()));
 
         a.remove(record.held(a.context()));
@@ -1568,6 +1580,100 @@ private slots:
         b.sync();
         QVERIFY(a.server.record(kind, uuidUpper(record.id))->deleted);
         QVERIFY(!record.held(a.context()));
+        QVERIFY(!record.held(b.context()));
+        verifySettled(a, b);
+    }
+
+    // A record made here and backed up, then synced; the other device changes it. This device
+    // disconnects, restores that backup and connects again keeping it, and changes nothing. The
+    // server holds the record, so its value stands, as on a server that answers the repeated
+    // upload from a replay: the restore does not put the old value over the other device's change.
+    void aRestoredRecordTheServerHoldsTakesTheServersValue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool replay : {false, true})
+                QTest::addRow("%s, %s", kind, replay ? "replaying" : "not replaying")
+                    << QString::fromLatin1(kind) << replay;
+        }
+    }
+    void aRestoredRecordTheServerHoldsTakesTheServersValue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
+        a.sync();
+        b.sync();
+        record.write(b.context(), QStringLiteral("Edited on B"));
+        b.save();
+        b.sync();
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited on B")));
+
+        restoreAndConnectKeeping(a, backup);
+        a.sync();
+        b.sync();
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited on B")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Edited on B")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Edited on B")));
+        verifySettled(a, b);
+    }
+
+    // A record synced and seen by the other device is deleted here while the deletion cannot reach
+    // the server yet: its push fails, or it is a record of a restored backup connected keeping its
+    // data, whose deletion waits for the feed that has failed since. The user then connects the
+    // profile again to the same server (a pairing link) and keeps the local data. The deletion is
+    // the user's last word: the record stays gone here, on the server and on the other device.
+    void aDeletionNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("restored");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            QTest::addRow("%s: its push failed", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s of a restored backup: the feed failed", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void aDeletionNotOnTheServerYetOutlivesConnectingAgainKeepingTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, restored);
+        ServerSyncScene a;
+        // Without replay the restored record's first upload is refused, and its row keeps no revision.
+        a.server.replay = false;
+        SecondDevice b(a);
+        // Other data, so connecting again asks whether to keep it.
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
+        a.sync();
+        b.sync();
+        QVERIFY(record.held(b.context()));
+
+        if (restored) {
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+            restoreAndConnectKeeping(a, backup);
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        } else {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        }
+        a.remove(record.held(a.context()));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QVERIFY(!a.server.record(kind, uuidUpper(record.id))->deleted);
+
+        connectKeepingTheData(a);
+        a.sync();
+        b.sync();
+        QVERIFY2(!record.held(a.context()), "the deleted record came back here");
+        QVERIFY(a.server.record(kind, uuidUpper(record.id))->deleted);
         QVERIFY(!record.held(b.context()));
         verifySettled(a, b);
     }
