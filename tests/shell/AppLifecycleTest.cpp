@@ -149,6 +149,22 @@ struct Sessions {
         crash();
     }
     AppModel &model() { return app->model; }
+    // The open profile written to the backup file at `path`.
+    bool backUp(const QString &path)
+    {
+        BackupService backups(model());
+        return bool(awaitTask(backups.exportBackup(path)));
+    }
+    // The backup file at `path` restored into the open profile, as far as the restore goes.
+    bool restore(const QString &path)
+    {
+        QFile saved(path);
+        if (!saved.open(QIODevice::ReadOnly))
+            return false;
+        BackupService backups(model());
+        awaitTask(backups.restore(saved.readAll()));
+        return true;
+    }
     // Launched once, then the open profile's store file damaged while the application is closed: the
     // next launch runs the profile on a stand-in.
     void damageTheOpenStore()
@@ -1010,10 +1026,7 @@ private slots:
         clock.set(at(10, 17));
         model.noteUserAtWork(AppClock::now());
         const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
-        {
-            BackupService backups(model);
-            QVERIFY(awaitTask(backups.exportBackup(file)));
-        }
+        QVERIFY(sessions.backUp(file));
         clock.set(at(10, 18));
         model.noteUserAtWork(AppClock::now());
         QVERIFY(model.stopEntry(model.caches().runningEntry()));
@@ -1036,12 +1049,7 @@ private slots:
             }
         }
         clock.set(at(11, 10));
-        QFile saved(file);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        {
-            BackupService backups(next);
-            awaitTask(backups.restore(saved.readAll()));
-        }
+        QVERIFY(sessions.restore(file));
         const auto running = next.caches().runningEntry();
         QVERIFY(running && running->id() == timerID);
         QCOMPARE(running->startedAt(), std::optional(at(10, 9)));
@@ -1082,10 +1090,7 @@ private slots:
         clock.set(at(10, 17));
         model.noteUserAtWork(AppClock::now());
         const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
-        {
-            BackupService backups(model);
-            QVERIFY(awaitTask(backups.exportBackup(file)));
-        }
+        QVERIFY(sessions.backUp(file));
         clock.set(at(10, 18));
         model.noteUserAtWork(AppClock::now());
         clock.set(at(10, 18, 5));
@@ -1110,12 +1115,7 @@ private slots:
         next.noteUserAtWork(AppClock::now());
 
         clock.set(at(11, 10));
-        QFile saved(file);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        {
-            BackupService backups(next);
-            awaitTask(backups.restore(saved.readAll()));
-        }
+        QVERIFY(sessions.restore(file));
         const auto running = next.caches().runningEntry();
         QVERIFY(running && running->id() == timerID);
         if (const auto question = next.pending().idle) {
@@ -1217,6 +1217,66 @@ private slots:
         QCOMPARE(question->idleStart, at(10));
         QVERIFY(sessions.model().discardIdleTime(*question));
         QCOMPARE(sessions.storedSeconds(), at(9).secsTo(at(10)));
+    }
+
+    // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
+    // Monday the 9th). On Monday each question is shown in turn and left unanswered as the user
+    // switches between the profiles (and quits once between): each is asked again whole, and Discard
+    // in each keeps only its Friday.
+    void twoProfilesWithQuestionsLeftUnansweredAreEachAskedWhole()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(6, 9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(6, 9));
+        const QUuid first = model.activeProfileID();
+        clock.set(at(6, 17));
+        model.noteUserAtWork(AppClock::now());
+        model.createProfile(QStringLiteral("Own projects"));
+        QCoreApplication::processEvents();
+        const QUuid second = model.activeProfileID();
+        QVERIFY(second != first);
+        sessions.app->running(at(6, 17, 10));
+        sessions.app->commit();
+        model.runningEntryDidChange();
+        clock.set(at(6, 18));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(6, 18, 5));
+        sessions.quit();
+
+        clock.set(at(9, 9));
+        sessions.launch();
+        const auto switchTo = [&](const QUuid &profile) {
+            clock.advance(120);
+            sessions.model().noteUserAtWork(AppClock::now());
+            sessions.model().switchProfile(profile);
+            QCoreApplication::processEvents();
+            QCOMPARE(sessions.model().activeProfileID(), profile);
+        };
+        const auto askedFromSaturday = [&](const char *where) {
+            const auto question = sessions.model().pending().idle;
+            QVERIFY2(question, where);
+            QCOMPARE(question->idleStart.toLocalTime(), at(7, 0).toLocalTime());
+        };
+        askedFromSaturday("second profile at the launch");
+        switchTo(first);
+        askedFromSaturday("first profile after a switch");
+        switchTo(second);
+        askedFromSaturday("second profile after a switch back");
+        clock.advance(120);
+        sessions.quit();
+        clock.advance(600);
+        sessions.launch();
+        askedFromSaturday("second profile after a quit");
+        QVERIFY(sessions.model().discardIdleTime(*sessions.model().pending().idle));
+        QCOMPARE(sessions.storedSeconds(), at(6, 17, 10).secsTo(at(7, 0)));
+        switchTo(first);
+        askedFromSaturday("first profile after the second was answered");
+        QVERIFY(sessions.model().discardIdleTime(*sessions.model().pending().idle));
+        QCOMPARE(sessions.storedSeconds(), at(6, 9).secsTo(at(7, 0)));
     }
 
     // The user leaves at 18:30 with a timer running since 17:00 and the application running; it ticks
