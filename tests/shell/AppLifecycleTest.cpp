@@ -1279,6 +1279,58 @@ private slots:
         QCOMPARE(sessions.storedSeconds(), at(6, 9).secsTo(at(7, 0)));
     }
 
+    // A timer typed with a start 20 minutes back, at every half hour from 22:00 before a night the
+    // clocks change to 04:00 after it, in Berlin and New York; the user quits a minute later and comes
+    // back two days on. Typing it was seeing the user with it: Discard keeps from the typed start to
+    // the later of the midnight after it and the moment it was typed.
+    void aTimerTypedWithAStartBeforeDaylightSavingNightsKeepsWhatTheUserSaw_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("night");
+        QTest::addColumn<int>("minutesAfterMidnight");
+        const std::pair<const char *, QDate> nights[]{{"Europe/Berlin", QDate(2026, 3, 29)},
+                                                      {"Europe/Berlin", QDate(2026, 10, 25)},
+                                                      {"America/New_York", QDate(2026, 3, 8)},
+                                                      {"America/New_York", QDate(2026, 11, 1)}};
+        for (const auto &[zone, night] : nights) {
+            for (int minutes = -120; minutes <= 240; minutes += 30) {
+                QTest::addRow("%s %s %+d min", zone, qPrintable(night.toString(Qt::ISODate)), minutes)
+                    << QByteArray(zone) << night << minutes;
+            }
+        }
+    }
+
+    void aTimerTypedWithAStartBeforeDaylightSavingNightsKeepsWhatTheUserSaw()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, night);
+        QFETCH(int, minutesAfterMidnight);
+        TimeZoneGuard guard(zone);
+        const QDateTime start = LocalCalendar::startOfDay(night).addSecs(minutesAfterMidnight * 60);
+        const QDateTime typedAt = start.addSecs(20 * 60);
+        FixedClock clock(typedAt);
+        Sessions sessions;
+        AppModel &model = sessions.launch();
+        const auto project = sessions.app->project(QStringLiteral("lib"));
+        sessions.app->commit();
+        QVERIFY(model.addEntry(project, nullptr, std::nullopt, LocalCalendar::startOfDay(start), start, std::nullopt,
+                               false));
+        QVERIFY(model.caches().runningEntry());
+        QCOMPARE(model.caches().runningEntry()->startedAt(), std::optional(start));
+        clock.advance(60);
+        sessions.quit();
+
+        clock.set(typedAt.addDays(2));
+        sessions.launch();
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        const QDateTime midnightAfter = LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1));
+        const qint64 sound = start.secsTo(std::max(midnightAfter, typedAt));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(sound) / 3600);
+    }
+
     // The user leaves at 18:30 with a timer running since 17:00 and the application running; it ticks
     // on through the night (or next sees the time at 06:00), and the session ends at 06:00, or the user
     // switches to another profile then and back at 09:00. Nobody was asked about the night: it is asked
