@@ -10,9 +10,12 @@ namespace ProfileLastSeen {
 
 QJsonValue Unanswered::toJson() const
 {
-    return QJsonObject{{QStringLiteral("entry"), uuidLower(entryID)},
+    QJsonObject object{{QStringLiteral("entry"), uuidLower(entryID)},
                        {QStringLiteral("awayFrom"), JsonCoding<QDateTime>::encode(awayFrom)},
                        {QStringLiteral("reason"), reason}};
+    if (awayUntil)
+        object.insert(QStringLiteral("awayUntil"), JsonCoding<QDateTime>::encode(*awayUntil));
+    return object;
 }
 
 std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
@@ -24,7 +27,10 @@ std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
     const auto reason = JsonRead::string(object.value(QStringLiteral("reason")));
     if (!entryID || !awayFrom || !awayFrom->isValid() || !reason)
         return std::nullopt;
-    return Unanswered{*entryID, *awayFrom, *reason};
+    auto awayUntil = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("awayUntil")));
+    if (awayUntil && !awayUntil->isValid())
+        awayUntil.reset();
+    return Unanswered{*entryID, *awayFrom, *reason, awayUntil};
 }
 
 QString storageKey(const QUuid &profileID)

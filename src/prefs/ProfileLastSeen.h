@@ -14,12 +14,16 @@
 namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
-// time away began and why it was asked. The moment last seen stays as it is until it is answered.
+// time away began and ended and why it was asked. Also kept while set aside (the timer's start moved
+// past its end), so a start moved back into it asks again. The moment last seen stays as it is until
+// it is answered.
 struct Unanswered {
     QUuid entryID;
     QDateTime awayFrom;
     // Why it was asked, as the model names it.
     QString reason;
+    // Where the user came back, as the question said; none when kept by an older version.
+    std::optional<QDateTime> awayUntil;
 
     bool operator==(const Unanswered &) const = default;
     QJsonValue toJson() const;
