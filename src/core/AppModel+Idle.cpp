@@ -72,6 +72,9 @@ void AppModel::checkOvernightTimer()
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
+            // Noted by a clock since set back: kept whole until the clock has passed it again.
+            if (now <= unanswered->awayFrom || now < unanswered->awayUntil.value_or(now))
+                return;
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
             const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
