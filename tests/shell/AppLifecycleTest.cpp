@@ -800,13 +800,10 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(sessions.model().activeProfileID(), timerProfile);
         } else {
-            BackupService backups(sessions.model());
             const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("while-asked.json"));
-            QVERIFY(awaitTask(backups.exportBackup(file)));
-            QFile saved(file);
-            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(sessions.backUp(file));
             clock.advance(1800);
-            awaitTask(backups.restore(saved.readAll()));
+            QVERIFY(sessions.restore(file));
         }
 
         const auto again = sessions.model().pending().idle;
