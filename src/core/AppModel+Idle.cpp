@@ -72,17 +72,29 @@ void AppModel::checkOvernightTimer()
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
-            // Left unanswered: asked again whole, from where it began, whatever the idle threshold
-            // says now. Once the timer runs from an earlier day the night belongs to it too, and
-            // keeping it as work is no longer offered.
+            // Noted by a clock since set back: kept whole until the clock has passed it again.
+            if (now <= unanswered->awayFrom || now < unanswered->awayUntil.value_or(now))
+                return;
+            // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
+            // work is no longer offered.
             const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
                                                                    : reasonFromText(unanswered->reason);
-            askAboutTimeAway(unanswered->awayFrom, now, reason);
-            if (m_pending.idle)
-                return;
+            if (unanswered->awayUntil && heldFrom(unanswered->awayFrom, *running) >= *unanswered->awayUntil) {
+                // Set aside by a start moved past it: asked again once the start moves back into it.
+                m_timeAwayAsked =
+                    IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
+            } else {
+                // Left unanswered: asked again whole, from where it began, whatever the idle threshold
+                // says now.
+                askAboutTimeAway(unanswered->awayFrom, now, reason);
+                if (m_pending.idle)
+                    return;
+                ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+            }
+        } else {
+            // About a timer that no longer runs.
+            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
         }
-        // About a timer that no longer runs, or one with no time away left to ask about.
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
     if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
@@ -131,7 +143,7 @@ void AppModel::keepTimeAwayNotAskedYet()
     const auto running = caches().runningEntry();
     if (awayFrom && stillRuns(running.get()))
         ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle)});
+                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt});
 }
 
 bool AppModel::keepsNotes() const
@@ -151,8 +163,9 @@ bool AppModel::mayWriteLastSeen()
         return false;
     if (const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID)) {
         // The question about this timer still waits for its answer: its time away stays as it began.
+        // Set aside, it is about time before the timer's start, and the user works on after it.
         if (unanswered->entryID == running->id())
-            return false;
+            return bool(m_timeAwayAsked);
         ProfileLastSeen::forgetUnanswered(m_activeProfileID);
     }
     return true;
@@ -270,14 +283,16 @@ void AppModel::noteAnswered()
 
 void AppModel::closeIdleQuestion()
 {
+    // Also one set aside, with nothing on screen.
+    const bool asked = m_timeAwayAsked || m_pending.idle;
     m_timeAwayAsked.reset();
-    if (!m_pending.idle)
-        return;
-    PendingState pending = m_pending;
-    pending.idle.reset();
-    setPending(pending);
+    if (m_pending.idle) {
+        PendingState pending = m_pending;
+        pending.idle.reset();
+        setPending(pending);
+    }
     // A profile already left asks it again.
-    if (m_timeAwayChecked && keepsNotes())
+    if (asked && m_timeAwayChecked && keepsNotes())
         ProfileLastSeen::forgetUnanswered(m_activeProfileID);
 }
 
@@ -308,14 +323,11 @@ void AppModel::followTimeAwayAsked()
     setPending(pending);
     if (!keepsNotes())
         return;
-    // Kept until answered, whole, so a quit, a switch, a restore or a crash before then asks again
-    // about all of it the timer holds.
-    if (pending.idle) {
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
-                                                            reasonText(m_timeAwayAsked->reason)});
-    } else if (m_timeAwayChecked) {
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
-    }
+    // Kept until answered or its timer stops, whole, also while set aside, so a quit, a switch, a
+    // restore or a crash before then asks again about all of it the timer holds.
+    ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                    {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
+                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd});
 }
 
 void AppModel::simulateIdle()

@@ -85,6 +85,8 @@ std::optional<std::pair<QUuid, std::optional<QUuid>>> AppModel::lastUsedProjectA
 
 void AppModel::reloadFromStore()
 {
+    const auto before = caches().runningEntry();
+    const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
     convertDayOffAmounts();
     reloadCaches();
     setNow(AppClock::now());
@@ -92,4 +94,8 @@ void AppModel::reloadFromStore()
     emit dataVersionChanged();
     rescheduleReminders();
     startClock();
+    // A timer that came from elsewhere (another device's) ran unseen here: its time away is asked
+    // about as at a launch, from the midnight after its start unless this device saw the user with it.
+    if (const auto running = caches().runningEntry(); running && running->id() != runningBefore && m_timeAwayChecked)
+        checkOvernightTimer();
 }

@@ -4,15 +4,68 @@
 #include "text/JsonRead.h"
 #include "text/UuidText.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <vector>
 
 namespace ProfileLastSeen {
 
+namespace {
+
+// A restore or a pull may bring back a timer stopped some timers ago; older ones count from the
+// midnight after their start again.
+constexpr qsizetype keptEarlierTimers = 8;
+
+struct SeenWithTimer {
+    QUuid timerID;
+    QDateTime moment;
+};
+
+// The most recent first.
+struct EarlierTimers {
+    std::vector<SeenWithTimer> seen;
+
+    QJsonValue toJson() const
+    {
+        QJsonArray array;
+        for (const auto &[timerID, moment] : seen)
+            array.append(QJsonObject{{QStringLiteral("timer"), uuidLower(timerID)},
+                                     {QStringLiteral("at"), JsonCoding<QDateTime>::encode(moment)}});
+        return array;
+    }
+    static std::optional<EarlierTimers> fromJson(const QJsonValue &json)
+    {
+        EarlierTimers timers;
+        for (const QJsonValue &item : json.toArray()) {
+            const QJsonObject object = item.toObject();
+            const auto text = JsonRead::string(object.value(QStringLiteral("timer")));
+            const auto timerID = text ? uuidFromText(*text) : std::nullopt;
+            const auto moment = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("at")));
+            // One unreadable item costs only its own timer.
+            if (timerID && moment && moment->isValid())
+                timers.seen.push_back({*timerID, *moment});
+        }
+        return timers;
+    }
+};
+
+std::optional<QUuid> notedTimer(const QUuid &profileID)
+{
+    const auto noted = appDefaults().stringValue(timerKey(profileID));
+    return noted ? uuidFromText(*noted) : std::nullopt;
+}
+
+} // namespace
+
 QJsonValue Unanswered::toJson() const
 {
-    return QJsonObject{{QStringLiteral("entry"), uuidLower(entryID)},
+    QJsonObject object{{QStringLiteral("entry"), uuidLower(entryID)},
                        {QStringLiteral("awayFrom"), JsonCoding<QDateTime>::encode(awayFrom)},
                        {QStringLiteral("reason"), reason}};
+    if (awayUntil)
+        object.insert(QStringLiteral("awayUntil"), JsonCoding<QDateTime>::encode(*awayUntil));
+    return object;
 }
 
 std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
@@ -24,7 +77,10 @@ std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
     const auto reason = JsonRead::string(object.value(QStringLiteral("reason")));
     if (!entryID || !awayFrom || !awayFrom->isValid() || !reason)
         return std::nullopt;
-    return Unanswered{*entryID, *awayFrom, *reason};
+    auto awayUntil = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("awayUntil")));
+    if (awayUntil && !awayUntil->isValid())
+        awayUntil.reset();
+    return Unanswered{*entryID, *awayFrom, *reason, awayUntil};
 }
 
 QString storageKey(const QUuid &profileID)
@@ -35,6 +91,11 @@ QString storageKey(const QUuid &profileID)
 QString timerKey(const QUuid &profileID)
 {
     return QStringLiteral("lastSeenTimer.") + uuidUpper(profileID);
+}
+
+QString earlierTimersKey(const QUuid &profileID)
+{
+    return QStringLiteral("lastSeenEarlierTimers.") + uuidUpper(profileID);
 }
 
 QString unansweredKey(const QUuid &profileID)
@@ -51,15 +112,30 @@ std::optional<QDateTime> read(const QUuid &profileID)
 std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID)
 {
     const auto moment = read(profileID);
-    if (!moment || !appDefaults().contains(timerKey(profileID)))
+    if (moment && (!appDefaults().contains(timerKey(profileID)) || notedTimer(profileID) == timerID))
         return moment;
-    const auto noted = appDefaults().stringValue(timerKey(profileID));
-    const auto notedID = noted ? uuidFromText(*noted) : std::nullopt;
-    return notedID == timerID ? moment : std::nullopt;
+    const auto earlier = readDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID));
+    if (!earlier)
+        return std::nullopt;
+    const auto found = std::find_if(earlier->seen.cbegin(), earlier->seen.cend(),
+                                    [&](const SeenWithTimer &seen) { return seen.timerID == timerID; });
+    return found != earlier->seen.cend() ? std::optional(found->moment) : std::nullopt;
 }
 
 void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID)
 {
+    const auto latest = read(profileID);
+    const auto latestTimer = notedTimer(profileID);
+    if (latest && latestTimer && latestTimer != timerID) {
+        EarlierTimers earlier = readDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID)).value_or(EarlierTimers{});
+        std::erase_if(earlier.seen, [&](const SeenWithTimer &seen) {
+            return seen.timerID == *latestTimer || seen.timerID == timerID;
+        });
+        earlier.seen.insert(earlier.seen.begin(), {*latestTimer, *latest});
+        if (qsizetype(earlier.seen.size()) > keptEarlierTimers)
+            earlier.seen.resize(keptEarlierTimers);
+        writeDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID), earlier);
+    }
     writeDefaultsJSON<QDateTime>(storageKey(profileID), moment);
     if (timerID)
         appDefaults().setValue(timerKey(profileID), uuidLower(*timerID));
@@ -86,6 +162,7 @@ void forget(const QUuid &profileID)
 {
     appDefaults().remove(storageKey(profileID));
     appDefaults().remove(timerKey(profileID));
+    appDefaults().remove(earlierTimersKey(profileID));
     forgetUnanswered(profileID);
 }
 

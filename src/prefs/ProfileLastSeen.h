@@ -14,12 +14,16 @@
 namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
-// time away began and why it was asked. The moment last seen stays as it is until it is answered.
+// time away began and ended and why it was asked. Also kept while set aside (the timer's start moved
+// past its end), so a start moved back into it asks again. The moment last seen stays as it is until
+// it is answered.
 struct Unanswered {
     QUuid entryID;
     QDateTime awayFrom;
     // Why it was asked, as the model names it.
     QString reason;
+    // Where the user came back, as the question said; none when kept by an older version.
+    std::optional<QDateTime> awayUntil;
 
     bool operator==(const Unanswered &) const = default;
     QJsonValue toJson() const;
@@ -29,13 +33,16 @@ struct Unanswered {
 QString storageKey(const QUuid &profileID);
 // The timer the moment was noted with.
 QString timerKey(const QUuid &profileID);
+// The moments noted with the timers that ran before that one, the most recent few.
+QString earlierTimersKey(const QUuid &profileID);
 QString unansweredKey(const QUuid &profileID);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
-// The moment, when it was noted with that timer running: the user seen at work with another timer
-// (one since stopped, or one running before a restore brought this one back) says nothing of when
-// they left this one. A moment noted without a timer counts for any.
+// The last moment noted with that timer running: the user seen at work with another timer (one since
+// stopped, or one running before a restore brought this one back) says nothing of when they left this
+// one. A moment noted without a timer counts for any.
 std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID);
+// Noted with another timer than the last moment, that moment is kept for its own timer.
 void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt);
 std::optional<Unanswered> unanswered(const QUuid &profileID);
 void noteUnanswered(const QUuid &profileID, const Unanswered &question);

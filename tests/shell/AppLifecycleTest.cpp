@@ -149,6 +149,22 @@ struct Sessions {
         crash();
     }
     AppModel &model() { return app->model; }
+    // The open profile written to the backup file at `path`.
+    bool backUp(const QString &path)
+    {
+        BackupService backups(model());
+        return bool(awaitTask(backups.exportBackup(path)));
+    }
+    // The backup file at `path` restored into the open profile, as far as the restore goes.
+    bool restore(const QString &path)
+    {
+        QFile saved(path);
+        if (!saved.open(QIODevice::ReadOnly))
+            return false;
+        BackupService backups(model());
+        awaitTask(backups.restore(saved.readAll()));
+        return true;
+    }
     // Launched once, then the open profile's store file damaged while the application is closed: the
     // next launch runs the profile on a stand-in.
     void damageTheOpenStore()
@@ -889,13 +905,10 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(sessions.model().activeProfileID(), timerProfile);
         } else {
-            BackupService backups(sessions.model());
             const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("while-asked.json"));
-            QVERIFY(awaitTask(backups.exportBackup(file)));
-            QFile saved(file);
-            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(sessions.backUp(file));
             clock.advance(1800);
-            awaitTask(backups.restore(saved.readAll()));
+            QVERIFY(sessions.restore(file));
         }
 
         const auto again = sessions.model().pending().idle;
@@ -1017,6 +1030,8 @@ private slots:
             << true << QStringLiteral("sync") << at(8, 10) << at(6, 9, 5) << false << discard;
         QTest::newRow("the weekend asked on Monday 09:00, start to 09:05 (past it) then 00:30 in the editor, Discard")
             << true << QStringLiteral("editor") << at(9, 9, 5) << at(9, 0, 30) << false << discard;
+        QTest::newRow("the weekend asked on Monday 09:00, start to 09:05 (past it), quit, launched, 00:30, Discard")
+            << true << QStringLiteral("editor") << at(9, 9, 5) << at(9, 0, 30) << true << discard;
         QTest::newRow("away 10:00-12:00, start to 11:00 and back to 09:00 in the editor, Discard")
             << false << QStringLiteral("editor") << at(9, 11) << at(9, 9) << false << discard;
         QTest::newRow("away 10:00-12:00, start to 11:00 and back to 09:00 in the editor, Break")
@@ -1113,10 +1128,7 @@ private slots:
         clock.set(at(10, 17));
         model.noteUserAtWork(AppClock::now());
         const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
-        {
-            BackupService backups(model);
-            QVERIFY(awaitTask(backups.exportBackup(file)));
-        }
+        QVERIFY(sessions.backUp(file));
         clock.set(at(10, 18));
         model.noteUserAtWork(AppClock::now());
         QVERIFY(model.stopEntry(model.caches().runningEntry()));
@@ -1139,12 +1151,7 @@ private slots:
             }
         }
         clock.set(at(11, 10));
-        QFile saved(file);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        {
-            BackupService backups(next);
-            awaitTask(backups.restore(saved.readAll()));
-        }
+        QVERIFY(sessions.restore(file));
         const auto running = next.caches().runningEntry();
         QVERIFY(running && running->id() == timerID);
         QCOMPARE(running->startedAt(), std::optional(at(10, 9)));
@@ -1157,6 +1164,273 @@ private slots:
         // Seen with it last on Tuesday: it keeps that day, up to the midnight after it.
         QVERIFY2(kept == at(10, 9).secsTo(at(11, 0)),
                  qPrintable(QStringLiteral("the restored timer keeps %1 h after Discard").arg(double(kept) / 3600)));
+    }
+
+    // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user left it running
+    // overnight, kept the night when asked on Wednesday at 09:00 and worked with it until 09:40, then
+    // stopped it (and perhaps started another). At 10:00 they restore the backup: the timer runs again
+    // from Tuesday. The user was last seen at work with it at 09:40, so only the time after that is
+    // away: Discard keeps Tuesday 09:00 to Wednesday 09:40, the night they kept included.
+    void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt_data()
+    {
+        QTest::addColumn<bool>("otherTimer");
+        QTest::newRow("stopped at 09:40, nothing else running") << false;
+        QTest::newRow("stopped at 09:40, another timer until the restore") << true;
+    }
+
+    void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt()
+    {
+        QFETCH(bool, otherTimer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(10, 9));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(10, 18));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18, 5));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        AppModel &next = sessions.launch();
+        const auto night = next.pending().idle;
+        QVERIFY(night);
+        QVERIFY(next.keepIdleTime(*night));
+        clock.set(at(11, 9, 30));
+        next.noteUserAtWork(AppClock::now());
+        clock.set(at(11, 9, 40));
+        next.noteUserAtWork(AppClock::now());
+        QVERIFY(next.stopEntry(next.caches().runningEntry()));
+        if (otherTimer) {
+            const auto project = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
+        }
+        clock.set(at(11, 9, 55));
+        next.noteUserAtWork(AppClock::now());
+
+        clock.set(at(11, 10));
+        QVERIFY(sessions.restore(file));
+        const auto running = next.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        if (const auto question = next.pending().idle) {
+            QCOMPARE(question->idleStart.toLocalTime(), at(11, 9, 40).toLocalTime());
+            QVERIFY(next.discardIdleTime(*question));
+        } else {
+            QVERIFY(next.stopEntry(running));
+        }
+        const qint64 kept = sessions.storedSeconds();
+        QVERIFY2(kept >= at(10, 9).secsTo(at(11, 9, 40)),
+                 qPrintable(QStringLiteral("the restored timer keeps %1 h, the night kept and the morning seen "
+                                           "with it make 24.67 h")
+                                .arg(double(kept) / 3600)));
+    }
+
+    // Another device started a timer on Tuesday at 17:00 and left it running. This device, open on
+    // Wednesday morning (with a timer of its own running since 08:00, or none), pulls it at 09:00: the
+    // pulled timer stops the local one at 08:55 and runs. Nobody saw it run through the night; the user
+    // works on here and quits. Asked about, at the pull or at the next launch, as a restored timer is,
+    // Discard keeps Tuesday 17:00 to midnight of it.
+    void aTimerASyncPullBringsRunningDoesNotKeepTheNight_data()
+    {
+        QTest::addColumn<bool>("localTimer");
+        QTest::newRow("nothing running here before the pull") << false;
+        QTest::newRow("the pull replaces the timer running here") << true;
+    }
+
+    void aTimerASyncPullBringsRunningDoesNotKeepTheNight()
+    {
+        QFETCH(bool, localTimer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(11, 8));
+        Sessions sessions;
+        AppModel &model = localTimer ? sessions.launchTiming(at(11, 8)) : sessions.launch();
+        clock.set(at(11, 8, 50));
+        model.noteUserAtWork(AppClock::now());
+
+        // The pull, as a provider applies it: straight into the store, then the model reloads.
+        clock.set(at(11, 9));
+        if (const auto local = model.caches().runningEntry())
+            local->setInterval(*local->startedAt(), at(11, 8, 55));
+        const auto pulled = sessions.app->running(at(10, 17));
+        sessions.app->commit();
+        model.reloadFromStore();
+        QCOMPARE(model.caches().runningEntry()->id(), pulled->id());
+
+        clock.set(at(11, 9, 5));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(11, 9, 10));
+        if (!model.pending().idle) {
+            sessions.quit();
+            clock.set(at(11, 9, 30));
+            sessions.launch();
+        }
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the night the pulled timer ran unseen is never asked about: it counts as work");
+        QCOMPARE(question->entry->id(), pulled->id());
+        QCOMPARE(question->idleStart.toLocalTime(), at(11, 0).toLocalTime());
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        const qint64 local = localTimer ? at(11, 8).secsTo(at(11, 8, 55)) : 0;
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(local + at(10, 17).secsTo(at(11, 0))) / 3600);
+    }
+
+    // Away from 10:00 to 12:00 with a timer running since 09:00, the user quits at 12:05 without
+    // answering. The clock is then set back to 09:30 (a wrong clock, a wrong zone) for one session and
+    // put right again. The question was never answered: once the clock is right it is asked again
+    // whole, and Discard keeps 09:00-10:00.
+    void anUnansweredQuestionOutlivesASessionOnAClockSetBack()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, 9), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(9));
+        clock.set(at(10));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(12));
+        model.presentIdleEvent(at(10), at(12), IdleEvent::Reason::idle);
+        QVERIFY(model.pending().idle);
+        clock.set(at(12, 5));
+        sessions.quit();
+
+        clock.set(at(9, 30));
+        sessions.launch();
+        clock.set(at(9, 31));
+        sessions.model().noteUserAtWork(AppClock::now());
+        clock.set(at(9, 35));
+        sessions.quit();
+
+        clock.set(at(12, 30));
+        sessions.launch();
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the question left unanswered is gone: 10:00-12:00 away counts as work");
+        QCOMPARE(question->idleStart, at(10));
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        QCOMPARE(sessions.storedSeconds(), at(9).secsTo(at(10)));
+    }
+
+    // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
+    // Monday the 9th). On Monday each question is shown in turn and left unanswered as the user
+    // switches between the profiles (and quits once between): each is asked again whole, and Discard
+    // in each keeps only its Friday.
+    void twoProfilesWithQuestionsLeftUnansweredAreEachAskedWhole()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(6, 9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(6, 9));
+        const QUuid first = model.activeProfileID();
+        clock.set(at(6, 17));
+        model.noteUserAtWork(AppClock::now());
+        model.createProfile(QStringLiteral("Own projects"));
+        QCoreApplication::processEvents();
+        const QUuid second = model.activeProfileID();
+        QVERIFY(second != first);
+        sessions.app->running(at(6, 17, 10));
+        sessions.app->commit();
+        model.runningEntryDidChange();
+        clock.set(at(6, 18));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(6, 18, 5));
+        sessions.quit();
+
+        clock.set(at(9, 9));
+        sessions.launch();
+        const auto switchTo = [&](const QUuid &profile) {
+            clock.advance(120);
+            sessions.model().noteUserAtWork(AppClock::now());
+            sessions.model().switchProfile(profile);
+            QCoreApplication::processEvents();
+            QCOMPARE(sessions.model().activeProfileID(), profile);
+        };
+        const auto askedFromSaturday = [&](const char *where) {
+            const auto question = sessions.model().pending().idle;
+            QVERIFY2(question, where);
+            QCOMPARE(question->idleStart.toLocalTime(), at(7, 0).toLocalTime());
+        };
+        askedFromSaturday("second profile at the launch");
+        switchTo(first);
+        askedFromSaturday("first profile after a switch");
+        switchTo(second);
+        askedFromSaturday("second profile after a switch back");
+        clock.advance(120);
+        sessions.quit();
+        clock.advance(600);
+        sessions.launch();
+        askedFromSaturday("second profile after a quit");
+        QVERIFY(sessions.model().discardIdleTime(*sessions.model().pending().idle));
+        QCOMPARE(sessions.storedSeconds(), at(6, 17, 10).secsTo(at(7, 0)));
+        switchTo(first);
+        askedFromSaturday("first profile after the second was answered");
+        QVERIFY(sessions.model().discardIdleTime(*sessions.model().pending().idle));
+        QCOMPARE(sessions.storedSeconds(), at(6, 9).secsTo(at(7, 0)));
+    }
+
+    // A timer typed with a start 20 minutes back, at every half hour from 22:00 before a night the
+    // clocks change to 04:00 after it, in Berlin and New York; the user quits a minute later and comes
+    // back two days on. Typing it was seeing the user with it: Discard keeps from the typed start to
+    // the later of the midnight after it and the moment it was typed.
+    void aTimerTypedWithAStartBeforeDaylightSavingNightsKeepsWhatTheUserSaw_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("night");
+        QTest::addColumn<int>("minutesAfterMidnight");
+        const std::pair<const char *, QDate> nights[]{{"Europe/Berlin", QDate(2026, 3, 29)},
+                                                      {"Europe/Berlin", QDate(2026, 10, 25)},
+                                                      {"America/New_York", QDate(2026, 3, 8)},
+                                                      {"America/New_York", QDate(2026, 11, 1)}};
+        for (const auto &[zone, night] : nights) {
+            for (int minutes = -120; minutes <= 240; minutes += 30) {
+                QTest::addRow("%s %s %+d min", zone, qPrintable(night.toString(Qt::ISODate)), minutes)
+                    << QByteArray(zone) << night << minutes;
+            }
+        }
+    }
+
+    void aTimerTypedWithAStartBeforeDaylightSavingNightsKeepsWhatTheUserSaw()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, night);
+        QFETCH(int, minutesAfterMidnight);
+        TimeZoneGuard guard(zone);
+        const QDateTime start = LocalCalendar::startOfDay(night).addSecs(minutesAfterMidnight * 60);
+        const QDateTime typedAt = start.addSecs(20 * 60);
+        FixedClock clock(typedAt);
+        Sessions sessions;
+        AppModel &model = sessions.launch();
+        const auto project = sessions.app->project(QStringLiteral("lib"));
+        sessions.app->commit();
+        QVERIFY(model.addEntry(project, nullptr, std::nullopt, LocalCalendar::startOfDay(start), start, std::nullopt,
+                               false));
+        QVERIFY(model.caches().runningEntry());
+        QCOMPARE(model.caches().runningEntry()->startedAt(), std::optional(start));
+        clock.advance(60);
+        sessions.quit();
+
+        clock.set(typedAt.addDays(2));
+        sessions.launch();
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        const QDateTime midnightAfter = LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1));
+        const qint64 sound = start.secsTo(std::max(midnightAfter, typedAt));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(sound) / 3600);
     }
 
     // The user leaves at 18:30 with a timer running since 17:00 and the application running; it ticks
