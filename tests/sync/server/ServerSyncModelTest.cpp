@@ -379,8 +379,9 @@ struct Device {
         makeProvider();
     }
     // A run ends with the server taking what reached it: a request the run gave up on (its timeout
-    // is short, a loaded machine) belongs to that run, its fault too, and never lands under a later
-    // step that judges what the server holds.
+    // is short, a loaded machine) belongs to that run, its fault too. One the network thread sends
+    // only after the run gave up still lands under a later step, as a late request does on a real
+    // server; a disconnect's bookkeeping allows for it.
     void sync()
     {
         ++runs;
