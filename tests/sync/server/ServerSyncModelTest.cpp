@@ -677,19 +677,26 @@ private:
                 continue;
             }
             const QUuid id = it.key();
+            bool landed = false;
             if (held->second.deleted) {
                 for (const int device : std::as_const(it->deletedBy))
                     markDeleted(id, device);
+                landed = !it->deletedBy.isEmpty();
             } else {
                 const QString label = serverLabel(held->first, held->second.fields);
                 for (const Written &w : std::as_const(it->writes)) {
-                    if (w.label == label)
+                    if (w.label == label) {
                         m_written[id].append(w);
+                        landed = true;
+                    }
                 }
-                if (it->created)
+                if (it->created) {
                     m_created.insert(id);
+                    landed = true;
+                }
             }
-            it = m_forgotten.erase(it);
+            // A record the server holds as it was before waits for the request all the same.
+            it = landed ? m_forgotten.erase(it) : std::next(it);
         }
     }
 
