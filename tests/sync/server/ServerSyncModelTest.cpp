@@ -379,8 +379,9 @@ struct Device {
         makeProvider();
     }
     // A run ends with the server taking what reached it: a request the run gave up on (its timeout
-    // is short, a loaded machine) belongs to that run, its fault too, and never lands under a later
-    // step that judges what the server holds.
+    // is short, a loaded machine) belongs to that run, its fault too. One the network thread sends
+    // only after the run gave up still lands under a later step, as a late request does on a real
+    // server; a disconnect's bookkeeping allows for it.
     void sync()
     {
         ++runs;
@@ -658,9 +659,44 @@ private:
     // Every value the server has held: what a device disconnecting throws away is what never got there.
     void noteServer()
     {
+        takeBackWhatLanded();
         for (const QUuid &id : std::as_const(m_created)) {
             if (const auto held = onServer(id); held && !held->second.deleted)
                 m_serverHeld[id].insert(serverLabel(held->first, held->second.fields));
+        }
+    }
+    // A change a disconnect counted as never sent lands after all when its request was out: the
+    // run gave up on it (a timeout on a loaded machine) before the server read it. The value, the
+    // create or the deletion is the user's again.
+    void takeBackWhatLanded()
+    {
+        for (auto it = m_forgotten.begin(); it != m_forgotten.end();) {
+            const auto held = onServer(it.key());
+            if (!held) {
+                ++it;
+                continue;
+            }
+            const QUuid id = it.key();
+            bool landed = false;
+            if (held->second.deleted) {
+                for (const int device : std::as_const(it->deletedBy))
+                    markDeleted(id, device);
+                landed = !it->deletedBy.isEmpty();
+            } else {
+                const QString label = serverLabel(held->first, held->second.fields);
+                for (const Written &w : std::as_const(it->writes)) {
+                    if (w.label == label) {
+                        m_written[id].append(w);
+                        landed = true;
+                    }
+                }
+                if (it->created) {
+                    m_created.insert(id);
+                    landed = true;
+                }
+            }
+            // A record the server holds as it was before waits for the request all the same.
+            it = landed ? m_forgotten.erase(it) : std::next(it);
         }
     }
 
@@ -1041,18 +1077,26 @@ private:
         noteServer();
         for (auto [id, written] : m_written.asKeyValueRange()) {
             const QSet<QString> held = m_serverHeld.value(id);
-            written.removeIf([&](const Written &w) { return w.device == index && !held.contains(w.label); });
+            written.removeIf([&](const Written &w) {
+                const bool gone = w.device == index && !held.contains(w.label);
+                if (gone)
+                    m_forgotten[id].writes.append(w);
+                return gone;
+            });
         }
         for (auto id = m_created.begin(); id != m_created.end();) {
-            if (int(id->data2) == index && !onServer(*id))
+            if (int(id->data2) == index && !onServer(*id)) {
+                m_forgotten[*id].created = true;
                 id = m_created.erase(id);
-            else
+            } else {
                 ++id;
+            }
         }
         for (auto [id, devices] : m_deletedBy.asKeyValueRange()) {
             if (const auto held = onServer(id); held && held->second.deleted)
                 continue;
-            devices.remove(index);
+            if (devices.remove(index))
+                m_forgotten[id].deletedBy.insert(index);
             if (devices.isEmpty())
                 m_deleted.remove(id);
         }
@@ -1308,8 +1352,11 @@ private:
         // record on both devices take a round per refusal; a change that never settles stays dirty
         // after the last round and fails below.
         // A run that read as many pages as one run may leaves more for the next.
+        // A round in which a run timed out did less than a round, so it counts only toward a wider
+        // bound: a device back from a long absence on a loaded machine reads its pages over many
+        // runs cut short, each taking the feed further.
         bool pagesWait = false;
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0, fullRounds = 0; fullRounds < 8 && round < 64; ++round) {
             // A reference the server is to clear goes out too, though its row is clean.
             const bool quiet = !pagesWait && std::none_of(m_devices.begin(), m_devices.end(), [](const auto &d) {
                 return !FakeSyncServer::dirtyRows(d->context()).isEmpty()
@@ -1335,6 +1382,8 @@ private:
             const bool sent = m_server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes;
             if (quiet && !pagesWait && !sent && !slow)
                 break;
+            if (!slow)
+                ++fullRounds;
         }
         if (m_pagesShort) {
             m_server.pageSize = 100;
@@ -1435,6 +1484,13 @@ private:
     // Indices into zones(): A and B start in different zones.
     std::vector<int> m_zone{0, 1};
     QHash<QUuid, QSet<QString>> m_serverHeld;
+    // What disconnects counted as never sent, per record, until the server shows it landed.
+    struct Forgotten {
+        QList<Written> writes;
+        bool created = false;
+        QSet<int> deletedBy;
+    };
+    QHash<QUuid, Forgotten> m_forgotten;
     QHash<QUuid, QSet<int>> m_deletedBy;
     QSet<QUuid> m_movedTasks;
     std::vector<QByteArray> m_backups{2};
