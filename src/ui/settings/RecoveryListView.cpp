@@ -3,6 +3,7 @@
 #include "RecoveryListAccessibility.h"
 #include "theme/AccentInk.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/EmptyListFocus.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
@@ -300,10 +301,7 @@ void RecoveryListView::request(qsizetype index)
 
 void RecoveryListView::passFocusWhileEmpty()
 {
-    // An empty list has no row to show the focus on: Tab passes it by, and a focus given to it
-    // goes on to the next control.
-    setFocusPolicy(m_rows.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
-    if (m_rows.isEmpty() && hasFocus())
+    if (EmptyListFocus::mustPassFocus(*this, m_rows.isEmpty()))
         focusNextChild();
 }
 

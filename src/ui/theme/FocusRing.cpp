@@ -91,6 +91,26 @@ QColor FocusRing::surfaceOf(const QWidget &widget, const QColor &fill)
     return surface;
 }
 
+QColor FocusRing::surfaceBeneath(const QWidget &widget, const QPoint &at)
+{
+    const QWidget *parent = widget.parentWidget();
+    if (!parent)
+        return surfaceOf(widget);
+    const QPoint inParent = widget.mapToParent(at);
+    // Siblings are stacked in the order of their parent's children: those before it lie beneath.
+    // One transparent for the pointer draws marks over the others, no surface (as for childAt).
+    const QObjectList &siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(&widget)) - 1; i >= 0; --i) {
+        const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().contains(inParent)
+            || sibling->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        const QWidget *deepest = sibling->childAt(sibling->mapFromParent(inParent));
+        return surfaceOf(deepest ? *deepest : *sibling);
+    }
+    return surfaceOf(*parent);
+}
+
 void FocusRing::paintInField(QPainter &painter, const QWidget &widget, double cornerRadius)
 {
     const Theme theme = themeOf(&widget);

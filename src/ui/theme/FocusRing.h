@@ -37,6 +37,10 @@ void paintAcross(QPainter &painter, const QRectF &rect, double cornerRadius, con
 // none by default) over the backgrounds its ancestors paint (their own FocusRingBackdrop, else Qt's
 // background fill), down to the window's.
 QColor surfaceOf(const QWidget &widget, const QColor &fill = Qt::transparent);
+// The opaque colour under `widget` at `at` (in its coordinates) where it lies over its siblings (a
+// strip over columns and the blocks in them): what the sibling beneath it paints there, else
+// what its parent does.
+QColor surfaceBeneath(const QWidget &widget, const QPoint &at);
 // The ring of a field well filling `widget`, in the readable accent just inside the well's border:
 // on the border's pixels, half over the well and half beside it, it could not stand out from both.
 void paintInField(QPainter &painter, const QWidget &widget, double cornerRadius);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -161,6 +162,46 @@ void ThemeStyle::paintButtonRing(QPainter &painter, const QStyleOptionButton &bu
     FocusRing::paintAcross(painter, ring, standardCornerRadius - inset, parts);
 }
 
+void ThemeStyle::paintSpinBoxRing(QPainter &painter, const QStyleOptionSpinBox &plain, const QWidget *widget) const
+{
+    // Just inside the frame the ring crosses what Fusion draws there: the field, its outline where
+    // a short box squeezes it, the face of the arrows on the right. Each pixel row of the sides,
+    // and each run of one colour along the top and bottom, is chosen against what lies under it.
+    const QRect rect = plain.rect;
+    const QImage drawn = drawnAlone(rect, [&](QPainter &controlPainter) {
+        QProxyStyle::drawComplexControl(CC_SpinBox, &plain, &controlPainter, widget);
+    });
+    const QColor around = widget ? FocusRing::surfaceOf(*widget) : plain.palette.color(QPalette::Window);
+    const QColor color = plain.palette.color(QPalette::Link);
+    const auto under = [&](int x, int y) { return composited(drawn.pixelColor(x, y), around); };
+    constexpr int inset = 1;
+    const int right = rect.width() - 1 - inset;
+    const int bottom = rect.height() - 1 - inset;
+    const int middle = rect.width() / 2;
+    QList<FocusRing::RingPart> parts;
+    for (const int y : {inset, bottom}) {
+        // The top and bottom rows cover the ring's corners as well: the rows above and below.
+        const int from = y == inset ? 0 : y;
+        const int height = y == inset ? inset + 1 : rect.height() - y;
+        for (int x = 0; x < rect.width();) {
+            const int column = std::clamp(x, inset, right);
+            const QColor surface = under(column, y);
+            int end = x + 1;
+            while (end < rect.width() && under(std::clamp(end, inset, right), y) == surface)
+                ++end;
+            parts.append({QRectF(rect.left() + x, rect.top() + from, end - x, height), color, surface});
+            x = end;
+        }
+    }
+    for (int y = inset + 1; y < bottom; ++y) {
+        parts.append({QRectF(rect.left(), rect.top() + y, middle, 1), color, under(inset, y)});
+        parts.append({QRectF(rect.left() + middle, rect.top() + y, rect.width() - middle, 1), color, under(right, y)});
+    }
+    constexpr double frame = 1;
+    FocusRing::paintAcross(painter, QRectF(rect).adjusted(frame, frame, -frame, -frame), standardCornerRadius - frame,
+                           parts);
+}
+
 void ThemeStyle::paintDefaultOutline(QPainter &painter, const QStyleOptionButton &plain, const QWidget *widget) const
 {
     // Fusion marks the button Return presses with a tenth of the highlight over its face and an
@@ -195,8 +236,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     if (control == CC_SpinBox) {
         if (const auto plain = withoutFocus<QStyleOptionSpinBox>(option)) {
             QProxyStyle::drawComplexControl(control, &*plain, painter, widget);
-            if (plain->frame)
-                paintFieldRing(*painter, *option, widget, standardCornerRadius);
+            if (plain->frame && showsRing(*option))
+                paintSpinBoxRing(*painter, *plain, widget);
             return;
         }
     }

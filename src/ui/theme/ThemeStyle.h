@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QStyleOptionButton;
+class QStyleOptionSpinBox;
 
 // The one style of the application: Fusion (the same look on every desktop and offscreen), with
 // standard widgets taking their colours from the root's palette and drawing the themed focus
@@ -30,5 +31,7 @@ public:
 
 private:
     void paintButtonRing(QPainter &painter, const QStyleOptionButton &button, const QWidget *widget) const;
+    // The ring of a framed spin box, each part chosen for what the box draws under it.
+    void paintSpinBoxRing(QPainter &painter, const QStyleOptionSpinBox &plain, const QWidget *widget) const;
     void paintDefaultOutline(QPainter &painter, const QStyleOptionButton &plain, const QWidget *widget) const;
 };

@@ -67,15 +67,30 @@ void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
     }
     if (FocusRing::isShown(*this)) {
         // The handle runs down from the top of the grid: over the header band its ring is in the
-        // header's ink, chosen for the band; below, in the readable accent for the window.
+        // header's ink, chosen for the band; below, in the readable accent, each side chosen for
+        // what it crosses there (the columns, the blocks in them).
         const ColorScheme scheme = theme.scheme();
-        const double header = WeekGridGeometry::headerHeight;
+        const int header = int(std::ceil(WeekGridGeometry::headerHeight));
         const QRectF whole(rect());
-        FocusRing::paintAcross(
-            painter, whole, 3,
-            {{whole.adjusted(0, 0, 0, header - whole.height()), headerForeground(theme, scheme),
-              theme.headerBackground(scheme)},
-             {whole.adjusted(0, header, 0, 0), theme.readableAccent(scheme), FocusRing::surfaceOf(*this)}});
+        QList<FocusRing::RingPart> parts{
+            {whole.adjusted(0, 0, 0, header - whole.height()), headerForeground(theme, scheme),
+             theme.headerBackground(scheme)}};
+        const QColor ring = theme.readableAccent(scheme);
+        const QPoint leftSide(0, 0);
+        const QPoint rightSide(width() - 1, 0);
+        const double middle = width() / 2.0;
+        for (int y = header; y < height();) {
+            const QColor left = FocusRing::surfaceBeneath(*this, leftSide + QPoint(0, y));
+            const QColor right = FocusRing::surfaceBeneath(*this, rightSide + QPoint(0, y));
+            int end = y + 1;
+            while (end < height() && FocusRing::surfaceBeneath(*this, leftSide + QPoint(0, end)) == left
+                   && FocusRing::surfaceBeneath(*this, rightSide + QPoint(0, end)) == right)
+                ++end;
+            parts.append({QRectF(0, y, middle, end - y), ring, left});
+            parts.append({QRectF(middle, y, width() - middle, end - y), ring, right});
+            y = end;
+        }
+        FocusRing::paintAcross(painter, whole, 3, parts);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -172,6 +173,17 @@ Build lineEdit(bool themedWell, const QString &text = {})
     };
 }
 
+// A time in a framed spin box at its own size, as the schedule settings show it: the ring runs over
+// the field and over the face of its arrows.
+Build timeField()
+{
+    return [](ControlWindow &w, const Theme &theme) {
+        auto *field = new QTimeEdit(QTime(9, 30));
+        field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        show(w, field, field, theme);
+    };
+}
+
 // A button of an alert or dialog: the focus makes it the one Return presses, and it is drawn so.
 Build alertButton()
 {
@@ -276,6 +288,7 @@ enum class Control {
     desktopField,
     filledThemedField,
     filledDesktopField,
+    timeField,
     alertButton,
     slider,
 };
@@ -310,6 +323,7 @@ const ControlCase controls[] = {
     {Control::desktopField, "field in the desktop's frame"},
     {Control::filledThemedField, "filled field in the themed well"},
     {Control::filledDesktopField, "filled field in the desktop's frame"},
+    {Control::timeField, "time field"},
     {Control::alertButton, "alert button"},
     {Control::slider, "slider"},
 };
@@ -378,6 +392,8 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
         return widget(lineEdit(true, QStringLiteral("Website redesign")));
     case Control::filledDesktopField:
         return widget(lineEdit(false, QStringLiteral("Website redesign")));
+    case Control::timeField:
+        return widget(timeField());
     case Control::alertButton:
         return widget(alertButton());
     case Control::slider:
