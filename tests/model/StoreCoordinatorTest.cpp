@@ -15,11 +15,13 @@
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreDamageNote.h"
 #include "prefs/BundleInfo.h"
 #include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -823,6 +825,45 @@ private slots:
             QCOMPARE(readFile(path), QByteArray("other"));
         QVERIFY(QFile::exists(other));
         QCOMPARE(coordinator.registry().profiles.size(), 1);
+    }
+
+    // A profile cleared once while its file was damaged goes on with a new file; that file is found
+    // damaged too and the profile is cleared again. Each clearing kept the damaged file aside under
+    // the name it had. Deleting the profile removes all it kept, not only what lies beside its first
+    // and its current file.
+    void deleteRemovesWhatEveryClearingKept()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(0));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.writeRegistry();
+        awaitTask(coordinator.switchToProfile(work.id));
+        for (int clearing = 0; clearing < 2; ++clearing) {
+            QVERIFY(!coordinator.openError());
+            addClient(coordinator.context(), QStringLiteral("Client %1").arg(clearing));
+            const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
+            StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
+            awaitTask(coordinator.switchToProfile(personal));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            awaitTask(coordinator.switchToProfile(work.id));
+            QVERIFY(coordinator.openError());
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        }
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
+        QStringList left;
+        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
+            if (!name.startsWith(personalFile))
+                left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
     void eraseRemovesEverything()
