@@ -866,6 +866,57 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
+    // A restore keeps the damaged file beside the profile's store; a later clearing replaces that
+    // store by a new file and leaves what the restore kept. Deleting the profile removes that too,
+    // and nothing of another profile, even when what lies beside the deleted one names its file.
+    void deleteRemovesWhatARestoreKeptBeforeAClearing()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(0));
+        const QUuid personal = coordinator.registry().activeID;
+        const QString personalStore = *coordinator.storeURL(coordinator.registry().activeProfile());
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.writeRegistry();
+        awaitTask(coordinator.switchToProfile(work.id));
+        // Cleared once, so its file is no longer named after the profile.
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        addClient(coordinator.context(), QStringLiteral("Acme"));
+        const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
+        StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        awaitTask(coordinator.switchToProfile(work.id));
+        QVERIFY(coordinator.openError());
+        coordinator.replaceDamagedStore([](StoreContext &context) { addClient(context, QStringLiteral("Restored")); });
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        // What Personal kept of a damage of its own, and beside Work a mark naming Personal's file.
+        QFile personalKept(personalStore + QStringLiteral(".damaged"));
+        QVERIFY(personalKept.open(QIODevice::WriteOnly) && personalKept.write("kept") == 4);
+        personalKept.close();
+        QFile foreignMark(f.storesPath() + QLatin1Char('/') + uuidUpper(work.id) + QStringLiteral(".store-kept-")
+                          + uuidUpper(personal));
+        QVERIFY(foreignMark.open(QIODevice::WriteOnly));
+        foreignMark.close();
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        const QString personalFile = QFileInfo(personalStore).fileName();
+        QStringList left;
+        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
+            if (!name.startsWith(personalFile))
+                left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
+        QCOMPARE(readFile(personalKept.fileName()), QByteArray("kept"));
+        QVERIFY(QFile::exists(personalStore));
+    }
+
     void eraseRemovesEverything()
     {
         Fixture f;
