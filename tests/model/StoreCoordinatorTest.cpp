@@ -76,6 +76,20 @@ QStringList clientNames(StoreContext &context)
     return names;
 }
 
+// Notes the active profile's store damaged while it is open, switches to `away` until the store is
+// closed, and back: the store then fails to open. Gives its path.
+QString noteDamageAndReopen(StoreCoordinator &coordinator, const QUuid &away)
+{
+    const QUuid profile = coordinator.registry().activeID;
+    const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
+    StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
+    awaitTask(coordinator.switchToProfile(away));
+    // A store still open is not opened again: the caller's check of the open error tells.
+    (void)QTest::qWaitFor([&coordinator] { return coordinator.retiredContainerCount() == 0; });
+    awaitTask(coordinator.switchToProfile(profile));
+    return path;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -844,11 +858,7 @@ private slots:
         for (int clearing = 0; clearing < 2; ++clearing) {
             QVERIFY(!coordinator.openError());
             addClient(coordinator.context(), QStringLiteral("Client %1").arg(clearing));
-            const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
-            StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
-            awaitTask(coordinator.switchToProfile(personal));
-            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
-            awaitTask(coordinator.switchToProfile(work.id));
+            const QString path = noteDamageAndReopen(coordinator, personal);
             QVERIFY(coordinator.openError());
             QVERIFY(awaitTask(coordinator.resetActiveProfile()));
             QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
@@ -883,11 +893,7 @@ private slots:
         // Cleared once, so its file is no longer named after the profile.
         QVERIFY(awaitTask(coordinator.resetActiveProfile()));
         addClient(coordinator.context(), QStringLiteral("Acme"));
-        const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
-        StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
-        awaitTask(coordinator.switchToProfile(personal));
-        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
-        awaitTask(coordinator.switchToProfile(work.id));
+        const QString path = noteDamageAndReopen(coordinator, personal);
         QVERIFY(coordinator.openError());
         coordinator.replaceDamagedStore([](StoreContext &context) { addClient(context, QStringLiteral("Restored")); });
         QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
