@@ -244,7 +244,8 @@ QStringList keptBeside(const QString &storesFolder, const QUuid &fileID)
 
 // Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
 // beside a file an earlier clearing replaced (its first, named after the profile, or one marked),
-// and then the store and its companions, so that a failure to remove one leaves the store whole.
+// then the marks, and then the store and its companions, so that a failure to remove one leaves the
+// store whole.
 // Never a file of another of the `known` profiles, whatever a mark names.
 QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile, const QList<StoreProfile> &known)
 {
@@ -266,6 +267,8 @@ QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &prof
                 files.append(path);
         }
     }
+    // The marks go after what they lead to: a removal that fails keeps the way to the rest.
+    std::stable_partition(files.begin(), files.end(), [](const QString &path) { return !path.contains(keptMarkInfix); });
     const QString store = storeFilePath(storesFolder, profile.storeFileName());
     for (const QString &suffix : companionSuffixes)
         files.append(store + suffix);
