@@ -1126,7 +1126,9 @@ private:
     {
         QList<int> undamaged;
         for (int profile = 0; profile < profileCount; ++profile) {
-            if (!n.damaged[profile] && !m_deleted[profile])
+            // A store a restore cut short has yet to move into place, or one too small for the pages
+            // damaged, is left alone.
+            if (!n.damaged[profile] && !m_deleted[profile] && QFileInfo(storePath(n, profile)).size() >= 8 * 4096)
                 undamaged << profile;
         }
         if (undamaged.isEmpty())
