@@ -1517,8 +1517,9 @@ private slots:
         bool given = false;
         const quint32 first = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_FIRST", &given);
         // The fixed set adds seeds that once found a hole: 80 and 676 write a random log over one
-        // holding the commits a kill left.
-        QList<quint32> seeds{80, 676};
+        // holding the commits a kill left; 306 backs up a store whose log was cut under it, which
+        // lost a task's project.
+        QList<quint32> seeds{80, 676, 306};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
