@@ -1075,6 +1075,8 @@ private:
         const QStringList copiesBefore = QDir(safety).entryList(QDir::Files);
         const QSet<QString> replaced = model.storeIsStandIn() ? n.temporary : n.truth[n.active];
         std::unique_ptr<QTemporaryDir> killedAt;
+        // An operation that met the damage may have told its own failure first; the user answered it.
+        dismiss(n, true, false);
         if (killed)
             n.app->backups.persistOverride = [&n, &killedAt] {
                 killedAt = filesNow(n);
@@ -1288,6 +1290,7 @@ private:
             return restoreNext(n, true, false);
         AppModel::PendingState answered = model.pending();
         answered.storeRecovery.reset();
+        answered.errorMessage.reset();
         model.setPending(answered);
         awaitTask(ManualBackupFlow::restoreFile(model, n.app->backups, *file));
         settle();
