@@ -246,6 +246,11 @@ Damage damage(quint32 seed, const QString &storesFolder, const QList<QUuid> &fil
         // One committed change (the notes of every seventh entry), as a crash leaves it.
         QByteArray log =
             StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'changed' WHERE rowid % 7 = 0"));
+        // A cleared profile's store has no entry to change, and its log nothing to tear.
+        if (log.size() <= 32) {
+            what = QStringLiteral("nothing, as no entry changed");
+            break;
+        }
         // Past the log's header: SQLite drops the frames from the first whose checksum fails.
         const int offset = int(random.bounded(32, int(log.size())));
         const int length = int(random.bounded(1, int(std::min<qint64>(page, log.size() - offset)) + 1));
