@@ -121,9 +121,10 @@ BackupIO::DayOff dayOffDocument(const StoredDayOff &dayOff)
 std::optional<BackupIO::Favorite> favoriteDocument(const StoredFavorite &favorite)
 {
     const auto task = favorite.task();
-    if (!task)
+    const auto project = task ? task->project() : nullptr;
+    // A task whose project a damaged store lost has nothing to restore the favourite to.
+    if (!project)
         return std::nullopt;
-    const auto project = task->project();
     return BackupIO::Favorite{.projectId = project->id(),
                               .taskId = task->id(),
                               .projectName = project->name(),

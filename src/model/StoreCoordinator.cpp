@@ -217,30 +217,62 @@ void settleLeftRestore(const QString &path)
     }
 }
 
-// Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
-// beside the file an earlier clearing replaced, and then the store and its companions, so that a
-// failure to remove one leaves the store whole.
-QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile)
+// Beside a profile's files, one empty mark per store file of it that a clearing replaced while
+// something stayed kept beside that file: "<PROFILE ID>.store-kept-<FILE ID>". The kept files are
+// named after the file they were kept from, which the registry no longer names.
+const QString keptMarkInfix = QStringLiteral(".store-kept-");
+
+QString keptMarkPath(const QString &storesFolder, const QUuid &profileID, const QUuid &fileID)
 {
-    const QString store = storeFilePath(storesFolder, profile.storeFileName());
-    QStringList storeFiles;
-    for (const QString &suffix : companionSuffixes)
-        storeFiles.append(store + suffix);
-    const QString storeName = QFileInfo(store).fileName();
-    const QDir folder(storesFolder);
+    return storesFolder + QLatin1Char('/') + uuidUpper(profileID) + keptMarkInfix + uuidUpper(fileID);
+}
+
+// What a damage, a restore or a failed removal left beside the store file `fileID`, the store
+// and its companions aside.
+QStringList keptBeside(const QString &storesFolder, const QUuid &fileID)
+{
+    const QString storeName = uuidUpper(fileID) + QStringLiteral(".store");
+    QStringList kept;
+    for (const QString &name : QDir(storesFolder).entryList({storeName + QLatin1Char('*')},
+                                                            QDir::Files | QDir::Hidden | QDir::System)) {
+        if (std::none_of(companionSuffixes.begin(), companionSuffixes.end(),
+                         [&](const QString &suffix) { return name == storeName + suffix; }))
+            kept.append(storesFolder + QLatin1Char('/') + name);
+    }
+    return kept;
+}
+
+// Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
+// beside a file an earlier clearing replaced (its first, named after the profile, or one marked),
+// then the marks, and then the store and its companions, so that a failure to remove one leaves the
+// store whole.
+// Never a file of another of the `known` profiles, whatever a mark names.
+QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile, const QList<StoreProfile> &known)
+{
+    QList<QUuid> fileIDs{profile.storeFileName(), profile.id};
+    const QString markPrefix = uuidUpper(profile.id) + keptMarkInfix;
+    for (const QString &name : QDir(storesFolder).entryList({markPrefix + QLatin1Char('*')}, QDir::Files)) {
+        const auto fileID = uuidFromText(name.mid(markPrefix.size()));
+        const bool another = fileID && std::any_of(known.begin(), known.end(), [&](const StoreProfile &other) {
+                                 return other.id != profile.id
+                                        && (other.id == *fileID || other.storeFileName() == *fileID);
+                             });
+        if (fileID && !another)
+            fileIDs.append(*fileID);
+    }
     QStringList files;
-    for (const QUuid &fileID : {profile.storeFileName(), profile.id}) {
-        const QStringList named = folder.entryList({uuidUpper(fileID) + QStringLiteral(".store*")},
-                                                   QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : named) {
-            const bool isStoreFile = std::any_of(companionSuffixes.begin(), companionSuffixes.end(),
-                                                 [&](const QString &suffix) { return name == storeName + suffix; });
-            const QString path = storesFolder + QLatin1Char('/') + name;
-            if (!isStoreFile && !files.contains(path))
+    for (const QUuid &fileID : std::as_const(fileIDs)) {
+        for (const QString &path : keptBeside(storesFolder, fileID)) {
+            if (!files.contains(path))
                 files.append(path);
         }
     }
-    return files + storeFiles;
+    // The marks go after what they lead to: a removal that fails keeps the way to the rest.
+    std::stable_partition(files.begin(), files.end(), [](const QString &path) { return !path.contains(keptMarkInfix); });
+    const QString store = storeFilePath(storesFolder, profile.storeFileName());
+    for (const QString &suffix : companionSuffixes)
+        files.append(store + suffix);
+    return files;
 }
 
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
@@ -698,7 +730,7 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
     if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
         return awaitAll({});
     if (const auto stores = storesDirectory()) {
-        for (const QString &path : filesOfProfile(*stores, *m_registry.profile(id))) {
+        for (const QString &path : filesOfProfile(*stores, *m_registry.profile(id), m_registry.profiles)) {
             QFile file(path);
             if (file.exists() && !file.remove())
                 throw AppError(QStringLiteral("profiles.error.delete_failed"), {file.fileName(), file.errorString()},
@@ -737,6 +769,14 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     // A file that failed to open may still hold what no backup does: it is kept aside, as a restore
     // keeps it, never deleted with the profile's data.
     std::optional<QString> toDelete = oldStore;
+    const QUuid oldFileID = m_registry.activeProfile().storeFileName();
+    if (const auto stores = storesDirectory();
+        stores && oldFileID != m_registry.activeID && (m_openError || !keptBeside(*stores, oldFileID).isEmpty())) {
+        QFile mark(keptMarkPath(*stores, m_registry.activeID, oldFileID));
+        if (!mark.open(QIODevice::WriteOnly))
+            qCCritical(Log::store) << "Could not mark what stays kept of" << uuidUpper(oldFileID) << "for its profile:"
+                                   << mark.errorString();
+    }
     if (m_openError && oldStore) {
         try {
             releaseRetiredContainersOf(*oldStore);

@@ -236,6 +236,26 @@ private slots:
         QCOMPARE(backup.breaks->first().kind, std::optional(QStringLiteral("break")));
     }
 
+    // A damaged store can hold a task whose project is gone: the backup is made without its
+    // favourite, and with every other record.
+    void leavesOutFavoriteWhoseTaskLostItsProject()
+    {
+        FixedClock clock(now);
+        StoreFixture f;
+        const auto project = f.project(QStringLiteral("Site"), f.client(QStringLiteral("Acme")));
+        const auto task = f.task(QStringLiteral("Build"), project);
+        const auto orphan = StoredTask::init(QUuid::createUuid(), QStringLiteral("Orphan"), nullptr);
+        f.context.insert(orphan);
+        f.context.insert(StoredFavorite::init(QUuid::createUuid(), orphan));
+        f.context.insert(StoredFavorite::init(QUuid::createUuid(), task));
+        f.context.save();
+
+        const BackupIO::Backup backup = makeBackup(f.context, true);
+        QCOMPARE(listOf(*backup.favorites, [](const auto &favorite) { return favorite.taskName; }),
+                 QStringList({"Build"}));
+        QCOMPARE(backup.projects->size(), 1);
+    }
+
     void failedFetchThrows_data()
     {
         QTest::addColumn<QString>("table");

@@ -15,11 +15,13 @@
 #include "platform/MemoryCredentialStore.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreDamageNote.h"
 #include "prefs/BundleInfo.h"
 #include "text/UuidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -72,6 +74,20 @@ QStringList clientNames(StoreContext &context)
     for (const auto &client : context.fetch<StoredClient>())
         names.append(client->name());
     return names;
+}
+
+// Notes the active profile's store damaged while it is open, switches to `away` until the store is
+// closed, and back: the store then fails to open. Gives its path.
+QString noteDamageAndReopen(StoreCoordinator &coordinator, const QUuid &away)
+{
+    const QUuid profile = coordinator.registry().activeID;
+    const QString path = *coordinator.storeURL(coordinator.registry().activeProfile());
+    StoreDamageNote::write(path, QStringLiteral("its write-ahead log was cut while the store was open"));
+    awaitTask(coordinator.switchToProfile(away));
+    // A store still open is not opened again: the caller's check of the open error tells.
+    (void)QTest::qWaitFor([&coordinator] { return coordinator.retiredContainerCount() == 0; });
+    awaitTask(coordinator.switchToProfile(profile));
+    return path;
 }
 
 QByteArray readFile(const QString &path)
@@ -823,6 +839,88 @@ private slots:
             QCOMPARE(readFile(path), QByteArray("other"));
         QVERIFY(QFile::exists(other));
         QCOMPARE(coordinator.registry().profiles.size(), 1);
+    }
+
+    // A profile cleared once while its file was damaged goes on with a new file; that file is found
+    // damaged too and the profile is cleared again. Each clearing kept the damaged file aside under
+    // the name it had. Deleting the profile removes all it kept, not only what lies beside its first
+    // and its current file.
+    void deleteRemovesWhatEveryClearingKept()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(0));
+        const QUuid personal = coordinator.registry().activeID;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.writeRegistry();
+        awaitTask(coordinator.switchToProfile(work.id));
+        for (int clearing = 0; clearing < 2; ++clearing) {
+            QVERIFY(!coordinator.openError());
+            addClient(coordinator.context(), QStringLiteral("Client %1").arg(clearing));
+            const QString path = noteDamageAndReopen(coordinator, personal);
+            QVERIFY(coordinator.openError());
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        }
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
+        QStringList left;
+        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
+            if (!name.startsWith(personalFile))
+                left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
+    }
+
+    // A restore keeps the damaged file beside the profile's store; a later clearing replaces that
+    // store by a new file and leaves what the restore kept. Deleting the profile removes that too,
+    // and nothing of another profile, even when what lies beside the deleted one names its file.
+    void deleteRemovesWhatARestoreKeptBeforeAClearing()
+    {
+        Fixture f;
+        StoreCoordinator coordinator(f.options(0));
+        const QUuid personal = coordinator.registry().activeID;
+        const QString personalStore = *coordinator.storeURL(coordinator.registry().activeProfile());
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        coordinator.registry().profiles.append(work);
+        coordinator.writeRegistry();
+        awaitTask(coordinator.switchToProfile(work.id));
+        // Cleared once, so its file is no longer named after the profile.
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        addClient(coordinator.context(), QStringLiteral("Acme"));
+        const QString path = noteDamageAndReopen(coordinator, personal);
+        QVERIFY(coordinator.openError());
+        coordinator.replaceDamagedStore([](StoreContext &context) { addClient(context, QStringLiteral("Restored")); });
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::exists(path + QStringLiteral(".damaged")));
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        // What Personal kept of a damage of its own, and beside Work a mark naming Personal's file.
+        QFile personalKept(personalStore + QStringLiteral(".damaged"));
+        QVERIFY(personalKept.open(QIODevice::WriteOnly) && personalKept.write("kept") == 4);
+        personalKept.close();
+        QFile foreignMark(f.storesPath() + QLatin1Char('/') + uuidUpper(work.id) + QStringLiteral(".store-kept-")
+                          + uuidUpper(personal));
+        QVERIFY(foreignMark.open(QIODevice::WriteOnly));
+        foreignMark.close();
+
+        awaitTask(coordinator.deleteProfile(work.id));
+        const QString personalFile = QFileInfo(personalStore).fileName();
+        QStringList left;
+        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
+            if (!name.startsWith(personalFile))
+                left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
+        QCOMPARE(readFile(personalKept.fileName()), QByteArray("kept"));
+        QVERIFY(QFile::exists(personalStore));
     }
 
     void eraseRemovesEverything()
