@@ -56,8 +56,8 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     });
     connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
         // The window manager's hand-over of a closed dialog's focus may come after the panel took
-        // the focus back: in the moment after the dialog closed, it is not the user leaving.
-        if (m_dialogHandOverDue) {
+        // the focus back: until the window manager has answered since, it is not the user leaving.
+        if (m_dialogHandOverDue && !m_handOverSettled) {
             m_focus.awaitFocusAgain();
             askForFocus();
             return;
@@ -65,6 +65,9 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
         hidePanel();
     });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
+    // After the watch: a report of where the window manager's answer left the focus is still its own.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocusInHandOver);
+    connect(&m_windowManagerTurn, &X11WindowManagerRoundTrip::answered, this, &DayViewPanel::windowManagerAnswered);
     // A window manager may hand a closed dialog's focus to the application the user came from (the
     // watch, awaiting the focus, lets that pass): the panel asks for it back. Once the panel had it
     // again, a loss of the application's focus is the user's, and hides it.
@@ -173,6 +176,8 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
     m_focusLossHide.invalidate();
     m_dialogHandOverDue = false;
     m_handOverEnd->stop();
+    m_handOverSettled = false;
+    m_focusLeftByWindowManager.reset();
     applyGeometry(*geometry);
     m_model.setIsDayViewPopoverVisible(true);
     qApp->installEventFilter(this);
@@ -200,6 +205,8 @@ void DayViewPanel::hidePanel()
     m_focus.stop();
     m_dialogHandOverDue = false;
     m_handOverEnd->stop();
+    m_handOverSettled = false;
+    m_focusLeftByWindowManager.reset();
     qApp->removeEventFilter(this);
     if (closeAttachedQuickEntry)
         closeAttachedQuickEntry();
@@ -307,6 +314,8 @@ void DayViewPanel::dialogClosed()
 {
     m_dialogHandOverDue = true;
     m_handOverEnd->start();
+    m_handOverSettled = false;
+    m_focusLeftByWindowManager.reset();
     // The window manager hands the focus of a closed dialog to a window of its choosing (another of
     // the application's, which would hide the panel, another application's, or none): the panel
     // asks for it back, and takes what comes meanwhile as that settling.
@@ -344,6 +353,35 @@ void DayViewPanel::handOverEnded()
     // The keyboard stayed elsewhere: a panel left up without it would not see the click meant to
     // close it.
     hidePanel();
+}
+
+void DayViewPanel::followFocusInHandOver(QWindow *window)
+{
+    if (!m_dialogHandOverDue)
+        return;
+    if (window && ownsWindow(window)) {
+        // The panel has the focus back: what the window manager still does about the closed dialog
+        // comes before its answer.
+        m_handOverSettled = false;
+        m_focusLeftByWindowManager.reset();
+        m_windowManagerTurn.ask();
+        return;
+    }
+    if (m_focusLeftByWindowManager == (window ? quint32(window->winId()) : 0)) {
+        m_handOverSettled = true;
+        m_focusLeftByWindowManager.reset();
+    }
+}
+
+void DayViewPanel::windowManagerAnswered(quint32 focused)
+{
+    if (!m_dialogHandOverDue)
+        return;
+    const QWindow *window = QGuiApplication::focusWindow();
+    if ((window ? quint32(window->winId()) : 0) == focused)
+        m_handOverSettled = true;
+    else
+        m_focusLeftByWindowManager = focused;
 }
 
 void DayViewPanel::closeOpenDialogs()
