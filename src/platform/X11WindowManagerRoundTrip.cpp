@@ -32,6 +32,28 @@ X11WindowManagerRoundTrip::~X11WindowManagerRoundTrip()
     xcb_flush(m_connection);
 }
 
+void X11WindowManagerRoundTrip::askOnceFocused(quint32 window)
+{
+    m_askWhenFocused = window;
+    if (m_focused == window)
+        followFocusIn(window);
+}
+
+void X11WindowManagerRoundTrip::forget()
+{
+    m_askWhenFocused = 0;
+    // The answers still to come are to questions of no account now: the first ones to come.
+    m_staleAnswers += m_unanswered;
+    m_unanswered = 0;
+    m_answered = false;
+    m_focusedSinceAnswer.clear();
+}
+
+bool X11WindowManagerRoundTrip::focusedSinceAnswer(quint32 window) const
+{
+    return m_answered && m_focusedSinceAnswer.contains(window);
+}
+
 void X11WindowManagerRoundTrip::ask()
 {
     if (!m_connection)
@@ -45,6 +67,18 @@ void X11WindowManagerRoundTrip::ask()
                    reinterpret_cast<const char *>(&message));
     xcb_flush(m_connection);
     ++m_unanswered;
+    m_answered = false;
+    m_focusedSinceAnswer.clear();
+}
+
+void X11WindowManagerRoundTrip::followFocusIn(quint32 window)
+{
+    if (m_answered)
+        m_focusedSinceAnswer.insert(window);
+    if (m_askWhenFocused != 0 && window == m_askWhenFocused) {
+        m_askWhenFocused = 0;
+        ask();
+    }
 }
 
 bool X11WindowManagerRoundTrip::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -56,8 +90,10 @@ bool X11WindowManagerRoundTrip::nativeEventFilter(const QByteArray &eventType, v
     case XCB_FOCUS_IN: {
         // A pointer's focus is not the keyboard's (Qt passes it over too).
         const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-        if (focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+        if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
             m_focused = focus->event;
+            followFocusIn(m_focused);
+        }
         break;
     }
     case XCB_FOCUS_OUT: {
@@ -70,10 +106,13 @@ bool X11WindowManagerRoundTrip::nativeEventFilter(const QByteArray &eventType, v
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
-        // Each question is answered once.
-        if (property->window == m_window && property->atom == m_extents && m_unanswered > 0
-            && --m_unanswered == 0)
-            emit answered(m_focused);
+        // Each question is answered once, in turn.
+        if (property->window != m_window || property->atom != m_extents)
+            break;
+        if (m_staleAnswers > 0)
+            --m_staleAnswers;
+        else if (m_unanswered > 0 && --m_unanswered == 0)
+            m_answered = true;
         break;
     }
     default:
