@@ -56,8 +56,10 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
     });
     connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
         // The window manager's hand-over of a closed dialog's focus may come after the panel took
-        // the focus back: in the moment after the dialog closed, it is not the user leaving.
-        if (m_dialogHandOverDue) {
+        // the focus back: unless the server told of this move after the window manager had answered
+        // since, it is not the user leaving.
+        const QWindow *focused = QGuiApplication::focusWindow();
+        if (m_dialogHandOverDue && !(focused && m_windowManagerTurn.focusedSinceAnswer(quint32(focused->winId())))) {
             m_focus.awaitFocusAgain();
             askForFocus();
             return;
@@ -65,6 +67,7 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
         hidePanel();
     });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocusInHandOver);
     // A window manager may hand a closed dialog's focus to the application the user came from (the
     // watch, awaiting the focus, lets that pass): the panel asks for it back. Once the panel had it
     // again, a loss of the application's focus is the user's, and hides it.
@@ -173,6 +176,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
     m_focusLossHide.invalidate();
     m_dialogHandOverDue = false;
     m_handOverEnd->stop();
+    m_windowManagerTurn.forget();
     applyGeometry(*geometry);
     m_model.setIsDayViewPopoverVisible(true);
     qApp->installEventFilter(this);
@@ -200,6 +204,7 @@ void DayViewPanel::hidePanel()
     m_focus.stop();
     m_dialogHandOverDue = false;
     m_handOverEnd->stop();
+    m_windowManagerTurn.forget();
     qApp->removeEventFilter(this);
     if (closeAttachedQuickEntry)
         closeAttachedQuickEntry();
@@ -307,6 +312,7 @@ void DayViewPanel::dialogClosed()
 {
     m_dialogHandOverDue = true;
     m_handOverEnd->start();
+    m_windowManagerTurn.forget();
     // The window manager hands the focus of a closed dialog to a window of its choosing (another of
     // the application's, which would hide the panel, another application's, or none): the panel
     // asks for it back, and takes what comes meanwhile as that settling.
@@ -344,6 +350,14 @@ void DayViewPanel::handOverEnded()
     // The keyboard stayed elsewhere: a panel left up without it would not see the click meant to
     // close it.
     hidePanel();
+}
+
+void DayViewPanel::followFocusInHandOver(QWindow *window)
+{
+    // The panel has the focus back: what the window manager still does about the closed dialog
+    // comes before its answer to a question asked once the server, too, tells so.
+    if (m_dialogHandOverDue && window && ownsWindow(window))
+        m_windowManagerTurn.askOnceFocused(quint32(window->winId()));
 }
 
 void DayViewPanel::closeOpenDialogs()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DayViewPanelWindow.h"
+#include "platform/X11WindowManagerRoundTrip.h"
 #include "shell/PanelFocusWatch.h"
 #include "tray/DayViewPanelGeometry.h"
 
@@ -27,11 +28,15 @@ class ThemeManager;
 // hold it. A dialog it opened gives the focus back to it when it closes: in the moment after, the
 // window manager handing that focus to another of the application's windows is not the user
 // leaving, and the panel asks for it again (also when it goes to another application before the
-// panel had it back); the user's own click or key ends that moment, a loss of the application's
-// focus after the panel had it back hides the panel as at any other time, and a panel still without
-// the keyboard at the moment's end hides. Hiding closes the dialogs it opened. The content comes from
-// the factory the application sets; it is made on showing and released once the fade-out ends, and
-// a new store rebuilds it.
+// panel had it back). That hand-over may come after the panel had the focus back: each time the
+// server tells it has, the panel asks the window manager a question it answers in turn, and a move
+// to another of the application's windows the server tells of after the answer is the user's (a
+// title bar clicked, a taskbar's pick, which the application sees no press of) and hides the panel.
+// The user's own click or key ends that moment, a loss of the application's focus after the panel
+// had it back hides the panel as at any other time, and a panel still without the keyboard at the
+// moment's end hides. Hiding closes the dialogs it opened. The content comes from the factory the
+// application sets; it is made on showing and released once the fade-out ends, and a new store
+// rebuilds it.
 // `AppModel::isDayViewPopoverVisible` follows. Main thread only.
 class DayViewPanel : public DayViewPanelWindow
 {
@@ -93,6 +98,8 @@ private:
     // The user pressed a key or a button in `window`, which the panel may not own.
     void userActedIn(QWidget *window);
     void handOverEnded();
+    // During the hand-over: the panel had the focus back.
+    void followFocusInHandOver(QWindow *window);
     int slideDistance() const;
     void hideForFocusLoss();
     void screensChanged();
@@ -113,5 +120,6 @@ private:
     // A dialog of the panel closed moments ago and the user has not acted since.
     bool m_dialogHandOverDue = false;
     QTimer *m_handOverEnd = nullptr;
+    X11WindowManagerRoundTrip m_windowManagerTurn;
     PanelFocusWatch m_focus;
 };

@@ -10,6 +10,7 @@
 #include "XEmbedTrayProcess.h"
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
+#include "platform/X11ActiveWindow.h"
 #include "text/UuidText.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/editor/EntryEditorWindow.h"
@@ -499,6 +500,69 @@ private slots:
                 waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             QVERIFY2(settled->second == quint32(projects.window.winId()), qPrintable(server.describe(settled->second)));
+            QVERIFY(!settled->first);
+            QCOMPARE(QGuiApplication::focusWindow(), projects.window.windowHandle());
+        }
+    }
+
+    // At once after a closed dialog gave the keyboard back to the panel, the user takes another of
+    // the application's windows through the window manager, which the application sees no click
+    // of: the keyboard stays there and the panel goes, as at any other time.
+    void theUsersChoiceOfAnotherWindowAfterAClosedDialogHolds_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("titleBar");
+        const QList<std::tuple<const char *, RowWork, Answer>> answers{
+            {"editor saved", RowWork::editor, Answer::save},
+            {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+        };
+        for (const auto &[answerName, work, answer] : answers) {
+            QTest::addRow("%s, a click on its title bar", answerName) << work << answer << true;
+            QTest::addRow("%s, a taskbar's pick", answerName) << work << answer << false;
+        }
+    }
+
+    void theUsersChoiceOfAnotherWindowAfterAClosedDialogHolds()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, titleBar);
+        PanelContentScene scene;
+        XServerProbe server;
+        OtherWindow projects;
+        const quint32 projectsId = quint32(projects.window.winId());
+        QVERIFY(server.waitForFocus(projectsId));
+        QVERIFY(waitForSteady([&] { return server.viewableRect(projectsId); }));
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            // The middle of Projects' title bar, which the panel does not cover.
+            const QRect frame = projects.window.frameGeometry();
+            const QPoint title(frame.center().x(), (frame.top() + projects.window.geometry().top()) / 2);
+            QVERIFY(!scene.panel.frameGeometry().contains(title));
+
+            openAndAnswer(scene, *entry, work, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QElapsedTimer sinceClosed;
+            sinceClosed.start();
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+            if (titleBar)
+                QVERIFY(RealInput::clickNow(title));
+            else
+                X11ActiveWindow::activate(projectsId);
+            const bool inTheHandOver = sinceClosed.elapsed() < DayViewPanel::dialogHandOverMs;
+            if (!inTheHandOver)
+                qWarning() << "The user went elsewhere" << sinceClosed.elapsed() << "ms after the dialog closed";
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            QVERIFY2(settled->second == projectsId, qPrintable(server.describe(settled->second)));
             QVERIFY(!settled->first);
             QCOMPARE(QGuiApplication::focusWindow(), projects.window.windowHandle());
         }
