@@ -56,6 +56,9 @@ void StoreContext::noteIfDamage(const StoreError &error)
 {
     if (error.isDamage())
         m_container.noteDamage(error.logDescription());
+    // A page the engine could no longer read from a log cut under the store fails as a disk error.
+    else
+        m_container.noteIfLogWasCut();
 }
 
 void StoreContext::requireWritable(const char *operation) const
