@@ -391,6 +391,37 @@ private slots:
         QCOMPARE(context.fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0))).front()->notes(),
                  std::optional<QString>(savedNotes));
     }
+
+    // A store read as it is (to back it up) while the store open for writing empties the log a killed
+    // launch left into the file: the log is gone, not cut, and neither connection notes damage.
+    void aLogEmptiedByTheWriterIsNoCutForAReader()
+    {
+        QTemporaryDir folder;
+        const QString before = folder.filePath(QStringLiteral("before.store"));
+        const QString path = folder.filePath(QStringLiteral("killed.store"));
+        {
+            StoreContainer launchBefore(tevraSchemaV3(), before);
+            launchBefore.mainContext().insert(
+                StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0, QStringLiteral("first")));
+            launchBefore.mainContext().save();
+            launchBefore.makeFileStandAlone();
+            saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
+            copyStoreFiles(before, path);
+        }
+        {
+            StoreContainer writer(tevraSchemaV3(), path);
+            {
+                StoreContainer reader(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+                QCOMPARE(reader.mainContext().fetchCount<StoredEntry>(), qint64(1));
+                writer.makeFileStandAlone();
+                QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), qint64(0));
+            }
+            QVERIFY(!writer.damage());
+        }
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QCOMPARE(reopened.mainContext().fetch<StoredEntry>().front()->notes(),
+                 std::optional<QString>(QStringLiteral("saved before the kill")));
+    }
 };
 
 TICKWELL_TEST(StoreCrashSafetyTest)
