@@ -98,8 +98,8 @@ public:
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it,
     // nor the commits it found there when it opened: the file was cut under the application, even
-    // when later commits made it grow back. No
-    // checkpoint then writes what is left of the log into the store file.
+    // when later commits made it grow back. No checkpoint then writes what is left of the log into
+    // the store file.
     bool logWasCut() const;
     // Notes a log found cut as damage (see `damage`), once; called after each commit and at the close,
     // which then leaves the file and its log as they are.
