@@ -47,13 +47,25 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::vector<std::shared_ptr<StoredEntry>> firstEntry(StoreContext &context)
+{
+    return context.fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0)));
+}
+
 // Gives the first entry new notes and saves: one page changed, one frame in the log.
 void saveNotes(StoreContext &context, const QString &notes)
 {
-    const auto entries = context.fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0)));
+    const auto entries = firstEntry(context);
     QCOMPARE(entries.size(), std::size_t(1));
     entries.front()->setNotes(notes);
     context.save();
+}
+
+// The first entry's notes as the store holds them.
+QString notesSaved(StoreContext &context)
+{
+    const auto entries = firstEntry(context);
+    return entries.empty() ? QStringLiteral("(no first entry)") : entries.front()->notes().value_or(QString());
 }
 
 } // namespace
@@ -370,11 +382,7 @@ private slots:
                     StoreContainer reopened(tevraSchemaV3(), next, access);
                     QFAIL(qPrintable(QStringLiteral("reopened with %1 entries, notes \"%2\"")
                                          .arg(reopened.mainContext().fetchCount<StoredEntry>())
-                                         .arg(reopened.mainContext()
-                                                  .fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0)))
-                                                  .front()
-                                                  ->notes()
-                                                  .value_or(QString()))));
+                                         .arg(notesSaved(reopened.mainContext()))));
                 } catch (const StoreError &error) {
                     QVERIFY2(error.isDamage(), qPrintable(error.logDescription()));
                 }
@@ -388,8 +396,7 @@ private slots:
         StoreContext &context = reopened.mainContext();
         const qint64 entries = frames == LogFrames::ofAFreshStore ? 1 : entriesBefore;
         QCOMPARE(context.fetchCount<StoredEntry>(), entries + (after == AfterTheCut::aSaveThenAQuit ? 1 : 0));
-        QCOMPARE(context.fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0))).front()->notes(),
-                 std::optional<QString>(savedNotes));
+        QCOMPARE(notesSaved(context), savedNotes);
     }
 
     // A store read as it is (to back it up) while the store open for writing empties the log a killed
@@ -419,8 +426,7 @@ private slots:
             QVERIFY(!writer.damage());
         }
         StoreContainer reopened(tevraSchemaV3(), path);
-        QCOMPARE(reopened.mainContext().fetch<StoredEntry>().front()->notes(),
-                 std::optional<QString>(QStringLiteral("saved before the kill")));
+        QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
     }
 };
 
