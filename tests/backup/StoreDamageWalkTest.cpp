@@ -1526,16 +1526,16 @@ private slots:
         const quint32 first = qEnvironmentVariableIntValue("TICKWELL_DAMAGE_WALK_FIRST", &given);
         // The fixed set adds seeds that once found a hole: 80 and 676 write a random log over one
         // holding the commits a kill left; 306 backs up a store whose log was cut under it, which
-        // lost a task's project.
+        // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
+        // the save after it wrote over the hole unnoticed.
         QList<quint32> seeds{80, 676, 306, 2229};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
             seeds << seed;
         // Seeds showing a hole not mended yet. They still run and print what they find, without
-        // failing: 2229 cuts the log of the running store inside its only frame; the save after it
-        // finds nothing, and the next launch opens the store without entries it held and says nothing.
-        const QList<quint32> openHoles{2229};
+        // failing.
+        const QList<quint32> openHoles{};
         // A long run goes on past a failing seed and prints each one.
         QStringList failures;
         for (const quint32 seed : std::as_const(seeds)) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
@@ -15,7 +16,63 @@ namespace {
 
 const char *const storePathVariable = "TICKWELL_CRASH_CHILD_STORE";
 
+// Where the frames of a log holding few of them came from.
+enum class LogFrames {
+    // A save of this launch, the launch before having quit.
+    savedThisLaunch,
+    // A save of the launch before, which was killed: this one has not saved yet.
+    savedByAKilledLaunch,
+    // A save of this launch after it wrote the log the launch before left into the file.
+    savedAfterACheckpoint,
+    // A store made this launch.
+    ofAFreshStore,
+};
+enum class LogCut { none, insideTheOnlyFrame, insideTheHeader, toNothing };
+// What comes after the cut.
+enum class AfterTheCut { aSaveThenAQuit, aQuit, aKill };
+
+constexpr int entriesBefore = 30;
+
+void copyStoreFiles(const QString &from, const QString &to)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(from + suffix) && !QFile::copy(from + suffix, to + suffix))
+            QFAIL(qPrintable(QStringLiteral("cannot copy %1").arg(from + suffix)));
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<std::shared_ptr<StoredEntry>> firstEntry(StoreContext &context)
+{
+    return context.fetch<StoredEntry>(FetchDescriptor(field("durationSeconds") == qint64(0)));
+}
+
+// Gives the first entry new notes and saves: one page changed, one frame in the log.
+void saveNotes(StoreContext &context, const QString &notes)
+{
+    const auto entries = firstEntry(context);
+    QCOMPARE(entries.size(), std::size_t(1));
+    entries.front()->setNotes(notes);
+    context.save();
+}
+
+// The first entry's notes as the store holds them.
+QString notesSaved(StoreContext &context)
+{
+    const auto entries = firstEntry(context);
+    return entries.empty() ? QStringLiteral("(no first entry)") : entries.front()->notes().value_or(QString());
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(LogFrames)
+Q_DECLARE_METATYPE(LogCut)
+Q_DECLARE_METATYPE(AfterTheCut)
 
 // Runs in a child process only: saves batches of entries in a loop and reports each save that
 // returned, until it is killed.
@@ -167,8 +224,7 @@ private slots:
                 QVERIFY_THROWS_EXCEPTION(StoreError, container.makeFileStandAlone());
             // What a kill now leaves on the disk: the files as they are, the engine's index of the
             // log among them.
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QVERIFY(QFile::copy(path + suffix, killed + suffix));
+            copyStoreFiles(path, killed);
         }
         try {
             StoreContainer afterTheKill(tevraSchemaV3(), killed);
@@ -198,6 +254,179 @@ private slots:
         QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
         QCOMPARE(reopened.mainContext().fetchCount<StoredClient>(), qint64(1));
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>() % 40, qint64(0));
+    }
+
+    // A log holding a single commit, cut under the running store inside its only frame, inside its
+    // header or to nothing, whether this launch wrote that commit or found it left by a killed one:
+    // the store is told damaged at the save after the cut, or noted damaged at the quit, and the
+    // next open refuses it; the file is never written from what is left of the log. A log the
+    // store emptied or started over itself, and a log nobody cut, open whole with every save in them.
+    void aLogCutInsideItsOnlyCommitIsFound_data()
+    {
+        QTest::addColumn<LogFrames>("frames");
+        QTest::addColumn<LogCut>("cut");
+        QTest::addColumn<AfterTheCut>("after");
+        // Whether the store read every entry before the cut, as the views do: the engine then saves
+        // from the pages it keeps, without reading the cut log.
+        QTest::addColumn<bool>("readBeforeTheCut");
+        const std::pair<LogFrames, const char *> origins[]{
+            {LogFrames::savedThisLaunch, "saved this launch"},
+            {LogFrames::savedByAKilledLaunch, "saved by a killed launch"},
+            {LogFrames::savedAfterACheckpoint, "saved after a checkpoint"},
+        };
+        const std::pair<LogCut, const char *> cuts[]{
+            {LogCut::none, "not cut"},
+            {LogCut::insideTheOnlyFrame, "cut inside its only frame"},
+            {LogCut::insideTheHeader, "cut inside its header"},
+            {LogCut::toNothing, "cut to 0 bytes"},
+        };
+        const std::pair<AfterTheCut, const char *> afters[]{
+            {AfterTheCut::aSaveThenAQuit, "a save, a quit"},
+            {AfterTheCut::aQuit, "a quit"},
+            {AfterTheCut::aKill, "a kill"},
+        };
+        for (const auto &[frames, framesName] : origins) {
+            for (const auto &[cut, cutName] : cuts) {
+                for (const auto &[after, afterName] : afters)
+                    QTest::addRow("%s, %s, %s", framesName, cutName, afterName) << frames << cut << after << true;
+            }
+            QTest::addRow("%s, cut inside its only frame, nothing read, a save, a quit", framesName)
+                << frames << LogCut::insideTheOnlyFrame << AfterTheCut::aSaveThenAQuit << false;
+        }
+        for (const auto &[after, afterName] : afters)
+            QTest::addRow("a fresh store, not cut, %s", afterName)
+                << LogFrames::ofAFreshStore << LogCut::none << after << true;
+    }
+    void aLogCutInsideItsOnlyCommitIsFound()
+    {
+        QFETCH(LogFrames, frames);
+        QFETCH(LogCut, cut);
+        QFETCH(AfterTheCut, after);
+        QFETCH(bool, readBeforeTheCut);
+        QTemporaryDir folder;
+        const QString before = folder.filePath(QStringLiteral("before.store"));
+        const QString path = folder.filePath(QStringLiteral("cut.store"));
+        const QString killed = folder.filePath(QStringLiteral("killed.store"));
+        if (frames != LogFrames::ofAFreshStore) {
+            StoreContainer launchBefore(tevraSchemaV3(), before);
+            for (int i = 0; i < entriesBefore; ++i)
+                launchBefore.mainContext().insert(
+                    StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), i, QStringLiteral("Entry %1").arg(i)));
+            launchBefore.mainContext().save();
+            launchBefore.makeFileStandAlone();
+            if (frames != LogFrames::savedThisLaunch) {
+                saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
+                // What the kill leaves: the files as they are, the engine's index of the log among them.
+                copyStoreFiles(before, path);
+            }
+        }
+        if (frames == LogFrames::savedThisLaunch)
+            QVERIFY(QFile::copy(before, path));
+        // What the user saw saved last, and what the store file held before the cut.
+        QString savedNotes = QStringLiteral("saved before the kill");
+        QByteArray fileBeforeTheCut;
+        {
+            StoreContainer launch(tevraSchemaV3(), path);
+            StoreContext &context = launch.mainContext();
+            if (frames == LogFrames::ofAFreshStore) {
+                context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0));
+                savedNotes = QStringLiteral("saved in a fresh store");
+                saveNotes(context, savedNotes);
+            } else {
+                if (frames == LogFrames::savedAfterACheckpoint)
+                    launch.makeFileStandAlone();
+                if (frames != LogFrames::savedByAKilledLaunch) {
+                    savedNotes = QStringLiteral("saved this launch");
+                    saveNotes(context, savedNotes);
+                }
+                QSqlQuery pageSize(launch.database());
+                QVERIFY(pageSize.exec(QStringLiteral("PRAGMA page_size")) && pageSize.next());
+                QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 32 + 24 + pageSize.value(0).toLongLong());
+            }
+            if (readBeforeTheCut)
+                QCOMPARE(context.fetch<StoredEntry>().size(), std::size_t(frames == LogFrames::ofAFreshStore ? 1 : entriesBefore));
+            fileBeforeTheCut = fileBytes(path);
+            QFile log(path + QStringLiteral("-wal"));
+            switch (cut) {
+            case LogCut::none:
+                break;
+            case LogCut::insideTheOnlyFrame:
+                QVERIFY(log.resize(32 + 24 + 1000));
+                break;
+            case LogCut::insideTheHeader:
+                QVERIFY(log.resize(16));
+                break;
+            case LogCut::toNothing:
+                QVERIFY(log.resize(0));
+                break;
+            }
+            if (after == AfterTheCut::aSaveThenAQuit) {
+                context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-05"), 60,
+                                                         QStringLiteral("after the cut")));
+                // Refused or not, the save after a cut tells of the damage.
+                try {
+                    context.save();
+                } catch (const StoreError &error) {
+                    QVERIFY2(cut != LogCut::none, qPrintable(error.logDescription()));
+                }
+                QCOMPARE(launch.damage().has_value(), cut != LogCut::none);
+            }
+            if (after == AfterTheCut::aKill)
+                copyStoreFiles(path, killed);
+        }
+        const QString next = after == AfterTheCut::aKill ? killed : path;
+        if (cut != LogCut::none) {
+            QVERIFY(fileBytes(path) == fileBeforeTheCut);
+            for (const auto access : {StoreContainer::Access::readWrite, StoreContainer::Access::readExisting}) {
+                try {
+                    StoreContainer reopened(tevraSchemaV3(), next, access);
+                    QFAIL(qPrintable(QStringLiteral("reopened with %1 entries, notes \"%2\"")
+                                         .arg(reopened.mainContext().fetchCount<StoredEntry>())
+                                         .arg(notesSaved(reopened.mainContext()))));
+                } catch (const StoreError &error) {
+                    QVERIFY2(error.isDamage(), qPrintable(error.logDescription()));
+                }
+            }
+            return;
+        }
+        StoreContainer reopened(tevraSchemaV3(), next);
+        QSqlQuery check(reopened.database());
+        QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+        StoreContext &context = reopened.mainContext();
+        const qint64 entries = frames == LogFrames::ofAFreshStore ? 1 : entriesBefore;
+        QCOMPARE(context.fetchCount<StoredEntry>(), entries + (after == AfterTheCut::aSaveThenAQuit ? 1 : 0));
+        QCOMPARE(notesSaved(context), savedNotes);
+    }
+
+    // A store read as it is (to back it up) while the store open for writing empties the log a killed
+    // launch left into the file: the log is gone, not cut, and neither connection notes damage.
+    void aLogEmptiedByTheWriterIsNoCutForAReader()
+    {
+        QTemporaryDir folder;
+        const QString before = folder.filePath(QStringLiteral("before.store"));
+        const QString path = folder.filePath(QStringLiteral("killed.store"));
+        {
+            StoreContainer launchBefore(tevraSchemaV3(), before);
+            launchBefore.mainContext().insert(
+                StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0, QStringLiteral("first")));
+            launchBefore.mainContext().save();
+            launchBefore.makeFileStandAlone();
+            saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
+            copyStoreFiles(before, path);
+        }
+        {
+            StoreContainer writer(tevraSchemaV3(), path);
+            {
+                StoreContainer reader(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+                QCOMPARE(reader.mainContext().fetchCount<StoredEntry>(), qint64(1));
+                writer.makeFileStandAlone();
+                QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), qint64(0));
+            }
+            QVERIFY(!writer.damage());
+        }
+        StoreContainer reopened(tevraSchemaV3(), path);
+        QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
     }
 };
 

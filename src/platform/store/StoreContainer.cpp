@@ -86,8 +86,18 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         if (const auto noted = existed ? StoreDamageNote::read(m_path) : std::nullopt)
             throw StoreError(QStringLiteral("Opening the store failed: it was found damaged while open: %1").arg(*noted),
                              SQLITE_CORRUPT);
-        if (const auto found = existed ? StoreFileCheck::damage(m_path) : std::nullopt)
-            throw StoreError(QStringLiteral("Opening the store failed: %1").arg(*found), SQLITE_CORRUPT);
+        if (existed) {
+            const WriteAheadLogScan log(m_path);
+            if (const auto found = StoreFileCheck::damage(m_path, log))
+                throw StoreError(QStringLiteral("Opening the store failed: %1").arg(*found), SQLITE_CORRUPT);
+            // The commits a killed launch left in the log are this connection's to keep whole as
+            // much as its own: a cut into them is one too, also before this connection commits. A
+            // reading connection writes nothing of the log, and leaves it to the one that writes.
+            if (!readExisting) {
+                m_logFrames = int(log.committedFrames());
+                m_logRound = log.round();
+            }
+        }
         if (!m_database.open())
             throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
         const QVariant handle = m_database.driver()->handle();

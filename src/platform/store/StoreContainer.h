@@ -96,9 +96,10 @@ public:
     // be emptied, or was cut (see `logWasCut`).
     void makeFileStandAlone();
 
-    // True when the write-ahead log on disk no longer holds what this connection committed into it:
-    // the file was cut under the application, even when later commits made it grow back. No
-    // checkpoint then writes what is left of the log into the store file.
+    // True when the write-ahead log on disk no longer holds what this connection committed into it,
+    // nor the commits it found there when it opened: the file was cut under the application, even
+    // when later commits made it grow back. No checkpoint then writes what is left of the log into
+    // the store file.
     bool logWasCut() const;
     // Notes a log found cut as damage (see `damage`), once; called after each commit and at the close,
     // which then leaves the file and its log as they are.
@@ -137,9 +138,9 @@ private:
     std::function<void()> m_onDamage;
     bool m_isStandIn = false;
     int m_pageSize = 0;
-    // Frames in the write-ahead log as of this connection's last commit.
+    // Frames in the write-ahead log as of this connection's last commit, or as the open found them.
     int m_logFrames = 0;
-    // The log's round as of this connection's last commit, and whether it was found cut since.
+    // The log's round as of then, and whether it was found cut since.
     std::optional<quint32> m_logRound;
     bool m_logCut = false;
 };

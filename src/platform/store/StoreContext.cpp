@@ -54,8 +54,12 @@ StoreContext::~StoreContext() = default;
 
 void StoreContext::noteIfDamage(const StoreError &error)
 {
-    if (error.isDamage())
+    if (error.isDamage()) {
         m_container.noteDamage(error.logDescription());
+    } else {
+        // A page the engine can no longer read from a log cut under the store fails as a disk error.
+        m_container.noteIfLogWasCut();
+    }
 }
 
 void StoreContext::requireWritable(const char *operation) const

@@ -85,9 +85,8 @@ std::optional<QString> committedFramesMissing(const QString &storePath, const Wr
 
 namespace StoreFileCheck {
 
-std::optional<QString> damage(const QString &storePath)
+std::optional<QString> damage(const QString &storePath, const WriteAheadLogScan &log)
 {
-    const WriteAheadLogScan log(storePath);
     if (log.damage())
         return QStringLiteral("its write-ahead log is damaged: ") + *log.damage();
     if (const auto missing = committedFramesMissing(storePath, log))

@@ -125,6 +125,7 @@ void WriteAheadLogScan::scan(const QString &storePath)
     if ((m_damage = readHeader(headerBytes, header)))
         return;
     m_salts = headerBytes.mid(16, 8);
+    m_round = header.salt1;
 
     const qint64 frameSize = frameHeaderSize + header.pageSize;
     Checksum running = header.checksum;

@@ -31,6 +31,8 @@ public:
     // The salts of the log's header as written, which name its current round; empty without a
     // whole header.
     const QByteArray &salts() const { return m_salts; }
+    // The first of those salts, which names the round as `Tail::round` does.
+    std::optional<quint32> round() const { return m_round; }
 
     // A log being written, as a commit into it left it.
     struct Tail {
@@ -54,4 +56,5 @@ private:
     qint64 m_readSize = 0;
     quint32 m_committedFrames = 0;
     QByteArray m_salts;
+    std::optional<quint32> m_round;
 };
