@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -69,9 +70,12 @@ QCoro::Task<bool> ended(qint64 updater)
 {
     // Started detached, the updater is no child of this process; a pidfd becomes readable once it
     // ended, so the event loop waits for it without polling.
-    const int pidfd = updater > 0 ? int(::syscall(SYS_pidfd_open, pid_t(updater), 0)) : -1;
-    if (pidfd < 0)
+    if (updater <= 0)
         co_return false;
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(updater), 0));
+    // One gone already (ended, and reaped by the session) has ended like any other.
+    if (pidfd < 0)
+        co_return errno == ESRCH;
     QSocketNotifier exited(qintptr(pidfd), QSocketNotifier::Read);
     co_await qCoro(&exited, &QSocketNotifier::activated);
     ::close(pidfd);

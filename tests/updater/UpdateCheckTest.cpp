@@ -9,9 +9,13 @@
 #include "updater/UpdaterLog.h"
 
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 using namespace UpdaterScene;
 
@@ -249,6 +253,26 @@ private slots:
             QCOMPARE(m_log.last(), QStringLiteral("The install was cancelled: the application was not to quit."));
         if (leaving && updaterStarts)
             QCOMPARE(m_log.last(), QStringLiteral("The updater has been launched successfully!"));
+    }
+
+    // An updater that gives up at once (no network, a release it cannot read) may have ended, and
+    // been reaped by the session's reaper of orphans (systemd's user instance), before the install
+    // begins to watch it. That is an end like any other: the answer given for the install must go
+    // with it, not hold for the rest of the session as for an end that cannot be watched.
+    void anUpdaterThatEndedBeforeItWasWatchedHasEnded()
+    {
+        // The test stands in for the session's reaper: the detached updater becomes its child.
+        QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+        const auto noLongerReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+        qint64 updater = 0;
+        QVERIFY(QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 1")},
+                                        QString(), &updater));
+        QVERIFY(updater > 0);
+        bool reaped = false;
+        QTRY_VERIFY((reaped = reaped || ::waitpid(pid_t(updater), nullptr, WNOHANG) == pid_t(updater)));
+        QVERIFY2(awaitTask(SelfUpdaterLaunch::ended(updater)),
+                 "an updater that already ended is taken for one whose end cannot be watched: the install's "
+                 "answer is kept for good");
     }
 
     void handOverWritesManifestAndUpdaterCopy()
