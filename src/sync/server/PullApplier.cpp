@@ -476,7 +476,11 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         m_changesDue = true;
         return std::nullopt;
     }
-    return Frame{*id, row, m_sent.contains(row->id())};
+    // A create sent unanswered that the feed names was taken whole, as sent (the id is this
+    // device's own): values that differ came after it, from another writer, as after an answered one.
+    const bool editSent =
+        m_sent.contains(row->id()) && (row->serverRev() != 0 || isKeptRecord(row->id()));
+    return Frame{*id, row, editSent};
 }
 
 template <typename DTO>

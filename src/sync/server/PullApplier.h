@@ -85,9 +85,9 @@ private:
     struct Frame {
         QUuid id;
         std::shared_ptr<StoredTevraSyncRecord> row;
-        // A change of the record went out from here without an answer: pulled values that stand
+        // An edit of the record went out from here without an answer: pulled values that stand
         // were written over it or instead of it.
-        bool sentUnanswered = false;
+        bool editSentUnanswered = false;
     };
 
     // The bookkeeping row of a record, created clean at revision 0 when the device has none.
@@ -160,13 +160,13 @@ private:
     bool isKeptRecord(const QString &key);
     // The pulled record names none where this device names `own`, a record of its own the server did
     // not hold at `rev`: a device that never saw it let the reference go, and this one keeps it. Not
-    // where the pulled values replaced a change sent from here unanswered: the server takes a change
+    // where the pulled values replaced an edit sent from here unanswered: the server takes an edit
     // only with what it names, so none is the value of the edit that stands, which stands whole.
     template <typename T>
     bool letGoElsewhere(const Frame &frame, SyncRecordKind kind, const std::optional<QString> &pulled,
                         const std::shared_ptr<T> &own, qint64 rev)
     {
-        return !frame.sentUnanswered && !pulled && own && unseenBefore(kind, own->id(), rev);
+        return !frame.editSentUnanswered && !pulled && own && unseenBefore(kind, own->id(), rev);
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
