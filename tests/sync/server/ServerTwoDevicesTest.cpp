@@ -1173,6 +1173,49 @@ private slots:
         }
     }
 
+    // A makes a project and an entry on it; the push is taken whole but its answer is lost. B, which
+    // pulls both, takes the entry off the project and then renames the project, before A reads the
+    // feed: B saw the project, so its choice of none is an edit that stands, not a reference let go.
+    void anEditElsewhereOfACreateWhoseAnswerWasLostStands_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("A running on") << false;
+        QTest::newRow("A restarted") << true;
+    }
+    void anEditElsewhereOfACreateWhoseAnswerWasLostStands()
+    {
+        QFETCH(bool, restart);
+        ServerSyncScene a;
+        a.server.replay = false;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto project = a.project(QStringLiteral("made"));
+        const auto entry = a.entry(QStringLiteral("on it"), project);
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
+
+        b.sync();
+        b.entry(entry->id())->setProject(nullptr);
+        b.save();
+        b.sync();
+        b.local<StoredProject>(project->id())->setName(QStringLiteral("renamed on B"));
+        b.save();
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifyConverged(a, b);
+        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId"),
+                 QJsonValue(QJsonValue::Null));
+        QCOMPARE(idOf(entry->project()), QUuid());
+        QCOMPARE(project->name(), QStringLiteral("renamed on B"));
+    }
+
     // A puts a record onto a client, project or task it has just made, but its push hangs before the
     // server takes anything; B, which never saw A's change, edits the record meanwhile. A's repeat is
     // refused as a conflict and the feed settles it: B's edit stands whole, the reference it holds
