@@ -1173,36 +1173,65 @@ private slots:
         }
     }
 
-    // A makes a project and an entry on it; the push is taken whole but its answer is lost. B, which
-    // pulls both, takes the entry off the project and then renames the project, before A reads the
-    // feed: B saw the project, so its choice of none is an edit that stands, not a reference let go.
+    // A makes a record and an entry on it (a client and a project on it); the push is taken whole but
+    // its answer is lost. B, which pulls both, takes the entry off the record and then renames the
+    // record, before A reads the feed: B saw the record, so its choice of none is an edit that
+    // stands, not a reference let go.
     void anEditElsewhereOfACreateWhoseAnswerWasLostStands_data()
     {
+        QTest::addColumn<QString>("made");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("A running on") << false;
-        QTest::newRow("A restarted") << true;
+        for (const QString made : {"an entry on a project", "an entry on a task", "a project on a client"}) {
+            QTest::newRow(qPrintable(made + QStringLiteral(", A running on"))) << made << false;
+            QTest::newRow(qPrintable(made + QStringLiteral(", A restarted"))) << made << true;
+        }
     }
     void anEditElsewhereOfACreateWhoseAnswerWasLostStands()
     {
+        QFETCH(QString, made);
         QFETCH(bool, restart);
         ServerSyncScene a;
         a.server.replay = false;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
         SecondDevice b(a);
-        const auto project = a.project(QStringLiteral("made"));
-        const auto entry = a.entry(QStringLiteral("on it"), project);
+        const bool ofProject = made.startsWith(QLatin1String("a project"));
+        const bool onTask = made.endsWith(QLatin1String("task"));
+        const auto client = ofProject ? a.client(QStringLiteral("made")) : nullptr;
+        const auto project = a.project(QStringLiteral("made"), client);
+        const auto task =
+            onTask ? a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("made"), project)) : nullptr;
+        const auto entry = ofProject ? nullptr : a.entry(QStringLiteral("on it"), project);
+        if (entry)
+            entry->setTask(task);
         a.save();
         a.server.applyThenHangNext();
         a.sync();
         QVERIFY(a.provider->lastError());
-        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
 
+        const QString kind = ofProject ? QStringLiteral("project") : QStringLiteral("entry");
+        const QUuid id = ofProject ? project->id() : entry->id();
+        const QString field = ofProject ? QStringLiteral("clientId")
+                              : onTask  ? QStringLiteral("taskId")
+                                        : QStringLiteral("projectId");
+        QVERIFY(a.server.record(kind, uuidUpper(id)));
         b.sync();
-        b.entry(entry->id())->setProject(nullptr);
-        b.save();
-        b.sync();
-        b.local<StoredProject>(project->id())->setName(QStringLiteral("renamed on B"));
+        if (ofProject) {
+            b.local<StoredProject>(id)->setClient(nullptr);
+            b.save();
+            b.sync();
+            b.local<StoredClient>(client->id())->setName(QStringLiteral("renamed on B"));
+        } else {
+            b.entry(id)->setTask(nullptr);
+            if (!onTask)
+                b.entry(id)->setProject(nullptr);
+            b.save();
+            b.sync();
+            if (onTask)
+                b.local<StoredTask>(task->id())->setName(QStringLiteral("renamed on B"));
+            else
+                b.local<StoredProject>(project->id())->setName(QStringLiteral("renamed on B"));
+        }
         b.save();
         b.sync();
         if (restart)
@@ -1210,10 +1239,15 @@ private slots:
         a.sync();
         b.sync();
         verifyConverged(a, b);
-        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId"),
-                 QJsonValue(QJsonValue::Null));
-        QCOMPARE(idOf(entry->project()), QUuid());
-        QCOMPARE(project->name(), QStringLiteral("renamed on B"));
+        QCOMPARE(a.server.record(kind, uuidUpper(id))->fields.value(field), QJsonValue(QJsonValue::Null));
+        if (ofProject) {
+            QVERIFY(!project->client());
+            QCOMPARE(client->name(), QStringLiteral("renamed on B"));
+        } else {
+            QVERIFY(!entry->task());
+            QCOMPARE(idOf(entry->project()), onTask ? project->id() : QUuid());
+            QCOMPARE(onTask ? task->name() : project->name(), QStringLiteral("renamed on B"));
+        }
     }
 
     // A puts a record onto a client, project or task it has just made, but its push hangs before the
