@@ -476,7 +476,11 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         m_changesDue = true;
         return std::nullopt;
     }
-    return Frame{*id, row, m_sent.contains(row->id())};
+    // A create sent unanswered that the feed names was taken whole, as sent (the id is this
+    // device's own): values that differ came after it, from another writer, as after an answered one.
+    const bool sent = m_sent.contains(row->id());
+    const bool editSent = sent && (row->serverRev() != 0 || isKeptRecord(row->id()));
+    return Frame{*id, row, editSent, sent && !editSent};
 }
 
 template <typename DTO>
@@ -490,6 +494,7 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
     if (sent && row.serverRev() == 0 && !isKeptRecord(row.id())) {
         StoredTevraOwnCreate::note(m_context, row.kind(), row.id(), m_profileID, record.rev);
         m_ownCreates.insert(row.id(), record.rev);
+        m_createsNamedByFeed.insert(row.id());
     }
     if (!local) {
         dropChangeBase(row);
@@ -720,6 +725,11 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
     // on the server before `rev`, unless changed there since. A record a kept store held may be on
     // the server under a revision the feed has not told yet.
     return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !isKeptRecord(key);
+}
+
+bool PullApplier::createNamedByThisBatch(SyncRecordKind kind, const QUuid &id) const
+{
+    return m_createsNamedByFeed.contains(StoredTevraSyncRecord::makeID(m_profileID, kind, id));
 }
 
 bool PullApplier::isKeptRecord(const QString &key)

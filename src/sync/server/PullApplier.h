@@ -85,9 +85,11 @@ private:
     struct Frame {
         QUuid id;
         std::shared_ptr<StoredTevraSyncRecord> row;
-        // A change of the record went out from here without an answer: pulled values that stand
+        // An edit of the record went out from here without an answer: pulled values that stand
         // were written over it or instead of it.
-        bool sentUnanswered = false;
+        bool editSentUnanswered = false;
+        // Its create went out from here without an answer: the feed naming it tells it was taken.
+        bool createSentUnanswered = false;
     };
 
     // The bookkeeping row of a record, created clean at revision 0 when the device has none.
@@ -156,17 +158,25 @@ private:
     // not out yet, taken after it, or sent unanswered and not named by the feed yet): no other
     // device can have seen it there.
     bool unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev);
+    // A create of this device sent unanswered that this batch named, and so noted.
+    bool createNamedByThisBatch(SyncRecordKind kind, const QUuid &id) const;
     // A record a kept store held, by bookkeeping row id: the server may hold it from before.
     bool isKeptRecord(const QString &key);
     // The pulled record names none where this device names `own`, a record of its own the server did
     // not hold at `rev`: a device that never saw it let the reference go, and this one keeps it. Not
-    // where the pulled values replaced a change sent from here unanswered: the server takes a change
+    // where the pulled values replaced an edit sent from here unanswered: the server takes an edit
     // only with what it names, so none is the value of the edit that stands, which stands whole.
+    // Nor where a create taken without its answer names a record whose create this batch told too:
+    // that revision only bounds the record's first one, which another device may have seen.
     template <typename T>
     bool letGoElsewhere(const Frame &frame, SyncRecordKind kind, const std::optional<QString> &pulled,
                         const std::shared_ptr<T> &own, qint64 rev)
     {
-        return !frame.sentUnanswered && !pulled && own && unseenBefore(kind, own->id(), rev);
+        if (frame.editSentUnanswered || pulled || !own)
+            return false;
+        if (frame.createSentUnanswered && createNamedByThisBatch(kind, own->id()))
+            return false;
+        return unseenBefore(kind, own->id(), rev);
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
@@ -194,6 +204,8 @@ private:
     bool m_feedRead = true;
     // The revisions of this device's creates looked up, by bookkeeping row id; 0 for none.
     QHash<QString, qint64> m_ownCreates;
+    // This device's creates sent unanswered that the batch named, by bookkeeping row id.
+    QSet<QString> m_createsNamedByFeed;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
     // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.

@@ -945,7 +945,8 @@ private slots:
     // the project gets through (with the task on it, and with an edit made there meanwhile). So
     // does a new task refused on a project the server holds. Also when the push that gets it
     // through is taken but its answer is lost, whether or not the server replays the repeat, and
-    // with the feed read one record a page.
+    // with the feed read one record a page; and when the answer to the push that refused it is
+    // lost, so the entry's create is settled by the feed, not by an answer.
     void anEntryTakenBeforeItsProjectKeepsIt_data()
     {
         QTest::addColumn<bool>("withTask");
@@ -957,43 +958,55 @@ private slots:
         QTest::addColumn<bool>("answerLost");
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("onePerPage");
+        QTest::addColumn<bool>("refusalAnswerLost");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
         QTest::newRow("on the project")
-            << false << false << false << project << false << false << false << true << false;
+            << false << false << false << project << false << false << false << true << false << false;
         QTest::newRow("on a task of the project")
-            << true << false << false << project << false << false << false << true << false;
+            << true << false << false << project << false << false << false << true << false << false;
         QTest::newRow("its notes edited on the other device meanwhile")
-            << false << true << false << project << false << false << false << true << false;
+            << false << true << false << project << false << false << false << true << false << false;
         QTest::newRow("the project refused again")
-            << true << false << true << project << false << false << false << true << false;
+            << true << false << true << project << false << false << false << true << false << false;
         QTest::newRow("a new task refused, its project held")
-            << true << false << false << task << false << false << false << true << false;
+            << true << false << false << task << false << false << false << true << false << false;
         QTest::newRow("a new task refused again")
-            << true << false << true << task << false << false << false << true << false;
+            << true << false << true << task << false << false << false << true << false << false;
         QTest::newRow("the feed read in a later run than the project went")
-            << true << false << false << project << true << false << false << true << false;
+            << true << false << false << project << true << false << false << true << false << false;
         QTest::newRow("a restart between the project going and the feed")
-            << true << false << false << project << true << true << false << true << false;
+            << true << false << false << project << true << true << false << true << false << false;
         QTest::newRow("a restart between the task going and the feed")
-            << true << false << false << task << true << true << false << true << false;
+            << true << false << false << task << true << true << false << true << false << false;
         for (const bool replay : {false, true}) {
             for (const bool restart : {false, true}) {
                 const QString server =
                     replay ? QStringLiteral("a server replaying retries") : QStringLiteral("no replay");
                 const QString then = restart ? QStringLiteral(", A restarted") : QString();
                 QTest::newRow(qPrintable(QStringLiteral("the project's answer lost, %1%2").arg(server, then)))
-                    << false << false << false << project << false << restart << true << replay << false;
+                    << false << false << false << project << false << restart << true << replay << false << false;
                 QTest::newRow(
                     qPrintable(QStringLiteral("the project of a task, its answer lost, %1%2").arg(server, then)))
-                    << true << false << false << project << false << restart << true << replay << false;
+                    << true << false << false << project << false << restart << true << replay << false << false;
                 QTest::newRow(qPrintable(QStringLiteral("a new task's answer lost, %1%2").arg(server, then)))
-                    << true << false << false << task << false << restart << true << replay << false;
+                    << true << false << false << task << false << restart << true << replay << false << false;
+                QTest::newRow(
+                    qPrintable(QStringLiteral("the answer refusing the project lost, %1%2").arg(server, then)))
+                    << false << false << false << project << false << restart << false << replay << false << true;
+                QTest::newRow(qPrintable(
+                    QStringLiteral("the answer refusing the project of a task lost, %1%2").arg(server, then)))
+                    << true << false << false << project << false << restart << false << replay << false << true;
+                QTest::newRow(
+                    qPrintable(QStringLiteral("the answer refusing a new task lost, %1%2").arg(server, then)))
+                    << true << false << false << task << false << restart << false << replay << false << true;
             }
         }
         QTest::newRow("the project's answer lost, no replay, the feed one record a page")
-            << true << false << false << project << false << false << true << false << true;
+            << true << false << false << project << false << false << true << false << true << false;
         QTest::newRow("a new task's answer lost, no replay, the feed one record a page")
-            << true << false << false << task << false << false << true << false << true;
+            << true << false << false << task << false << false << true << false << true << false;
+        QTest::newRow("the answer refusing the project lost, no replay, the feed one record a page")
+            << true << false << false << project << false << false << false << false << true << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -1006,6 +1019,7 @@ private slots:
         QFETCH(bool, answerLost);
         QFETCH(bool, replay);
         QFETCH(bool, onePerPage);
+        QFETCH(bool, refusalAnswerLost);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -1027,6 +1041,10 @@ private slots:
                                     QJsonObject{{"status", "rejected"}, {"message", "refused"}});
         };
         refuse();
+        if (refusalAnswerLost) {
+            a.server.applyThenHangNext();
+            a.server.pageSize = onePerPage ? 1 : a.server.pageSize;
+        }
         a.sync();
         a.server.clearFaults();
         QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
@@ -1075,19 +1093,24 @@ private slots:
     // project naming it; the other device, which never saw the client, lets the reference go. The
     // project stays on the client the user chose, everywhere, once the client gets through, also when
     // the device that made it restarts before it reads that letting go, or the answer to the push
-    // that gets the client through is lost.
+    // that gets the client through is lost, or the answer to the push that refused it.
     void aProjectTakenBeforeItsClientKeepsIt_data()
     {
         QTest::addColumn<bool>("refusedTwice");
         QTest::addColumn<bool>("feedFails");
         QTest::addColumn<bool>("restart");
         QTest::addColumn<bool>("answerLost");
-        QTest::newRow("the client goes in the next run") << false << false << false << false;
-        QTest::newRow("the client refused again") << true << false << false << false;
-        QTest::newRow("the feed read in a later run than the client went") << false << true << false << false;
-        QTest::newRow("a restart between the client going and the feed") << false << true << true << false;
-        QTest::newRow("the client's answer lost, no replay") << false << false << false << true;
-        QTest::newRow("the client's answer lost, no replay, A restarted") << false << false << true << true;
+        QTest::addColumn<bool>("refusalAnswerLost");
+        QTest::newRow("the client goes in the next run") << false << false << false << false << false;
+        QTest::newRow("the client refused again") << true << false << false << false << false;
+        QTest::newRow("the feed read in a later run than the client went")
+            << false << true << false << false << false;
+        QTest::newRow("a restart between the client going and the feed") << false << true << true << false << false;
+        QTest::newRow("the client's answer lost, no replay") << false << false << false << true << false;
+        QTest::newRow("the client's answer lost, no replay, A restarted") << false << false << true << true << false;
+        QTest::newRow("the answer refusing the client lost, no replay") << false << false << false << false << true;
+        QTest::newRow("the answer refusing the client lost, no replay, A restarted")
+            << false << false << true << false << true;
     }
     void aProjectTakenBeforeItsClientKeepsIt()
     {
@@ -1095,10 +1118,11 @@ private slots:
         QFETCH(bool, feedFails);
         QFETCH(bool, restart);
         QFETCH(bool, answerLost);
+        QFETCH(bool, refusalAnswerLost);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
-        a.server.replay = !answerLost;
+        a.server.replay = !answerLost && !refusalAnswerLost;
         SecondDevice b(a);
         const auto client = a.client(QStringLiteral("New client"));
         const auto project = a.project(QStringLiteral("On it"), client);
@@ -1108,6 +1132,8 @@ private slots:
                                     QJsonObject{{"status", "rejected"}, {"message", "refused"}});
         };
         refuse();
+        if (refusalAnswerLost)
+            a.server.applyThenHangNext();
         a.sync();
         a.server.clearFaults();
         QVERIFY(a.server.record("project", uuidUpper(project->id())));
@@ -1144,6 +1170,83 @@ private slots:
         for (const auto &held : {project, b.local<StoredProject>(project->id())}) {
             QVERIFY(held->client());
             QCOMPARE(held->client()->id(), client->id());
+        }
+    }
+
+    // A makes a record and an entry on it (a client and a project on it); the push is taken whole but
+    // its answer is lost. B, which pulls both, takes the entry off the record and then renames the
+    // record, before A reads the feed: B saw the record, so its choice of none is an edit that
+    // stands, not a reference let go.
+    void anEditElsewhereOfACreateWhoseAnswerWasLostStands_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<bool>("restart");
+        for (const QString made : {"an entry on a project", "an entry on a task", "a project on a client"}) {
+            QTest::newRow(qPrintable(made + QStringLiteral(", A running on"))) << made << false;
+            QTest::newRow(qPrintable(made + QStringLiteral(", A restarted"))) << made << true;
+        }
+    }
+    void anEditElsewhereOfACreateWhoseAnswerWasLostStands()
+    {
+        QFETCH(QString, made);
+        QFETCH(bool, restart);
+        ServerSyncScene a;
+        a.server.replay = false;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const bool ofProject = made.startsWith(QLatin1String("a project"));
+        const bool onTask = made.endsWith(QLatin1String("task"));
+        const auto client = ofProject ? a.client(QStringLiteral("made")) : nullptr;
+        const auto project = a.project(QStringLiteral("made"), client);
+        const auto task =
+            onTask ? a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("made"), project)) : nullptr;
+        const auto entry = ofProject ? nullptr : a.entry(QStringLiteral("on it"), project);
+        if (entry)
+            entry->setTask(task);
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        const QString kind = ofProject ? QStringLiteral("project") : QStringLiteral("entry");
+        const QUuid id = ofProject ? project->id() : entry->id();
+        const QString field = ofProject ? QStringLiteral("clientId")
+                              : onTask  ? QStringLiteral("taskId")
+                                        : QStringLiteral("projectId");
+        QVERIFY(a.server.record(kind, uuidUpper(id)));
+        b.sync();
+        if (ofProject) {
+            b.local<StoredProject>(id)->setClient(nullptr);
+            b.save();
+            b.sync();
+            b.local<StoredClient>(client->id())->setName(QStringLiteral("renamed on B"));
+        } else {
+            b.entry(id)->setTask(nullptr);
+            if (!onTask)
+                b.entry(id)->setProject(nullptr);
+            b.save();
+            b.sync();
+            if (onTask)
+                b.local<StoredTask>(task->id())->setName(QStringLiteral("renamed on B"));
+            else
+                b.local<StoredProject>(project->id())->setName(QStringLiteral("renamed on B"));
+        }
+        b.save();
+        b.sync();
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifyConverged(a, b);
+        QCOMPARE(a.server.record(kind, uuidUpper(id))->fields.value(field), QJsonValue(QJsonValue::Null));
+        if (ofProject) {
+            QVERIFY(!project->client());
+            QCOMPARE(client->name(), QStringLiteral("renamed on B"));
+        } else {
+            QVERIFY(!entry->task());
+            QCOMPARE(idOf(entry->project()), onTask ? project->id() : QUuid());
+            QCOMPARE(onTask ? task->name() : project->name(), QStringLiteral("renamed on B"));
         }
     }
 
