@@ -1071,6 +1071,72 @@ private slots:
         }
     }
 
+    // The same where the project and the entry were made before the profile was ever connected, and
+    // the user connects keeping the data: the first run sends both, the lenient server refuses the
+    // project once and takes the entry, and the run's feed fails. The other device lets the
+    // reference go. Then the project is refused again, or gets through with its answer lost (A
+    // restarted or not). The entry stays on the project the user chose, everywhere.
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate_data()
+    {
+        QTest::addColumn<bool>("refusedAgain");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("replay");
+        QTest::newRow("the project refused again") << true << false << true;
+        for (const bool replay : {false, true}) {
+            for (const bool restart : {false, true})
+                QTest::addRow("the project's answer lost, %s%s", replay ? "a server replaying retries" : "no replay",
+                              restart ? ", A restarted" : "")
+                    << false << restart << replay;
+        }
+    }
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate()
+    {
+        QFETCH(bool, refusedAgain);
+        QFETCH(bool, restart);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Made before any connection: no bookkeeping.
+        const auto project = a.project(QStringLiteral("New"));
+        const auto entry = a.entry(QStringLiteral("on the project"), project);
+        a.context().save();
+        const auto refuse = [&a, &project] {
+            a.server.overrideResult(QStringLiteral("project:") + uuidUpper(project->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        };
+        refuse();
+        a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        connectKeepingTheData(a);
+        a.server.clearFaults();
+        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
+        QVERIFY(!a.server.record("project", uuidUpper(project->id())));
+
+        b.sync();
+        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId"), QJsonValue());
+        if (refusedAgain) {
+            refuse();
+            a.sync();
+            a.server.clearFaults();
+        } else {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(a.server.record("project", uuidUpper(project->id())));
+        }
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        for (const auto &held : {a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entry->id())).front(),
+                                 b.entry(entry->id())}) {
+            QVERIFY2(idOf(held->project()) == project->id(), "the entry lost the project the user put it on");
+        }
+    }
+
     // The same for a project on a new client: a lenient server refuses the client once but takes the
     // project naming it; the other device, which never saw the client, lets the reference go. The
     // project stays on the client the user chose, everywhere, once the client gets through, also when
@@ -1675,6 +1741,60 @@ private slots:
         QVERIFY2(!record.held(a.context()), "the deleted record came back here");
         QVERIFY(a.server.record(kind, uuidUpper(record.id))->deleted);
         QVERIFY(!record.held(b.context()));
+        verifySettled(a, b);
+    }
+
+    // A record synced and seen by the other device is edited here while the server cannot take the
+    // edit yet: no run has sent it, or its push failed. The user then connects the profile again to
+    // the same server (a pairing link) and keeps the local data. No one else changed the record, so
+    // the edit is the user's last word: it stands here, on the server and on the other device.
+    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("pushFailed");
+        QTest::addColumn<bool>("replay");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool pushFailed : {false, true}) {
+                for (const bool replay : {false, true})
+                    QTest::addRow("%s, %s, %s", kind, pushFailed ? "its push failed" : "not sent yet",
+                                  replay ? "replaying" : "not replaying")
+                        << QString::fromLatin1(kind) << pushFailed << replay;
+            }
+        }
+    }
+    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pushFailed);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Other data, so connecting again asks whether to keep it.
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+        QVERIFY(record.held(b.context()));
+
+        record.write(a.context(), QStringLiteral("Edited here"));
+        a.save();
+        if (pushFailed) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
+
+        connectKeepingTheData(a);
+        a.sync();
+        b.sync();
+        QVERIFY2(record.read(a.context()) == record.expected(QStringLiteral("Edited here")),
+                 "the edit made here was replaced by the server's older value, without a word");
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited here")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Edited here")));
         verifySettled(a, b);
     }
 
