@@ -1798,6 +1798,71 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A store never connected is connected keeping its data. Before its first upload gets through
+    // (before the first push, or after one that failed) the user deletes a project (its task goes
+    // with it), a client or a task. The run that then uploads the store sends what named the deleted
+    // record as the user left it: no refusal is shown, and the other device has it after that run.
+    void aRecordDeletedBeforeTheFirstUploadHoldsNothingBack_data()
+    {
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("pushFailed");
+        for (const bool cascading : {true, false}) {
+            for (const char *deleted : {"project", "client", "task"}) {
+                for (const bool pushFailed : {false, true})
+                    QTest::addRow("%s, the %s deleted %s", cascading ? "refusing server" : "not cascading", deleted,
+                                  pushFailed ? "after a first push that failed" : "before the first push")
+                        << cascading << QString::fromLatin1(deleted) << pushFailed;
+            }
+        }
+    }
+    void aRecordDeletedBeforeTheFirstUploadHoldsNothingBack()
+    {
+        QFETCH(bool, cascading);
+        QFETCH(QString, deleted);
+        QFETCH(bool, pushFailed);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = cascading;
+        SecondDevice b(a);
+        // Made before any connection: no bookkeeping.
+        const auto client = a.client(QStringLiteral("Client"));
+        const auto project = a.project(QStringLiteral("Project"), client);
+        const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), project));
+        const auto entry = a.entry(QStringLiteral("Work"), project);
+        entry->setTask(task);
+        a.context().save();
+
+        awaitTask(a.provider->prepareFirstSync(false));
+        if (pushFailed) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+            awaitTask(a.provider->runFirstSync(false));
+            QVERIFY(a.provider->lastError());
+        }
+        QUuid projectLeft = project->id();
+        QUuid taskLeft = task->id();
+        if (deleted == QLatin1String("project")) {
+            a.remove(project);
+            projectLeft = taskLeft = QUuid();
+        } else if (deleted == QLatin1String("client")) {
+            a.remove(client);
+        } else {
+            a.remove(task);
+            taskLeft = QUuid();
+        }
+        if (pushFailed)
+            a.sync();
+        else
+            awaitTask(a.provider->runFirstSync(false));
+        QVERIFY2(!a.provider->lastError(), qPrintable(a.provider->lastError().value_or(QString())));
+        b.sync();
+        const auto there = b.entry(entry->id());
+        QVERIFY2(there, "the entry did not reach the other device");
+        QCOMPARE(idOf(there->project()), projectLeft);
+        QCOMPARE(there->task() ? there->task()->id() : QUuid(), taskLeft);
+        verifySettled(a, b);
+    }
+
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
         ServerSyncScene a;
