@@ -1732,21 +1732,26 @@ private slots:
         verifySettled(a, b);
     }
 
-    // A store never connected is connected keeping its data. Before its first upload gets through
-    // (before the first push, or after one that failed) the user deletes a project (its task goes
-    // with it), a client or a task. The run that then uploads the store sends what named the deleted
-    // record as the user left it: no refusal is shown, and the other device has it after that run.
+    // A store never connected is connected keeping its data. Before its first upload is known to have
+    // got through (before the first push, after one that failed, or after one whose answer was lost)
+    // the user deletes a project (its task goes with it), a client or a task. The run that then
+    // uploads the store sends what named the deleted record as the user left it: no refusal is shown,
+    // and the other device has it after that run.
     void aRecordDeletedBeforeTheFirstUploadHoldsNothingBack_data()
     {
         QTest::addColumn<bool>("cascading");
         QTest::addColumn<QString>("deleted");
-        QTest::addColumn<bool>("pushFailed");
+        QTest::addColumn<QString>("firstPush");
         for (const bool cascading : {true, false}) {
             for (const char *deleted : {"project", "client", "task"}) {
-                for (const bool pushFailed : {false, true})
+                for (const char *firstPush : {"none", "failed", "answerLost"}) {
+                    const QString when = firstPush == QLatin1String("none")     ? "before the first push"
+                                         : firstPush == QLatin1String("failed") ? "after a first push that failed"
+                                                                                : "after a first push whose answer was lost";
                     QTest::addRow("%s, the %s deleted %s", cascading ? "refusing server" : "not cascading", deleted,
-                                  pushFailed ? "after a first push that failed" : "before the first push")
-                        << cascading << QString::fromLatin1(deleted) << pushFailed;
+                                  qPrintable(when))
+                        << cascading << QString::fromLatin1(deleted) << QString::fromLatin1(firstPush);
+                }
             }
         }
     }
@@ -1754,7 +1759,8 @@ private slots:
     {
         QFETCH(bool, cascading);
         QFETCH(QString, deleted);
-        QFETCH(bool, pushFailed);
+        QFETCH(QString, firstPush);
+        const bool pushed = firstPush != QLatin1String("none");
         ServerSyncScene a;
         a.server.refuseDanglingReferences = true;
         a.server.cascadeDeletions = cascading;
@@ -1768,8 +1774,11 @@ private slots:
         a.context().save();
 
         awaitTask(a.provider->prepareFirstSync(false));
-        if (pushFailed) {
+        if (firstPush == QLatin1String("failed"))
             a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        else if (firstPush == QLatin1String("answerLost"))
+            a.server.applyThenHangNext();
+        if (pushed) {
             awaitTask(a.provider->runFirstSync(false));
             QVERIFY(a.provider->lastError());
         }
@@ -1784,7 +1793,7 @@ private slots:
             a.remove(task);
             taskLeft = QUuid();
         }
-        if (pushFailed)
+        if (pushed)
             a.sync();
         else
             awaitTask(a.provider->runFirstSync(false));
