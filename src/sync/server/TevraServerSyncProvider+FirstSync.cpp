@@ -1,4 +1,5 @@
 // The two ends of a connection: preparing the store and the first sync, and disconnecting.
+#include "ServerLocalRecords.h"
 #include "ServerPushData.h"
 #include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
@@ -25,6 +26,10 @@
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
 
+#include <QSet>
+#include <map>
+#include <vector>
+
 namespace {
 
 // A record of the kept store, or one deleted here: the server may hold it already, so it is kept
@@ -42,9 +47,12 @@ std::shared_ptr<StoredTevraSyncRecord> keepForUpload(StoreContext &context, cons
 // hold takes it; one it holds refuses it, and the feed settles the record at the server's values.
 // Only a change made here from now on goes out over them.
 template <typename T>
-void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind)
+void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind,
+                   const QSet<QString> &pendingChanges)
 {
     for (const auto &record : context.fetch<T>()) {
+        if (pendingChanges.contains(StoredTevraSyncRecord::makeID(profileID, kind, record->id())))
+            continue;
         const auto row = keepForUpload(context, profileID, kind, record->id(), false);
         const auto create = SyncMutation::ofRecord(kind, record->id(), std::nullopt, pushData(*record));
         context.insert(StoredTevraSentChange::init(row->id(), profileID, create.toText()));
@@ -96,6 +104,45 @@ std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &cont
     return deletions;
 }
 
+// The bookkeeping rows of records that still hold a change of the user the server has not taken
+// (due, or sent without an answer) on a revision the server gave. The change stays as it is, on that
+// revision: settling it as a create would put the server's older values over the user's edit.
+QSet<QString> pendingChangesToKeep(StoreContext &context, const QUuid &profileID)
+{
+    QSet<QString> unanswered;
+    for (const auto &sent : context.fetch<StoredTevraSentChange>())
+        unanswered.insert(sent->id());
+    std::map<SyncRecordKind, std::vector<std::shared_ptr<StoredTevraSyncRecord>>> byKind;
+    for (auto &row : context.fetch<StoredTevraSyncRecord>()) {
+        if (row->connectionID() == profileID && row->serverRev() != 0 && !row->isDeletionPending()
+            && (row->isDirty() || unanswered.contains(row->id())))
+            byKind[row->kind()].push_back(row);
+    }
+    QSet<QString> pending;
+    for (const auto &[kind, rows] : byKind) {
+        QList<QUuid> ids;
+        for (const auto &row : rows)
+            ids.append(row->localID());
+        // A record gone meanwhile (a task that waited for its project) has no change left to keep.
+        const auto held = fetchLocalRecords(context, kind, ids);
+        for (const auto &row : rows) {
+            if (held.contains(row->localID()))
+                pending.insert(row->id());
+        }
+    }
+    return pending;
+}
+
+// Removes every record of type T but those under the bookkeeping row ids in `keep`.
+template <typename T>
+void dropAllBut(StoreContext &context, const QSet<QString> &keep)
+{
+    for (const auto &record : context.fetch<T>()) {
+        if (!keep.contains(record->id()))
+            context.deleteRecord(record);
+    }
+}
+
 AppError profileChanged()
 {
     return AppError(QStringLiteral("sync.error.profile_changed"), {});
@@ -128,29 +175,30 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
     StoreContext &ctx = context();
     try {
         const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
-        // Rows of an earlier connection would carry revisions this server never gave.
-        for (const auto &row : ctx.fetch<StoredTevraSyncRecord>())
-            ctx.deleteRecord(row);
-        for (const auto &reference : ctx.fetch<StoredTevraPendingReference>())
-            ctx.deleteRecord(reference);
-        for (const auto &sent : ctx.fetch<StoredTevraSentChange>())
-            ctx.deleteRecord(sent);
-        for (const auto &created : ctx.fetch<StoredTevraOwnCreate>())
-            ctx.deleteRecord(created);
-        for (const auto &base : ctx.fetch<StoredTevraChangeBase>())
-            ctx.deleteRecord(base);
-        for (const auto &kept : ctx.fetch<StoredTevraKeptRecord>())
-            ctx.deleteRecord(kept);
+        const auto pendingChanges = pendingChangesToKeep(ctx, profileID);
+        // Other rows of an earlier connection would carry revisions this server never gave.
+        dropAllBut<StoredTevraSyncRecord>(ctx, pendingChanges);
+        for (const auto &reference : ctx.fetch<StoredTevraPendingReference>()) {
+            const auto kind = reference->kind();
+            if (!kind
+                || !pendingChanges.contains(
+                    StoredTevraSyncRecord::makeID(reference->connectionID(), *kind, reference->localID())))
+                ctx.deleteRecord(reference);
+        }
+        dropAllBut<StoredTevraSentChange>(ctx, pendingChanges);
+        dropAllBut<StoredTevraOwnCreate>(ctx, pendingChanges);
+        dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges);
+        dropAllBut<StoredTevraKeptRecord>(ctx, pendingChanges);
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>())
             ctx.deleteRecord(gone);
         for (const auto &[kind, id] : deletions)
             keepForUpload(ctx, profileID, kind, id, true);
-        markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client);
-        markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project);
-        markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task);
-        markForUpload<StoredEntry>(ctx, profileID, SyncRecordKind::entry);
-        markForUpload<StoredBreak>(ctx, profileID, SyncRecordKind::break_);
-        markForUpload<StoredDayOff>(ctx, profileID, SyncRecordKind::dayOff);
+        markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges);
+        markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project, pendingChanges);
+        markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task, pendingChanges);
+        markForUpload<StoredEntry>(ctx, profileID, SyncRecordKind::entry, pendingChanges);
+        markForUpload<StoredBreak>(ctx, profileID, SyncRecordKind::break_, pendingChanges);
+        markForUpload<StoredDayOff>(ctx, profileID, SyncRecordKind::dayOff, pendingChanges);
         ctx.save();
     } catch (const AppError &error) {
         // A kind left unmarked would never sync, without a word.

@@ -73,6 +73,25 @@ QList<Reference> referencesOf(const Record &record)
     return references;
 }
 
+// Whether the create `mutation` names one of the records in `held` by kind.
+bool namesAnyOf(const SyncMutation &mutation, const std::map<SyncRecordKind, QSet<QUuid>> &held)
+{
+    if (!mutation.data)
+        return false;
+    const std::pair<const char *, SyncRecordKind> fields[] = {{"clientId", SyncRecordKind::client},
+                                                              {"projectId", SyncRecordKind::project},
+                                                              {"taskId", SyncRecordKind::task}};
+    for (const auto &[name, kind] : fields) {
+        const QString field = QString::fromLatin1(name);
+        const auto value = mutation.data->constFind(field);
+        const auto ids = held.find(kind);
+        if (value != mutation.data->cend() && ids != held.end()
+            && ids->second.contains(QUuid(value->toJson(field).toString())))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QHash<QString, std::shared_ptr<StoredTevraSentChange>>
@@ -227,7 +246,14 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
                     heldUnsent[kind].insert(row->localID());
                 continue;
             }
-            if (unanswered.contains(row->id())) {
+            if (const auto earlier = unanswered.find(row->id()); earlier != unanswered.end()) {
+                // A create never answered that names a record held back here, one the server may
+                // never get (deleted here since): it goes out as the record is now, or the server
+                // refuses the reference. A server that took it first refuses it as any repeat.
+                if (!earlier->baseRev && namesAnyOf(*earlier, heldUnsent)) {
+                    *earlier = SyncMutation::ofRecord(kind, row->localID(), std::nullopt, pushData(*record));
+                    sentRecords.value(row->id())->setMutationJSON(earlier->toText());
+                }
                 add(row, kind, QMap<QString, JSONValue>());
                 continue;
             }

@@ -1781,6 +1781,134 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A record synced and seen by the other device is edited here while the server cannot take the
+    // edit yet: no run has sent it, or its push failed. The user then connects the profile again to
+    // the same server (a pairing link) and keeps the local data. No one else changed the record, so
+    // the edit is the user's last word: it stands here, on the server and on the other device.
+    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("pushFailed");
+        QTest::addColumn<bool>("replay");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool pushFailed : {false, true}) {
+                for (const bool replay : {false, true})
+                    QTest::addRow("%s, %s, %s", kind, pushFailed ? "its push failed" : "not sent yet",
+                                  replay ? "replaying" : "not replaying")
+                        << QString::fromLatin1(kind) << pushFailed << replay;
+            }
+        }
+    }
+    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pushFailed);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Other data, so connecting again asks whether to keep it.
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+        QVERIFY(record.held(b.context()));
+
+        record.write(a.context(), QStringLiteral("Edited here"));
+        a.save();
+        if (pushFailed) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
+
+        connectKeepingTheData(a);
+        a.sync();
+        b.sync();
+        QVERIFY2(record.read(a.context()) == record.expected(QStringLiteral("Edited here")),
+                 "the edit made here was replaced by the server's older value, without a word");
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited here")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Edited here")));
+        verifySettled(a, b);
+    }
+
+    // A store never connected is connected keeping its data. Before its first upload is known to have
+    // got through (before the first push, after one that failed, or after one whose answer was lost)
+    // the user deletes a project (its task goes with it), a client or a task. The run that then
+    // uploads the store sends what named the deleted record as the user left it: no refusal is shown,
+    // and the other device has it after that run.
+    void aRecordDeletedBeforeTheFirstUploadHoldsNothingBack_data()
+    {
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("firstPush");
+        for (const bool cascading : {true, false}) {
+            for (const char *deleted : {"project", "client", "task"}) {
+                for (const char *firstPush : {"none", "failed", "answerLost"}) {
+                    const QString when = firstPush == QLatin1String("none")     ? "before the first push"
+                                         : firstPush == QLatin1String("failed") ? "after a first push that failed"
+                                                                                : "after a first push whose answer was lost";
+                    QTest::addRow("%s, the %s deleted %s", cascading ? "refusing server" : "not cascading", deleted,
+                                  qPrintable(when))
+                        << cascading << QString::fromLatin1(deleted) << QString::fromLatin1(firstPush);
+                }
+            }
+        }
+    }
+    void aRecordDeletedBeforeTheFirstUploadHoldsNothingBack()
+    {
+        QFETCH(bool, cascading);
+        QFETCH(QString, deleted);
+        QFETCH(QString, firstPush);
+        const bool pushed = firstPush != QLatin1String("none");
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = true;
+        a.server.cascadeDeletions = cascading;
+        SecondDevice b(a);
+        // Made before any connection: no bookkeeping.
+        const auto client = a.client(QStringLiteral("Client"));
+        const auto project = a.project(QStringLiteral("Project"), client);
+        const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), project));
+        const auto entry = a.entry(QStringLiteral("Work"), project);
+        entry->setTask(task);
+        a.context().save();
+
+        awaitTask(a.provider->prepareFirstSync(false));
+        if (firstPush == QLatin1String("failed"))
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        else if (firstPush == QLatin1String("answerLost"))
+            a.server.applyThenHangNext();
+        if (pushed) {
+            awaitTask(a.provider->runFirstSync(false));
+            QVERIFY(a.provider->lastError());
+        }
+        QUuid projectLeft = project->id();
+        QUuid taskLeft = task->id();
+        if (deleted == QLatin1String("project")) {
+            a.remove(project);
+            projectLeft = taskLeft = QUuid();
+        } else if (deleted == QLatin1String("client")) {
+            a.remove(client);
+        } else {
+            a.remove(task);
+            taskLeft = QUuid();
+        }
+        if (pushed)
+            a.sync();
+        else
+            awaitTask(a.provider->runFirstSync(false));
+        QVERIFY2(!a.provider->lastError(), qPrintable(a.provider->lastError().value_or(QString())));
+        b.sync();
+        const auto there = b.entry(entry->id());
+        QVERIFY2(there, "the entry did not reach the other device");
+        QCOMPARE(idOf(there->project()), projectLeft);
+        QCOMPARE(there->task() ? there->task()->id() : QUuid(), taskLeft);
+        verifySettled(a, b);
+    }
+
     void aReferenceToARecordLaterInTheFeedIsResolved()
     {
         ServerSyncScene a;
