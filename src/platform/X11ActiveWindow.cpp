@@ -37,17 +37,8 @@ void activate(quint32 window)
     const auto x11 = X11Connection::current();
     if (!x11)
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = x11->atom(activeWindowName);
-    message.data.data32[0] = 2; // from a pager: window managers honour it without focus-stealing checks
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x11->connection, 0, x11->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(x11->connection);
+    // From a pager: window managers honour it without focus-stealing checks.
+    x11->sendToWindowManager(window, x11->atom(activeWindowName), {2, XCB_CURRENT_TIME});
 }
 
 } // namespace X11ActiveWindow

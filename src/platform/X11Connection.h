@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <xcb/xcb.h>
 
@@ -16,4 +17,6 @@ struct X11Connection {
     // The window that has the keyboard focus on the server, once it has handled every request sent
     // before; XCB_WINDOW_NONE when none has it or the server does not answer.
     xcb_window_t inputFocus() const;
+    // Sends a client message about `window` to the window manager (on the root window) and flushes.
+    void sendToWindowManager(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data = {}) const;
 };

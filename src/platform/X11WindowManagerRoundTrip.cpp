@@ -58,14 +58,7 @@ void X11WindowManagerRoundTrip::ask()
 {
     if (!m_connection)
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = m_window;
-    message.type = m_request;
-    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(m_connection);
+    X11Connection{m_connection, m_root}.sendToWindowManager(m_window, m_request);
     ++m_unanswered;
     m_answered = false;
     m_focusedSinceAnswer.clear();
