@@ -630,7 +630,8 @@ private slots:
                     pending.push_back(writer.reinstateBackups(folder));
             }
             for (const QFuture<void> &future : pending)
-                QVERIFY2(future.isFinished() && !future.isCanceled(), qPrintable(QStringLiteral("round %1").arg(round)));
+                QVERIFY2(future.isFinished() && !future.isCanceled(),
+                         qPrintable(QStringLiteral("round %1").arg(round)));
         }
     }
 };
