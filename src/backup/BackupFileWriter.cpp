@@ -43,9 +43,12 @@ BackupFileWriter::BackupFileWriter(std::optional<QString> dataFolder, QObject *p
 
 BackupFileWriter::~BackupFileWriter()
 {
-    // Queued after every job handed over so far, so those still run before the thread stops.
-    QMetaObject::invokeMethod(
-        m_context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    // Every job handed over so far runs first; only then is the thread told to stop, from here. A
+    // stop queued to the thread instead could end it, and free its event dispatcher, while this
+    // thread was still inside the post, about to wake that dispatcher.
+    if (m_thread.isRunning())
+        submit<void>([] {}).waitForFinished();
+    m_thread.quit();
     m_thread.wait();
     delete m_context;
 }

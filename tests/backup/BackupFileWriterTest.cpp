@@ -614,6 +614,26 @@ private slots:
         QVERIFY(pending.isFinished());
         QCOMPARE(pending.result().written, 1);
     }
+
+    // Ended while its thread still works through what was handed over (none to seven jobs), the
+    // writer runs every job to its end before the thread stops: none is dropped or cancelled. The
+    // rounds let the ending fall at many moments of that work.
+    void endingWhileBusyFinishesEveryJob()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("profile"));
+        for (int round = 0; round < 300; ++round) {
+            std::vector<QFuture<void>> pending;
+            {
+                BackupFileWriter writer(dir.path());
+                for (int job = 0; job < round % 8; ++job)
+                    pending.push_back(writer.reinstateBackups(folder));
+            }
+            for (const QFuture<void> &future : pending)
+                QVERIFY2(future.isFinished() && !future.isCanceled(),
+                         qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+    }
 };
 
 TICKWELL_TEST(BackupFileWriterTest)
