@@ -1089,6 +1089,72 @@ private slots:
         }
     }
 
+    // The same where the project and the entry were made before the profile was ever connected, and
+    // the user connects keeping the data: the first run sends both, the lenient server refuses the
+    // project once and takes the entry, and the run's feed fails. The other device lets the
+    // reference go. Then the project is refused again, or gets through with its answer lost (A
+    // restarted or not). The entry stays on the project the user chose, everywhere.
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate_data()
+    {
+        QTest::addColumn<bool>("refusedAgain");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("replay");
+        QTest::newRow("the project refused again") << true << false << true;
+        for (const bool replay : {false, true}) {
+            for (const bool restart : {false, true})
+                QTest::addRow("the project's answer lost, %s%s", replay ? "a server replaying retries" : "no replay",
+                              restart ? ", A restarted" : "")
+                    << false << restart << replay;
+        }
+    }
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate()
+    {
+        QFETCH(bool, refusedAgain);
+        QFETCH(bool, restart);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Made before any connection: no bookkeeping.
+        const auto project = a.project(QStringLiteral("New"));
+        const auto entry = a.entry(QStringLiteral("on the project"), project);
+        a.context().save();
+        const auto refuse = [&a, &project] {
+            a.server.overrideResult(QStringLiteral("project:") + uuidUpper(project->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        };
+        refuse();
+        a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        connectKeepingTheData(a);
+        a.server.clearFaults();
+        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
+        QVERIFY(!a.server.record("project", uuidUpper(project->id())));
+
+        b.sync();
+        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId"), QJsonValue());
+        if (refusedAgain) {
+            refuse();
+            a.sync();
+            a.server.clearFaults();
+        } else {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(a.server.record("project", uuidUpper(project->id())));
+        }
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        for (const auto &held : {a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entry->id())).front(),
+                                 b.entry(entry->id())}) {
+            QVERIFY2(idOf(held->project()) == project->id(), "the entry lost the project the user put it on");
+        }
+    }
+
     // The same for a project on a new client: a lenient server refuses the client once but takes the
     // project naming it; the other device, which never saw the client, lets the reference go. The
     // project stays on the client the user chose, everywhere, once the client gets through, also when
