@@ -490,8 +490,9 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
     if (sent)
         m_context.deleteRecord(sent);
     // A create sent unanswered that the feed names was taken: this revision is the first this
-    // device knows it by.
-    if (sent && row.serverRev() == 0 && !isKeptRecord(row.id())) {
+    // device knows it by. A record a kept store uploaded counts as made here, as one made since: the
+    // revision bounds its create all the same.
+    if (sent && row.serverRev() == 0) {
         StoredTevraOwnCreate::note(m_context, row.kind(), row.id(), m_profileID, record.rev);
         m_ownCreates.insert(row.id(), record.rev);
         m_createsNamedByFeed.insert(row.id());
@@ -722,9 +723,8 @@ bool PullApplier::unseenBefore(SyncRecordKind kind, const QUuid &id, qint64 rev)
                          ? m_tables.tevraRecords.value(key)
                          : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
     // A create sent unanswered that the feed, read in order of revision, has not named yet was not
-    // on the server before `rev`, unless changed there since. A record a kept store held may be on
-    // the server under a revision the feed has not told yet.
-    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0 && !isKeptRecord(key);
+    // on the server before `rev`, unless changed there since; also one a kept store uploaded.
+    return row && !row->isDeleted() && !row->isDeletionPending() && row->serverRev() == 0;
 }
 
 bool PullApplier::createNamedByThisBatch(SyncRecordKind kind, const QUuid &id) const

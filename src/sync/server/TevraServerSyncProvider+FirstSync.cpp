@@ -150,11 +150,11 @@ AppError profileChanged()
 
 } // namespace
 
-QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh)
+QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh, bool sameServer)
 {
     const PassScope scope = currentScope();
     if (!startFresh) {
-        markAllLocalRowsForUpload(scope.profileID);
+        markAllLocalRowsForUpload(scope.profileID, sameServer);
         co_return;
     }
     if (storeHasData(context())) {
@@ -170,12 +170,12 @@ QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh)
     SyncConfig{scope.profileID}.setCursor(std::nullopt);
 }
 
-void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID)
+void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, bool sameServer)
 {
     StoreContext &ctx = context();
     try {
         const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
-        const auto pendingChanges = pendingChangesToKeep(ctx, profileID);
+        const auto pendingChanges = sameServer ? pendingChangesToKeep(ctx, profileID) : QSet<QString>();
         // Other rows of an earlier connection would carry revisions this server never gave.
         dropAllBut<StoredTevraSyncRecord>(ctx, pendingChanges);
         for (const auto &reference : ctx.fetch<StoredTevraPendingReference>()) {

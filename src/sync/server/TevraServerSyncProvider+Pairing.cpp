@@ -12,6 +12,24 @@
 #include "sync/PairingLink.h"
 #include "sync/SyncHost.h"
 
+namespace {
+
+// The connection stored reaches the server and organisation of `pending`: the revisions it gave
+// still name the same records.
+bool reachesSameServer(const SyncConfig &config, const TevraServerSyncProvider::PendingConnect &pending)
+{
+    const auto plain = [](const QUrl &url) {
+        return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    };
+    const auto stored = config.baseURL();
+    if (!stored || plain(*stored) != plain(pending.baseURL))
+        return false;
+    const auto orgName = config.orgName();
+    return !orgName || *orgName == pending.identity.organization.name;
+}
+
+} // namespace
+
 QString TevraServerSyncProvider::restingStatus() const
 {
     const SyncConfig config{m_host.activeProfileID()};
@@ -140,11 +158,12 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         // A pass of the connection before writes no cursor or rows of its server from here on, and
         // the first sync of this one starts without waiting for it.
         abandonPasses();
+        const bool sameServer = reachesSameServer(config, pending);
         config.setBaseURL(pending.baseURL);
         config.setCursor(std::nullopt);
         storeIdentity(pending.identity);
         try {
-            co_await prepareFirstSync(startFresh);
+            co_await prepareFirstSync(startFresh, sameServer);
         } catch (const AppError &error) {
             failure = error;
         }

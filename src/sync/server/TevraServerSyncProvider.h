@@ -149,14 +149,17 @@ public:
     // Readies the active store for a connection's first sync. Keep: every local row marked for
     // upload, saved. Fresh: a safety copy when the store holds data, then the store emptied and the
     // cursor removed. Throws the error when any step fails; nothing is wiped or marked then.
-    QCoro::Task<> prepareFirstSync(bool startFresh);
+    // `sameServer`: the connection replaced reached the same server and organisation.
+    QCoro::Task<> prepareFirstSync(bool startFresh, bool sameServer);
     // Replaces every bookkeeping row with one at revision 0 per local row, its record kept as a
     // create sent without an answer, saved: the server's values stand for a record it holds. A
     // deletion made here that the server may not have heard of yet stays due, waiting for the feed
     // to tell its revision. Tasks that waited for the rest of the old feed are settled first: one
     // whose project is gone goes as it did, one whose project had not come yet goes here only.
-    // Throws the store's error after rolling back.
-    void markAllLocalRowsForUpload(const QUuid &profileID);
+    // A change not taken yet stays on its revision only for the same server: another server's
+    // revisions name other records, so there it goes up with its record. Throws the store's error
+    // after rolling back.
+    void markAllLocalRowsForUpload(const QUuid &profileID, bool sameServer);
     // The first run of the active profile (a push only when keeping, no identity refresh), then the
     // interval timer, whatever the outcome.
     QCoro::Task<> runFirstSync(bool startFresh);

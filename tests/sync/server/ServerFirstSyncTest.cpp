@@ -59,7 +59,7 @@ private slots:
         s.context().insert(stale);
         s.context().save();
 
-        awaitTask(s.provider->prepareFirstSync(false));
+        awaitTask(s.provider->prepareFirstSync(false, true));
         const auto rows = s.context().fetch<StoredTevraSyncRecord>();
         QCOMPARE(rows.size(), size_t(21));
         // Each record goes out as a create whose answer never came: a server that holds it already
@@ -102,7 +102,7 @@ private slots:
         config.setCursor(QStringLiteral("old"));
         s.server.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Remote")));
 
-        awaitTask(s.provider->prepareFirstSync(true));
+        awaitTask(s.provider->prepareFirstSync(true, true));
         QCOMPARE(s.host.safetyCopies, QList<SafetyCopyReason>{SafetyCopyReason::freshStart});
         QCOMPARE(dataCount(s.context()), 0);
         QCOMPARE(config.cursor(), std::nullopt);
@@ -118,7 +118,7 @@ private slots:
     void anEmptyStoreStartsFreshWithoutACopy()
     {
         ServerSyncScene s;
-        awaitTask(s.provider->prepareFirstSync(true));
+        awaitTask(s.provider->prepareFirstSync(true, true));
         QCOMPARE(s.host.safetyCopies, QList<SafetyCopyReason>());
         QCOMPARE(s.host.resets, 1);
     }
@@ -160,7 +160,7 @@ private slots:
         LogCapture log;
         std::optional<AppError> thrown;
         try {
-            awaitTask(s.provider->prepareFirstSync(startFresh));
+            awaitTask(s.provider->prepareFirstSync(startFresh, true));
         } catch (const AppError &error) {
             thrown = error;
         }
@@ -280,7 +280,7 @@ private slots:
         const QUuid first = s.host.profileID;
         SyncConfig{first}.setCursor(QStringLiteral("kept"));
         s.host.safetyCopyDelay = 50ms;
-        auto preparing = s.provider->prepareFirstSync(true);
+        auto preparing = s.provider->prepareFirstSync(true, true);
         // The switch comes while the copy is written.
         s.host.switchProfile(QUuid::createUuid());
         s.entry(QStringLiteral("the other profile's"));

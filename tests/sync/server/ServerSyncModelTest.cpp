@@ -745,7 +745,8 @@ private:
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), held);
                 continue;
             }
-            if (const QStringList differing = fieldsNotAsWritten(*final, record->second.fields); !differing.isEmpty())
+            if (const QStringList differing = fieldsNotAsWritten(record->first, *final, record->second.fields);
+                !differing.isEmpty())
                 problems << QStringLiteral("%1 holds \"%2\" of device %3, but not as written: %4")
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
                                      differing.join(QStringLiteral("; ")));
@@ -787,15 +788,22 @@ private:
 
     // The fields of the record the server holds that differ from what the edit wrote, each as
     // "<field> is <held>, the edit wrote <value>".
-    QStringList fieldsNotAsWritten(const Written &edit, const QJsonObject &held) const
+    QStringList fieldsNotAsWritten(const QString &kind, const Written &edit, const QJsonObject &held) const
     {
         const auto text = [](const QJsonValue &value) {
             return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
         };
         const QJsonObject wrote = comparable(edit.fields);
         const QJsonObject holds = comparable(held);
+        // A task never holds none: one whose project the edit named is gone lives on only where
+        // another writer moved it, and that project stands.
+        const bool taskLeftUnderAnother = kind == QLatin1String("task")
+                                          && edit.fields.value(QStringLiteral("projectId")).isString()
+                                          && wrote.value(QStringLiteral("projectId")).isNull();
         QStringList differing;
         for (auto field = wrote.begin(); field != wrote.end(); ++field) {
+            if (taskLeftUnderAnother && field.key() == QLatin1String("projectId"))
+                continue;
             if (!edit.keptFields.contains(field.key()) && holds.value(field.key()) != field.value())
                 differing << QStringLiteral("%1 is %2, the edit wrote %3")
                                  .arg(field.key(), text(holds.value(field.key())), text(field.value()));
@@ -1584,6 +1592,10 @@ private slots:
         // device let the unheld reference go, then the project's next push was taken with its answer
         // lost: the entry ended on no project everywhere, though the project lives (7022692).
         seeds.append({7022692, ServerMode::lenient, true, false});
+        // A task moved by another client to a second project; a device that had not seen the move
+        // renamed it while the first project was deleted: the rename stands on the project the
+        // task was moved to, which the walk took for a lost edit (93100332).
+        seeds.append({93100332, ServerMode::refusing, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {

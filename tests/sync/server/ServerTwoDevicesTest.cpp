@@ -111,15 +111,37 @@ void verifySettled(const ServerSyncScene &a, const SecondDevice &b)
     QCOMPARE(b.context().fetchCount<StoredTevraPendingReference>(), 0);
 }
 
-// Connects the device again to its server keeping its data, as the user's answer to the question,
-// and waits for the first sync.
-void connectKeepingTheData(ServerSyncScene &a)
+// Rows of an edit of every kind the server has not taken yet (not sent, or its push failed), on a
+// server that replays retries and one that does not.
+void addEditNotTakenRows()
 {
-    awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("pushFailed");
+    QTest::addColumn<bool>("replay");
+    for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+        for (const bool pushFailed : {false, true}) {
+            for (const bool replay : {false, true})
+                QTest::addRow("%s, %s, %s", kind, pushFailed ? "its push failed" : "not sent yet",
+                              replay ? "replaying" : "not replaying")
+                    << QString::fromLatin1(kind) << pushFailed << replay;
+        }
+    }
+}
+
+// Connects the device again, to its server or another, keeping its data, as the user's answer to the
+// question, and waits for the first sync.
+void connectKeepingTheData(ServerSyncScene &a, const FakeSyncServer &server)
+{
+    awaitTask(a.provider->connect(server.baseURL(), server.token));
     QVERIFY(a.provider->pendingConnect());
     a.provider->completeConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
     QVERIFY(a.provider->isConnected());
+}
+
+void connectKeepingTheData(ServerSyncScene &a)
+{
+    connectKeepingTheData(a, a.server);
 }
 
 // Disconnects the device, restores the backup and connects again keeping it.
@@ -231,6 +253,19 @@ struct OneRecord {
         return kind == QLatin1String("dayOff") ? QJsonValue(seconds(value)) : QJsonValue(value);
     }
 };
+
+// The record edited here to "Edited here", an edit the server has not taken: not sent yet, or its
+// push failed.
+void editNotTaken(ServerSyncScene &a, const OneRecord &record, bool pushFailed)
+{
+    record.write(a.context(), QStringLiteral("Edited here"));
+    a.save();
+    if (pushFailed) {
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+    }
+}
 
 } // namespace
 
@@ -1089,6 +1124,72 @@ private slots:
         }
     }
 
+    // The same where the project and the entry were made before the profile was ever connected, and
+    // the user connects keeping the data: the first run sends both, the lenient server refuses the
+    // project once and takes the entry, and the run's feed fails. The other device lets the
+    // reference go. Then the project is refused again, or gets through with its answer lost (A
+    // restarted or not). The entry stays on the project the user chose, everywhere.
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate_data()
+    {
+        QTest::addColumn<bool>("refusedAgain");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("replay");
+        QTest::newRow("the project refused again") << true << false << true;
+        for (const bool replay : {false, true}) {
+            for (const bool restart : {false, true})
+                QTest::addRow("the project's answer lost, %s%s", replay ? "a server replaying retries" : "no replay",
+                              restart ? ", A restarted" : "")
+                    << false << restart << replay;
+        }
+    }
+    void anEntryOfAStoreConnectedKeepingItsDataKeepsAProjectTakenLate()
+    {
+        QFETCH(bool, refusedAgain);
+        QFETCH(bool, restart);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.refuseDanglingReferences = false;
+        a.server.cascadeDeletions = true;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        // Made before any connection: no bookkeeping.
+        const auto project = a.project(QStringLiteral("New"));
+        const auto entry = a.entry(QStringLiteral("on the project"), project);
+        a.context().save();
+        const auto refuse = [&a, &project] {
+            a.server.overrideResult(QStringLiteral("project:") + uuidUpper(project->id()),
+                                    QJsonObject{{"status", "rejected"}, {"message", "refused"}});
+        };
+        refuse();
+        a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        connectKeepingTheData(a);
+        a.server.clearFaults();
+        QVERIFY(a.server.record("entry", uuidUpper(entry->id())));
+        QVERIFY(!a.server.record("project", uuidUpper(project->id())));
+
+        b.sync();
+        QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId"), QJsonValue());
+        if (refusedAgain) {
+            refuse();
+            a.sync();
+            a.server.clearFaults();
+        } else {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(a.server.record("project", uuidUpper(project->id())));
+        }
+        if (restart)
+            a.makeProvider();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        for (const auto &held : {a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entry->id())).front(),
+                                 b.entry(entry->id())}) {
+            QVERIFY2(idOf(held->project()) == project->id(), "the entry lost the project the user put it on");
+        }
+    }
+
     // The same for a project on a new client: a lenient server refuses the client once but takes the
     // project naming it; the other device, which never saw the client, lets the reference go. The
     // project stays on the client the user chose, everywhere, once the client gets through, also when
@@ -1787,17 +1888,7 @@ private slots:
     // the edit is the user's last word: it stands here, on the server and on the other device.
     void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("pushFailed");
-        QTest::addColumn<bool>("replay");
-        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
-            for (const bool pushFailed : {false, true}) {
-                for (const bool replay : {false, true})
-                    QTest::addRow("%s, %s, %s", kind, pushFailed ? "its push failed" : "not sent yet",
-                                  replay ? "replaying" : "not replaying")
-                        << QString::fromLatin1(kind) << pushFailed << replay;
-            }
-        }
+        addEditNotTakenRows();
     }
     void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData()
     {
@@ -1816,13 +1907,7 @@ private slots:
         b.sync();
         QVERIFY(record.held(b.context()));
 
-        record.write(a.context(), QStringLiteral("Edited here"));
-        a.save();
-        if (pushFailed) {
-            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
-            a.sync();
-            QVERIFY(a.provider->lastError());
-        }
+        editNotTaken(a, record, pushFailed);
         QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
 
         connectKeepingTheData(a);
@@ -1833,6 +1918,41 @@ private slots:
         QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited here")));
         QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Edited here")));
         verifySettled(a, b);
+    }
+
+    // The same edit, but the user connects the profile to another server, keeping the local data. The
+    // revision the record had on the first server means nothing to the second: the record goes up
+    // with the edit, as every record of the store does, and no refusal is shown.
+    void anEditNotOnTheServerYetGoesUpToAnotherServerConnectedKeepingTheData_data() { addEditNotTakenRows(); }
+    void anEditNotOnTheServerYetGoesUpToAnotherServerConnectedKeepingTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pushFailed);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        // Revisions the second server has given too, so the first server's revision names one there.
+        FakeSyncServer other;
+        other.replay = replay;
+        other.token = QStringLiteral("other-server-token");
+        other.orgName = QStringLiteral("Other Org");
+        for (int made = 0; made < 20; ++made)
+            other.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Theirs")));
+
+        editNotTaken(a, record, pushFailed);
+
+        connectKeepingTheData(a, other);
+        a.sync();
+        QVERIFY2(record.read(a.context()) == record.expected(QStringLiteral("Edited here")),
+                 "the edit made here was lost connecting to another server");
+        QVERIFY2(!a.provider->lastError(), qPrintable(a.provider->lastError().value_or(QString())));
+        QCOMPARE(record.onServer(other), record.expected(QStringLiteral("Edited here")));
+        QCOMPARE(other.differences(a.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
     }
 
     // A store never connected is connected keeping its data. Before its first upload is known to have
@@ -1876,7 +1996,7 @@ private slots:
         entry->setTask(task);
         a.context().save();
 
-        awaitTask(a.provider->prepareFirstSync(false));
+        awaitTask(a.provider->prepareFirstSync(false, true));
         if (firstPush == QLatin1String("failed"))
             a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
         else if (firstPush == QLatin1String("answerLost"))
