@@ -91,6 +91,16 @@ QString noteDamageAndReopen(StoreCoordinator &coordinator, const QUuid &away)
     return path;
 }
 
+// The files in the stores folder `stores` other than the store file `kept` and what lies beside it.
+QStringList filesNotOf(const QString &stores, const QString &kept)
+{
+    QStringList others;
+    for (const QString &name : QDir(stores).entryList(QDir::Files | QDir::Hidden))
+        if (!name.startsWith(kept))
+            others << name;
+    return others;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -870,10 +880,7 @@ private slots:
 
         awaitTask(coordinator.deleteProfile(work.id));
         const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
-        QStringList left;
-        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.startsWith(personalFile))
-                left << name;
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
@@ -915,10 +922,7 @@ private slots:
 
         awaitTask(coordinator.deleteProfile(work.id));
         const QString personalFile = QFileInfo(personalStore).fileName();
-        QStringList left;
-        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.startsWith(personalFile))
-                left << name;
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
         QCOMPARE(readFile(personalKept.fileName()), QByteArray("kept"));
         QVERIFY(QFile::exists(personalStore));
@@ -980,10 +984,7 @@ private slots:
         awaitTask(coordinator.deleteProfile(work.id));
         QCOMPARE(coordinator.registry().profiles.size(), 1);
         const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
-        QStringList left;
-        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.startsWith(personalFile))
-                left << name;
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
