@@ -514,6 +514,7 @@ private slots:
         if (notice) {
             QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
             QVERIFY2(notice->message.contains(QStringLiteral("“%1”").arg(profileName)), qPrintable(notice->message));
+            QVERIFY2(notice->message.contains(QStringLiteral("was ended by the system")), qPrintable(notice->message));
             // Told once: once the user closed it.
             sessions.closeTheNotice();
         }
@@ -676,6 +677,8 @@ private slots:
         }
         QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
         QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
+        // Nothing ended it but the crash itself.
+        QVERIFY2(notice->message.contains(QStringLiteral("quit unexpectedly")), qPrintable(notice->message));
     }
 
     // An install was agreed to while the profile ran on its stand-in: the question named what the
