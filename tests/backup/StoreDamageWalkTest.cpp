@@ -988,6 +988,15 @@ private:
     {
         AppModel &model = n.model();
         if (!outcome) {
+            // The save found the store damaged: the recovery alert tells it, in the user's words, and
+            // nothing else is shown beside it.
+            if (outcome.isReported() && model.storeIsStandIn() && model.pending().storeRecovery && !n.told) {
+                if (model.pending().errorMessage)
+                    return failNext(n, QStringLiteral("the failed save was shown beside the recovery alert: ")
+                                           + *model.pending().errorMessage);
+                ++m_nextFigures[QStringLiteral("changes refused as the store was found damaged")];
+                return checkNext(n);
+            }
             // A refusal is shown by the view that asked, a reported one as the error alert.
             if (outcome.reasonKey().isEmpty() || (outcome.isReported() && !model.pending().errorMessage))
                 return failNext(n, QStringLiteral("a change was refused without a word"));
