@@ -188,7 +188,7 @@ void AppModel::adoptStandInWorkLostNote()
         // Named as the profile is called now, when it was renamed since.
         const StoreProfile *profile = m_store->registry().profile(piece.profileID);
         const QString message = piece.end == StandInWorkNote::End::system ? QStringLiteral("standin.lost.message")
-                                                                           : QStringLiteral("standin.lost.crash");
+                                                                          : QStringLiteral("standin.lost.crash");
         messages.append(
             localizedText(message, {appDisplayName(), profile ? profile->name : piece.profileName, piece.work}));
     }

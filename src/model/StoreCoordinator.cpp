@@ -802,8 +802,8 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (const auto stores = storesDirectory(); stores && oldFileID != m_registry.activeID) {
         QFile mark(keptMarkPath(*stores, m_registry.activeID, oldFileID));
         if (!mark.open(QIODevice::WriteOnly))
-            qCCritical(Log::store) << "Could not mark the replaced store file" << uuidUpper(oldFileID) << "as its profile's:"
-                                   << mark.errorString();
+            qCCritical(Log::store) << "Could not mark the replaced store file" << uuidUpper(oldFileID)
+                                   << "as its profile's:" << mark.errorString();
     }
     if (m_openError && oldStore) {
         try {
