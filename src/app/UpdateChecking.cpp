@@ -1,6 +1,7 @@
 #include "UpdateChecking.h"
 
 #include "net/NetworkSession.h"
+#include "platform/LocalizedText.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "shell/UpdateCheckSchedule.h"
@@ -76,6 +77,11 @@ QCoro::Task<> UpdateChecking::check(bool interactive)
 {
     if (isRunningUnitTests(m_launch))
         co_return;
+    if (m_updaterRunsFor && !m_tellingUpdaterRuns) {
+        if (interactive)
+            co_await tellUpdaterRuns(*m_updaterRunsFor);
+        co_return;
+    }
     if (m_running) {
         m_dialogs.raise();
         co_return;
@@ -85,9 +91,28 @@ QCoro::Task<> UpdateChecking::check(bool interactive)
     UpdateCheck::Setup setup = m_setup;
     setup.isInteractive = interactive;
     setup.network = m_network.manager();
+    const std::weak_ptr<UpdateChecking *> self = m_self;
+    setup.updaterRuns = [self](std::optional<QString> version) {
+        if (const auto alive = self.lock())
+            (*alive)->m_updaterRunsFor = std::move(version);
+    };
     UpdateCheck updateCheck(std::move(setup), m_dialogs);
     co_await updateCheck.perform();
+    if (self.expired())
+        co_return;
     m_running = false;
+}
+
+QCoro::Task<> UpdateChecking::tellUpdaterRuns(QString version)
+{
+    const std::weak_ptr<UpdateChecking *> self = m_self;
+    m_tellingUpdaterRuns = true;
+    const QString message = localizedText(QStringLiteral("updater.installing.title"), {appDisplayName()});
+    const QString informative =
+        localizedText(QStringLiteral("updater.installing.message"), {version, appDisplayName()});
+    co_await m_dialogs.showMessage(message, informative, UpdateCheckTranslations::buttonOK);
+    if (const auto alive = self.lock())
+        (*alive)->m_tellingUpdaterRuns = false;
 }
 
 QCoro::Task<> UpdateChecking::checkIfDue()

@@ -8,14 +8,15 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct BundleInfo;
 class NetworkSession;
 class ThemeManager;
 
 // The application's side of the update check: the menus' checks and the launch check when due,
-// one at a time (a second request brings the running check's window forward). Never under the
-// test runner. Main thread.
+// one at a time (a second request brings the running check's window forward; while an updater it
+// started runs, one asked for says so). Never under the test runner. Main thread.
 class UpdateChecking
 {
 public:
@@ -44,10 +45,18 @@ public:
     static constexpr std::chrono::seconds launchCheckDelay{15};
 
 private:
+    QCoro::Task<> tellUpdaterRuns(QString version);
+
     UpdateCheck::Setup m_setup;
     LaunchEnvironment m_launch;
     NetworkSession &m_network;
     UpdateCheckDialogs m_dialogs;
     QTimer m_launchCheck;
     bool m_running = false;
+    // The version the updater a check started is installing, while it runs.
+    std::optional<QString> m_updaterRunsFor;
+    bool m_tellingUpdaterRuns = false;
+    // A check waits for its updater, which may outlive this object (the application closing
+    // meanwhile): it holds this weakly and touches nothing of it once it is gone.
+    std::shared_ptr<UpdateChecking *> m_self = std::make_shared<UpdateChecking *>(this);
 };

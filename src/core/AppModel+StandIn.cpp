@@ -24,20 +24,62 @@
 
 namespace {
 
+// What the open stand-in holds: counted, and each record by id.
+struct HeldWork {
+    StandInWork work;
+    QSet<QUuid> records;
+
+    // True when telling `named` told all of this: no kind holds more and no record is new.
+    bool isCoveredBy(const HeldWork &named) const
+    {
+        return work.isCoveredBy(named.work) && (named.work.unreadable || named.records.contains(records));
+    }
+};
+
+template <typename Record>
+void collectRecords(StoreContext &store, QSet<QUuid> &ids)
+{
+    for (const auto &record : store.fetch<Record>())
+        ids.insert(record->id());
+}
+
+HeldWork heldWork(const AppModel &model, StoreContext &store)
+{
+    HeldWork held{model.standInWork(), {}};
+    if (held.work.isEmpty() || held.work.unreadable)
+        return held;
+    try {
+        collectRecords<StoredEntry>(store, held.records);
+        collectRecords<StoredBreak>(store, held.records);
+        collectRecords<StoredDayOff>(store, held.records);
+        collectRecords<StoredClient>(store, held.records);
+        collectRecords<StoredProject>(store, held.records);
+        collectRecords<StoredTask>(store, held.records);
+        collectRecords<StoredFavorite>(store, held.records);
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Reading what the temporary store holds failed: %1").arg(error.logDescription());
+        held = HeldWork{};
+        held.work.unreadable = true;
+    }
+    return held;
+}
+
 // While the open stand-in holds work the user did not agree to lose, it is noted on disk (written
 // when it changed, at a save), so the next launch tells it however this session ends.
-void holdStandInWorkAtRisk(const AppModel &model, const StandInWork &agreed)
+void holdStandInWorkAtRisk(const AppModel &model, StoreContext &store, const StandInWork &agreed,
+                           StandInWorkNote::End end = StandInWorkNote::End::crash)
 {
     const StandInWork work = model.standInWork();
+    StandInWorkNote note(appDefaults());
     // A quit the user agreed to (an install hands over to the updater, which ends this process)
     // loses nothing untold.
-    if (work.isEmpty() || work.isCoveredBy(agreed)) {
-        StandInWorkNote(appDefaults()).holdAtRisk(std::nullopt);
+    if (work.isEmpty() || (!agreed.isEmpty() && heldWork(model, store).isCoveredBy({agreed, note.agreed()}))) {
+        note.holdAtRisk(std::nullopt);
         return;
     }
-    StandInWorkNote(appDefaults())
-        .holdAtRisk(StandInWorkNote::Piece{model.activeProfileID(), model.standInProfileName().value_or(QString()),
-                                           work.description()});
+    note.holdAtRisk(StandInWorkNote::Piece{model.activeProfileID(), model.standInProfileName().value_or(QString()),
+                                           work.description(), end});
 }
 
 } // namespace
@@ -85,22 +127,24 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
         co_return true;
     }
     const QPointer<AppModel> model(this);
-    StandInWork named = work;
+    HeldWork named = heldWork(*this, context());
     for (;;) {
-        const bool leaving = co_await m_services.standInLeave->askToLeaveStandIn(leave.question(profileName, named));
+        const bool leaving =
+            co_await m_services.standInLeave->askToLeaveStandIn(leave.question(profileName, named.work));
         if (!leaving || !model)
             co_return leaving;
         // The quick entry and the tray still add work while the question is open: Leave drops only
         // what it named, so anything added meanwhile is named in the question asked again.
-        const StandInWork now = standInWork();
+        HeldWork now = heldWork(*this, context());
         if (now.isCoveredBy(named))
             break;
-        named = now;
+        named = std::move(now);
     }
     // A switch may still not happen; a quit agreed to goes on, however this process then ends.
     if (leave.kind == StandInLeave::Kind::quit) {
-        m_standInLossAgreed = named;
-        holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+        m_standInLossAgreed = named.work;
+        StandInWorkNote(appDefaults()).holdAgreed(named.records);
+        holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
     }
     logStandInWorkLost(QStringLiteral("the user chose to leave it"));
     co_return true;
@@ -109,7 +153,8 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
 void AppModel::withdrawStandInLossAgreement()
 {
     m_standInLossAgreed = StandInWork{};
-    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+    StandInWorkNote(appDefaults()).holdAgreed({});
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
 }
 
 void AppModel::logStandInWorkLost(const QString &why) const
@@ -124,8 +169,9 @@ void AppModel::logStandInWorkLost(const QString &why) const
 void AppModel::noteStandInWorkLostUnasked()
 {
     logStandInWorkLost(QStringLiteral("the application was ended"));
-    // Noted since the first save on the stand-in; made current for what the last moments added.
-    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+    // Noted since the first save on the stand-in; made current for what the last moments added,
+    // and for how the session ends.
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, StandInWorkNote::End::system);
 }
 
 void AppModel::adoptStandInWorkLostNote()
@@ -141,8 +187,10 @@ void AppModel::adoptStandInWorkLostNote()
     for (const StandInWorkNote::Piece &piece : lost) {
         // Named as the profile is called now, when it was renamed since.
         const StoreProfile *profile = m_store->registry().profile(piece.profileID);
-        messages.append(localizedText(QStringLiteral("standin.lost.message"),
-                                      {appDisplayName(), profile ? profile->name : piece.profileName, piece.work}));
+        const QString message = piece.end == StandInWorkNote::End::system ? QStringLiteral("standin.lost.message")
+                                                                          : QStringLiteral("standin.lost.crash");
+        messages.append(
+            localizedText(message, {appDisplayName(), profile ? profile->name : piece.profileName, piece.work}));
     }
     const Notice notice{localizedText(QStringLiteral("standin.lost.title")), messages.join(QStringLiteral("\n\n"))};
     m_standInWorkLostShown = ShownWorkLostNote{notice, StandInWorkNote::encoded(lost)};
@@ -167,15 +215,16 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
 void AppModel::followStandIn()
 {
     m_standInLossAgreed = StandInWork{};
+    StandInWorkNote(appDefaults()).holdAgreed({});
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.
     if (storeIsStandIn())
         m_standInSaves = connect(&context(), &StoreContext::didSave, this, [this] {
-            holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+            holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
             emit standInChanged();
         });
     // What the store left held is restored over, agreed to lose or reopened from its file.
-    holdStandInWorkAtRisk(*this, m_standInLossAgreed);
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
     emit standInChanged();
 }
 

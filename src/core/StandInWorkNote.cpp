@@ -5,10 +5,13 @@
 
 namespace {
 
-// Both hold a profile's id, its name and what went, for each piece in turn.
+// Both hold a profile's id, its name, what went and how the session ended, for each piece in turn.
 const QString lostKey = QStringLiteral("standInWorkLostAtLastEnd");
 const QString atRiskKey = QStringLiteral("standInWorkAtRisk");
-constexpr qsizetype fieldsPerPiece = 3;
+const QString agreedKey = QStringLiteral("standInWorkAgreedToLose");
+constexpr qsizetype fieldsPerPiece = 4;
+const QString crashEnd = QStringLiteral("crash");
+const QString systemEnd = QStringLiteral("system");
 
 } // namespace
 
@@ -28,6 +31,7 @@ void StandInWorkNote::holdAtRisk(const std::optional<Piece> &piece)
 
 void StandInWorkNote::foldAtRisk()
 {
+    holdAgreed({});
     if (!m_defaults.contains(atRiskKey))
         return;
     const auto atRisk = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
@@ -64,11 +68,33 @@ void StandInWorkNote::forgetProfile(const QUuid &profileID)
         m_defaults.remove(atRiskKey);
 }
 
+void StandInWorkNote::holdAgreed(const QSet<QUuid> &records)
+{
+    if (records.isEmpty()) {
+        if (m_defaults.contains(agreedKey))
+            m_defaults.remove(agreedKey);
+        return;
+    }
+    QStringList ids;
+    for (const QUuid &id : records)
+        ids << uuidUpper(id);
+    m_defaults.setValue(agreedKey, ids);
+}
+
+QSet<QUuid> StandInWorkNote::agreed() const
+{
+    QSet<QUuid> records;
+    for (const QString &id : m_defaults.stringListValue(agreedKey).value_or(QStringList{}))
+        records.insert(QUuid(id));
+    return records;
+}
+
 QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)
 {
     QStringList fields;
     for (const Piece &piece : pieces)
-        fields << uuidUpper(piece.profileID) << piece.profileName << piece.work;
+        fields << uuidUpper(piece.profileID) << piece.profileName << piece.work
+               << (piece.end == End::system ? systemEnd : crashEnd);
     return fields;
 }
 
@@ -79,9 +105,10 @@ std::optional<QList<StandInWorkNote::Piece>> StandInWorkNote::decoded(const QStr
     QList<Piece> pieces;
     for (qsizetype i = 0; i < fields.size(); i += fieldsPerPiece) {
         const QUuid id(fields.at(i));
-        if (id.isNull())
+        const QString &end = fields.at(i + 3);
+        if (id.isNull() || (end != crashEnd && end != systemEnd))
             return std::nullopt;
-        pieces.append({id, fields.at(i + 1), fields.at(i + 2)});
+        pieces.append({id, fields.at(i + 1), fields.at(i + 2), end == systemEnd ? End::system : End::crash});
     }
     return pieces;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -14,11 +15,16 @@ class Defaults;
 class StandInWorkNote
 {
 public:
+    // How the session that lost it ended: work held at risk goes in a crash (or a kill, a power
+    // loss) unless the end came through the system (a session end, a termination signal).
+    enum class End { crash, system };
+
     struct Piece {
         QUuid profileID;
         QString profileName;
         // What went, as the user reads it ("1 entry and 1 project").
         QString work;
+        End end = End::crash;
         bool operator==(const Piece &) const = default;
     };
 
@@ -35,7 +41,13 @@ public:
     // The profile's data is gone (erased, deleted, replaced): nothing of it is left to tell.
     void forgetProfile(const QUuid &profileID);
 
-    // As kept on disk: each piece's id, name and work in turn. None when the fields are no such list.
+    // The records, by id, the user last agreed to lose by ending this session from the open
+    // stand-in; none to withdraw it. A record added since was never named: deleting one and adding
+    // another leaves every count as it was. Held for this session only.
+    void holdAgreed(const QSet<QUuid> &records);
+    QSet<QUuid> agreed() const;
+
+    // As kept on disk: each piece's id, name, work and end in turn. None when the fields are no such list.
     static QStringList encoded(const QList<Piece> &pieces);
     static std::optional<QList<Piece>> decoded(const QStringList &fields);
 

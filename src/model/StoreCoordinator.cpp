@@ -217,9 +217,10 @@ void settleLeftRestore(const QString &path)
     }
 }
 
-// Beside a profile's files, one empty mark per store file of it that a clearing replaced while
-// something stayed kept beside that file: "<PROFILE ID>.store-kept-<FILE ID>". The kept files are
-// named after the file they were kept from, which the registry no longer names.
+// Beside a profile's files, one empty mark per store file of it that a clearing replaced, while that
+// file or anything kept beside it is still there: "<PROFILE ID>.store-kept-<FILE ID>". The registry
+// no longer names that file, and an end before it was removed leaves it (and what was kept beside
+// it, named after it) to be found through the mark.
 const QString keptMarkInfix = QStringLiteral(".store-kept-");
 
 QString keptMarkPath(const QString &storesFolder, const QUuid &profileID, const QUuid &fileID)
@@ -242,14 +243,14 @@ QStringList keptBeside(const QString &storesFolder, const QUuid &fileID)
     return kept;
 }
 
-// Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
-// beside a file an earlier clearing replaced (its first, named after the profile, or one marked),
-// then the marks, and then the store and its companions, so that a failure to remove one leaves the
-// store whole.
-// Never a file of another of the `known` profiles, whatever a mark names.
-QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile, const QList<StoreProfile> &known)
+// The store files of a profile other than its own: those clearings replaced (its first, named after
+// the profile, and those marked), which an end cut short may have left. Never a file of another of
+// the `known` profiles, whatever a mark names.
+QList<QUuid> replacedFileIDs(const QString &storesFolder, const StoreProfile &profile, const QList<StoreProfile> &known)
 {
-    QList<QUuid> fileIDs{profile.storeFileName(), profile.id};
+    QList<QUuid> fileIDs;
+    if (profile.storeFileName() != profile.id)
+        fileIDs.append(profile.id);
     const QString markPrefix = uuidUpper(profile.id) + keptMarkInfix;
     for (const QString &name : QDir(storesFolder).entryList({markPrefix + QLatin1Char('*')}, QDir::Files)) {
         const auto fileID = uuidFromText(name.mid(markPrefix.size()));
@@ -257,15 +258,28 @@ QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &prof
                                  return other.id != profile.id
                                         && (other.id == *fileID || other.storeFileName() == *fileID);
                              });
-        if (fileID && !another)
+        if (fileID && !another && *fileID != profile.storeFileName() && !fileIDs.contains(*fileID))
             fileIDs.append(*fileID);
     }
+    return fileIDs;
+}
+
+// Every file of a profile in the stores folder: what a damage or a restore kept beside its store, or
+// beside a file an earlier clearing replaced, and such a file itself; then the marks, and then the
+// store and its companions, so that a failure to remove one leaves the store whole.
+QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &profile, const QList<StoreProfile> &known)
+{
+    const QList<QUuid> replaced = replacedFileIDs(storesFolder, profile, known);
     QStringList files;
-    for (const QUuid &fileID : std::as_const(fileIDs)) {
+    for (const QUuid &fileID : QList<QUuid>{profile.storeFileName()} + replaced) {
         for (const QString &path : keptBeside(storesFolder, fileID)) {
             if (!files.contains(path))
                 files.append(path);
         }
+    }
+    for (const QUuid &fileID : replaced) {
+        for (const QString &suffix : companionSuffixes)
+            files.append(storeFilePath(storesFolder, fileID) + suffix);
     }
     // The marks go after what they lead to: a removal that fails keeps the way to the rest.
     std::stable_partition(files.begin(), files.end(), [](const QString &path) { return !path.contains(keptMarkInfix); });
@@ -273,6 +287,17 @@ QStringList filesOfProfile(const QString &storesFolder, const StoreProfile &prof
     for (const QString &suffix : companionSuffixes)
         files.append(store + suffix);
     return files;
+}
+
+// A store file a clearing replaced is gone: its mark goes too, unless something stays kept beside it.
+void forgetReplacedFileUnlessKept(const QString &storesFolder, const QString &storeFile)
+{
+    const auto fileID = uuidFromText(QFileInfo(storeFile).completeBaseName());
+    if (!fileID || QFile::exists(storeFile) || !keptBeside(storesFolder, *fileID).isEmpty())
+        return;
+    for (const QString &mark :
+         QDir(storesFolder).entryList({QLatin1Char('*') + keptMarkInfix + uuidUpper(*fileID)}, QDir::Files))
+        QFile::remove(storesFolder + QLatin1Char('/') + mark);
 }
 
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
@@ -480,8 +505,11 @@ void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
             ++it;
         }
     }
-    for (const auto &url : filesToDelete)
+    for (const auto &url : filesToDelete) {
         removeStoreFiles(url);
+        if (const auto stores = storesDirectory(); stores && url)
+            forgetReplacedFileUnlessKept(*stores, *url);
+    }
 }
 
 void StoreCoordinator::removeStoreFiles(const std::optional<QString> &storeURL)
@@ -770,12 +798,12 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     // keeps it, never deleted with the profile's data.
     std::optional<QString> toDelete = oldStore;
     const QUuid oldFileID = m_registry.activeProfile().storeFileName();
-    if (const auto stores = storesDirectory();
-        stores && oldFileID != m_registry.activeID && (m_openError || !keptBeside(*stores, oldFileID).isEmpty())) {
+    // The old file goes a little later: marked first, so an end before then leaves it the profile's.
+    if (const auto stores = storesDirectory(); stores && oldFileID != m_registry.activeID) {
         QFile mark(keptMarkPath(*stores, m_registry.activeID, oldFileID));
         if (!mark.open(QIODevice::WriteOnly))
-            qCCritical(Log::store) << "Could not mark what stays kept of" << uuidUpper(oldFileID) << "for its profile:"
-                                   << mark.errorString();
+            qCCritical(Log::store) << "Could not mark the replaced store file" << uuidUpper(oldFileID)
+                                   << "as its profile's:" << mark.errorString();
     }
     if (m_openError && oldStore) {
         try {

@@ -140,8 +140,12 @@ QCoro::Task<> UpdateCheck::install(const KelCaskFile &cask, const AppVersion &la
         // The updater ends this application once it holds the release. While it runs, the consent
         // holds for the end it brings; once it gave up (a failed download, the network gone) the
         // application runs on, and the consent goes with it. An end that cannot be watched keeps it.
+        if (m_setup.updaterRuns)
+            m_setup.updaterRuns(latest.version());
         if (!co_await SelfUpdaterLaunch::ended(updater))
             consent.keep();
+        if (m_setup.updaterRuns)
+            m_setup.updaterRuns(std::nullopt);
         co_return;
     }
     // The application runs on: what was agreed to for this install holds for no later end.

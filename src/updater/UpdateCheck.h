@@ -39,6 +39,9 @@ public:
         // does: a refusal keeps the application running and installs nothing. The consent holds only
         // while the updater it was given for runs.
         std::function<QCoro::Task<QuitConsent>()> confirmQuit;
+        // Told the version an updater was started for, and none once it ended without ending this
+        // application (it gave up, or its end cannot be watched).
+        std::function<void(std::optional<QString> version)> updaterRuns;
     };
 
     explicit UpdateCheck(Setup setup, UpdateCheckPresenter &presenter);

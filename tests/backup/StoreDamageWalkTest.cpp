@@ -983,11 +983,25 @@ private:
         return madeNext(n, outcome ? Outcome::done() : outcome.outcome(), {}, QStringLiteral("project:") + name);
     }
 
+    // The step just taken found the store damaged: the recovery alert tells it, in the user's words,
+    // and nothing else is shown beside it.
+    static bool damageFoundJustNow(const Next &n)
+    {
+        return n.model().storeIsStandIn() && n.model().pending().storeRecovery && !n.told;
+    }
+
     // A change the user made: kept where the store is, or refused with a word and nothing changed.
     bool madeNext(Next &n, const Outcome &outcome, const QString &removed, const QString &added)
     {
         AppModel &model = n.model();
         if (!outcome) {
+            if (outcome.isReported() && damageFoundJustNow(n)) {
+                if (model.pending().errorMessage)
+                    return failNext(n, QStringLiteral("the failed save was shown beside the recovery alert: ")
+                                           + *model.pending().errorMessage);
+                ++m_nextFigures[QStringLiteral("changes refused as the store was found damaged")];
+                return checkNext(n);
+            }
             // A refusal is shown by the view that asked, a reported one as the error alert.
             if (outcome.reasonKey().isEmpty() || (outcome.isReported() && !model.pending().errorMessage))
                 return failNext(n, QStringLiteral("a change was refused without a word"));
@@ -995,7 +1009,7 @@ private:
             dismiss(n, true, false);
             return checkNext(n);
         }
-        if (model.storeIsStandIn() && model.pending().storeRecovery && !n.told) {
+        if (damageFoundJustNow(n)) {
             // The save found the store damaged: the change went into the damaged file, and the
             // alert tells of it.
             n.wroteReal = true;
@@ -1040,6 +1054,13 @@ private:
             if (items != n.truth[n.active])
                 return failNext(n, QStringLiteral("the export holds %1").arg(difference(items, n.truth[n.active])));
         } else {
+            if (!standIn && !QFileInfo::exists(path) && damageFoundJustNow(n)) {
+                if (n.model().pending().errorMessage)
+                    return failNext(n, QStringLiteral("the failed export was shown beside the recovery alert: ")
+                                           + *n.model().pending().errorMessage);
+                ++m_nextFigures[QStringLiteral("exports refused as the store was found damaged")];
+                return checkNext(n);
+            }
             if (QFileInfo::exists(path) || !n.model().pending().errorMessage)
                 return failNext(n, QStringLiteral("an export refused without a word"));
             if (!standIn && !n.damaged[n.active])

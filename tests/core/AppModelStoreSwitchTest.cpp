@@ -379,6 +379,9 @@ private slots:
 
         QTRY_VERIFY(f.model.pending().storeRecovery);
         QVERIFY(log.contains(QStringLiteral("Store failed to open for profile ") + uuidUpper(profile.id)));
+        // One alert, in the user's words: the engine's text of the failed save is logged, not shown.
+        QVERIFY2(!f.model.pending().errorMessage, qPrintable(f.model.pending().errorMessage.value_or(QString())));
+        QVERIFY(log.contains(QStringLiteral("malformed")));
         QCOMPARE(f.sync.reloads.last(), true);
         QVERIFY(f.model.caches().projects().empty());
         QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));

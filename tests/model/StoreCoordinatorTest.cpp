@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -88,6 +89,16 @@ QString noteDamageAndReopen(StoreCoordinator &coordinator, const QUuid &away)
     (void)QTest::qWaitFor([&coordinator] { return coordinator.retiredContainerCount() == 0; });
     awaitTask(coordinator.switchToProfile(profile));
     return path;
+}
+
+// The files in the stores folder `stores` other than the store file `kept` and what lies beside it.
+QStringList filesNotOf(const QString &stores, const QString &kept)
+{
+    QStringList others;
+    for (const QString &name : QDir(stores).entryList(QDir::Files | QDir::Hidden))
+        if (!name.startsWith(kept))
+            others << name;
+    return others;
 }
 
 QByteArray readFile(const QString &path)
@@ -869,10 +880,7 @@ private slots:
 
         awaitTask(coordinator.deleteProfile(work.id));
         const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
-        QStringList left;
-        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.startsWith(personalFile))
-                left << name;
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
@@ -914,13 +922,70 @@ private slots:
 
         awaitTask(coordinator.deleteProfile(work.id));
         const QString personalFile = QFileInfo(personalStore).fileName();
-        QStringList left;
-        for (const QString &name : QDir(f.storesPath()).entryList(QDir::Files | QDir::Hidden))
-            if (!name.startsWith(personalFile))
-                left << name;
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
         QCOMPARE(readFile(personalKept.fileName()), QByteArray("kept"));
         QVERIFY(QFile::exists(personalStore));
+    }
+
+    // The user erases a profile's data: the file that held it goes once the store replacing it has
+    // settled. The application ends before that (a crash, a power loss), so the file with the erased
+    // data stays beside the new one, named after the profile (its first clearing) or after a file
+    // an earlier clearing made. Deleting the profile later removes it too: nothing the user erased
+    // stays on the disk of a profile they deleted.
+    void deleteRemovesTheFileAnInterruptedClearingLeft_data()
+    {
+        QTest::addColumn<int>("earlierClearings");
+        QTest::newRow("its first clearing cut short") << 0;
+        QTest::newRow("its second clearing cut short") << 1;
+    }
+    void deleteRemovesTheFileAnInterruptedClearingLeft()
+    {
+        QFETCH(int, earlierClearings);
+        Fixture f;
+        QUuid personal;
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        {
+            StoreCoordinator coordinator(f.options(0));
+            personal = coordinator.registry().activeID;
+            coordinator.registry().profiles.append(work);
+            coordinator.writeRegistry();
+            awaitTask(coordinator.switchToProfile(work.id));
+            for (int clearing = 0; clearing < earlierClearings; ++clearing) {
+                QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+                QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            }
+            addClient(coordinator.context(), QStringLiteral("Erased"));
+        }
+        // The files as the end left them: the clearing done, the old file not yet removed.
+        QMap<QString, QByteArray> leftByTheEnd;
+        {
+            StoreCoordinator coordinator(f.options(3'600'000));
+            QCOMPARE(coordinator.registry().activeID, work.id);
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QCOMPARE(coordinator.retiredContainerCount(), 1);
+            const QDir stores(f.storesPath());
+            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
+                leftByTheEnd.insert(name, readFile(stores.filePath(name)));
+        }
+        QDir(f.storesPath()).removeRecursively();
+        QDir().mkpath(f.storesPath());
+        for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
+            QFile file(f.storesPath() + QLatin1Char('/') + it.key());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+        }
+
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(!coordinator.openError());
+        QCOMPARE(clientNames(coordinator.context()), QStringList{});
+        awaitTask(coordinator.switchToProfile(personal));
+        QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+        awaitTask(coordinator.deleteProfile(work.id));
+        QCOMPARE(coordinator.registry().profiles.size(), 1);
+        const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
+        const QStringList left = filesNotOf(f.storesPath(), personalFile);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
     void eraseRemovesEverything()

@@ -514,6 +514,7 @@ private slots:
         if (notice) {
             QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
             QVERIFY2(notice->message.contains(QStringLiteral("“%1”").arg(profileName)), qPrintable(notice->message));
+            QVERIFY2(notice->message.contains(QStringLiteral("was ended by the system")), qPrintable(notice->message));
             // Told once: once the user closed it.
             sessions.closeTheNotice();
         }
@@ -676,6 +677,50 @@ private slots:
         }
         QVERIFY2(notice, "the work added on the stand-in is gone without a word after a crash");
         QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
+        // Nothing ended it but the crash itself.
+        QVERIFY2(notice->message.contains(QStringLiteral("quit unexpectedly")), qPrintable(notice->message));
+    }
+
+    // An install was agreed to while the profile ran on its stand-in: the question named what the
+    // stand-in held then (one entry and its project). The updater downloads for a while and the
+    // application runs on; the user deletes that entry and adds another before the updater ends the
+    // application. The new entry was never named in any question, so the next launch tells it.
+    void anEntryAddedWhileAnUpdaterRunsIsToldWhenTheUpdaterEndsTheApplication()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        RecordingStandInLeave leave;
+        leave.answer = true;
+        AppModelServices services = model.services();
+        services.standInLeave = &leave;
+        model.setServices(services);
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-7200), noon.addSecs(-3600),
+                               false));
+        {
+            RecordingShellWindows windows(sessions.app->services.log);
+            AppLifecycle lifecycle(model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            // The install's consent holds while its updater runs.
+            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
+            QVERIFY(install);
+            const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
+            QCOMPARE(named.size(), 1);
+            QVERIFY(model.deleteEntry(named.front()));
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-1800), noon, false));
+            // The running updater ends the application.
+            lifecycle.requestQuit();
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        sessions.crash();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the entry added after the install's question is gone without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
     }
 
     // The store's write-ahead log is cut under the running application (a sync tool, another

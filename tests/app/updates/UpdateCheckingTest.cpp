@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,83 @@ private slots:
         }
         if (!installs)
             QVERIFY(!QFileInfo::exists(s.updaterFolder()));
+    }
+
+    // The user installs an offered release; the updater downloads it, slowly, or sits on its own
+    // window telling why it gave up, which the user has not closed yet. Meanwhile the user asks for
+    // Check for Updates… again: a check they asked for always shows them a window, whatever the
+    // updater started by the last one is still doing.
+    void aCheckAskedForWhileTheUpdaterRunsShowsAWindow()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        // The updater runs until it is told to end (or 20 s have passed).
+        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
+        const QString program = s.root.filePath(QStringLiteral("build/tickwell-updater"));
+        writeFile(program, QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
+                                          "sleep 0.05; i=$((i+1)); done\n")
+                               .arg(ends)
+                               .toUtf8());
+        const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
+
+        bool installEnded = false;
+        auto install = runToEnd(s.updates->check(true), installEnded);
+        QPointer<QDialog> offer = Scene::activeDialog();
+        QVERIFY(offer);
+        QCOMPARE(offer->objectName(), QStringLiteral("updateOffer"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+        QTRY_COMPARE(s.updaterRuns().size(), 1);
+        QTRY_VERIFY(!offer);
+
+        bool againEnded = false;
+        auto again = runToEnd(s.updates->check(true), againEnded);
+        QPointer<QDialog> shown = Scene::activeDialog();
+        QVERIFY2(shown, "Check for Updates… shows nothing while the updater of the last install runs");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown.data(), Qt::Key_Escape);
+        QTRY_VERIFY(againEnded);
+        writeFile(ends, "");
+        QTRY_VERIFY(installEnded);
+    }
+
+    // The user agrees to lose what a stand-in holds for an install; the updater downloads while the
+    // application closes (the session ends) and everything of it goes. The updater ends after
+    // that: what waited for it touches nothing that is gone.
+    void theApplicationClosingWhileTheUpdaterRunsLeavesTheWaitHarmless()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
+        writeFile(s.root.filePath(QStringLiteral("build/tickwell-updater")),
+                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
+                                 "sleep 0.05; i=$((i+1)); done\n")
+                      .arg(ends)
+                      .toUtf8());
+        const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
+        bool installEnded = false;
+        std::optional<QCoro::Task<>> install;
+        {
+            StandInScene standIn;
+            AppModel &model = standIn.model();
+            QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+            standIn.leave.answer = true;
+            RecordingShellWindows windows{standIn.fixture->services.log};
+            AppLifecycle lifecycle(model, windows, {});
+            s.updates->setQuitConfirmation([&lifecycle] { return lifecycle.confirmQuit(); });
+
+            install.emplace(runToEnd(s.updates->check(true), installEnded));
+            QPointer<QDialog> offer = Scene::activeDialog();
+            QVERIFY(offer);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+            QTRY_COMPARE(standIn.leave.asked.size(), 1);
+            QTRY_COMPARE(s.updaterRuns().size(), 1);
+
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            lifecycle.requestQuit();
+            QTRY_COMPARE(ready.size(), 1);
+            s.updates.reset();
+        }
+        writeFile(ends, "");
+        QTRY_VERIFY(installEnded);
     }
 
     // Install on a profile running on its stand-in with work added asks as a quit does; the user
