@@ -13,6 +13,22 @@ constexpr qsizetype fieldsPerPiece = 4;
 const QString crashEnd = QStringLiteral("crash");
 const QString systemEnd = QStringLiteral("system");
 
+std::optional<QList<StandInWorkNote::Piece>> decodedPieces(const QStringList &fields, qsizetype perPiece)
+{
+    if (fields.size() % perPiece != 0)
+        return std::nullopt;
+    QList<StandInWorkNote::Piece> pieces;
+    for (qsizetype i = 0; i < fields.size(); i += perPiece) {
+        const QUuid id(fields.at(i));
+        const QString end = perPiece == fieldsPerPiece ? fields.at(i + 3) : systemEnd;
+        if (id.isNull() || (end != crashEnd && end != systemEnd))
+            return std::nullopt;
+        pieces.append({id, fields.at(i + 1), fields.at(i + 2),
+                       end == systemEnd ? StandInWorkNote::End::system : StandInWorkNote::End::crash});
+    }
+    return pieces;
+}
+
 } // namespace
 
 StandInWorkNote::StandInWorkNote(Defaults &defaults) : m_defaults(defaults) {}
@@ -100,17 +116,11 @@ QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)
 
 std::optional<QList<StandInWorkNote::Piece>> StandInWorkNote::decoded(const QStringList &fields)
 {
-    if (fields.size() % fieldsPerPiece != 0)
-        return std::nullopt;
-    QList<Piece> pieces;
-    for (qsizetype i = 0; i < fields.size(); i += fieldsPerPiece) {
-        const QUuid id(fields.at(i));
-        const QString &end = fields.at(i + 3);
-        if (id.isNull() || (end != crashEnd && end != systemEnd))
-            return std::nullopt;
-        pieces.append({id, fields.at(i + 1), fields.at(i + 2), end == systemEnd ? End::system : End::crash});
-    }
-    return pieces;
+    if (auto pieces = decodedPieces(fields, fieldsPerPiece))
+        return pieces;
+    // Notes written before the end was kept hold three fields a piece; that build told every loss as
+    // a system end.
+    return decodedPieces(fields, fieldsPerPiece - 1);
 }
 
 void StandInWorkNote::writeLost(const QList<Piece> &pieces)
