@@ -265,7 +265,11 @@ FocusRingWalk::Tally FocusRingWalk::walkState(const QString &state, QWidget &win
                                                                           : QStringLiteral("ring under 3:1"),
                        describe(control), problem);
         };
-        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &window)
+        // A focus the state left scrolled out of view (as a user can leave it) shows nowhere to
+        // judge: the walk starts from the next control, and Tab brings that one into view on its
+        // way round like every other.
+        if (const QWidget *start = QApplication::focusWidget();
+            !start || start->window() != &window || start->visibleRegion().isEmpty())
             tab(window);
         for (int step = 0; step < maximumSteps; ++step) {
             QWidget *control = QApplication::focusWidget();

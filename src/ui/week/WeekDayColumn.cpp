@@ -3,6 +3,7 @@
 #include "WeekTimelinePainter.h"
 
 #include "WeekContentViewKeys.h"
+#include "WeekDayColumnRing.h"
 #include "WeekGridContext.h"
 #include "WeekPlaceholderView.h"
 #include "WeekTimelineBlockView.h"
@@ -13,7 +14,6 @@
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "ui/theme/AccessibleTexts.h"
-#include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedContextMenu.h"
 #include "week/TimelineSlotSnapping.h"
@@ -36,6 +36,7 @@ WeekDayColumn::WeekDayColumn(WeekGridContext &grid, QWidget *parent) : QWidget(p
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_ring = new WeekDayColumnRing(*this);
     m_helpTimer.setSingleShot(true);
     m_helpTimer.setInterval(helpDelayMilliseconds);
     connect(&m_helpTimer, &QTimer::timeout, this, [this] {
@@ -126,6 +127,8 @@ void WeekDayColumn::layoutBlocks()
     for (WeekPlaceholderView *stale : std::as_const(m_placeholders))
         stale->deleteLater();
     m_placeholders = placeholders;
+    m_ring->setGeometry(rect());
+    m_ring->raise();
 }
 
 QColor WeekDayColumn::focusRingBackdrop() const
@@ -162,10 +165,6 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(0, *y), QPointF(width(), *y));
         }
     }
-    // Inside the column's dividing line and its first and last hour lines, on the column's own fill.
-    if (hasFocus() && FocusRing::isShown(*this))
-        FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 0, theme.readableAccent(theme.scheme()),
-                         FocusRing::surfaceOf(*this));
 }
 
 void WeekDayColumn::mousePressEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class WeekGridContext;
+class WeekDayColumnRing;
 class WeekPlaceholderView;
 class WeekTimelineBlockView;
 struct WeekDay;
@@ -54,6 +55,7 @@ private:
     WeekGridContext &m_grid;
     QDateTime m_day;
     bool m_isToday = false;
+    WeekDayColumnRing *m_ring;
     QHash<QString, WeekTimelineBlockView *> m_blocks;
     QHash<QUuid, WeekPlaceholderView *> m_placeholders;
     PointerDrag m_drag{0};

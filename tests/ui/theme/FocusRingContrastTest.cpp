@@ -160,16 +160,24 @@ Build plainControl(QSize size = {60, 24})
     };
 }
 
+// How a field shows its text: glyphs wider than the selection's fill around them (a token's dots,
+// a name at title size) show the selection by their ink alone.
+enum class FieldText { plain, password, title };
+
 // A field, in the themed well or in the desktop's own frame; one with text selects it all as Tab
 // enters it.
-Build lineEdit(bool themedWell, const QString &text = {})
+Build lineEdit(bool themedWell, const QString &text = {}, FieldText shown = FieldText::plain)
 {
-    return [themedWell, text](ControlWindow &w, const Theme &theme) {
+    return [themedWell, text, shown](ControlWindow &w, const Theme &theme) {
         auto *field = new QLineEdit(text);
         field->setFixedWidth(160);
         if (themedWell)
             ThemedTextFieldStyle::apply(field);
+        if (shown == FieldText::password)
+            field->setEchoMode(QLineEdit::Password);
         show(w, field, field, theme);
+        if (shown == FieldText::title)
+            field->setFont(themeFont(field, TextStyle::title3, FontWeight::semibold));
     };
 }
 
@@ -288,6 +296,8 @@ enum class Control {
     desktopField,
     filledThemedField,
     filledDesktopField,
+    filledTokenField,
+    filledTitleField,
     timeField,
     alertButton,
     slider,
@@ -323,6 +333,8 @@ const ControlCase controls[] = {
     {Control::desktopField, "field in the desktop's frame"},
     {Control::filledThemedField, "filled field in the themed well"},
     {Control::filledDesktopField, "filled field in the desktop's frame"},
+    {Control::filledTokenField, "filled token field"},
+    {Control::filledTitleField, "filled field at title size"},
     {Control::timeField, "time field"},
     {Control::alertButton, "alert button"},
     {Control::slider, "slider"},
@@ -392,6 +404,10 @@ QList<QPair<QString, Pictures>> picturesOf(Control control, const Theme &theme)
         return widget(lineEdit(true, QStringLiteral("Website redesign")));
     case Control::filledDesktopField:
         return widget(lineEdit(false, QStringLiteral("Website redesign")));
+    case Control::filledTokenField:
+        return widget(lineEdit(true, QStringLiteral("pat-4711"), FieldText::password));
+    case Control::filledTitleField:
+        return widget(lineEdit(true, QStringLiteral("Website redesign"), FieldText::title));
     case Control::timeField:
         return widget(timeField());
     case Control::alertButton:

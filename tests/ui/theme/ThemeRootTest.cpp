@@ -131,6 +131,13 @@ private slots:
             QVERIFY2(contrast(text, fill) >= 4.5,
                      qPrintable(
                          QStringLiteral("text %1 on %2: %3").arg(text.name(), fill.name()).arg(contrast(text, fill))));
+            // Inside a glyph wider than the fill around it only the ink shows the selection.
+            const QColor plainText = palette.color(colorGroup, QPalette::Text);
+            QVERIFY2(contrast(text, plainText) >= 3.0,
+                     qPrintable(QStringLiteral("selected text %1 from the text %2: %3")
+                                    .arg(text.name(), plainText.name())
+                                    .arg(contrast(text, plainText))));
+            accentStandsOut = accentStandsOut && contrast(contrastingTextColor(plainText), theme.accent) >= 4.6;
         }
         if (accentStandsOut)
             QCOMPARE(palette.color(QPalette::Highlight).rgba(), theme.accent.rgba());
