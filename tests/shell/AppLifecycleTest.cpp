@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
@@ -1233,6 +1235,67 @@ private slots:
                                 .arg(double(kept) / 3600)));
     }
 
+    // As above, but after stopping the timer at 09:40 the user moves quickly between tasks, starting
+    // one timer a minute (quick entry, favourites) before restoring at 10:00. The timers started
+    // after it change nothing of when the user was last at work with the restored one: Discard
+    // keeps Tuesday 09:00 to Wednesday 09:40 whatever their number.
+    void aRestoredTimerKeepsUntilLastSeenWithItAfterManyTimers_data()
+    {
+        QTest::addColumn<int>("timersAfter");
+        for (const int count : {1, 8, 9, 14})
+            QTest::newRow(qPrintable(QStringLiteral("%1 timers started after it").arg(count))) << count;
+    }
+
+    void aRestoredTimerKeepsUntilLastSeenWithItAfterManyTimers()
+    {
+        QFETCH(int, timersAfter);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(10, 9));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(10, 18));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18, 5));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        AppModel &next = sessions.launch();
+        const auto night = next.pending().idle;
+        QVERIFY(night);
+        QVERIFY(next.keepIdleTime(*night));
+        clock.set(at(11, 9, 40));
+        next.noteUserAtWork(AppClock::now());
+        const auto project = sessions.app->project(QStringLiteral("Own projects"));
+        sessions.app->commit();
+        for (int started = 0; started < timersAfter; ++started) {
+            clock.set(at(11, 9, 40 + started));
+            next.noteUserAtWork(AppClock::now());
+            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
+        }
+        clock.set(at(11, 9, 58));
+        next.noteUserAtWork(AppClock::now());
+
+        clock.set(at(11, 10));
+        QVERIFY(sessions.restore(file));
+        const auto running = next.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        const auto question = next.pending().idle;
+        QVERIFY(question);
+        QVERIFY2(question->idleStart == at(11, 9, 40),
+                 qPrintable(QStringLiteral("asked about time away from %1, last seen with the timer at 09:40")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+        QVERIFY(next.discardIdleTime(*question));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(at(10, 9).secsTo(at(11, 9, 40))) / 3600);
+    }
+
     // Another device started a timer on Tuesday at 17:00 and left it running. This device, open on
     // Wednesday morning (with a timer of its own running since 08:00, or none), pulls it at 09:00: the
     // pulled timer stops the local one at 08:55 and runs. Nobody saw it run through the night; the user
@@ -1282,6 +1345,78 @@ private slots:
         QVERIFY(sessions.model().discardIdleTime(*question));
         const qint64 local = localTimer ? at(11, 8).secsTo(at(11, 8, 55)) : 0;
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(local + at(10, 17).secsTo(at(11, 0))) / 3600);
+    }
+
+    // A timer runs since Tuesday 17:00; on Wednesday at 09:00 the user keeps the night when asked and
+    // works on with it, last input at 10:29:30. At 10:30 the application is quit for an update and
+    // launched again 90 seconds later, or the sync is disconnected and connected again and its pull
+    // brings the same timer back. Nobody was away overnight: a question about 90 seconds offering
+    // only answers that stop the timer at 10:29:30 is false. The user works on until 12:00 and stops
+    // it: the night they kept and the morning stay.
+    void aTimerKeptThisMorningIsNotAskedAboutARestart_data()
+    {
+        QTest::addColumn<bool>("reconnected");
+        QTest::newRow("quit for an update at 10:30, launched at 10:31:30") << false;
+        QTest::newRow("sync disconnected at 10:30, the pull brings it back at 10:31:30") << true;
+    }
+
+    void aTimerKeptThisMorningIsNotAskedAboutARestart()
+    {
+        QFETCH(bool, reconnected);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0, int second = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 17);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        sessions.launch();
+        const auto night = sessions.model().pending().idle;
+        QVERIFY(night);
+        QVERIFY(sessions.model().keepIdleTime(*night));
+        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(11, 10, 30));
+        if (reconnected) {
+            QVERIFY(sessions.model().resetLocalData());
+            clock.set(at(11, 10, 31, 30));
+            sessions.app->context().insert(StoredEntry::initRunning(timerID, dayKey(started), started));
+            sessions.app->commit();
+            sessions.model().reloadFromStore();
+        } else {
+            sessions.quit();
+            clock.set(at(11, 10, 31, 30));
+            sessions.launch();
+        }
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+
+        if (const auto question = sessions.model().pending().idle) {
+            const auto choices = IdleQuestion(*question, true).choices();
+            const bool keepOffered = std::any_of(choices.cbegin(), choices.cend(), [](const auto &choice) {
+                return choice.answer == IdleQuestion::Answer::keep;
+            });
+            QVERIFY2(keepOffered,
+                     qPrintable(QStringLiteral("asked about time away from %1 to %2 with no answer that keeps the "
+                                               "timer running")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                         question->idleEnd.toLocalTime().toString(Qt::ISODate))));
+            QVERIFY(sessions.model().keepIdleTime(*question));
+        }
+        clock.set(at(11, 12));
+        sessions.model().noteUserAtWork(AppClock::now());
+        QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
     }
 
     // Away from 10:00 to 12:00 with a timer running since 09:00, the user quits at 12:05 without
@@ -1507,6 +1642,95 @@ private slots:
         QCOMPARE(question->idleEnd, at(11, 9));
         QVERIFY(sessions.model().discardIdleTime(*question));
         QCOMPARE(sessions.storedSeconds(), qint64(5400));
+    }
+
+    // A timer started at 21:00 runs past midnight with the application open and the user at work
+    // until 23:58 or 00:03 (so the clock carries it over into the new day); at 00:05 the user quits,
+    // or the process is killed, with the timer running, and launches the next morning at 08:00.
+    // Nobody was at work from the last input to 08:00: it is asked about, and Discard keeps 21:00 to
+    // the later of midnight and the last input. Regular and daylight-saving nights, Berlin and New
+    // York.
+    void aTimerCarriedOverMidnightThenLeftIsAskedAboutTheNight_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("evening");
+        QTest::addColumn<int>("lastInputMinutes");
+        QTest::addColumn<bool>("killed");
+        const std::pair<const char *, std::array<QDate, 3>> nights[]{
+            {"Europe/Berlin", {QDate(2026, 3, 10), QDate(2026, 3, 28), QDate(2026, 10, 24)}},
+            {"America/New_York", {QDate(2026, 3, 10), QDate(2026, 3, 7), QDate(2026, 10, 31)}}};
+        for (const auto &[zone, evenings] : nights) {
+            for (const QDate &evening : evenings) {
+                // Minutes from midnight: 23:58 and 00:03.
+                for (const int lastInput : {-2, 3}) {
+                    for (const bool killed : {false, true}) {
+                        const QString tag =
+                            QStringLiteral("%1, night after %2, last input %3, %4")
+                                .arg(QLatin1String(zone), evening.toString(Qt::ISODate),
+                                     lastInput < 0 ? QStringLiteral("23:58") : QStringLiteral("00:03"),
+                                     killed ? QStringLiteral("killed at 00:05") : QStringLiteral("quit at 00:05"));
+                        QTest::newRow(qPrintable(tag)) << QByteArray(zone) << evening << lastInput << killed;
+                    }
+                }
+            }
+        }
+    }
+
+    void aTimerCarriedOverMidnightThenLeftIsAskedAboutTheNight()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, evening);
+        QFETCH(int, lastInputMinutes);
+        QFETCH(bool, killed);
+        TimeZoneGuard guard(zone.constData());
+        const QDateTime midnight = LocalCalendar::startOfDay(evening.addDays(1));
+        const QDateTime started = QDateTime(evening, QTime(21, 0), Qt::LocalTime).toUTC();
+        const QDateTime lastInput = midnight.addSecs(60 * lastInputMinutes);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        auto monitor = std::make_unique<IdleMonitor>(model, idleTime, sleepWake, suspend);
+        auto ticker = std::make_unique<ClockController>(model);
+        ticker->setIdleMonitor(monitor.get());
+        AppModelServices bound = sessions.app->services.all();
+        bound.sampleData = &sessions.app->sampleData;
+        bound.idleMonitor = monitor.get();
+        model.setServices(bound);
+        monitor->enable();
+
+        // The clock ticks each minute; the user types until `lastInput`.
+        const auto passTo = [&](const QDateTime &when) {
+            clock.set(when);
+            if (when <= lastInput)
+                model.noteUserAtWork(when);
+            idleTime.setIdleSeconds(when <= lastInput ? 0.0 : double(lastInput.secsTo(when)));
+            awaitTask(monitor->poll());
+            ticker->tick();
+        };
+        for (QDateTime when = midnight.addSecs(-600); when <= midnight.addSecs(300); when = when.addSecs(60))
+            passTo(when);
+        QTRY_COMPARE(ticker->loadedDay(), midnight);
+        QVERIFY(!model.pending().idle);
+        if (killed)
+            sessions.crash();
+        else
+            sessions.quit();
+
+        const QDateTime morning = LocalCalendar::startOfDay(evening.addDays(1)).addSecs(8 * 3600);
+        clock.set(morning);
+        sessions.launch();
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        const qint64 sound = started.secsTo(std::max(midnight, lastInput));
+        QVERIFY2(sessions.storedSeconds() == sound,
+                 qPrintable(QStringLiteral("%1 h stored, the user worked %2 h")
+                                .arg(double(sessions.storedSeconds()) / 3600)
+                                .arg(double(sound) / 3600)));
     }
 
     // The profile's store file could not be opened at one launch, and the user worked on its stand-in:
