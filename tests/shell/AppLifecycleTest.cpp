@@ -1006,6 +1006,61 @@ private slots:
                                      lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // As above with a real clock: the user came back (the launch, or the first input) at 09:00:17.734
+    // and the question says "until 09:00"; the user types 09:00 as the timer's start. What is left of
+    // the time away in the timer reads 0:00; whatever the user answers, the timer keeps the start they
+    // typed and the work since it.
+    void aStartTypedAtTheMinuteOfTheReturnKeepsItsWork_data()
+    {
+        QTest::addColumn<bool>("overnight");
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        QTest::newRow("the weekend asked on Monday, Discard") << true << IdleQuestion::Answer::discard;
+        QTest::newRow("the weekend asked on Monday, Break") << true << IdleQuestion::Answer::asBreak;
+        QTest::newRow("two idle hours, Discard") << false << IdleQuestion::Answer::discard;
+        QTest::newRow("two idle hours, Break") << false << IdleQuestion::Answer::asBreak;
+    }
+
+    void aStartTypedAtTheMinuteOfTheReturnKeepsItsWork()
+    {
+        QFETCH(bool, overnight);
+        QFETCH(IdleQuestion::Answer, answer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = overnight ? at(6, 9, 5) : at(9, 9);
+        const QDateTime typed = overnight ? at(9, 9) : at(9, 12);
+        const QDateTime back = typed.addMSecs(17'734);
+        FixedClock clock(started);
+        Sessions sessions;
+        const QUuid timerID =
+            sessions.askedAboutTimeAway(clock, started, overnight, overnight ? at(6, 17, 50) : at(9, 10), back);
+        QVERIFY(sessions.model().pending().idle);
+
+        clock.set(typed.addSecs(600));
+        sessions.model().noteUserAtWork(AppClock::now());
+        const auto timer = sessions.model().caches().runningEntry();
+        QVERIFY(timer && timer->id() == timerID);
+        QVERIFY(sessions.model().updateEntry(timer, timer->project(), nullptr, std::nullopt,
+                                             LocalCalendar::startOfDay(typed), typed, std::nullopt, false));
+        const QDateTime lastSeenAtWork = AppClock::now();
+
+        clock.set(typed.addSecs(1200));
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(IdleQuestion::answer(sessions.model(), *question, answer));
+        std::shared_ptr<StoredEntry> kept;
+        for (const auto &entry : sessions.app->context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() == timerID)
+                kept = entry;
+        }
+        QVERIFY2(kept, "the timer the user had just set to start at the minute they came back is deleted");
+        QCOMPARE(kept->startedAt(), std::optional(typed));
+        QVERIFY2(kept->endedAt().value_or(AppClock::now()) >= lastSeenAtWork,
+                 qPrintable(QStringLiteral("the timer ends at %1, before the user was last seen at %2")
+                                .arg(kept->endedAt()->toLocalTime().toString(Qt::ISODate),
+                                     lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
+    }
+
     // While the question waits, the user (or a sync pull of another device's edits) moves the timer's
     // start into the time away or past it, then earlier again: back where it was, or to another moment
     // of the time away. The timer again holds time the user was away, from where the question on
