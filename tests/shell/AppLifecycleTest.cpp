@@ -1061,6 +1061,72 @@ private slots:
                                      lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // A backup made on Friday at 17:00 holds the timer running since 09:05; the user quits at 18:00
+    // and is asked about the weekend on Monday at 09:00. They set the timer's start to 09:00 (the
+    // weekend is not work) and work on with it until 09:50; then (stopping it first, or not) they
+    // restore Friday's backup at 10:00, and the timer runs again from Friday. The user was seen with
+    // it only on Friday and since Monday 09:00: the weekend is away, and Discard keeps Friday.
+    void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << true;
+        QTest::newRow("the timer running, the backup restored at 10:00") << false;
+    }
+
+    void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast()
+    {
+        QFETCH(bool, stoppedFirst);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(6, 9, 5);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        clock.set(at(6, 17));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("friday.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(6, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(6, 18));
+        sessions.quit();
+
+        clock.set(at(9, 9));
+        AppModel &next = sessions.launch();
+        QVERIFY(next.pending().idle);
+        clock.set(at(9, 9, 10));
+        next.noteUserAtWork(AppClock::now());
+        const auto timer = next.caches().runningEntry();
+        QVERIFY(timer && timer->id() == timerID);
+        QVERIFY(next.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(9, 9)),
+                                 at(9, 9), std::nullopt, false));
+        QVERIFY(!next.pending().idle);
+        for (const QDateTime &input : {at(9, 9, 20), at(9, 9, 50)}) {
+            clock.set(input);
+            next.noteUserAtWork(input);
+        }
+        if (stoppedFirst)
+            QVERIFY(next.stopEntry(next.caches().runningEntry()));
+
+        clock.set(at(9, 10));
+        QVERIFY(sessions.restore(file));
+        const auto running = next.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        QCOMPARE(running->startedAt(), std::optional(started));
+        if (const auto question = next.pending().idle)
+            QVERIFY(next.discardIdleTime(*question));
+        else
+            QVERIFY(next.stopEntry(running));
+        QVERIFY2(sessions.storedSeconds() == started.secsTo(at(7, 0)),
+                 qPrintable(QStringLiteral("%1 h stored, the user worked Friday's 14.92 h")
+                                .arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
     // While the question waits, the user (or a sync pull of another device's edits) moves the timer's
     // start into the time away or past it, then earlier again: back where it was, or to another moment
     // of the time away. The timer again holds time the user was away, from where the question on
