@@ -1577,6 +1577,61 @@ private slots:
         QCOMPARE(sessions.storedSeconds(), at(9).secsTo(at(10)));
     }
 
+    // Away from 10:00 to 12:00 with a timer running since 09:00, the user leaves the question
+    // unanswered at 12:05 (quits, or switches to another profile). The clock is then set back by 35
+    // minutes (a fast clock put right) and the user, back with the timer, stops it at 11:45 by that
+    // clock. The user was away from 10:00 by the clock that saw it: the question is asked before the
+    // timer keeps that time, and Discard keeps 09:00-10:00.
+    void anUnansweredQuestionIsNotLostToAStopWhileTheClockIsBehindIt_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit, launched by a clock set back") << false;
+        QTest::newRow("switched to another profile, back by a clock set back") << true;
+    }
+
+    void anUnansweredQuestionIsNotLostToAStopWhileTheClockIsBehindIt()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, 9), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(9));
+        const QUuid timerProfile = model.activeProfileID();
+        clock.set(at(10));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(12));
+        model.presentIdleEvent(at(10), at(12), IdleEvent::Reason::idle);
+        QVERIFY(model.pending().idle);
+        clock.set(at(12, 5));
+        if (switched) {
+            model.createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(model.activeProfileID() != timerProfile);
+            clock.set(at(11, 30));
+            model.switchProfile(timerProfile);
+            QCoreApplication::processEvents();
+            QCOMPARE(model.activeProfileID(), timerProfile);
+        } else {
+            sessions.quit();
+            clock.set(at(11, 30));
+            sessions.launch();
+        }
+        clock.set(at(11, 31));
+        sessions.model().noteUserAtWork(AppClock::now());
+
+        clock.set(at(11, 45));
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        QVERIFY2(sessions.storedSeconds() == at(9).secsTo(at(10)),
+                 qPrintable(QStringLiteral("%1 h stored: the two hours away, never asked about again, count as work")
+                                .arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
     // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
     // Monday the 9th). On Monday each question is shown in turn and left unanswered as the user
     // switches between the profiles (and quits once between): each is asked again whole, and Discard
