@@ -1470,20 +1470,21 @@ private slots:
 
     // A timer runs since Tuesday 17:00; on Wednesday at 09:00 the user keeps the night when asked and
     // works on with it, last input at 10:29:30. At 10:30 the application is quit for an update and
-    // launched again 90 seconds later, or the sync is disconnected and connected again and its pull
-    // brings the same timer back. Nobody was away overnight: a question about 90 seconds offering
+    // launched again 90 seconds later, or the user looks into another profile and comes back, or the
+    // sync is disconnected and connected again and its pull brings the same timer back. Nobody was away overnight: a question about 90 seconds offering
     // only answers that stop the timer at 10:29:30 is false. The user works on until 12:00 and stops
     // it: the night they kept and the morning stay.
     void aTimerKeptThisMorningIsNotAskedAboutARestart_data()
     {
-        QTest::addColumn<bool>("reconnected");
-        QTest::newRow("quit for an update at 10:30, launched at 10:31:30") << false;
-        QTest::newRow("sync disconnected at 10:30, the pull brings it back at 10:31:30") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quit for an update at 10:30, launched at 10:31:30") << QStringLiteral("quit");
+        QTest::newRow("switched to another profile at 10:30, back at 10:31:30") << QStringLiteral("switch");
+        QTest::newRow("sync disconnected at 10:30, the pull brings it back at 10:31:30") << QStringLiteral("sync");
     }
 
     void aTimerKeptThisMorningIsNotAskedAboutARestart()
     {
-        QFETCH(bool, reconnected);
+        QFETCH(QString, how);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0, int second = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
@@ -1508,12 +1509,21 @@ private slots:
             sessions.model().noteUserAtWork(input);
         }
         clock.set(at(11, 10, 30));
-        if (reconnected) {
+        if (how == QLatin1String("sync")) {
             QVERIFY(sessions.model().resetLocalData());
             clock.set(at(11, 10, 31, 30));
             sessions.app->context().insert(StoredEntry::initRunning(timerID, dayKey(started), started));
             sessions.app->commit();
             sessions.model().reloadFromStore();
+        } else if (how == QLatin1String("switch")) {
+            const QUuid timerProfile = sessions.model().activeProfileID();
+            sessions.model().createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(sessions.model().activeProfileID() != timerProfile);
+            clock.set(at(11, 10, 31, 30));
+            sessions.model().switchProfile(timerProfile);
+            QCoreApplication::processEvents();
+            QCOMPARE(sessions.model().activeProfileID(), timerProfile);
         } else {
             sessions.quit();
             clock.set(at(11, 10, 31, 30));
