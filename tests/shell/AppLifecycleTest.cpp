@@ -1642,6 +1642,50 @@ private slots:
                                 .arg(double(sessions.storedSeconds()) / 3600)));
     }
 
+    // A timer runs since Monday 09:00. For one session the clock is ten days fast: there the user is
+    // asked about two idle hours and quits without answering. The clock is put right; the user works
+    // with the timer until 18:00 on Monday, quits, and launches on Tuesday at 09:00. The night ran
+    // unseen: it is asked about, whatever the question noted by the fast clock, and Discard keeps
+    // none of it.
+    void aQuestionNotedByAFastClockDoesNotHideTheNight()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9, 9));
+        Sessions sessions;
+        sessions.launchTiming(at(9, 9));
+        clock.set(at(9, 9, 30));
+        sessions.model().noteUserAtWork(AppClock::now());
+        sessions.quit();
+
+        clock.set(at(19, 10));
+        sessions.launch();
+        clock.set(at(19, 12));
+        sessions.model().presentIdleEvent(at(19, 10), at(19, 12), IdleEvent::Reason::idle);
+        QVERIFY(sessions.model().pending().idle);
+        clock.set(at(19, 12, 5));
+        sessions.quit();
+
+        clock.set(at(9, 12, 30));
+        sessions.launch();
+        for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(9, 18));
+        sessions.quit();
+
+        clock.set(at(10, 9));
+        sessions.launch();
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        QVERIFY2(sessions.storedSeconds() <= at(9, 9).secsTo(at(10, 0)),
+                 qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
     // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
     // Monday the 9th). On Monday each question is shown in turn and left unanswered as the user
     // switches between the profiles (and quits once between): each is asked again whole, and Discard
