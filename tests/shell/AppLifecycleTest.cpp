@@ -1291,19 +1291,23 @@ private slots:
 
     // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user left it running
     // overnight, kept the night when asked on Wednesday at 09:00 and worked with it until 09:40, then
-    // stopped it (and perhaps started another). At 10:00 they restore the backup: the timer runs again
-    // from Tuesday. The user was last seen at work with it at 09:40, so only the time after that is
-    // away: Discard keeps Tuesday 09:00 to Wednesday 09:40, the night they kept included.
+    // stopped it (and perhaps started others, one a minute, as a user moving quickly between tasks
+    // does). At 10:00 they restore the backup: the timer runs again from Tuesday. The user was last
+    // seen at work with it at 09:40, so only the time after that is away: Discard keeps Tuesday 09:00
+    // to Wednesday 09:40, the night they kept included, however many timers came after it.
     void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt_data()
     {
-        QTest::addColumn<bool>("otherTimer");
-        QTest::newRow("stopped at 09:40, nothing else running") << false;
-        QTest::newRow("stopped at 09:40, another timer until the restore") << true;
+        QTest::addColumn<int>("timersAfter");
+        QTest::newRow("stopped at 09:40, nothing else running") << 0;
+        QTest::newRow("stopped at 09:40, another timer until the restore") << 1;
+        QTest::newRow("stopped at 09:40, eight timers started since") << 8;
+        QTest::newRow("stopped at 09:40, nine timers started since") << 9;
+        QTest::newRow("stopped at 09:40, fourteen timers started since") << 14;
     }
 
     void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt()
     {
-        QFETCH(bool, otherTimer);
+        QFETCH(int, timersAfter);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -1331,9 +1335,11 @@ private slots:
         clock.set(at(11, 9, 40));
         next.noteUserAtWork(AppClock::now());
         QVERIFY(next.stopEntry(next.caches().runningEntry()));
-        if (otherTimer) {
-            const auto project = sessions.app->project(QStringLiteral("Own projects"));
-            sessions.app->commit();
+        const auto project = sessions.app->project(QStringLiteral("Own projects"));
+        sessions.app->commit();
+        for (int started = 0; started < timersAfter; ++started) {
+            clock.set(at(11, 9, 40 + started));
+            next.noteUserAtWork(AppClock::now());
             QVERIFY(next.startTimer(project, nullptr, std::nullopt));
         }
         clock.set(at(11, 9, 55));
@@ -1354,67 +1360,6 @@ private slots:
                  qPrintable(QStringLiteral("the restored timer keeps %1 h, the night kept and the morning seen "
                                            "with it make 24.67 h")
                                 .arg(double(kept) / 3600)));
-    }
-
-    // As above, but after stopping the timer at 09:40 the user moves quickly between tasks, starting
-    // one timer a minute (quick entry, favourites) before restoring at 10:00. The timers started
-    // after it change nothing of when the user was last at work with the restored one: Discard
-    // keeps Tuesday 09:00 to Wednesday 09:40 whatever their number.
-    void aRestoredTimerKeepsUntilLastSeenWithItAfterManyTimers_data()
-    {
-        QTest::addColumn<int>("timersAfter");
-        for (const int count : {1, 8, 9, 14})
-            QTest::newRow(qPrintable(QStringLiteral("%1 timers started after it").arg(count))) << count;
-    }
-
-    void aRestoredTimerKeepsUntilLastSeenWithItAfterManyTimers()
-    {
-        QFETCH(int, timersAfter);
-        TimeZoneGuard zone("Europe/Berlin");
-        const auto at = [](int day, int hour, int minute = 0) {
-            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
-        };
-        FixedClock clock(at(10, 9));
-        Sessions sessions;
-        AppModel &model = sessions.launchTiming(at(10, 9));
-        const QUuid timerID = model.caches().runningEntry()->id();
-        clock.set(at(10, 17));
-        model.noteUserAtWork(AppClock::now());
-        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("tuesday.json"));
-        QVERIFY(sessions.backUp(file));
-        clock.set(at(10, 18));
-        model.noteUserAtWork(AppClock::now());
-        clock.set(at(10, 18, 5));
-        sessions.quit();
-
-        clock.set(at(11, 9));
-        AppModel &next = sessions.launch();
-        const auto night = next.pending().idle;
-        QVERIFY(night);
-        QVERIFY(next.keepIdleTime(*night));
-        clock.set(at(11, 9, 40));
-        next.noteUserAtWork(AppClock::now());
-        const auto project = sessions.app->project(QStringLiteral("Own projects"));
-        sessions.app->commit();
-        for (int started = 0; started < timersAfter; ++started) {
-            clock.set(at(11, 9, 40 + started));
-            next.noteUserAtWork(AppClock::now());
-            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
-        }
-        clock.set(at(11, 9, 58));
-        next.noteUserAtWork(AppClock::now());
-
-        clock.set(at(11, 10));
-        QVERIFY(sessions.restore(file));
-        const auto running = next.caches().runningEntry();
-        QVERIFY(running && running->id() == timerID);
-        const auto question = next.pending().idle;
-        QVERIFY(question);
-        QVERIFY2(question->idleStart == at(11, 9, 40),
-                 qPrintable(QStringLiteral("asked about time away from %1, last seen with the timer at 09:40")
-                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
-        QVERIFY(next.discardIdleTime(*question));
-        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(at(10, 9).secsTo(at(11, 9, 40))) / 3600);
     }
 
     // Another device started a timer on Tuesday at 17:00 and left it running. This device, open on
