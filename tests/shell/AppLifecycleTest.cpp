@@ -151,6 +151,25 @@ struct Sessions {
         crash();
     }
     AppModel &model() { return app->model; }
+    // The user leaves the open profile and is back in it at `back`: by a switch to another profile
+    // and back, or by a quit and a launch.
+    void leaveAndComeBack(FixedClock &clock, const QDateTime &back, bool switched)
+    {
+        const QUuid profile = model().activeProfileID();
+        if (switched) {
+            model().createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(model().activeProfileID() != profile);
+            clock.set(back);
+            model().switchProfile(profile);
+            QCoreApplication::processEvents();
+            QCOMPARE(model().activeProfileID(), profile);
+        } else {
+            quit();
+            clock.set(back);
+            launch();
+        }
+    }
     // The open profile written to the backup file at `path`.
     bool backUp(const QString &path)
     {
@@ -1460,19 +1479,9 @@ private slots:
             sessions.app->context().insert(StoredEntry::initRunning(timerID, dayKey(started), started));
             sessions.app->commit();
             sessions.model().reloadFromStore();
-        } else if (how == QLatin1String("switch")) {
-            const QUuid timerProfile = sessions.model().activeProfileID();
-            sessions.model().createProfile(QStringLiteral("Own projects"));
-            QCoreApplication::processEvents();
-            QVERIFY(sessions.model().activeProfileID() != timerProfile);
-            clock.set(at(11, 10, 31, 30));
-            sessions.model().switchProfile(timerProfile);
-            QCoreApplication::processEvents();
-            QCOMPARE(sessions.model().activeProfileID(), timerProfile);
         } else {
-            sessions.quit();
-            clock.set(at(11, 10, 31, 30));
-            sessions.launch();
+            sessions.leaveAndComeBack(clock, at(11, 10, 31, 30), how == QLatin1String("switch"));
+            QVERIFY(!QTest::currentTestFailed());
         }
         const auto running = sessions.model().caches().runningEntry();
         QVERIFY(running && running->id() == timerID);
@@ -1554,26 +1563,14 @@ private slots:
         FixedClock clock(at(9));
         Sessions sessions;
         AppModel &model = sessions.launchTiming(at(9));
-        const QUuid timerProfile = model.activeProfileID();
         clock.set(at(10));
         model.noteUserAtWork(AppClock::now());
         clock.set(at(12));
         model.presentIdleEvent(at(10), at(12), IdleEvent::Reason::idle);
         QVERIFY(model.pending().idle);
         clock.set(at(12, 5));
-        if (switched) {
-            model.createProfile(QStringLiteral("Own projects"));
-            QCoreApplication::processEvents();
-            QVERIFY(model.activeProfileID() != timerProfile);
-            clock.set(at(11, 30));
-            model.switchProfile(timerProfile);
-            QCoreApplication::processEvents();
-            QCOMPARE(model.activeProfileID(), timerProfile);
-        } else {
-            sessions.quit();
-            clock.set(at(11, 30));
-            sessions.launch();
-        }
+        sessions.leaveAndComeBack(clock, at(11, 30), switched);
+        QVERIFY(!QTest::currentTestFailed());
         clock.set(at(11, 31));
         sessions.model().noteUserAtWork(AppClock::now());
 
@@ -1768,7 +1765,6 @@ private slots:
         FixedClock clock(at(10, 17));
         Sessions sessions;
         AppModel &model = sessions.launchTiming(at(10, 17));
-        const QUuid timerProfile = model.activeProfileID();
         SettableIdleTimeSource idleTime;
         ManualSleepWakeSource sleepWake;
         SettableSuspendClock suspend;
@@ -1797,19 +1793,8 @@ private slots:
         QTRY_COMPARE(ticker->loadedDay(), at(11, 0));
         QVERIFY(!model.pending().idle);
 
-        if (switched) {
-            model.createProfile(QStringLiteral("Own projects"));
-            QCoreApplication::processEvents();
-            QVERIFY(model.activeProfileID() != timerProfile);
-            clock.set(at(11, 9));
-            model.switchProfile(timerProfile);
-            QCoreApplication::processEvents();
-            QCOMPARE(model.activeProfileID(), timerProfile);
-        } else {
-            sessions.quit();
-            clock.set(at(11, 9));
-            sessions.launch();
-        }
+        sessions.leaveAndComeBack(clock, at(11, 9), switched);
+        QVERIFY(!QTest::currentTestFailed());
 
         const auto question = sessions.model().pending().idle;
         QVERIFY(question);
