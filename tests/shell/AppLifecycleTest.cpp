@@ -1562,12 +1562,8 @@ private slots:
         };
         FixedClock clock(at(9));
         Sessions sessions;
-        AppModel &model = sessions.launchTiming(at(9));
-        clock.set(at(10));
-        model.noteUserAtWork(AppClock::now());
-        clock.set(at(12));
-        model.presentIdleEvent(at(10), at(12), IdleEvent::Reason::idle);
-        QVERIFY(model.pending().idle);
+        sessions.askedAboutTimeAway(clock, at(9), false, at(10), at(12));
+        QVERIFY(sessions.model().pending().idle);
         clock.set(at(12, 5));
         sessions.leaveAndComeBack(clock, at(11, 30), switched);
         QVERIFY(!QTest::currentTestFailed());
