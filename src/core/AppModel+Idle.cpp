@@ -69,6 +69,8 @@ void AppModel::checkOvernightTimer()
     if (!running || m_pending.idle)
         return;
     const QDateTime now = AppClock::now();
+    // A timer the clock carried over midnight ran from the day its first part started.
+    const auto run = firstPartOfRun(context(), running);
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
@@ -77,8 +79,8 @@ void AppModel::checkOvernightTimer()
                 return;
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
-            const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
-                                                                   : reasonFromText(unanswered->reason);
+            const auto reason =
+                overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
             if (unanswered->awayUntil && heldFrom(unanswered->awayFrom, *running) >= *unanswered->awayUntil) {
                 // Set aside by a start moved past it: asked again once the start moves back into it.
                 m_timeAwayAsked =
@@ -97,7 +99,7 @@ void AppModel::checkOvernightTimer()
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
-    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
+    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime())))
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
 }
 
