@@ -37,6 +37,15 @@ QDateTime heldFrom(const QDateTime &awayFrom, const StoredEntry &timer)
     return startedAt && *startedAt > awayFrom ? *startedAt : awayFrom;
 }
 
+// Whether a timer's part of a time away, from `from` to the return at `until`, is any at all. The
+// question names the minute the user came back: a start typed at that minute is where they came back,
+// and an answer must not end the timer there.
+bool holdsTimeAway(const QDateTime &from, const QDateTime &until)
+{
+    const QDateTime minuteOfReturn = until.addMSecs(-(until.toMSecsSinceEpoch() % 60'000));
+    return from < minuteOfReturn;
+}
+
 // How an unanswered question's reason is kept.
 constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
     {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
@@ -81,7 +90,8 @@ void AppModel::checkOvernightTimer()
             // work is no longer offered.
             const auto reason =
                 overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
-            if (unanswered->awayUntil && heldFrom(unanswered->awayFrom, *running) >= *unanswered->awayUntil) {
+            if (unanswered->awayUntil
+                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *running), *unanswered->awayUntil)) {
                 // Set aside by a start moved past it: asked again once the start moves back into it.
                 m_timeAwayAsked =
                     IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
@@ -200,7 +210,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle || heldFrom(start, *running) >= end)
+    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *running), end))
         return;
     m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
     followTimeAwayAsked();
@@ -319,7 +329,7 @@ void AppModel::followTimeAwayAsked()
     IdleEvent asItStands = *m_timeAwayAsked;
     asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *asItStands.entry);
     PendingState pending = m_pending;
-    pending.idle = asItStands.idleStart < asItStands.idleEnd ? std::optional(asItStands) : std::nullopt;
+    pending.idle = holdsTimeAway(asItStands.idleStart, asItStands.idleEnd) ? std::optional(asItStands) : std::nullopt;
     if (pending == m_pending)
         return;
     setPending(pending);

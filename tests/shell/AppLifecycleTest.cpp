@@ -1076,7 +1076,7 @@ private slots:
         QCOMPARE(kept->startedAt(), std::optional(typed));
         QVERIFY2(kept->endedAt().value_or(AppClock::now()) >= lastSeenAtWork,
                  qPrintable(QStringLiteral("the timer ends at %1, before the user was last seen at %2")
-                                .arg(kept->endedAt()->toLocalTime().toString(Qt::ISODate),
+                                .arg(kept->endedAt().value_or(AppClock::now()).toLocalTime().toString(Qt::ISODate),
                                      lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
     }
 
