@@ -317,8 +317,13 @@ void AppModel::followTimeAwayAsked()
     // The same timer read again from replaced data (a restore, a sync pull) is still the one asked about.
     const bool readAgain = asked && running && running->id() == asked->id();
     if (!stillRuns(asked.get()) && !readAgain) {
-        // Stopped by any path: no answer is left to give, and the stop's end stands.
-        closeIdleQuestion();
+        // Stopped by any path: no answer is left to give, and the stop's end stands. One set aside by a
+        // start moved past it stays noted, so a restore or a pull that brings the old start back asks
+        // it again instead of keeping that time as work.
+        if (m_pending.idle)
+            closeIdleQuestion();
+        else
+            m_timeAwayAsked.reset();
         return;
     }
     if (readAgain)
