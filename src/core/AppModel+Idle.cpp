@@ -109,8 +109,12 @@ void AppModel::checkOvernightTimer()
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
-    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime())))
-        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
+        // Seen at work with it since the last midnight, the user has the night behind them: only a
+        // spell away today is left, asked about as one (a restart a minute later is none).
+        const bool seenToday = *awayFrom > LocalCalendar::startOfDay(LocalCalendar::localDate(now));
+        presentIdleEvent(*awayFrom, now, seenToday ? IdleEvent::Reason::idle : IdleEvent::Reason::overnight);
+    }
 }
 
 void AppModel::askAgainAboutTimeAway()
