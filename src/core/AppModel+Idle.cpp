@@ -46,6 +46,13 @@ bool holdsTimeAway(const QDateTime &from, const QDateTime &until)
     return from < minuteOfReturn;
 }
 
+// Whether a spell away is too short to ask about, unless a night lies in it.
+bool isShorterThanIdleThreshold(const Preferences &prefs, const QDateTime &from, const QDateTime &until)
+{
+    // The threshold's raw value is in minutes.
+    return from.msecsTo(until) / 1000.0 < rawValue(prefs.idleThreshold()) * 60.0;
+}
+
 // How an unanswered question's reason is kept.
 constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
     {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
@@ -110,10 +117,12 @@ void AppModel::checkOvernightTimer()
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
-        // Seen at work with it since the last midnight, the user has the night behind them: only a
-        // spell away today is left, asked about as one (a restart a minute later is none).
+        // Seen at work with it since the last midnight, the user has the night behind them: a spell
+        // away shorter than an idle one asked about (a restart, a switch and back) is none.
         const bool seenToday = *awayFrom > LocalCalendar::startOfDay(LocalCalendar::localDate(now));
-        presentIdleEvent(*awayFrom, now, seenToday ? IdleEvent::Reason::idle : IdleEvent::Reason::overnight);
+        if (seenToday && isShorterThanIdleThreshold(m_prefs, *awayFrom, now))
+            return;
+        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
 }
 
@@ -204,9 +213,8 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     // Where the time away began, as far as it is this timer's.
     const QDateTime awayFrom = heldFrom(start, *running);
-    // The threshold's raw value is in minutes; an overnight run is always worth asking about.
-    const double thresholdSeconds = rawValue(m_prefs.idleThreshold()) * 60.0;
-    if (reason != IdleEvent::Reason::overnight && awayFrom.msecsTo(end) / 1000.0 < thresholdSeconds)
+    // An overnight run is always worth asking about.
+    if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
     askAboutTimeAway(awayFrom, end, reason);
 }
