@@ -37,6 +37,22 @@ QDateTime heldFrom(const QDateTime &awayFrom, const StoredEntry &timer)
     return startedAt && *startedAt > awayFrom ? *startedAt : awayFrom;
 }
 
+// Whether a timer's part of a time away, from `from` to the return at `until`, is any at all. The
+// question names the minute the user came back: a start typed at that minute is where they came back,
+// and an answer must not end the timer there.
+bool holdsTimeAway(const QDateTime &from, const QDateTime &until)
+{
+    const QDateTime minuteOfReturn = until.addMSecs(-(until.toMSecsSinceEpoch() % 60'000));
+    return from < minuteOfReturn;
+}
+
+// Whether a spell away is too short to ask about, unless a night lies in it.
+bool isShorterThanIdleThreshold(const Preferences &prefs, const QDateTime &from, const QDateTime &until)
+{
+    // The threshold's raw value is in minutes.
+    return from.msecsTo(until) / 1000.0 < rawValue(prefs.idleThreshold()) * 60.0;
+}
+
 // How an unanswered question's reason is kept.
 constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
     {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
@@ -69,6 +85,8 @@ void AppModel::checkOvernightTimer()
     if (!running || m_pending.idle)
         return;
     const QDateTime now = AppClock::now();
+    // A timer the clock carried over midnight ran from the day its first part started.
+    const auto run = firstPartOfRun(context(), running);
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
@@ -77,9 +95,10 @@ void AppModel::checkOvernightTimer()
                 return;
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
-            const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
-                                                                   : reasonFromText(unanswered->reason);
-            if (unanswered->awayUntil && heldFrom(unanswered->awayFrom, *running) >= *unanswered->awayUntil) {
+            const auto reason =
+                overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
+            if (unanswered->awayUntil
+                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *running), *unanswered->awayUntil)) {
                 // Set aside by a start moved past it: asked again once the start moves back into it.
                 m_timeAwayAsked =
                     IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
@@ -97,8 +116,14 @@ void AppModel::checkOvernightTimer()
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
-    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
+    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
+        // Seen at work with it since the last midnight, the user has the night behind them: a spell
+        // away shorter than an idle one asked about (a restart, a switch and back) is none.
+        const bool seenToday = *awayFrom > LocalCalendar::startOfDay(LocalCalendar::localDate(now));
+        if (seenToday && isShorterThanIdleThreshold(m_prefs, *awayFrom, now))
+            return;
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+    }
 }
 
 void AppModel::askAgainAboutTimeAway()
@@ -188,9 +213,8 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     // Where the time away began, as far as it is this timer's.
     const QDateTime awayFrom = heldFrom(start, *running);
-    // The threshold's raw value is in minutes; an overnight run is always worth asking about.
-    const double thresholdSeconds = rawValue(m_prefs.idleThreshold()) * 60.0;
-    if (reason != IdleEvent::Reason::overnight && awayFrom.msecsTo(end) / 1000.0 < thresholdSeconds)
+    // An overnight run is always worth asking about.
+    if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
     askAboutTimeAway(awayFrom, end, reason);
 }
@@ -198,7 +222,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle || heldFrom(start, *running) >= end)
+    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *running), end))
         return;
     m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
     followTimeAwayAsked();
@@ -305,8 +329,13 @@ void AppModel::followTimeAwayAsked()
     // The same timer read again from replaced data (a restore, a sync pull) is still the one asked about.
     const bool readAgain = asked && running && running->id() == asked->id();
     if (!stillRuns(asked.get()) && !readAgain) {
-        // Stopped by any path: no answer is left to give, and the stop's end stands.
-        closeIdleQuestion();
+        // Stopped by any path: no answer is left to give, and the stop's end stands. One set aside by a
+        // start moved past it stays noted, so a restore or a pull that brings the old start back asks
+        // it again instead of keeping that time as work.
+        if (m_pending.idle)
+            closeIdleQuestion();
+        else
+            m_timeAwayAsked.reset();
         return;
     }
     if (readAgain)
@@ -317,7 +346,7 @@ void AppModel::followTimeAwayAsked()
     IdleEvent asItStands = *m_timeAwayAsked;
     asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *asItStands.entry);
     PendingState pending = m_pending;
-    pending.idle = asItStands.idleStart < asItStands.idleEnd ? std::optional(asItStands) : std::nullopt;
+    pending.idle = holdsTimeAway(asItStands.idleStart, asItStands.idleEnd) ? std::optional(asItStands) : std::nullopt;
     if (pending == m_pending)
         return;
     setPending(pending);

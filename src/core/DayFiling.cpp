@@ -1,9 +1,11 @@
 #include "DayFiling.h"
 
 #include "model/StoredEntry.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
+#include "time/LocalCalendar.h"
 
 #include <QUuid>
 
@@ -19,6 +21,37 @@ std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &d
     piece->setProject(entry.project());
     piece->setTask(entry.task());
     return piece;
+}
+
+// A continuation made later than this after its midnight was made when the clock noticed the new day
+// late (at a launch, after an answer), with the user there: a run of its own.
+constexpr qint64 carriedOverWithinSeconds = 120;
+
+// The part of the same work that ended where the continuation `entry` starts, if any.
+std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+{
+    const auto start = entry.startedAt();
+    if (!start || LocalCalendar::startOfDay(*start) != *start
+        || qAbs(start->secsTo(entry.createdAt())) > carriedOverWithinSeconds)
+        return nullptr;
+    // Filed under the day before, or under an earlier one when it was the first part, made in another
+    // time zone.
+    std::vector<std::shared_ptr<StoredEntry>> earlier;
+    try {
+        earlier = context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") < entry.spentDate()
+                                                             && field("spentDate") >= dayKey(start->addDays(-2))));
+    } catch (const AppError &) {
+        // Unreadable, it counts as a run of its own, as before the clock carried it over.
+        return nullptr;
+    }
+    for (const auto &part : earlier) {
+        const auto end = part->endedAt();
+        // Stopped in whole seconds from a start that may have had a fraction of one.
+        if (!part->isDeleted() && end && qAbs(end->msecsTo(*start)) < 1000 && part->project() == entry.project()
+            && part->task() == entry.task())
+            return part;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -65,4 +98,12 @@ std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &r
     auto continued = sameWork(running, newDay, day, std::nullopt);
     context.insert(continued);
     return continued;
+}
+
+std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry)
+{
+    auto first = entry;
+    while (const auto part = partContinued(context, *first))
+        first = part;
+    return first;
 }

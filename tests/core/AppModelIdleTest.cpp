@@ -6,6 +6,7 @@
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
 #include "prefs/ProfileLastSeen.h"
+#include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -258,6 +259,68 @@ private slots:
     // What the overnight question keeps: every minute up to the last moment the application saw the
     // user at work in the profile, each day under its own day key, whenever and wherever the timer was
     // typed. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
+    // A timer started at midnight today, and before it an entry that ended there (Berlin, Monday 9
+    // March 2026 at 21:00). Only the clock's carry-over of the same work makes one run of them, which
+    // left running overnight is asked about at the 08:00 launch; Discard keeps the evening.
+    void aCarriedOverTimerRunsFromItsFirstPart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("endsMinutesBeforeMidnight");
+        QTest::addColumn<int>("nightsCarried");
+        QTest::addColumn<int>("madeMinutesAfterMidnight");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("carried over by the clock") << "same" << 0 << 1 << 0 << true;
+        QTest::newRow("carried over two midnights") << "same" << 0 << 2 << 0 << true;
+        QTest::newRow("another task started at midnight") << "task" << 0 << 1 << 0 << false;
+        QTest::newRow("another project started at midnight") << "project" << 0 << 1 << 0 << false;
+        QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << false;
+        QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << false;
+    }
+
+    void aCarriedOverTimerRunsFromItsFirstPart()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, endsMinutesBeforeMidnight);
+        QFETCH(int, nightsCarried);
+        QFETCH(int, madeMinutesAfterMidnight);
+        QFETCH(bool, asked);
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime started(QDate(2026, 3, 9), QTime(21, 0), Qt::LocalTime);
+        const QDateTime midnight = LocalCalendar::startOfDay(QDate(2026, 3, 9 + nightsCarried));
+        FixedClock clock(midnight.addSecs(8 * 3600));
+        AppModelFixture f;
+        const auto acme = f.project(QStringLiteral("Acme"));
+        const auto design = f.task(QStringLiteral("Design"), acme);
+        const auto other = f.project(QStringLiteral("Own projects"));
+        const auto earlierTask = before == QLatin1String("task") ? f.task(QStringLiteral("Review"), acme) : design;
+        const auto earlierProject = before == QLatin1String("project") ? other : acme;
+        for (QDateTime from = started; from < midnight;) {
+            const QDateTime to = LocalCalendar::startOfDay(LocalCalendar::localDate(from).addDays(1));
+            const qint64 minutesShort = to == midnight ? endsMinutesBeforeMidnight : 0;
+            f.entry(from, from.secsTo(to) - 60 * minutesShort, earlierProject,
+                    earlierProject == acme ? earlierTask : nullptr);
+            from = to;
+        }
+        const auto timer = f.running(midnight);
+        timer->setProject(acme);
+        timer->setTask(design);
+        timer->setCreatedAt(midnight.addSecs(60 * madeMinutesAfterMidnight));
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QCOMPARE(bool(question), asked);
+        if (!question)
+            return;
+        QCOMPARE(question->idleStart, midnight);
+        QVERIFY(f.model.discardIdleTime(*question));
+        qint64 total = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+            total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
+        QCOMPARE(total, started.secsTo(midnight));
+    }
+
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
     {
         QTest::addColumn<QString>("start");

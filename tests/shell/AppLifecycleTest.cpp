@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
@@ -149,6 +151,25 @@ struct Sessions {
         crash();
     }
     AppModel &model() { return app->model; }
+    // The user leaves the open profile and is back in it at `back`: by a switch to another profile
+    // and back, or by a quit and a launch.
+    void leaveAndComeBack(FixedClock &clock, const QDateTime &back, bool switched)
+    {
+        const QUuid profile = model().activeProfileID();
+        if (switched) {
+            model().createProfile(QStringLiteral("Own projects"));
+            QCoreApplication::processEvents();
+            QVERIFY(model().activeProfileID() != profile);
+            clock.set(back);
+            model().switchProfile(profile);
+            QCoreApplication::processEvents();
+            QCOMPARE(model().activeProfileID(), profile);
+        } else {
+            quit();
+            clock.set(back);
+            launch();
+        }
+    }
     // The open profile written to the backup file at `path`.
     bool backUp(const QString &path)
     {
@@ -1049,6 +1070,127 @@ private slots:
                                      lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // As above with a real clock: the user came back (the launch, or the first input) at 09:00:17.734
+    // and the question says "until 09:00"; the user types 09:00 as the timer's start. What is left of
+    // the time away in the timer reads 0:00; whatever the user answers, the timer keeps the start they
+    // typed and the work since it.
+    void aStartTypedAtTheMinuteOfTheReturnKeepsItsWork_data()
+    {
+        QTest::addColumn<bool>("overnight");
+        QTest::addColumn<IdleQuestion::Answer>("answer");
+        QTest::newRow("the weekend asked on Monday, Discard") << true << IdleQuestion::Answer::discard;
+        QTest::newRow("the weekend asked on Monday, Break") << true << IdleQuestion::Answer::asBreak;
+        QTest::newRow("two idle hours, Discard") << false << IdleQuestion::Answer::discard;
+        QTest::newRow("two idle hours, Break") << false << IdleQuestion::Answer::asBreak;
+    }
+
+    void aStartTypedAtTheMinuteOfTheReturnKeepsItsWork()
+    {
+        QFETCH(bool, overnight);
+        QFETCH(IdleQuestion::Answer, answer);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = overnight ? at(6, 9, 5) : at(9, 9);
+        const QDateTime typed = overnight ? at(9, 9) : at(9, 12);
+        const QDateTime back = typed.addMSecs(17'734);
+        FixedClock clock(started);
+        Sessions sessions;
+        const QUuid timerID =
+            sessions.askedAboutTimeAway(clock, started, overnight, overnight ? at(6, 17, 50) : at(9, 10), back);
+        QVERIFY(sessions.model().pending().idle);
+
+        clock.set(typed.addSecs(600));
+        sessions.model().noteUserAtWork(AppClock::now());
+        const auto timer = sessions.model().caches().runningEntry();
+        QVERIFY(timer && timer->id() == timerID);
+        QVERIFY(sessions.model().updateEntry(timer, timer->project(), nullptr, std::nullopt,
+                                             LocalCalendar::startOfDay(typed), typed, std::nullopt, false));
+        const QDateTime lastSeenAtWork = AppClock::now();
+
+        clock.set(typed.addSecs(1200));
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(IdleQuestion::answer(sessions.model(), *question, answer));
+        std::shared_ptr<StoredEntry> kept;
+        for (const auto &entry : sessions.app->context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() == timerID)
+                kept = entry;
+        }
+        QVERIFY2(kept, "the timer the user had just set to start at the minute they came back is deleted");
+        QCOMPARE(kept->startedAt(), std::optional(typed));
+        QVERIFY2(kept->endedAt().value_or(AppClock::now()) >= lastSeenAtWork,
+                 qPrintable(QStringLiteral("the timer ends at %1, before the user was last seen at %2")
+                                .arg(kept->endedAt().value_or(AppClock::now()).toLocalTime().toString(Qt::ISODate),
+                                     lastSeenAtWork.toLocalTime().toString(Qt::ISODate))));
+    }
+
+    // A backup made on Friday at 17:00 holds the timer running since 09:05; the user quits at 18:00
+    // and is asked about the weekend on Monday at 09:00. They set the timer's start to 09:00 (the
+    // weekend is not work) and work on with it until 09:50; then (stopping it first, or not) they
+    // restore Friday's backup at 10:00, and the timer runs again from Friday. The user was seen with
+    // it only on Friday and since Monday 09:00: the weekend is away, and Discard keeps Friday.
+    void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << true;
+        QTest::newRow("the timer running, the backup restored at 10:00") << false;
+    }
+
+    void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast()
+    {
+        QFETCH(bool, stoppedFirst);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(6, 9, 5);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        clock.set(at(6, 17));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("friday.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(6, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(6, 18));
+        sessions.quit();
+
+        clock.set(at(9, 9));
+        AppModel &next = sessions.launch();
+        QVERIFY(next.pending().idle);
+        clock.set(at(9, 9, 10));
+        next.noteUserAtWork(AppClock::now());
+        const auto timer = next.caches().runningEntry();
+        QVERIFY(timer && timer->id() == timerID);
+        QVERIFY(next.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(9, 9)),
+                                 at(9, 9), std::nullopt, false));
+        QVERIFY(!next.pending().idle);
+        for (const QDateTime &input : {at(9, 9, 20), at(9, 9, 50)}) {
+            clock.set(input);
+            next.noteUserAtWork(input);
+        }
+        if (stoppedFirst)
+            QVERIFY(next.stopEntry(next.caches().runningEntry()));
+
+        clock.set(at(9, 10));
+        QVERIFY(sessions.restore(file));
+        const auto running = next.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        QCOMPARE(running->startedAt(), std::optional(started));
+        if (const auto question = next.pending().idle)
+            QVERIFY(next.discardIdleTime(*question));
+        else
+            QVERIFY(next.stopEntry(running));
+        QVERIFY2(sessions.storedSeconds() == started.secsTo(at(7, 0)),
+                 qPrintable(QStringLiteral("%1 h stored, the user worked Friday's 14.92 h")
+                                .arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
     // While the question waits, the user (or a sync pull of another device's edits) moves the timer's
     // start into the time away or past it, then earlier again: back where it was, or to another moment
     // of the time away. The timer again holds time the user was away, from where the question on
@@ -1213,19 +1355,23 @@ private slots:
 
     // A backup made on Tuesday at 17:00 holds the timer running since 09:00; the user left it running
     // overnight, kept the night when asked on Wednesday at 09:00 and worked with it until 09:40, then
-    // stopped it (and perhaps started another). At 10:00 they restore the backup: the timer runs again
-    // from Tuesday. The user was last seen at work with it at 09:40, so only the time after that is
-    // away: Discard keeps Tuesday 09:00 to Wednesday 09:40, the night they kept included.
+    // stopped it (and perhaps started others, one a minute, as a user moving quickly between tasks
+    // does). At 10:00 they restore the backup: the timer runs again from Tuesday. The user was last
+    // seen at work with it at 09:40, so only the time after that is away: Discard keeps Tuesday 09:00
+    // to Wednesday 09:40, the night they kept included, however many timers came after it.
     void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt_data()
     {
-        QTest::addColumn<bool>("otherTimer");
-        QTest::newRow("stopped at 09:40, nothing else running") << false;
-        QTest::newRow("stopped at 09:40, another timer until the restore") << true;
+        QTest::addColumn<int>("timersAfter");
+        QTest::newRow("stopped at 09:40, nothing else running") << 0;
+        QTest::newRow("stopped at 09:40, another timer until the restore") << 1;
+        QTest::newRow("stopped at 09:40, eight timers started since") << 8;
+        QTest::newRow("stopped at 09:40, nine timers started since") << 9;
+        QTest::newRow("stopped at 09:40, fourteen timers started since") << 14;
     }
 
     void aRestoredTimerSeenThisMorningKeepsUntilLastSeenWithIt()
     {
-        QFETCH(bool, otherTimer);
+        QFETCH(int, timersAfter);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -1253,9 +1399,11 @@ private slots:
         clock.set(at(11, 9, 40));
         next.noteUserAtWork(AppClock::now());
         QVERIFY(next.stopEntry(next.caches().runningEntry()));
-        if (otherTimer) {
-            const auto project = sessions.app->project(QStringLiteral("Own projects"));
-            sessions.app->commit();
+        const auto project = sessions.app->project(QStringLiteral("Own projects"));
+        sessions.app->commit();
+        for (int started = 0; started < timersAfter; ++started) {
+            clock.set(at(11, 9, 40 + started));
+            next.noteUserAtWork(AppClock::now());
             QVERIFY(next.startTimer(project, nullptr, std::nullopt));
         }
         clock.set(at(11, 9, 55));
@@ -1329,6 +1477,78 @@ private slots:
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(local + at(10, 17).secsTo(at(11, 0))) / 3600);
     }
 
+    // A timer runs since Tuesday 17:00; on Wednesday at 09:00 the user keeps the night when asked and
+    // works on with it, last input at 10:29:30. At 10:30 the application is quit for an update and
+    // launched again 90 seconds later, or the user looks into another profile and comes back, or the
+    // sync is disconnected and connected again and its pull brings the same timer back. Nobody was away overnight: a question about 90 seconds offering
+    // only answers that stop the timer at 10:29:30 is false. The user works on until 12:00 and stops
+    // it: the night they kept and the morning stay.
+    void aTimerKeptThisMorningIsNotAskedAboutARestart_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quit for an update at 10:30, launched at 10:31:30") << QStringLiteral("quit");
+        QTest::newRow("switched to another profile at 10:30, back at 10:31:30") << QStringLiteral("switch");
+        QTest::newRow("sync disconnected at 10:30, the pull brings it back at 10:31:30") << QStringLiteral("sync");
+    }
+
+    void aTimerKeptThisMorningIsNotAskedAboutARestart()
+    {
+        QFETCH(QString, how);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0, int second = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 17);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        sessions.launch();
+        const auto night = sessions.model().pending().idle;
+        QVERIFY(night);
+        QVERIFY(sessions.model().keepIdleTime(*night));
+        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(11, 10, 30));
+        if (how == QLatin1String("sync")) {
+            QVERIFY(sessions.model().resetLocalData());
+            clock.set(at(11, 10, 31, 30));
+            sessions.app->context().insert(StoredEntry::initRunning(timerID, dayKey(started), started));
+            sessions.app->commit();
+            sessions.model().reloadFromStore();
+        } else {
+            sessions.leaveAndComeBack(clock, at(11, 10, 31, 30), how == QLatin1String("switch"));
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+
+        if (const auto question = sessions.model().pending().idle) {
+            const auto choices = IdleQuestion(*question, true).choices();
+            const bool keepOffered = std::any_of(choices.cbegin(), choices.cend(), [](const auto &choice) {
+                return choice.answer == IdleQuestion::Answer::keep;
+            });
+            QVERIFY2(keepOffered,
+                     qPrintable(QStringLiteral("asked about time away from %1 to %2 with no answer that keeps the "
+                                               "timer running")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                         question->idleEnd.toLocalTime().toString(Qt::ISODate))));
+            QVERIFY(sessions.model().keepIdleTime(*question));
+        }
+        clock.set(at(11, 12));
+        sessions.model().noteUserAtWork(AppClock::now());
+        QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
+    }
+
     // Away from 10:00 to 12:00 with a timer running since 09:00, the user quits at 12:05 without
     // answering. The clock is then set back to 09:30 (a wrong clock, a wrong zone) for one session and
     // put right again. The question was never answered: once the clock is right it is asked again
@@ -1364,6 +1584,89 @@ private slots:
         QCOMPARE(question->idleStart, at(10));
         QVERIFY(sessions.model().discardIdleTime(*question));
         QCOMPARE(sessions.storedSeconds(), at(9).secsTo(at(10)));
+    }
+
+    // Away from 10:00 to 12:00 with a timer running since 09:00, the user leaves the question
+    // unanswered at 12:05 (quits, or switches to another profile). The clock is then set back by 35
+    // minutes (a fast clock put right) and the user, back with the timer, stops it at 11:45 by that
+    // clock. The user was away from 10:00 by the clock that saw it: the question is asked before the
+    // timer keeps that time, and Discard keeps 09:00-10:00.
+    void anUnansweredQuestionIsNotLostToAStopWhileTheClockIsBehindIt_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit, launched by a clock set back") << false;
+        QTest::newRow("switched to another profile, back by a clock set back") << true;
+    }
+
+    void anUnansweredQuestionIsNotLostToAStopWhileTheClockIsBehindIt()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, 9), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9));
+        Sessions sessions;
+        sessions.askedAboutTimeAway(clock, at(9), false, at(10), at(12));
+        QVERIFY(sessions.model().pending().idle);
+        clock.set(at(12, 5));
+        sessions.leaveAndComeBack(clock, at(11, 30), switched);
+        QVERIFY(!QTest::currentTestFailed());
+        clock.set(at(11, 31));
+        sessions.model().noteUserAtWork(AppClock::now());
+
+        clock.set(at(11, 45));
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        QVERIFY2(sessions.storedSeconds() == at(9).secsTo(at(10)),
+                 qPrintable(QStringLiteral("%1 h stored: the two hours away, never asked about again, count as work")
+                                .arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
+    // A timer runs since Monday 09:00. For one session the clock is ten days fast: there the user is
+    // asked about two idle hours and quits without answering. The clock is put right; the user works
+    // with the timer until 18:00 on Monday, quits, and launches on Tuesday at 09:00. The night ran
+    // unseen: it is asked about, whatever the question noted by the fast clock, and Discard keeps
+    // none of it.
+    void aQuestionNotedByAFastClockDoesNotHideTheNight()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9, 9));
+        Sessions sessions;
+        sessions.launchTiming(at(9, 9));
+        clock.set(at(9, 9, 30));
+        sessions.model().noteUserAtWork(AppClock::now());
+        sessions.quit();
+
+        clock.set(at(19, 10));
+        sessions.launch();
+        clock.set(at(19, 12));
+        sessions.model().presentIdleEvent(at(19, 10), at(19, 12), IdleEvent::Reason::idle);
+        QVERIFY(sessions.model().pending().idle);
+        clock.set(at(19, 12, 5));
+        sessions.quit();
+
+        clock.set(at(9, 12, 30));
+        sessions.launch();
+        for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(9, 18));
+        sessions.quit();
+
+        clock.set(at(10, 9));
+        sessions.launch();
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        QVERIFY2(sessions.storedSeconds() <= at(9, 9).secsTo(at(10, 0)),
+                 qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
     }
 
     // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
@@ -1503,7 +1806,6 @@ private slots:
         FixedClock clock(at(10, 17));
         Sessions sessions;
         AppModel &model = sessions.launchTiming(at(10, 17));
-        const QUuid timerProfile = model.activeProfileID();
         SettableIdleTimeSource idleTime;
         ManualSleepWakeSource sleepWake;
         SettableSuspendClock suspend;
@@ -1532,19 +1834,8 @@ private slots:
         QTRY_COMPARE(ticker->loadedDay(), at(11, 0));
         QVERIFY(!model.pending().idle);
 
-        if (switched) {
-            model.createProfile(QStringLiteral("Own projects"));
-            QCoreApplication::processEvents();
-            QVERIFY(model.activeProfileID() != timerProfile);
-            clock.set(at(11, 9));
-            model.switchProfile(timerProfile);
-            QCoreApplication::processEvents();
-            QCOMPARE(model.activeProfileID(), timerProfile);
-        } else {
-            sessions.quit();
-            clock.set(at(11, 9));
-            sessions.launch();
-        }
+        sessions.leaveAndComeBack(clock, at(11, 9), switched);
+        QVERIFY(!QTest::currentTestFailed());
 
         const auto question = sessions.model().pending().idle;
         QVERIFY(question);
@@ -1552,6 +1843,95 @@ private slots:
         QCOMPARE(question->idleEnd, at(11, 9));
         QVERIFY(sessions.model().discardIdleTime(*question));
         QCOMPARE(sessions.storedSeconds(), qint64(5400));
+    }
+
+    // A timer started at 21:00 runs past midnight with the application open and the user at work
+    // until 23:58 or 00:03 (so the clock carries it over into the new day); at 00:05 the user quits,
+    // or the process is killed, with the timer running, and launches the next morning at 08:00.
+    // Nobody was at work from the last input to 08:00: it is asked about, and Discard keeps 21:00 to
+    // the later of midnight and the last input. Regular and daylight-saving nights, Berlin and New
+    // York.
+    void aTimerCarriedOverMidnightThenLeftIsAskedAboutTheNight_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("evening");
+        QTest::addColumn<int>("lastInputMinutes");
+        QTest::addColumn<bool>("killed");
+        const std::pair<const char *, std::array<QDate, 3>> nights[]{
+            {"Europe/Berlin", {QDate(2026, 3, 10), QDate(2026, 3, 28), QDate(2026, 10, 24)}},
+            {"America/New_York", {QDate(2026, 3, 10), QDate(2026, 3, 7), QDate(2026, 10, 31)}}};
+        for (const auto &[zone, evenings] : nights) {
+            for (const QDate &evening : evenings) {
+                // Minutes from midnight: 23:58 and 00:03.
+                for (const int lastInput : {-2, 3}) {
+                    for (const bool killed : {false, true}) {
+                        const QString tag =
+                            QStringLiteral("%1, night after %2, last input %3, %4")
+                                .arg(QLatin1String(zone), evening.toString(Qt::ISODate),
+                                     lastInput < 0 ? QStringLiteral("23:58") : QStringLiteral("00:03"),
+                                     killed ? QStringLiteral("killed at 00:05") : QStringLiteral("quit at 00:05"));
+                        QTest::newRow(qPrintable(tag)) << QByteArray(zone) << evening << lastInput << killed;
+                    }
+                }
+            }
+        }
+    }
+
+    void aTimerCarriedOverMidnightThenLeftIsAskedAboutTheNight()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, evening);
+        QFETCH(int, lastInputMinutes);
+        QFETCH(bool, killed);
+        TimeZoneGuard guard(zone.constData());
+        const QDateTime midnight = LocalCalendar::startOfDay(evening.addDays(1));
+        const QDateTime started = QDateTime(evening, QTime(21, 0), Qt::LocalTime).toUTC();
+        const QDateTime lastInput = midnight.addSecs(60 * lastInputMinutes);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        auto monitor = std::make_unique<IdleMonitor>(model, idleTime, sleepWake, suspend);
+        auto ticker = std::make_unique<ClockController>(model);
+        ticker->setIdleMonitor(monitor.get());
+        AppModelServices bound = sessions.app->services.all();
+        bound.sampleData = &sessions.app->sampleData;
+        bound.idleMonitor = monitor.get();
+        model.setServices(bound);
+        monitor->enable();
+
+        // The clock ticks each minute; the user types until `lastInput`.
+        const auto passTo = [&](const QDateTime &when) {
+            clock.set(when);
+            if (when <= lastInput)
+                model.noteUserAtWork(when);
+            idleTime.setIdleSeconds(when <= lastInput ? 0.0 : double(lastInput.secsTo(when)));
+            awaitTask(monitor->poll());
+            ticker->tick();
+        };
+        for (QDateTime when = midnight.addSecs(-600); when <= midnight.addSecs(300); when = when.addSecs(60))
+            passTo(when);
+        QTRY_COMPARE(ticker->loadedDay(), midnight);
+        QVERIFY(!model.pending().idle);
+        if (killed)
+            sessions.crash();
+        else
+            sessions.quit();
+
+        const QDateTime morning = LocalCalendar::startOfDay(evening.addDays(1)).addSecs(8 * 3600);
+        clock.set(morning);
+        sessions.launch();
+        if (const auto question = sessions.model().pending().idle)
+            QVERIFY(sessions.model().discardIdleTime(*question));
+        else
+            QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
+        const qint64 sound = started.secsTo(std::max(midnight, lastInput));
+        QVERIFY2(sessions.storedSeconds() == sound,
+                 qPrintable(QStringLiteral("%1 h stored, the user worked %2 h")
+                                .arg(double(sessions.storedSeconds()) / 3600)
+                                .arg(double(sound) / 3600)));
     }
 
     // The profile's store file could not be opened at one launch, and the user worked on its stand-in:
