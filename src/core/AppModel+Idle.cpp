@@ -176,8 +176,10 @@ void AppModel::writeLastSeen()
     const auto latest = m_lastSeen.latest();
     if (!latest || !mayWriteLastSeen())
         return;
-    // Only ever written while a timer runs (see above), for that timer.
-    ProfileLastSeen::note(m_activeProfileID, *latest, caches().runningEntry()->id());
+    // Only ever written while a timer runs (see above), for that timer; seen past the midnight after
+    // its start, the moment stays known for it whatever runs since.
+    const auto running = caches().runningEntry();
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), overnightAwayStart(*running, *latest).has_value());
     m_lastSeen.markWritten(*latest);
 }
 
