@@ -72,8 +72,9 @@ void AppModel::checkOvernightTimer()
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
         if (unanswered->entryID == running->id()) {
-            // Noted by a clock since set back: kept whole until the clock has passed it again.
-            if (now <= unanswered->awayFrom || now < unanswered->awayUntil.value_or(now))
+            // Noted by a clock since set back behind it: kept whole until the clock has passed where it
+            // began. Once past, asked at once, before the timer keeps more of it.
+            if (now <= unanswered->awayFrom)
                 return;
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
