@@ -71,11 +71,13 @@ void AppModel::checkOvernightTimer()
     const QDateTime now = AppClock::now();
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
-        if (unanswered->entryID == running->id()) {
-            // Noted by a clock since set back behind it: kept whole until the clock has passed where it
-            // began. Once past, asked at once, before the timer keeps more of it.
-            if (now <= unanswered->awayFrom)
-                return;
+        if (unanswered->entryID != running->id()) {
+            // About a timer that no longer runs.
+            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+        } else if (now > unanswered->awayFrom) {
+            // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
+            // Noted by a clock since set back behind it, it waits for the clock and hides no other
+            // time away meanwhile.
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
             const auto reason = overnightAwayStart(*running, now) ? IdleEvent::Reason::overnight
@@ -92,9 +94,6 @@ void AppModel::checkOvernightTimer()
                     return;
                 ProfileLastSeen::forgetUnanswered(m_activeProfileID);
             }
-        } else {
-            // About a timer that no longer runs.
-            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());

@@ -1624,6 +1624,50 @@ private slots:
                  qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
     }
 
+    // For one session the clock is ten days fast: the user starts a timer there, is asked about
+    // twenty-five idle minutes and quits without answering. The clock is put right on Monday at
+    // 12:30; the user sets the timer's start to 12:30, works with it until 17:55, quits, and launches
+    // on Tuesday at 09:00. The question still lies ahead of the clock, but the night ran unseen: it is
+    // asked about, and Discard keeps none of it.
+    void aQuestionNotedAheadOfTheClockDoesNotHideTheNight()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(19, 10));
+        Sessions sessions;
+        sessions.launchTiming(at(19, 10)).caches().runningEntry()->setProject(
+            sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        clock.set(at(19, 10, 30));
+        sessions.model().presentIdleEvent(at(19, 10, 5), at(19, 10, 30), IdleEvent::Reason::idle);
+        QVERIFY(sessions.model().pending().idle);
+        clock.set(at(19, 10, 31));
+        sessions.quit();
+
+        clock.set(at(9, 12, 30));
+        AppModel &model = sessions.launch();
+        const auto timer = model.caches().runningEntry();
+        QVERIFY(timer);
+        QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(9, 12)),
+                                  at(9, 12, 30), std::nullopt, false));
+        for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
+            clock.set(input);
+            model.noteUserAtWork(input);
+        }
+        clock.set(at(9, 18));
+        sessions.quit();
+
+        clock.set(at(10, 9));
+        sessions.launch();
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
+        QVERIFY(sessions.model().discardIdleTime(*question));
+        QVERIFY2(sessions.storedSeconds() <= at(9, 12, 30).secsTo(at(10, 0)),
+                 qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
+    }
+
     // Two profiles each left a timer running over the weekend (Berlin, March 2026: Friday the 6th,
     // Monday the 9th). On Monday each question is shown in turn and left unanswered as the user
     // switches between the profiles (and quits once between): each is asked again whole, and Discard
