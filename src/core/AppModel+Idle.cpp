@@ -97,8 +97,15 @@ void AppModel::checkOvernightTimer()
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
-    if (const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime())))
-        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+    const auto awayFrom = overnightAwayStart(*running, now, lastSeen.value_or(QDateTime()));
+    if (!awayFrom)
+        return;
+    // Last seen at work with this very timer today, and nowhere since: its night was dealt with, and
+    // what is left is a time away like any other (a quit, a look into another profile).
+    const bool seenWithItToday = awayFrom == lastSeen && ProfileLastSeen::read(m_activeProfileID) == lastSeen
+                                 && LocalCalendar::localDate(*awayFrom) == LocalCalendar::localDate(now)
+                                 && (!m_lastSeen.latest() || *m_lastSeen.latest() <= *lastSeen);
+    presentIdleEvent(*awayFrom, now, seenWithItToday ? IdleEvent::Reason::idle : IdleEvent::Reason::overnight);
 }
 
 void AppModel::askAgainAboutTimeAway()
