@@ -1580,26 +1580,42 @@ private slots:
                                 .arg(double(sessions.storedSeconds()) / 3600)));
     }
 
-    // A timer runs since Monday 09:00. For one session the clock is ten days fast: there the user is
-    // asked about two idle hours and quits without answering. The clock is put right; the user works
-    // with the timer until 18:00 on Monday, quits, and launches on Tuesday at 09:00. The night ran
-    // unseen: it is asked about, whatever the question noted by the fast clock, and Discard keeps
-    // none of it.
+    // For one session the clock is ten days fast: there the user is asked about two idle hours of a
+    // timer and quits without answering. The timer runs since Monday 09:00, or was started in that
+    // session and, once the clock is put right on Monday at 12:30, set by the user to start then (the
+    // question still lies ahead of the clock). The user works with the timer until 18:00 on Monday,
+    // quits, and launches on Tuesday at 09:00. The night ran unseen: it is asked about, whatever the
+    // question noted by the fast clock, and Discard keeps none of it.
+    void aQuestionNotedByAFastClockDoesNotHideTheNight_data()
+    {
+        QTest::addColumn<bool>("startedAhead");
+        QTest::newRow("a timer since Monday 09:00") << false;
+        QTest::newRow("a timer started by the fast clock, its start set to Monday 12:30") << true;
+    }
+
     void aQuestionNotedByAFastClockDoesNotHideTheNight()
     {
+        QFETCH(bool, startedAhead);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
         };
+        const QDateTime started = startedAhead ? at(9, 12, 30) : at(9, 9);
         FixedClock clock(at(9, 9));
         Sessions sessions;
-        sessions.launchTiming(at(9, 9));
-        clock.set(at(9, 9, 30));
-        sessions.model().noteUserAtWork(AppClock::now());
-        sessions.quit();
-
-        clock.set(at(19, 10));
-        sessions.launch();
+        if (startedAhead) {
+            clock.set(at(19, 10));
+            sessions.launchTiming(at(19, 10)).caches().runningEntry()->setProject(
+                sessions.app->project(QStringLiteral("Acme")));
+            sessions.app->commit();
+        } else {
+            sessions.launchTiming(at(9, 9));
+            clock.set(at(9, 9, 30));
+            sessions.model().noteUserAtWork(AppClock::now());
+            sessions.quit();
+            clock.set(at(19, 10));
+            sessions.launch();
+        }
         clock.set(at(19, 12));
         sessions.model().presentIdleEvent(at(19, 10), at(19, 12), IdleEvent::Reason::idle);
         QVERIFY(sessions.model().pending().idle);
@@ -1607,51 +1623,13 @@ private slots:
         sessions.quit();
 
         clock.set(at(9, 12, 30));
-        sessions.launch();
-        for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
-            clock.set(input);
-            sessions.model().noteUserAtWork(input);
-        }
-        clock.set(at(9, 18));
-        sessions.quit();
-
-        clock.set(at(10, 9));
-        sessions.launch();
-        const auto question = sessions.model().pending().idle;
-        QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
-        QVERIFY(sessions.model().discardIdleTime(*question));
-        QVERIFY2(sessions.storedSeconds() <= at(9, 9).secsTo(at(10, 0)),
-                 qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
-    }
-
-    // For one session the clock is ten days fast: the user starts a timer there, is asked about
-    // twenty-five idle minutes and quits without answering. The clock is put right on Monday at
-    // 12:30; the user sets the timer's start to 12:30, works with it until 17:55, quits, and launches
-    // on Tuesday at 09:00. The question still lies ahead of the clock, but the night ran unseen: it is
-    // asked about, and Discard keeps none of it.
-    void aQuestionNotedAheadOfTheClockDoesNotHideTheNight()
-    {
-        TimeZoneGuard zone("Europe/Berlin");
-        const auto at = [](int day, int hour, int minute = 0) {
-            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
-        };
-        FixedClock clock(at(19, 10));
-        Sessions sessions;
-        sessions.launchTiming(at(19, 10)).caches().runningEntry()->setProject(
-            sessions.app->project(QStringLiteral("Acme")));
-        sessions.app->commit();
-        clock.set(at(19, 10, 30));
-        sessions.model().presentIdleEvent(at(19, 10, 5), at(19, 10, 30), IdleEvent::Reason::idle);
-        QVERIFY(sessions.model().pending().idle);
-        clock.set(at(19, 10, 31));
-        sessions.quit();
-
-        clock.set(at(9, 12, 30));
         AppModel &model = sessions.launch();
-        const auto timer = model.caches().runningEntry();
-        QVERIFY(timer);
-        QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(9, 12)),
-                                  at(9, 12, 30), std::nullopt, false));
+        if (startedAhead) {
+            const auto timer = model.caches().runningEntry();
+            QVERIFY(timer);
+            QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(started),
+                                      started, std::nullopt, false));
+        }
         for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
             clock.set(input);
             model.noteUserAtWork(input);
@@ -1664,7 +1642,7 @@ private slots:
         const auto question = sessions.model().pending().idle;
         QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
         QVERIFY(sessions.model().discardIdleTime(*question));
-        QVERIFY2(sessions.storedSeconds() <= at(9, 12, 30).secsTo(at(10, 0)),
+        QVERIFY2(sessions.storedSeconds() <= started.secsTo(at(10, 0)),
                  qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
     }
 
