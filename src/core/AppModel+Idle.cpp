@@ -89,10 +89,13 @@ void AppModel::checkOvernightTimer()
     const auto run = firstPartOfRun(context(), running);
     // A stand-in holds none of the timers the profile's questions were about.
     if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
-        if (unanswered->entryID == running->id()) {
-            // Noted by a clock since set back: kept whole until the clock has passed it again.
-            if (now <= unanswered->awayFrom || now < unanswered->awayUntil.value_or(now))
-                return;
+        if (unanswered->entryID != running->id()) {
+            // About a timer that no longer runs.
+            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+        } else if (now > unanswered->awayFrom) {
+            // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
+            // Noted by a clock since set back behind it, it waits for the clock and hides no other
+            // time away meanwhile.
             // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
             // work is no longer offered.
             const auto reason =
@@ -110,9 +113,6 @@ void AppModel::checkOvernightTimer()
                     return;
                 ProfileLastSeen::forgetUnanswered(m_activeProfileID);
             }
-        } else {
-            // About a timer that no longer runs.
-            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
         }
     }
     const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
@@ -201,8 +201,10 @@ void AppModel::writeLastSeen()
     const auto latest = m_lastSeen.latest();
     if (!latest || !mayWriteLastSeen())
         return;
-    // Only ever written while a timer runs (see above), for that timer.
-    ProfileLastSeen::note(m_activeProfileID, *latest, caches().runningEntry()->id());
+    // Only ever written while a timer runs (see above), for that timer; seen past the midnight after
+    // its start, the moment stays known for it whatever runs since.
+    const auto running = caches().runningEntry();
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), overnightAwayStart(*running, *latest).has_value());
     m_lastSeen.markWritten(*latest);
 }
 

@@ -13,10 +13,6 @@ namespace ProfileLastSeen {
 
 namespace {
 
-// A restore or a pull may bring back a timer stopped some timers ago; older ones count from the
-// midnight after their start again.
-constexpr qsizetype keptEarlierTimers = 8;
-
 struct SeenWithTimer {
     QUuid timerID;
     QDateTime moment;
@@ -54,6 +50,15 @@ std::optional<QUuid> notedTimer(const QUuid &profileID)
 {
     const auto noted = appDefaults().stringValue(timerKey(profileID));
     return noted ? uuidFromText(*noted) : std::nullopt;
+}
+
+// The moments kept for their timers; until this version first notes one, as the version before kept
+// them.
+EarlierTimers keptTimers(const QUuid &profileID)
+{
+    const bool byVersionBefore = !appDefaults().contains(keptTimersKey(profileID));
+    return readDefaultsJSON<EarlierTimers>(byVersionBefore ? earlierTimersKey(profileID) : keptTimersKey(profileID))
+        .value_or(EarlierTimers{});
 }
 
 } // namespace
@@ -98,6 +103,11 @@ QString earlierTimersKey(const QUuid &profileID)
     return QStringLiteral("lastSeenEarlierTimers.") + uuidUpper(profileID);
 }
 
+QString keptTimersKey(const QUuid &profileID)
+{
+    return QStringLiteral("lastSeenKeptTimers.") + uuidUpper(profileID);
+}
+
 QString unansweredKey(const QUuid &profileID)
 {
     return QStringLiteral("unansweredAway.") + uuidUpper(profileID);
@@ -114,27 +124,31 @@ std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID)
     const auto moment = read(profileID);
     if (moment && (!appDefaults().contains(timerKey(profileID)) || notedTimer(profileID) == timerID))
         return moment;
-    const auto earlier = readDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID));
-    if (!earlier)
-        return std::nullopt;
-    const auto found = std::find_if(earlier->seen.cbegin(), earlier->seen.cend(),
+    const EarlierTimers kept = keptTimers(profileID);
+    const auto found = std::find_if(kept.seen.cbegin(), kept.seen.cend(),
                                     [&](const SeenWithTimer &seen) { return seen.timerID == timerID; });
-    return found != earlier->seen.cend() ? std::optional(found->moment) : std::nullopt;
+    return found != kept.seen.cend() ? std::optional(found->moment) : std::nullopt;
 }
 
-void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID)
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID, bool keptForTimer)
 {
+    // The version before kept a timer's last moment once another was noted, whatever it said.
+    const bool byVersionBefore = !appDefaults().contains(keptTimersKey(profileID));
+    EarlierTimers kept = keptTimers(profileID);
+    const auto keep = [&](const QUuid &keptTimer, const QDateTime &keptMoment) {
+        std::erase_if(kept.seen, [&](const SeenWithTimer &seen) { return seen.timerID == keptTimer; });
+        kept.seen.insert(kept.seen.begin(), {keptTimer, keptMoment});
+    };
     const auto latest = read(profileID);
     const auto latestTimer = notedTimer(profileID);
-    if (latest && latestTimer && latestTimer != timerID) {
-        EarlierTimers earlier = readDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID)).value_or(EarlierTimers{});
-        std::erase_if(earlier.seen, [&](const SeenWithTimer &seen) {
-            return seen.timerID == *latestTimer || seen.timerID == timerID;
-        });
-        earlier.seen.insert(earlier.seen.begin(), {*latestTimer, *latest});
-        if (qsizetype(earlier.seen.size()) > keptEarlierTimers)
-            earlier.seen.resize(keptEarlierTimers);
-        writeDefaultsJSON<EarlierTimers>(earlierTimersKey(profileID), earlier);
+    if (byVersionBefore && latest && latestTimer && latestTimer != timerID)
+        keep(*latestTimer, *latest);
+    // Kept whatever runs since: a backup or a pull may bring the timer back running at any time.
+    if (timerID && keptForTimer)
+        keep(*timerID, moment);
+    if (byVersionBefore || (timerID && keptForTimer)) {
+        writeDefaultsJSON<EarlierTimers>(keptTimersKey(profileID), kept);
+        appDefaults().remove(earlierTimersKey(profileID));
     }
     writeDefaultsJSON<QDateTime>(storageKey(profileID), moment);
     if (timerID)
@@ -163,6 +177,7 @@ void forget(const QUuid &profileID)
     appDefaults().remove(storageKey(profileID));
     appDefaults().remove(timerKey(profileID));
     appDefaults().remove(earlierTimersKey(profileID));
+    appDefaults().remove(keptTimersKey(profileID));
     forgetUnanswered(profileID);
 }
 

@@ -33,8 +33,10 @@ struct Unanswered {
 QString storageKey(const QUuid &profileID);
 // The timer the moment was noted with.
 QString timerKey(const QUuid &profileID);
-// The moments noted with the timers that ran before that one, the most recent few.
+// The moments noted with the timers that ran before that one, as the version before kept them.
 QString earlierTimersKey(const QUuid &profileID);
+// The last moment noted with each timer that was kept for it (see note()), the most recent first.
+QString keptTimersKey(const QUuid &profileID);
 QString unansweredKey(const QUuid &profileID);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
@@ -42,8 +44,11 @@ std::optional<QDateTime> read(const QUuid &profileID);
 // stopped, or one running before a restore brought this one back) says nothing of when they left this
 // one. A moment noted without a timer counts for any.
 std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID);
-// Noted with another timer than the last moment, that moment is kept for its own timer.
-void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt);
+// `keptForTimer`: the moment bounds the timer's time away later than the midnight after its start
+// does, so it stays known for that timer also once others are seen since. Any other moment says no
+// more than that midnight once another timer is noted.
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt,
+          bool keptForTimer = false);
 std::optional<Unanswered> unanswered(const QUuid &profileID);
 void noteUnanswered(const QUuid &profileID, const Unanswered &question);
 void forgetUnanswered(const QUuid &profileID);

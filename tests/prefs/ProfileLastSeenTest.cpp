@@ -4,6 +4,9 @@
 #include "prefs/ProfileLastSeen.h"
 #include "text/UuidText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -28,31 +31,35 @@ class ProfileLastSeenTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Timer 1 is seen until 09:40, then timer 2 runs until 09:55, and so on: each keeps its own
-    // moment, also once others were seen since, as long as it is among the most recent few.
+    // Timer 1 is seen until 09:00, then timer 2 until 10:00, and so on: each keeps its own moment
+    // when it was kept for it, also once any number of others were seen since; one not kept for it
+    // is known only while its timer is the last seen.
     void eachTimerKeepsTheMomentSeenWithIt_data()
     {
         QTest::addColumn<int>("timersSeen");
+        QTest::addColumn<bool>("kept");
         QTest::addColumn<int>("asked");
         QTest::addColumn<std::optional<QDateTime>>("moment");
-        QTest::newRow("one timer") << 1 << 1 << std::optional(at(9));
-        QTest::newRow("the first of two") << 2 << 1 << std::optional(at(9));
-        QTest::newRow("the second of two") << 2 << 2 << std::optional(at(10));
-        QTest::newRow("one never seen") << 2 << 3 << std::optional<QDateTime>();
-        QTest::newRow("the oldest of nine") << 9 << 1 << std::optional(at(9));
-        QTest::newRow("the oldest of ten, forgotten") << 10 << 1 << std::optional<QDateTime>();
-        QTest::newRow("the second of ten") << 10 << 2 << std::optional(at(10));
+        QTest::newRow("one timer") << 1 << false << 1 << std::optional(at(9));
+        QTest::newRow("the first of two") << 2 << true << 1 << std::optional(at(9));
+        QTest::newRow("the first of two, not kept") << 2 << false << 1 << std::optional<QDateTime>();
+        QTest::newRow("the second of two, not kept") << 2 << false << 2 << std::optional(at(10));
+        QTest::newRow("one never seen") << 2 << true << 3 << std::optional<QDateTime>();
+        QTest::newRow("the oldest of nine") << 9 << true << 1 << std::optional(at(9));
+        QTest::newRow("the oldest of fifteen") << 15 << true << 1 << std::optional(at(9));
+        QTest::newRow("the second of fifteen") << 15 << true << 2 << std::optional(at(10));
     }
 
     void eachTimerKeepsTheMomentSeenWithIt()
     {
         QFETCH(int, timersSeen);
+        QFETCH(bool, kept);
         QFETCH(int, asked);
         QFETCH(std::optional<QDateTime>, moment);
         EphemeralDefaults defaults;
         for (int n = 1; n <= timersSeen; ++n) {
-            ProfileLastSeen::note(profile, at(8 + n, 30), timer(n));
-            ProfileLastSeen::note(profile, at(8 + n), timer(n));
+            ProfileLastSeen::note(profile, at(8 + n).addSecs(-1800), timer(n), kept);
+            ProfileLastSeen::note(profile, at(8 + n), timer(n), kept);
         }
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(asked)), moment);
         QCOMPARE(ProfileLastSeen::read(profile), std::optional(at(8 + timersSeen)));
@@ -62,10 +69,10 @@ private slots:
     void aTimerSeenAgainMovesOnlyItsOwnMoment()
     {
         EphemeralDefaults defaults;
-        ProfileLastSeen::note(profile, at(9), timer(1));
-        ProfileLastSeen::note(profile, at(10), timer(2));
-        ProfileLastSeen::note(profile, at(11), timer(1));
-        ProfileLastSeen::note(profile, at(12), timer(3));
+        ProfileLastSeen::note(profile, at(9), timer(1), true);
+        ProfileLastSeen::note(profile, at(10), timer(2), true);
+        ProfileLastSeen::note(profile, at(11), timer(1), true);
+        ProfileLastSeen::note(profile, at(12), timer(3), true);
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(1)), std::optional(at(11)));
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(2)), std::optional(at(10)));
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(3)), std::optional(at(12)));
@@ -74,8 +81,8 @@ private slots:
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(2)), std::optional<QDateTime>());
     }
 
-    // Written by the version before: one moment, with or without its timer, and a question without
-    // where the user came back.
+    // Written by the versions before: one moment, with or without its timer, the moments of the
+    // timers before it, and a question without where the user came back.
     void valuesKeptBeforeStillRead()
     {
         EphemeralDefaults defaults;
@@ -84,8 +91,17 @@ private slots:
         appDefaults().setValue(ProfileLastSeen::timerKey(profile), uuidLower(timer(1)));
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(1)), std::optional(at(9)));
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(2)), std::optional<QDateTime>());
+        const QJsonArray earlier{QJsonObject{{QStringLiteral("timer"), uuidLower(timer(5))},
+                                             {QStringLiteral("at"), JsonCoding<QDateTime>::encode(at(8))}}};
+        appDefaults().setValue(ProfileLastSeen::earlierTimersKey(profile), QJsonDocument(earlier).toJson());
+        QCOMPARE(ProfileLastSeen::readFor(profile, timer(5)), std::optional(at(8)));
         ProfileLastSeen::note(profile, at(10), timer(2));
         QCOMPARE(ProfileLastSeen::readFor(profile, timer(1)), std::optional(at(9)));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timer(5)), std::optional(at(8)));
+        ProfileLastSeen::note(profile, at(11), timer(3));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timer(1)), std::optional(at(9)));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timer(5)), std::optional(at(8)));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timer(2)), std::optional<QDateTime>());
 
         appDefaults().setValue(ProfileLastSeen::unansweredKey(profile),
                                QByteArrayLiteral(R"({"entry":")") + uuidLower(timer(1)).toLatin1()

@@ -1625,26 +1625,42 @@ private slots:
                                 .arg(double(sessions.storedSeconds()) / 3600)));
     }
 
-    // A timer runs since Monday 09:00. For one session the clock is ten days fast: there the user is
-    // asked about two idle hours and quits without answering. The clock is put right; the user works
-    // with the timer until 18:00 on Monday, quits, and launches on Tuesday at 09:00. The night ran
-    // unseen: it is asked about, whatever the question noted by the fast clock, and Discard keeps
-    // none of it.
+    // For one session the clock is ten days fast: there the user is asked about two idle hours of a
+    // timer and quits without answering. The timer runs since Monday 09:00, or was started in that
+    // session and, once the clock is put right on Monday at 12:30, set by the user to start then (the
+    // question still lies ahead of the clock). The user works with the timer until 18:00 on Monday,
+    // quits, and launches on Tuesday at 09:00. The night ran unseen: it is asked about, whatever the
+    // question noted by the fast clock, and Discard keeps none of it.
+    void aQuestionNotedByAFastClockDoesNotHideTheNight_data()
+    {
+        QTest::addColumn<bool>("startedAhead");
+        QTest::newRow("a timer since Monday 09:00") << false;
+        QTest::newRow("a timer started by the fast clock, its start set to Monday 12:30") << true;
+    }
+
     void aQuestionNotedByAFastClockDoesNotHideTheNight()
     {
+        QFETCH(bool, startedAhead);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
         };
+        const QDateTime started = startedAhead ? at(9, 12, 30) : at(9, 9);
         FixedClock clock(at(9, 9));
         Sessions sessions;
-        sessions.launchTiming(at(9, 9));
-        clock.set(at(9, 9, 30));
-        sessions.model().noteUserAtWork(AppClock::now());
-        sessions.quit();
-
-        clock.set(at(19, 10));
-        sessions.launch();
+        if (startedAhead) {
+            clock.set(at(19, 10));
+            sessions.launchTiming(at(19, 10)).caches().runningEntry()->setProject(
+                sessions.app->project(QStringLiteral("Acme")));
+            sessions.app->commit();
+        } else {
+            sessions.launchTiming(at(9, 9));
+            clock.set(at(9, 9, 30));
+            sessions.model().noteUserAtWork(AppClock::now());
+            sessions.quit();
+            clock.set(at(19, 10));
+            sessions.launch();
+        }
         clock.set(at(19, 12));
         sessions.model().presentIdleEvent(at(19, 10), at(19, 12), IdleEvent::Reason::idle);
         QVERIFY(sessions.model().pending().idle);
@@ -1652,10 +1668,16 @@ private slots:
         sessions.quit();
 
         clock.set(at(9, 12, 30));
-        sessions.launch();
+        AppModel &model = sessions.launch();
+        if (startedAhead) {
+            const auto timer = model.caches().runningEntry();
+            QVERIFY(timer);
+            QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(started),
+                                      started, std::nullopt, false));
+        }
         for (const QDateTime &input : {at(9, 12, 31), at(9, 17, 55)}) {
             clock.set(input);
-            sessions.model().noteUserAtWork(input);
+            model.noteUserAtWork(input);
         }
         clock.set(at(9, 18));
         sessions.quit();
@@ -1665,7 +1687,7 @@ private slots:
         const auto question = sessions.model().pending().idle;
         QVERIFY2(question, "the night the timer ran unseen is not asked about: it counts as work");
         QVERIFY(sessions.model().discardIdleTime(*question));
-        QVERIFY2(sessions.storedSeconds() <= at(9, 9).secsTo(at(10, 0)),
+        QVERIFY2(sessions.storedSeconds() <= started.secsTo(at(10, 0)),
                  qPrintable(QStringLiteral("%1 h stored after Discard").arg(double(sessions.storedSeconds()) / 3600)));
     }
 
