@@ -769,12 +769,6 @@ private slots:
                 waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
-            // A known fault: the panel takes a loss of the focus before it had the keyboard back
-            // for the window manager handing the dialog's focus to the application the user came
-            // from, and asks for it again.
-            QEXPECT_FAIL("",
-                         "the panel takes the focus back from a click the user gave before it read the dialog's close",
-                         Abort);
             QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             QVERIFY2(!shown,
                      qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
