@@ -46,6 +46,16 @@ xcb_window_t X11Connection::inputFocus() const
     return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+bool X11Connection::inputFocusWithAnotherClient() const
+{
+    const xcb_window_t focus = inputFocus();
+    if (focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return false;
+    // The server makes every id a client allocates from the base it gave that client.
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    return (focus & ~setup->resource_id_mask) != setup->resource_id_base;
+}
+
 void X11Connection::sendToWindowManager(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data) const
 {
     xcb_client_message_event_t message{};

@@ -17,6 +17,9 @@ struct X11Connection {
     // The window that has the keyboard focus on the server, once it has handled every request sent
     // before; XCB_WINDOW_NONE when none has it or the server does not answer.
     xcb_window_t inputFocus() const;
+    // Whether the server gives the keyboard to a window another client made (another application's
+    // or the window manager's); not when none has it or it follows the pointer.
+    bool inputFocusWithAnotherClient() const;
     // Sends a client message about `window` to the window manager (on the root window) and flushes.
     void sendToWindowManager(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data = {}) const;
 };

@@ -4,6 +4,7 @@
 #include "platform/DesktopCompositor.h"
 #include "platform/LocalizedText.h"
 #include "platform/X11ActiveWindow.h"
+#include "platform/X11Connection.h"
 #include "tray/DayViewPanelOutline.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
@@ -175,6 +176,7 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
         return;
     m_focusLossHide.invalidate();
     m_dialogHandOverDue = false;
+    m_keyboardElsewhereAtDialogInput = false;
     m_handOverEnd->stop();
     m_windowManagerTurn.forget();
     applyGeometry(*geometry);
@@ -203,6 +205,7 @@ void DayViewPanel::hidePanel()
     m_model.setIsDayViewPopoverVisible(false);
     m_focus.stop();
     m_dialogHandOverDue = false;
+    m_keyboardElsewhereAtDialogInput = false;
     m_handOverEnd->stop();
     m_windowManagerTurn.forget();
     qApp->removeEventFilter(this);
@@ -308,8 +311,28 @@ QWidget *DayViewPanel::focusTarget()
     return this;
 }
 
+void DayViewPanel::followDialogInput(const QInputEvent &event)
+{
+    // An event a widget leaves to its parent comes again.
+    if (event.timestamp() == m_dialogInputTimestamp)
+        return;
+    m_dialogInputTimestamp = event.timestamp();
+    // The key or click may close the dialog: the server tells where the keyboard is while the
+    // dialog is still up, so no focus the window manager hands on for the closed dialog is taken
+    // for the user's. On a busy machine the user's click elsewhere can reach the server before the
+    // application reads the key that closes the dialog.
+    const auto x11 = X11Connection::current();
+    m_keyboardElsewhereAtDialogInput = x11 && x11->inputFocusWithAnotherClient();
+}
+
 void DayViewPanel::dialogClosed()
 {
+    // The user went elsewhere before the dialog closed: there is no hand-over to wait for, and the
+    // panel goes as it does when the user goes elsewhere later.
+    if (std::exchange(m_keyboardElsewhereAtDialogInput, false)) {
+        hideForFocusLoss();
+        return;
+    }
     m_dialogHandOverDue = true;
     m_handOverEnd->start();
     m_windowManagerTurn.forget();
@@ -393,6 +416,13 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
     if (m_dialogHandOverDue && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
         && watched->isWidgetType())
         userActedIn(static_cast<QWidget *>(watched)->window());
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+         || event->type() == QEvent::MouseButtonRelease)
+        && isShown() && watched->isWidgetType()) {
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window != this && window->windowHandle() && ownsWindow(window->windowHandle()))
+            followDialogInput(*static_cast<QInputEvent *>(event));
+    }
     if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);
         if (dialog->isWindow() && dialog->windowHandle() && ownsWindow(dialog->windowHandle()))

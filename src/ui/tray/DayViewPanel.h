@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppModel;
+class QInputEvent;
 class QPropertyAnimation;
 class QTimer;
 class QVariantAnimation;
@@ -28,10 +29,12 @@ class ThemeManager;
 // hold it. A dialog it opened gives the focus back to it when it closes: in the moment after, the
 // window manager handing that focus to another of the application's windows is not the user
 // leaving, and the panel asks for it again (also when it goes to another application before the
-// panel had it back). That hand-over may come after the panel had the focus back: each time the
-// server tells it has, the panel asks the window manager a question it answers in turn, and a move
-// to another of the application's windows the server tells of after the answer is the user's (a
-// title bar clicked, a taskbar's pick, which the application sees no press of) and hides the panel.
+// panel had it back), unless the user had given the keyboard to another client before the
+// application read the key or click that closed the dialog: the panel then hides. That hand-over
+// may come after the panel had the focus back: each time the server tells it has, the panel asks
+// the window manager a question it answers in turn, and a move to another of the application's
+// windows the server tells of after the answer is the user's (a title bar clicked, a taskbar's
+// pick, which the application sees no press of) and hides the panel.
 // The user's own click or key ends that moment, a loss of the application's focus after the panel
 // had it back hides the panel as at any other time, and a panel still without the keyboard at the
 // moment's end hides. Hiding closes the dialogs it opened. The content comes from the factory the
@@ -97,6 +100,8 @@ private:
     void askForFocus();
     // The user pressed a key or a button in `window`, which the panel may not own.
     void userActedIn(QWidget *window);
+    // A key or a button of the user reached a window the panel opened.
+    void followDialogInput(const QInputEvent &event);
     void handOverEnded();
     // During the hand-over: the panel had the focus back.
     void followFocusInHandOver(QWindow *window);
@@ -119,6 +124,10 @@ private:
     QElapsedTimer m_focusLossHide;
     // A dialog of the panel closed moments ago and the user has not acted since.
     bool m_dialogHandOverDue = false;
+    // When the application read the user's last key or click in a dialog of the panel, the server
+    // had given the keyboard to another client.
+    bool m_keyboardElsewhereAtDialogInput = false;
+    ulong m_dialogInputTimestamp = 0;
     QTimer *m_handOverEnd = nullptr;
     X11WindowManagerRoundTrip m_windowManagerTurn;
     PanelFocusWatch m_focus;

@@ -147,6 +147,10 @@ private slots:
         QTest::newRow("at launch, half past the right edge") << QRect(1410, 157, 380, 700) << true;
         QTest::newRow("at launch, half past the left edge") << QRect(-190, 157, 380, 700) << true;
         QTest::newRow("at launch, past the bottom right corner") << QRect(1300, 600, 600, 600) << true;
+        QTest::newRow("at launch, half past the bottom edge") << QRect(610, 650, 380, 700) << true;
+        QTest::newRow("at launch, half past the top edge") << QRect(610, -350, 380, 700) << true;
+        QTest::newRow("at launch, its centre past the right edge") << QRect(1450, 157, 380, 700) << true;
+        QTest::newRow("at launch, its centre past the left edge") << QRect(-250, 157, 380, 700) << true;
         QTest::newRow("while the window shows, half past the right edge") << QRect(1410, 157, 380, 700) << false;
     }
 

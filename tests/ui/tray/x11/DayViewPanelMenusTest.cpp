@@ -19,11 +19,13 @@
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -269,6 +271,29 @@ bool openProjects(std::optional<OtherWindow> &projects, const XServerProbe &serv
 {
     projects.emplace();
     return server.waitForFocus(quint32(projects->window.winId()));
+}
+
+// Rows of each answer with each place the user goes to after it.
+void addElsewhereRows(const QList<std::tuple<const char *, RowWork, Answer>> &answers,
+                      const QList<std::pair<const char *, Elsewhere>> &places)
+{
+    QTest::addColumn<RowWork>("work");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<Elsewhere>("elsewhere");
+    for (const auto &[answerName, work, answer] : answers) {
+        for (const auto &[placeName, elsewhere] : places)
+            QTest::addRow("%s, %s", answerName, placeName) << work << answer << elsewhere;
+    }
+}
+
+// A place where nothing but the desktop shows.
+std::optional<QPoint> bareDesktop(const QList<QRect> &shown)
+{
+    for (const QPoint place : {QPoint(640, 780), QPoint(100, 780), QPoint(640, 400), QPoint(100, 400)}) {
+        if (std::none_of(shown.begin(), shown.end(), [&](const QRect &rect) { return rect.contains(place); }))
+            return place;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -590,23 +615,17 @@ private slots:
     // other time, never taking the focus back. A click on the tray icon hides it for good.
     void theUsersFocusElsewhereAfterAClosedDialogHidesThePanel_data()
     {
-        QTest::addColumn<RowWork>("work");
-        QTest::addColumn<Answer>("answer");
-        QTest::addColumn<Elsewhere>("elsewhere");
-        const QList<std::tuple<const char *, RowWork, Answer>> answers{
-            {"editor saved", RowWork::editor, Answer::save},
-            {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
-        };
-        const QList<std::pair<const char *, Elsewhere>> places{
-            {"a click on another application", Elsewhere::anotherApplication},
-            {"another application's new window", Elsewhere::newWindow},
-            {"a click on the desktop", Elsewhere::desktop},
-            {"a click on the tray icon", Elsewhere::trayIcon},
-        };
-        for (const auto &[answerName, work, answer] : answers) {
-            for (const auto &[placeName, elsewhere] : places)
-                QTest::addRow("%s, %s", answerName, placeName) << work << answer << elsewhere;
-        }
+        addElsewhereRows(
+            {
+                {"editor saved", RowWork::editor, Answer::save},
+                {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+            },
+            {
+                {"a click on another application", Elsewhere::anotherApplication},
+                {"another application's new window", Elsewhere::newWindow},
+                {"a click on the desktop", Elsewhere::desktop},
+                {"a click on the tray icon", Elsewhere::trayIcon},
+            });
     }
 
     void theUsersFocusElsewhereAfterAClosedDialogHidesThePanel()
@@ -633,12 +652,8 @@ private slots:
             QVERIFY(panelKeepsTheFocus(scene, server));
             const QRect panelShows = scene.panel.frameGeometry();
             QVERIFY(!panelShows.contains(anotherShows->center()));
-            // Where nothing but the desktop shows.
-            const QList<QPoint> places{{640, 780}, {100, 780}, {640, 400}, {100, 400}};
-            const auto bare = std::find_if(places.begin(), places.end(), [&](const QPoint &place) {
-                return !panelShows.contains(place) && !anotherShows->contains(place) && !icon->contains(place);
-            });
-            QVERIFY(bare != places.end());
+            const auto bare = bareDesktop({panelShows, *anotherShows, *icon});
+            QVERIFY(bare);
             const QPoint desktop = *bare;
 
             openAndAnswer(scene, *entry, work, answer, server);
@@ -681,6 +696,87 @@ private slots:
                 QVERIFY2(focus == opening->id(), qPrintable(server.describe(focus)));
 
             // Back where the next round starts: the other application has the keyboard.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    another.activate();
+                    return server.waitForFocus(another.id(), 1000);
+                },
+                10000));
+        }
+    }
+
+    // The user closes the editor or the delete question and at once clicks elsewhere: the click
+    // reaches the window manager before the application has read the key or click that closed the
+    // dialog (often so on a busy machine). The keyboard stays where the user put it, and the panel
+    // hides, as it would had the click come a moment later.
+    void theUsersClickRightAfterTheClosingKeyHolds_data()
+    {
+        addElsewhereRows(
+            {
+                {"editor saved", RowWork::editor, Answer::save},
+                {"editor escaped", RowWork::editor, Answer::escape},
+                {"delete question answered", RowWork::deleteQuestion, Answer::confirmDelete},
+                {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+            },
+            {
+                {"a click on another application", Elsewhere::anotherApplication},
+                {"another application's new window", Elsewhere::newWindow},
+                {"a click on the desktop", Elsewhere::desktop},
+            });
+    }
+
+    void theUsersClickRightAfterTheClosingKeyHolds()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(Elsewhere, elsewhere);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        QVERIFY(server.waitForFocus(another.id()));
+        const auto anotherShows = waitForSteady([&] { return server.viewableRect(another.id()); });
+        QVERIFY(anotherShows);
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            const QRect panelShows = scene.panel.frameGeometry();
+            QVERIFY(!panelShows.contains(anotherShows->center()));
+            const auto bare = bareDesktop({panelShows, *anotherShows});
+            QVERIFY(bare);
+
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, work, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            // Both reach the window manager before the application reads either.
+            answerDialog(opened, answer, server);
+            std::unique_ptr<ForeignXWindow> opening;
+            if (elsewhere == Elsewhere::newWindow) {
+                opening = std::make_unique<ForeignXWindow>();
+                // Without reading the application's events meanwhile.
+                QDeadlineTimer deadline(5000);
+                while (server.inputFocus() != opening->id() && !deadline.hasExpired())
+                    QThread::msleep(10);
+                QVERIFY2(server.inputFocus() == opening->id(), qPrintable(server.describe(server.inputFocus())));
+            } else {
+                QVERIFY(RealInput::clickNow(elsewhere == Elsewhere::desktop ? *bare : anotherShows->center()));
+            }
+            QTRY_VERIFY(!opened || !opened->isVisible());
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
+            QVERIFY2(!shown,
+                     qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
+            if (elsewhere == Elsewhere::anotherApplication)
+                QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
+            if (elsewhere == Elsewhere::newWindow)
+                QVERIFY2(focus == opening->id(), qPrintable(server.describe(focus)));
+
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     another.activate();
