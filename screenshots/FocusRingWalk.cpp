@@ -81,19 +81,46 @@ QImage pictureWithoutFocus(QWidget &window, QWidget &control, const QRect &area)
     return image;
 }
 
+// `area` with `control` keeping the focus but every ring hidden, as after a click.
+QImage pictureWithoutRings(QWidget &window, const QRect &area)
+{
+    KeyboardFocusVisibility &visibility = KeyboardFocusVisibility::shared();
+    visibility.setVisible(false);
+    const QImage image = picture(window, area);
+    visibility.setVisible(true);
+    return image;
+}
+
+// Whether some pixel of two pictures of one place differs by more than the eye can tell.
+bool visiblyDiffer(const QImage &one, const QImage &other)
+{
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (FocusRingPixels::distance(one.pixelColor(x, y), other.pixelColor(x, y)) > FocusRingPixels::unseenChange)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Why the focus on `control` does not show in `area`; empty when it does. Judged again without
 // the pixels that change from one picture to the next whatever the focus (a translucent layer
 // redrawn a shade apart): they are not the ring. Taken in the other order, so a layer that
-// alternates is caught too.
+// alternates is caught too. A control that leaves a state with the focus (a recorder stops
+// recording) cannot be pictured in that state without the focus: it is judged against itself
+// focused with the rings hidden, which it is pictured in before the focus is taken away.
 QString focusProblem(QWidget &window, QWidget &control, const QRect &area)
 {
     const QImage focused = picture(window, area);
+    const QImage withoutRings = pictureWithoutRings(window, area);
     const QImage unfocused = pictureWithoutFocus(window, control, area);
     const QString problem = FocusRingPixels::ringProblem(unfocused, focused);
     if (problem.isEmpty())
         return problem;
     const QImage unfocusedAgain = pictureWithoutFocus(window, control, area);
     const QImage focusedAgain = picture(window, area);
+    if (visiblyDiffer(focused, focusedAgain))
+        return FocusRingPixels::ringProblem(withoutRings, focused);
     return FocusRingPixels::ringProblem(unfocused, steadyPart(unfocused, unfocusedAgain, focused, focusedAgain));
 }
 

@@ -25,8 +25,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), theme.windowBackground());
-        // A stripe behind the surfaces shows what the translucent ones let through.
-        painter.fillRect(QRectF(0, 40, width(), 16), theme.headerBackground(scheme));
+        // A stripe behind the surfaces' lower edge shows what the translucent ones let through. It
+        // stays clear of the labels: no screen puts a label on a tinted surface over the header,
+        // where red on red with a red accent could not be read.
+        painter.fillRect(QRectF(0, 60, width(), 16), theme.headerBackground(scheme));
         const QColor red = SemanticColors::of(scheme).red;
         QColor faintRed = red;
         faintRed.setAlphaF(0.12f);

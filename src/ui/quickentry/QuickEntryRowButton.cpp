@@ -319,7 +319,7 @@ void QuickEntryRowButton::paintTrailing(QPainter &painter, const QRectF &content
     }
     if (m_row.reason || m_reservesBadgeColumn) {
         if (m_row.reason) {
-            const QColor badge = m_row.highlighted ? adjustedColorForContrast(inkOnAccent(theme), theme.accent)
+            const QColor badge = m_row.highlighted ? inkOnAccent(theme, detailOpacityOnAccent)
                                                    : adaptedColorForScheme(theme.accent, scheme);
             const QFontMetricsF metrics(fonts.badge);
             const bool star = *m_row.reason == QuickEntryRecommendations::Reason::favorite;

@@ -109,7 +109,7 @@ private slots:
         VERIFY_READS(window, theme, InkPixels::symbolContrast, 2);
     }
 
-    // The highlighted suggestion of quick entry with its detail and key hint, and the selected
+    // The highlighted suggestion of quick entry with its detail, reason and key hint, and the selected
     // row of the statistics' sidebar with its hours.
     void highlightedRows_data() { AccentThemeRows::add(); }
     void highlightedRows()
@@ -121,6 +121,8 @@ private slots:
         suggestion.title = QStringLiteral("Website");
         suggestion.detail = QStringLiteral("Acme Corporation");
         suggestion.number = 1;
+        suggestion.reason = QuickEntryRecommendations::Reason::recentlyUsed;
+        suggestion.reasonLabel = QuickEntryRecommendations::label(*suggestion.reason);
         suggestion.highlighted = true;
         auto *stats = new StatsSidebarRow;
         stats->setRow(
