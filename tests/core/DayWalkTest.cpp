@@ -937,7 +937,11 @@ private:
             if (auto failure = awayAndBack(int(std::max<qint64>(0, AppClock::now().secsTo(midnight) / 60 - 1))))
                 return failure;
         }
+        // Their last input is where the idle monitor's polls below count from, and it notes it while a
+        // timer runs.
         const QDateTime left = AppClock::now();
+        if (model().caches().runningEntry())
+            noticed();
         const QDateTime midnight = nextMidnight();
         idleUntil(left, std::max(left, midnight.addSecs(-60)));
         idleUntil(left, midnight);
