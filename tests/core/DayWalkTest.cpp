@@ -1317,8 +1317,7 @@ private slots:
         QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184) << false;
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
-        QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033)
-                                                                                               << true;
+        QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033) << true;
     }
 
     void seedsThatFoundAHole()

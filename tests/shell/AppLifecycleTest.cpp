@@ -1150,8 +1150,9 @@ private slots:
             << true << true << QString();
         QTest::newRow("left running, the timer stopped at 09:50, another started, the backup restored at 10:00")
             << true << true << QStringLiteral("start");
-        QTest::newRow("left running, the timer stopped at 09:50, another started, quit, launched, the backup "
-                      "restored at 10:00")
+        QTest::newRow(
+            "left running, the timer stopped at 09:50, another started, quit, launched, the backup "
+            "restored at 10:00")
             << true << true << QStringLiteral("start, quit");
     }
 
