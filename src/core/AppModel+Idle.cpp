@@ -87,12 +87,11 @@ void AppModel::checkOvernightTimer()
     const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running);
-    // A stand-in holds none of the timers the profile's questions were about.
-    if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt) {
-        if (unanswered->entryID != running->id()) {
-            // About a timer that no longer runs.
-            ProfileLastSeen::forgetUnanswered(m_activeProfileID);
-        } else if (now > unanswered->awayFrom) {
+    // A stand-in holds none of the timers the profile's questions were about. One about another timer
+    // stays: a restore or a sync pull may bring that timer back running.
+    if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt;
+        unanswered && unanswered->entryID == running->id()) {
+        if (now > unanswered->awayFrom) {
             // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
             // Noted by a clock since set back behind it, it waits for the clock and hides no other
             // time away meanwhile.
@@ -186,13 +185,12 @@ bool AppModel::mayWriteLastSeen()
     const auto running = caches().runningEntry();
     if (!running)
         return false;
-    if (const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID)) {
-        // The question about this timer still waits for its answer: its time away stays as it began.
-        // Set aside, it is about time before the timer's start, and the user works on after it.
-        if (unanswered->entryID == running->id())
-            return bool(m_timeAwayAsked);
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
-    }
+    // The question about this timer still waits for its answer: its time away stays as it began. Set
+    // aside, it is about time before the timer's start, and the user works on after it. One about
+    // another timer is kept for when that timer comes back.
+    if (const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID);
+        unanswered && unanswered->entryID == running->id())
+        return bool(m_timeAwayAsked);
     return true;
 }
 

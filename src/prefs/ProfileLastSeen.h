@@ -15,8 +15,8 @@ namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
 // time away began and ended and why it was asked. Also kept while set aside (the timer's start moved
-// past its end), so a start moved back into it asks again. The moment last seen stays as it is until
-// it is answered.
+// past its end), so a start moved back into it asks again, and while other timers run, as a restore
+// or a sync pull may bring its timer back. The moment last seen stays as it is until it is answered.
 struct Unanswered {
     QUuid entryID;
     QDateTime awayFrom;

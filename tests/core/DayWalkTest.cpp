@@ -937,7 +937,11 @@ private:
             if (auto failure = awayAndBack(int(std::max<qint64>(0, AppClock::now().secsTo(midnight) / 60 - 1))))
                 return failure;
         }
+        // Their last input is where the idle monitor's polls below count from, and it notes it while a
+        // timer runs.
         const QDateTime left = AppClock::now();
+        if (model().caches().runningEntry())
+            noticed();
         const QDateTime midnight = nextMidnight();
         idleUntil(left, std::max(left, midnight.addSecs(-60)));
         idleUntil(left, midnight);
@@ -1313,6 +1317,7 @@ private slots:
         QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184) << false;
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
+        QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033) << true;
     }
 
     void seedsThatFoundAHole()

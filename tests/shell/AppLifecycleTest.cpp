@@ -1129,17 +1129,38 @@ private slots:
     // and is asked about the weekend on Monday at 09:00. They set the timer's start to 09:00 (the
     // weekend is not work) and work on with it until 09:50; then (stopping it first, or not) they
     // restore Friday's backup at 10:00, and the timer runs again from Friday. The user was seen with
-    // it only on Friday and since Monday 09:00: the weekend is away, and Discard keeps Friday.
+    // it only on Friday and since Monday 09:00: the weekend is away, and Discard keeps Friday. Another
+    // timer started before the restore, and a quit with it running, change none of that.
     void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast_data()
     {
+        // Whether the application ran on over the weekend, so the idle monitor asked on Monday about the
+        // time away from the user's last input on Friday at 17:50, not from the midnight after the start.
+        QTest::addColumn<bool>("leftRunning");
         QTest::addColumn<bool>("stoppedFirst");
-        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << true;
-        QTest::newRow("the timer running, the backup restored at 10:00") << false;
+        // What the user does between the stop and the restore: nothing, starts another timer, or starts
+        // one and quits and launches with it running.
+        QTest::addColumn<QString>("thenOther");
+        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << false << true << QString();
+        QTest::newRow("the timer running, the backup restored at 10:00") << false << false << QString();
+        QTest::newRow("the timer stopped at 09:50, another started, the backup restored at 10:00")
+            << false << true << QStringLiteral("start");
+        QTest::newRow("the timer stopped at 09:50, another started, quit, launched, the backup restored at 10:00")
+            << false << true << QStringLiteral("start, quit");
+        QTest::newRow("left running, the timer stopped at 09:50, the backup restored at 10:00")
+            << true << true << QString();
+        QTest::newRow("left running, the timer stopped at 09:50, another started, the backup restored at 10:00")
+            << true << true << QStringLiteral("start");
+        QTest::newRow(
+            "left running, the timer stopped at 09:50, another started, quit, launched, the backup "
+            "restored at 10:00")
+            << true << true << QStringLiteral("start, quit");
     }
 
     void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast()
     {
+        QFETCH(bool, leftRunning);
         QFETCH(bool, stoppedFirst);
+        QFETCH(QString, thenOther);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -1157,11 +1178,17 @@ private slots:
         QVERIFY(sessions.backUp(file));
         clock.set(at(6, 17, 50));
         model.noteUserAtWork(AppClock::now());
-        clock.set(at(6, 18));
-        sessions.quit();
-
-        clock.set(at(9, 9));
-        AppModel &next = sessions.launch();
+        AppModel *current = &model;
+        if (leftRunning) {
+            clock.set(at(9, 9));
+            model.presentIdleEvent(at(6, 17, 50), at(9, 9), IdleEvent::Reason::idle);
+        } else {
+            clock.set(at(6, 18));
+            sessions.quit();
+            clock.set(at(9, 9));
+            current = &sessions.launch();
+        }
+        AppModel &next = *current;
         QVERIFY(next.pending().idle);
         clock.set(at(9, 9, 10));
         next.noteUserAtWork(AppClock::now());
@@ -1176,19 +1203,36 @@ private slots:
         }
         if (stoppedFirst)
             QVERIFY(next.stopEntry(next.caches().runningEntry()));
+        AppModel *restoring = &next;
+        if (!thenOther.isEmpty()) {
+            const auto project = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            clock.set(at(9, 9, 52));
+            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
+            clock.set(at(9, 9, 55));
+            next.noteUserAtWork(AppClock::now());
+            if (thenOther.contains(QLatin1String("quit"))) {
+                sessions.quit();
+                clock.set(at(9, 9, 58));
+                restoring = &sessions.launch();
+                QVERIFY(!restoring->pending().idle);
+            }
+        }
 
         clock.set(at(9, 10));
         QVERIFY(sessions.restore(file));
-        const auto running = next.caches().runningEntry();
+        const auto running = restoring->caches().runningEntry();
         QVERIFY(running && running->id() == timerID);
         QCOMPARE(running->startedAt(), std::optional(started));
-        if (const auto question = next.pending().idle)
-            QVERIFY(next.discardIdleTime(*question));
+        if (const auto question = restoring->pending().idle)
+            QVERIFY(restoring->discardIdleTime(*question));
         else
-            QVERIFY(next.stopEntry(running));
-        QVERIFY2(sessions.storedSeconds() == started.secsTo(at(7, 0)),
-                 qPrintable(QStringLiteral("%1 h stored, the user worked Friday's 14.92 h")
-                                .arg(double(sessions.storedSeconds()) / 3600)));
+            QVERIFY(restoring->stopEntry(running));
+        const QDateTime awayFrom = leftRunning ? at(6, 17, 50) : at(7, 0);
+        QVERIFY2(sessions.storedSeconds() == started.secsTo(awayFrom),
+                 qPrintable(QStringLiteral("%1 h stored, the user was asked about the time away from %2")
+                                .arg(double(sessions.storedSeconds()) / 3600)
+                                .arg(awayFrom.toLocalTime().toString(Qt::ISODate))));
     }
 
     // While the question waits, the user (or a sync pull of another device's edits) moves the timer's
