@@ -2112,14 +2112,9 @@ private slots:
             QVERIFY(a.provider->lastError());
         }
 
-        FakeSyncServer &next = anotherServer ? other : a.server;
-        awaitTask(a.provider->connect(next.baseURL(), next.token));
-        QVERIFY(a.provider->pendingConnect());
-        a.provider->completeConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
-                                 ServerSyncScene::patientWaitMs);
-        QVERIFY(a.provider->isConnected());
+        connectKeepingTheData(a, anotherServer ? other : a.server);
         a.sync();
+        const FakeSyncServer &next = anotherServer ? other : a.server;
 
         const auto there = next.record(kind, uuidUpper(record.id));
         if (deletion) {
