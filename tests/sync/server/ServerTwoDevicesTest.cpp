@@ -2176,6 +2176,34 @@ private slots:
         QCOMPARE(b.entry(entryID)->notes(), std::optional<QString>(QStringLiteral("A's edit")));
         verifySettled(a, b);
     }
+
+    // Connected to one server, the user opens a pairing link to another and answers the question.
+    // Storing the connection writes the token, the address and the identity first, then prepares the
+    // store: marks every record for upload, or, starting fresh, writes a safety copy and empties the
+    // store. The application is killed in between (the safety copy or the marking of a large store
+    // takes a while) and launched again. Whatever it then does, it never syncs the store unprepared:
+    // after its runs the store and the server it is connected to agree, with nothing left to send.
+    void aConnectionCutShortBeforeTheStoreIsPreparedNeverSyncsItUnprepared()
+    {
+        ServerSyncScene a;
+        const auto project = a.project(QStringLiteral("Synced before"), a.client(QStringLiteral("Client")));
+        a.entry(QStringLiteral("Worked before"), project);
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer other;
+        other.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
+
+        // What storing the connection wrote before the kill.
+        other.pairProfile(a.host.profileID);
+        SyncConfig{a.host.profileID}.setCursor(std::nullopt);
+        a.makeProvider();
+        a.sync();
+        a.sync();
+        const QStringList differences = other.differences(a.context());
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+    }
 };
 
 TICKWELL_TEST(ServerTwoDevicesTest)
