@@ -2178,13 +2178,21 @@ private slots:
     }
 
     // Connected to one server, the user opens a pairing link to another and answers the question.
-    // Storing the connection writes the token, the address and the identity first, then prepares the
-    // store: marks every record for upload, or, starting fresh, writes a safety copy and empties the
-    // store. The application is killed in between (the safety copy or the marking of a large store
-    // takes a while) and launched again. Whatever it then does, it never syncs the store unprepared:
-    // after its runs the store and the server it is connected to agree, with nothing left to send.
+    // Storing the connection writes the answer, the address, the identity and the token first, then
+    // prepares the store: marks every record for upload, or, starting fresh, writes a safety copy and
+    // empties the store. The application is killed in between (the safety copy or the marking of a
+    // large store takes a while) and launched again. It never syncs the store unprepared: after its
+    // runs the store is what the user's answer makes of it and agrees with the server it is
+    // connected to, with nothing left to send.
+    void aConnectionCutShortBeforeTheStoreIsPreparedNeverSyncsItUnprepared_data()
+    {
+        QTest::addColumn<bool>("startFresh");
+        QTest::newRow("keep the data") << false;
+        QTest::newRow("start fresh") << true;
+    }
     void aConnectionCutShortBeforeTheStoreIsPreparedNeverSyncsItUnprepared()
     {
+        QFETCH(bool, startFresh);
         ServerSyncScene a;
         const auto project = a.project(QStringLiteral("Synced before"), a.client(QStringLiteral("Client")));
         a.entry(QStringLiteral("Worked before"), project);
@@ -2195,14 +2203,30 @@ private slots:
         other.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
 
         // What storing the connection wrote before the kill.
+        const SyncConfig config{a.host.profileID};
+        config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
+                                              : SyncConfig::StorePreparation::keepForAnotherServer);
         other.pairProfile(a.host.profileID);
-        SyncConfig{a.host.profileID}.setCursor(std::nullopt);
+        config.setCursor(std::nullopt);
         a.makeProvider();
         a.sync();
         a.sync();
+
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QStringList notes;
+        for (const auto &entry : a.context().fetch<StoredEntry>())
+            notes.append(entry->notes().value_or(QString()));
+        notes.sort();
+        const QStringList expected = startFresh ? QStringList{QStringLiteral("On the other server")}
+                                                : QStringList{QStringLiteral("On the other server"),
+                                                              QStringLiteral("Worked before")};
+        QCOMPARE(notes, expected);
+        QCOMPARE(a.host.safetyCopies.contains(SafetyCopyReason::freshStart), startFresh);
         const QStringList differences = other.differences(a.context());
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+        QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+        QCOMPARE(config.storePreparation(), std::nullopt);
     }
 };
 
