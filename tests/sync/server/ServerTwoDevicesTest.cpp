@@ -2177,6 +2177,56 @@ private slots:
         verifySettled(a, b);
     }
 
+    // As above, but the user then opens a pairing link to the same server and starts fresh: the
+    // store is emptied and filled from the server. A's edit is still in Recover Entries; the entry
+    // comes back from the server once, and restoring the edit puts it onto that entry, so the day
+    // shows the time once.
+    void aReplacedChangeOutlivesStartingFreshAndComesBackOntoTheEntry()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        const QUuid entryID = shared->id();
+
+        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isConnected());
+        QCOMPARE(a.host.resets, 1);
+        QVERIFY2(recoverableNotes(a.context()) == QStringList{QStringLiteral("A's edit")},
+                 "the change kept in Recover Entries went with starting fresh");
+        QCOMPARE(a.context().fetch<StoredEntry>().size(), std::size_t(1));
+        QCOMPARE(a.context().fetch<StoredEntry>().front()->id(), entryID);
+        QCOMPARE(a.context().fetch<StoredEntry>().front()->notes(), std::optional<QString>(QStringLiteral("B's edit")));
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        const auto restored = EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        QCOMPARE(restored->id(), entryID);
+        a.save();
+        QCOMPARE(a.context().fetch<StoredEntry>().size(), std::size_t(1));
+        a.sync();
+        b.sync();
+        QCOMPARE(b.entry(entryID)->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        verifySettled(a, b);
+    }
+
     // Connected to one server, the user opens a pairing link to another and answers the question.
     // Storing the connection writes the answer, the address, the identity and the token first, then
     // prepares the store: marks every record for upload, or, starting fresh, writes a safety copy and
