@@ -114,7 +114,8 @@ bool AppModel::clearLocalData()
 {
     ++m_storeReplacements;
     try {
-        deleteAllStoreData(context());
+        // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
+        deleteAllStoreData(context(), KeptArchives::replacedEdits);
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Clearing local data failed: %1").arg(error.logDescription());

@@ -100,10 +100,10 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredClient::recordDescriptor(), context);
 }
 
-void deleteAllStoreData(StoreContext &context)
+void deleteAllStoreData(StoreContext &context, KeptArchives kept)
 {
     try {
-        clearStoreData(context);
+        clearStoreData(context, kept);
         context.save();
     } catch (...) {
         // A partial wipe left pending would be committed by the next unrelated save.

@@ -32,4 +32,4 @@ void clearStoreData(StoreContext &context, KeptArchives kept = KeptArchives::non
 // Wipes the store as clearStoreData does, then saves, and makes the store file stand alone. All or
 // nothing until the save: on any failure the context is rolled back to its last save and the error is
 // thrown.
-void deleteAllStoreData(StoreContext &context);
+void deleteAllStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);

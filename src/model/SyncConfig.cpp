@@ -11,15 +11,19 @@ namespace {
 
 constexpr const char *baseURLKey = "sync.baseURL";
 constexpr const char *cursorKey = "sync.cursor";
+constexpr const char *preparationKey = "sync.preparing";
 constexpr const char *orgNameKey = "sync.org.name";
 constexpr const char *roleKey = "sync.role";
 constexpr const char *userNameKey = "sync.user.name";
 constexpr const char *editClientsKey = "sync.perm.editClients";
 constexpr const char *editProjectsKey = "sync.perm.editProjects";
 constexpr const char *editTasksKey = "sync.perm.editTasks";
-constexpr const char *textKeys[] = {cursorKey, orgNameKey, roleKey, userNameKey};
+constexpr const char *textKeys[] = {cursorKey, preparationKey, orgNameKey, roleKey, userNameKey};
 constexpr const char *flagKeys[] = {editClientsKey, editProjectsKey, editTasksKey};
 const QString legacyTokenAccount = QStringLiteral("api-token");
+const QString keepForSameServerText = QStringLiteral("keep.sameServer");
+const QString keepForAnotherServerText = QStringLiteral("keep.anotherServer");
+const QString startFreshText = QStringLiteral("fresh");
 
 std::optional<QUrl> urlFromText(const std::optional<QString> &text)
 {
@@ -74,6 +78,36 @@ std::optional<QString> SyncConfig::cursor() const
 void SyncConfig::setCursor(const std::optional<QString> &text) const
 {
     setString(cursorKey, text);
+}
+std::optional<SyncConfig::StorePreparation> SyncConfig::storePreparation() const
+{
+    const auto text = string(preparationKey);
+    if (!text)
+        return std::nullopt;
+    if (*text == keepForSameServerText)
+        return StorePreparation::keepForSameServer;
+    if (*text == startFreshText)
+        return StorePreparation::startFresh;
+    // Any other text still marks a store never made ready: uploading everything loses nothing.
+    return StorePreparation::keepForAnotherServer;
+}
+void SyncConfig::setStorePreparation(std::optional<StorePreparation> preparation) const
+{
+    if (!preparation) {
+        setString(preparationKey, std::nullopt);
+        return;
+    }
+    switch (*preparation) {
+    case StorePreparation::keepForSameServer:
+        setString(preparationKey, keepForSameServerText);
+        return;
+    case StorePreparation::keepForAnotherServer:
+        setString(preparationKey, keepForAnotherServerText);
+        return;
+    case StorePreparation::startFresh:
+        setString(preparationKey, startFreshText);
+        return;
+    }
 }
 std::optional<QString> SyncConfig::orgName() const
 {

@@ -12,12 +12,18 @@
 struct SyncConfig {
     QUuid profileID;
 
+    // How the store is made ready for a connection being stored. Written before the connection and
+    // cleared once the store is ready, so a run after a kill in between finishes it first.
+    enum class StorePreparation { keepForSameServer, keepForAnotherServer, startFresh };
+
     static QString keychainService();
 
     std::optional<QUrl> baseURL() const;
     void setBaseURL(const std::optional<QUrl> &url) const;
     std::optional<QString> cursor() const;
     void setCursor(const std::optional<QString> &text) const;
+    std::optional<StorePreparation> storePreparation() const;
+    void setStorePreparation(std::optional<StorePreparation> preparation) const;
     std::optional<QString> orgName() const;
     void setOrgName(const std::optional<QString> &text) const;
     std::optional<QString> role() const;

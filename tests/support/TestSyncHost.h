@@ -37,7 +37,7 @@ public:
         ++epoch;
         if (failReset)
             return false;
-        deleteAllStoreData(context());
+        deleteAllStoreData(context(), KeptArchives::replacedEdits);
         return true;
     }
     // Counts the copies; takes `safetyCopyDelay`, then throws `safetyCopyError` when set.

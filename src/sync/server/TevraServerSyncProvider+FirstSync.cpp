@@ -170,6 +170,39 @@ QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh, bool sa
     SyncConfig{scope.profileID}.setCursor(std::nullopt);
 }
 
+QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
+{
+    const PassScope scope = currentScope();
+    const SyncConfig config{scope.profileID};
+    const auto preparation = config.storePreparation();
+    if (!preparation)
+        co_return true;
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    qCInfo(Log::sync).noquote() << QStringLiteral("Finishing the store's preparation for the stored connection");
+    setStoring(true);
+    std::optional<AppError> failure;
+    try {
+        co_await prepareFirstSync(*preparation == SyncConfig::StorePreparation::startFresh,
+                                  *preparation == SyncConfig::StorePreparation::keepForSameServer);
+    } catch (const AppError &error) {
+        failure = error;
+    }
+    if (!alive)
+        co_return false;
+    setStoring(false);
+    if (failure) {
+        // The mark stays: the next run tries again, and nothing syncs the store unprepared meanwhile.
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Preparing the store for the connection failed: %1").arg(failure->logDescription());
+        setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
+        setStatus(localizedText(QStringLiteral("sync.status.failed")));
+        co_return false;
+    }
+    config.setStorePreparation(std::nullopt);
+    co_return true;
+}
+
 void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, bool sameServer)
 {
     StoreContext &ctx = context();

@@ -159,11 +159,15 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         // the first sync of this one starts without waiting for it.
         abandonPasses();
         const bool sameServer = reachesSameServer(config, pending);
+        config.setStorePreparation(startFresh   ? SyncConfig::StorePreparation::startFresh
+                                   : sameServer ? SyncConfig::StorePreparation::keepForSameServer
+                                                : SyncConfig::StorePreparation::keepForAnotherServer);
         config.setBaseURL(pending.baseURL);
         config.setCursor(std::nullopt);
         storeIdentity(pending.identity);
         try {
             co_await prepareFirstSync(startFresh, sameServer);
+            config.setStorePreparation(std::nullopt);
         } catch (const AppError &error) {
             failure = error;
         }

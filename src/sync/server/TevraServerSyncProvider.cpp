@@ -262,14 +262,20 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     if (m_stopped)
         co_return;
     const auto api = makeAPI();
-    if (!api || (m_isSyncing && isCurrent(m_passScope)) || m_pendingConnect)
+    // A connection being stored has a store not ready yet; its first run follows.
+    if (!api || (m_isSyncing && isCurrent(m_passScope)) || m_pendingConnect || m_storing)
         co_return;
-    const PassScope scope = currentScope();
-    const quint64 pass = ++m_passNumber;
-    m_passScope = scope;
     const QPointer<TevraServerSyncProvider> alive(this);
     // Keeps a shared provider alive until the run ends, whoever drops it meanwhile.
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    if (SyncConfig{m_host.activeProfileID()}.storePreparation()) {
+        const bool ready = co_await finishStorePreparation();
+        if (!alive || !ready)
+            co_return;
+    }
+    const PassScope scope = currentScope();
+    const quint64 pass = ++m_passNumber;
+    m_passScope = scope;
     setIsSyncing(true);
     setLastError(std::nullopt);
     m_pulledPageStored = false;

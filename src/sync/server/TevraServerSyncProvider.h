@@ -151,6 +151,9 @@ public:
     // cursor removed. Throws the error when any step fails; nothing is wiped or marked then.
     // `sameServer`: the connection replaced reached the same server and organisation.
     QCoro::Task<> prepareFirstSync(bool startFresh, bool sameServer);
+    // Makes the store ready as the stored connection's unfinished preparation says (the application
+    // ended while storing it). False, with the error shown, when it could not.
+    QCoro::Task<bool> finishStorePreparation();
     // Replaces every bookkeeping row with one at revision 0 per local row, its record kept as a
     // create sent without an answer, saved: the server's values stand for a record it holds. A
     // deletion made here that the server may not have heard of yet stays due, waiting for the feed

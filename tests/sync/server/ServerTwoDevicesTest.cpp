@@ -2050,6 +2050,234 @@ private slots:
         QString why;
         QVERIFY2(a.converged(&why), qPrintable(why));
     }
+
+    // A record synced is edited or deleted here while the server has not taken the change: no run
+    // sent it, its push failed, or its answer was lost. The user then opens a pairing link, to the
+    // same server or to another one, and keeps the local data. The change is the user's last word:
+    // after the next run the server connected now holds every record as this device shows it, with
+    // no error shown and nothing left counted as unsynced.
+    void aChangeNotTakenYetReachesTheServerConnectedNextKeepingTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deletion");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("anotherServer");
+        QTest::addColumn<bool>("replay");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool deletion : {false, true}) {
+                for (const char *before : {"not sent", "push failed", "answer lost"}) {
+                    for (const bool anotherServer : {false, true}) {
+                        for (const bool replay : {false, true})
+                            QTest::addRow("%s %s, %s, %s, %s", kind, deletion ? "deleted" : "edited", before,
+                                          anotherServer ? "another server" : "same server",
+                                          replay ? "replaying" : "not replaying")
+                                << QString::fromLatin1(kind) << deletion << QString::fromLatin1(before)
+                                << anotherServer << replay;
+                    }
+                }
+            }
+        }
+    }
+    void aChangeNotTakenYetReachesTheServerConnectedNextKeepingTheData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deletion);
+        QFETCH(QString, before);
+        QFETCH(bool, anotherServer);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        FakeSyncServer other;
+        other.replay = replay;
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+
+        if (deletion) {
+            a.remove(record.held(a.context()));
+        } else {
+            record.write(a.context(), QStringLiteral("Edited here"));
+            a.save();
+        }
+        if (before == QLatin1String("push failed")) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        } else if (before == QLatin1String("answer lost")) {
+            a.server.applyThenHangNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+
+        connectKeepingTheData(a, anotherServer ? other : a.server);
+        a.sync();
+        const FakeSyncServer &next = anotherServer ? other : a.server;
+
+        const auto there = next.record(kind, uuidUpper(record.id));
+        if (deletion) {
+            QVERIFY2(!record.held(a.context()), "the deleted record came back here");
+            QVERIFY2(!there || there->deleted, "the deleted record stands on the server");
+        } else {
+            QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Edited here")));
+            QVERIFY2(there, qPrintable(QStringLiteral("the edited record never reached the server; shown: %1; "
+                                                      "unsynced: %2; rows left: %3")
+                                           .arg(a.provider->lastError().value_or(QStringLiteral("nothing")))
+                                           .arg(a.provider->unsyncedChangeCount())
+                                           .arg(FakeSyncServer::dirtyRows(a.context()).join(QLatin1Char(' ')))));
+            QCOMPARE(record.onServer(next), record.expected(QStringLiteral("Edited here")));
+        }
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(next.differences(a.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+        QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+    }
+
+    // A's edit was replaced before the server confirmed it and kept in Recover Entries, told once.
+    // The user then restores a backup: the data settings offer that only while not connected, so
+    // the user disconnects (a safety copy is written), restores the backup taken just before and
+    // connects again keeping it. Nothing but Recover Entries holds A's edit; it is still there
+    // afterwards and comes back onto the entry.
+    void aReplacedChangeOutlivesTheDisconnectARestoreTakes()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        const QUuid entryID = shared->id();
+
+        const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
+        restoreAndConnectKeeping(a, backup);
+        QVERIFY2(recoverableNotes(a.context()) == QStringList{QStringLiteral("A's edit")},
+                 "the change kept in Recover Entries went with the disconnect before the restore");
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        const auto restored = EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        QCOMPARE(restored->id(), entryID);
+        a.save();
+        a.sync();
+        b.sync();
+        QCOMPARE(b.entry(entryID)->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        verifySettled(a, b);
+    }
+
+    // As above, but the user then opens a pairing link to the same server and starts fresh: the
+    // store is emptied and filled from the server. A's edit is still in Recover Entries; the entry
+    // comes back from the server once, and restoring the edit puts it onto that entry, so the day
+    // shows the time once.
+    void aReplacedChangeOutlivesStartingFreshAndComesBackOntoTheEntry()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenHangNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        const QUuid entryID = shared->id();
+
+        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isConnected());
+        QCOMPARE(a.host.resets, 1);
+        QVERIFY2(recoverableNotes(a.context()) == QStringList{QStringLiteral("A's edit")},
+                 "the change kept in Recover Entries went with starting fresh");
+        QCOMPARE(a.context().fetch<StoredEntry>().size(), std::size_t(1));
+        QCOMPARE(a.context().fetch<StoredEntry>().front()->id(), entryID);
+        QCOMPARE(a.context().fetch<StoredEntry>().front()->notes(), std::optional<QString>(QStringLiteral("B's edit")));
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        const auto restored = EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        QCOMPARE(restored->id(), entryID);
+        a.save();
+        QCOMPARE(a.context().fetch<StoredEntry>().size(), std::size_t(1));
+        a.sync();
+        b.sync();
+        QCOMPARE(b.entry(entryID)->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        verifySettled(a, b);
+    }
+
+    // Connected to one server, the user opens a pairing link to another and answers the question.
+    // Storing the connection writes the answer, the address, the identity and the token first, then
+    // prepares the store: marks every record for upload, or, starting fresh, writes a safety copy and
+    // empties the store. The application is killed in between (the safety copy or the marking of a
+    // large store takes a while) and launched again. It never syncs the store unprepared: after its
+    // runs the store is what the user's answer makes of it and agrees with the server it is
+    // connected to, with nothing left to send.
+    void aConnectionCutShortBeforeTheStoreIsPreparedNeverSyncsItUnprepared_data()
+    {
+        QTest::addColumn<bool>("startFresh");
+        QTest::newRow("keep the data") << false;
+        QTest::newRow("start fresh") << true;
+    }
+    void aConnectionCutShortBeforeTheStoreIsPreparedNeverSyncsItUnprepared()
+    {
+        QFETCH(bool, startFresh);
+        ServerSyncScene a;
+        const auto project = a.project(QStringLiteral("Synced before"), a.client(QStringLiteral("Client")));
+        a.entry(QStringLiteral("Worked before"), project);
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer other;
+        other.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
+
+        // What storing the connection wrote before the kill.
+        const SyncConfig config{a.host.profileID};
+        config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
+                                              : SyncConfig::StorePreparation::keepForAnotherServer);
+        other.pairProfile(a.host.profileID);
+        config.setCursor(std::nullopt);
+        a.makeProvider();
+        a.sync();
+        a.sync();
+
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QStringList notes;
+        for (const auto &entry : a.context().fetch<StoredEntry>())
+            notes.append(entry->notes().value_or(QString()));
+        notes.sort();
+        const QStringList expected = startFresh ? QStringList{QStringLiteral("On the other server")}
+                                                : QStringList{QStringLiteral("On the other server"),
+                                                              QStringLiteral("Worked before")};
+        QCOMPARE(notes, expected);
+        QCOMPARE(a.host.safetyCopies.contains(SafetyCopyReason::freshStart), startFresh);
+        const QStringList differences = other.differences(a.context());
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+        QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+        QCOMPARE(config.storePreparation(), std::nullopt);
+    }
 };
 
 TICKWELL_TEST(ServerTwoDevicesTest)
