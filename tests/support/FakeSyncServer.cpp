@@ -183,7 +183,8 @@ FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const Fake
 {
     // The network stack sends a request again once by itself when its connection drops before any
     // answer; the answer of the push it repeats stays lost.
-    const bool repeatsLostPush = m_lostPushBody && endpoint == QLatin1String("v1/sync/push") && request.body == *m_lostPushBody;
+    const bool repeatsLostPush =
+        m_lostPushBody && endpoint == QLatin1String("v1/sync/push") && request.body == *m_lostPushBody;
     m_lostPushBody.reset();
     if (repeatsLostPush)
         return FakeHttpServer::Reply::drop();
