@@ -173,12 +173,21 @@ void FakeSyncServer::clearFaults()
     m_scripted.clear();
     m_overrides.clear();
     m_applyThenHang = 0;
+    m_applyThenLoseAnswer = 0;
+    m_lostPushBody.reset();
 }
 
 // ---- Requests ----
 
 FakeHttpServer::Reply FakeSyncServer::handle(const QString &endpoint, const FakeHttpServer::Request &request)
 {
+    // The network stack sends a request again once by itself when its connection drops before any
+    // answer; the answer of the push it repeats stays lost.
+    const bool repeatsLostPush =
+        m_lostPushBody && endpoint == QLatin1String("v1/sync/push") && request.body == *m_lostPushBody;
+    m_lostPushBody.reset();
+    if (repeatsLostPush)
+        return FakeHttpServer::Reply::drop();
     std::optional<Scripted> scripted;
     if (auto queued = m_scripted.find(endpoint); queued != m_scripted.end() && !queued->isEmpty())
         scripted = queued->takeFirst();
@@ -285,6 +294,11 @@ FakeHttpServer::Reply FakeSyncServer::push(const FakeHttpServer::Request &reques
     if (m_applyThenHang > 0) {
         --m_applyThenHang;
         return FakeHttpServer::Reply::hang();
+    }
+    if (m_applyThenLoseAnswer > 0) {
+        --m_applyThenLoseAnswer;
+        m_lostPushBody = request.body;
+        return FakeHttpServer::Reply::drop();
     }
     return jsonReply(200, {{"results", results}});
 }

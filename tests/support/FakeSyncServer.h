@@ -94,13 +94,16 @@ public:
     void holdNext(const QString &endpoint);
     void releaseHeld() { m_http.releaseHeld(); }
     void takeArrivedRequests() { m_http.takeArrivedRequests(); }
-    // The next push is applied and then never answered.
+    // The next push is applied and its answer lost: the connection drops at once, so the client
+    // sees it unanswered without waiting for its timeout.
+    void applyThenLoseAnswerNext() { ++m_applyThenLoseAnswer; }
+    // The next push is applied and then never answered: the client waits for its timeout.
     void applyThenHangNext() { ++m_applyThenHang; }
     // The next push answers this result for the mutation instead of applying it; none leaves the
     // mutation without a result. "clientMutationId" is filled in unless the object has one.
     void overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result);
 
-    // Drops every queued fault, answer override and apply-then-hang.
+    // Drops every queued fault, answer override, apply-then-hang and lost answer.
     void clearFaults();
 
     // ---- State ----
@@ -152,5 +155,8 @@ private:
     QHash<QString, QList<Scripted>> m_scripted;
     QHash<QString, std::optional<QJsonObject>> m_overrides;
     int m_applyThenHang = 0;
+    int m_applyThenLoseAnswer = 0;
+    // The body of the push whose answer was just lost, while the network stack may still repeat it.
+    std::optional<QByteArray> m_lostPushBody;
     QStringList m_refusedReferences;
 };

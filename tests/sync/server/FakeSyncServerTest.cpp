@@ -6,6 +6,7 @@
 #include "sync/server/SyncAPI.h"
 #include "sync/server/SyncError.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -199,6 +200,22 @@ private slots:
         const SyncAPI impatient(server.baseURL(), server.token, &m_session, 200ms);
         QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(impatient.push({"device-1", {upsert("A", "Acme")}})));
         QCOMPARE(server.recordCount("client"), 1);
+    }
+
+    // A lost answer ends the request at once, however long the client would wait, also when the
+    // network stack repeats the push by itself; the push is applied once and the next is answered.
+    void aLostAnswerDropsTheConnectionAfterApplying()
+    {
+        FakeSyncServer server;
+        const SyncAPI api(server.baseURL(), server.token, &m_session, 30s);
+        QCOMPARE(awaitTask(api.me()).role, server.role);
+        server.applyThenLoseAnswerNext();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(AppError, awaitTask(api.push({"device-1", {upsert("A", "Acme")}})));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(server.recordCount("client"), 1);
+        QCOMPARE(push(server, {upsert("A", "Acme")}).results.at(0).status, "applied");
     }
 
     // A push sent by a client that gave up on it before the server came to read it (a short timeout

@@ -48,13 +48,12 @@ std::shared_ptr<StoredTevraSyncRecord> putRow(ServerSyncScene &s, SyncRecordKind
 }
 
 // An entry whose create the server applied while its answer was lost: its revision is unknown here.
-// The scene's requests time out after `hangTimeout`.
 std::shared_ptr<StoredEntry> entryOfLostAnswer(ServerSyncScene &s, const QString &notes)
 {
     const auto entry = s.entry(notes);
     s.save();
-    s.server.applyThenHangNext();
-    s.sync(); // fails at the timeout
+    s.server.applyThenLoseAnswerNext();
+    s.sync(); // fails when the connection drops
     return entry;
 }
 
@@ -504,7 +503,7 @@ private slots:
     // ends connected, with no refusal shown.
     void aRefusalTheRunSettledIsNotShown()
     {
-        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.server.replay = false;
         const auto shared = s.entry(QStringLiteral("shared"));
         s.save();
@@ -622,7 +621,7 @@ private slots:
 
     void aFailedPushStillShowsWhatThePullBeforeItStored()
     {
-        WaitingServerSyncScene s(ServerSyncScene::hangTimeout);
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
         s.remove(entryOfLostAnswer(s, QStringLiteral("lost")));
         const QUuid remote = QUuid::createUuid();
         s.server.serverUpsert("entry", ServerSyncScene::remoteEntry(QStringLiteral("remote"), remote));

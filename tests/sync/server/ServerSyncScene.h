@@ -58,8 +58,7 @@ struct ServerSyncScene {
     void makeProvider(std::chrono::milliseconds debounce = 10min)
     {
         auto options = fastOptions(&session, debounce);
-        if (requestTimeout)
-            options.requestTimeout = *requestTimeout;
+        options.requestTimeout = requestTimeout.value_or(patientTimeout);
         provider = std::make_shared<TevraServerSyncProvider>(host, options);
     }
     StoreContext &context() const { return host.context(); }
@@ -147,7 +146,7 @@ struct ServerSyncScene {
         return problems.isEmpty();
     }
 
-    // Replaces the fast options' timeout for the providers made from now on.
+    // The timeout of the providers made from now on; `patientTimeout` unless a test is about a hang.
     std::optional<std::chrono::milliseconds> requestTimeout;
     EphemeralDefaults defaults;
     FakeKeychain keychain;
@@ -157,9 +156,7 @@ struct ServerSyncScene {
     std::shared_ptr<TevraServerSyncProvider> provider;
 };
 
-// A scene whose requests wait `timeout` for their answer instead of the fast options' 400 ms:
-// `patientTimeout` where no answer hangs, so one that comes late on a loaded machine fails nothing;
-// `hangTimeout` where one does.
+// A scene whose requests wait `timeout` for their answer: `hangTimeout` where one hangs.
 struct WaitingServerSyncScene : ServerSyncScene {
     explicit WaitingServerSyncScene(std::chrono::milliseconds timeout, bool paired = true) : ServerSyncScene(paired)
     {

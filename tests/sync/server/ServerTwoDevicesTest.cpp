@@ -25,7 +25,9 @@ struct SecondDevice {
     explicit SecondDevice(ServerSyncScene &scene)
     {
         scene.server.pairProfile(host.profileID);
-        provider = std::make_shared<TevraServerSyncProvider>(host, ServerSyncScene::fastOptions(&scene.session));
+        auto options = ServerSyncScene::fastOptions(&scene.session);
+        options.requestTimeout = ServerSyncScene::patientTimeout;
+        provider = std::make_shared<TevraServerSyncProvider>(host, options);
     }
     StoreContext &context() const { return host.context(); }
     void save() { ServerSyncScene::saveLikeTheModel(context(), *provider); }
@@ -402,7 +404,7 @@ private slots:
             record.write(a.context(), QStringLiteral("A's change"));
             a.save();
         }
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
         const QJsonObject lost = pushedMutations(a.server, record.id).last();
@@ -467,7 +469,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, replay);
         QFETCH(bool, restart);
-        ServerSyncScene a;
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
         a.server.replay = replay;
         a.server.cascadeDeletions = true;
         SecondDevice b(a);
@@ -538,7 +540,7 @@ private slots:
         b.sync();
         entry->setNotes(QStringLiteral("A's edit"));
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
 
@@ -577,7 +579,7 @@ private slots:
         shared->setNotes(QStringLiteral("A's edit"));
         shared->setFromHome(true);
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
@@ -623,7 +625,7 @@ private slots:
         b.save();
         shared->setNotes(QStringLiteral("A's edit"));
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         b.sync();
         QVERIFY(b.provider->lastError());
         b.remove(b.entry(shared->id()));
@@ -1077,7 +1079,7 @@ private slots:
         };
         refuse();
         if (refusalAnswerLost) {
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
             a.server.pageSize = onePerPage ? 1 : a.server.pageSize;
         }
         a.sync();
@@ -1104,7 +1106,7 @@ private slots:
             QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
         }
         if (answerLost) {
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(a.server.record(refused, uuidUpper(refusedID)));
@@ -1174,7 +1176,7 @@ private slots:
             a.sync();
             a.server.clearFaults();
         } else {
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(a.server.record("project", uuidUpper(project->id())));
@@ -1234,7 +1236,7 @@ private slots:
         };
         refuse();
         if (refusalAnswerLost)
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
         a.sync();
         a.server.clearFaults();
         QVERIFY(a.server.record("project", uuidUpper(project->id())));
@@ -1256,7 +1258,7 @@ private slots:
             QVERIFY(a.server.record("client", uuidUpper(client->id())));
         }
         if (answerLost) {
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(a.server.record("client", uuidUpper(client->id())));
@@ -1306,7 +1308,7 @@ private slots:
         if (entry)
             entry->setTask(task);
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
 
@@ -1378,7 +1380,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, replay);
         QFETCH(bool, restart);
-        ServerSyncScene a;
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
         a.server.replay = replay;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -2000,7 +2002,7 @@ private slots:
         if (firstPush == QLatin1String("failed"))
             a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
         else if (firstPush == QLatin1String("answerLost"))
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
         if (pushed) {
             awaitTask(a.provider->runFirstSync(false));
             QVERIFY(a.provider->lastError());
