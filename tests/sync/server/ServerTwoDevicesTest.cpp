@@ -2109,7 +2109,7 @@ private slots:
             a.sync();
             QVERIFY(a.provider->lastError());
         } else if (before == QLatin1String("answer lost")) {
-            a.server.applyThenHangNext();
+            a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
         }
@@ -2153,7 +2153,7 @@ private slots:
         b.sync();
         shared->setNotes(QStringLiteral("A's edit"));
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
@@ -2194,7 +2194,7 @@ private slots:
         b.sync();
         shared->setNotes(QStringLiteral("A's edit"));
         a.save();
-        a.server.applyThenHangNext();
+        a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
