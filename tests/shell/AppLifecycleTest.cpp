@@ -744,6 +744,88 @@ private slots:
         QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
     }
 
+    // An install was agreed to on the stand-in: the question named one entry of an hour. While the
+    // updater downloads, the user keeps working on that entry (three more hours, a note) before the
+    // updater ends the application. That work was never named in any question: the next launch
+    // tells it, as it does for an entry added meanwhile.
+    void anEntryChangedWhileAnUpdaterRunsIsToldWhenTheUpdaterEndsTheApplication_data()
+    {
+        QTest::addColumn<int>("endMinutes"); // the entry's new end, after noon
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("three more hours") << 180 << QString();
+        QTest::newRow("a note typed") << 0 << QStringLiteral("Rewired the east wing");
+    }
+    void anEntryChangedWhileAnUpdaterRunsIsToldWhenTheUpdaterEndsTheApplication()
+    {
+        QFETCH(int, endMinutes);
+        QFETCH(QString, notes);
+        FixedClock clock(noon.addSecs(4 * 3600));
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        RecordingStandInLeave leave;
+        leave.answer = true;
+        AppModelServices services = model.services();
+        services.standInLeave = &leave;
+        model.setServices(services);
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+        {
+            RecordingShellWindows windows(sessions.app->services.log);
+            AppLifecycle lifecycle(model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
+            QVERIFY(install);
+            QCOMPARE(leave.asked.size(), 1);
+            const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
+            QCOMPARE(named.size(), 1);
+            QVERIFY(model.updateEntry(named.front(), project.value(), nullptr,
+                                      notes.isEmpty() ? std::nullopt : std::optional(notes), noon,
+                                      noon.addSecs(-3600), noon.addSecs(endMinutes * 60), false));
+            const auto changed = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
+            QCOMPARE(changed.size(), 1);
+            QCOMPARE(changed.front()->notes().value_or(QString()), notes);
+            // The running updater ends the application.
+            lifecycle.requestQuit();
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        sessions.crash();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the work done on an agreed entry after the install's question is gone without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+    }
+
+    // The system ends the application (a logout) while the profile runs on its stand-in with work on
+    // it; before the process is gone, the quick entry panel still open saves one more entry. The next
+    // launch tells the loss as what it was, an end by the system, and names the entry too.
+    void workSavedWhileTheSystemEndsTheApplicationIsToldAsASystemEnd()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        {
+            RecordingShellWindows windows(sessions.app->services.log);
+            AppLifecycle lifecycle(model, windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            lifecycle.requestQuit();
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+            QTRY_COMPARE(ready.size(), 1);
+        }
+        sessions.crash();
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the work added on the stand-in is gone without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+        QVERIFY2(notice->message.contains(QStringLiteral("was ended by the system")), qPrintable(notice->message));
+    }
+
     // The store's write-ahead log is cut under the running application (a sync tool, another
     // program) after the user saved entries, and nothing is saved after it: the application knows at
     // the close that what it committed is gone. The next launch either holds every entry the user
