@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QScopeGuard>
@@ -194,6 +195,55 @@ private slots:
         QTRY_VERIFY(againEnded);
         writeFile(ends, "");
         QTRY_VERIFY(installEnded);
+    }
+
+    // While the updater of the last install runs, the user asks for Check for Updates… twice: one
+    // window says the update is under way, brought forward by the second request rather than
+    // doubled. The updater then gives up (its own window says why) while that window is still
+    // open: no window goes on saying the update is under way and the application restarts by itself.
+    void theUpdateUnderWayWindowGoesWhenTheUpdaterGivesUp()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
+        writeFile(s.root.filePath(QStringLiteral("build/tickwell-updater")),
+                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
+                                 "sleep 0.05; i=$((i+1)); done\nexit 1\n")
+                      .arg(ends)
+                      .toUtf8());
+        const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
+        const auto underWay = [] {
+            qsizetype shown = 0;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                shown += window->isVisible() && window->objectName() == QLatin1String("updateCheckMessage");
+            return shown;
+        };
+
+        bool installEnded = false;
+        auto install = runToEnd(s.updates->check(true), installEnded);
+        QPointer<QDialog> offer = Scene::activeDialog();
+        QVERIFY(offer);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+        QTRY_COMPARE(s.updaterRuns().size(), 1);
+        QTRY_VERIFY(!offer);
+
+        bool againEnded = false;
+        auto again = runToEnd(s.updates->check(true), againEnded);
+        QPointer<QDialog> told = Scene::activeDialog();
+        QVERIFY(told);
+        const auto *box = qobject_cast<QMessageBox *>(told.data());
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("Is Being Updated")), qPrintable(box->text()));
+        bool thirdEnded = false;
+        auto third = runToEnd(s.updates->check(true), thirdEnded);
+        QTRY_VERIFY(thirdEnded);
+        QCOMPARE(underWay(), qsizetype(1));
+
+        // The updater gives up.
+        writeFile(ends, "");
+        QTRY_VERIFY(installEnded);
+        QTRY_VERIFY2(!told || !told->isVisible(), "the window still says the update is under way after the updater "
+                                                   "gave up");
     }
 
     // The user agrees to lose what a stand-in holds for an install; the updater downloads while the
