@@ -7,6 +7,7 @@
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
 #include "core/TodayListedEntries.h"
 #include "core/ProfileSettingsMirror.h"
 #include "model/StoredClient.h"
@@ -15,6 +16,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
 #include <QFile>
@@ -386,6 +388,41 @@ private slots:
         QVERIFY(f.model.caches().projects().empty());
         QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
         QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
+    }
+
+    // The user clears the profile's data (Settings › Data, confirmed); the safety copy written
+    // first meets damage the store held unnoticed. The recovery alert follows, and the clearing the
+    // user confirmed either happened or is refused with a word, never dropped in silence.
+    void aClearingThatMeetsDamageIsDoneOrRefusedWithAWord()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile profile = localProfile(QStringLiteral("Work"));
+        const QString path = writeFilledStore(home, profile);
+        AppModelFixture f(
+            [&] {
+                StoreRegistry{{profile}, profile.id}.write();
+                return home.makeStore();
+            },
+            {LaunchEnvironment{}});
+        QCOMPARE(f.model.caches().projects().size(), size_t(1));
+        StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        LogCapture log;
+        BackupService backups(f.model);
+        DataSettingsModel data(f.model, backups);
+        data.requestClear();
+        awaitTask(data.confirmClear());
+
+        QTRY_VERIFY(f.model.pending().storeRecovery);
+        QVERIFY(log.contains(QStringLiteral("malformed")));
+        const auto clearedOrTold = [&f, &profile] {
+            const StoreProfile *now = f.model.store().registry().profile(profile.id);
+            const bool cleared =
+                now && now->storeFileName() != profile.storeFileName() && !f.model.storeIsStandIn();
+            return cleared || f.model.pending().errorMessage.has_value();
+        };
+        QTRY_VERIFY2(clearedOrTold(), "the clearing the user confirmed neither happened nor was refused with a word");
     }
 
     void createdProfileIsRegisteredBeforeTheSwitch()
