@@ -390,11 +390,19 @@ private slots:
         QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
     }
 
-    // The user clears the profile's data (Settings › Data, confirmed); the safety copy written
-    // first meets damage the store held unnoticed. The recovery alert follows, and the clearing the
-    // user confirmed either happened or is refused with a word, never dropped in silence.
-    void aClearingThatMeetsDamageIsDoneOrRefusedWithAWord()
+    // A command the user asks for reads the whole store first and meets damage it held unnoticed:
+    // clearing the profile's data (Settings › Data, confirmed; its safety copy comes first) or
+    // exporting a backup. The recovery alert follows, and the command either did what it said or
+    // is refused with a word, never dropped in silence.
+    void aCommandThatMeetsDamageIsDoneOrRefusedWithAWord_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("clear data") << QStringLiteral("clear");
+        QTest::newRow("export a backup") << QStringLiteral("export");
+    }
+    void aCommandThatMeetsDamageIsDoneOrRefusedWithAWord()
+    {
+        QFETCH(QString, command);
         FixedClock clock(noon);
         TemporaryHome home;
         const StoreProfile profile = localProfile(QStringLiteral("Work"));
@@ -410,19 +418,27 @@ private slots:
         QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
         LogCapture log;
         BackupService backups(f.model);
-        DataSettingsModel data(f.model, backups);
-        data.requestClear();
-        awaitTask(data.confirmClear());
+        const QString exported = home.storesFolder() + QStringLiteral("/../Exported.json.gz");
+        if (command == QLatin1String("clear")) {
+            DataSettingsModel data(f.model, backups);
+            data.requestClear();
+            awaitTask(data.confirmClear());
+        } else {
+            // Not done: the outcome says it was reported, so its caller adds no word of its own.
+            QVERIFY(!awaitTask(backups.exportBackup(exported)));
+        }
 
         QTRY_VERIFY(f.model.pending().storeRecovery);
         QVERIFY(log.contains(QStringLiteral("malformed")));
-        const auto clearedOrTold = [&f, &profile] {
+        const auto doneOrTold = [&] {
+            if (f.model.pending().errorMessage)
+                return true;
+            if (command == QLatin1String("export"))
+                return QFile::exists(exported);
             const StoreProfile *now = f.model.store().registry().profile(profile.id);
-            const bool cleared =
-                now && now->storeFileName() != profile.storeFileName() && !f.model.storeIsStandIn();
-            return cleared || f.model.pending().errorMessage.has_value();
+            return now && now->storeFileName() != profile.storeFileName() && !f.model.storeIsStandIn();
         };
-        QTRY_VERIFY2(clearedOrTold(), "the clearing the user confirmed neither happened nor was refused with a word");
+        QTRY_VERIFY2(doneOrTold(), "the command the user asked for neither happened nor was refused with a word");
     }
 
     void createdProfileIsRegisteredBeforeTheSwitch()
