@@ -59,6 +59,29 @@ QString writeFilledStore(const TemporaryHome &home, const StoreProfile &profile)
     return path;
 }
 
+// A model on the filled store of the profile "Work", open; `damageUnnoticed` then damages the
+// projects' table under it, as a failing disk does while the application runs.
+struct FilledStoreScene {
+    FixedClock clock{noon};
+    TemporaryHome home;
+    StoreProfile profile = localProfile(QStringLiteral("Work"));
+    QString path = writeFilledStore(home, profile);
+    AppModelFixture f{[this] {
+                          StoreRegistry{{profile}, profile.id}.write();
+                          return home.makeStore();
+                      },
+                      {LaunchEnvironment{}}};
+
+    // The file's bytes once damaged.
+    QByteArray damageUnnoticed()
+    {
+        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        // The page drops out of the connection's cache, as pages of a big store do.
+        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        return bytes;
+    }
+};
+
 // A model on an in-memory store with a second profile, "Work", registered.
 struct Scene {
     explicit Scene(SyncProviderKind workKind = SyncProviderKind::local)
@@ -357,22 +380,13 @@ private slots:
     void storeDamageFoundWhileRunning()
     {
         QFETCH(bool, writes);
-        FixedClock clock(noon);
-        TemporaryHome home;
-        const StoreProfile profile = localProfile(QStringLiteral("Work"));
-        const QString path = writeFilledStore(home, profile);
-        AppModelFixture f(
-            [&] {
-                StoreRegistry{{profile}, profile.id}.write();
-                return home.makeStore();
-            },
-            {LaunchEnvironment{}});
+        FilledStoreScene s;
+        AppModelFixture &f = s.f;
+        const StoreProfile &profile = s.profile;
         QCOMPARE(f.model.caches().projects().size(), size_t(1));
         QVERIFY(!f.model.pending().storeRecovery);
 
-        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
-        // The page drops out of the connection's cache, as pages of a big store do.
-        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        const QByteArray bytes = s.damageUnnoticed();
         LogCapture log;
         if (writes)
             QVERIFY(!f.model.addProject(QStringLiteral("New"), nullptr, std::nullopt, true));
@@ -387,7 +401,7 @@ private slots:
         QCOMPARE(f.sync.reloads.last(), true);
         QVERIFY(f.model.caches().projects().empty());
         QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
-        QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
+        QCOMPARE(StoreFileDamage::fileBytes(s.path), bytes);
     }
 
     // A command the user asks for reads the whole store first and meets damage it held unnoticed:
@@ -403,22 +417,14 @@ private slots:
     void aCommandThatMeetsDamageIsDoneOrRefusedWithAWord()
     {
         QFETCH(QString, command);
-        FixedClock clock(noon);
-        TemporaryHome home;
-        const StoreProfile profile = localProfile(QStringLiteral("Work"));
-        const QString path = writeFilledStore(home, profile);
-        AppModelFixture f(
-            [&] {
-                StoreRegistry{{profile}, profile.id}.write();
-                return home.makeStore();
-            },
-            {LaunchEnvironment{}});
+        FilledStoreScene s;
+        AppModelFixture &f = s.f;
+        const StoreProfile &profile = s.profile;
         QCOMPARE(f.model.caches().projects().size(), size_t(1));
-        StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
-        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        s.damageUnnoticed();
         LogCapture log;
         BackupService backups(f.model);
-        const QString exported = home.storesFolder() + QStringLiteral("/../Exported.json.gz");
+        const QString exported = s.home.storesFolder() + QStringLiteral("/../Exported.json.gz");
         if (command == QLatin1String("clear")) {
             DataSettingsModel data(f.model, backups);
             data.requestClear();

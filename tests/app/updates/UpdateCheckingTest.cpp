@@ -85,6 +85,20 @@ struct Scene {
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The updater runs until the file named by the path returned exists (or 20 s have passed), then
+    // exits with `exitCode`.
+    QString updaterRunsUntilTold(int exitCode = 0)
+    {
+        const QString ends = root.filePath(QStringLiteral("updater-ends"));
+        writeFile(root.filePath(QStringLiteral("build/tickwell-updater")),
+                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
+                                 "sleep 0.05; i=$((i+1)); done\nexit %2\n")
+                      .arg(ends)
+                      .arg(exitCode)
+                      .toUtf8());
+        return ends;
+    }
+
     // The check's window, once it is shown and active.
     static QDialog *activeDialog()
     {
@@ -169,13 +183,7 @@ private slots:
     {
         Scene s;
         s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
-        // The updater runs until it is told to end (or 20 s have passed).
-        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
-        const QString program = s.root.filePath(QStringLiteral("build/tickwell-updater"));
-        writeFile(program, QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
-                                          "sleep 0.05; i=$((i+1)); done\n")
-                               .arg(ends)
-                               .toUtf8());
+        const QString ends = s.updaterRunsUntilTold();
         const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
 
         bool installEnded = false;
@@ -205,12 +213,7 @@ private slots:
     {
         Scene s;
         s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
-        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
-        writeFile(s.root.filePath(QStringLiteral("build/tickwell-updater")),
-                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
-                                 "sleep 0.05; i=$((i+1)); done\nexit 1\n")
-                      .arg(ends)
-                      .toUtf8());
+        const QString ends = s.updaterRunsUntilTold(1);
         const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
         const auto underWay = [] {
             qsizetype shown = 0;
@@ -231,6 +234,11 @@ private slots:
         auto again = runToEnd(s.updates->check(true), againEnded);
         QPointer<QDialog> told = Scene::activeDialog();
         QVERIFY(told);
+        // Left open, it would answer for the windows of the checks that follow.
+        const auto closeTold = qScopeGuard([&told] {
+            if (told)
+                told->reject();
+        });
         const auto *box = qobject_cast<QMessageBox *>(told.data());
         QVERIFY(box);
         QVERIFY2(box->text().contains(QStringLiteral("Is Being Updated")), qPrintable(box->text()));
@@ -253,12 +261,7 @@ private slots:
     {
         Scene s;
         s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
-        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
-        writeFile(s.root.filePath(QStringLiteral("build/tickwell-updater")),
-                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
-                                 "sleep 0.05; i=$((i+1)); done\n")
-                      .arg(ends)
-                      .toUtf8());
+        const QString ends = s.updaterRunsUntilTold();
         const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
         bool installEnded = false;
         std::optional<QCoro::Task<>> install;
