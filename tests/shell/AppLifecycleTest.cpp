@@ -32,6 +32,7 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
@@ -169,6 +170,34 @@ struct Sessions {
             clock.set(back);
             launch();
         }
+    }
+    // Every question before leaving the stand-in is put to `leave` from now on.
+    void askStandInQuestionsOf(RecordingStandInLeave &leave)
+    {
+        AppModelServices services = model().services();
+        services.standInLeave = &leave;
+        model().setServices(services);
+    }
+    // An install is agreed to from the open profile (its quit consent given), `meanwhile` is done
+    // while its updater runs, and then the updater ends the application. False when the install
+    // was not agreed to or the end did not come.
+    bool endedByAnAgreedInstall(const std::function<void()> &meanwhile)
+    {
+        {
+            RecordingShellWindows windows(app->services.log);
+            AppLifecycle lifecycle(model(), windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            // The install's consent holds while its updater runs.
+            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
+            if (!install)
+                return false;
+            meanwhile();
+            lifecycle.requestQuit();
+            if (!QTest::qWaitFor([&ready] { return ready.size() == 1; }))
+                return false;
+        }
+        crash();
+        return true;
     }
     // The open profile written to the backup file at `path`.
     bool backUp(const QString &path)
@@ -682,9 +711,7 @@ private slots:
             QVERIFY(model.deleteProject(project.value()));
         } else if (then == QLatin1String("quit")) {
             leave.answer = true;
-            AppModelServices services = model.services();
-            services.standInLeave = &leave;
-            model.setServices(services);
+            sessions.askStandInQuestionsOf(leave);
             QVERIFY(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
         }
         sessions.crash();
@@ -715,29 +742,18 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         RecordingStandInLeave leave;
         leave.answer = true;
-        AppModelServices services = model.services();
-        services.standInLeave = &leave;
-        model.setServices(services);
+        sessions.askStandInQuestionsOf(leave);
         const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
         QVERIFY(project);
         QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-7200), noon.addSecs(-3600),
                                false));
-        {
-            RecordingShellWindows windows(sessions.app->services.log);
-            AppLifecycle lifecycle(model, windows, {});
-            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
-            // The install's consent holds while its updater runs.
-            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
-            QVERIFY(install);
+        bool replaced = false;
+        QVERIFY(sessions.endedByAnAgreedInstall([&] {
             const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
-            QCOMPARE(named.size(), 1);
-            QVERIFY(model.deleteEntry(named.front()));
-            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-1800), noon, false));
-            // The running updater ends the application.
-            lifecycle.requestQuit();
-            QTRY_COMPARE(ready.size(), 1);
-        }
-        sessions.crash();
+            replaced = named.size() == 1 && model.deleteEntry(named.front())
+                       && model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-1800), noon, false);
+        }));
+        QVERIFY(replaced);
 
         const auto notice = sessions.launch().pending().notice;
         QVERIFY2(notice, "the entry added after the install's question is gone without a word");
@@ -766,32 +782,23 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         RecordingStandInLeave leave;
         leave.answer = true;
-        AppModelServices services = model.services();
-        services.standInLeave = &leave;
-        model.setServices(services);
+        sessions.askStandInQuestionsOf(leave);
         const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
         QVERIFY(project);
         QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
-        {
-            RecordingShellWindows windows(sessions.app->services.log);
-            AppLifecycle lifecycle(model, windows, {});
-            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
-            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
-            QVERIFY(install);
-            QCOMPARE(leave.asked.size(), 1);
+        QStringList changedNotes;
+        QVERIFY(sessions.endedByAnAgreedInstall([&] {
             const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
-            QCOMPARE(named.size(), 1);
-            QVERIFY(model.updateEntry(named.front(), project.value(), nullptr,
+            if (named.size() != 1
+                || !model.updateEntry(named.front(), project.value(), nullptr,
                                       notes.isEmpty() ? std::nullopt : std::optional(notes), noon,
-                                      noon.addSecs(-3600), noon.addSecs(endMinutes * 60), false));
-            const auto changed = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
-            QCOMPARE(changed.size(), 1);
-            QCOMPARE(changed.front()->notes().value_or(QString()), notes);
-            // The running updater ends the application.
-            lifecycle.requestQuit();
-            QTRY_COMPARE(ready.size(), 1);
-        }
-        sessions.crash();
+                                      noon.addSecs(-3600), noon.addSecs(endMinutes * 60), false))
+                return;
+            for (const auto &entry : sessions.app->context().fetch<StoredEntry>(FetchDescriptor()))
+                changedNotes << entry->notes().value_or(QString());
+        }));
+        QCOMPARE(leave.asked.size(), 1);
+        QCOMPARE(changedNotes, QStringList{notes});
 
         const auto notice = sessions.launch().pending().notice;
         QVERIFY2(notice, "the work done on an agreed entry after the install's question is gone without a word");
