@@ -90,25 +90,20 @@ void StandInWorkNote::forgetProfile(const QUuid &profileID)
         m_defaults.remove(atRiskKey);
 }
 
-void StandInWorkNote::holdAgreed(const QSet<QUuid> &records)
+void StandInWorkNote::holdAgreed(const QSet<QString> &records)
 {
     if (records.isEmpty()) {
         if (m_defaults.contains(agreedKey))
             m_defaults.remove(agreedKey);
         return;
     }
-    QStringList ids;
-    for (const QUuid &id : records)
-        ids << uuidUpper(id);
-    m_defaults.setValue(agreedKey, ids);
+    m_defaults.setValue(agreedKey, QStringList(records.cbegin(), records.cend()));
 }
 
-QSet<QUuid> StandInWorkNote::agreed() const
+QSet<QString> StandInWorkNote::agreed() const
 {
-    QSet<QUuid> records;
-    for (const QString &id : m_defaults.stringListValue(agreedKey).value_or(QStringList{}))
-        records.insert(QUuid(id));
-    return records;
+    const QStringList records = m_defaults.stringListValue(agreedKey).value_or(QStringList{});
+    return QSet<QString>(records.cbegin(), records.cend());
 }
 
 QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)
