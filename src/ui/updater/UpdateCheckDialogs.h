@@ -23,7 +23,7 @@ public:
     QCoro::Task<Answer> showOffer(const Offer &offer) override;
     void openURL(const QUrl &url) override;
     void raise() override;
-    // Closes the window shown, as if its button was pressed.
+    // Closes the window shown, as Escape would.
     void closeShown();
 
     // Builds the offer's alert as `showOffer` shows it; answers `answer` when a button ends it.
