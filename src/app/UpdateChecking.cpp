@@ -93,8 +93,15 @@ QCoro::Task<> UpdateChecking::check(bool interactive)
     setup.network = m_network.manager();
     const std::weak_ptr<UpdateChecking *> self = m_self;
     setup.updaterRuns = [self](std::optional<QString> version) {
-        if (const auto alive = self.lock())
-            (*alive)->m_updaterRunsFor = std::move(version);
+        const auto alive = self.lock();
+        if (!alive)
+            return;
+        UpdateChecking &checking = **alive;
+        // Once the updater ended (it gave up, or it is ending this application), no window goes on
+        // saying the update is under way.
+        if (!version && checking.m_tellingUpdaterRuns)
+            checking.m_dialogs.closeShown();
+        checking.m_updaterRunsFor = std::move(version);
     };
     UpdateCheck updateCheck(std::move(setup), m_dialogs);
     co_await updateCheck.perform();

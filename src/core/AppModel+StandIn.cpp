@@ -14,33 +14,48 @@
 #include "model/StoredTask.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/RecordDescriptor.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QPointer>
 
 namespace {
 
-// What the open stand-in holds: counted, and each record by id.
+// What the open stand-in holds: counted, and each record as it reads now (see `recordMark`).
 struct HeldWork {
     StandInWork work;
-    QSet<QUuid> records;
+    QSet<QString> records;
 
-    // True when telling `named` told all of this: no kind holds more and no record is new.
+    // True when telling `named` told all of this: no kind holds more and no record is new or
+    // changed since.
     bool isCoveredBy(const HeldWork &named) const
     {
         return work.isCoveredBy(named.work) && (named.work.unreadable || named.records.contains(records));
     }
 };
 
-template <typename Record>
-void collectRecords(StoreContext &store, QSet<QUuid> &ids)
+// A record as it reads now, its id among its fields: a record changed after it was named (more
+// hours, a note) was not named as it is.
+QString recordMark(const Record &record)
 {
-    for (const auto &record : store.fetch<Record>())
-        ids.insert(record->id());
+    QByteArray fields;
+    QDataStream stream(&fields, QIODevice::WriteOnly);
+    for (const ColumnDescriptor &column : record.descriptor().columns)
+        stream << column.read(record);
+    return QString::fromLatin1(QCryptographicHash::hash(fields, QCryptographicHash::Sha256).toHex());
+}
+
+template <typename Stored>
+void collectRecords(StoreContext &store, QSet<QString> &marks)
+{
+    for (const auto &record : store.fetch<Stored>())
+        marks.insert(recordMark(*record));
 }
 
 HeldWork heldWork(const AppModel &model, StoreContext &store)

@@ -185,6 +185,7 @@ void AppModel::saveProfileSettings()
         setErrorMessage(localizedText(QStringLiteral("store.error.save"), {failure}));
         return;
     }
+    const bool damageKnown = m_store->hasUnsettledDamage();
     try {
         // Days off without an amount keep the goal that was in force before this change.
         DayOffMigration::fillMissingSecondsOff(
@@ -194,7 +195,11 @@ void AppModel::saveProfileSettings()
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());
-        reportSaveFailure(QString(), error.localizedDescription());
+        // As with every save: the recovery alert tells the damage this save found.
+        if (!damageKnown && m_store->hasUnsettledDamage())
+            context().rollback();
+        else
+            reportSaveFailure(QString(), error.localizedDescription());
         return;
     }
     rescheduleReminders();

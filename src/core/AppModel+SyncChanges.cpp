@@ -81,6 +81,17 @@ bool AppModel::saveForClockRollover(const QString &label, const std::function<vo
 bool AppModel::commitSave(const QString &label, const std::function<void()> &afterCommit)
 {
     StoreContext &ctx = context();
+    const bool damageKnown = m_store->hasUnsettledDamage();
+    const auto fail = [&](const QString &logged, const QString &shown) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(logged);
+        // This very save found the store damaged: the recovery alert that follows says so in the
+        // user's words, so the engine's text stays in the log.
+        if (!damageKnown && m_store->hasUnsettledDamage())
+            ctx.rollback();
+        else
+            reportSaveFailure(label, shown);
+        return false;
+    };
     bool syncRelevant = false;
     try {
         stampUpdatedTimestamps(ctx, AppClock::now());
@@ -92,14 +103,10 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
         else
             ctx.save();
     } catch (const AppError &error) {
-        qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(error.logDescription());
-        reportSaveFailure(label, error.localizedDescription());
-        return false;
+        return fail(error.logDescription(), error.localizedDescription());
     } catch (const std::exception &error) {
         const QString description = QString::fromLocal8Bit(error.what());
-        qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(description);
-        reportSaveFailure(label, description);
-        return false;
+        return fail(description, description);
     }
 
     afterCommit();

@@ -11,7 +11,6 @@
 #include "platform/ColorSchemeSource.h"
 #include "platform/LocalizedText.h"
 #include "prefs/AppDefaults.h"
-#include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderOwner.h"
@@ -136,13 +135,6 @@ void AppModel::setPending(const PendingState &pending)
 
 void AppModel::setErrorMessage(const QString &message)
 {
-    // The open store was found damaged and is being put aside: what failed meanwhile failed through
-    // it, and the recovery alert that follows tells the user in their words. The store engine's
-    // text goes to the log only.
-    if (m_store->hasUnsettledDamage()) {
-        qCWarning(Log::store).noquote() << QStringLiteral("Not shown, the store was found damaged: %1").arg(message);
-        return;
-    }
     m_pending.errorMessage = message;
     emit pendingChanged();
 }

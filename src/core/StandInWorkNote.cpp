@@ -40,7 +40,13 @@ void StandInWorkNote::holdAtRisk(const std::optional<Piece> &piece)
             m_defaults.remove(atRiskKey);
         return;
     }
-    const QStringList fields = encoded({*piece});
+    Piece held = *piece;
+    // Once the system is ending the session, what is still saved on the way out goes with that end.
+    const auto current = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
+    if (current && current->size() == 1 && current->constFirst().profileID == held.profileID
+        && current->constFirst().end == End::system)
+        held.end = End::system;
+    const QStringList fields = encoded({held});
     if (m_defaults.stringListValue(atRiskKey) != fields)
         m_defaults.setValue(atRiskKey, fields);
 }
@@ -84,25 +90,20 @@ void StandInWorkNote::forgetProfile(const QUuid &profileID)
         m_defaults.remove(atRiskKey);
 }
 
-void StandInWorkNote::holdAgreed(const QSet<QUuid> &records)
+void StandInWorkNote::holdAgreed(const QSet<QString> &records)
 {
     if (records.isEmpty()) {
         if (m_defaults.contains(agreedKey))
             m_defaults.remove(agreedKey);
         return;
     }
-    QStringList ids;
-    for (const QUuid &id : records)
-        ids << uuidUpper(id);
-    m_defaults.setValue(agreedKey, ids);
+    m_defaults.setValue(agreedKey, QStringList(records.cbegin(), records.cend()));
 }
 
-QSet<QUuid> StandInWorkNote::agreed() const
+QSet<QString> StandInWorkNote::agreed() const
 {
-    QSet<QUuid> records;
-    for (const QString &id : m_defaults.stringListValue(agreedKey).value_or(QStringList{}))
-        records.insert(QUuid(id));
-    return records;
+    const QStringList records = m_defaults.stringListValue(agreedKey).value_or(QStringList{});
+    return QSet<QString>(records.cbegin(), records.cend());
 }
 
 QStringList StandInWorkNote::encoded(const QList<Piece> &pieces)

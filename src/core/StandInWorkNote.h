@@ -30,7 +30,8 @@ public:
 
     explicit StandInWorkNote(Defaults &defaults);
 
-    // The work now at risk on the open stand-in, or none; written only when it changed.
+    // The work now at risk on the open stand-in, or none; written only when it changed. Once noted
+    // as ended by the system, a later rewrite keeps that end.
     void holdAtRisk(const std::optional<Piece> &piece);
     // At launch: what the last session left at risk went with it.
     void foldAtRisk();
@@ -41,11 +42,11 @@ public:
     // The profile's data is gone (erased, deleted, replaced): nothing of it is left to tell.
     void forgetProfile(const QUuid &profileID);
 
-    // The records, by id, the user last agreed to lose by ending this session from the open
-    // stand-in; none to withdraw it. A record added since was never named: deleting one and adding
-    // another leaves every count as it was. Held for this session only.
-    void holdAgreed(const QSet<QUuid> &records);
-    QSet<QUuid> agreed() const;
+    // The records, each marked as it read then, the user last agreed to lose by ending this session
+    // from the open stand-in; none to withdraw it. A record added or changed since was never named:
+    // deleting one and adding another leaves every count as it was. Held for this session only.
+    void holdAgreed(const QSet<QString> &records);
+    QSet<QString> agreed() const;
 
     // As kept on disk: each piece's id, name, work and end in turn. None when the fields are no such list.
     static QStringList encoded(const QList<Piece> &pieces);

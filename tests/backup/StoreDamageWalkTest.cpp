@@ -1548,12 +1548,15 @@ private slots:
         // The fixed set adds seeds that once found a hole: 80 and 676 write a random log over one
         // holding the commits a kill left; 306 backs up a store whose log was cut under it, which
         // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
-        // the save after it wrote over the hole unnoticed.
+        // the save after it wrote over the hole unnoticed; 80099 (run last) clears a profile whose
+        // safety copy meets damage first, and the clearing is dropped without a word.
         QList<quint32> seeds{80, 676, 306, 2229};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
             seeds << seed;
+        if (!many)
+            seeds << 80099;
         // Seeds showing a hole not mended yet. They still run and print what they find, without
         // failing.
         const QList<quint32> openHoles{};

@@ -7,6 +7,7 @@
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
 #include "core/TodayListedEntries.h"
 #include "core/ProfileSettingsMirror.h"
 #include "model/StoredClient.h"
@@ -15,6 +16,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
 #include <QFile>
@@ -56,6 +58,29 @@ QString writeFilledStore(const TemporaryHome &home, const StoreProfile &profile)
     });
     return path;
 }
+
+// A model on the filled store of the profile "Work", open; `damageUnnoticed` then damages the
+// projects' table under it, as a failing disk does while the application runs.
+struct FilledStoreScene {
+    FixedClock clock{noon};
+    TemporaryHome home;
+    StoreProfile profile = localProfile(QStringLiteral("Work"));
+    QString path = writeFilledStore(home, profile);
+    AppModelFixture f{[this] {
+                          StoreRegistry{{profile}, profile.id}.write();
+                          return home.makeStore();
+                      },
+                      {LaunchEnvironment{}}};
+
+    // The file's bytes once damaged.
+    QByteArray damageUnnoticed()
+    {
+        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        // The page drops out of the connection's cache, as pages of a big store do.
+        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        return bytes;
+    }
+};
 
 // A model on an in-memory store with a second profile, "Work", registered.
 struct Scene {
@@ -355,22 +380,13 @@ private slots:
     void storeDamageFoundWhileRunning()
     {
         QFETCH(bool, writes);
-        FixedClock clock(noon);
-        TemporaryHome home;
-        const StoreProfile profile = localProfile(QStringLiteral("Work"));
-        const QString path = writeFilledStore(home, profile);
-        AppModelFixture f(
-            [&] {
-                StoreRegistry{{profile}, profile.id}.write();
-                return home.makeStore();
-            },
-            {LaunchEnvironment{}});
+        FilledStoreScene s;
+        AppModelFixture &f = s.f;
+        const StoreProfile &profile = s.profile;
         QCOMPARE(f.model.caches().projects().size(), size_t(1));
         QVERIFY(!f.model.pending().storeRecovery);
 
-        const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
-        // The page drops out of the connection's cache, as pages of a big store do.
-        QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        const QByteArray bytes = s.damageUnnoticed();
         LogCapture log;
         if (writes)
             QVERIFY(!f.model.addProject(QStringLiteral("New"), nullptr, std::nullopt, true));
@@ -385,7 +401,50 @@ private slots:
         QCOMPARE(f.sync.reloads.last(), true);
         QVERIFY(f.model.caches().projects().empty());
         QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
-        QCOMPARE(StoreFileDamage::fileBytes(path), bytes);
+        QCOMPARE(StoreFileDamage::fileBytes(s.path), bytes);
+    }
+
+    // A command the user asks for reads the whole store first and meets damage it held unnoticed:
+    // clearing the profile's data (Settings › Data, confirmed; its safety copy comes first) or
+    // exporting a backup. The recovery alert follows, and the command either did what it said or
+    // is refused with a word, never dropped in silence.
+    void aCommandThatMeetsDamageIsDoneOrRefusedWithAWord_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("clear data") << QStringLiteral("clear");
+        QTest::newRow("export a backup") << QStringLiteral("export");
+    }
+    void aCommandThatMeetsDamageIsDoneOrRefusedWithAWord()
+    {
+        QFETCH(QString, command);
+        FilledStoreScene s;
+        AppModelFixture &f = s.f;
+        const StoreProfile &profile = s.profile;
+        QCOMPARE(f.model.caches().projects().size(), size_t(1));
+        s.damageUnnoticed();
+        LogCapture log;
+        BackupService backups(f.model);
+        const QString exported = s.home.storesFolder() + QStringLiteral("/../Exported.json.gz");
+        if (command == QLatin1String("clear")) {
+            DataSettingsModel data(f.model, backups);
+            data.requestClear();
+            awaitTask(data.confirmClear());
+        } else {
+            // Not done: the outcome says it was reported, so its caller adds no word of its own.
+            QVERIFY(!awaitTask(backups.exportBackup(exported)));
+        }
+
+        QTRY_VERIFY(f.model.pending().storeRecovery);
+        QVERIFY(log.contains(QStringLiteral("malformed")));
+        const auto doneOrTold = [&] {
+            if (f.model.pending().errorMessage)
+                return true;
+            if (command == QLatin1String("export"))
+                return QFile::exists(exported);
+            const StoreProfile *now = f.model.store().registry().profile(profile.id);
+            return now && now->storeFileName() != profile.storeFileName() && !f.model.storeIsStandIn();
+        };
+        QTRY_VERIFY2(doneOrTold(), "the command the user asked for neither happened nor was refused with a word");
     }
 
     void createdProfileIsRegisteredBeforeTheSwitch()

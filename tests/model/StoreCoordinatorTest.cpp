@@ -107,6 +107,29 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The files of the stores folder `stores`, by name, as they are now.
+QMap<QString, QByteArray> filesIn(const QString &stores)
+{
+    QMap<QString, QByteArray> files;
+    const QDir folder(stores);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readFile(folder.filePath(name)));
+    return files;
+}
+
+// The stores folder `stores` holding exactly `files` again, as an end left them.
+bool putBack(const QString &stores, const QMap<QString, QByteArray> &files)
+{
+    QDir(stores).removeRecursively();
+    QDir().mkpath(stores);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile file(stores + QLatin1Char('/') + it.key());
+        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -965,16 +988,9 @@ private slots:
             QCOMPARE(coordinator.registry().activeID, work.id);
             QVERIFY(awaitTask(coordinator.resetActiveProfile()));
             QCOMPARE(coordinator.retiredContainerCount(), 1);
-            const QDir stores(f.storesPath());
-            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
-                leftByTheEnd.insert(name, readFile(stores.filePath(name)));
+            leftByTheEnd = filesIn(f.storesPath());
         }
-        QDir(f.storesPath()).removeRecursively();
-        QDir().mkpath(f.storesPath());
-        for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
-            QFile file(f.storesPath() + QLatin1Char('/') + it.key());
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
-        }
+        QVERIFY(putBack(f.storesPath(), leftByTheEnd));
 
         StoreCoordinator coordinator(f.options(0));
         QVERIFY(!coordinator.openError());

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 Q_DECLARE_METATYPE(IdleQuestion::Answer)
 
@@ -169,6 +170,34 @@ struct Sessions {
             clock.set(back);
             launch();
         }
+    }
+    // Every question before leaving the stand-in is put to `leave` from now on.
+    void askStandInQuestionsOf(RecordingStandInLeave &leave)
+    {
+        AppModelServices services = model().services();
+        services.standInLeave = &leave;
+        model().setServices(services);
+    }
+    // An install is agreed to from the open profile (its quit consent given), `meanwhile` is done
+    // while its updater runs, and then the updater ends the application. False when the install
+    // was not agreed to or the end did not come.
+    bool endedByAnAgreedInstall(const std::function<void()> &meanwhile)
+    {
+        {
+            RecordingShellWindows windows(app->services.log);
+            AppLifecycle lifecycle(model(), windows, {});
+            QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            // The install's consent holds while its updater runs.
+            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
+            if (!install)
+                return false;
+            meanwhile();
+            lifecycle.requestQuit();
+            if (!QTest::qWaitFor([&ready] { return ready.size() == 1; }))
+                return false;
+        }
+        crash();
+        return true;
     }
     // The open profile written to the backup file at `path`.
     bool backUp(const QString &path)
@@ -682,9 +711,7 @@ private slots:
             QVERIFY(model.deleteProject(project.value()));
         } else if (then == QLatin1String("quit")) {
             leave.answer = true;
-            AppModelServices services = model.services();
-            services.standInLeave = &leave;
-            model.setServices(services);
+            sessions.askStandInQuestionsOf(leave);
             QVERIFY(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
         }
         sessions.crash();
@@ -715,33 +742,95 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         RecordingStandInLeave leave;
         leave.answer = true;
-        AppModelServices services = model.services();
-        services.standInLeave = &leave;
-        model.setServices(services);
+        sessions.askStandInQuestionsOf(leave);
         const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
         QVERIFY(project);
         QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-7200), noon.addSecs(-3600),
                                false));
+        bool replaced = false;
+        QVERIFY(sessions.endedByAnAgreedInstall([&] {
+            const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
+            replaced = named.size() == 1 && model.deleteEntry(named.front())
+                       && model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-1800), noon, false);
+        }));
+        QVERIFY(replaced);
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the entry added after the install's question is gone without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+    }
+
+    // An install was agreed to on the stand-in: the question named one entry of an hour. While the
+    // updater downloads, the user keeps working on that entry (three more hours, a note) before the
+    // updater ends the application. That work was never named in any question: the next launch
+    // tells it, as it does for an entry added meanwhile.
+    void anEntryChangedWhileAnUpdaterRunsIsToldWhenTheUpdaterEndsTheApplication_data()
+    {
+        QTest::addColumn<int>("endMinutes"); // the entry's new end, after noon
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("three more hours") << 180 << QString();
+        QTest::newRow("a note typed") << 0 << QStringLiteral("Rewired the east wing");
+    }
+    void anEntryChangedWhileAnUpdaterRunsIsToldWhenTheUpdaterEndsTheApplication()
+    {
+        QFETCH(int, endMinutes);
+        QFETCH(QString, notes);
+        FixedClock clock(noon.addSecs(4 * 3600));
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        RecordingStandInLeave leave;
+        leave.answer = true;
+        sessions.askStandInQuestionsOf(leave);
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
+        QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+        QStringList changedNotes;
+        QVERIFY(sessions.endedByAnAgreedInstall([&] {
+            const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
+            if (named.size() != 1
+                || !model.updateEntry(named.front(), project.value(), nullptr,
+                                      notes.isEmpty() ? std::nullopt : std::optional(notes), noon,
+                                      noon.addSecs(-3600), noon.addSecs(endMinutes * 60), false))
+                return;
+            for (const auto &entry : sessions.app->context().fetch<StoredEntry>(FetchDescriptor()))
+                changedNotes << entry->notes().value_or(QString());
+        }));
+        QCOMPARE(leave.asked.size(), 1);
+        QCOMPARE(changedNotes, QStringList{notes});
+
+        const auto notice = sessions.launch().pending().notice;
+        QVERIFY2(notice, "the work done on an agreed entry after the install's question is gone without a word");
+        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+    }
+
+    // The system ends the application (a logout) while the profile runs on its stand-in with work on
+    // it; before the process is gone, the quick entry panel still open saves one more entry. The next
+    // launch tells the loss as what it was, an end by the system, and names the entry too.
+    void workSavedWhileTheSystemEndsTheApplicationIsToldAsASystemEnd()
+    {
+        FixedClock clock(noon);
+        Sessions sessions;
+        sessions.damageTheOpenStore();
+        AppModel &model = sessions.launch();
+        QVERIFY(model.storeIsStandIn());
+        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+        QVERIFY(project);
         {
             RecordingShellWindows windows(sessions.app->services.log);
             AppLifecycle lifecycle(model, windows, {});
             QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
-            // The install's consent holds while its updater runs.
-            const QuitConsent install = awaitTask(lifecycle.confirmQuit());
-            QVERIFY(install);
-            const auto named = sessions.app->context().fetch<StoredEntry>(FetchDescriptor());
-            QCOMPARE(named.size(), 1);
-            QVERIFY(model.deleteEntry(named.front()));
-            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-1800), noon, false));
-            // The running updater ends the application.
             lifecycle.requestQuit();
+            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
             QTRY_COMPARE(ready.size(), 1);
         }
         sessions.crash();
 
         const auto notice = sessions.launch().pending().notice;
-        QVERIFY2(notice, "the entry added after the install's question is gone without a word");
+        QVERIFY2(notice, "the work added on the stand-in is gone without a word");
         QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+        QVERIFY2(notice->message.contains(QStringLiteral("was ended by the system")), qPrintable(notice->message));
     }
 
     // The store's write-ahead log is cut under the running application (a sync tool, another

@@ -77,3 +77,9 @@ void UpdateCheckDialogs::raise()
         m_current->activateWindow();
     }
 }
+
+void UpdateCheckDialogs::closeShown()
+{
+    if (auto *dialog = qobject_cast<QDialog *>(m_current.data()))
+        dialog->reject();
+}

@@ -23,6 +23,8 @@ public:
     QCoro::Task<Answer> showOffer(const Offer &offer) override;
     void openURL(const QUrl &url) override;
     void raise() override;
+    // Closes the window shown, as Escape would.
+    void closeShown();
 
     // Builds the offer's alert as `showOffer` shows it; answers `answer` when a button ends it.
     static KelAlert *makeOfferAlert(const Offer &offer, std::function<void(Answer)> answer);

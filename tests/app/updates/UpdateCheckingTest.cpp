@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QScopeGuard>
@@ -82,6 +83,20 @@ struct Scene {
         if (!log.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The updater runs until the file named by the path returned exists (or 20 s have passed), then
+    // exits with `exitCode`.
+    QString updaterRunsUntilTold(int exitCode = 0)
+    {
+        const QString ends = root.filePath(QStringLiteral("updater-ends"));
+        writeFile(root.filePath(QStringLiteral("build/tickwell-updater")),
+                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
+                                 "sleep 0.05; i=$((i+1)); done\nexit %2\n")
+                      .arg(ends)
+                      .arg(exitCode)
+                      .toUtf8());
+        return ends;
     }
 
     // The check's window, once it is shown and active.
@@ -168,13 +183,7 @@ private slots:
     {
         Scene s;
         s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
-        // The updater runs until it is told to end (or 20 s have passed).
-        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
-        const QString program = s.root.filePath(QStringLiteral("build/tickwell-updater"));
-        writeFile(program, QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
-                                          "sleep 0.05; i=$((i+1)); done\n")
-                               .arg(ends)
-                               .toUtf8());
+        const QString ends = s.updaterRunsUntilTold();
         const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
 
         bool installEnded = false;
@@ -196,6 +205,55 @@ private slots:
         QTRY_VERIFY(installEnded);
     }
 
+    // While the updater of the last install runs, the user asks for Check for Updates… twice: one
+    // window says the update is under way, brought forward by the second request rather than
+    // doubled. The updater then gives up (its own window says why) while that window is still
+    // open: no window goes on saying the update is under way and the application restarts by itself.
+    void theUpdateUnderWayWindowGoesWhenTheUpdaterGivesUp()
+    {
+        Scene s;
+        s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
+        const QString ends = s.updaterRunsUntilTold(1);
+        const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
+        const auto underWay = [] {
+            qsizetype shown = 0;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                shown += window->isVisible() && window->objectName() == QLatin1String("updateCheckMessage");
+            return shown;
+        };
+
+        bool installEnded = false;
+        auto install = runToEnd(s.updates->check(true), installEnded);
+        QPointer<QDialog> offer = Scene::activeDialog();
+        QVERIFY(offer);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : offer.data(), Qt::Key_Return);
+        QTRY_COMPARE(s.updaterRuns().size(), 1);
+        QTRY_VERIFY(!offer);
+
+        bool againEnded = false;
+        auto again = runToEnd(s.updates->check(true), againEnded);
+        QPointer<QDialog> told = Scene::activeDialog();
+        QVERIFY(told);
+        // Left open, it would answer for the windows of the checks that follow.
+        const auto closeTold = qScopeGuard([&told] {
+            if (told)
+                told->reject();
+        });
+        const auto *box = qobject_cast<QMessageBox *>(told.data());
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("Is Being Updated")), qPrintable(box->text()));
+        bool thirdEnded = false;
+        auto third = runToEnd(s.updates->check(true), thirdEnded);
+        QTRY_VERIFY(thirdEnded);
+        QCOMPARE(underWay(), qsizetype(1));
+
+        // The updater gives up.
+        writeFile(ends, "");
+        QTRY_VERIFY(installEnded);
+        QTRY_VERIFY2(!told || !told->isVisible(), "the window still says the update is under way after the updater "
+                                                   "gave up");
+    }
+
     // The user agrees to lose what a stand-in holds for an install; the updater downloads while the
     // application closes (the session ends) and everything of it goes. The updater ends after
     // that: what waited for it touches nothing that is gone.
@@ -203,12 +261,7 @@ private slots:
     {
         Scene s;
         s.server.on("GET", caskPath, FakeHttpServer::Reply::text(200, caskFor(QStringLiteral("1.4.1,60"))));
-        const QString ends = s.root.filePath(QStringLiteral("updater-ends"));
-        writeFile(s.root.filePath(QStringLiteral("build/tickwell-updater")),
-                  QStringLiteral("#!/bin/sh\necho \"$@\"\ni=0\nwhile [ ! -e '%1' ] && [ $i -lt 400 ]; do "
-                                 "sleep 0.05; i=$((i+1)); done\n")
-                      .arg(ends)
-                      .toUtf8());
+        const QString ends = s.updaterRunsUntilTold();
         const auto endUpdater = qScopeGuard([&ends] { writeFile(ends, ""); });
         bool installEnded = false;
         std::optional<QCoro::Task<>> install;
