@@ -1133,13 +1133,17 @@ private slots:
     void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast_data()
     {
         QTest::addColumn<bool>("stoppedFirst");
-        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << true;
-        QTest::newRow("the timer running, the backup restored at 10:00") << false;
+        QTest::addColumn<bool>("anotherStarted");
+        QTest::newRow("the timer stopped at 09:50, the backup restored at 10:00") << true << false;
+        QTest::newRow("the timer running, the backup restored at 10:00") << false << false;
+        QTest::newRow("the timer stopped at 09:50, another started at 09:51, the backup restored at 10:00")
+            << true << true;
     }
 
     void aRestoredTimerDoesNotKeepAWeekendItsStartWasMovedPast()
     {
         QFETCH(bool, stoppedFirst);
+        QFETCH(bool, anotherStarted);
         TimeZoneGuard zone("Europe/Berlin");
         const auto at = [](int day, int hour, int minute = 0) {
             return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
@@ -1176,6 +1180,13 @@ private slots:
         }
         if (stoppedFirst)
             QVERIFY(next.stopEntry(next.caches().runningEntry()));
+        if (anotherStarted) {
+            const auto project = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            clock.set(at(9, 9, 51));
+            next.noteUserAtWork(AppClock::now());
+            QVERIFY(next.startTimer(project, nullptr, std::nullopt));
+        }
 
         clock.set(at(9, 10));
         QVERIFY(sessions.restore(file));
@@ -1547,6 +1558,55 @@ private slots:
         sessions.model().noteUserAtWork(AppClock::now());
         QVERIFY(sessions.model().stopEntry(sessions.model().caches().runningEntry()));
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
+    }
+
+    // As above, but the clock is put back two minutes (a time sync, a wrong zone corrected) while the
+    // application is away: it comes back at 10:28 by the new clock, the user's last input read 10:29:30
+    // by the old one. The user kept the night and worked all morning: a question from midnight offers
+    // to discard ten hours they were seen working and had already kept.
+    void aTimerKeptThisMorningIsNotAskedAboutARestartUnderAClockSetBack_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit at 10:30, launched at 10:28 by a clock set back") << false;
+        QTest::newRow("switched away at 10:30, back at 10:28 by a clock set back") << true;
+    }
+
+    void aTimerKeptThisMorningIsNotAskedAboutARestartUnderAClockSetBack()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0, int second = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 17);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        sessions.launch();
+        const auto night = sessions.model().pending().idle;
+        QVERIFY(night);
+        QVERIFY(sessions.model().keepIdleTime(*night));
+        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(11, 10, 30));
+        sessions.leaveAndComeBack(clock, at(11, 10, 28), switched);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(!question, question ? qPrintable(QStringLiteral("asked about time away from %1 to %2")
+                                                      .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                                           question->idleEnd.toLocalTime().toString(Qt::ISODate)))
+                                     : "");
     }
 
     // Away from 10:00 to 12:00 with a timer running since 09:00, the user quits at 12:05 without
