@@ -665,6 +665,9 @@ private:
             awaitTask(m_monitor->poll());
         m_ticker->tick();
         model().setNow(AppClock::now());
+        // Polled in the very moment they leave, the monitor still sees the user at the machine.
+        if (left == when)
+            noticed();
     }
 
     // Time passes with the user at work: the clock ticks, and carries a timer over midnight.
@@ -1313,6 +1316,8 @@ private slots:
         QTest::newRow("a switch away, a move east, a quit, a switch back") << quint64(184) << false;
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
+        QTest::newRow("a question at midnight left open in Sydney, a restore of the timer it carried over")
+            << quint64(5033) << true;
     }
 
     void seedsThatFoundAHole()
