@@ -1560,6 +1560,51 @@ private slots:
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
     }
 
+    // A timer started on Tuesday at 23:00; the user works with it, last input at 23:58, and the
+    // application is restarted for an update at 23:59 (or the user looks into another profile and
+    // comes back), back at 00:01. They were away three minutes, no night: a question that offers only
+    // to stop the timer at 23:58 is false.
+    void aRestartAcrossMidnightStillOffersToKeepTheTimer_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit at 23:59, launched at 00:01") << false;
+        QTest::newRow("switched away at 23:59, back at 00:01") << true;
+    }
+
+    void aRestartAcrossMidnightStillOffersToKeepTheTimer()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 23);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        for (const QDateTime &input : {at(10, 23, 30), at(10, 23, 58)}) {
+            clock.set(input);
+            model.noteUserAtWork(input);
+        }
+        clock.set(at(10, 23, 59));
+        sessions.leaveAndComeBack(clock, at(11, 0, 1), switched);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        if (const auto question = sessions.model().pending().idle) {
+            const auto choices = IdleQuestion(*question, true).choices();
+            const bool keepOffered = std::any_of(choices.cbegin(), choices.cend(), [](const auto &choice) {
+                return choice.answer == IdleQuestion::Answer::keep;
+            });
+            QVERIFY2(keepOffered,
+                     qPrintable(QStringLiteral("asked about time away from %1 to %2 with no answer that keeps the "
+                                               "timer running")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                         question->idleEnd.toLocalTime().toString(Qt::ISODate))));
+        }
+    }
+
     // As above, but the clock is put back two minutes (a time sync, a wrong zone corrected) while the
     // application is away: it comes back at 10:28 by the new clock, the user's last input read 10:29:30
     // by the old one. The user kept the night and worked all morning: a question from midnight offers
