@@ -1560,6 +1560,61 @@ private slots:
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
     }
 
+    // A timer runs since Monday 21:00 and the clock carried it over midnight into Tuesday; the
+    // application was killed in the night. Launched on Tuesday at 07:00, the user keeps the night and
+    // works on with it (a backup at 09:30) until 10:00, stops it and starts another. At 10:05 they
+    // restore the backup: the carried-over timer runs again. The user was seen with it until 10:00:
+    // a question from before then offers to stop it where they were working, with no Keep.
+    void aRestoredCarriedOverTimerKeepsTheMorningSeenWithIt()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 0, 1));
+        Sessions sessions;
+        sessions.launch();
+        const auto acme = sessions.app->project(QStringLiteral("Acme"));
+        const auto monday = sessions.app->entry(at(9, 21), 3 * 3600, acme);
+        monday->setCreatedAt(at(9, 21));
+        const auto timer = sessions.app->running(at(10, 0));
+        timer->setProject(acme);
+        timer->setCreatedAt(at(10, 0, 1));
+        sessions.app->commit();
+        const QUuid timerID = timer->id();
+        sessions.crash();
+
+        clock.set(at(10, 7));
+        AppModel &model = sessions.launch();
+        const auto night = model.pending().idle;
+        QVERIFY(night);
+        QVERIFY(model.keepIdleTime(*night));
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("morning.json"));
+        for (const QDateTime &input : {at(10, 8), at(10, 9), at(10, 9, 30), at(10, 10)}) {
+            clock.set(input);
+            model.noteUserAtWork(input);
+            if (input == at(10, 9, 30))
+                QVERIFY(sessions.backUp(file));
+        }
+        QVERIFY(model.stopEntry(model.caches().runningEntry()));
+        const auto own = sessions.app->project(QStringLiteral("Own projects"));
+        sessions.app->commit();
+        clock.set(at(10, 10, 1));
+        model.noteUserAtWork(AppClock::now());
+        QVERIFY(model.startTimer(own, nullptr, std::nullopt));
+
+        clock.set(at(10, 10, 5));
+        QVERIFY(sessions.restore(file));
+        const auto running = model.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        if (const auto question = model.pending().idle) {
+            QVERIFY2(question->idleStart >= at(10, 10),
+                     qPrintable(QStringLiteral("asked about time away from %1, the user was seen with the timer "
+                                               "until 10:00")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+        }
+    }
+
     // A timer started on Tuesday at 23:00; the user works with it, last input at 23:58, and the
     // application is restarted for an update at 23:59 (or the user looks into another profile and
     // comes back), back at 00:01. They were away three minutes, no night: a question that offers only
