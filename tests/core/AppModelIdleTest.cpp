@@ -322,9 +322,10 @@ private slots:
     }
 
     // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
-    // midnights: the clock carried it into Tuesday and into Wednesday. It is killed before the user is
-    // back and launched on Wednesday at 08:00. The user was last seen at work with it at `seen` (none:
-    // only on Monday): Discard keeps Monday from 21:00 and Tuesday only up to then.
+    // midnights with idle detection off: the clock carried it into Tuesday and into Wednesday. It is
+    // killed before the user is back and launched on Wednesday at 08:00. The user was last seen at
+    // work with it at `seen` (none: only on Monday): Discard keeps Monday from 21:00 and Tuesday only
+    // up to then.
     void aTimerCarriedOverTwoMidnightsKeepsNoDayItWasAway_data()
     {
         QTest::addColumn<int>("seenHourOnTuesday");
@@ -341,6 +342,7 @@ private slots:
         const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::LocalTime); };
         FixedClock clock(at(11, 8));
         AppModelFixture f;
+        f.prefs.setIdleDetectionEnabled(false);
         const auto acme = f.project(QStringLiteral("Acme"));
         const auto monday = f.entry(at(9, 21), 3 * 3600, acme);
         monday->setCreatedAt(at(9, 21));
