@@ -1560,6 +1560,71 @@ private slots:
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
     }
 
+    // A timer runs since 09:00 (a backup at 09:30); the user is away from 10:00 and asked on their
+    // return at 12:00. They type 12:00 as its start instead of answering, work on until 12:30 and stop
+    // it, perhaps starting another. At 12:40 they restore the 09:30 backup: the timer runs from 09:00
+    // again and holds the two hours they were shown as away, which nobody answered: asked again.
+    void aRestoredTimerAsksAgainAboutTimeAwayItsStartWasMovedPast_data()
+    {
+        QTest::addColumn<bool>("anotherStarted");
+        QTest::newRow("stopped at 12:30, restored at 12:40") << false;
+        QTest::newRow("stopped at 12:30, another started at 12:31, restored at 12:40") << true;
+    }
+
+    void aRestoredTimerAsksAgainAboutTimeAwayItsStartWasMovedPast()
+    {
+        QFETCH(bool, anotherStarted);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, 9), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(9));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        clock.set(at(9, 30));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("morning.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(10));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(12).addMSecs(17'734));
+        model.presentIdleEvent(at(10), AppClock::now(), IdleEvent::Reason::idle);
+        QVERIFY(model.pending().idle);
+
+        clock.set(at(12, 1));
+        model.noteUserAtWork(AppClock::now());
+        const auto timer = model.caches().runningEntry();
+        QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(12)),
+                                  at(12), std::nullopt, false));
+        QVERIFY(!model.pending().idle);
+        clock.set(at(12, 30));
+        model.noteUserAtWork(AppClock::now());
+        QVERIFY(model.stopEntry(model.caches().runningEntry()));
+        if (anotherStarted) {
+            const auto own = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            clock.set(at(12, 31));
+            model.noteUserAtWork(AppClock::now());
+            QVERIFY(model.startTimer(own, nullptr, std::nullopt));
+        }
+
+        clock.set(at(12, 40));
+        QVERIFY(sessions.restore(file));
+        const auto running = model.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        QCOMPARE(running->startedAt(), std::optional(at(9)));
+        const auto question = model.pending().idle;
+        QVERIFY2(question && question->idleStart == at(10),
+                 qPrintable(QStringLiteral("%1: the timer keeps 10:00 to 12:00, shown as time away and never "
+                                           "answered, as work")
+                                .arg(question ? QStringLiteral("asked from %1").arg(question->idleStart.toLocalTime()
+                                                                                        .toString(Qt::ISODate))
+                                              : QStringLiteral("not asked"))));
+    }
+
     // A timer runs since Monday 21:00 and the clock carried it over midnight into Tuesday; the
     // application was killed in the night. Launched on Tuesday at 07:00, the user keeps the night and
     // works on with it (a backup at 09:30) until 10:00, stops it and starts another. At 10:05 they
