@@ -208,9 +208,11 @@ void AppModel::writeLastSeen()
     if (!latest || !mayWriteLastSeen())
         return;
     // Only ever written while a timer runs (see above), for that timer; seen past the midnight after
-    // its start, the moment stays known for it whatever runs since.
+    // its run's start (also a run the clock carried over one), the moment stays known for it whatever
+    // runs since.
     const auto running = caches().runningEntry();
-    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), overnightAwayStart(*running, *latest).has_value());
+    const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight);
     m_lastSeen.markWritten(*latest);
 }
 
