@@ -499,8 +499,10 @@ private slots:
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 0, 27)), std::optional(at(3, 0, 27)));
         // Left earlier than that midnight: the midnight stands.
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(2, 18)), std::optional(at(3, 0)));
-        // Noted after now (the clock was set back since): the midnight stands.
-        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 9)), std::optional(at(3, 0)));
+        // Noted later today (the clock was set back since): the user was there until now.
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 9)), std::nullopt);
+        // Noted on a later day, it tells nothing about this night: the midnight stands.
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(4, 9)), std::optional(at(3, 0)));
         // Left this very moment (a switch away and back, no time between): no time away to ask about.
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 8, 23)), std::nullopt);
     }
