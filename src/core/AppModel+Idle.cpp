@@ -123,10 +123,9 @@ void AppModel::checkOvernightTimer()
             lastSeen = seen;
     }
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
-        // Seen at work with it since the last midnight, the user has the night behind them: a spell
+        // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
         // away shorter than an idle one asked about (a restart, a switch and back) is none.
-        const bool seenToday = *awayFrom > LocalCalendar::startOfDay(LocalCalendar::localDate(now));
-        if (seenToday && isShorterThanIdleThreshold(m_prefs, *awayFrom, now))
+        if (lastSeen && *lastSeen <= now && isShorterThanIdleThreshold(m_prefs, *lastSeen, now))
             return;
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
