@@ -299,6 +299,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         outcome = deleteAndSave(
             asked.entry,
             [&] {
+                // Removed with the timer, so a failure on the way takes them back with it.
                 std::vector references{SyncRecordReference{SyncRecordKind::entry, asked.entry->id()}};
                 for (const auto &part : earlierParts) {
                     references.push_back({SyncRecordKind::entry, part->id()});
