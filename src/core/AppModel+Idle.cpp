@@ -100,7 +100,7 @@ void AppModel::checkOvernightTimer()
             const auto reason =
                 overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
             if (unanswered->awayUntil
-                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *running), *unanswered->awayUntil)) {
+                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *run), *unanswered->awayUntil)) {
                 // Set aside by a start moved past it: asked again once the start moves back into it.
                 m_timeAwayAsked =
                     IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
@@ -114,12 +114,17 @@ void AppModel::checkOvernightTimer()
             }
         }
     }
-    const auto lastSeen = ProfileLastSeen::readFor(m_activeProfileID, running->id());
+    // Seen at work with any part of the run, the user was there with the timer then.
+    std::optional<QDateTime> lastSeen;
+    for (auto part = running; part; part = partContinued(context(), *part)) {
+        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
+        if (seen && (!lastSeen || *seen > *lastSeen))
+            lastSeen = seen;
+    }
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
-        // Seen at work with it since the last midnight, the user has the night behind them: a spell
+        // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
         // away shorter than an idle one asked about (a restart, a switch and back) is none.
-        const bool seenToday = *awayFrom > LocalCalendar::startOfDay(LocalCalendar::localDate(now));
-        if (seenToday && isShorterThanIdleThreshold(m_prefs, *awayFrom, now))
+        if (lastSeen && *lastSeen <= now && isShorterThanIdleThreshold(m_prefs, *lastSeen, now))
             return;
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
@@ -200,9 +205,11 @@ void AppModel::writeLastSeen()
     if (!latest || !mayWriteLastSeen())
         return;
     // Only ever written while a timer runs (see above), for that timer; seen past the midnight after
-    // its start, the moment stays known for it whatever runs since.
+    // its run's start (also a run the clock carried over one), the moment stays known for it whatever
+    // runs since.
     const auto running = caches().runningEntry();
-    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), overnightAwayStart(*running, *latest).has_value());
+    const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight);
     m_lastSeen.markWritten(*latest);
 }
 
@@ -211,8 +218,8 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle)
         return;
-    // Where the time away began, as far as it is this timer's.
-    const QDateTime awayFrom = heldFrom(start, *running);
+    // Where the time away began, as far as it is this timer's run.
+    const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
@@ -222,7 +229,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *running), end))
+    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running)), end))
         return;
     m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
     followTimeAwayAsked();
@@ -277,9 +284,28 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     const auto startedAt = asked.entry->startedAt();
     Outcome outcome = Outcome::done();
     if (startedAt && startedAt->secsTo(asked.idleStart) < shortestKeptSeconds) {
-        const SyncRecordReference reference{SyncRecordKind::entry, asked.entry->id()};
+        // A run the clock carried over midnight may have begun its time away on an earlier day: the
+        // parts inside it go too, and the one it began in ends there.
+        std::vector<std::shared_ptr<StoredEntry>> earlierParts;
+        for (auto part = partContinued(context(), *asked.entry); part; part = partContinued(context(), *part)) {
+            const auto partStart = part->startedAt();
+            if (partStart && partStart->secsTo(asked.idleStart) < shortestKeptSeconds)
+                earlierParts.push_back(part);
+            else if (part->endedAt() && *part->endedAt() > asked.idleStart)
+                part->stop(asked.idleStart);
+        }
         outcome = deleteAndSave(
-            asked.entry, [&] { return std::vector{reference}; }, &AppModel::save);
+            asked.entry,
+            [&] {
+                // Removed with the timer, so a failure on the way takes them back with it.
+                std::vector references{SyncRecordReference{SyncRecordKind::entry, asked.entry->id()}};
+                for (const auto &part : earlierParts) {
+                    references.push_back({SyncRecordKind::entry, part->id()});
+                    context().deleteRecord(part);
+                }
+                return references;
+            },
+            &AppModel::save);
     } else {
         endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
@@ -344,7 +370,7 @@ void AppModel::followTimeAwayAsked()
     // in the timer, and one moved past it none: an answer must not end the timer before its start.
     // Moved earlier again, the timer holds the time away again, from where it began at the earliest.
     IdleEvent asItStands = *m_timeAwayAsked;
-    asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *asItStands.entry);
+    asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *firstPartOfRun(context(), asItStands.entry));
     PendingState pending = m_pending;
     pending.idle = holdsTimeAway(asItStands.idleStart, asItStands.idleEnd) ? std::optional(asItStands) : std::nullopt;
     if (pending == m_pending)

@@ -27,7 +27,8 @@ std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &d
 // late (at a launch, after an answer), with the user there: a run of its own.
 constexpr qint64 carriedOverWithinSeconds = 120;
 
-// The part of the same work that ended where the continuation `entry` starts, if any.
+} // namespace
+
 std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
 {
     const auto start = entry.startedAt();
@@ -53,8 +54,6 @@ std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEn
     }
     return nullptr;
 }
-
-} // namespace
 
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
 {

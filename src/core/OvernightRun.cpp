@@ -21,9 +21,14 @@ std::optional<QDateTime> overnightAwayStart(const StoredEntry &running, const QD
     if (!midnight.isValid())
         return std::nullopt;
     QDateTime away = std::max(midnight, *start);
-    // A moment after now was noted by a clock that has since been set back.
-    if (lastSeen.isValid() && lastSeen > away && lastSeen <= now)
-        away = lastSeen;
+    if (lastSeen.isValid() && lastSeen > away) {
+        // A moment after now was noted by a clock that has since been set back: later today, the user
+        // was there until now; on a later day it tells nothing about this night.
+        if (lastSeen <= now)
+            away = lastSeen;
+        else if (LocalCalendar::localDate(lastSeen) == LocalCalendar::localDate(now))
+            return std::nullopt;
+    }
     if (away >= now)
         return std::nullopt;
     return away;

@@ -321,6 +321,55 @@ private slots:
         QCOMPARE(total, started.secsTo(midnight));
     }
 
+    // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
+    // midnights with idle detection off: the clock carried it into Tuesday and into Wednesday. It is
+    // killed before the user is back and launched on Wednesday at 08:00. The user was last seen at
+    // work with it at `seen` (none: only on Monday): Discard keeps Monday from 21:00 and Tuesday only
+    // up to then.
+    void aTimerCarriedOverTwoMidnightsKeepsNoDayItWasAway_data()
+    {
+        QTest::addColumn<int>("seenHourOnTuesday");
+        QTest::addColumn<int>("keptHours");
+        QTest::newRow("never seen after Monday") << -1 << 3;
+        QTest::newRow("seen with it on Tuesday at 15:00") << 15 << 18;
+    }
+
+    void aTimerCarriedOverTwoMidnightsKeepsNoDayItWasAway()
+    {
+        QFETCH(int, seenHourOnTuesday);
+        QFETCH(int, keptHours);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::LocalTime); };
+        FixedClock clock(at(11, 8));
+        AppModelFixture f;
+        f.prefs.setIdleDetectionEnabled(false);
+        const auto acme = f.project(QStringLiteral("Acme"));
+        const auto monday = f.entry(at(9, 21), 3 * 3600, acme);
+        monday->setCreatedAt(at(9, 21));
+        const auto tuesday = f.entry(at(10, 0), at(10, 0).secsTo(at(11, 0)), acme);
+        tuesday->setCreatedAt(at(10, 0).addSecs(1));
+        const auto timer = f.running(at(11, 0));
+        timer->setProject(acme);
+        timer->setCreatedAt(at(11, 0).addSecs(1));
+        f.commit();
+        if (seenHourOnTuesday >= 0)
+            ProfileLastSeen::note(f.model.activeProfileID(), at(10, seenHourOnTuesday).toUTC(), tuesday->id());
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY(f.model.discardIdleTime(*question));
+        qint64 total = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+            total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
+        QVERIFY2(total == keptHours * 3600,
+                 qPrintable(QStringLiteral("asked from %1; %2 h kept, the user worked %3 h")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))
+                                .arg(double(total) / 3600)
+                                .arg(keptHours)));
+    }
+
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
     {
         QTest::addColumn<QString>("start");
@@ -450,8 +499,10 @@ private slots:
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 0, 27)), std::optional(at(3, 0, 27)));
         // Left earlier than that midnight: the midnight stands.
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(2, 18)), std::optional(at(3, 0)));
-        // Noted after now (the clock was set back since): the midnight stands.
-        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 9)), std::optional(at(3, 0)));
+        // Noted later today (the clock was set back since): the user was there until now.
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 9)), std::nullopt);
+        // Noted on a later day, it tells nothing about this night: the midnight stands.
+        QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(4, 9)), std::optional(at(3, 0)));
         // Left this very moment (a switch away and back, no time between): no time away to ask about.
         QCOMPARE(overnightAwayStart(*timer, at(3, 8, 23), at(3, 8, 23)), std::nullopt);
     }

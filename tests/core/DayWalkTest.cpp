@@ -8,6 +8,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
+#include "core/DayFiling.h"
 #include "core/LastSeenAtWork.h"
 #include "core/TodayListedEntries.h"
 #include "editor/EditTarget.h"
@@ -665,6 +666,9 @@ private:
             awaitTask(m_monitor->poll());
         m_ticker->tick();
         model().setNow(AppClock::now());
+        // Polled in the very moment they leave, the monitor still sees the user at the machine.
+        if (left == when)
+            noticed();
     }
 
     // Time passes with the user at work: the clock ticks, and carries a timer over midnight.
@@ -917,9 +921,10 @@ private:
         if (!question)
             return QStringLiteral("the night away from %1 is not asked about")
                 .arg(left.toLocalTime().toString(Qt::ISODate));
-        // From when they left, or from midnight when the clock carried the timer over it before they had
-        // been away as long as the idle threshold.
-        const auto started = question->entry ? question->entry->startedAt() : std::nullopt;
+        // From when they left, also when the clock carried the timer over midnight since: its run holds
+        // the time away from then.
+        const auto started =
+            question->entry ? firstPartOfRun(m_app->context(), question->entry)->startedAt() : std::nullopt;
         if (!started || question->idleStart != std::max(left, *started)) {
             return QStringLiteral("the night away is asked about from %1, but the user left at %2")
                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate), left.toLocalTime().toString(Qt::ISODate));
@@ -1184,10 +1189,11 @@ private:
         const auto &running = model().caches().runningEntry();
         if (question && (!running || !question->entry || question->entry->id() != running->id()))
             return QStringLiteral("a question about a timer that no longer runs is open");
-        // It keeps where the time away began; the question shows the part the timer holds of it.
+        // It keeps where the time away began; the question shows the part the timer's run holds of it,
+        // from its first part when the clock carried it over midnight.
         const auto saved = ProfileLastSeen::unanswered(model().activeProfileID());
         const auto heldFrom = [&](const QDateTime &awayFrom) {
-            const auto start = question->entry->startedAt();
+            const auto start = firstPartOfRun(m_app->context(), question->entry)->startedAt();
             return start && *start > awayFrom ? *start : awayFrom;
         };
         const bool keptAsShown = question ? saved && saved->entryID == question->entry->id()

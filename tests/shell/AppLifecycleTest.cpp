@@ -1682,6 +1682,220 @@ private slots:
         QCOMPARE(double(sessions.storedSeconds()) / 3600, double(started.secsTo(at(11, 12))) / 3600);
     }
 
+    // A timer runs since 09:00 (a backup at 09:30); the user is away from 10:00 and asked on their
+    // return at 12:00. They type 12:00 as its start instead of answering, work on until 12:30 and stop
+    // it, perhaps starting another. At 12:40 they restore the 09:30 backup: the timer runs from 09:00
+    // again and holds the two hours they were shown as away, which nobody answered: asked again.
+    void aRestoredTimerAsksAgainAboutTimeAwayItsStartWasMovedPast_data()
+    {
+        QTest::addColumn<bool>("anotherStarted");
+        QTest::newRow("stopped at 12:30, restored at 12:40") << false;
+        QTest::newRow("stopped at 12:30, another started at 12:31, restored at 12:40") << true;
+    }
+
+    void aRestoredTimerAsksAgainAboutTimeAwayItsStartWasMovedPast()
+    {
+        QFETCH(bool, anotherStarted);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, 9), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(9));
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(at(9));
+        const QUuid timerID = model.caches().runningEntry()->id();
+        model.caches().runningEntry()->setProject(sessions.app->project(QStringLiteral("Acme")));
+        sessions.app->commit();
+        clock.set(at(9, 30));
+        model.noteUserAtWork(AppClock::now());
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("morning.json"));
+        QVERIFY(sessions.backUp(file));
+        clock.set(at(10));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(12).addMSecs(17'734));
+        model.presentIdleEvent(at(10), AppClock::now(), IdleEvent::Reason::idle);
+        QVERIFY(model.pending().idle);
+
+        clock.set(at(12, 1));
+        model.noteUserAtWork(AppClock::now());
+        const auto timer = model.caches().runningEntry();
+        QVERIFY(model.updateEntry(timer, timer->project(), nullptr, std::nullopt, LocalCalendar::startOfDay(at(12)),
+                                  at(12), std::nullopt, false));
+        QVERIFY(!model.pending().idle);
+        clock.set(at(12, 30));
+        model.noteUserAtWork(AppClock::now());
+        QVERIFY(model.stopEntry(model.caches().runningEntry()));
+        if (anotherStarted) {
+            const auto own = sessions.app->project(QStringLiteral("Own projects"));
+            sessions.app->commit();
+            clock.set(at(12, 31));
+            model.noteUserAtWork(AppClock::now());
+            QVERIFY(model.startTimer(own, nullptr, std::nullopt));
+        }
+
+        clock.set(at(12, 40));
+        QVERIFY(sessions.restore(file));
+        const auto running = model.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        QCOMPARE(running->startedAt(), std::optional(at(9)));
+        const auto question = model.pending().idle;
+        QVERIFY2(question && question->idleStart == at(10),
+                 qPrintable(QStringLiteral("%1: the timer keeps 10:00 to 12:00, shown as time away and never "
+                                           "answered, as work")
+                                .arg(question ? QStringLiteral("asked from %1").arg(question->idleStart.toLocalTime()
+                                                                                        .toString(Qt::ISODate))
+                                              : QStringLiteral("not asked"))));
+    }
+
+    // A timer runs since Monday 21:00 and the clock carried it over midnight into Tuesday; the
+    // application was killed in the night. Launched on Tuesday at 07:00, the user keeps the night and
+    // works on with it (a backup at 09:30) until 10:00, stops it and starts another. At 10:05 they
+    // restore the backup: the carried-over timer runs again. The user was seen with it until 10:00:
+    // a question from before then offers to stop it where they were working, with no Keep.
+    void aRestoredCarriedOverTimerKeepsTheMorningSeenWithIt()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        FixedClock clock(at(10, 0, 1));
+        Sessions sessions;
+        sessions.launch();
+        const auto acme = sessions.app->project(QStringLiteral("Acme"));
+        const auto monday = sessions.app->entry(at(9, 21), 3 * 3600, acme);
+        monday->setCreatedAt(at(9, 21));
+        const auto timer = sessions.app->running(at(10, 0));
+        timer->setProject(acme);
+        timer->setCreatedAt(at(10, 0, 1));
+        sessions.app->commit();
+        const QUuid timerID = timer->id();
+        sessions.crash();
+
+        clock.set(at(10, 7));
+        AppModel &model = sessions.launch();
+        const auto night = model.pending().idle;
+        QVERIFY(night);
+        QVERIFY(model.keepIdleTime(*night));
+        const QString file = QDir(sessions.home.path()).filePath(QStringLiteral("morning.json"));
+        for (const QDateTime &input : {at(10, 8), at(10, 9), at(10, 9, 30), at(10, 10)}) {
+            clock.set(input);
+            model.noteUserAtWork(input);
+            if (input == at(10, 9, 30))
+                QVERIFY(sessions.backUp(file));
+        }
+        QVERIFY(model.stopEntry(model.caches().runningEntry()));
+        const auto own = sessions.app->project(QStringLiteral("Own projects"));
+        sessions.app->commit();
+        clock.set(at(10, 10, 1));
+        model.noteUserAtWork(AppClock::now());
+        QVERIFY(model.startTimer(own, nullptr, std::nullopt));
+
+        clock.set(at(10, 10, 5));
+        QVERIFY(sessions.restore(file));
+        const auto running = model.caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        if (const auto question = model.pending().idle) {
+            QVERIFY2(question->idleStart >= at(10, 10),
+                     qPrintable(QStringLiteral("asked about time away from %1, the user was seen with the timer "
+                                               "until 10:00")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+        }
+    }
+
+    // A timer started on Tuesday at 23:00; the user works with it, last input at 23:58, and the
+    // application is restarted for an update at 23:59 (or the user looks into another profile and
+    // comes back), back at 00:01. They were away three minutes, no night: a question that offers only
+    // to stop the timer at 23:58 is false.
+    void aRestartAcrossMidnightStillOffersToKeepTheTimer_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit at 23:59, launched at 00:01") << false;
+        QTest::newRow("switched away at 23:59, back at 00:01") << true;
+    }
+
+    void aRestartAcrossMidnightStillOffersToKeepTheTimer()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 23);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        for (const QDateTime &input : {at(10, 23, 30), at(10, 23, 58)}) {
+            clock.set(input);
+            model.noteUserAtWork(input);
+        }
+        clock.set(at(10, 23, 59));
+        sessions.leaveAndComeBack(clock, at(11, 0, 1), switched);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        if (const auto question = sessions.model().pending().idle) {
+            const auto choices = IdleQuestion(*question, true).choices();
+            const bool keepOffered = std::any_of(choices.cbegin(), choices.cend(), [](const auto &choice) {
+                return choice.answer == IdleQuestion::Answer::keep;
+            });
+            QVERIFY2(keepOffered,
+                     qPrintable(QStringLiteral("asked about time away from %1 to %2 with no answer that keeps the "
+                                               "timer running")
+                                    .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                         question->idleEnd.toLocalTime().toString(Qt::ISODate))));
+        }
+    }
+
+    // As above, but the clock is put back two minutes (a time sync, a wrong zone corrected) while the
+    // application is away: it comes back at 10:28 by the new clock, the user's last input read 10:29:30
+    // by the old one. The user kept the night and worked all morning: a question from midnight offers
+    // to discard ten hours they were seen working and had already kept.
+    void aTimerKeptThisMorningIsNotAskedAboutARestartUnderAClockSetBack_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("quit at 10:30, launched at 10:28 by a clock set back") << false;
+        QTest::newRow("switched away at 10:30, back at 10:28 by a clock set back") << true;
+    }
+
+    void aTimerKeptThisMorningIsNotAskedAboutARestartUnderAClockSetBack()
+    {
+        QFETCH(bool, switched);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour, int minute = 0, int second = 0) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second), Qt::LocalTime).toUTC();
+        };
+        const QDateTime started = at(10, 17);
+        FixedClock clock(started);
+        Sessions sessions;
+        AppModel &model = sessions.launchTiming(started);
+        const QUuid timerID = model.caches().runningEntry()->id();
+        clock.set(at(10, 17, 50));
+        model.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18));
+        sessions.quit();
+
+        clock.set(at(11, 9));
+        sessions.launch();
+        const auto night = sessions.model().pending().idle;
+        QVERIFY(night);
+        QVERIFY(sessions.model().keepIdleTime(*night));
+        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
+            clock.set(input);
+            sessions.model().noteUserAtWork(input);
+        }
+        clock.set(at(11, 10, 30));
+        sessions.leaveAndComeBack(clock, at(11, 10, 28), switched);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto running = sessions.model().caches().runningEntry();
+        QVERIFY(running && running->id() == timerID);
+        const auto question = sessions.model().pending().idle;
+        QVERIFY2(!question, question ? qPrintable(QStringLiteral("asked about time away from %1 to %2")
+                                                      .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
+                                                           question->idleEnd.toLocalTime().toString(Qt::ISODate)))
+                                     : "");
+    }
+
     // Away from 10:00 to 12:00 with a timer running since 09:00, the user quits at 12:05 without
     // answering. The clock is then set back to 09:30 (a wrong clock, a wrong zone) for one session and
     // put right again. The question was never answered: once the clock is right it is asked again
