@@ -14,10 +14,14 @@
 
 namespace {
 
-// The connection stored reaches the server and organisation of `pending`: the revisions it gave
-// still name the same records.
+// The store's bookkeeping holds revisions of the server and organisation of `pending`: the stored
+// connection reaches them, and the store was made ready for it. A preparation cut short for another
+// server or a fresh start leaves revisions of the connection before, whatever address is stored.
 bool reachesSameServer(const SyncConfig &config, const TevraServerSyncProvider::PendingConnect &pending)
 {
+    if (const auto preparation = config.storePreparation();
+        preparation && *preparation != SyncConfig::StorePreparation::keepForSameServer)
+        return false;
     const auto plain = [](const QUrl &url) {
         return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
     };

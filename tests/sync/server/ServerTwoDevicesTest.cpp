@@ -2280,6 +2280,72 @@ private slots:
         QCOMPARE(a.provider->unsyncedChangeCount(), 0);
         QCOMPARE(config.storePreparation(), std::nullopt);
     }
+
+    // Connected to one server with an edit it has not taken, the user answers a link to another
+    // server, and the application is killed before the store is prepared for it (or the run after
+    // the restart fails to prepare it). The other server's address is stored by then. Before any run
+    // finishes the preparation, the user opens the same link again and keeps the data: the store
+    // still holds the first server's revisions, so the other server gets every record as this
+    // device's data, the edit included, with no refusal shown.
+    void aLinkOpenedAgainBeforeTheStoreIsPreparedStillTreatsTheServerAsAnother_data()
+    {
+        QTest::addColumn<bool>("startFresh");
+        QTest::addColumn<bool>("runFailed");
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            QTest::addRow("kept, killed, %s", kind) << false << false << QString::fromLatin1(kind);
+            QTest::addRow("started fresh, killed, %s", kind) << true << false << QString::fromLatin1(kind);
+            QTest::addRow("started fresh, killed, the run's copy failed, %s", kind)
+                << true << true << QString::fromLatin1(kind);
+        }
+    }
+    void aLinkOpenedAgainBeforeTheStoreIsPreparedStillTreatsTheServerAsAnother()
+    {
+        QFETCH(bool, startFresh);
+        QFETCH(bool, runFailed);
+        QFETCH(QString, kind);
+        ServerSyncScene a;
+        a.server.replay = false;
+        a.entry(QStringLiteral("Other work"));
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        FakeSyncServer other;
+        other.replay = false;
+        other.token = QStringLiteral("other-server-token");
+        // Revisions the other server has given too, so the first server's revision names one there.
+        for (int made = 0; made < 20; ++made)
+            other.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Theirs")));
+        editNotTaken(a, record, false);
+
+        // What storing the connection wrote before the kill.
+        const SyncConfig config{a.host.profileID};
+        config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
+                                              : SyncConfig::StorePreparation::keepForAnotherServer);
+        other.pairProfile(a.host.profileID);
+        config.setCursor(std::nullopt);
+        a.makeProvider();
+        if (runFailed) {
+            a.host.safetyCopyError = AppError(QStringLiteral("backup.error.gzip.checksum"), {});
+            a.sync();
+            QVERIFY(config.storePreparation());
+            a.host.safetyCopyError.reset();
+        }
+
+        connectKeepingTheData(a, other);
+        a.sync();
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Edited here")));
+        QVERIFY2(other.record(kind, uuidUpper(record.id)),
+                 qPrintable(QStringLiteral("the kept record never reached the other server; shown: %1")
+                                .arg(a.provider->lastError().value_or(QStringLiteral("nothing")))));
+        QCOMPARE(record.onServer(other), record.expected(QStringLiteral("Edited here")));
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(other.differences(a.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+        QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+        QCOMPARE(config.storePreparation(), std::nullopt);
+    }
 };
 
 TICKWELL_TEST(ServerTwoDevicesTest)
