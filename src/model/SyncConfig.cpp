@@ -12,13 +12,14 @@ namespace {
 constexpr const char *baseURLKey = "sync.baseURL";
 constexpr const char *cursorKey = "sync.cursor";
 constexpr const char *preparationKey = "sync.preparing";
+constexpr const char *orgIDKey = "sync.org.id";
 constexpr const char *orgNameKey = "sync.org.name";
 constexpr const char *roleKey = "sync.role";
 constexpr const char *userNameKey = "sync.user.name";
 constexpr const char *editClientsKey = "sync.perm.editClients";
 constexpr const char *editProjectsKey = "sync.perm.editProjects";
 constexpr const char *editTasksKey = "sync.perm.editTasks";
-constexpr const char *textKeys[] = {cursorKey, preparationKey, orgNameKey, roleKey, userNameKey};
+constexpr const char *textKeys[] = {cursorKey, preparationKey, orgIDKey, orgNameKey, roleKey, userNameKey};
 constexpr const char *flagKeys[] = {editClientsKey, editProjectsKey, editTasksKey};
 const QString legacyTokenAccount = QStringLiteral("api-token");
 const QString keepForSameServerText = QStringLiteral("keep.sameServer");
@@ -108,6 +109,14 @@ void SyncConfig::setStorePreparation(std::optional<StorePreparation> preparation
         setString(preparationKey, startFreshText);
         return;
     }
+}
+std::optional<QString> SyncConfig::orgID() const
+{
+    return string(orgIDKey);
+}
+void SyncConfig::setOrgID(const std::optional<QString> &text) const
+{
+    setString(orgIDKey, text);
 }
 std::optional<QString> SyncConfig::orgName() const
 {

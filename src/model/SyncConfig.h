@@ -24,6 +24,9 @@ struct SyncConfig {
     void setCursor(const std::optional<QString> &text) const;
     std::optional<StorePreparation> storePreparation() const;
     void setStorePreparation(std::optional<StorePreparation> preparation) const;
+    // The organisation's id as the server names it: what tells a server that was connected before.
+    std::optional<QString> orgID() const;
+    void setOrgID(const std::optional<QString> &text) const;
     std::optional<QString> orgName() const;
     void setOrgName(const std::optional<QString> &text) const;
     std::optional<QString> role() const;

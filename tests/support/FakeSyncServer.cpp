@@ -213,7 +213,7 @@ FakeHttpServer::Reply FakeSyncServer::me() const
 {
     return jsonReply(
         200, {{"user", QJsonObject{{"id", 42}, {"name", userName}, {"email", "fay@example.test"}}},
-              {"organization", QJsonObject{{"id", "org-1"}, {"name", orgName}}},
+              {"organization", QJsonObject{{"id", orgID}, {"name", orgName}}},
               {"role", role},
               {"permissions",
                QJsonObject{{"editClients", editClients}, {"editProjects", editProjects}, {"editTasks", editTasks}}}});

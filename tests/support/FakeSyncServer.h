@@ -68,6 +68,7 @@ public:
     int pageSize = 100;
     // The feed answers every page with the cursor it was asked for.
     bool repeatCursor = false;
+    QString orgID = QStringLiteral("org-1");
     QString orgName = QStringLiteral("Fake Org");
     QString role = QStringLiteral("member");
     QString userName = QStringLiteral("Fay Ker");

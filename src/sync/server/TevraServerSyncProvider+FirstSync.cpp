@@ -45,15 +45,23 @@ std::shared_ptr<StoredTevraSyncRecord> keepForUpload(StoreContext &context, cons
 
 // Each record goes out as a create sent before whose answer never came: one the server does not
 // hold takes it; one it holds refuses it, and the feed settles the record at the server's values.
-// Only a change made here from now on goes out over them.
+// Only a change made here from now on goes out over them. A record with a change of the user's the
+// server may not hold (`edited`) goes out as a change made here instead: refused by a server that
+// holds the record, it is rebased on the revision the feed tells, never settled away. Records in
+// `kept` keep their bookkeeping as it is.
 template <typename T>
-void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind,
-                   const QSet<QString> &pendingChanges)
+void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind kind, const QSet<QString> &kept,
+                   const QSet<QString> &edited)
 {
     for (const auto &record : context.fetch<T>()) {
-        if (pendingChanges.contains(StoredTevraSyncRecord::makeID(profileID, kind, record->id())))
+        const QString key = StoredTevraSyncRecord::makeID(profileID, kind, record->id());
+        if (kept.contains(key))
             continue;
         const auto row = keepForUpload(context, profileID, kind, record->id(), false);
+        if (edited.contains(key)) {
+            row->setIsDirty(true);
+            continue;
+        }
         const auto create = SyncMutation::ofRecord(kind, record->id(), std::nullopt, pushData(*record));
         context.insert(StoredTevraSentChange::init(row->id(), profileID, create.toText()));
     }
@@ -104,21 +112,20 @@ std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &cont
     return deletions;
 }
 
-// The bookkeeping rows of records that still hold a change of the user the server has not taken
-// (due, or sent without an answer) on a revision the server gave. The change stays as it is, on that
-// revision: settling it as a create would put the server's older values over the user's edit.
-QSet<QString> pendingChangesToKeep(StoreContext &context, const QUuid &profileID)
+// The bookkeeping rows of records that still hold a change of the user the server may not have taken
+// (due, or an edit sent without an answer), by the revision the server gave the record (0: none).
+QHash<QString, qint64> changesNotTaken(StoreContext &context, const QUuid &profileID)
 {
     QSet<QString> unanswered;
     for (const auto &sent : context.fetch<StoredTevraSentChange>())
         unanswered.insert(sent->id());
     std::map<SyncRecordKind, std::vector<std::shared_ptr<StoredTevraSyncRecord>>> byKind;
     for (auto &row : context.fetch<StoredTevraSyncRecord>()) {
-        if (row->connectionID() == profileID && row->serverRev() != 0 && !row->isDeletionPending()
-            && (row->isDirty() || unanswered.contains(row->id())))
+        if (row->connectionID() == profileID && !row->isDeletionPending()
+            && (row->isDirty() || (row->serverRev() != 0 && unanswered.contains(row->id()))))
             byKind[row->kind()].push_back(row);
     }
-    QSet<QString> pending;
+    QHash<QString, qint64> pending;
     for (const auto &[kind, rows] : byKind) {
         QList<QUuid> ids;
         for (const auto &row : rows)
@@ -127,7 +134,7 @@ QSet<QString> pendingChangesToKeep(StoreContext &context, const QUuid &profileID
         const auto held = fetchLocalRecords(context, kind, ids);
         for (const auto &row : rows) {
             if (held.contains(row->localID()))
-                pending.insert(row->id());
+                pending.insert(row->id(), row->serverRev());
         }
     }
     return pending;
@@ -208,7 +215,14 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
     StoreContext &ctx = context();
     try {
         const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
-        const auto pendingChanges = sameServer ? pendingChangesToKeep(ctx, profileID) : QSet<QString>();
+        // On the same server a change stays as it is, on the revision the server gave: settling it
+        // as a create would put the server's older values over it. Anywhere else it goes up as this
+        // device's data, as does a change the server gave no revision for.
+        QSet<QString> pendingChanges;
+        QSet<QString> edited;
+        const auto changes = changesNotTaken(ctx, profileID);
+        for (auto change = changes.cbegin(); change != changes.cend(); ++change)
+            (sameServer && *change != 0 ? pendingChanges : edited).insert(change.key());
         // Other rows of an earlier connection would carry revisions this server never gave.
         dropAllBut<StoredTevraSyncRecord>(ctx, pendingChanges);
         for (const auto &reference : ctx.fetch<StoredTevraPendingReference>()) {
@@ -226,12 +240,12 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
             ctx.deleteRecord(gone);
         for (const auto &[kind, id] : deletions)
             keepForUpload(ctx, profileID, kind, id, true);
-        markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges);
-        markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project, pendingChanges);
-        markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task, pendingChanges);
-        markForUpload<StoredEntry>(ctx, profileID, SyncRecordKind::entry, pendingChanges);
-        markForUpload<StoredBreak>(ctx, profileID, SyncRecordKind::break_, pendingChanges);
-        markForUpload<StoredDayOff>(ctx, profileID, SyncRecordKind::dayOff, pendingChanges);
+        markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges, edited);
+        markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project, pendingChanges, edited);
+        markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task, pendingChanges, edited);
+        markForUpload<StoredEntry>(ctx, profileID, SyncRecordKind::entry, pendingChanges, edited);
+        markForUpload<StoredBreak>(ctx, profileID, SyncRecordKind::break_, pendingChanges, edited);
+        markForUpload<StoredDayOff>(ctx, profileID, SyncRecordKind::dayOff, pendingChanges, edited);
         ctx.save();
     } catch (const AppError &error) {
         // A kind left unmarked would never sync, without a word.

@@ -1,5 +1,6 @@
 // Connecting a profile to the own server: verifying the token, the pending connection, pairing
 // links, and storing the connection before the first sync.
+#include "ServerAddress.h"
 #include "SyncError.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
@@ -22,12 +23,13 @@ bool reachesSameServer(const SyncConfig &config, const TevraServerSyncProvider::
     if (const auto preparation = config.storePreparation();
         preparation && *preparation != SyncConfig::StorePreparation::keepForSameServer)
         return false;
-    const auto plain = [](const QUrl &url) {
-        return url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
-    };
     const auto stored = config.baseURL();
-    if (!stored || plain(*stored) != plain(pending.baseURL))
+    if (!stored || !reachesSameServerAddress(*stored, pending.baseURL))
         return false;
+    // The server's own name for the organisation; a connection stored before it was kept has the
+    // display name only.
+    if (const auto orgID = config.orgID())
+        return *orgID == pending.identity.organization.id;
     const auto orgName = config.orgName();
     return !orgName || *orgName == pending.identity.organization.name;
 }

@@ -92,6 +92,7 @@ void TevraServerSyncProvider::reloadFromConfig()
 void TevraServerSyncProvider::storeIdentity(const MeResponse &identity)
 {
     const SyncConfig config{m_host.activeProfileID()};
+    config.setOrgID(identity.organization.id);
     config.setOrgName(identity.organization.name);
     config.setRole(identity.role);
     config.setUserName(identity.user.name);

@@ -160,8 +160,9 @@ public:
     // to tell its revision. Tasks that waited for the rest of the old feed are settled first: one
     // whose project is gone goes as it did, one whose project had not come yet goes here only.
     // A change not taken yet stays on its revision only for the same server: another server's
-    // revisions name other records, so there it goes up with its record. Throws the store's error
-    // after rolling back.
+    // revisions name other records, so there it goes up with its record as a change made here, which
+    // a server that holds the record after all rebases instead of settling it away. Throws the
+    // store's error after rolling back.
     void markAllLocalRowsForUpload(const QUuid &profileID, bool sameServer);
     // The first run of the active profile (a push only when keeping, no identity refresh), then the
     // interval timer, whatever the outcome.

@@ -186,6 +186,7 @@ private slots:
         const QString device = s.provider->deviceId();
         const SyncConfig config{profile};
         config.setCursor(QStringLiteral("c"));
+        config.setOrgID(QStringLiteral("org-7"));
         config.setOrgName(QStringLiteral("Org"));
         awaitTask(s.provider->disconnectFromServer());
 
@@ -193,8 +194,9 @@ private slots:
         QCOMPARE(dataCount(s.context()), 0);
         QCOMPARE(config.token(), std::nullopt);
         QCOMPARE(s.keychain.items.size(), 0);
-        for (const char *prefix : {"sync.baseURL.", "sync.cursor.", "sync.org.name.", "sync.role.", "sync.user.name.",
-                                   "sync.perm.editClients.", "sync.perm.editProjects.", "sync.perm.editTasks."})
+        for (const char *prefix :
+             {"sync.baseURL.", "sync.cursor.", "sync.org.id.", "sync.org.name.", "sync.role.", "sync.user.name.",
+              "sync.perm.editClients.", "sync.perm.editProjects.", "sync.perm.editTasks."})
             QVERIFY2(!standardDefaults().contains(QString::fromLatin1(prefix) + uuidUpper(profile)), prefix);
         QCOMPARE(standardDefaults().stringValue(deviceKey), std::optional(device));
         QVERIFY(!s.provider->isPaired());

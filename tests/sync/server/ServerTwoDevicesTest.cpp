@@ -132,18 +132,32 @@ void addEditNotTakenRows()
 
 // Connects the device again, to its server or another, keeping its data, as the user's answer to the
 // question, and waits for the first sync.
-void connectKeepingTheData(ServerSyncScene &a, const FakeSyncServer &server)
+void connectKeepingTheData(ServerSyncScene &a, const QUrl &address, const QString &token)
 {
-    awaitTask(a.provider->connect(server.baseURL(), server.token));
+    awaitTask(a.provider->connect(address, token));
     QVERIFY(a.provider->pendingConnect());
     a.provider->completeConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
     QVERIFY(a.provider->isConnected());
 }
 
+void connectKeepingTheData(ServerSyncScene &a, const FakeSyncServer &server)
+{
+    connectKeepingTheData(a, server.baseURL(), server.token);
+}
+
 void connectKeepingTheData(ServerSyncScene &a)
 {
     connectKeepingTheData(a, a.server);
+}
+
+// The device and `server` agree, with nothing left to send and no error shown.
+void verifyAgreesWith(const ServerSyncScene &a, const FakeSyncServer &server)
+{
+    QCOMPARE(a.provider->lastError(), std::nullopt);
+    QCOMPARE(server.differences(a.context()), QStringList());
+    QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+    QCOMPARE(a.provider->unsyncedChangeCount(), 0);
 }
 
 // Disconnects the device, restores the backup and connects again keeping it.
@@ -267,6 +281,38 @@ void editNotTaken(ServerSyncScene &a, const OneRecord &record, bool pushFailed)
         a.sync();
         QVERIFY(a.provider->lastError());
     }
+}
+
+// The record made with "Made" beside other data (so connecting again asks whether to keep it), and
+// synced.
+void makeAndSync(ServerSyncScene &a, const OneRecord &record)
+{
+    a.entry(QStringLiteral("Other work"));
+    record.make(a.context(), QStringLiteral("Made"));
+    a.save();
+    a.sync();
+}
+
+// A second server with revisions of its own, so a revision the first server gave names a record there
+// too.
+void giveRevisionsOfItsOwn(FakeSyncServer &other, bool replay)
+{
+    other.replay = replay;
+    other.token = QStringLiteral("other-server-token");
+    for (int made = 0; made < 20; ++made)
+        other.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Theirs")));
+}
+
+// What storing a connection to `other` writes before it prepares the store, and then a kill: the
+// application starts again.
+void killedStoringTheConnection(ServerSyncScene &a, const FakeSyncServer &other, bool startFresh)
+{
+    const SyncConfig config{a.host.profileID};
+    config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
+                                          : SyncConfig::StorePreparation::keepForAnotherServer);
+    other.pairProfile(a.host.profileID);
+    config.setCursor(std::nullopt);
+    a.makeProvider();
 }
 
 } // namespace
@@ -1932,18 +1978,11 @@ private slots:
         QFETCH(bool, pushFailed);
         QFETCH(bool, replay);
         ServerSyncScene a;
-        a.entry(QStringLiteral("Other work"));
         const OneRecord record{kind};
-        record.make(a.context(), QStringLiteral("Made"));
-        a.save();
-        a.sync();
-        // Revisions the second server has given too, so the first server's revision names one there.
+        makeAndSync(a, record);
         FakeSyncServer other;
-        other.replay = replay;
-        other.token = QStringLiteral("other-server-token");
+        giveRevisionsOfItsOwn(other, replay);
         other.orgName = QStringLiteral("Other Org");
-        for (int made = 0; made < 20; ++made)
-            other.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Theirs")));
 
         editNotTaken(a, record, pushFailed);
 
@@ -2254,13 +2293,8 @@ private slots:
         FakeSyncServer other;
         other.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
 
-        // What storing the connection wrote before the kill.
+        killedStoringTheConnection(a, other, startFresh);
         const SyncConfig config{a.host.profileID};
-        config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
-                                              : SyncConfig::StorePreparation::keepForAnotherServer);
-        other.pairProfile(a.host.profileID);
-        config.setCursor(std::nullopt);
-        a.makeProvider();
         a.sync();
         a.sync();
 
@@ -2306,26 +2340,14 @@ private slots:
         QFETCH(QString, kind);
         ServerSyncScene a;
         a.server.replay = false;
-        a.entry(QStringLiteral("Other work"));
         const OneRecord record{kind};
-        record.make(a.context(), QStringLiteral("Made"));
-        a.save();
-        a.sync();
+        makeAndSync(a, record);
         FakeSyncServer other;
-        other.replay = false;
-        other.token = QStringLiteral("other-server-token");
-        // Revisions the other server has given too, so the first server's revision names one there.
-        for (int made = 0; made < 20; ++made)
-            other.serverUpsert(QStringLiteral("client"), ServerSyncScene::remoteClient(QStringLiteral("Theirs")));
+        giveRevisionsOfItsOwn(other, false);
         editNotTaken(a, record, false);
 
-        // What storing the connection wrote before the kill.
+        killedStoringTheConnection(a, other, startFresh);
         const SyncConfig config{a.host.profileID};
-        config.setStorePreparation(startFresh ? SyncConfig::StorePreparation::startFresh
-                                              : SyncConfig::StorePreparation::keepForAnotherServer);
-        other.pairProfile(a.host.profileID);
-        config.setCursor(std::nullopt);
-        a.makeProvider();
         if (runFailed) {
             a.host.safetyCopyError = AppError(QStringLiteral("backup.error.gzip.checksum"), {});
             a.sync();
@@ -2340,11 +2362,81 @@ private slots:
                  qPrintable(QStringLiteral("the kept record never reached the other server; shown: %1")
                                 .arg(a.provider->lastError().value_or(QStringLiteral("nothing")))));
         QCOMPARE(record.onServer(other), record.expected(QStringLiteral("Edited here")));
-        QCOMPARE(a.provider->lastError(), std::nullopt);
-        QCOMPARE(other.differences(a.context()), QStringList());
-        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
-        QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+        verifyAgreesWith(a, other);
         QCOMPARE(config.storePreparation(), std::nullopt);
+    }
+
+    // Connected to its server with an edit the server has not taken (not sent yet, or its answer
+    // lost), the user opens a link to the same server written otherwise (another loopback name, a
+    // trailing slash), or the server now names its organisation otherwise, and keeps the data. Whether
+    // the device takes it for the same server or another, the edit stands here and on the server,
+    // with nothing left to send and no refusal.
+    void aKeepConnectToTheSameServerSpelledOtherwiseKeepsTheEdit_data()
+    {
+        QTest::addColumn<QString>("storedHost");
+        QTest::addColumn<QString>("linkHost");
+        QTest::addColumn<QString>("linkPath");
+        QTest::addColumn<QString>("orgID");
+        QTest::addColumn<QString>("orgName");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("answerLost");
+        const QString loopback = QStringLiteral("127.0.0.1");
+        const QString path = QStringLiteral("/api");
+        const QString id = QStringLiteral("org-1");
+        const QString name = QStringLiteral("Fake Org");
+        for (const char *kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            const QString k = QString::fromLatin1(kind);
+            for (const bool lost : {false, true}) {
+                const char *before = lost ? "answer lost" : "not sent";
+                QTest::addRow("localhost for 127.0.0.1, %s, %s", kind, before)
+                    << loopback << QStringLiteral("localhost") << path << id << name << k << lost;
+                QTest::addRow("127.0.0.1 for LocalHost, a trailing slash, %s, %s", kind, before)
+                    << QStringLiteral("LocalHost") << loopback << QStringLiteral("/api/") << id << name << k << lost;
+                QTest::addRow("the organisation renamed, %s, %s", kind, before)
+                    << loopback << loopback << path << id << QStringLiteral("Renamed Org") << k << lost;
+                QTest::addRow("another organisation id at the address, %s, %s", kind, before)
+                    << loopback << loopback << path << QStringLiteral("org-2") << name << k << lost;
+            }
+        }
+    }
+    void aKeepConnectToTheSameServerSpelledOtherwiseKeepsTheEdit()
+    {
+        QFETCH(QString, storedHost);
+        QFETCH(QString, linkHost);
+        QFETCH(QString, linkPath);
+        QFETCH(QString, orgID);
+        QFETCH(QString, orgName);
+        QFETCH(QString, kind);
+        QFETCH(bool, answerLost);
+        ServerSyncScene a;
+        a.server.replay = false;
+        QUrl stored = a.server.baseURL();
+        stored.setHost(storedHost);
+        SyncConfig{a.host.profileID}.setBaseURL(stored);
+        a.makeProvider();
+        const OneRecord record{kind};
+        makeAndSync(a, record);
+        // A run that stores the organisation the server names.
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        editNotTaken(a, record, false);
+        if (answerLost) {
+            a.server.applyThenLoseAnswerNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+
+        a.server.orgID = orgID;
+        a.server.orgName = orgName;
+        QUrl link = a.server.baseURL();
+        link.setHost(linkHost);
+        link.setPath(linkPath);
+        connectKeepingTheData(a, link, a.server.token);
+        a.sync();
+        QVERIFY2(record.read(a.context()) == record.expected(QStringLiteral("Edited here")),
+                 "the edit made here was replaced by the server's older value, without a word");
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Edited here")));
+        verifyAgreesWith(a, a.server);
     }
 };
 
