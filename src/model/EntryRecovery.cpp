@@ -32,41 +32,11 @@ std::optional<QUuid> idOf(const std::shared_ptr<StoredTask> &task)
     return task ? std::optional(task->id()) : std::nullopt;
 }
 
-// Same start, same recorded length (a running entry never matches), same project and task. Notes and
-// the home flag count only when `withDetails`.
-bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration, bool withDetails)
-{
-    if (!(entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
-          && idOf(entry.project()) == contents.projectID && idOf(entry.task()) == contents.taskID))
-        return false;
-    return !withDetails
-           || (entry.notes().value_or(QString()) == contents.notes.value_or(QString())
-               && entry.fromHome() == contents.fromHome);
-}
-
 // A locked entry's edit is kept beside the entry that took its place, which may differ from it in
 // nothing but its notes or home flag: those count, or that edit could never come back.
 bool comparesDetails(const StoredRecoverableEntry &record)
 {
     return record.reason() == EntryRecoveryReason::remoteLockWithLocalChanges;
-}
-
-// The entry whose change the server replaced, when it still has the snapshot's day, times, project
-// and task: what the change can differ in then is its notes and home flag, and those go back onto
-// it. None for any other archive, or once the entry was moved, changed in those or deleted.
-std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
-                                                const RecoverableEntryContents &contents, StoreContext &context)
-{
-    if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
-        return nullptr;
-    const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
-    if (found.empty())
-        return nullptr;
-    const auto &entry = found.front();
-    const bool sameTimes = entry->spentDate() == contents.spentDate && entry->startedAt() == contents.startedAt
-                           && entry->durationSeconds() == contents.durationSeconds;
-    const bool samePlace = idOf(entry->project()) == contents.projectID && idOf(entry->task()) == contents.taskID;
-    return sameTimes && samePlace ? entry : nullptr;
 }
 
 template <typename T>
@@ -76,6 +46,96 @@ std::shared_ptr<T> fetchByID(StoreContext &context, const std::optional<QUuid> &
         return nullptr;
     const auto found = context.fetch<T>(FetchDescriptor(field("id") == *id, {}, 1));
     return found.empty() ? nullptr : found.front();
+}
+
+// The one record of the name that `accepts`; none when no record or several have it.
+template <typename T, typename Accepts>
+std::shared_ptr<T> fetchOnlyNamed(StoreContext &context, const std::optional<QString> &name, Accepts accepts)
+{
+    if (!name)
+        return nullptr;
+    std::shared_ptr<T> only;
+    for (const auto &record : context.fetch<T>(FetchDescriptor(field("name") == *name))) {
+        if (!accepts(*record))
+            continue;
+        if (only)
+            return nullptr;
+        only = record;
+    }
+    return only;
+}
+
+// Where the snapshot's entry belongs now. A reset of the profile's data brings the catalogue back
+// from the server under new ids: a project gone by its id is the only one of its name, and a task
+// the only one of its name within that project.
+struct Place {
+    std::shared_ptr<StoredProject> project;
+    std::shared_ptr<StoredTask> task;
+};
+Place placeOf(const RecoverableEntryContents &contents, StoreContext &context)
+{
+    auto project = fetchByID<StoredProject>(context, contents.projectID);
+    if (!project && contents.projectID)
+        project =
+            fetchOnlyNamed<StoredProject>(context, contents.projectName, [](const StoredProject &) { return true; });
+    auto task = fetchByID<StoredTask>(context, contents.taskID);
+    if (!task && contents.taskID && project)
+        task = fetchOnlyNamed<StoredTask>(context, contents.taskName, [&project](const StoredTask &candidate) {
+            return candidate.project() && candidate.project()->id() == project->id();
+        });
+    if (task && (!project || !task->project() || task->project()->id() != project->id()))
+        task = nullptr;
+    return {project, task};
+}
+
+bool holdsPlace(const StoredEntry &entry, const Place &place)
+{
+    return idOf(entry.project()) == idOf(place.project) && idOf(entry.task()) == idOf(place.task);
+}
+
+bool holdsTimes(const StoredEntry &entry, const RecoverableEntryContents &contents)
+{
+    return entry.spentDate() == contents.spentDate && entry.startedAt() == contents.startedAt
+           && entry.durationSeconds() == contents.durationSeconds;
+}
+
+// Same start, same recorded length (a running entry never matches), same project and task as the
+// entry restored would have. Notes and the home flag count only when `withDetails`.
+bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration,
+                 const Place &place, bool withDetails)
+{
+    if (!(entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
+          && holdsPlace(entry, place)))
+        return false;
+    return !withDetails
+           || (entry.notes().value_or(QString()) == contents.notes.value_or(QString())
+               && entry.fromHome() == contents.fromHome);
+}
+
+// The entry whose change the server replaced, when it still has the snapshot's day, times, project
+// and task: what the change can differ in then is its notes and home flag, and those go back onto
+// it. After a reset the entry came back under a new id: then it is the only entry holding that work.
+// None for any other archive, or once the entry was moved, changed in those or deleted.
+std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
+                                                const RecoverableEntryContents &contents, const Place &place,
+                                                StoreContext &context)
+{
+    if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
+        return nullptr;
+    const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
+    if (!found.empty()) {
+        const auto &entry = found.front();
+        return holdsTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr;
+    }
+    std::shared_ptr<StoredEntry> only;
+    for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
+        if (!holdsTimes(*entry, contents) || !holdsPlace(*entry, place))
+            continue;
+        if (only)
+            return nullptr;
+        only = entry;
+    }
+    return only;
 }
 
 } // namespace
@@ -97,7 +157,9 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     if (!(record->expiresAt() > now))
         throw RestoreError(RestoreError::Kind::expired);
     const RecoverableEntryContents contents = record->contents();
-    if (const auto entry = entryTakingDetails(*record, contents, context)) {
+    // Every read happens before anything changes, so an error leaves nothing behind.
+    const Place place = placeOf(contents, context);
+    if (const auto entry = entryTakingDetails(*record, contents, place, context)) {
         if (entry->notes().value_or(QString()) == contents.notes.value_or(QString())
             && entry->fromHome() == contents.fromHome)
             throw RestoreError(RestoreError::Kind::duplicate);
@@ -110,23 +172,17 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
 
     const bool withDetails = comparesDetails(*record);
     for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
-        if (isDuplicate(*entry, contents, duration, withDetails))
+        if (isDuplicate(*entry, contents, duration, place, withDetails))
             throw RestoreError(RestoreError::Kind::duplicate);
     }
-
-    // Every read happens before the entry is made, so an error leaves nothing behind.
-    const auto project = fetchByID<StoredProject>(context, contents.projectID);
-    auto task = fetchByID<StoredTask>(context, contents.taskID);
-    if (task && (!project || !task->project() || task->project()->id() != project->id()))
-        task = nullptr;
 
     auto entry = contents.startedAt
                      ? StoredEntry::init(QUuid::createUuid(), contents.spentDate, *contents.startedAt,
                                          contents.startedAt->addSecs(duration), contents.notes, contents.fromHome)
                      : StoredEntry::initDuration(QUuid::createUuid(), contents.spentDate, duration, contents.notes,
                                                  contents.fromHome);
-    entry->setProject(project);
-    entry->setTask(task);
+    entry->setProject(place.project);
+    entry->setTask(place.task);
     context.insert(entry);
     context.deleteRecord(record);
     return entry;

@@ -36,6 +36,17 @@ std::optional<QUrl> urlFromText(const std::optional<QString> &text)
     return url;
 }
 
+// Every key of a stored connection: the address, then the texts and the flags.
+template <typename F>
+void forEachConnectionKey(F &&apply)
+{
+    apply(baseURLKey);
+    for (const char *prefix : textKeys)
+        apply(prefix);
+    for (const char *prefix : flagKeys)
+        apply(prefix);
+}
+
 } // namespace
 
 QString SyncConfig::keychainService()
@@ -181,6 +192,31 @@ std::optional<QString> SyncConfig::token() const
 QCoro::Task<int> SyncConfig::setToken(const std::optional<QString> &token) const
 {
     return writeKeychainItem(token, keychainService(), tokenAccount());
+}
+
+SyncConfig::Connection SyncConfig::connection() const
+{
+    Connection stored{{}, token()};
+    const Defaults &defaults = standardDefaults();
+    forEachConnectionKey([&](const char *prefix) {
+        const QVariant value = defaults.value(key(prefix));
+        if (value.isValid())
+            stored.keys.insert(key(prefix), value);
+    });
+    return stored;
+}
+
+QCoro::Task<int> SyncConfig::restore(const Connection &connection) const
+{
+    Defaults &defaults = standardDefaults();
+    forEachConnectionKey([&](const char *prefix) {
+        const QString name = key(prefix);
+        if (connection.keys.contains(name))
+            defaults.setValue(name, connection.keys.value(name));
+        else
+            defaults.remove(name);
+    });
+    return setToken(connection.token);
 }
 
 bool SyncConfig::hasServerConnection() const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariantHash>
 #include <optional>
 
 // The stored connection of one profile to the own sync server: per-profile keys in the standard
@@ -45,6 +46,17 @@ struct SyncConfig {
     // Ends with 0 on success (the credential store's status otherwise).
     QCoro::Task<int> setToken(const std::optional<QString> &token) const;
     QString tokenAccount() const;
+
+    // The stored connection as it stands: the keys present and the cached token. A connect refused
+    // before it changed the store puts it back.
+    struct Connection {
+        QVariantHash keys;
+        std::optional<QString> token;
+    };
+    Connection connection() const;
+    // Writes `connection` back: the keys at once, the token when the task ends (with the write's
+    // status). The provider's device id key is not part of it.
+    QCoro::Task<int> restore(const Connection &connection) const;
 
     // A base URL that reads as a URL and a token (the empty text counts).
     bool hasServerConnection() const;

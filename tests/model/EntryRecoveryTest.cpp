@@ -117,6 +117,16 @@ private slots:
         QTest::newRow("task deleted") << ""
                                       << "09:00" << qint64(3600) << "task deleted"
                                       << "09:00+3600 Site -";
+        // A reset brings the catalogue back under new ids.
+        QTest::newRow("catalogue back under new ids") << ""
+                                                      << "09:00" << qint64(3600) << "renewed"
+                                                      << "09:00+3600 Site Build";
+        QTest::newRow("catalogue back, the entry's work held already") << "renewed"
+                                                                       << "09:00" << qint64(3600) << "renewed"
+                                                                       << "duplicate";
+        QTest::newRow("catalogue back, two projects of the name") << ""
+                                                                  << "09:00" << qint64(3600) << "renewed twice"
+                                                                  << "09:00+3600 - -";
     }
     void restore()
     {
@@ -132,6 +142,13 @@ private slots:
         RecoverableEntryContents contents = s.snapshot();
         contents.startedAt = start.isEmpty() ? std::nullopt : std::optional(onDay(start));
         contents.durationSeconds = duration < 0 ? std::nullopt : std::optional(duration);
+        if (catalogue.startsWith(QLatin1String("renewed"))) {
+            s.f.context.deleteRecord(s.site);
+            s.site = s.f.project(QStringLiteral("Site"));
+            s.build = s.f.task(QStringLiteral("Build"), s.site);
+            if (catalogue == QLatin1String("renewed twice"))
+                s.f.task(QStringLiteral("Build"), s.f.project(QStringLiteral("Site")));
+        }
         if (!existing.isEmpty()) {
             const QDateTime begin = onDay(QStringLiteral("09:00"));
             auto entry = existing == QLatin1String("running")

@@ -40,10 +40,13 @@ public:
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
         return true;
     }
-    // Counts the copies; takes `safetyCopyDelay`, then throws `safetyCopyError` when set.
+    // Counts the copies; takes `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then
+    // throws `safetyCopyError` when set.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override
     {
         safetyCopies.append(reason);
+        while (holdSafetyCopies)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (safetyCopyDelay.count() > 0) {
             QTimer timer;
             timer.setSingleShot(true);
@@ -102,5 +105,6 @@ public:
     QList<SafetyCopyReason> safetyCopies;
     std::optional<AppError> safetyCopyError;
     std::chrono::milliseconds safetyCopyDelay{0};
+    bool holdSafetyCopies = false;
     std::unique_ptr<StoreCoordinator> store;
 };

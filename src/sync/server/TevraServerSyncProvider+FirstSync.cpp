@@ -157,24 +157,33 @@ AppError profileChanged()
 
 } // namespace
 
-QCoro::Task<> TevraServerSyncProvider::prepareFirstSync(bool startFresh, bool sameServer)
+QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, bool sameServer, bool *storeTouched)
 {
     const PassScope scope = currentScope();
     if (!startFresh) {
         markAllLocalRowsForUpload(scope.profileID, sameServer);
-        co_return;
+        co_return true;
     }
-    if (storeHasData(context())) {
+    const bool hadData = storeHasData(context());
+    if (hadData) {
         const QPointer<TevraServerSyncProvider> alive(this);
         co_await m_host.writeSafetyCopy(SafetyCopyReason::freshStart);
         // Never another profile's store, and never a store replaced meanwhile.
         if (!alive || !isCurrent(scope))
             throw profileChanged();
+        // An answer given while the copy was written decides what becomes of the data.
+        if (m_waitingStores > 0)
+            co_return false;
     }
     // Pulling into data that is still there would mix both.
-    if (!m_host.resetLocalData())
+    if (!m_host.resetLocalData()) {
+        // A wipe whose save failed was rolled back; one cut short after its save left the store emptied.
+        if (storeTouched)
+            *storeTouched = !hadData || !storeHasData(context());
         throw AppError(QStringLiteral("store.error.reset"), {});
+    }
     SyncConfig{scope.profileID}.setCursor(std::nullopt);
+    co_return true;
 }
 
 QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
@@ -189,9 +198,10 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
     qCInfo(Log::sync).noquote() << QStringLiteral("Finishing the store's preparation for the stored connection");
     setStoring(true);
     std::optional<AppError> failure;
+    bool prepared = false;
     try {
-        co_await prepareFirstSync(*preparation == SyncConfig::StorePreparation::startFresh,
-                                  *preparation == SyncConfig::StorePreparation::keepForSameServer);
+        prepared = co_await prepareFirstSync(*preparation == SyncConfig::StorePreparation::startFresh,
+                                             *preparation == SyncConfig::StorePreparation::keepForSameServer);
     } catch (const AppError &error) {
         failure = error;
     }
@@ -204,6 +214,11 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
             << QStringLiteral("Preparing the store for the connection failed: %1").arg(failure->logDescription());
         setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
         setStatus(localizedText(QStringLiteral("sync.status.failed")));
+        co_return false;
+    }
+    if (!prepared) {
+        // The answer waiting replaces this connection; should it be refused, the mark is still here.
+        qCInfo(Log::sync) << "Finishing the store's preparation gave way to a connection answered meanwhile";
         co_return false;
     }
     config.setStorePreparation(std::nullopt);

@@ -13,6 +13,8 @@
 #include "sync/PairingLink.h"
 #include "sync/SyncHost.h"
 
+#include <QCoroSignal>
+
 namespace {
 
 // The store's bookkeeping holds revisions of the server and organisation of `pending`: the stored
@@ -139,12 +141,30 @@ void TevraServerSyncProvider::completeConnect(bool startFresh, const std::option
 
 QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, bool startFresh)
 {
-    const PassScope scope = currentScope();
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    // One answer at a time: two stored at once would write each other's token and address.
+    const QUuid answeredFor = m_host.activeProfileID();
+    ++m_waitingStores;
+    while (m_storing) {
+        co_await qCoro(this, &TevraServerSyncProvider::storingEnded);
+        if (!alive)
+            co_return;
+    }
+    --m_waitingStores;
+    if (m_host.activeProfileID() != answeredFor) {
+        // The connection was verified for the profile the user answered in, not the one active now.
+        qCWarning(Log::sync) << "Storing the connection stopped: the active profile changed while it waited";
+        setLastError(localizedText(QStringLiteral("sync.error.save_connection"),
+                                   {localizedText(QStringLiteral("sync.error.profile_changed"))}));
+        setStatus(restingStatus());
+        co_return;
+    }
+    const PassScope scope = currentScope();
     const SyncConfig config{scope.profileID};
     setStoring(true);
 
+    const auto tokenBefore = config.token();
     const int keychainStatus = co_await config.setToken(pending.token);
     if (!alive)
         co_return;
@@ -157,7 +177,11 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         setStoring(false);
         co_return;
     }
+    SyncConfig::Connection previous = config.connection();
+    previous.token = tokenBefore;
     std::optional<AppError> failure;
+    bool storeTouched = false;
+    bool prepared = true;
     if (!isSameStore(scope)) {
         failure = AppError(QStringLiteral("sync.error.profile_changed"), {});
     } else {
@@ -172,22 +196,28 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         config.setCursor(std::nullopt);
         storeIdentity(pending.identity);
         try {
-            co_await prepareFirstSync(startFresh, sameServer);
-            config.setStorePreparation(std::nullopt);
+            prepared = co_await prepareFirstSync(startFresh, sameServer, &storeTouched);
+            if (prepared)
+                config.setStorePreparation(std::nullopt);
         } catch (const AppError &error) {
             failure = error;
         }
     }
     if (!alive)
         co_return;
-    if (failure) {
-        qCCritical(Log::sync).noquote()
-            << QStringLiteral("Storing the connection failed: %1").arg(failure->logDescription());
-        // A half-stored connection would sync into a store that was never prepared.
-        co_await SyncConfig{scope.profileID}.clearServerSyncKeys();
+    if (failure || !prepared) {
+        if (failure)
+            qCCritical(Log::sync).noquote()
+                << QStringLiteral("Storing the connection failed: %1").arg(failure->logDescription());
+        else
+            qCInfo(Log::sync) << "Storing the connection gave way to a connection answered meanwhile";
+        co_await undoStoredConnection(config, previous, storeTouched);
         if (!alive)
             co_return;
-        setLastError(localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
+        // An answer that gave way to a later one is no failure: that one is stored next.
+        if (failure)
+            setLastError(
+                localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
         setStatus(restingStatus());
         setStoring(false);
         co_return;
@@ -196,6 +226,36 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     reloadFromConfig();
     setStoring(false);
     co_await runFirstSync(startFresh);
+}
+
+QCoro::Task<> TevraServerSyncProvider::undoStoredConnection(SyncConfig config, SyncConfig::Connection previous,
+                                                               bool storeTouched)
+{
+    const QPointer<TevraServerSyncProvider> alive(this);
+    const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
+    if (!storeTouched) {
+        // Nothing of the store changed: the connection before stays as it was, with its token, and
+        // what was edited for it still goes there.
+        const int status = co_await config.restore(previous);
+        if (!alive)
+            co_return;
+        if (status == 0) {
+            if (config.profileID == m_host.activeProfileID()) {
+                reloadFromConfig();
+                scheduleIntervalTimer();
+                if (schedulingAllowed())
+                    m_debounce.start();
+            }
+            co_return;
+        }
+        // The address before with the new token would send that token to the wrong server.
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("Putting back the token of the connection before failed (status %1)").arg(status);
+    }
+    // A half-stored connection would sync into a store that was never prepared.
+    co_await config.clearServerSyncKeys();
+    if (alive)
+        reloadFromConfig();
 }
 
 void TevraServerSyncProvider::cancelPendingConnect()
@@ -211,5 +271,8 @@ void TevraServerSyncProvider::setConnecting(bool connecting)
 
 void TevraServerSyncProvider::setStoring(bool storing)
 {
+    const bool ended = m_storing && !storing;
     assign(m_storing, storing);
+    if (ended)
+        emit storingEnded();
 }

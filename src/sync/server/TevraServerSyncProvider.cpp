@@ -264,7 +264,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
         co_return;
     const auto api = makeAPI();
     // A connection being stored has a store not ready yet; its first run follows.
-    if (!api || (m_isSyncing && isCurrent(m_passScope)) || m_pendingConnect || m_storing)
+    if (!api || (m_isSyncing && isCurrent(m_passScope)) || m_pendingConnect || m_storing || m_waitingStores > 0)
         co_return;
     const QPointer<TevraServerSyncProvider> alive(this);
     // Keeps a shared provider alive until the run ends, whoever drops it meanwhile.

@@ -2,6 +2,7 @@
 
 #include "MeResponse.h"
 #include "SyncAPI.h"
+#include "model/SyncConfig.h"
 #include "sync/OwnServerConnection.h"
 #include "sync/SyncProvider.h"
 #include "sync/SyncProviderFactory.h"
@@ -118,7 +119,7 @@ public:
     bool canEditTasks() const override { return m_canEditTasks; }
     std::optional<QString> storedServerAddress() const override { return storedBaseURLString(); }
     std::optional<PendingServerConnection> pendingConnection() const override;
-    bool isConnecting() const override { return m_connecting || m_storing; }
+    bool isConnecting() const override { return m_connecting || m_storing || m_waitingStores > 0; }
     const std::optional<PendingConnect> &pendingConnect() const { return m_pendingConnect; }
     void setPendingConnect(const std::optional<PendingConnect> &pending);
     // Counts `scheduleSync` calls.
@@ -148,9 +149,11 @@ public:
     // ---- First sync and disconnect (TevraServerSyncProvider+FirstSync.cpp) ----
     // Readies the active store for a connection's first sync. Keep: every local row marked for
     // upload, saved. Fresh: a safety copy when the store holds data, then the store emptied and the
-    // cursor removed. Throws the error when any step fails; nothing is wiped or marked then.
-    // `sameServer`: the connection replaced reached the same server and organisation.
-    QCoro::Task<> prepareFirstSync(bool startFresh, bool sameServer);
+    // cursor removed. Throws the error when any step fails; nothing is wiped or marked then, unless
+    // `storeTouched` is set: a wipe cut short after its save. `sameServer`: the connection replaced
+    // reached the same server and organisation. False when, its safety copy written, it gave way to
+    // an answer that waits to be stored (that answer is the user's last word): nothing changed then.
+    QCoro::Task<bool> prepareFirstSync(bool startFresh, bool sameServer, bool *storeTouched = nullptr);
     // Makes the store ready as the stored connection's unfinished preparation says (the application
     // ended while storing it). False, with the error shown, when it could not.
     QCoro::Task<bool> finishStorePreparation();
@@ -184,7 +187,9 @@ public:
     void completeConnect(bool startFresh) override { completeConnect(startFresh, std::nullopt); }
     // Stores `pending`, else the pending connection; nothing when neither exists. Writes the token
     // (awaited), the address, removes the cursor, writes the identity, prepares the store, sets the
-    // profile's kind and starts the first sync. A failure removes what was written and shows.
+    // profile's kind and starts the first sync. One answer is stored at a time: a later one waits.
+    // A failure shows; before the store changed it puts the connection before back as it was (which
+    // syncs on), after that it forgets the connection, so a half-prepared store never syncs.
     void completeConnect(bool startFresh, const std::optional<PendingConnect> &pending);
     void cancelPendingConnect() override;
     // "Connected to <organisation>" when the profile has a stored connection, else "Not connected".
@@ -192,6 +197,10 @@ public:
 
     // The active profile's bookkeeping row of the record; none when absent or unreadable.
     std::shared_ptr<StoredTevraSyncRecord> syncRecord(const SyncRecordReference &reference) const;
+
+signals:
+    // The connection being stored, or the preparation being finished, ended: a waiting answer goes on.
+    void storingEnded();
 
 private:
     // What a pass belongs to.
@@ -237,6 +246,9 @@ private:
     bool isSameStore(const PassScope &scope) const;
     QCoro::Task<> connectFrom(QUrl baseURL, QString token, bool fromLink);
     QCoro::Task<> storeConnection(PendingConnect pending, bool startFresh);
+    // After a connection was refused or gave way: puts `previous` back when the store was not touched
+    // (and the connection before syncs on), else, or when its token cannot be written back, forgets it.
+    QCoro::Task<> undoStoredConnection(SyncConfig config, SyncConfig::Connection previous, bool storeTouched);
     void setConnecting(bool connecting);
     void setStoring(bool storing);
     // ---- Pull (TevraServerSyncProvider+Pull.cpp) ----
@@ -319,6 +331,8 @@ private:
     std::optional<PendingConnect> m_pendingConnect;
     bool m_connecting = false;
     bool m_storing = false;
+    // Answers that wait for the connection being stored to end.
+    int m_waitingStores = 0;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
     QTimer m_debounce;

@@ -796,6 +796,61 @@ private slots:
         QCOMPARE(s.differences(), QStringList());
     }
 
+    // A change kept in Recover Entries as replaced before the server confirmed it outlives a reset of
+    // the profile's data, after which Harvest's entries and catalogue come back under new ids.
+    // Restoring it never doubles an entry: with the entry back from Harvest the change goes onto it,
+    // and with the entry deleted in Harvest meanwhile it comes back once, as the user's own, on the
+    // project and task of the same names.
+    void aReplacedChangeKeptThroughAResetNeverDoublesTheEntry_data()
+    {
+        QTest::addColumn<bool>("deletedInHarvest");
+        QTest::newRow("the entry back from Harvest") << false;
+        QTest::newRow("the entry deleted in Harvest") << true;
+    }
+    void aReplacedChangeKeptThroughAResetNeverDoublesTheEntry()
+    {
+        QFETCH(bool, deletedInHarvest);
+        HarvestPassScene s;
+        s.syncedBefore(QDateTime(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC));
+        qint64 remoteID = 0;
+        const auto entry = s.syncedEntry("9:00am", QStringLiteral("10:00am"), "Plan", &remoteID);
+        // The change as it was kept; the entry itself holds what the server confirmed.
+        entry->setNotes(QStringLiteral("Plan, reviewed"));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.context(), AppClock::now());
+        entry->setNotes(QStringLiteral("Plan"));
+        s.f.commit();
+        if (deletedInHarvest)
+            s.harvest.deleteEntry(remoteID);
+
+        // The reset, and the provider built again over the emptied store, as a new connection is.
+        QVERIFY(s.f.model.resetLocalData());
+        s.build();
+        s.kept = s.owner.current();
+        s.clock.advance(60);
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::optional<QString>());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(deletedInHarvest ? 0 : 1));
+        const auto archives = s.f.model.recoverableEntries(EntryRecoveryReason::unconfirmedChangeReplaced, 10);
+        QCOMPARE(archives.size(), size_t(1));
+        s.f.model.restoreRecoverableEntry(archives.front());
+
+        passesEndClean(s);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!s.f.model.pending().errorMessage);
+        QCOMPARE(s.harvest.entries().size(), 1);
+        QCOMPARE(s.harvest.entries().front().value("notes").toString(), QStringLiteral("Plan, reviewed"));
+        QCOMPARE(s.harvest.entries().front().value("project").toObject().value("id").toInteger(), 10);
+        if (!deletedInHarvest)
+            QCOMPARE(s.harvest.entries().front().value("id").toInteger(), remoteID);
+        const auto entries = s.context().fetch<StoredEntry>();
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries.front()->notes(), std::optional<QString>(QStringLiteral("Plan, reviewed")));
+        QVERIFY(entries.front()->project());
+        QCOMPARE(entries.front()->project()->name(), QStringLiteral("Website"));
+        QCOMPARE(s.differences(), QStringList());
+    }
+
     // The same entry made twice by hand in Harvest, one copy approved: no repair could remove or
     // rewrite the approved one, so they are two entries. Both come here, and no repair waits for
     // ever, holding them back.

@@ -261,6 +261,175 @@ private slots:
                                              {localizedText(QStringLiteral("backup.error.gzip.checksum"))})));
     }
 
+    // Connected to one server, the user opens another's link and answers Start fresh; the store is
+    // never touched (no safety copy, or the wipe rolled back). The connection before stays whole, the
+    // edit made for it still goes there, and the error says why nothing happened.
+    void aStartFreshRefusedForWantOfASafetyCopyLeavesTheEditForTheFirstServer_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no safety copy") << QStringLiteral("copy")
+                                        << QStringLiteral("backup.error.safety_copy_before_wipe");
+        QTest::newRow("the wipe rolled back") << QStringLiteral("reset") << QStringLiteral("store.error.reset");
+    }
+    void aStartFreshRefusedForWantOfASafetyCopyLeavesTheEditForTheFirstServer()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, reason);
+        ServerSyncScene a;
+        const auto entry = a.entry(QStringLiteral("synced"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        entry->setNotes(QStringLiteral("edited for the first server"));
+        a.save();
+        const SyncConfig config{a.host.profileID};
+        const SyncConfig::Connection before = config.connection();
+        QVERIFY(before.keys.contains(config.key("sync.cursor")));
+        QVERIFY(before.keys.contains(config.key("sync.org.name")));
+
+        FakeSyncServer other;
+        other.orgName = QStringLiteral("Other Org");
+        if (refusal == QLatin1String("copy"))
+            a.host.safetyCopyError = AppError(reason, {"/x/Safety"});
+        else
+            a.host.failReset = true;
+        awaitTask(a.provider->connect(other.baseURL(), other.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        const SyncConfig::Connection after = config.connection();
+        QCOMPARE(after.token, std::optional(a.server.token));
+        QCOMPARE(after.keys, before.keys);
+        QCOMPARE(a.keychain.items.size(), 1);
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(a.provider->orgName(), std::optional(a.server.orgName));
+        const QString why =
+            refusal == QLatin1String("copy") ? localizedText(reason, {"/x/Safety"}) : localizedText(reason);
+        QCOMPARE(a.provider->lastError(),
+                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"), {why})));
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {a.server.orgName}));
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1);
+        // The scheduling of the connection before runs on.
+        QVERIFY(a.provider->intervalTimerPeriod().has_value());
+
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields.value("notes").toString(),
+                 QStringLiteral("edited for the first server"));
+        QString differences;
+        QVERIFY2(a.converged(&differences), qPrintable(differences));
+        QVERIFY(other.requestsTo(QStringLiteral("v1/sync/push")).isEmpty());
+        QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // The user answers Keep for a connection while an earlier Start fresh is still at its safety copy:
+    // one finished after a restart, or one still being stored. The later answer decides: the data
+    // stays and goes to the server it names, and nothing says the connection failed.
+    void aKeepAnswerGivenWhileAnEarlierStartFreshIsFinishedKeepsTheData_data()
+    {
+        QTest::addColumn<bool>("afterRestart");
+        QTest::newRow("finished after a restart") << true;
+        QTest::newRow("still being stored") << false;
+    }
+    void aKeepAnswerGivenWhileAnEarlierStartFreshIsFinishedKeepsTheData()
+    {
+        QFETCH(bool, afterRestart);
+        ServerSyncScene a;
+        const auto project = a.project(QStringLiteral("Synced before"));
+        const auto entry = a.entry(QStringLiteral("Worked before"), project);
+        a.save();
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        fresh.serverUpsert(QStringLiteral("entry"),
+                           ServerSyncScene::remoteEntry(QStringLiteral("On the fresh server")));
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        const SyncConfig config{a.host.profileID};
+        a.host.holdSafetyCopies = true;
+
+        std::optional<QCoro::Task<>> finishing;
+        if (afterRestart) {
+            // What storing the Start fresh answer wrote before the kill.
+            config.setStorePreparation(SyncConfig::StorePreparation::startFresh);
+            fresh.pairProfile(a.host.profileID);
+            config.setCursor(std::nullopt);
+            a.makeProvider();
+            finishing = a.provider->performSync(true, false);
+        } else {
+            awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+            QVERIFY(a.provider->pendingConnect());
+            a.provider->completeConnect(true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isConnecting());
+
+        awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(false);
+        a.host.holdSafetyCopies = false;
+        if (finishing)
+            awaitTask(std::move(*finishing));
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {kept.orgName}));
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(config.baseURL(), std::optional(kept.baseURL()));
+        QCOMPARE(config.token(), std::optional(kept.token));
+        QCOMPARE(config.storePreparation(), std::nullopt);
+        const auto entries = a.context().fetch<StoredEntry>();
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries.front()->id(), entry->id());
+        QCOMPARE(entries.front()->notes(), std::optional<QString>(QStringLiteral("Worked before")));
+        QCOMPARE(kept.differences(a.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/push")).isEmpty());
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // An answer that waits for another to be stored belongs to the profile it was given in: after a
+    // switch meanwhile neither connection lands in the profile now active, and the first profile
+    // keeps the connection it had.
+    void anAnswerWaitingWhileTheProfileChangesStoresNothing()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        const SyncConfig first{a.host.profileID};
+        const SyncConfig::Connection before = first.connection();
+        FakeSyncServer fresh;
+        FakeSyncServer kept;
+        a.host.holdSafetyCopies = true;
+        awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+        a.provider->completeConnect(false);
+
+        const QUuid other = QUuid::createUuid();
+        a.host.switchProfile(other);
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        const SyncConfig now{other};
+        QCOMPARE(now.baseURL(), std::nullopt);
+        QCOMPARE(now.token(), std::nullopt);
+        QCOMPARE(now.storePreparation(), std::nullopt);
+        QCOMPARE(first.connection().keys, before.keys);
+        QCOMPARE(first.token(), std::optional(a.server.token));
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(a.provider->lastError(),
+                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
+                                             {localizedText(QStringLiteral("sync.error.profile_changed"))})));
+        QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // ---- With the application model ----
 
     void confirmingALinkStoresItAndPulls()
