@@ -1004,6 +1004,55 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
     }
 
+    // The user erases the data of the profile they work in; the application ends (a crash, a power
+    // loss) before the file that held it was removed. The next launch opens the cleared profile and
+    // the user works on in it: what they erased does not stay on the disk for as long as the
+    // profile is kept.
+    void dataErasedByAClearingCutShortLeavesTheDiskOnceTheProfileRunsOn()
+    {
+        Fixture f;
+        const QByteArray erased = QByteArrayLiteral("Erased client 7f3a");
+        {
+            StoreCoordinator coordinator(f.options(0));
+            // A clearing first, so the file then replaced is named after no profile.
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            addClient(coordinator.context(), QString::fromLatin1(erased));
+        }
+        QMap<QString, QByteArray> leftByTheEnd;
+        {
+            StoreCoordinator coordinator(f.options(3'600'000));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QCOMPARE(coordinator.retiredContainerCount(), 1);
+            const QDir stores(f.storesPath());
+            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
+                leftByTheEnd.insert(name, readFile(stores.filePath(name)));
+        }
+        QDir(f.storesPath()).removeRecursively();
+        QDir().mkpath(f.storesPath());
+        for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
+            QFile file(f.storesPath() + QLatin1Char('/') + it.key());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+        }
+        const auto holdingTheErased = [&f, &erased] {
+            QStringList holding;
+            const QDir stores(f.storesPath());
+            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
+                if (readFile(stores.filePath(name)).contains(erased))
+                    holding << name;
+            return holding;
+        };
+        QVERIFY(!holdingTheErased().isEmpty());
+
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(!coordinator.openError());
+        QCOMPARE(clientNames(coordinator.context()), QStringList{});
+        addClient(coordinator.context(), QStringLiteral("Kept"));
+        QTRY_VERIFY2(holdingTheErased().isEmpty(),
+                     qPrintable(QStringLiteral("the erased data is still in: ") + holdingTheErased().join(u' ')));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Kept")});
+    }
+
     void eraseRemovesEverything()
     {
         Fixture f;
