@@ -332,6 +332,8 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     auto opened = openContainer(m_registry.activeProfile(), stores);
     adoptContainer(std::move(opened.container));
     m_openError = opened.error;
+    for (const StoreProfile &profile : std::as_const(m_registry.profiles))
+        retireReplacedFilesOf(profile);
 }
 
 StoreCoordinator::StoreCoordinator(std::unique_ptr<StoreContainer> container, QObject *parent)
@@ -509,6 +511,23 @@ void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
         removeStoreFiles(url);
         if (const auto stores = storesDirectory(); stores && url)
             forgetReplacedFileUnlessKept(*stores, *url);
+    }
+}
+
+void StoreCoordinator::retireReplacedFilesOf(const StoreProfile &profile)
+{
+    const auto stores = storesDirectory();
+    if (!stores)
+        return;
+    for (const QUuid &fileID : replacedFileIDs(*stores, profile, m_registry.profiles)) {
+        const QString path = storeFilePath(*stores, fileID);
+        if (std::none_of(companionSuffixes.begin(), companionSuffixes.end(),
+                         [&path](const QString &suffix) { return QFile::exists(path + suffix); }))
+            continue;
+        qCWarning(Log::store) << "Removing a store file a clearing replaced, left by an end cut short:" << path;
+        const QUuid retiredID = QUuid::createUuid();
+        m_retired.push_back({retiredID, nullptr, path});
+        QTimer::singleShot(m_releaseDelayMs, this, [this, retiredID] { releaseRetiredContainer(retiredID); });
     }
 }
 

@@ -137,6 +137,9 @@ private:
     };
 
     void releaseRetiredContainer(const QUuid &id);
+    // At a launch: retires the store files of `profile` that clearings replaced and an end cut short
+    // left on disk, so they go as a replaced file goes; what was kept beside them stays.
+    void retireReplacedFilesOf(const StoreProfile &profile);
     // Closes now every retired container of the store file at `path`.
     void releaseRetiredContainersOf(const QString &path);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);

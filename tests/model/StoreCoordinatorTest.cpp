@@ -1053,6 +1053,71 @@ private slots:
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Kept")});
     }
 
+    // The same end cut short, seen from what stays: what a damage or a restore kept beside the file
+    // the clearing replaced is the user's to look at until they delete the profile, and the other
+    // profile's files are not touched. The leftover goes at the next launch, whether the cleared
+    // profile is the one it opens or another is.
+    void whatWasKeptBesideAFileAClearingReplacedStays_data()
+    {
+        QTest::addColumn<bool>("launchedIntoAnother");
+        QTest::newRow("launched into the cleared profile") << false;
+        QTest::newRow("launched into another profile") << true;
+    }
+    void whatWasKeptBesideAFileAClearingReplacedStays()
+    {
+        QFETCH(bool, launchedIntoAnother);
+        Fixture f;
+        const QByteArray erased = QByteArrayLiteral("Erased client 51c9");
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        QUuid personal;
+        QString replaced;
+        {
+            StoreCoordinator coordinator(f.options(0));
+            personal = coordinator.registry().activeID;
+            addClient(coordinator.context(), QStringLiteral("Personal client"));
+            coordinator.registry().profiles.append(work);
+            coordinator.writeRegistry();
+            awaitTask(coordinator.switchToProfile(work.id));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            addClient(coordinator.context(), QString::fromLatin1(erased));
+            replaced = *coordinator.storeURL(coordinator.registry().activeProfile());
+        }
+        const QStringList kept{replaced + QStringLiteral(".damaged"), replaced + QStringLiteral("-wal.damaged"),
+                               replaced + QStringLiteral(".damaged-2")};
+        for (const QString &path : kept)
+            writeFile(path, "kept " + QFileInfo(path).fileName().toLatin1());
+        QMap<QString, QByteArray> leftByTheEnd;
+        {
+            StoreCoordinator coordinator(f.options(3'600'000));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            if (launchedIntoAnother)
+                awaitTask(coordinator.switchToProfile(personal));
+            leftByTheEnd = filesIn(f.storesPath());
+        }
+        QVERIFY(putBack(f.storesPath(), leftByTheEnd));
+        QVERIFY(readFile(replaced).contains(erased) || readFile(replaced + QStringLiteral("-wal")).contains(erased));
+
+        StoreCoordinator coordinator(f.options(0));
+        QCOMPARE(coordinator.registry().activeID, launchedIntoAnother ? personal : work.id);
+        QTRY_VERIFY2(!QFile::exists(replaced) && !QFile::exists(replaced + QStringLiteral("-wal")),
+                     qPrintable(QStringLiteral("the erased data is still in: ") + replaced));
+        for (const QString &path : kept)
+            QCOMPARE(readFile(path), "kept " + QFileInfo(path).fileName().toLatin1());
+        if (launchedIntoAnother) {
+            QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Personal client")});
+        } else {
+            QCOMPARE(clientNames(coordinator.context()), QStringList{});
+            // The other profile's files, not open, are as the end left them.
+            const QString personalFile = uuidUpper(personal) + QStringLiteral(".store");
+            for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
+                if (it.key().startsWith(personalFile))
+                    QCOMPARE(readFile(f.storesPath() + QLatin1Char('/') + it.key()), it.value());
+            }
+        }
+    }
+
     void eraseRemovesEverything()
     {
         Fixture f;
