@@ -766,6 +766,9 @@ private:
     QMetaObject::Connection m_standInSaves;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
+    // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds
+    // from then on goes with that end, whatever the note held when it began.
+    bool m_endingBySystem = false;
     // The work-lost notice this launch shows, and the note it was made from.
     struct ShownWorkLostNote {
         Notice notice;
