@@ -23,13 +23,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -499,6 +502,61 @@ private slots:
             QCOMPARE(QFile::exists(path), existed);
             QCOMPARE(readFile(path), before);
         }
+    }
+
+    // Whether the backups of a profile whose store file is emptied or gone hold records is read from
+    // the backup files whole, which for a profile of years takes a while: the launch does not wait
+    // for it on the UI thread. Until it is read, the profile runs on its stand-in, told as the file
+    // that failed to open, and the file stays as it was found.
+    void theBackupsBehindAnEmptiedStoreAreReadOffTheUIThread_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("zero bytes") << "zero bytes";
+        QTest::newRow("gone") << "missing";
+    }
+    void theBackupsBehindAnEmptiedStoreAreReadOffTheUIThread()
+    {
+        QFETCH(QString, file);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            addClient(store.mainContext(), QStringLiteral("Acme"));
+        }
+        if (file == QLatin1String("zero bytes"))
+            QVERIFY(QFile::resize(path, 0));
+        else
+            QVERIFY(QFile::remove(path));
+
+        struct Read {
+            QSemaphore launched;
+            std::atomic<bool> onTheUIThread = false;
+            std::atomic<bool> waitedForTheLaunch = false;
+            std::atomic<bool> done = false;
+        } read;
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [&read, id](const QString &, const QUuid &profileID) {
+            read.onTheUIThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            // On the UI thread, the launch can never come while the read holds it.
+            read.waitedForTheLaunch = read.launched.tryAcquire(1, read.onTheUIThread ? 0 : 10'000);
+            read.done = true;
+            return profileID == id;
+        };
+        {
+            StoreCoordinator coordinator(options);
+            read.launched.release();
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QTRY_VERIFY(read.done);
+            QVERIFY2(!read.onTheUIThread, "the backups were read on the UI thread");
+            QVERIFY(read.waitedForTheLaunch);
+            QCoreApplication::processEvents();
+            QVERIFY(coordinator.openError());
+        }
+        QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
+        if (file != QLatin1String("missing"))
+            QCOMPARE(QFileInfo(path).size(), 0);
     }
 
     // A restore killed after it moved the damaged files aside and before it moved the new store,
