@@ -60,6 +60,8 @@ struct Fixture {
         QDir().mkpath(storesPath());
         return storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
     }
+    // The same, its store file holding one client named `client`.
+    QString onlyProfilesStoreHolding(const QUuid &id, const QString &client) const;
 
     QTemporaryDir folder;
     EphemeralDefaults defaults;
@@ -70,6 +72,14 @@ void addClient(StoreContext &context, const QString &name)
 {
     context.insert(StoredClient::init(name, std::nullopt, QUuid::createUuid()));
     context.save();
+}
+
+QString Fixture::onlyProfilesStoreHolding(const QUuid &id, const QString &client) const
+{
+    const QString path = onlyProfilesStorePath(id);
+    StoreContainer store(tevraSchemaV3(), path);
+    addClient(store.mainContext(), client);
+    return path;
 }
 
 QStringList clientNames(StoreContext &context)
@@ -275,11 +285,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        {
-            StoreContainer store(tevraSchemaV3(), path);
-            addClient(store.mainContext(), QStringLiteral("Acme"));
-        }
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         UnopenableStore unopenable(path, cause);
         StoreCoordinator coordinator(f.options());
         QCOMPARE(coordinator.openError(), std::optional(told));
@@ -307,11 +313,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        {
-            StoreContainer store(tevraSchemaV3(), path);
-            addClient(store.mainContext(), QStringLiteral("Acme"));
-        }
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         const QString crash = QStringLiteral("crash");
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), crash);
@@ -519,11 +521,7 @@ private slots:
         QFETCH(QString, file);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        {
-            StoreContainer store(tevraSchemaV3(), path);
-            addClient(store.mainContext(), QStringLiteral("Acme"));
-        }
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         if (file == QLatin1String("zero bytes"))
             QVERIFY(QFile::resize(path, 0));
         else
