@@ -117,6 +117,7 @@ void AppComposition::openStore(std::unique_ptr<StoreCoordinator> store)
         StoreCoordinator::Options storeOptions;
         storeOptions.inMemory = usesInMemoryAPI(m_launch);
         storeOptions.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
+        storeOptions.hasBackups = &BackupService::profileHasBackups;
         store = std::make_unique<StoreCoordinator>(storeOptions);
     }
     m_services.sampleData = &m_sampleData;

@@ -122,6 +122,11 @@ bool BackupService::profileBackupsHoldRecords(const QString &dataFolder, const Q
     return newestBackupHoldingRecords(profileFolderIn(dataFolder, profileID)).has_value();
 }
 
+bool BackupService::profileHasBackups(const QString &dataFolder, const QUuid &profileID)
+{
+    return newestBackupFile(profileFolderIn(dataFolder, profileID)).has_value();
+}
+
 QCoro::Task<> BackupService::retireFolder(QString folder)
 {
     co_await m_fileWriter.removeBackups(folder, false);

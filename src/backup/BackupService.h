@@ -42,8 +42,11 @@ public:
     // "<backups folder>/<PROFILE UUID>"; none with in-memory stores.
     std::optional<QString> backupFolder(const QUuid &profileID) const override;
     // Whether any automatic backup of the profile under the data folder holds records; what the store
-    // coordinator asks of a store file that holds nothing.
+    // coordinator asks of a store file that holds nothing. Reads the backups whole: keep it off the
+    // UI thread.
     static bool profileBackupsHoldRecords(const QString &dataFolder, const QUuid &profileID);
+    // Whether the profile has any automatic backup under the data folder: a look into its folder only.
+    static bool profileHasBackups(const QString &dataFolder, const QUuid &profileID);
     QCoro::Task<> retireFolder(QString folder) override;
     QCoro::Task<> reinstateFolder(QString folder) override;
     QCoro::Task<> deleteRetiredFolder(QString folder) override;

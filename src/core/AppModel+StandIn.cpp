@@ -81,9 +81,9 @@ HeldWork heldWork(const AppModel &model, StoreContext &store)
 }
 
 // While the open stand-in holds work the user did not agree to lose, it is noted on disk (written
-// when it changed, at a save), so the next launch tells it however this session ends.
-void holdStandInWorkAtRisk(const AppModel &model, StoreContext &store, const StandInWork &agreed,
-                           StandInWorkNote::End end = StandInWorkNote::End::crash)
+// when it changed, at a save), so the next launch tells it however this session ends: as a system
+// end once the system is ending it, else as a crash.
+void holdStandInWorkAtRisk(const AppModel &model, StoreContext &store, const StandInWork &agreed, bool endingBySystem)
 {
     const StandInWork work = model.standInWork();
     StandInWorkNote note(appDefaults());
@@ -94,7 +94,8 @@ void holdStandInWorkAtRisk(const AppModel &model, StoreContext &store, const Sta
         return;
     }
     note.holdAtRisk(StandInWorkNote::Piece{model.activeProfileID(), model.standInProfileName().value_or(QString()),
-                                           work.description(), end});
+                                           work.description(),
+                                           endingBySystem ? StandInWorkNote::End::system : StandInWorkNote::End::crash});
 }
 
 } // namespace
@@ -159,7 +160,7 @@ QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
     if (leave.kind == StandInLeave::Kind::quit) {
         m_standInLossAgreed = named.work;
         StandInWorkNote(appDefaults()).holdAgreed(named.records);
-        holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
+        holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
     }
     logStandInWorkLost(QStringLiteral("the user chose to leave it"));
     co_return true;
@@ -169,7 +170,7 @@ void AppModel::withdrawStandInLossAgreement()
 {
     m_standInLossAgreed = StandInWork{};
     StandInWorkNote(appDefaults()).holdAgreed({});
-    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
 }
 
 void AppModel::logStandInWorkLost(const QString &why) const
@@ -186,7 +187,8 @@ void AppModel::noteStandInWorkLostUnasked()
     logStandInWorkLost(QStringLiteral("the application was ended"));
     // Noted since the first save on the stand-in; made current for what the last moments added,
     // and for how the session ends.
-    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, StandInWorkNote::End::system);
+    m_endingBySystem = true;
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
 }
 
 void AppModel::adoptStandInWorkLostNote()
@@ -235,11 +237,11 @@ void AppModel::followStandIn()
     // Only a stand-in's saves change what a quit would lose.
     if (storeIsStandIn())
         m_standInSaves = connect(&context(), &StoreContext::didSave, this, [this] {
-            holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
+            holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
             emit standInChanged();
         });
     // What the store left held is restored over, agreed to lose or reopened from its file.
-    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed);
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
     emit standInChanged();
 }
 

@@ -139,6 +139,24 @@ QCoro::Task<> AppModel::followStoreDamageNow()
         co_await performStoreSwitch(damagedStoreAside(), false);
 }
 
+void AppModel::followEmptiedStoreIsNew()
+{
+    const auto workAdded = [this] {
+        if (standInWork().isEmpty())
+            return false;
+        qCWarning(Log::store) << "The profile's store file is a new profile's, but work was added on its temporary "
+                                 "store meanwhile: the temporary store stays";
+        return true;
+    };
+    if (workAdded())
+        return;
+    scheduleStoreSwitch(false, [this, workAdded]() -> QCoro::Task<> {
+        if (!workAdded())
+            m_store->openEmptiedStoreAsNew();
+        co_return;
+    });
+}
+
 void AppModel::reportStoreSwitchFailure(const AppError &error)
 {
     // The rest of the sequence still runs, so the model matches whatever store is open.

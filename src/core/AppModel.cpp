@@ -35,6 +35,7 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     // Told in the middle of the read or write that failed: acted on once that has unwound.
     connect(m_store.get(), &StoreCoordinator::storeDamaged, this, &AppModel::followStoreDamage, Qt::QueuedConnection);
     connect(m_store.get(), &StoreCoordinator::containerInstalled, this, &AppModel::followStandIn);
+    connect(m_store.get(), &StoreCoordinator::emptiedStoreIsNew, this, &AppModel::followEmptiedStoreIsNew);
     // Work the last session still held on a stand-in when it ended went with it; kept apart before
     // this session's stand-in is followed.
     StandInWorkNote(appDefaults()).foldAtRisk();

@@ -281,6 +281,10 @@ public:
     void followStoreDamage();
     // The same at once, awaited, for an operation that cannot go on with the damaged store.
     QCoro::Task<> followStoreDamageNow();
+    // The profile's backups, read beside the launch or the switch, hold no records: the emptied or
+    // missing file its stand-in stood in for is a new profile's, and a switch opens it as such. Work
+    // the user added on the stand-in meanwhile keeps it there, to be asked about as ever.
+    void followEmptiedStoreIsNew();
     // Nothing for the active profile or one being removed.
     void switchProfile(const QUuid &id) override;
     // Registers a new local profile (written at once), asks for a switch to it and returns it
@@ -766,6 +770,9 @@ private:
     QMetaObject::Connection m_standInSaves;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
+    // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds
+    // from then on goes with that end, whatever the note held when it began.
+    bool m_endingBySystem = false;
     // The work-lost notice this launch shows, and the note it was made from.
     struct ShownWorkLostNote {
         Notice notice;

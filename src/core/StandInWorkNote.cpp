@@ -40,13 +40,7 @@ void StandInWorkNote::holdAtRisk(const std::optional<Piece> &piece)
             m_defaults.remove(atRiskKey);
         return;
     }
-    Piece held = *piece;
-    // Once the system is ending the session, what is still saved on the way out goes with that end.
-    const auto current = decoded(m_defaults.stringListValue(atRiskKey).value_or(QStringList{}));
-    if (current && current->size() == 1 && current->constFirst().profileID == held.profileID
-        && current->constFirst().end == End::system)
-        held.end = End::system;
-    const QStringList fields = encoded({held});
+    const QStringList fields = encoded({*piece});
     if (m_defaults.stringListValue(atRiskKey) != fields)
         m_defaults.setValue(atRiskKey, fields);
 }

@@ -30,8 +30,7 @@ public:
 
     explicit StandInWorkNote(Defaults &defaults);
 
-    // The work now at risk on the open stand-in, or none; written only when it changed. Once noted
-    // as ended by the system, a later rewrite keeps that end.
+    // The work now at risk on the open stand-in, or none; written only when it changed.
     void holdAtRisk(const std::optional<Piece> &piece);
     // At launch: what the last session left at risk went with it.
     void foldAtRisk();

@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -313,6 +315,7 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
       m_schema(tevraSchemaV3()),
       m_isInMemory(options.inMemory),
       m_backupsHoldRecords(options.backupsHoldRecords),
+      m_hasBackups(options.hasBackups),
       m_releaseDelayMs(options.releaseDelayMs)
 {
     if (options.inMemory) {
@@ -332,6 +335,10 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     auto opened = openContainer(m_registry.activeProfile(), stores);
     adoptContainer(std::move(opened.container));
     m_openError = opened.error;
+    if (opened.backupsUnread)
+        readBackupsBehindStandIn(m_registry.activeID);
+    for (const StoreProfile &profile : std::as_const(m_registry.profiles))
+        retireReplacedFilesOf(profile);
 }
 
 StoreCoordinator::StoreCoordinator(std::unique_ptr<StoreContainer> container, QObject *parent)
@@ -388,20 +395,25 @@ StoreProfile StoreCoordinator::makeProfile(const QString &name, SyncProviderKind
 }
 
 StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &profile,
-                                                         const std::optional<QString> &storesFolder) const
+                                                         const std::optional<QString> &storesFolder,
+                                                         bool backupsHoldNone) const
 {
     if (!storesFolder)
         return {makeInMemoryContainer(), std::nullopt};
     const QString path = storeFilePath(*storesFolder, profile.storeFileName());
     // A new profile's file is made holding nothing, but a profile whose backups hold records had a
-    // file holding them: one gone, emptied or missing a table lost them.
-    const auto backupsHoldRecords = [this, id = profile.id] {
-        return m_backupsHoldRecords && m_appDataDirectory && m_backupsHoldRecords(*m_appDataDirectory, id);
+    // file holding them: one gone, emptied or missing a table lost them. Reading them takes a while,
+    // so the file is refused until they are read (see readBackupsBehindStandIn).
+    bool backupsUnread = false;
+    const auto backupsMayHoldRecords = [this, &backupsUnread, backupsHoldNone, id = profile.id] {
+        backupsUnread = !backupsHoldNone && m_backupsHoldRecords && m_appDataDirectory
+                        && (!m_hasBackups || m_hasBackups(*m_appDataDirectory, id));
+        return backupsUnread;
     };
-    const auto refuseEmptied = [&backupsHoldRecords] {
-        if (backupsHoldRecords())
+    const auto refuseEmptied = [&backupsMayHoldRecords] {
+        if (backupsMayHoldRecords())
             throw AppError(QStringLiteral("store.error.emptied"), {},
-                           QStringLiteral("The store file lacks tables, but the profile's backups hold records"));
+                           QStringLiteral("The store file lacks tables, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);
@@ -411,9 +423,9 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
             std::any_of(m_registry.profiles.cbegin(), m_registry.profiles.cend(), [&profile](const StoreProfile &known) {
                 return known.id == profile.id && known.storeFileName() == profile.storeFileName();
             });
-        if (fileWasNamed && !QFileInfo::exists(path) && backupsHoldRecords())
+        if (fileWasNamed && !QFileInfo::exists(path) && backupsMayHoldRecords())
             throw AppError(QStringLiteral("store.error.missing"), {},
-                           QStringLiteral("The store file is missing, but the profile's backups hold records"));
+                           QStringLiteral("The store file is missing, and the profile has backups"));
         auto container = std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite,
                                                           refuseEmptied);
         settleLeftRestore(path);
@@ -421,8 +433,42 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeStandInContainer(), openFailureInUserWords(error)};
+        return {makeStandInContainer(), openFailureInUserWords(error), backupsUnread};
     }
+}
+
+void StoreCoordinator::readBackupsBehindStandIn(const QUuid &profileID)
+{
+    const quint64 generation = m_containerGeneration;
+    auto *reading = new QFutureWatcher<bool>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, generation, profileID] {
+        reading->deleteLater();
+        bool holdRecords = true;
+        try {
+            holdRecords = reading->result();
+        } catch (...) {
+            // Not read is not empty: the file stays refused, offered for a restore.
+            qCCritical(Log::store) << "Reading the backups of profile" << uuidUpper(profileID) << "failed";
+        }
+        if (holdRecords || generation != m_containerGeneration)
+            return;
+        qCWarning(Log::store) << "The backups of profile" << uuidUpper(profileID)
+                              << "hold no records: its store file is a new profile's";
+        m_emptiedStoreIsNew = generation;
+        emit emptiedStoreIsNew();
+    });
+    reading->setFuture(QtConcurrent::run([read = m_backupsHoldRecords, folder = *m_appDataDirectory, profileID] {
+        return read(folder, profileID);
+    }));
+}
+
+bool StoreCoordinator::openEmptiedStoreAsNew()
+{
+    if (m_emptiedStoreIsNew != m_containerGeneration)
+        return false;
+    auto opened = openContainer(m_registry.activeProfile(), storesDirectory(), true);
+    installContainer(std::move(opened.container), opened.error, std::nullopt);
+    return true;
 }
 
 std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer() const
@@ -456,6 +502,7 @@ void StoreCoordinator::installContainer(std::unique_ptr<StoreContainer> containe
 void StoreCoordinator::adoptContainer(std::unique_ptr<StoreContainer> container)
 {
     m_container = std::move(container);
+    ++m_containerGeneration;
     StoreContainer *adopted = m_container.get();
     m_container->setOnDamage([this, adopted] {
         if (m_container.get() == adopted)
@@ -509,6 +556,23 @@ void StoreCoordinator::releaseRetiredContainer(const QUuid &id)
         removeStoreFiles(url);
         if (const auto stores = storesDirectory(); stores && url)
             forgetReplacedFileUnlessKept(*stores, *url);
+    }
+}
+
+void StoreCoordinator::retireReplacedFilesOf(const StoreProfile &profile)
+{
+    const auto stores = storesDirectory();
+    if (!stores)
+        return;
+    for (const QUuid &fileID : replacedFileIDs(*stores, profile, m_registry.profiles)) {
+        const QString path = storeFilePath(*stores, fileID);
+        if (std::none_of(companionSuffixes.begin(), companionSuffixes.end(),
+                         [&path](const QString &suffix) { return QFile::exists(path + suffix); }))
+            continue;
+        qCWarning(Log::store) << "Removing a store file a clearing replaced, left by an end cut short:" << path;
+        const QUuid retiredID = QUuid::createUuid();
+        m_retired.push_back({retiredID, nullptr, path});
+        QTimer::singleShot(m_releaseDelayMs, this, [this, retiredID] { releaseRetiredContainer(retiredID); });
     }
 }
 
@@ -731,6 +795,8 @@ QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
     auto opened = openContainer(*m_registry.profile(id), storesDirectory());
     installContainer(std::move(opened.container), opened.error, std::nullopt);
     m_registry.activeID = id;
+    if (opened.backupsUnread)
+        readBackupsBehindStandIn(id);
     writeRegistry();
     return loadCredentials(id);
 }
@@ -834,6 +900,7 @@ QCoro::Task<> StoreCoordinator::eraseAllProfiles()
     // would leave files (or a half store) behind. An empty in-memory store takes the active one's place.
     m_retired.push_back({QUuid::createUuid(), std::move(m_container), std::nullopt});
     m_container = makeInMemoryContainer();
+    ++m_containerGeneration;
     while (!m_retired.empty())
         releaseRetiredContainer(m_retired.front().id);
     std::vector<QCoro::Task<>> credentials;

@@ -33,8 +33,12 @@ public:
         // Whether the profile's backups under the data folder hold records. A store file that holds
         // none of the schema (cut to nothing, emptied) or lacks one of its tables, or is gone, while
         // they do is not opened or made as a new store: it failed to open, and stays as it is for a
-        // restore.
+        // restore. It reads backups whole, so it runs on a worker thread, beside the launch or the
+        // switch: until it answers, the profile runs on its stand-in as one whose file failed to open.
         std::function<bool(const QString &dataFolder, const QUuid &profileID)> backupsHoldRecords = {};
+        // Whether the profile has any backup at all: a look into its folder, no file read. Without
+        // one, such a file is a new profile's and nothing is read; none given: any profile may have.
+        std::function<bool(const QString &dataFolder, const QUuid &profileID)> hasBackups = {};
     };
 
     explicit StoreCoordinator(const Options &options, QObject *parent = nullptr);
@@ -100,6 +104,11 @@ public:
     // companions) exactly as they are. False, changing nothing, when it was not found damaged.
     bool standInForDamagedStore();
 
+    // The open stand-in is one whose file lacked the schema or was gone, and the read of the
+    // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a
+    // new store, as a new profile's. False, changing nothing, when the stand-in is no longer that one.
+    bool openEmptiedStoreAsNew();
+
     // Writes `registry()` to the settings file; a failure is reported by registryWriteFailed.
     bool writeRegistry();
 
@@ -111,13 +120,23 @@ signals:
     // A read or a write of the open store found its file damaged (once per open store). Emitted in
     // the middle of the failing operation: act on it later.
     void storeDamaged();
+    // The backups of the profile whose emptied or missing file the open stand-in stands in for hold
+    // no records: the file is a new profile's, to open with openEmptiedStoreAsNew.
+    void emptiedStoreIsNew();
 
 private:
     struct Opened {
         std::unique_ptr<StoreContainer> container;
         std::optional<QString> error;
+        // The error holds until the profile's backups are read (see readBackupsBehindStandIn).
+        bool backupsUnread = false;
     };
-    Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder) const;
+    // With `backupsHoldNone`, the profile's backups were read and hold no records.
+    Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder,
+                         bool backupsHoldNone = false) const;
+    // Reads on a worker thread whether the backups of `profileID`, whose file the open stand-in
+    // stands in for, hold records; tells emptiedStoreIsNew when they hold none.
+    void readBackupsBehindStandIn(const QUuid &profileID);
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
     // An empty in-memory store in the place of a file that could not be opened, marked as such.
     std::unique_ptr<StoreContainer> makeStandInContainer() const;
@@ -137,6 +156,9 @@ private:
     };
 
     void releaseRetiredContainer(const QUuid &id);
+    // At a launch: retires the store files of `profile` that clearings replaced and an end cut short
+    // left on disk, so they go as a replaced file goes; what was kept beside them stays.
+    void retireReplacedFilesOf(const StoreProfile &profile);
     // Closes now every retired container of the store file at `path`.
     void releaseRetiredContainersOf(const QString &path);
     static StoreProfile makeProfile(const QString &name, SyncProviderKind kind);
@@ -157,6 +179,11 @@ private:
     std::unique_ptr<StoreContainer> m_container;
     std::optional<QString> m_openError;
     std::function<bool(const QString &, const QUuid &)> m_backupsHoldRecords;
+    std::function<bool(const QString &, const QUuid &)> m_hasBackups;
+    // Counts the containers made the open one, so that an answer about an earlier one is dropped.
+    quint64 m_containerGeneration = 0;
+    // The open container's count, when it stands in for a file whose profile's backups hold no records.
+    std::optional<quint64> m_emptiedStoreIsNew;
     bool m_registryWasDamaged = false;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;

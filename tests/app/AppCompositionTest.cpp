@@ -21,6 +21,7 @@
 #include "net/NetworkSession.h"
 #include "platform/LocalizedText.h"
 #include "platform/SettableColorSchemeSource.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Preferences.h"
 #include "sync/SyncProvider.h"
@@ -35,6 +36,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -431,10 +433,15 @@ private slots:
             s.model().switchProfile(work);
             QTRY_VERIFY(s.model().storeGeneration() != generation);
         }
+        // The backups are read beside the launch or the switch; what they hold is followed then.
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(s.model().storeIsStandIn(), told);
 
         QCOMPARE(s.model().activeProfileID(), work);
         QCOMPARE(s.model().pending().storeRecovery.has_value(), told);
         QCOMPARE(s.model().storeIsStandIn(), told);
+        // Not told: the profile's own file is open, as a new profile's.
+        QCOMPARE(s.model().store().container().isInMemory(), told);
         if (told) {
             QCOMPARE(s.model().pending().storeRecovery->message,
                      localizedText(file == QLatin1String("missing") ? QStringLiteral("store.error.missing")

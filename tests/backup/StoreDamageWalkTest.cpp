@@ -370,6 +370,7 @@ private:
                       options.dataDirectory = dataFolder;
                       options.releaseDelayMs = 0;
                       options.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
+                      options.hasBackups = &BackupService::profileHasBackups;
                       return std::make_unique<StoreCoordinator>(options);
                   },
                   {LaunchEnvironment{}})

@@ -3,12 +3,16 @@
 #include "TestRegistry.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -271,6 +275,65 @@ private slots:
         QCOMPARE(s.model().profiles().size(), 1);
         QCOMPARE(s.model().activeProfileID(), s.broken.id);
         QCOMPARE(s.model().standInWork().description(), QStringLiteral("1 project"));
+    }
+
+    // The profile's store file was cut to 0 bytes and it has backups: whether they hold records is
+    // read beside the launch, which runs on the stand-in meanwhile. They hold none, so the file is a
+    // new profile's and opens as such once the read answers. Work the user added on the stand-in
+    // before that stays there, to be asked about as any stand-in's work, the file untouched.
+    void anEmptiedStoreWhoseBackupsHoldNoneOpensAsNewOnceRead_data()
+    {
+        QTest::addColumn<bool>("workAdded");
+        QTest::newRow("nothing added meanwhile") << false;
+        QTest::newRow("a project added meanwhile") << true;
+    }
+    void anEmptiedStoreWhoseBackupsHoldNoneOpensAsNewOnceRead()
+    {
+        QFETCH(bool, workAdded);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile work = StandInScene::profile(QStringLiteral("Work"), noon);
+        const QString path = home.storesFolder() + QLatin1Char('/') + uuidUpper(work.id) + QStringLiteral(".store");
+        QSemaphore answer;
+        StoreCoordinator::Options options{false, home.appData(), 0};
+        options.hasBackups = [](const QString &, const QUuid &) { return true; };
+        options.backupsHoldRecords = [&answer](const QString &, const QUuid &) {
+            answer.tryAcquire(1, 10'000);
+            return false;
+        };
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        AppModelFixture app(
+            [&] {
+                QDir().mkpath(home.storesFolder());
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.close();
+                StoreRegistry{{work}, work.id}.write();
+                return std::make_unique<StoreCoordinator>(options);
+            },
+            AppModel::Options{LaunchEnvironment{}});
+        AppModel &model = app.model;
+        model.adoptStoreOpenError();
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.pending().storeRecovery);
+        if (workAdded)
+            QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        answer.release();
+        QThreadPool::globalInstance()->waitForDone();
+
+        if (workAdded) {
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            QVERIFY(model.storeIsStandIn());
+            QCOMPARE(model.standInWork().description(), QStringLiteral("1 project"));
+            QCOMPARE(QFileInfo(path).size(), 0);
+            return;
+        }
+        QTRY_VERIFY(!model.storeIsStandIn());
+        QVERIFY(!model.pending().storeRecovery);
+        QVERIFY(!model.store().container().isInMemory());
+        QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
     }
 };
 

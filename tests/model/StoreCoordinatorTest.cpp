@@ -23,13 +23,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -57,6 +60,8 @@ struct Fixture {
         QDir().mkpath(storesPath());
         return storesPath() + QLatin1Char('/') + uuidUpper(id) + QStringLiteral(".store");
     }
+    // The same, its store file holding one client named `client`.
+    QString onlyProfilesStoreHolding(const QUuid &id, const QString &client) const;
 
     QTemporaryDir folder;
     EphemeralDefaults defaults;
@@ -67,6 +72,14 @@ void addClient(StoreContext &context, const QString &name)
 {
     context.insert(StoredClient::init(name, std::nullopt, QUuid::createUuid()));
     context.save();
+}
+
+QString Fixture::onlyProfilesStoreHolding(const QUuid &id, const QString &client) const
+{
+    const QString path = onlyProfilesStorePath(id);
+    StoreContainer store(tevraSchemaV3(), path);
+    addClient(store.mainContext(), client);
+    return path;
 }
 
 QStringList clientNames(StoreContext &context)
@@ -272,11 +285,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        {
-            StoreContainer store(tevraSchemaV3(), path);
-            addClient(store.mainContext(), QStringLiteral("Acme"));
-        }
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         UnopenableStore unopenable(path, cause);
         StoreCoordinator coordinator(f.options());
         QCOMPARE(coordinator.openError(), std::optional(told));
@@ -304,11 +313,7 @@ private slots:
         QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        {
-            StoreContainer store(tevraSchemaV3(), path);
-            addClient(store.mainContext(), QStringLiteral("Acme"));
-        }
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         const QString crash = QStringLiteral("crash");
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), crash);
@@ -499,6 +504,57 @@ private slots:
             QCOMPARE(QFile::exists(path), existed);
             QCOMPARE(readFile(path), before);
         }
+    }
+
+    // Whether the backups of a profile whose store file is emptied or gone hold records is read from
+    // the backup files whole, which for a profile of years takes a while: the launch does not wait
+    // for it on the UI thread. Until it is read, the profile runs on its stand-in, told as the file
+    // that failed to open, and the file stays as it was found.
+    void theBackupsBehindAnEmptiedStoreAreReadOffTheUIThread_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("zero bytes") << "zero bytes";
+        QTest::newRow("gone") << "missing";
+    }
+    void theBackupsBehindAnEmptiedStoreAreReadOffTheUIThread()
+    {
+        QFETCH(QString, file);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
+        if (file == QLatin1String("zero bytes"))
+            QVERIFY(QFile::resize(path, 0));
+        else
+            QVERIFY(QFile::remove(path));
+
+        struct Read {
+            QSemaphore launched;
+            std::atomic<bool> onTheUIThread = false;
+            std::atomic<bool> waitedForTheLaunch = false;
+            std::atomic<bool> done = false;
+        } read;
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [&read, id](const QString &, const QUuid &profileID) {
+            read.onTheUIThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            // On the UI thread, the launch can never come while the read holds it.
+            read.waitedForTheLaunch = read.launched.tryAcquire(1, read.onTheUIThread ? 0 : 10'000);
+            read.done = true;
+            return profileID == id;
+        };
+        {
+            StoreCoordinator coordinator(options);
+            read.launched.release();
+            QVERIFY(coordinator.openError());
+            QVERIFY(coordinator.container().isInMemory());
+            QTRY_VERIFY(read.done);
+            QVERIFY2(!read.onTheUIThread, "the backups were read on the UI thread");
+            QVERIFY(read.waitedForTheLaunch);
+            QCoreApplication::processEvents();
+            QVERIFY(coordinator.openError());
+        }
+        QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
+        if (file != QLatin1String("missing"))
+            QCOMPARE(QFileInfo(path).size(), 0);
     }
 
     // A restore killed after it moved the damaged files aside and before it moved the new store,
@@ -1002,6 +1058,120 @@ private slots:
         const QString personalFile = QFileInfo(*coordinator.storeURL(coordinator.registry().activeProfile())).fileName();
         const QStringList left = filesNotOf(f.storesPath(), personalFile);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left of the deleted profile: ") + left.join(u' ')));
+    }
+
+    // The user erases the data of the profile they work in; the application ends (a crash, a power
+    // loss) before the file that held it was removed. The next launch opens the cleared profile and
+    // the user works on in it: what they erased does not stay on the disk for as long as the
+    // profile is kept.
+    void dataErasedByAClearingCutShortLeavesTheDiskOnceTheProfileRunsOn()
+    {
+        Fixture f;
+        const QByteArray erased = QByteArrayLiteral("Erased client 7f3a");
+        {
+            StoreCoordinator coordinator(f.options(0));
+            // A clearing first, so the file then replaced is named after no profile.
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            addClient(coordinator.context(), QString::fromLatin1(erased));
+        }
+        QMap<QString, QByteArray> leftByTheEnd;
+        {
+            StoreCoordinator coordinator(f.options(3'600'000));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QCOMPARE(coordinator.retiredContainerCount(), 1);
+            const QDir stores(f.storesPath());
+            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
+                leftByTheEnd.insert(name, readFile(stores.filePath(name)));
+        }
+        QDir(f.storesPath()).removeRecursively();
+        QDir().mkpath(f.storesPath());
+        for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
+            QFile file(f.storesPath() + QLatin1Char('/') + it.key());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+        }
+        const auto holdingTheErased = [&f, &erased] {
+            QStringList holding;
+            const QDir stores(f.storesPath());
+            for (const QString &name : stores.entryList(QDir::Files | QDir::Hidden))
+                if (readFile(stores.filePath(name)).contains(erased))
+                    holding << name;
+            return holding;
+        };
+        QVERIFY(!holdingTheErased().isEmpty());
+
+        StoreCoordinator coordinator(f.options(0));
+        QVERIFY(!coordinator.openError());
+        QCOMPARE(clientNames(coordinator.context()), QStringList{});
+        addClient(coordinator.context(), QStringLiteral("Kept"));
+        QTRY_VERIFY2(holdingTheErased().isEmpty(),
+                     qPrintable(QStringLiteral("the erased data is still in: ") + holdingTheErased().join(u' ')));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Kept")});
+    }
+
+    // The same end cut short, seen from what stays: what a damage or a restore kept beside the file
+    // the clearing replaced is the user's to look at until they delete the profile, and the other
+    // profile's files are not touched. The leftover goes at the next launch, whether the cleared
+    // profile is the one it opens or another is.
+    void whatWasKeptBesideAFileAClearingReplacedStays_data()
+    {
+        QTest::addColumn<bool>("launchedIntoAnother");
+        QTest::newRow("launched into the cleared profile") << false;
+        QTest::newRow("launched into another profile") << true;
+    }
+    void whatWasKeptBesideAFileAClearingReplacedStays()
+    {
+        QFETCH(bool, launchedIntoAnother);
+        Fixture f;
+        const QByteArray erased = QByteArrayLiteral("Erased client 51c9");
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local,
+                                QDateTime::currentDateTimeUtc(), std::nullopt};
+        QUuid personal;
+        QString replaced;
+        {
+            StoreCoordinator coordinator(f.options(0));
+            personal = coordinator.registry().activeID;
+            addClient(coordinator.context(), QStringLiteral("Personal client"));
+            coordinator.registry().profiles.append(work);
+            coordinator.writeRegistry();
+            awaitTask(coordinator.switchToProfile(work.id));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            QTRY_COMPARE(coordinator.retiredContainerCount(), 0);
+            addClient(coordinator.context(), QString::fromLatin1(erased));
+            replaced = *coordinator.storeURL(coordinator.registry().activeProfile());
+        }
+        const QStringList kept{replaced + QStringLiteral(".damaged"), replaced + QStringLiteral("-wal.damaged"),
+                               replaced + QStringLiteral(".damaged-2")};
+        for (const QString &path : kept)
+            writeFile(path, "kept " + QFileInfo(path).fileName().toLatin1());
+        QMap<QString, QByteArray> leftByTheEnd;
+        {
+            StoreCoordinator coordinator(f.options(3'600'000));
+            QVERIFY(awaitTask(coordinator.resetActiveProfile()));
+            if (launchedIntoAnother)
+                awaitTask(coordinator.switchToProfile(personal));
+            leftByTheEnd = filesIn(f.storesPath());
+        }
+        QVERIFY(putBack(f.storesPath(), leftByTheEnd));
+        QVERIFY(readFile(replaced).contains(erased) || readFile(replaced + QStringLiteral("-wal")).contains(erased));
+
+        StoreCoordinator coordinator(f.options(0));
+        QCOMPARE(coordinator.registry().activeID, launchedIntoAnother ? personal : work.id);
+        QTRY_VERIFY2(!QFile::exists(replaced) && !QFile::exists(replaced + QStringLiteral("-wal")),
+                     qPrintable(QStringLiteral("the erased data is still in: ") + replaced));
+        for (const QString &path : kept)
+            QCOMPARE(readFile(path), "kept " + QFileInfo(path).fileName().toLatin1());
+        if (launchedIntoAnother) {
+            QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Personal client")});
+        } else {
+            QCOMPARE(clientNames(coordinator.context()), QStringList{});
+            // The other profile's files, not open, are as the end left them.
+            const QString personalFile = uuidUpper(personal) + QStringLiteral(".store");
+            for (auto it = leftByTheEnd.cbegin(); it != leftByTheEnd.cend(); ++it) {
+                if (it.key().startsWith(personalFile))
+                    QCOMPARE(readFile(f.storesPath() + QLatin1Char('/') + it.key()), it.value());
+            }
+        }
     }
 
     void eraseRemovesEverything()

@@ -805,31 +805,68 @@ private slots:
         QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
     }
 
-    // The system ends the application (a logout) while the profile runs on its stand-in with work on
-    // it; before the process is gone, the quick entry panel still open saves one more entry. The next
-    // launch tells the loss as what it was, an end by the system, and names the entry too.
+    // The system ends the application (a logout, a termination signal) while the profile runs on its
+    // stand-in; before the process is gone, the quick entry panel still open saves one more entry.
+    // The next launch tells the loss as what it was, an end by the system, and names the entry too:
+    // also when nothing was at risk as the end began (the stand-in held nothing yet, or only what an
+    // install's question had named), so that the end had cleared the note.
+    void workSavedWhileTheSystemEndsTheApplicationIsToldAsASystemEnd_data()
+    {
+        QTest::addColumn<QString>("before"); // what the stand-in held as the end began
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a project") << "project" << "1 entry and 1 project";
+        QTest::newRow("nothing") << "" << "1 entry and 1 project";
+        QTest::newRow("a project and an entry an install's question named")
+            << "install" << "2 entries and 1 project";
+    }
     void workSavedWhileTheSystemEndsTheApplicationIsToldAsASystemEnd()
     {
+        QFETCH(QString, before);
+        QFETCH(QString, told);
         FixedClock clock(noon);
         Sessions sessions;
         sessions.damageTheOpenStore();
         AppModel &model = sessions.launch();
         QVERIFY(model.storeIsStandIn());
-        const auto project = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
-        QVERIFY(project);
+        RecordingStandInLeave leave;
+        leave.answer = true;
+        sessions.askStandInQuestionsOf(leave);
+        std::shared_ptr<StoredProject> project;
+        const auto addProject = [&] {
+            const auto added = model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
+            if (added)
+                project = added.value();
+            return bool(added);
+        };
+        const auto addEntry = [&] {
+            return project
+                   && model.addEntry(project, nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false);
+        };
+        if (!before.isEmpty())
+            QVERIFY(addProject());
         {
             RecordingShellWindows windows(sessions.app->services.log);
             AppLifecycle lifecycle(model, windows, {});
             QSignalSpy ready(&lifecycle, &AppLifecycle::readyToQuit);
+            // The updater started: the install keeps the consent until the updater ends the application.
+            QuitConsent install;
+            if (before == QLatin1String("install")) {
+                QVERIFY(addEntry());
+                install = awaitTask(lifecycle.confirmQuit());
+                QVERIFY(install);
+                install.keep();
+            }
             lifecycle.requestQuit();
-            QVERIFY(model.addEntry(project.value(), nullptr, std::nullopt, noon, noon.addSecs(-3600), noon, false));
+            if (before.isEmpty())
+                QVERIFY(addProject());
+            QVERIFY(addEntry());
             QTRY_COMPARE(ready.size(), 1);
         }
         sessions.crash();
 
         const auto notice = sessions.launch().pending().notice;
         QVERIFY2(notice, "the work added on the stand-in is gone without a word");
-        QVERIFY2(notice->message.contains(QStringLiteral("1 entry")), qPrintable(notice->message));
+        QVERIFY2(notice->message.contains(told), qPrintable(notice->message));
         QVERIFY2(notice->message.contains(QStringLiteral("was ended by the system")), qPrintable(notice->message));
     }
 
