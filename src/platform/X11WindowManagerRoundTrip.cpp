@@ -104,8 +104,10 @@ bool X11WindowManagerRoundTrip::nativeEventFilter(const QByteArray &eventType, v
             break;
         if (m_staleAnswers > 0)
             --m_staleAnswers;
-        else if (m_unanswered > 0 && --m_unanswered == 0)
+        else if (m_unanswered > 0 && --m_unanswered == 0) {
             m_answered = true;
+            emit answered();
+        }
         break;
     }
     default:

@@ -25,15 +25,22 @@ public:
     // the window manager does about the focus until then comes before the answer. A later call
     // replaces a question still waiting.
     void askOnceFocused(quint32 window);
+    // Asks now: what the window manager was told until now comes before the answer.
+    void ask();
     // Drops a question still waiting, and the answers had and to come: none is asked.
     void forget();
+    // Every question asked was answered.
+    bool isAnswered() const { return m_answered; }
     // The server told `window` took the keyboard after every question asked was answered.
     bool focusedSinceAnswer(quint32 window) const;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
+signals:
+    // Every question asked was answered.
+    void answered();
+
 private:
-    void ask();
     void followFocusIn(quint32 window);
 
     xcb_connection_t *m_connection = nullptr;

@@ -37,6 +37,7 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
       m_model(model),
       m_themes(themes),
       m_factory(std::move(factory)),
+      m_choicesElsewhere([this](quint32 window) { return ownsNativeWindow(window); }),
       m_focus([this](const QWindow *window) { return ownsWindow(window); })
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -68,6 +69,12 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
         hidePanel();
     });
     connect(&m_focus, &PanelFocusWatch::applicationLeft, this, &DayViewPanel::hideForFocusLoss);
+    // The window manager gave the keyboard to the window the user chose: the panel goes as it does
+    // when the user goes elsewhere at any other time.
+    connect(&m_choicesElsewhere, &X11ChoicesElsewhere::chosen, this, [this](quint32 time, quint32 window) {
+        if (m_handOverFrom && (window != 0 || X11ChoicesElsewhere::isLater(time, *m_handOverFrom)))
+            hideForFocusLoss();
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &DayViewPanel::followFocusInHandOver);
     // A window manager may hand a closed dialog's focus to the application the user came from (the
     // watch, awaiting the focus, lets that pass): the panel asks for it back. Once the panel had it
@@ -178,7 +185,9 @@ void DayViewPanel::showFor(const std::optional<QRect> &itemRect)
     m_dialogHandOverDue = false;
     m_keyboardElsewhereAtDialogInput = false;
     m_handOverEnd->stop();
+    m_handOverFrom.reset();
     m_windowManagerTurn.forget();
+    m_choicesElsewhere.start();
     applyGeometry(*geometry);
     m_model.setIsDayViewPopoverVisible(true);
     qApp->installEventFilter(this);
@@ -207,7 +216,9 @@ void DayViewPanel::hidePanel()
     m_dialogHandOverDue = false;
     m_keyboardElsewhereAtDialogInput = false;
     m_handOverEnd->stop();
+    m_handOverFrom.reset();
     m_windowManagerTurn.forget();
+    m_choicesElsewhere.stop();
     qApp->removeEventFilter(this);
     if (closeAttachedQuickEntry)
         closeAttachedQuickEntry();
@@ -293,6 +304,14 @@ bool DayViewPanel::ownsWindow(const QWindow *window) const
     return false;
 }
 
+bool DayViewPanel::ownsNativeWindow(quint32 window) const
+{
+    for (const QWindow *shown : QGuiApplication::allWindows())
+        if (shown->handle() && quint32(shown->winId()) == window)
+            return ownsWindow(shown);
+    return false;
+}
+
 QList<QWidget *> DayViewPanel::openDialogs() const
 {
     QList<QWidget *> dialogs;
@@ -334,6 +353,7 @@ void DayViewPanel::dialogClosed()
         return;
     }
     m_dialogHandOverDue = true;
+    m_handOverFrom = quint32(m_dialogInputTimestamp);
     m_handOverEnd->start();
     m_windowManagerTurn.forget();
     // The window manager hands the focus of a closed dialog to a window of its choosing (another of
@@ -345,12 +365,17 @@ void DayViewPanel::dialogClosed()
 
 void DayViewPanel::askForFocus()
 {
+    // The window manager has yet to give the keyboard to the window the user chose: a request now
+    // would come after the user's and undo it.
+    if (m_choicesElsewhere.hasPendingChoice())
+        return;
     activateNow(focusTarget());
 }
 
 void DayViewPanel::userActedIn(QWidget *window)
 {
     m_dialogHandOverDue = false;
+    m_handOverFrom.reset();
     // A window the window manager does not manage (the tray's icon) is no window to go to: the
     // click does there what it does outside the hand-over.
     if (window == this || window->windowFlags().testFlag(Qt::BypassWindowManagerHint)
@@ -365,6 +390,8 @@ void DayViewPanel::userActedIn(QWidget *window)
 void DayViewPanel::handOverEnded()
 {
     m_dialogHandOverDue = false;
+    if (!m_choicesElsewhere.hasPendingChoice())
+        m_handOverFrom.reset();
     if (!isShown())
         return;
     const QWindow *focused = QGuiApplication::focusWindow();
@@ -413,6 +440,8 @@ void DayViewPanel::screensChanged()
 
 bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+        m_choicesElsewhere.pressReceived(quint32(static_cast<QInputEvent *>(event)->timestamp()));
     if (m_dialogHandOverDue && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
         && watched->isWidgetType())
         userActedIn(static_cast<QWidget *>(watched)->window());

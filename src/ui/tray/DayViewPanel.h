@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DayViewPanelWindow.h"
+#include "platform/X11ChoicesElsewhere.h"
 #include "platform/X11WindowManagerRoundTrip.h"
 #include "shell/PanelFocusWatch.h"
 #include "tray/DayViewPanelGeometry.h"
@@ -34,7 +35,11 @@ class ThemeManager;
 // may come after the panel had the focus back: each time the server tells it has, the panel asks
 // the window manager a question it answers in turn, and a move to another of the application's
 // windows the server tells of after the answer is the user's (a title bar clicked, a taskbar's
-// pick, which the application sees no press of) and hides the panel.
+// pick, which the application sees no press of) and hides the panel. A press the application does
+// not receive (a title bar, another application, the desktop) or a taskbar's pick, made as the dialog
+// closes or in the moment after, is the user going elsewhere too, also before the panel had the
+// focus back: the panel asks for nothing while the window manager has yet to act on it, and hides
+// once it has.
 // The user's own click or key ends that moment, a loss of the application's focus after the panel
 // had it back hides the panel as at any other time, and a panel still without the keyboard at the
 // moment's end hides. Hiding closes the dialogs it opened. The content comes from the factory the
@@ -89,6 +94,7 @@ private:
     void animateTo(const QPoint &origin, double opacity, int durationMs);
     void finishTransition();
     bool ownsWindow(const QWindow *window) const;
+    bool ownsNativeWindow(quint32 window) const;
     // Windows the panel opened (dialogs, editors) that are showing.
     QList<QWidget *> openDialogs() const;
     void closeOpenDialogs();
@@ -128,7 +134,11 @@ private:
     // had given the keyboard to another client.
     bool m_keyboardElsewhereAtDialogInput = false;
     ulong m_dialogInputTimestamp = 0;
+    // While the user may still go elsewhere in the hand-over: the server time of the input that
+    // closed the dialog (kept past the hand-over's end for a choice made in it and not yet told).
+    std::optional<quint32> m_handOverFrom;
     QTimer *m_handOverEnd = nullptr;
     X11WindowManagerRoundTrip m_windowManagerTurn;
+    X11ChoicesElsewhere m_choicesElsewhere;
     PanelFocusWatch m_focus;
 };

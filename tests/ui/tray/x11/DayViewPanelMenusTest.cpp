@@ -234,10 +234,22 @@ enum class Elsewhere {
     trayIcon,
 };
 
+// Where the user goes as a dialog of the panel closes, through the window manager, which the
+// application sees no press of.
+enum class Choice {
+    // A click on the title bar of another of the application's windows (Projects).
+    projectsTitleBar,
+    // A click on another application's window.
+    anotherApplication,
+    // A taskbar's pick of Projects: an activation request from a pager.
+    taskbarPick,
+};
+
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Elsewhere)
+Q_DECLARE_METATYPE(Choice)
 
 namespace {
 
@@ -284,6 +296,21 @@ void addElsewhereRows(const QList<std::tuple<const char *, RowWork, Answer>> &an
         for (const auto &[placeName, elsewhere] : places)
             QTest::addRow("%s, %s", answerName, placeName) << work << answer << elsewhere;
     }
+}
+
+// Where the window manager shows `window` once the server gave it the keyboard.
+std::optional<QRect> focusedAndShown(const XServerProbe &server, quint32 window)
+{
+    if (!server.waitForFocus(window))
+        return std::nullopt;
+    return waitForSteady([&] { return server.viewableRect(window); });
+}
+
+// The middle of the title bar the window manager draws for `window`.
+QPoint titleBarMiddle(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    return {frame.center().x(), (frame.top() + window.geometry().top()) / 2};
 }
 
 // A place where nothing but the desktop shows.
@@ -565,8 +592,7 @@ private slots:
             QTRY_VERIFY(scene.content());
             QVERIFY(panelKeepsTheFocus(scene, server));
             // The middle of Projects' title bar, which the panel does not cover.
-            const QRect frame = projects.window.frameGeometry();
-            const QPoint title(frame.center().x(), (frame.top() + projects.window.geometry().top()) / 2);
+            const QPoint title = titleBarMiddle(projects.window);
             QVERIFY(!scene.panel.frameGeometry().contains(title));
 
             openAndAnswer(scene, *entry, work, answer, server);
@@ -590,6 +616,81 @@ private slots:
             QVERIFY2(settled->second == projectsId, qPrintable(server.describe(settled->second)));
             QVERIFY(!settled->first);
             QCOMPARE(QGuiApplication::focusWindow(), projects.window.windowHandle());
+        }
+    }
+
+    // As the dialog closes, before the panel has the keyboard back, the user goes to another window
+    // through the window manager: the keyboard stays where the user put it and the panel goes.
+    void theUsersChoiceAsTheDialogClosesHolds_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<Choice>("choice");
+        QTest::newRow("editor saved, a click on Projects' title bar")
+            << RowWork::editor << Answer::save << Choice::projectsTitleBar;
+        QTest::newRow("editor saved, another application's window")
+            << RowWork::editor << Answer::save << Choice::anotherApplication;
+        QTest::newRow("delete question escaped, a taskbar's pick")
+            << RowWork::deleteQuestion << Answer::escape << Choice::taskbarPick;
+        QTest::newRow("editor saved, a taskbar's pick") << RowWork::editor << Answer::save << Choice::taskbarPick;
+    }
+
+    void theUsersChoiceAsTheDialogClosesHolds()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(Choice, choice);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        const auto anotherShows = focusedAndShown(server, another.id());
+        QVERIFY(anotherShows);
+        OtherWindow projects;
+        const quint32 projectsId = quint32(projects.window.winId());
+        QVERIFY(focusedAndShown(server, projectsId));
+        const quint32 chosen = choice == Choice::anotherApplication ? another.id() : projectsId;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            // The middle of Projects' title bar and of the other application's window, each clear of
+            // the panel and of the other.
+            const QPoint title = titleBarMiddle(projects.window);
+            const QPoint elsewhere = anotherShows->center();
+            for (const QPoint place : {title, elsewhere})
+                QVERIFY(!scene.panel.frameGeometry().contains(place));
+            QVERIFY(!anotherShows->contains(title));
+            QVERIFY(!projects.window.frameGeometry().contains(elsewhere));
+
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, work, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            // At once once the application has closed it.
+            QVERIFY(QTest::qWaitFor([&] { return !opened || !opened->isVisible(); }));
+            switch (choice) {
+            case Choice::projectsTitleBar:
+                QVERIFY(RealInput::clickNow(title));
+                break;
+            case Choice::anotherApplication:
+                QVERIFY(RealInput::clickNow(elsewhere));
+                break;
+            case Choice::taskbarPick:
+                X11ActiveWindow::activate(projectsId);
+                break;
+            }
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(focus == chosen, qPrintable(server.describe(focus)));
+            QVERIFY2(!shown,
+                     qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
         }
     }
 
@@ -733,8 +834,7 @@ private slots:
         PanelContentScene scene;
         XServerProbe server;
         ForeignXWindow another;
-        QVERIFY(server.waitForFocus(another.id()));
-        const auto anotherShows = waitForSteady([&] { return server.viewableRect(another.id()); });
+        const auto anotherShows = focusedAndShown(server, another.id());
         QVERIFY(anotherShows);
 
         for (const auto &entry : {scene.entry, scene.laterEntry}) {
