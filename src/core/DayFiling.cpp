@@ -8,6 +8,7 @@
 #include "time/LocalCalendar.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -32,25 +33,43 @@ constexpr qint64 carriedOverWithinSeconds = 120;
 std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
 {
     const auto start = entry.startedAt();
-    if (!start || LocalCalendar::startOfDay(*start) != *start
-        || qAbs(start->secsTo(entry.createdAt())) > carriedOverWithinSeconds)
+    const auto madeAtMidnight = [&start](const StoredEntry &part) {
+        return qAbs(start->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
+    };
+    if (!start || LocalCalendar::startOfDay(*start) != *start || !madeAtMidnight(entry))
         return nullptr;
     // Filed under the day before, or under an earlier one when it was the first part, made in another
     // time zone.
     std::vector<std::shared_ptr<StoredEntry>> earlier;
+    std::vector<std::shared_ptr<StoredEntry>> fromMidnight;
     try {
         earlier = context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") < entry.spentDate()
                                                              && field("spentDate") >= dayKey(start->addDays(-2))));
+        fromMidnight = context.fetch<StoredEntry>(FetchDescriptor(field("startedAt") == *start));
     } catch (const AppError &) {
         // Unreadable, it counts as a run of its own, as before the clock carried it over.
         return nullptr;
     }
+    const auto ofSameWork = [](const StoredEntry &a, const StoredEntry &b) {
+        return a.project() == b.project() && a.task() == b.task();
+    };
     for (const auto &part : earlier) {
         const auto end = part->endedAt();
         // Stopped in whole seconds from a start that may have had a fraction of one.
-        if (!part->isDeleted() && end && qAbs(end->msecsTo(*start)) < 1000 && part->project() == entry.project()
-            && part->task() == entry.task())
-            return part;
+        if (part->isDeleted() || !end || qAbs(end->msecsTo(*start)) >= 1000)
+            continue;
+        // The work a part names may have been changed since; what links the parts of a run is how
+        // they were made. The clock makes the continuation before anything the user makes from that
+        // midnight (a start typed as 0:00 a minute later): an entry from there made earlier, or in the
+        // same save and of the part's own work, is the continuation, and this one a run of its own.
+        const bool carriesOnElsewhere =
+            std::any_of(fromMidnight.cbegin(), fromMidnight.cend(), [&](const std::shared_ptr<StoredEntry> &other) {
+                return other.get() != &entry && !other->isDeleted() && madeAtMidnight(*other)
+                       && (other->createdAt() < entry.createdAt()
+                           || (other->createdAt() == entry.createdAt() && ofSameWork(*other, *part)
+                               && !ofSameWork(entry, *part)));
+            });
+        return carriesOnElsewhere ? nullptr : part;
     }
     return nullptr;
 }

@@ -3,9 +3,13 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/OvernightRun.h"
+#include "editor/EditTarget.h"
+#include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
 #include "prefs/ProfileLastSeen.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
 
 #include <QSignalSpy>
@@ -37,6 +41,15 @@ struct IdleScene {
 
     std::vector<std::shared_ptr<StoredBreak>> breaks() { return f.context().fetch<StoredBreak>(FetchDescriptor()); }
 };
+
+// The time every entry stored holds.
+qint64 keptSeconds(AppModelFixture &f)
+{
+    qint64 total = 0;
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+        total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
+    return total;
+}
 
 } // namespace
 
@@ -260,21 +273,26 @@ private slots:
     // user at work in the profile, each day under its own day key, whenever and wherever the timer was
     // typed. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
     // A timer started at midnight today, and before it an entry that ended there (Berlin, Monday 9
-    // March 2026 at 21:00). Only the clock's carry-over of the same work makes one run of them, which
-    // left running overnight is asked about at the 08:00 launch; Discard keeps the evening.
+    // March 2026 at 21:00). Only the clock's carry-over makes one run of them, whatever work each part
+    // names now; left running overnight, it is asked about at the 08:00 launch, and Discard keeps the
+    // evening. A timer typed later from that midnight is a run of its own.
     void aCarriedOverTimerRunsFromItsFirstPart_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("endsMinutesBeforeMidnight");
         QTest::addColumn<int>("nightsCarried");
         QTest::addColumn<int>("madeMinutesAfterMidnight");
+        // Minutes after midnight another project's timer was typed to run from it; 0 for none.
+        QTest::addColumn<int>("typedMinutesAfterMidnight");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("carried over by the clock") << "same" << 0 << 1 << 0 << true;
-        QTest::newRow("carried over two midnights") << "same" << 0 << 2 << 0 << true;
-        QTest::newRow("another task started at midnight") << "task" << 0 << 1 << 0 << false;
-        QTest::newRow("another project started at midnight") << "project" << 0 << 1 << 0 << false;
-        QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << false;
-        QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << false;
+        QTest::newRow("carried over by the clock") << "same" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("carried over two midnights") << "same" << 0 << 2 << 0 << 0 << true;
+        QTest::newRow("the part before midnight moved to another task") << "task" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("the part before midnight moved to another project") << "project" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("another project typed from midnight a minute later") << "same" << 0 << 1 << 0 << 1 << false;
+        QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("carried over when the clock noticed the day at 05:30")
+            << "same" << 0 << 1 << 330 << 0 << false;
     }
 
     void aCarriedOverTimerRunsFromItsFirstPart()
@@ -283,6 +301,7 @@ private slots:
         QFETCH(int, endsMinutesBeforeMidnight);
         QFETCH(int, nightsCarried);
         QFETCH(int, madeMinutesAfterMidnight);
+        QFETCH(int, typedMinutesAfterMidnight);
         QFETCH(bool, asked);
         TimeZoneGuard zone("Europe/Berlin");
         const QDateTime started(QDate(2026, 3, 9), QTime(21, 0), Qt::LocalTime);
@@ -305,6 +324,13 @@ private slots:
         timer->setProject(acme);
         timer->setTask(design);
         timer->setCreatedAt(midnight.addSecs(60 * madeMinutesAfterMidnight));
+        if (typedMinutesAfterMidnight > 0) {
+            // The clock's continuation, stopped by the timer typed.
+            timer->stop(midnight.addSecs(60 * typedMinutesAfterMidnight));
+            const auto typed = f.running(midnight);
+            typed->setProject(other);
+            typed->setCreatedAt(midnight.addSecs(60 * typedMinutesAfterMidnight));
+        }
         f.commit();
         f.model.caches().loadRunning();
         f.model.checkOvernightTimer();
@@ -368,6 +394,127 @@ private slots:
                                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))
                                 .arg(double(total) / 3600)
                                 .arg(keptHours)));
+    }
+
+    // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application open over midnight:
+    // the clock carries it into Tuesday. At 00:10 the user moves the running part to other work and
+    // leaves; the next launch is on Wednesday at 08:00. The answer keeps Monday from 21:00 and
+    // Tuesday up to 00:10, whatever work the part after midnight names now.
+    void aRunMovedToAnotherProjectAfterMidnightKeepsNoDayItWasAway_data()
+    {
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("another project, discarded") << "project" << false;
+        QTest::newRow("another project, a break") << "project" << true;
+        QTest::newRow("another task, discarded") << "task" << false;
+    }
+
+    void aRunMovedToAnotherProjectAfterMidnightKeepsNoDayItWasAway()
+    {
+        QFETCH(QString, moved);
+        QFETCH(bool, asBreak);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(9, 21));
+        AppModelFixture f;
+        const auto acme = f.project(QStringLiteral("Acme"));
+        const auto design = f.task(QStringLiteral("Design"), acme);
+        const auto review = f.task(QStringLiteral("Review"), acme);
+        const auto own = f.project(QStringLiteral("Own projects"));
+        const auto admin = f.task(QStringLiteral("Admin"), own);
+        f.commit();
+        f.model.checkOvernightTimer();
+        QVERIFY(f.model.startTimer(acme, design, std::nullopt));
+        ClockController midnights(f.model);
+        clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto running = f.model.caches().runningEntry();
+        QVERIFY(running);
+        QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
+
+        clock.set(local(10, 0, 10));
+        const bool project = moved == QLatin1String("project");
+        QVERIFY(f.model.updateEntryDetails(running, project ? own : acme, project ? admin : review, std::nullopt,
+                                           false));
+        f.model.noteUserAtWork(AppClock::now());
+        f.model.noteLeavingProfile();
+        clock.set(local(11, 8));
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 0, 10));
+        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(*question) : f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(f), local(9, 21).secsTo(local(10, 0, 10)));
+    }
+
+    // The same run carried over two midnights by the clock (Monday 21:00 to Wednesday), asked about at
+    // Wednesday's 08:00 launch from Tuesday's midnight: an edit of an earlier part, made while the
+    // question is up or after a quit left it unanswered, changes nothing of what the answer keeps.
+    void anEditWhileAskedKeepsNoDayTheUserWasAway_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("leftByAQuit");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("Tuesday's notes, discarded") << 1 << "notes" << false << false;
+        QTest::newRow("Tuesday's project, discarded") << 1 << "project" << false << false;
+        QTest::newRow("Tuesday's task, a break") << 1 << "task" << false << true;
+        QTest::newRow("Monday's project, discarded") << 0 << "project" << false << false;
+        QTest::newRow("Tuesday's project after a quit, discarded") << 1 << "project" << true << false;
+        QTest::newRow("Tuesday's notes after a quit, a break") << 1 << "notes" << true << true;
+    }
+
+    void anEditWhileAskedKeepsNoDayTheUserWasAway()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, edit);
+        QFETCH(bool, leftByAQuit);
+        QFETCH(bool, asBreak);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(11, 8));
+        AppModelFixture f;
+        const auto acme = f.project(QStringLiteral("Acme"));
+        const auto design = f.task(QStringLiteral("Design"), acme);
+        const auto review = f.task(QStringLiteral("Review"), acme);
+        const auto own = f.project(QStringLiteral("Own projects"));
+        const auto admin = f.task(QStringLiteral("Admin"), own);
+        const std::vector parts{f.entry(local(9, 21), 3 * 3600, acme, design),
+                                f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), acme, design)};
+        parts[0]->setCreatedAt(local(9, 21));
+        parts[1]->setCreatedAt(local(10, 0).addSecs(1));
+        const auto timer = f.running(local(11, 0));
+        timer->setProject(acme);
+        timer->setTask(design);
+        timer->setCreatedAt(local(11, 0).addSecs(1));
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+        QVERIFY(f.model.pending().idle);
+        QCOMPARE(f.model.pending().idle->idleStart, local(10, 0));
+        if (leftByAQuit) {
+            f.model.noteLeavingProfile();
+            clock.set(local(11, 8, 5));
+            f.model.checkOvernightTimer();
+        }
+
+        EntryEditorModel editor(f.model, EditTarget::existing(parts.at(size_t(part))),
+                                EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (edit == QLatin1String("notes")) {
+            editor.setNotes(QStringLiteral("edited"));
+        } else if (edit == QLatin1String("project")) {
+            editor.setProjectId(own->id());
+            editor.setTaskId(admin->id());
+        } else {
+            editor.setTaskId(review->id());
+        }
+        QVERIFY2(editor.commit(), qPrintable(editor.saveRefusalText().value_or(QString())));
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 0));
+        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(*question) : f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(f), 3 * 3600);
     }
 
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
