@@ -517,6 +517,55 @@ private slots:
         QCOMPARE(keptSeconds(f), 3 * 3600);
     }
 
+    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
+    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again, and the
+    // next launch asks about A's time away whole, from 11:30.
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("B discarded") << "discard";
+        QTest::newRow("B a break") << "break";
+        QTest::newRow("B stopped") << "stop";
+    }
+
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
+    {
+        QFETCH(QString, ending);
+        IdleScene s;
+        s.clock.set(local(10, 8));
+        const auto timerA = s.timer;
+        timerA->setInterval(local(9, 9), std::nullopt);
+        timerA->setSpentDate(QStringLiteral("2026-03-09"));
+        const auto timerB = s.f.running(local(9, 22));
+        s.f.commit();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+
+        auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerB);
+        if (ending == QLatin1String("discard"))
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        else if (ending == QLatin1String("break"))
+            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
+        else
+            QVERIFY(s.f.model.stopEntry(timerB));
+        QVERIFY(!s.f.model.pending().idle);
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 9));
+        s.f.model.checkOvernightTimer();
+        question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
     {
         QTest::addColumn<QString>("start");
@@ -690,7 +739,7 @@ private slots:
         QVERIFY(s.f.model.pending().idle);
         const IdleEvent shown = *s.f.model.pending().idle;
         const QUuid profile = s.f.model.activeProfileID();
-        QVERIFY(ProfileLastSeen::unanswered(profile));
+        QVERIFY(ProfileLastSeen::unanswered(profile, s.timer->id()));
 
         const QDateTime stoppedAt = local(10, 12, 15);
         s.clock.set(stoppedAt);
@@ -715,7 +764,7 @@ private slots:
         }
 
         QVERIFY(!s.f.model.pending().idle);
-        QVERIFY(!ProfileLastSeen::unanswered(profile));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, s.timer->id()));
         if (deleted)
             QVERIFY(s.timer->isDeleted());
         else

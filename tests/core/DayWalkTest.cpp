@@ -1191,7 +1191,9 @@ private:
             return QStringLiteral("a question about a timer that no longer runs is open");
         // It keeps where the time away began; the question shows the part the timer's run holds of it,
         // from its first part when the clock carried it over midnight.
-        const auto saved = ProfileLastSeen::unanswered(model().activeProfileID());
+        const auto asked = question ? question->entry : running;
+        const auto saved =
+            asked ? ProfileLastSeen::unanswered(model().activeProfileID(), asked->id()) : std::nullopt;
         const auto heldFrom = [&](const QDateTime &awayFrom) {
             const auto start = firstPartOfRun(m_app->context(), question->entry)->startedAt();
             return start && *start > awayFrom ? *start : awayFrom;
