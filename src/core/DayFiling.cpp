@@ -5,7 +5,6 @@
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
-#include "time/LocalCalendar.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -28,6 +27,19 @@ std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &d
 // late (at a launch, after an answer), with the user there: a run of its own.
 constexpr qint64 carriedOverWithinSeconds = 120;
 
+// Whether `start` is the first moment of `day` in some time zone: the clock carried the run over at
+// that zone's midnight, and the user may have moved to another zone since. Zones lie whole quarter
+// hours from UTC, from 12 h behind it to 14 h ahead.
+bool startsDayInSomeZone(const QDateTime &start, const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    if (!date)
+        return false;
+    const qint64 aheadOfUtc = start.msecsTo(QDateTime(*date, QTime(0, 0), Qt::UTC));
+    constexpr qint64 quarterHour = 15 * 60 * 1000;
+    return aheadOfUtc % quarterHour == 0 && aheadOfUtc >= -12 * 4 * quarterHour && aheadOfUtc <= 14 * 4 * quarterHour;
+}
+
 } // namespace
 
 std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
@@ -36,7 +48,7 @@ std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEn
     const auto madeAtMidnight = [&start](const StoredEntry &part) {
         return qAbs(start->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
     };
-    if (!start || LocalCalendar::startOfDay(*start) != *start || !madeAtMidnight(entry))
+    if (!start || !startsDayInSomeZone(*start, entry.spentDate()) || !madeAtMidnight(entry))
         return nullptr;
     // Filed under the day before, or under an earlier one when it was the first part, made in another
     // time zone.

@@ -1326,6 +1326,7 @@ private slots:
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
         QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033) << true;
+        QTest::newRow("a question left open over midnight in Berlin, asked again in New York") << quint64(51382) << true;
     }
 
     void seedsThatFoundAHole()
