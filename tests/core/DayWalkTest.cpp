@@ -1327,6 +1327,8 @@ private slots:
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
         QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033) << true;
         QTest::newRow("a question left open over midnight in Berlin, asked again in New York") << quint64(51382) << true;
+        QTest::newRow("a timer kept after a night away, carried over late by a move to Berlin") << quint64(21291)
+                                                                                                   << true;
     }
 
     void seedsThatFoundAHole()
