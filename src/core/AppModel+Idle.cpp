@@ -32,14 +32,17 @@ bool stillRuns(const StoredEntry *entry)
     return entry && !entry->isDeleted() && entry->isRunning();
 }
 
-// Whether a timer still runs in the store, for the questions kept for timers. Unreadable, every timer
-// counts as running, so none of them is dropped on a guess.
+// Whether a timer still runs in the store, itself or as an earlier part of a run the clock carried over
+// midnight, for what is kept per timer. Unreadable, every timer counts as running, so nothing kept is
+// dropped on a guess.
 std::function<bool(const QUuid &)> runsIn(StoreContext &context)
 {
     QSet<QUuid> running;
     try {
-        for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate())))
-            running.insert(entry->id());
+        for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+            for (auto part = entry; part; part = partContinued(context, *part))
+                running.insert(part->id());
+        }
     } catch (const AppError &) {
         return [](const QUuid &) { return true; };
     }
@@ -232,7 +235,8 @@ void AppModel::writeLastSeen()
     // runs since.
     const auto running = caches().runningEntry();
     const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
-    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight);
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight,
+                          pastMidnight ? runsIn(context()) : std::function<bool(const QUuid &)>());
     m_lastSeen.markWritten(*latest);
 }
 

@@ -13,6 +13,10 @@ namespace ProfileLastSeen {
 
 namespace {
 
+// The moments kept for timers no longer running, the most recent first: a restore or a pull may bring
+// one of them back running, most likely one of the last few.
+constexpr int keptStoppedTimers = 8;
+
 struct SeenWithTimer {
     QUuid timerID;
     QDateTime moment;
@@ -175,7 +179,8 @@ std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID)
     return found != kept.seen.cend() ? std::optional(found->moment) : std::nullopt;
 }
 
-void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID, bool keptForTimer)
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID, bool keptForTimer,
+          const std::function<bool(const QUuid &)> &stillRuns)
 {
     // The version before kept a timer's last moment once another was noted, whatever it said.
     const bool byVersionBefore = !appDefaults().contains(keptTimersKey(profileID));
@@ -188,9 +193,17 @@ void note(const QUuid &profileID, const QDateTime &moment, const std::optional<Q
     const auto latestTimer = notedTimer(profileID);
     if (byVersionBefore && latest && latestTimer && latestTimer != timerID)
         keep(*latestTimer, *latest);
-    // Kept whatever runs since: a backup or a pull may bring the timer back running at any time.
-    if (timerID && keptForTimer)
+    // Kept while its run runs, whatever else is noted since: a backup or a pull may bring the timer
+    // back running meanwhile. A timer stopped is asked about no more.
+    if (timerID && keptForTimer) {
         keep(*timerID, moment);
+        if (stillRuns) {
+            int stopped = 0;
+            std::erase_if(kept.seen, [&](const SeenWithTimer &seen) {
+                return seen.timerID != *timerID && !stillRuns(seen.timerID) && ++stopped > keptStoppedTimers;
+            });
+        }
+    }
     if (byVersionBefore || (timerID && keptForTimer)) {
         writeDefaultsJSON<EarlierTimers>(keptTimersKey(profileID), kept);
         appDefaults().remove(earlierTimersKey(profileID));

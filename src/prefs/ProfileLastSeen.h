@@ -49,10 +49,12 @@ std::optional<QDateTime> read(const QUuid &profileID);
 // one. A moment noted without a timer counts for any.
 std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID);
 // `keptForTimer`: the moment bounds the timer's time away later than the midnight after its start
-// does, so it stays known for that timer also once others are seen since. Any other moment says no
-// more than that midnight once another timer is noted.
+// does, so it stays known for that timer also once others are seen since: always while `stillRuns`
+// says it runs (itself or its run), and once stopped while it is among the last few stopped, which a
+// restore or a pull may bring back. Without `stillRuns`, all stay. Any other moment says no more than
+// that midnight once another timer is noted.
 void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt,
-          bool keptForTimer = false);
+          bool keptForTimer = false, const std::function<bool(const QUuid &)> &stillRuns = {});
 // The questions kept, the most recently noted first.
 std::vector<Unanswered> unansweredQuestions(const QUuid &profileID);
 // The question kept for that timer.

@@ -12,6 +12,8 @@
 #include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -564,6 +566,38 @@ private slots:
         QVERIFY(question);
         QCOMPARE(question->entry, timerA);
         QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
+    // Twelve evenings a timer runs past midnight with the user seen after it, each stopped the next
+    // night: the moments kept for timers are those of the run still running and of the last eight
+    // stopped, which a restore may bring back, not one per timer the profile ever ran.
+    void theMomentsKeptForTimersAreBounded()
+    {
+        IdleScene s;
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        const auto acme = s.f.project(QStringLiteral("Acme"));
+        s.f.commit();
+        s.f.model.checkOvernightTimer();
+        const QUuid profile = s.f.model.activeProfileID();
+        std::vector<QUuid> timers;
+        for (int day = 10; day < 22; ++day) {
+            s.clock.set(local(day, 21));
+            QVERIFY(s.f.model.startTimer(acme, nullptr, std::nullopt));
+            const auto running = s.f.model.caches().runningEntry();
+            timers.push_back(running->id());
+            s.clock.set(local(day + 1, 1));
+            s.f.model.noteUserAtWork(AppClock::now());
+            QCOMPARE(ProfileLastSeen::readFor(profile, running->id()), std::optional(local(day + 1, 1)));
+            if (day < 21) {
+                s.clock.set(local(day + 1, 1, 30));
+                QVERIFY(s.f.model.stopEntry(running));
+            }
+        }
+        const auto kept = s.f.defaults.app.dataValue(ProfileLastSeen::keptTimersKey(profile));
+        QVERIFY(kept);
+        QCOMPARE(QJsonDocument::fromJson(*kept).array().size(), 9);
+        QCOMPARE(ProfileLastSeen::readFor(profile, timers.at(3)), std::optional(local(14, 1)));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timers.at(2)), std::optional<QDateTime>());
     }
 
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
