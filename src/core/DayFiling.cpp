@@ -45,8 +45,16 @@ bool startsDayInSomeZone(const QDateTime &start, const QString &day)
 std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
 {
     const auto start = entry.startedAt();
-    const auto madeAtMidnight = [&start](const StoredEntry &part) {
-        return qAbs(start->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
+    // Made by the clock's carry-over at a midnight: the continuation from it, or a day's part that the
+    // carry-over split off the run, ending there.
+    const auto madeAtMidnight = [](const StoredEntry &part) {
+        const auto madeAt = [&part](const std::optional<QDateTime> &midnight) {
+            return midnight && qAbs(midnight->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
+        };
+        const auto day = localDateFromDayKey(part.spentDate());
+        const auto end = part.endedAt();
+        return madeAt(part.startedAt())
+               || (day && end && startsDayInSomeZone(*end, dayKey(day->addDays(1))) && madeAt(end));
     };
     if (!start || !startsDayInSomeZone(*start, entry.spentDate()) || !madeAtMidnight(entry))
         return nullptr;

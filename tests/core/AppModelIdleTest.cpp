@@ -449,6 +449,41 @@ private slots:
         QCOMPARE(keptSeconds(f), local(9, 21).secsTo(local(10, 0, 10)));
     }
 
+    // «docs 23:10» typed on Tuesday 10 March 2026 at 00:07 in Berlin files the timer under Tuesday; the
+    // user is last seen with it at 10:00, and the clock carries it over Wednesday's midnight, which
+    // files Tuesday's part then. At Thursday's 08:00 launch the answer keeps Monday from 23:10 and
+    // Tuesday up to 10:00, not the rest of Tuesday.
+    void aTypedRunCarriedOverLaterKeepsNoDayItWasAway()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(10, 0, 7));
+        AppModelFixture f;
+        const auto docs = f.project(QStringLiteral("Docs"));
+        f.commit();
+        f.model.checkOvernightTimer();
+        const auto timer = f.running(local(9, 23, 10));
+        timer->setProject(docs);
+        timer->setSpentDate(QStringLiteral("2026-03-10"));
+        f.commit();
+        f.model.runningEntryDidChange();
+        f.model.noteUserAtWork(AppClock::now());
+        clock.set(local(10, 10));
+        f.model.noteUserAtWork(AppClock::now());
+        ClockController midnights(f.model);
+        clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        QCOMPARE(f.model.caches().runningEntry()->startedAt(), std::optional(local(11, 0)));
+        f.model.noteLeavingProfile();
+        clock.set(local(12, 8));
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 10));
+        QVERIFY(f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(f), local(9, 23, 10).secsTo(local(10, 10)));
+    }
+
     // The same run carried over two midnights by the clock (Monday 21:00 to Wednesday), asked about at
     // Wednesday's 08:00 launch from Tuesday's midnight: an edit of an earlier part, made while the
     // question is up or after a quit left it unanswered, changes nothing of what the answer keeps.
