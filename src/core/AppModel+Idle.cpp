@@ -362,8 +362,7 @@ void AppModel::closeIdleQuestion()
 {
     // Also one set aside, with nothing on screen.
     const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
-    const std::optional<QUuid> askedAbout =
-        event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
+    const std::optional<QUuid> askedAbout = event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
     m_timeAwayAsked.reset();
     if (m_pending.idle) {
         PendingState pending = m_pending;

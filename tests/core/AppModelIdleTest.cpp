@@ -44,6 +44,21 @@ struct IdleScene {
     std::vector<std::shared_ptr<StoredBreak>> breaks() { return f.context().fetch<StoredBreak>(FetchDescriptor()); }
 };
 
+// Berlin in March 2026 with the clock at `day` and `hour`, and the work a run's parts may be moved
+// between: Acme's Design and Review, and Own projects' Admin.
+struct WorkScene {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock;
+    AppModelFixture f;
+    std::shared_ptr<StoredProject> acme = f.project(QStringLiteral("Acme"));
+    std::shared_ptr<StoredTask> design = f.task(QStringLiteral("Design"), acme);
+    std::shared_ptr<StoredTask> review = f.task(QStringLiteral("Review"), acme);
+    std::shared_ptr<StoredProject> own = f.project(QStringLiteral("Own projects"));
+    std::shared_ptr<StoredTask> admin = f.task(QStringLiteral("Admin"), own);
+
+    WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
+};
+
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
 {
@@ -293,8 +308,7 @@ private slots:
         QTest::newRow("the part before midnight moved to another project") << "project" << 0 << 1 << 0 << 0 << true;
         QTest::newRow("another project typed from midnight a minute later") << "same" << 0 << 1 << 0 << 1 << false;
         QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << 0 << false;
-        QTest::newRow("carried over when the clock noticed the day at 05:30")
-            << "same" << 0 << 1 << 330 << 0 << false;
+        QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << 0 << false;
     }
 
     void aCarriedOverTimerRunsFromItsFirstPart()
@@ -415,38 +429,30 @@ private slots:
     {
         QFETCH(QString, moved);
         QFETCH(bool, asBreak);
-        TimeZoneGuard zone("Europe/Berlin");
-        FixedClock clock(local(9, 21));
-        AppModelFixture f;
-        const auto acme = f.project(QStringLiteral("Acme"));
-        const auto design = f.task(QStringLiteral("Design"), acme);
-        const auto review = f.task(QStringLiteral("Review"), acme);
-        const auto own = f.project(QStringLiteral("Own projects"));
-        const auto admin = f.task(QStringLiteral("Admin"), own);
-        f.commit();
-        f.model.checkOvernightTimer();
-        QVERIFY(f.model.startTimer(acme, design, std::nullopt));
-        ClockController midnights(f.model);
-        clock.set(local(10, 0).addSecs(1));
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
         midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto running = f.model.caches().runningEntry();
+        const auto running = s.f.model.caches().runningEntry();
         QVERIFY(running);
         QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
 
-        clock.set(local(10, 0, 10));
+        s.clock.set(local(10, 0, 10));
         const bool project = moved == QLatin1String("project");
-        QVERIFY(f.model.updateEntryDetails(running, project ? own : acme, project ? admin : review, std::nullopt,
-                                           false));
-        f.model.noteUserAtWork(AppClock::now());
-        f.model.noteLeavingProfile();
-        clock.set(local(11, 8));
-        f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.updateEntryDetails(running, project ? s.own : s.acme, project ? s.admin : s.review,
+                                             std::nullopt, false));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(11, 8));
+        s.f.model.checkOvernightTimer();
 
-        const auto question = f.model.pending().idle;
+        const auto question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->idleStart, local(10, 0, 10));
-        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(*question) : f.model.discardIdleTime(*question));
-        QCOMPARE(keptSeconds(f), local(9, 21).secsTo(local(10, 0, 10)));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), local(9, 21).secsTo(local(10, 0, 10)));
     }
 
     // «docs 23:10» typed on Tuesday 10 March 2026 at 00:07 in Berlin files the timer under Tuesday; the
@@ -507,51 +513,44 @@ private slots:
         QFETCH(QString, edit);
         QFETCH(bool, leftByAQuit);
         QFETCH(bool, asBreak);
-        TimeZoneGuard zone("Europe/Berlin");
-        FixedClock clock(local(11, 8));
-        AppModelFixture f;
-        const auto acme = f.project(QStringLiteral("Acme"));
-        const auto design = f.task(QStringLiteral("Design"), acme);
-        const auto review = f.task(QStringLiteral("Review"), acme);
-        const auto own = f.project(QStringLiteral("Own projects"));
-        const auto admin = f.task(QStringLiteral("Admin"), own);
-        const std::vector parts{f.entry(local(9, 21), 3 * 3600, acme, design),
-                                f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), acme, design)};
+        WorkScene s(11, 8);
+        const std::vector parts{s.f.entry(local(9, 21), 3 * 3600, s.acme, s.design),
+                                s.f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), s.acme, s.design)};
         parts[0]->setCreatedAt(local(9, 21));
         parts[1]->setCreatedAt(local(10, 0).addSecs(1));
-        const auto timer = f.running(local(11, 0));
-        timer->setProject(acme);
-        timer->setTask(design);
+        const auto timer = s.f.running(local(11, 0));
+        timer->setProject(s.acme);
+        timer->setTask(s.design);
         timer->setCreatedAt(local(11, 0).addSecs(1));
-        f.commit();
-        f.model.caches().loadRunning();
-        f.model.checkOvernightTimer();
-        QVERIFY(f.model.pending().idle);
-        QCOMPARE(f.model.pending().idle->idleStart, local(10, 0));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, local(10, 0));
         if (leftByAQuit) {
-            f.model.noteLeavingProfile();
-            clock.set(local(11, 8, 5));
-            f.model.checkOvernightTimer();
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(11, 8, 5));
+            s.f.model.checkOvernightTimer();
         }
 
-        EntryEditorModel editor(f.model, EditTarget::existing(parts.at(size_t(part))),
+        EntryEditorModel editor(s.f.model, EditTarget::existing(parts.at(size_t(part))),
                                 EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
         if (edit == QLatin1String("notes")) {
             editor.setNotes(QStringLiteral("edited"));
         } else if (edit == QLatin1String("project")) {
-            editor.setProjectId(own->id());
-            editor.setTaskId(admin->id());
+            editor.setProjectId(s.own->id());
+            editor.setTaskId(s.admin->id());
         } else {
-            editor.setTaskId(review->id());
+            editor.setTaskId(s.review->id());
         }
         QVERIFY2(editor.commit(), qPrintable(editor.saveRefusalText().value_or(QString())));
 
-        const auto question = f.model.pending().idle;
+        const auto question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->idleStart, local(10, 0));
-        QVERIFY(asBreak ? f.model.resolveIdleAsBreak(*question) : f.model.discardIdleTime(*question));
-        QCOMPARE(keptSeconds(f), 3 * 3600);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
     }
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
