@@ -141,12 +141,13 @@ void AppModel::checkOvernightTimer()
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
     }
-    // A run made since the user was last seen with any timer (one the clock carried over late, after a
-    // move between time zones, or one typed elsewhere) did not run before it was made: it ran with
-    // nobody there only from that moment on.
-    if (const auto latest = ProfileLastSeen::read(m_activeProfileID);
-        latest && run->createdAt() >= *latest && (!lastSeen || *latest > *lastSeen))
-        lastSeen = latest;
+    // A run the clock carried over late (after a move between time zones) is one of its own, but the
+    // work it goes on with ran until then: the user seen with the part before was there with it.
+    if (const auto before = partCarriedOnLate(context(), *run)) {
+        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
+        if (seen && (!lastSeen || *seen > *lastSeen))
+            lastSeen = seen;
+    }
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
         // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
         // away shorter than an idle one asked about (a restart, a switch and back) is none.

@@ -42,7 +42,11 @@ bool startsDayInSomeZone(const QDateTime &start, const QString &day)
 
 } // namespace
 
-std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+namespace {
+
+// The part that ended where `entry` starts at a midnight, which the clock's carry-over made `entry` to
+// carry on: made at that midnight, or, with `madeLateToo`, at any time since.
+std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo)
 {
     const auto start = entry.startedAt();
     // Made by the clock's carry-over at a midnight: the continuation from it, or a day's part that the
@@ -56,7 +60,7 @@ std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEn
         return madeAt(part.startedAt())
                || (day && end && startsDayInSomeZone(*end, dayKey(day->addDays(1))) && madeAt(end));
     };
-    if (!start || !startsDayInSomeZone(*start, entry.spentDate()) || !madeAtMidnight(entry))
+    if (!start || !startsDayInSomeZone(*start, entry.spentDate()) || !(madeLateToo || madeAtMidnight(entry)))
         return nullptr;
     // Filed under the day before, or under an earlier one when it was the first part, made in another
     // time zone.
@@ -92,6 +96,18 @@ std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEn
         return carriesOnElsewhere ? nullptr : part;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+{
+    return partCarriedOn(context, entry, false);
+}
+
+std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry)
+{
+    return partCarriedOn(context, entry, true);
 }
 
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
