@@ -9,10 +9,10 @@
 #include <vector>
 
 // When the application last noticed the user at work in a profile and with which timer running, and
-// the questions about the profile's running timers that the user has not answered yet, one per timer. Kept
-// application-wide per profile, as the profile's reminder state is, so a timer left running there is
-// never asked about from before that moment, and an unanswered question is asked again whole, also
-// after a quit, a crash and a move between time zones.
+// the questions about the profile's running timers that the user has not answered yet, one per
+// timer. Kept application-wide per profile, as the profile's reminder state is, so a timer left
+// running there is never asked about from before that moment, and an unanswered question is asked
+// again whole, also after a quit, a crash and a move between time zones.
 namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
@@ -60,8 +60,8 @@ std::vector<Unanswered> unansweredQuestions(const QUuid &profileID);
 // The question kept for that timer.
 std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID);
 // Keeps the question in place of the one kept for its timer before. Another timer's question stays
-// while `stillRuns` says that timer still runs (without it, whatever runs): the rest can never be
-// asked again, and so the list stays as short as the timers running.
+// while `stillRuns` says that timer still runs (without it, whatever runs) and goes once it is
+// stopped or gone, so the list stays as short as the timers running.
 void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns = {});
 // Only the question kept for that timer: one answered leaves the others' for their timers.
