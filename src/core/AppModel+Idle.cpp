@@ -17,6 +17,9 @@
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
+#include <QSet>
+#include <functional>
+
 namespace {
 
 constexpr qint64 simulatedIdleSeconds = 1200;
@@ -27,6 +30,23 @@ constexpr qint64 shortestKeptSeconds = 30;
 bool stillRuns(const StoredEntry *entry)
 {
     return entry && !entry->isDeleted() && entry->isRunning();
+}
+
+// Whether a timer still runs in the store, itself or as an earlier part of a run the clock carried over
+// midnight, for what is kept per timer. Unreadable, every timer counts as running, so nothing kept is
+// dropped on a guess.
+std::function<bool(const QUuid &)> runsIn(StoreContext &context)
+{
+    QSet<QUuid> running;
+    try {
+        for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+            for (auto part = entry; part; part = partContinued(context, *part))
+                running.insert(part->id());
+        }
+    } catch (const AppError &) {
+        return [](const QUuid &) { return true; };
+    }
+    return [running](const QUuid &timerID) { return running.contains(timerID); };
 }
 
 // Where the part of a time away beginning at `awayFrom` that the timer holds begins: only the time it
@@ -87,10 +107,10 @@ void AppModel::checkOvernightTimer()
     const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running);
-    // A stand-in holds none of the timers the profile's questions were about. One about another timer
-    // stays: a restore or a sync pull may bring that timer back running.
-    if (const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID) : std::nullopt;
-        unanswered && unanswered->entryID == running->id()) {
+    // A stand-in holds none of the timers the profile's questions were about. Those about other timers
+    // stay, each for its own: a restore or a sync pull may bring that timer back running.
+    if (const auto unanswered =
+            keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt) {
         if (now > unanswered->awayFrom) {
             // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
             // Noted by a clock since set back behind it, it waits for the clock and hides no other
@@ -110,7 +130,7 @@ void AppModel::checkOvernightTimer()
                 askAboutTimeAway(unanswered->awayFrom, now, reason);
                 if (m_pending.idle)
                     return;
-                ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+                ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
             }
         }
     }
@@ -118,6 +138,13 @@ void AppModel::checkOvernightTimer()
     std::optional<QDateTime> lastSeen;
     for (auto part = running; part; part = partContinued(context(), *part)) {
         const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
+        if (seen && (!lastSeen || *seen > *lastSeen))
+            lastSeen = seen;
+    }
+    // A run the clock carried over late (after a move between time zones) is one of its own, but the
+    // work it goes on with ran until then: the user seen with the part before was there with it.
+    if (const auto before = partCarriedOnLate(context(), *run)) {
+        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
     }
@@ -172,7 +199,8 @@ void AppModel::keepTimeAwayNotAskedYet()
     const auto running = caches().runningEntry();
     if (awayFrom && stillRuns(running.get()))
         ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt});
+                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
+                                        runsIn(context()));
 }
 
 bool AppModel::keepsNotes() const
@@ -193,8 +221,7 @@ bool AppModel::mayWriteLastSeen()
     // The question about this timer still waits for its answer: its time away stays as it began. Set
     // aside, it is about time before the timer's start, and the user works on after it. One about
     // another timer is kept for when that timer comes back.
-    if (const auto unanswered = ProfileLastSeen::unanswered(m_activeProfileID);
-        unanswered && unanswered->entryID == running->id())
+    if (ProfileLastSeen::unanswered(m_activeProfileID, running->id()))
         return bool(m_timeAwayAsked);
     return true;
 }
@@ -209,7 +236,8 @@ void AppModel::writeLastSeen()
     // runs since.
     const auto running = caches().runningEntry();
     const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
-    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight);
+    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight,
+                          pastMidnight ? runsIn(context()) : std::function<bool(const QUuid &)>());
     m_lastSeen.markWritten(*latest);
 }
 
@@ -334,7 +362,8 @@ void AppModel::noteAnswered()
 void AppModel::closeIdleQuestion()
 {
     // Also one set aside, with nothing on screen.
-    const bool asked = m_timeAwayAsked || m_pending.idle;
+    const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
+    const std::optional<QUuid> askedAbout = event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
     m_timeAwayAsked.reset();
     if (m_pending.idle) {
         PendingState pending = m_pending;
@@ -342,8 +371,8 @@ void AppModel::closeIdleQuestion()
         setPending(pending);
     }
     // A profile already left asks it again.
-    if (asked && m_timeAwayChecked && keepsNotes())
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID);
+    if (askedAbout && m_timeAwayChecked && keepsNotes())
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID, *askedAbout);
 }
 
 void AppModel::followTimeAwayAsked()
@@ -382,7 +411,8 @@ void AppModel::followTimeAwayAsked()
     // restore or a crash before then asks again about all of it the timer holds.
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
-                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd});
+                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd},
+                                    runsIn(context()));
 }
 
 void AppModel::simulateIdle()

@@ -5,9 +5,9 @@
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
-#include "time/LocalCalendar.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -27,32 +27,87 @@ std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &d
 // late (at a launch, after an answer), with the user there: a run of its own.
 constexpr qint64 carriedOverWithinSeconds = 120;
 
+// Whether `start` is the first moment of `day` in some time zone: the clock carried the run over at
+// that zone's midnight, and the user may have moved to another zone since. Zones lie whole quarter
+// hours from UTC, from 12 h behind it to 14 h ahead.
+bool startsDayInSomeZone(const QDateTime &start, const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    if (!date)
+        return false;
+    const qint64 aheadOfUtc = start.msecsTo(QDateTime(*date, QTime(0, 0), Qt::UTC));
+    constexpr qint64 quarterHour = 15 * 60 * 1000;
+    return aheadOfUtc % quarterHour == 0 && aheadOfUtc >= -12 * 4 * quarterHour && aheadOfUtc <= 14 * 4 * quarterHour;
+}
+
 } // namespace
 
-std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+namespace {
+
+// The part that ended where `entry` starts at a midnight, which the clock's carry-over made `entry` to
+// carry on: made at that midnight, or, with `madeLateToo`, at any time since.
+std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo)
 {
     const auto start = entry.startedAt();
-    if (!start || LocalCalendar::startOfDay(*start) != *start
-        || qAbs(start->secsTo(entry.createdAt())) > carriedOverWithinSeconds)
+    // Made by the clock's carry-over at a midnight: the continuation from it, or a day's part that the
+    // carry-over split off the run, ending there.
+    const auto madeAtMidnight = [](const StoredEntry &part) {
+        const auto madeAt = [&part](const std::optional<QDateTime> &midnight) {
+            return midnight && qAbs(midnight->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
+        };
+        const auto day = localDateFromDayKey(part.spentDate());
+        const auto end = part.endedAt();
+        return madeAt(part.startedAt())
+               || (day && end && startsDayInSomeZone(*end, dayKey(day->addDays(1))) && madeAt(end));
+    };
+    if (!start || !startsDayInSomeZone(*start, entry.spentDate()) || !(madeLateToo || madeAtMidnight(entry)))
         return nullptr;
     // Filed under the day before, or under an earlier one when it was the first part, made in another
     // time zone.
     std::vector<std::shared_ptr<StoredEntry>> earlier;
+    std::vector<std::shared_ptr<StoredEntry>> fromMidnight;
     try {
         earlier = context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") < entry.spentDate()
                                                              && field("spentDate") >= dayKey(start->addDays(-2))));
+        fromMidnight = context.fetch<StoredEntry>(FetchDescriptor(field("startedAt") == *start));
     } catch (const AppError &) {
         // Unreadable, it counts as a run of its own, as before the clock carried it over.
         return nullptr;
     }
+    const auto ofSameWork = [](const StoredEntry &a, const StoredEntry &b) {
+        return a.project() == b.project() && a.task() == b.task();
+    };
     for (const auto &part : earlier) {
         const auto end = part->endedAt();
         // Stopped in whole seconds from a start that may have had a fraction of one.
-        if (!part->isDeleted() && end && qAbs(end->msecsTo(*start)) < 1000 && part->project() == entry.project()
-            && part->task() == entry.task())
-            return part;
+        if (part->isDeleted() || !end || qAbs(end->msecsTo(*start)) >= 1000)
+            continue;
+        // The work a part names may have been changed since; what links the parts of a run is how
+        // they were made. The clock makes the continuation before anything the user makes from that
+        // midnight (a start typed as 0:00 a minute later): an entry from there made earlier, or in the
+        // same save and of the part's own work, is the continuation, and this one a run of its own.
+        const bool carriesOnElsewhere =
+            std::any_of(fromMidnight.cbegin(), fromMidnight.cend(), [&](const std::shared_ptr<StoredEntry> &other) {
+                return other.get() != &entry && !other->isDeleted() && madeAtMidnight(*other)
+                       && (other->createdAt() < entry.createdAt()
+                           || (other->createdAt() == entry.createdAt() && ofSameWork(*other, *part)
+                               && !ofSameWork(entry, *part)));
+            });
+        return carriesOnElsewhere ? nullptr : part;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+{
+    return partCarriedOn(context, entry, false);
+}
+
+std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry)
+{
+    return partCarriedOn(context, entry, true);
 }
 
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)

@@ -30,9 +30,13 @@ void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &en
 // continuation running from `day` under that day. Nothing when the entry is already filed under
 // `day` or a later one; returns the continuation.
 std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &running, const QDateTime &day);
-// The part of the same work that ended where the continuation `entry` starts, if any.
+// The part of the run that ended where `entry` starts, when the clock's carry-over made `entry` (the
+// continuation, or a day's part it split off), whatever work either names now.
 std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry);
+// The same, also when the clock made `entry` late (at a launch, or after a move between time zones):
+// a run of its own then, but the work it carries on ran until it was made.
+std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry);
 // The first part of the run `entry` carries on: a continuation, made by the clock at a midnight,
-// starts there where a part of the same work ended, and that part may carry on an earlier one. The
+// starts there where a part of the run ended, and that part may carry on an earlier one. The
 // entry itself when it carries on nothing.
 std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry);

@@ -13,6 +13,10 @@ namespace ProfileLastSeen {
 
 namespace {
 
+// The moments kept for timers no longer running, the most recent first: a restore or a pull may bring
+// one of them back running, most likely one of the last few.
+constexpr int keptStoppedTimers = 8;
+
 struct SeenWithTimer {
     QUuid timerID;
     QDateTime moment;
@@ -59,6 +63,46 @@ EarlierTimers keptTimers(const QUuid &profileID)
     const bool byVersionBefore = !appDefaults().contains(keptTimersKey(profileID));
     return readDefaultsJSON<EarlierTimers>(byVersionBefore ? earlierTimersKey(profileID) : keptTimersKey(profileID))
         .value_or(EarlierTimers{});
+}
+
+// The questions kept, one per timer, the most recently noted first.
+struct UnansweredQuestions {
+    std::vector<Unanswered> questions;
+
+    QJsonValue toJson() const
+    {
+        QJsonArray array;
+        for (const Unanswered &question : questions)
+            array.append(question.toJson());
+        return array;
+    }
+    static std::optional<UnansweredQuestions> fromJson(const QJsonValue &json)
+    {
+        UnansweredQuestions kept;
+        // One unreadable item costs only its own timer's question.
+        for (const QJsonValue &item : json.toArray()) {
+            if (auto question = Unanswered::fromJson(item))
+                kept.questions.push_back(std::move(*question));
+        }
+        return kept;
+    }
+};
+
+// Until this version first notes one, the one question the version before kept.
+UnansweredQuestions unansweredKept(const QUuid &profileID)
+{
+    if (appDefaults().contains(unansweredByTimerKey(profileID)))
+        return readDefaultsJSON<UnansweredQuestions>(unansweredByTimerKey(profileID)).value_or(UnansweredQuestions{});
+    UnansweredQuestions kept;
+    if (auto question = readDefaultsJSON<Unanswered>(unansweredKey(profileID)))
+        kept.questions.push_back(std::move(*question));
+    return kept;
+}
+
+void keepUnanswered(const QUuid &profileID, const UnansweredQuestions &kept)
+{
+    writeDefaultsJSON<UnansweredQuestions>(unansweredByTimerKey(profileID), kept);
+    appDefaults().remove(unansweredKey(profileID));
 }
 
 } // namespace
@@ -113,6 +157,11 @@ QString unansweredKey(const QUuid &profileID)
     return QStringLiteral("unansweredAway.") + uuidUpper(profileID);
 }
 
+QString unansweredByTimerKey(const QUuid &profileID)
+{
+    return QStringLiteral("unansweredAwayByTimer.") + uuidUpper(profileID);
+}
+
 std::optional<QDateTime> read(const QUuid &profileID)
 {
     const auto moment = readDefaultsJSON<QDateTime>(storageKey(profileID));
@@ -130,7 +179,8 @@ std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID)
     return found != kept.seen.cend() ? std::optional(found->moment) : std::nullopt;
 }
 
-void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID, bool keptForTimer)
+void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID, bool keptForTimer,
+          const std::function<bool(const QUuid &)> &stillRuns)
 {
     // The version before kept a timer's last moment once another was noted, whatever it said.
     const bool byVersionBefore = !appDefaults().contains(keptTimersKey(profileID));
@@ -143,9 +193,17 @@ void note(const QUuid &profileID, const QDateTime &moment, const std::optional<Q
     const auto latestTimer = notedTimer(profileID);
     if (byVersionBefore && latest && latestTimer && latestTimer != timerID)
         keep(*latestTimer, *latest);
-    // Kept whatever runs since: a backup or a pull may bring the timer back running at any time.
-    if (timerID && keptForTimer)
+    // Kept while its run runs, whatever else is noted since: a backup or a pull may bring the timer
+    // back running meanwhile. A timer stopped is asked about no more.
+    if (timerID && keptForTimer) {
         keep(*timerID, moment);
+        if (stillRuns) {
+            int stopped = 0;
+            std::erase_if(kept.seen, [&](const SeenWithTimer &seen) {
+                return seen.timerID != *timerID && !stillRuns(seen.timerID) && ++stopped > keptStoppedTimers;
+            });
+        }
+    }
     if (byVersionBefore || (timerID && keptForTimer)) {
         writeDefaultsJSON<EarlierTimers>(keptTimersKey(profileID), kept);
         appDefaults().remove(earlierTimersKey(profileID));
@@ -157,19 +215,41 @@ void note(const QUuid &profileID, const QDateTime &moment, const std::optional<Q
         appDefaults().remove(timerKey(profileID));
 }
 
-std::optional<Unanswered> unanswered(const QUuid &profileID)
+std::vector<Unanswered> unansweredQuestions(const QUuid &profileID)
 {
-    return readDefaultsJSON<Unanswered>(unansweredKey(profileID));
+    return unansweredKept(profileID).questions;
 }
 
-void noteUnanswered(const QUuid &profileID, const Unanswered &question)
+std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID)
 {
-    writeDefaultsJSON<Unanswered>(unansweredKey(profileID), question);
+    const UnansweredQuestions kept = unansweredKept(profileID);
+    const auto found = std::find_if(kept.questions.cbegin(), kept.questions.cend(),
+                                    [&](const Unanswered &question) { return question.entryID == timerID; });
+    return found != kept.questions.cend() ? std::optional(*found) : std::nullopt;
 }
 
-void forgetUnanswered(const QUuid &profileID)
+void noteUnanswered(const QUuid &profileID, const Unanswered &question,
+                    const std::function<bool(const QUuid &)> &stillRuns)
 {
-    appDefaults().remove(unansweredKey(profileID));
+    UnansweredQuestions kept = unansweredKept(profileID);
+    std::erase_if(kept.questions, [&](const Unanswered &other) {
+        return other.entryID == question.entryID || (stillRuns && !stillRuns(other.entryID));
+    });
+    kept.questions.insert(kept.questions.begin(), question);
+    keepUnanswered(profileID, kept);
+}
+
+void forgetUnanswered(const QUuid &profileID, const QUuid &timerID)
+{
+    UnansweredQuestions kept = unansweredKept(profileID);
+    if (std::erase_if(kept.questions, [&](const Unanswered &question) { return question.entryID == timerID; }) == 0)
+        return;
+    if (kept.questions.empty()) {
+        appDefaults().remove(unansweredByTimerKey(profileID));
+        appDefaults().remove(unansweredKey(profileID));
+    } else {
+        keepUnanswered(profileID, kept);
+    }
 }
 
 void forget(const QUuid &profileID)
@@ -178,7 +258,8 @@ void forget(const QUuid &profileID)
     appDefaults().remove(timerKey(profileID));
     appDefaults().remove(earlierTimersKey(profileID));
     appDefaults().remove(keptTimersKey(profileID));
-    forgetUnanswered(profileID);
+    appDefaults().remove(unansweredKey(profileID));
+    appDefaults().remove(unansweredByTimerKey(profileID));
 }
 
 } // namespace ProfileLastSeen

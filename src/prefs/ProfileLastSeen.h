@@ -4,13 +4,15 @@
 #include <QJsonValue>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // When the application last noticed the user at work in a profile and with which timer running, and
-// the question about the profile's running timer that the user has not answered yet. Kept
-// application-wide per profile, as the profile's reminder state is, so a timer left running there is
-// never asked about from before that moment, and an unanswered question is asked again whole, also
-// after a quit, a crash and a move between time zones.
+// the questions about the profile's running timers that the user has not answered yet, one per
+// timer. Kept application-wide per profile, as the profile's reminder state is, so a timer left
+// running there is never asked about from before that moment, and an unanswered question is asked
+// again whole, also after a quit, a crash and a move between time zones.
 namespace ProfileLastSeen {
 
 // A question asked about a running timer of the profile and not answered yet: the timer, where its
@@ -37,7 +39,9 @@ QString timerKey(const QUuid &profileID);
 QString earlierTimersKey(const QUuid &profileID);
 // The last moment noted with each timer that was kept for it (see note()), the most recent first.
 QString keptTimersKey(const QUuid &profileID);
+// The one question the versions before kept.
 QString unansweredKey(const QUuid &profileID);
+QString unansweredByTimerKey(const QUuid &profileID);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
 // The last moment noted with that timer running: the user seen at work with another timer (one since
@@ -45,14 +49,24 @@ std::optional<QDateTime> read(const QUuid &profileID);
 // one. A moment noted without a timer counts for any.
 std::optional<QDateTime> readFor(const QUuid &profileID, const QUuid &timerID);
 // `keptForTimer`: the moment bounds the timer's time away later than the midnight after its start
-// does, so it stays known for that timer also once others are seen since. Any other moment says no
-// more than that midnight once another timer is noted.
+// does, so it stays known for that timer also once others are seen since: always while `stillRuns`
+// says it runs (itself or its run), and once stopped while it is among the last few stopped, which a
+// restore or a pull may bring back. Without `stillRuns`, all stay. Any other moment says no more than
+// that midnight once another timer is noted.
 void note(const QUuid &profileID, const QDateTime &moment, const std::optional<QUuid> &timerID = std::nullopt,
-          bool keptForTimer = false);
-std::optional<Unanswered> unanswered(const QUuid &profileID);
-void noteUnanswered(const QUuid &profileID, const Unanswered &question);
-void forgetUnanswered(const QUuid &profileID);
-// The moment and the question.
+          bool keptForTimer = false, const std::function<bool(const QUuid &)> &stillRuns = {});
+// The questions kept, the most recently noted first.
+std::vector<Unanswered> unansweredQuestions(const QUuid &profileID);
+// The question kept for that timer.
+std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID);
+// Keeps the question in place of the one kept for its timer before. Another timer's question stays
+// while `stillRuns` says that timer still runs (without it, whatever runs) and goes once it is
+// stopped or gone, so the list stays as short as the timers running.
+void noteUnanswered(const QUuid &profileID, const Unanswered &question,
+                    const std::function<bool(const QUuid &)> &stillRuns = {});
+// Only the question kept for that timer: one answered leaves the others' for their timers.
+void forgetUnanswered(const QUuid &profileID, const QUuid &timerID);
+// The moment and the questions.
 void forget(const QUuid &profileID);
 
 } // namespace ProfileLastSeen

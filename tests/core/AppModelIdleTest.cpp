@@ -3,11 +3,17 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/OvernightRun.h"
+#include "editor/EditTarget.h"
+#include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
 #include "prefs/ProfileLastSeen.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +43,30 @@ struct IdleScene {
 
     std::vector<std::shared_ptr<StoredBreak>> breaks() { return f.context().fetch<StoredBreak>(FetchDescriptor()); }
 };
+
+// Berlin in March 2026 with the clock at `day` and `hour`, and the work a run's parts may be moved
+// between: Acme's Design and Review, and Own projects' Admin.
+struct WorkScene {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock;
+    AppModelFixture f;
+    std::shared_ptr<StoredProject> acme = f.project(QStringLiteral("Acme"));
+    std::shared_ptr<StoredTask> design = f.task(QStringLiteral("Design"), acme);
+    std::shared_ptr<StoredTask> review = f.task(QStringLiteral("Review"), acme);
+    std::shared_ptr<StoredProject> own = f.project(QStringLiteral("Own projects"));
+    std::shared_ptr<StoredTask> admin = f.task(QStringLiteral("Admin"), own);
+
+    WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
+};
+
+// The time every entry stored holds.
+qint64 keptSeconds(AppModelFixture &f)
+{
+    qint64 total = 0;
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+        total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
+    return total;
+}
 
 } // namespace
 
@@ -260,21 +290,25 @@ private slots:
     // user at work in the profile, each day under its own day key, whenever and wherever the timer was
     // typed. Times in Berlin as "day key start-end" (end "+1" for the next midnight).
     // A timer started at midnight today, and before it an entry that ended there (Berlin, Monday 9
-    // March 2026 at 21:00). Only the clock's carry-over of the same work makes one run of them, which
-    // left running overnight is asked about at the 08:00 launch; Discard keeps the evening.
+    // March 2026 at 21:00). Only the clock's carry-over makes one run of them, whatever work each part
+    // names now; left running overnight, it is asked about at the 08:00 launch, and Discard keeps the
+    // evening. A timer typed later from that midnight is a run of its own.
     void aCarriedOverTimerRunsFromItsFirstPart_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("endsMinutesBeforeMidnight");
         QTest::addColumn<int>("nightsCarried");
         QTest::addColumn<int>("madeMinutesAfterMidnight");
+        // Minutes after midnight another project's timer was typed to run from it; 0 for none.
+        QTest::addColumn<int>("typedMinutesAfterMidnight");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("carried over by the clock") << "same" << 0 << 1 << 0 << true;
-        QTest::newRow("carried over two midnights") << "same" << 0 << 2 << 0 << true;
-        QTest::newRow("another task started at midnight") << "task" << 0 << 1 << 0 << false;
-        QTest::newRow("another project started at midnight") << "project" << 0 << 1 << 0 << false;
-        QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << false;
-        QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << false;
+        QTest::newRow("carried over by the clock") << "same" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("carried over two midnights") << "same" << 0 << 2 << 0 << 0 << true;
+        QTest::newRow("the part before midnight moved to another task") << "task" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("the part before midnight moved to another project") << "project" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("another project typed from midnight a minute later") << "same" << 0 << 1 << 0 << 1 << false;
+        QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << 0 << false;
+        QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << 0 << false;
     }
 
     void aCarriedOverTimerRunsFromItsFirstPart()
@@ -283,6 +317,7 @@ private slots:
         QFETCH(int, endsMinutesBeforeMidnight);
         QFETCH(int, nightsCarried);
         QFETCH(int, madeMinutesAfterMidnight);
+        QFETCH(int, typedMinutesAfterMidnight);
         QFETCH(bool, asked);
         TimeZoneGuard zone("Europe/Berlin");
         const QDateTime started(QDate(2026, 3, 9), QTime(21, 0), Qt::LocalTime);
@@ -305,6 +340,13 @@ private slots:
         timer->setProject(acme);
         timer->setTask(design);
         timer->setCreatedAt(midnight.addSecs(60 * madeMinutesAfterMidnight));
+        if (typedMinutesAfterMidnight > 0) {
+            // The clock's continuation, stopped by the timer typed.
+            timer->stop(midnight.addSecs(60 * typedMinutesAfterMidnight));
+            const auto typed = f.running(midnight);
+            typed->setProject(other);
+            typed->setCreatedAt(midnight.addSecs(60 * typedMinutesAfterMidnight));
+        }
         f.commit();
         f.model.caches().loadRunning();
         f.model.checkOvernightTimer();
@@ -368,6 +410,228 @@ private slots:
                                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))
                                 .arg(double(total) / 3600)
                                 .arg(keptHours)));
+    }
+
+    // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application open over midnight:
+    // the clock carries it into Tuesday. At 00:10 the user moves the running part to other work and
+    // leaves; the next launch is on Wednesday at 08:00. The answer keeps Monday from 21:00 and
+    // Tuesday up to 00:10, whatever work the part after midnight names now.
+    void aRunMovedToAnotherProjectAfterMidnightKeepsNoDayItWasAway_data()
+    {
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("another project, discarded") << "project" << false;
+        QTest::newRow("another project, a break") << "project" << true;
+        QTest::newRow("another task, discarded") << "task" << false;
+    }
+
+    void aRunMovedToAnotherProjectAfterMidnightKeepsNoDayItWasAway()
+    {
+        QFETCH(QString, moved);
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY(running);
+        QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
+
+        s.clock.set(local(10, 0, 10));
+        const bool project = moved == QLatin1String("project");
+        QVERIFY(s.f.model.updateEntryDetails(running, project ? s.own : s.acme, project ? s.admin : s.review,
+                                             std::nullopt, false));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(11, 8));
+        s.f.model.checkOvernightTimer();
+
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 0, 10));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), local(9, 21).secsTo(local(10, 0, 10)));
+    }
+
+    // «docs 23:10» typed on Tuesday 10 March 2026 at 00:07 in Berlin files the timer under Tuesday; the
+    // user is last seen with it at 10:00, and the clock carries it over Wednesday's midnight, which
+    // files Tuesday's part then. At Thursday's 08:00 launch the answer keeps Monday from 23:10 and
+    // Tuesday up to 10:00, not the rest of Tuesday.
+    void aTypedRunCarriedOverLaterKeepsNoDayItWasAway()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(local(10, 0, 7));
+        AppModelFixture f;
+        const auto docs = f.project(QStringLiteral("Docs"));
+        f.commit();
+        f.model.checkOvernightTimer();
+        const auto timer = f.running(local(9, 23, 10));
+        timer->setProject(docs);
+        timer->setSpentDate(QStringLiteral("2026-03-10"));
+        f.commit();
+        f.model.runningEntryDidChange();
+        f.model.noteUserAtWork(AppClock::now());
+        clock.set(local(10, 10));
+        f.model.noteUserAtWork(AppClock::now());
+        ClockController midnights(f.model);
+        clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        QCOMPARE(f.model.caches().runningEntry()->startedAt(), std::optional(local(11, 0)));
+        f.model.noteLeavingProfile();
+        clock.set(local(12, 8));
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 10));
+        QVERIFY(f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(f), local(9, 23, 10).secsTo(local(10, 10)));
+    }
+
+    // The same run carried over two midnights by the clock (Monday 21:00 to Wednesday), asked about at
+    // Wednesday's 08:00 launch from Tuesday's midnight: an edit of an earlier part, made while the
+    // question is up or after a quit left it unanswered, changes nothing of what the answer keeps.
+    void anEditWhileAskedKeepsNoDayTheUserWasAway_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("leftByAQuit");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("Tuesday's notes, discarded") << 1 << "notes" << false << false;
+        QTest::newRow("Tuesday's project, discarded") << 1 << "project" << false << false;
+        QTest::newRow("Tuesday's task, a break") << 1 << "task" << false << true;
+        QTest::newRow("Monday's project, discarded") << 0 << "project" << false << false;
+        QTest::newRow("Tuesday's project after a quit, discarded") << 1 << "project" << true << false;
+        QTest::newRow("Tuesday's notes after a quit, a break") << 1 << "notes" << true << true;
+    }
+
+    void anEditWhileAskedKeepsNoDayTheUserWasAway()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, edit);
+        QFETCH(bool, leftByAQuit);
+        QFETCH(bool, asBreak);
+        WorkScene s(11, 8);
+        const std::vector parts{s.f.entry(local(9, 21), 3 * 3600, s.acme, s.design),
+                                s.f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), s.acme, s.design)};
+        parts[0]->setCreatedAt(local(9, 21));
+        parts[1]->setCreatedAt(local(10, 0).addSecs(1));
+        const auto timer = s.f.running(local(11, 0));
+        timer->setProject(s.acme);
+        timer->setTask(s.design);
+        timer->setCreatedAt(local(11, 0).addSecs(1));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, local(10, 0));
+        if (leftByAQuit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(11, 8, 5));
+            s.f.model.checkOvernightTimer();
+        }
+
+        EntryEditorModel editor(s.f.model, EditTarget::existing(parts.at(size_t(part))),
+                                EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (edit == QLatin1String("notes")) {
+            editor.setNotes(QStringLiteral("edited"));
+        } else if (edit == QLatin1String("project")) {
+            editor.setProjectId(s.own->id());
+            editor.setTaskId(s.admin->id());
+        } else {
+            editor.setTaskId(s.review->id());
+        }
+        QVERIFY2(editor.commit(), qPrintable(editor.saveRefusalText().value_or(QString())));
+
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(10, 0));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
+    }
+
+    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
+    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again, and the
+    // next launch asks about A's time away whole, from 11:30.
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("B discarded") << "discard";
+        QTest::newRow("B a break") << "break";
+        QTest::newRow("B stopped") << "stop";
+    }
+
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
+    {
+        QFETCH(QString, ending);
+        IdleScene s;
+        s.clock.set(local(10, 8));
+        const auto timerA = s.timer;
+        timerA->setInterval(local(9, 9), std::nullopt);
+        timerA->setSpentDate(QStringLiteral("2026-03-09"));
+        const auto timerB = s.f.running(local(9, 22));
+        s.f.commit();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+
+        auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerB);
+        if (ending == QLatin1String("discard"))
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        else if (ending == QLatin1String("break"))
+            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
+        else
+            QVERIFY(s.f.model.stopEntry(timerB));
+        QVERIFY(!s.f.model.pending().idle);
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 9));
+        s.f.model.checkOvernightTimer();
+        question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
+    // Twelve evenings a timer runs past midnight with the user seen after it, each stopped the next
+    // night: the moments kept for timers are those of the run still running and of the last eight
+    // stopped, which a restore may bring back, not one per timer the profile ever ran.
+    void theMomentsKeptForTimersAreBounded()
+    {
+        IdleScene s;
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        const auto acme = s.f.project(QStringLiteral("Acme"));
+        s.f.commit();
+        s.f.model.checkOvernightTimer();
+        const QUuid profile = s.f.model.activeProfileID();
+        std::vector<QUuid> timers;
+        for (int day = 10; day < 22; ++day) {
+            s.clock.set(local(day, 21));
+            QVERIFY(s.f.model.startTimer(acme, nullptr, std::nullopt));
+            const auto running = s.f.model.caches().runningEntry();
+            timers.push_back(running->id());
+            s.clock.set(local(day + 1, 1));
+            s.f.model.noteUserAtWork(AppClock::now());
+            QCOMPARE(ProfileLastSeen::readFor(profile, running->id()), std::optional(local(day + 1, 1)));
+            if (day < 21) {
+                s.clock.set(local(day + 1, 1, 30));
+                QVERIFY(s.f.model.stopEntry(running));
+            }
+        }
+        const auto kept = s.f.defaults.app.dataValue(ProfileLastSeen::keptTimersKey(profile));
+        QVERIFY(kept);
+        QCOMPARE(QJsonDocument::fromJson(*kept).array().size(), 9);
+        QCOMPARE(ProfileLastSeen::readFor(profile, timers.at(3)), std::optional(local(14, 1)));
+        QCOMPARE(ProfileLastSeen::readFor(profile, timers.at(2)), std::optional<QDateTime>());
     }
 
     void overnightAnswersKeepTheWorkBeforeTheTimeAway_data()
@@ -543,7 +807,7 @@ private slots:
         QVERIFY(s.f.model.pending().idle);
         const IdleEvent shown = *s.f.model.pending().idle;
         const QUuid profile = s.f.model.activeProfileID();
-        QVERIFY(ProfileLastSeen::unanswered(profile));
+        QVERIFY(ProfileLastSeen::unanswered(profile, s.timer->id()));
 
         const QDateTime stoppedAt = local(10, 12, 15);
         s.clock.set(stoppedAt);
@@ -568,7 +832,7 @@ private slots:
         }
 
         QVERIFY(!s.f.model.pending().idle);
-        QVERIFY(!ProfileLastSeen::unanswered(profile));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, s.timer->id()));
         if (deleted)
             QVERIFY(s.timer->isDeleted());
         else

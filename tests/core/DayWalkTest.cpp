@@ -1191,7 +1191,8 @@ private:
             return QStringLiteral("a question about a timer that no longer runs is open");
         // It keeps where the time away began; the question shows the part the timer's run holds of it,
         // from its first part when the clock carried it over midnight.
-        const auto saved = ProfileLastSeen::unanswered(model().activeProfileID());
+        const auto asked = question ? question->entry : running;
+        const auto saved = asked ? ProfileLastSeen::unanswered(model().activeProfileID(), asked->id()) : std::nullopt;
         const auto heldFrom = [&](const QDateTime &awayFrom) {
             const auto start = firstPartOfRun(m_app->context(), question->entry)->startedAt();
             return start && *start > awayFrom ? *start : awayFrom;
@@ -1324,6 +1325,10 @@ private slots:
         QTest::newRow("a move east, a quit in the timer's profile, a launch") << quint64(3948) << false;
         QTest::newRow("a timer typed in Sydney, a move to New York, an idle night") << quint64(8658) << false;
         QTest::newRow("a question left open at 23:59, a backup from before midnight restored") << quint64(5033) << true;
+        QTest::newRow("a question left open over midnight in Berlin, asked again in New York")
+            << quint64(51382) << true;
+        QTest::newRow("a timer kept after a night away, carried over late by a move to Berlin")
+            << quint64(21291) << true;
     }
 
     void seedsThatFoundAHole()

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -106,13 +108,50 @@ private slots:
         appDefaults().setValue(ProfileLastSeen::unansweredKey(profile),
                                QByteArrayLiteral(R"({"entry":")") + uuidLower(timer(1)).toLatin1()
                                    + QByteArrayLiteral(R"(","awayFrom":794912400,"reason":"idle"})"));
-        const auto question = ProfileLastSeen::unanswered(profile);
+        const auto question = ProfileLastSeen::unanswered(profile, timer(1));
         QVERIFY(question);
         QCOMPARE(question->entryID, timer(1));
         QVERIFY(!question->awayUntil);
-        const ProfileLastSeen::Unanswered setAside{timer(1), at(9), QStringLiteral("overnight"), at(10)};
-        ProfileLastSeen::noteUnanswered(profile, setAside);
-        QCOMPARE(ProfileLastSeen::unanswered(profile), std::optional(setAside));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(2)));
+        const ProfileLastSeen::Unanswered another{timer(2), at(9), QStringLiteral("overnight"), at(10)};
+        ProfileLastSeen::noteUnanswered(profile, another);
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), question);
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(another));
+    }
+
+    // One question per timer: a timer asked again replaces only its own, an answer forgets only its
+    // own, and noting one drops those whose timer no longer runs.
+    void eachTimerKeepsItsOwnQuestion()
+    {
+        EphemeralDefaults defaults;
+        const auto question = [](int n, int hour) {
+            return ProfileLastSeen::Unanswered{timer(n), at(hour), QStringLiteral("idle"), at(hour + 1)};
+        };
+        const auto running = [](std::set<int> numbers) {
+            return [numbers](const QUuid &id) {
+                return std::any_of(numbers.cbegin(), numbers.cend(), [&](int n) { return timer(n) == id; });
+            };
+        };
+        ProfileLastSeen::noteUnanswered(profile, question(1, 8), running({1}));
+        ProfileLastSeen::noteUnanswered(profile, question(2, 9), running({1, 2}));
+        ProfileLastSeen::noteUnanswered(profile, question(1, 10), running({1, 2}));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(question(2, 9)));
+
+        ProfileLastSeen::forgetUnanswered(profile, timer(2));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(2)));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
+
+        ProfileLastSeen::noteUnanswered(profile, question(2, 11), running({1, 2}));
+        // Timer 1 stopped: noting timer 3's question lets its own go.
+        ProfileLastSeen::noteUnanswered(profile, question(3, 12), running({2, 3}));
+        QCOMPARE(ProfileLastSeen::unansweredQuestions(profile).size(), size_t(2));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(1)));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(question(2, 11)));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(3)), std::optional(question(3, 12)));
+
+        ProfileLastSeen::forget(profile);
+        QVERIFY(ProfileLastSeen::unansweredQuestions(profile).empty());
     }
 };
 
