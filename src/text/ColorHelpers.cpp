@@ -94,22 +94,6 @@ QColor contrastingTextColor(const QColor &background)
     return contrastRatio(luminance, 0.0) > contrastRatio(luminance, 1.0) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QColor adjustedColorForContrast(const QColor &color, const QColor &reference)
-{
-    const auto base = colorRGBComponents(color);
-    const auto target = colorRGBComponents(reference);
-    if (!base || !target)
-        return color;
-    const double referenceLuminance = relativeLuminance(*target);
-    for (int k = 0; k <= 14; ++k) {
-        const double t = 0.35 - 0.025 * k;
-        const RGBComponents mixed = mix(*base, *target, t);
-        if (contrastRatio(relativeLuminance(mixed), referenceLuminance) >= 4.5)
-            return opaque(mixed);
-    }
-    return color;
-}
-
 QColor adaptedColorForScheme(const QColor &color, ColorScheme scheme)
 {
     const auto base = colorRGBComponents(color);

@@ -32,8 +32,6 @@ double relativeLuminance(const RGBComponents &components);
 double contrastRatio(double luminanceA, double luminanceB);
 // Black or white, whichever contrasts more with the background; white when it has no components.
 QColor contrastingTextColor(const QColor &background);
-// The colour tinted toward the reference as far as a contrast of 4.5 against it allows.
-QColor adjustedColorForContrast(const QColor &color, const QColor &reference);
 // The colour moved toward the scheme's grey until it is readable on that scheme's background.
 QColor adaptedColorForScheme(const QColor &color, ColorScheme scheme);
 // The colour with its opacity multiplied by `opacity` (0…1).

@@ -71,14 +71,9 @@ private slots:
 
     void tinting()
     {
-        const QColor color = *colorFromHex(QStringLiteral("#3E63DD"));
-        QCOMPARE(adjustedColorForContrast(color, color), color);
         // Mid grey can never reach 4.5 against either dark or light extremes of the mix: the grey is returned.
         const QColor adapted = adaptedColorForScheme(QColor::fromRgbF(0.38f, 0.38f, 0.38f), ColorScheme::light);
         QVERIFY(std::abs(adapted.redF() - 0.38) < 1e-3);
-        const QColor onBlack = adjustedColorForContrast(QColor(Qt::white), QColor(Qt::black));
-        QVERIFY(contrastRatio(relativeLuminance(*colorRGBComponents(onBlack)), 0.0) >= 4.5);
-        QVERIFY(onBlack != QColor(Qt::white));
     }
 };
 

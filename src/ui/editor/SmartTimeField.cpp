@@ -1,6 +1,7 @@
 #include "SmartTimeField.h"
 
 #include "FieldWell.h"
+#include "ui/theme/FocusRing.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedLabel.h"
@@ -49,6 +50,7 @@ SmartTimeField::SmartTimeField(QWidget *parent) : QWidget(parent)
     m_edit = new QLineEdit(m_row);
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    FocusRing::setShownByWell(*m_edit);
     QPalette clear = m_edit->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(clear);

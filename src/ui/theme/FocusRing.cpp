@@ -119,6 +119,22 @@ void FocusRing::paintInField(QPainter &painter, const QWidget &widget, double co
           cornerRadius - lineWidth, theme.readableAccent(scheme), surfaceOf(widget, theme.fieldBackground(scheme)));
 }
 
+namespace {
+
+const char shownByWellProperty[] = "focusRingShownByWell";
+
+} // namespace
+
+void FocusRing::setShownByWell(QWidget &field)
+{
+    field.setProperty(shownByWellProperty, true);
+}
+
+bool FocusRing::isShownByWell(const QWidget &field)
+{
+    return field.property(shownByWellProperty).toBool();
+}
+
 void FocusRing::installRepaint()
 {
     static bool installed = false;

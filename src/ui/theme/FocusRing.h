@@ -44,6 +44,10 @@ QColor surfaceBeneath(const QWidget &widget, const QPoint &at);
 // The ring of a field well filling `widget`, in the readable accent just inside the well's border:
 // on the border's pixels, half over the well and half beside it, it could not stand out from both.
 void paintInField(QPainter &painter, const QWidget &widget, double cornerRadius);
+// A field drawn without a frame of its own is ringed by the style around its edge, unless the well
+// it lies in shows its focus (an active border): that well marks its field here.
+void setShownByWell(QWidget &field);
+bool isShownByWell(const QWidget &field);
 // From now on a change of keyboard use repaints the focused widget, and only it. Once per process.
 void installRepaint();
 

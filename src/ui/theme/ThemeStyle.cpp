@@ -9,7 +9,9 @@
 #include "theme/KeyboardFocusVisibility.h"
 #include "theme/TextFieldWell.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
@@ -71,6 +73,21 @@ void paintFieldRing(QPainter &painter, const QStyleOption &option, const QWidget
                      option.palette.color(QPalette::Link), widget ? FocusRing::surfaceOf(*widget, field) : field);
 }
 
+// A field without a frame of its own (a search field, a time in a settings row) is ringed along its
+// edge, unless the well it lies in shows its focus. A line edit inside a spin box or a combo box is
+// part of that control, which rings itself.
+void paintFramelessRing(QPainter &painter, const QStyleOption &option, const QWidget *widget)
+{
+    if (!widget || !showsRing(option) || FocusRing::isShownByWell(*widget))
+        return;
+    if (const QWidget *parent = widget->parentWidget();
+        qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent))
+        return;
+    // Fusion fills a frameless field's base inside its outermost pixels, where the ring lies.
+    FocusRing::paint(painter, QRectF(option.rect), standardCornerRadius, option.palette.color(QPalette::Link),
+                     FocusRing::surfaceOf(*widget));
+}
+
 } // namespace
 
 ThemeStyle::ThemeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -94,11 +111,15 @@ void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
                 FocusRing::paintInField(*painter, *widget, TextFieldWell::cornerRadius);
             return;
         }
-        // A field without a frame lies in a well of its own, which shows the focus.
-        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option); frame && frame->lineWidth > 0) {
-            const QStyleOptionFrame plain = *withoutFocus<QStyleOptionFrame>(option);
-            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
-            paintFieldRing(*painter, *option, widget, standardCornerRadius);
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+            if (frame->lineWidth > 0) {
+                const QStyleOptionFrame plain = *withoutFocus<QStyleOptionFrame>(option);
+                QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+                paintFieldRing(*painter, *option, widget, standardCornerRadius);
+            } else {
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                paintFramelessRing(*painter, *option, widget);
+            }
             return;
         }
     }
@@ -238,6 +259,8 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
             QProxyStyle::drawComplexControl(control, &*plain, painter, widget);
             if (plain->frame && showsRing(*option))
                 paintSpinBoxRing(*painter, *plain, widget);
+            else if (!plain->frame)
+                paintFramelessRing(*painter, *option, widget);
             return;
         }
     }
