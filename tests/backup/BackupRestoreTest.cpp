@@ -15,6 +15,7 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
 #include "model/StoredHarvestRecordLink.h"
+#include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
 #include "model/TevraSchema.h"
@@ -493,6 +494,58 @@ private slots:
         QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(1));
+    }
+
+    // A backup holds no settings: a restore over a store damaged inside brings the entries back into
+    // a new file, and the profile's goals, read from the damaged file before, must come along rather
+    // than fall back to the defaults without a word.
+    void aRestoreOverADamagedStoreKeepsTheProfilesGoals_data()
+    {
+        QTest::addColumn<QString>("damagedPage");
+        QTest::newRow("the projects: found by the restore's copy") << QStringLiteral("StoredProject");
+        QTest::newRow("entries by project: found by the wipe")
+            << QStringLiteral("StoredEntry_project_spentDate_startedAt");
+    }
+    void aRestoreOverADamagedStoreKeepsTheProfilesGoals()
+    {
+        QFETCH(QString, damagedPage);
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            const QUuid fileID = QUuid::createUuid();
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+            StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
+                // Found again from its file, the profile's id is the file's.
+                auto settings = StoredProfileSettings::init(fileID);
+                settings->setWeeklyGoalHours(20);
+                settings->setWorkDaysPerWeek(4);
+                context.insert(settings);
+                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                true, std::nullopt);
+                context.insert(site);
+                for (int day = 0; day < 3; ++day) {
+                    const QDateTime start = sceneNow.addDays(-day);
+                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
+                    entry->setProject(site);
+                    context.insert(entry);
+                }
+            });
+            StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+        });
+        // As the launch does once the services exist.
+        s.app.model.applyActiveProfileSettings();
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        StoreContainer reopened(tevraSchemaV3(), path);
+        const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
+        QCOMPARE(settings.size(), std::size_t(1));
+        QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
     }
 
     // What a restore, or a wipe that replaces a profile's data, reports done is in the store file
