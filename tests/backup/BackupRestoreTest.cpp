@@ -18,6 +18,7 @@
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
@@ -494,6 +495,40 @@ private slots:
         QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(1));
+    }
+
+    // A profile synced with the own server runs on a local stand-in once its store fails to open, so
+    // the restore the connection otherwise locks is offered. The restored store knows nothing of what
+    // the feed brought since the backup, nor of what it deleted: taken up again where the feed had
+    // got to, the connection never brings those back. The restore is refused as while connected, or
+    // it leaves the profile disconnected, or its feed starts over.
+    void aRestoreOverTheStandInOfASyncedProfileDoesNotResumeTheFeed()
+    {
+        const QUuid fileID = QUuid::createUuid();
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            QFile file(dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, '\x5a'));
+        });
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        const SyncConfig config{s.activeID()};
+        config.setBaseURL(QUrl(QStringLiteral("https://sync.test")));
+        awaitTask(config.setToken(QStringLiteral("token")));
+        config.setCursor(QStringLiteral("feed-41"));
+        s.store().setProfileKind(SyncProviderKind::tevraServer, s.activeID());
+        QVERIFY(config.hasServerConnection());
+
+        try {
+            awaitTask(s.service.restore(documentBytes(replacement())));
+        } catch (const AppError &) {
+            return;
+        }
+        QVERIFY(!s.store().openError());
+        QVERIFY2(!config.hasServerConnection() || !config.cursor(),
+                 qPrintable(QStringLiteral("restored, still connected, the feed resumes at ")
+                            + config.cursor().value_or(QString())));
     }
 
     // A backup holds no settings: a restore over a store damaged inside brings the entries back into
