@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
+#include "FakeSyncServer.h"
 #include "LogCapture.h"
 #include "StoreFileDamage.h"
 #include "TestRegistry.h"
@@ -22,11 +23,15 @@
 #include "model/TevraSchema.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
+#include "sync/SyncModel.h"
+#include "sync/server/TevraServerSyncProvider.h"
 #include "text/UuidText.h"
 
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -93,6 +98,35 @@ BackupIO::Backup replacement()
     entry.projectName = QStringLiteral("Replacement");
     backup.entries = {entry};
     return backup;
+}
+
+// A store file of a profile found at launch that does not open: the profile runs on its stand-in.
+void writeUnreadableStore(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+    QFile file(dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x5a'));
+}
+
+// A backup entry in the form the fake server holds it, so both compare field by field.
+BackupIO::Entry serverFormEntry(const QJsonObject &fields)
+{
+    BackupIO::Entry entry;
+    entry.id = QUuid::fromString(fields.value("id").toString());
+    entry.spentDate = fields.value("spentDate").toString();
+    entry.seconds = fields.value("seconds").toInteger();
+    entry.notes = fields.value("notes").toString();
+    return entry;
+}
+
+// An entry the way another device gave it to the server.
+QJsonObject serverEntry(const QString &notes, const QUuid &id = QUuid::createUuid())
+{
+    return {{"id", uuidUpper(id)},  {"projectId", QJsonValue::Null}, {"taskId", QJsonValue::Null},
+            {"spentDate", "2025-03-03"}, {"startedAt", QJsonValue::Null}, {"endedAt", QJsonValue::Null},
+            {"isRunning", false},    {"seconds", 600},                {"notes", notes},
+            {"fromHome", false}};
 }
 
 void askIdleQuestion(BackupServiceScene &s)
@@ -504,13 +538,7 @@ private slots:
     // it leaves the profile disconnected, or its feed starts over.
     void aRestoreOverTheStandInOfASyncedProfileDoesNotResumeTheFeed()
     {
-        const QUuid fileID = QUuid::createUuid();
-        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
-            QFile file(dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(8192, '\x5a'));
-        });
+        BackupServiceScene s(false, {}, writeUnreadableStore);
         QVERIFY(s.store().openError());
         s.app.model.adoptStoreOpenError();
         const SyncConfig config{s.activeID()};
@@ -529,6 +557,64 @@ private slots:
         QVERIFY2(!config.hasServerConnection() || !config.cursor(),
                  qPrintable(QStringLiteral("restored, still connected, the feed resumes at ")
                             + config.cursor().value_or(QString())));
+    }
+
+    // The same restore, then the next sync: the profile ends as the server holds it. What the server
+    // got since the backup (a new entry, a changed one, a deletion) reaches the restored store and
+    // is not pushed over by the older restored values; what only the backup held goes to the server.
+    // Nothing is shown as refused.
+    void aRestoreOverTheStandInOfASyncedProfileEndsSyncedWithTheServer()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        FakeSyncServer server;
+        server.pairProfile(s.activeID());
+        s.store().setProfileKind(SyncProviderKind::tevraServer, s.activeID());
+        s.app.model.copyRegistry();
+
+        const QJsonObject changed = serverEntry(QStringLiteral("planned"));
+        const QJsonObject dropped = serverEntry(QStringLiteral("dropped later"));
+        server.serverUpsert(QStringLiteral("entry"), changed);
+        server.serverUpsert(QStringLiteral("entry"), dropped);
+        BackupIO::Backup backup;
+        backup.exportedAt = sceneNow;
+        backup.entries = {serverFormEntry(changed), serverFormEntry(dropped),
+                          serverFormEntry(serverEntry(QStringLiteral("only in the backup")))};
+        QJsonObject done = changed;
+        done.insert("notes", QStringLiteral("planned, then done"));
+        server.serverUpsert(QStringLiteral("entry"), done);
+        server.serverUpsert(QStringLiteral("entry"), serverEntry(QStringLiteral("added elsewhere")));
+        server.serverDelete(QStringLiteral("entry"), dropped.value("id").toString());
+        // The feed had been read to its end before the store was damaged.
+        SyncConfig{s.activeID()}.setCursor(
+            QString::fromLatin1(QStringLiteral("rev:%1").arg(server.revision()).toUtf8().toBase64()));
+
+        QNetworkAccessManager session;
+        TevraServerSyncProvider::Options options;
+        options.session = &session;
+        options.debounceDelay = std::chrono::minutes(10);
+        SyncModel sync(s.app.model, {{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(options)}},
+                       nullptr);
+        s.app.model.setSync(&sync);
+        const auto unbind = qScopeGuard([&s] { s.app.model.setSync(nullptr); });
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::local);
+
+        awaitTask(s.service.restore(documentBytes(backup)));
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::tevraServer);
+        sync.provider().syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(sync.provider().lastSyncedAt().has_value() && !sync.provider().isSyncing(), 30000);
+
+        QCOMPARE(sync.provider().lastError(), std::nullopt);
+        QCOMPARE(server.differences(s.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+        QStringList notes;
+        for (const auto &entry : s.context().fetch<StoredEntry>())
+            notes.append(entry->notes().value_or(QString()));
+        notes.sort();
+        QCOMPARE(notes, QStringList({QStringLiteral("added elsewhere"), QStringLiteral("only in the backup"),
+                                     QStringLiteral("planned, then done")}));
+        QVERIFY(server.record(QStringLiteral("entry"), dropped.value("id").toString())->deleted);
     }
 
     // A backup holds no settings: a restore over a store damaged inside brings the entries back into
