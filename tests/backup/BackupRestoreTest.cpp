@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
+#include "FakeHarvestServer.h"
 #include "FakeSyncServer.h"
 #include "LogCapture.h"
 #include "StoreFileDamage.h"
@@ -12,6 +13,7 @@
 #include "backup/Gzip.h"
 #include "backup/GzipError.h"
 #include "model/StoredBreak.h"
+#include "model/HarvestConfig.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
@@ -24,6 +26,8 @@
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
 #include "sync/SyncModel.h"
+#include "sync/harvest/HarvestSyncError.h"
+#include "sync/harvest/HarvestSyncProvider.h"
 #include "sync/server/TevraServerSyncProvider.h"
 #include "text/UuidText.h"
 
@@ -615,6 +619,54 @@ private slots:
         QCOMPARE(notes, QStringList({QStringLiteral("added elsewhere"), QStringLiteral("only in the backup"),
                                      QStringLiteral("planned, then done")}));
         QVERIFY(server.record(QStringLiteral("entry"), dropped.value("id").toString())->deleted);
+    }
+
+    // A profile synced with Harvest restored over its stand-in: its connection and the links of its
+    // entries to Harvest's were in the damaged store. The restored entries are Harvest's own: no sync
+    // sends them to Harvest again as new ones, and the user is told to connect the account again.
+    void aRestoreOverTheStandInOfAHarvestProfileSendsNoEntryTwice()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        FakeHarvestServer harvest;
+        harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+        harvest.addEntry(harvest.entry(10, 20, QStringLiteral("2025-06-14"), QStringLiteral("9:00am"),
+                                       QStringLiteral("10:00am"), QStringLiteral("Plan")));
+        QCOMPARE(awaitTask(HarvestConfig{s.activeID()}.setToken(harvest.token)), 0);
+        s.store().setProfileKind(SyncProviderKind::harvest, s.activeID());
+        s.app.model.copyRegistry();
+        BackupIO::Backup backup;
+        backup.exportedAt = sceneNow;
+        BackupIO::Entry pulled;
+        pulled.id = QUuid::createUuid();
+        pulled.spentDate = QStringLiteral("2025-06-14");
+        pulled.startedAt = QDateTime(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        pulled.endedAt = pulled.startedAt->addSecs(3600);
+        pulled.seconds = 3600;
+        pulled.notes = QStringLiteral("Plan");
+        pulled.projectName = QStringLiteral("Website");
+        pulled.taskName = QStringLiteral("Design");
+        backup.entries = {pulled};
+
+        QNetworkAccessManager session;
+        SyncModel sync(s.app.model,
+                       {{SyncProviderKind::harvest, HarvestSyncProvider::factory(harvest.makeAPI(&session))}}, nullptr);
+        s.app.model.setSync(&sync);
+        const auto unbind = qScopeGuard([&s] { s.app.model.setSync(nullptr); });
+
+        awaitTask(s.service.restore(documentBytes(backup)));
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::harvest);
+        for (int pass = 0; pass < 2; ++pass) {
+            const qsizetype before = harvest.requests().size();
+            sync.provider().syncNow();
+            QTRY_VERIFY_WITH_TIMEOUT(harvest.requests().size() > before || sync.provider().lastError(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sync.provider().isSyncing(), 30000);
+        }
+        QCOMPARE(harvest.entries().size(), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(1));
+        QCOMPARE(sync.provider().lastError(),
+                 HarvestSyncError(HarvestSyncError::Case::missingConnection).localizedDescription());
     }
 
     // A backup holds no settings: a restore over a store damaged inside brings the entries back into
