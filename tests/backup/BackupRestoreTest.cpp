@@ -124,15 +124,6 @@ BackupIO::Entry serverFormEntry(const QJsonObject &fields)
     return entry;
 }
 
-// An entry the way another device gave it to the server.
-QJsonObject serverEntry(const QString &notes, const QUuid &id = QUuid::createUuid())
-{
-    return {{"id", uuidUpper(id)},  {"projectId", QJsonValue::Null}, {"taskId", QJsonValue::Null},
-            {"spentDate", "2025-03-03"}, {"startedAt", QJsonValue::Null}, {"endedAt", QJsonValue::Null},
-            {"isRunning", false},    {"seconds", 600},                {"notes", notes},
-            {"fromHome", false}};
-}
-
 void askIdleQuestion(BackupServiceScene &s)
 {
     AppModel::PendingState pending = s.app.model.pending();
@@ -577,18 +568,18 @@ private slots:
         s.store().setProfileKind(SyncProviderKind::tevraServer, s.activeID());
         s.app.model.copyRegistry();
 
-        const QJsonObject changed = serverEntry(QStringLiteral("planned"));
-        const QJsonObject dropped = serverEntry(QStringLiteral("dropped later"));
+        const QJsonObject changed = FakeSyncServer::remoteEntry(QStringLiteral("planned"));
+        const QJsonObject dropped = FakeSyncServer::remoteEntry(QStringLiteral("dropped later"));
         server.serverUpsert(QStringLiteral("entry"), changed);
         server.serverUpsert(QStringLiteral("entry"), dropped);
         BackupIO::Backup backup;
         backup.exportedAt = sceneNow;
         backup.entries = {serverFormEntry(changed), serverFormEntry(dropped),
-                          serverFormEntry(serverEntry(QStringLiteral("only in the backup")))};
+                          serverFormEntry(FakeSyncServer::remoteEntry(QStringLiteral("only in the backup")))};
         QJsonObject done = changed;
         done.insert("notes", QStringLiteral("planned, then done"));
         server.serverUpsert(QStringLiteral("entry"), done);
-        server.serverUpsert(QStringLiteral("entry"), serverEntry(QStringLiteral("added elsewhere")));
+        server.serverUpsert(QStringLiteral("entry"), FakeSyncServer::remoteEntry(QStringLiteral("added elsewhere")));
         server.serverDelete(QStringLiteral("entry"), dropped.value("id").toString());
         // The feed had been read to its end before the store was damaged.
         SyncConfig{s.activeID()}.setCursor(
