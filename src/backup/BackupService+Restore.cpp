@@ -154,6 +154,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     BackupRestoreSummary summary = countRestored();
     summary.damagedFilesKept = damagedFilesKept;
     summary.backupMadeAt = document.exportedAt;
+    summary.serverReadAgain = syncsWithOwnServer();
     co_return summary;
 }
 
@@ -230,6 +231,11 @@ QCoro::Task<BackupIO::Backup> BackupService::currentDocument(std::vector<std::sh
     co_return makeStandInCopy(m_app.store().context(), canIncludeProjectsAndClients());
 }
 
+bool BackupService::syncsWithOwnServer() const
+{
+    return SyncConfig{m_app.activeProfileID()}.baseURL().has_value();
+}
+
 void BackupService::readServerFeedAgain() const
 {
     // A profile synced with the own server is restored over its stand-in, which its connection does
@@ -238,9 +244,9 @@ void BackupService::readServerFeedAgain() const
     // in, so no run meets them with the old cursor: the next one reads the whole feed, and the
     // records go up as those of a store kept for the same server, where the server's own settle at
     // its values and the rest are added.
-    const SyncConfig config{m_app.activeProfileID()};
-    if (!config.baseURL())
+    if (!syncsWithOwnServer())
         return;
+    const SyncConfig config{m_app.activeProfileID()};
     config.setStorePreparation(SyncConfig::StorePreparation::keepForSameServer);
     config.setCursor(std::nullopt);
     qCInfo(Log::io) << "Restore: the own server's feed is read again from its start at the next sync";

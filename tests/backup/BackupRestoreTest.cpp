@@ -23,8 +23,10 @@
 #include "model/StoredTevraReplacedChange.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
+#include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
 #include "sync/harvest/HarvestSyncError.h"
 #include "sync/harvest/HarvestSyncProvider.h"
@@ -595,7 +597,9 @@ private slots:
         const auto unbind = qScopeGuard([&s] { s.app.model.setSync(nullptr); });
         QCOMPARE(sync.provider().kind(), SyncProviderKind::local);
 
-        awaitTask(s.service.restore(documentBytes(backup)));
+        const BackupRestoreSummary summary = awaitTask(s.service.restore(documentBytes(backup)));
+        QVERIFY(ManualBackupFlow::summaryText(summary).contains(
+            localizedText(QStringLiteral("settings.data.restore.server_read_again"))));
         QCOMPARE(sync.provider().kind(), SyncProviderKind::tevraServer);
         sync.provider().syncNow();
         QTRY_VERIFY_WITH_TIMEOUT(sync.provider().lastSyncedAt().has_value() && !sync.provider().isSyncing(), 30000);
