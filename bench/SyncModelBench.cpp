@@ -15,7 +15,6 @@
 #include "sync/SyncModel.h"
 #include "sync/SyncProvider.h"
 #include "sync/server/TevraServerSyncProvider.h"
-#include "text/UuidText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,21 +99,6 @@ BENCHMARK(providerSwapOfALocalProfile)->Unit(benchmark::kMicrosecond);
 constexpr int pushedEntries = 1000;
 constexpr int pulledEntries = 10000;
 
-// Another device's entry in the feed's full form.
-QJsonObject remoteEntry()
-{
-    return {{"id", uuidUpper(QUuid::createUuid())},
-            {"projectId", QJsonValue::Null},
-            {"taskId", QJsonValue::Null},
-            {"spentDate", "2025-03-03"},
-            {"startedAt", QJsonValue::Null},
-            {"endedAt", QJsonValue::Null},
-            {"isRunning", false},
-            {"seconds", 600},
-            {"notes", "remote"},
-            {"fromHome", false}};
-}
-
 StoreCoordinator::Options storeFile(const QTemporaryDir &folder)
 {
     return {false, folder.path(), 0};
@@ -153,7 +137,7 @@ void pullThroughTheModel(benchmark::State &state)
     scene.settle();
     scene.server.pageSize = 500;
     for (int i = 0; i < pulledEntries; ++i)
-        scene.server.serverUpsert(QStringLiteral("entry"), remoteEntry());
+        scene.server.serverUpsert(QStringLiteral("entry"), FakeSyncServer::remoteEntry(QStringLiteral("remote")));
     const SyncConfig config{scene.f.model.activeProfileID()};
     bool cleared = true;
     for (auto _ : state) {

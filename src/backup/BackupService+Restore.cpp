@@ -10,6 +10,7 @@
 #include "model/StoredClient.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
+#include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -153,6 +154,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     BackupRestoreSummary summary = countRestored();
     summary.damagedFilesKept = damagedFilesKept;
     summary.backupMadeAt = document.exportedAt;
+    summary.serverReadAgain = syncsWithOwnServer();
     co_return summary;
 }
 
@@ -201,6 +203,7 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
 
 void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &document)
 {
+    readServerFeedAgain();
     BackupRestorer::replaceStoreData(context, document, m_app.dailyTargetSeconds());
     if (persistOverride)
         persistOverride();
@@ -226,6 +229,27 @@ QCoro::Task<BackupIO::Backup> BackupService::currentDocument(std::vector<std::sh
     if (damaged)
         co_await m_app.followStoreDamageNow();
     co_return makeStandInCopy(m_app.store().context(), canIncludeProjectsAndClients());
+}
+
+bool BackupService::syncsWithOwnServer() const
+{
+    return SyncConfig{m_app.activeProfileID()}.baseURL().has_value();
+}
+
+void BackupService::readServerFeedAgain() const
+{
+    // A profile synced with the own server is restored over its stand-in, which its connection does
+    // not lock. The restored records know nothing of what the feed brought or deleted since the
+    // backup: taken up where it was, the feed would never bring that back. Set before the records go
+    // in, so no run meets them with the old cursor: the next one reads the whole feed, and the
+    // records go up as those of a store kept for the same server, where the server's own settle at
+    // its values and the rest are added.
+    if (!syncsWithOwnServer())
+        return;
+    const SyncConfig config{m_app.activeProfileID()};
+    config.setStorePreparation(SyncConfig::StorePreparation::keepForSameServer);
+    config.setCursor(std::nullopt);
+    qCInfo(Log::io) << "Restore: the own server's feed is read again from its start at the next sync";
 }
 
 bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &document)

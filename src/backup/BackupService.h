@@ -79,6 +79,8 @@ private:
                                            QString failureKey);
     // Wipes `context`, rebuilds it from the document, fills in day-off amounts and commits in one save.
     void rebuildStore(StoreContext &context, const BackupIO::Backup &document);
+    bool syncsWithOwnServer() const;
+    void readServerFeedAgain() const;
     // Rebuilds the active store; on any failure everything is rolled back and the error thrown.
     void replaceStoreData(const BackupIO::Backup &document);
     // False, with the old data kept, when the wipe or the save found the store file damaged.

@@ -21,6 +21,8 @@ struct BackupRestoreSummary {
     QStringList damagedFilesKept = {};
     // When the restored backup was made: what was entered later is not in it.
     QDateTime backupMadeAt = {};
+    // Whether the next sync reads the own server's data again over the restored records.
+    bool serverReadAgain = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

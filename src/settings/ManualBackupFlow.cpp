@@ -211,6 +211,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     else if (!summary.damagedFilesKept.isEmpty())
         sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
                                    {summary.damagedFilesKept.first()});
+    if (summary.serverReadAgain)
+        sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
     // The goal and the working days live in the profile's settings, which no backup holds.
     sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
     return sentences.join(QLatin1Char(' '));

@@ -1,6 +1,8 @@
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
+#include "FakeHarvestServer.h"
+#include "FakeSyncServer.h"
 #include "LogCapture.h"
 #include "StoreFileDamage.h"
 #include "TestRegistry.h"
@@ -11,20 +13,31 @@
 #include "backup/Gzip.h"
 #include "backup/GzipError.h"
 #include "model/StoredBreak.h"
+#include "model/HarvestConfig.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredFavorite.h"
 #include "model/StoredHarvestRecordLink.h"
+#include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
+#include "settings/ManualBackupFlow.h"
+#include "sync/SyncModel.h"
+#include "sync/harvest/HarvestSyncError.h"
+#include "sync/harvest/HarvestSyncProvider.h"
+#include "sync/server/TevraServerSyncProvider.h"
 #include "text/UuidText.h"
 
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -91,6 +104,26 @@ BackupIO::Backup replacement()
     entry.projectName = QStringLiteral("Replacement");
     backup.entries = {entry};
     return backup;
+}
+
+// A store file of a profile found at launch that does not open: the profile runs on its stand-in.
+void writeUnreadableStore(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+    QFile file(dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x5a'));
+}
+
+// A backup entry in the form the fake server holds it, so both compare field by field.
+BackupIO::Entry serverFormEntry(const QJsonObject &fields)
+{
+    BackupIO::Entry entry;
+    entry.id = QUuid::fromString(fields.value("id").toString());
+    entry.spentDate = fields.value("spentDate").toString();
+    entry.seconds = fields.value("seconds").toInteger();
+    entry.notes = fields.value("notes").toString();
+    return entry;
 }
 
 void askIdleQuestion(BackupServiceScene &s)
@@ -493,6 +526,194 @@ private slots:
         QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(1));
+    }
+
+    // A profile synced with the own server runs on a local stand-in once its store fails to open, so
+    // the restore the connection otherwise locks is offered. The restored store knows nothing of what
+    // the feed brought since the backup, nor of what it deleted: taken up again where the feed had
+    // got to, the connection never brings those back. The restore is refused as while connected, or
+    // it leaves the profile disconnected, or its feed starts over.
+    void aRestoreOverTheStandInOfASyncedProfileDoesNotResumeTheFeed()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        const SyncConfig config{s.activeID()};
+        config.setBaseURL(QUrl(QStringLiteral("https://sync.test")));
+        awaitTask(config.setToken(QStringLiteral("token")));
+        config.setCursor(QStringLiteral("feed-41"));
+        s.store().setProfileKind(SyncProviderKind::tevraServer, s.activeID());
+        QVERIFY(config.hasServerConnection());
+
+        try {
+            awaitTask(s.service.restore(documentBytes(replacement())));
+        } catch (const AppError &) {
+            return;
+        }
+        QVERIFY(!s.store().openError());
+        QVERIFY2(!config.hasServerConnection() || !config.cursor(),
+                 qPrintable(QStringLiteral("restored, still connected, the feed resumes at ")
+                            + config.cursor().value_or(QString())));
+    }
+
+    // The same restore, then the next sync: the profile ends as the server holds it. What the server
+    // got since the backup (a new entry, a changed one, a deletion) reaches the restored store and
+    // is not pushed over by the older restored values; what only the backup held goes to the server.
+    // Nothing is shown as refused.
+    void aRestoreOverTheStandInOfASyncedProfileEndsSyncedWithTheServer()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        FakeSyncServer server;
+        server.pairProfile(s.activeID());
+        s.store().setProfileKind(SyncProviderKind::tevraServer, s.activeID());
+        s.app.model.copyRegistry();
+
+        const QJsonObject changed = FakeSyncServer::remoteEntry(QStringLiteral("planned"));
+        const QJsonObject dropped = FakeSyncServer::remoteEntry(QStringLiteral("dropped later"));
+        server.serverUpsert(QStringLiteral("entry"), changed);
+        server.serverUpsert(QStringLiteral("entry"), dropped);
+        BackupIO::Backup backup;
+        backup.exportedAt = sceneNow;
+        backup.entries = {serverFormEntry(changed), serverFormEntry(dropped),
+                          serverFormEntry(FakeSyncServer::remoteEntry(QStringLiteral("only in the backup")))};
+        QJsonObject done = changed;
+        done.insert("notes", QStringLiteral("planned, then done"));
+        server.serverUpsert(QStringLiteral("entry"), done);
+        server.serverUpsert(QStringLiteral("entry"), FakeSyncServer::remoteEntry(QStringLiteral("added elsewhere")));
+        server.serverDelete(QStringLiteral("entry"), dropped.value("id").toString());
+        // The feed had been read to its end before the store was damaged.
+        SyncConfig{s.activeID()}.setCursor(
+            QString::fromLatin1(QStringLiteral("rev:%1").arg(server.revision()).toUtf8().toBase64()));
+
+        QNetworkAccessManager session;
+        TevraServerSyncProvider::Options options;
+        options.session = &session;
+        options.debounceDelay = std::chrono::minutes(10);
+        SyncModel sync(s.app.model, {{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(options)}},
+                       nullptr);
+        s.app.model.setSync(&sync);
+        const auto unbind = qScopeGuard([&s] { s.app.model.setSync(nullptr); });
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::local);
+
+        const BackupRestoreSummary summary = awaitTask(s.service.restore(documentBytes(backup)));
+        QVERIFY(ManualBackupFlow::summaryText(summary).contains(
+            localizedText(QStringLiteral("settings.data.restore.server_read_again"))));
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::tevraServer);
+        sync.provider().syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(sync.provider().lastSyncedAt().has_value() && !sync.provider().isSyncing(), 30000);
+
+        QCOMPARE(sync.provider().lastError(), std::nullopt);
+        QCOMPARE(server.differences(s.context()), QStringList());
+        QCOMPARE(FakeSyncServer::dirtyRows(s.context()), QStringList());
+        QStringList notes;
+        for (const auto &entry : s.context().fetch<StoredEntry>())
+            notes.append(entry->notes().value_or(QString()));
+        notes.sort();
+        QCOMPARE(notes, QStringList({QStringLiteral("added elsewhere"), QStringLiteral("only in the backup"),
+                                     QStringLiteral("planned, then done")}));
+        QVERIFY(server.record(QStringLiteral("entry"), dropped.value("id").toString())->deleted);
+    }
+
+    // A profile synced with Harvest restored over its stand-in: its connection and the links of its
+    // entries to Harvest's were in the damaged store. The restored entries are Harvest's own: no sync
+    // sends them to Harvest again as new ones, and the user is told to connect the account again.
+    void aRestoreOverTheStandInOfAHarvestProfileSendsNoEntryTwice()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        QVERIFY(s.store().openError());
+        s.app.model.adoptStoreOpenError();
+        FakeHarvestServer harvest;
+        harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
+        harvest.addEntry(harvest.entry(10, 20, QStringLiteral("2025-06-14"), QStringLiteral("9:00am"),
+                                       QStringLiteral("10:00am"), QStringLiteral("Plan")));
+        QCOMPARE(awaitTask(HarvestConfig{s.activeID()}.setToken(harvest.token)), 0);
+        s.store().setProfileKind(SyncProviderKind::harvest, s.activeID());
+        s.app.model.copyRegistry();
+        BackupIO::Backup backup;
+        backup.exportedAt = sceneNow;
+        BackupIO::Entry pulled;
+        pulled.id = QUuid::createUuid();
+        pulled.spentDate = QStringLiteral("2025-06-14");
+        pulled.startedAt = QDateTime(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        pulled.endedAt = pulled.startedAt->addSecs(3600);
+        pulled.seconds = 3600;
+        pulled.notes = QStringLiteral("Plan");
+        pulled.projectName = QStringLiteral("Website");
+        pulled.taskName = QStringLiteral("Design");
+        backup.entries = {pulled};
+
+        QNetworkAccessManager session;
+        SyncModel sync(s.app.model,
+                       {{SyncProviderKind::harvest, HarvestSyncProvider::factory(harvest.makeAPI(&session))}}, nullptr);
+        s.app.model.setSync(&sync);
+        const auto unbind = qScopeGuard([&s] { s.app.model.setSync(nullptr); });
+
+        awaitTask(s.service.restore(documentBytes(backup)));
+        QCOMPARE(sync.provider().kind(), SyncProviderKind::harvest);
+        for (int pass = 0; pass < 2; ++pass) {
+            const qsizetype before = harvest.requests().size();
+            sync.provider().syncNow();
+            QTRY_VERIFY_WITH_TIMEOUT(harvest.requests().size() > before || sync.provider().lastError(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sync.provider().isSyncing(), 30000);
+        }
+        QCOMPARE(harvest.entries().size(), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(1));
+        QCOMPARE(sync.provider().lastError(),
+                 HarvestSyncError(HarvestSyncError::Case::missingConnection).localizedDescription());
+    }
+
+    // A backup holds no settings: a restore over a store damaged inside brings the entries back into
+    // a new file, and the profile's goals, read from the damaged file before, must come along rather
+    // than fall back to the defaults without a word.
+    void aRestoreOverADamagedStoreKeepsTheProfilesGoals_data()
+    {
+        QTest::addColumn<QString>("damagedPage");
+        QTest::newRow("the projects: found by the restore's copy") << QStringLiteral("StoredProject");
+        QTest::newRow("entries by project: found by the wipe")
+            << QStringLiteral("StoredEntry_project_spentDate_startedAt");
+    }
+    void aRestoreOverADamagedStoreKeepsTheProfilesGoals()
+    {
+        QFETCH(QString, damagedPage);
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            const QUuid fileID = QUuid::createUuid();
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+            StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
+                // Found again from its file, the profile's id is the file's.
+                auto settings = StoredProfileSettings::init(fileID);
+                settings->setWeeklyGoalHours(20);
+                settings->setWorkDaysPerWeek(4);
+                context.insert(settings);
+                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                true, std::nullopt);
+                context.insert(site);
+                for (int day = 0; day < 3; ++day) {
+                    const QDateTime start = sceneNow.addDays(-day);
+                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
+                    entry->setProject(site);
+                    context.insert(entry);
+                }
+            });
+            StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+        });
+        // As the launch does once the services exist.
+        s.app.model.applyActiveProfileSettings();
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        StoreContainer reopened(tevraSchemaV3(), path);
+        const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
+        QCOMPARE(settings.size(), std::size_t(1));
+        QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
     }
 
     // What a restore, or a wipe that replaces a profile's data, reports done is in the store file

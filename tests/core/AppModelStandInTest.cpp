@@ -2,6 +2,7 @@
 #include "StandInScene.h"
 #include "TestRegistry.h"
 #include "model/StoredEntry.h"
+#include "model/StoredProfileSettings.h"
 #include "model/StoredProject.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -334,6 +335,22 @@ private slots:
         QVERIFY(!model.store().container().isInMemory());
         QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
         QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
+    }
+
+    // The profile's goals set on the stand-in live there only, like an entry: a quit that loses
+    // them asks first.
+    void aGoalSetOnTheStandInIsAskedAboutBeforeAQuit()
+    {
+        StandInScene s;
+        // As the launch does once the services exist.
+        s.model().installPreferenceCallbacks();
+        s.model().applyActiveProfileSettings();
+        s.model().prefs().setWeeklyGoalHours(20);
+        QCOMPARE(s.model().activeProfileSettings()->weeklyGoalHours(), 20.0);
+        s.leave.answer = false;
+        const bool quits = awaitTask(s.model().confirmLeavingStandIn(StandInLeave::quit()));
+        QCOMPARE(s.leave.asked.size(), 1);
+        QVERIFY(!quits);
     }
 };
 

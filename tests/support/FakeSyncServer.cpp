@@ -11,6 +11,7 @@
 #include "model/StoredTevraSyncRecord.h"
 #include "model/SyncConfig.h"
 #include "platform/store/StoreContext.h"
+#include "text/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -301,6 +302,20 @@ FakeHttpServer::Reply FakeSyncServer::push(const FakeHttpServer::Request &reques
         return FakeHttpServer::Reply::drop();
     }
     return jsonReply(200, {{"results", results}});
+}
+
+QJsonObject FakeSyncServer::remoteEntry(const QString &notes, const QUuid &id)
+{
+    return {{"id", uuidUpper(id)},
+            {"projectId", QJsonValue::Null},
+            {"taskId", QJsonValue::Null},
+            {"spentDate", "2025-03-03"},
+            {"startedAt", QJsonValue::Null},
+            {"endedAt", QJsonValue::Null},
+            {"isRunning", false},
+            {"seconds", 600},
+            {"notes", notes},
+            {"fromHome", false}};
 }
 
 QJsonObject FakeSyncServer::apply(const QString &deviceId, const QJsonObject &mutation)

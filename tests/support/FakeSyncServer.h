@@ -81,6 +81,9 @@ public:
     void pairProfile(const QUuid &profileID) const;
 
     // ---- Other devices ----
+    // An entry of another device in the full wire form (a duration of ten minutes on 3 March 2025),
+    // so `differences` compares every field.
+    static QJsonObject remoteEntry(const QString &notes, const QUuid &id = QUuid::createUuid());
     // `fields` must hold "id". Returns the new revision.
     qint64 serverUpsert(const QString &kind, QJsonObject fields);
     qint64 serverDelete(const QString &kind, const QString &id);

@@ -12,6 +12,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "net/NetworkError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "prefs/SyncProviderKind.h"
@@ -185,6 +186,9 @@ QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &p
 
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
 {
+    // The initial import fills the store wholesale: done, it is in the file itself, not only in its log.
+    if (pass.importID)
+        context().container().makeFileStandAlone();
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {

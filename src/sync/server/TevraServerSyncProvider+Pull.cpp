@@ -5,6 +5,7 @@
 #include "model/StoreCoordinator.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
@@ -16,6 +17,9 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
     const QPointer<TevraServerSyncProvider> alive(this);
     // The cursor sent with the request now out; none for a first pull.
     std::optional<QString> lastCursor = SyncConfig{scope.profileID}.cursor();
+    // Read from its start, the feed fills the store wholesale (a fresh start, a restore read over
+    // again) and the cursor then says it is all here: the file alone must hold it when the pull ends.
+    const bool wholeFeed = !lastCursor;
     // The cursors this pull was given: at the bound, a feed that came back to one does not advance.
     QSet<QString> given;
     bool changesForServer = false;
@@ -31,13 +35,18 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
         // feed advances run by run, whatever fails later.
         changesForServer = applyPulledBatch(page, scope.profileID, !page.hasMore) || changesForServer;
         SyncConfig{scope.profileID}.setCursor(page.cursor);
-        if (!page.hasMore)
+        if (!page.hasMore) {
+            if (wholeFeed)
+                context().container().makeFileStandAlone();
             co_return changesForServer;
+        }
         const bool cameBack = given.contains(page.cursor);
         given.insert(page.cursor);
         if (pageCount + 1 >= maximumPullRequests) {
             if (cameBack)
                 throw SyncError::pullStalled();
+            if (wholeFeed)
+                context().container().makeFileStandAlone();
             // The rest comes with the next run, soon.
             if (schedulingAllowed())
                 m_debounce.start();

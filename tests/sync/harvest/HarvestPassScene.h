@@ -9,7 +9,10 @@
 // timestamps mode that never synced (its first pass is the initial import), Harvest project 10 with
 // tasks 20 and 21 linked to "Website" / "Design". Passes run only when a test starts them.
 struct HarvestPassScene : HarvestPushScene {
-    HarvestPassScene() { setToken(harvest.token); }
+    explicit HarvestPassScene(const std::optional<QString> &storeFolder = std::nullopt) : HarvestPushScene(storeFolder)
+    {
+        setToken(harvest.token);
+    }
 
     // One pass to its end (a pass asked for during another one returns at once).
     void pass(bool full = false) { awaitTask(p().runSync(api, full)); }

@@ -24,9 +24,12 @@
 // stores a connection in timestamps mode and a token; `linkedCatalogue` a project and a task
 // linked to Harvest. Passes run by themselves only with a launch that lets them.
 struct HarvestProviderScene {
+    // With `storeFolder` the model's stores are files in that folder.
     explicit HarvestProviderScene(const QByteArray &zone = "Europe/Berlin",
-                                  LaunchEnvironment launch = launchWithoutPasses())
-        : zoneGuard(zone), f(AppModel::Options{std::move(launch)})
+                                  LaunchEnvironment launch = launchWithoutPasses(),
+                                  const std::optional<QString> &storeFolder = std::nullopt)
+        : zoneGuard(zone),
+          f(AppModel::Options{std::move(launch)}, StoreCoordinator::Options{!storeFolder, storeFolder, 0})
     {
     }
     ~HarvestProviderScene() { f.model.setSync(nullptr); }

@@ -15,7 +15,8 @@
 // and the Harvest user, with Harvest project 10 / task 20 linked to the local "Website" / "Design".
 // The scene holds the provider itself, as a running pass does, so a profile switch cannot delete it.
 struct HarvestPushScene : HarvestProviderScene {
-    HarvestPushScene()
+    explicit HarvestPushScene(const std::optional<QString> &storeFolder = std::nullopt)
+        : HarvestProviderScene("Europe/Berlin", launchWithoutPasses(), storeFolder)
     {
         harvest.addAssignment(10, QStringLiteral("Website"), 20, QStringLiteral("Design"));
         auto &second = harvest.assignments.front().tasks;

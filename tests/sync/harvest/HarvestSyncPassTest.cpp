@@ -5,8 +5,10 @@
 #include "day/MenuContentModel.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/TevraSchema.h"
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "sync/harvest/HarvestAPIError.h"
 #include "sync/harvest/HarvestDuplicateRepair.h"
 #include "sync/harvest/HarvestRepairSchedule.h"
@@ -15,6 +17,7 @@
 #include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -226,6 +229,31 @@ class HarvestSyncPassTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The first pass fills the store with what Harvest holds: once it is done, that is in the store
+    // file itself, not only in its write-ahead log, which a copy of the file alone or a crash of the
+    // disk's cache loses.
+    void theFirstImportLeavesItsEntriesInTheStoreFileAlone()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(s.context().container().path(), alone));
+        qint64 entriesAlone = -1;
+        try {
+            StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+            entriesAlone = copy.mainContext().fetchCount<StoredEntry>();
+        } catch (const AppError &error) {
+            qWarning().noquote() << "the store file alone does not read:" << error.logDescription();
+        }
+        QCOMPARE(entriesAlone, qint64(30));
+    }
+
     void firstImportShowsItsPhasesAndStoresEverything()
     {
         HarvestPassScene s;

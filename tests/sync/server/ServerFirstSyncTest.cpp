@@ -2,6 +2,7 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "model/StoredTevraSentChange.h"
+#include "model/TevraSchema.h"
 #include "platform/AppError.h"
 #include "platform/Defaults.h"
 #include "platform/LocalizedText.h"
@@ -11,6 +12,7 @@
 
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -113,6 +115,29 @@ private slots:
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
         QCOMPARE(s.context().fetchCount<StoredClient>(), 1);
+    }
+
+    // Starting fresh replaces the profile's data with the server's, and the cursor kept in the
+    // settings says the feed has been read: once the first sync is done, what it pulled is in the
+    // store file itself, not only in its write-ahead log, which a crash of the disk's cache or a copy
+    // of the file alone loses, leaving an empty profile the feed never fills again.
+    void startingFreshLeavesThePulledDataInTheStoreFileAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        for (const char *notes : {"one", "two", "three"})
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::fromLatin1(notes)));
+
+        awaitTask(s.provider->prepareFirstSync(true, true));
+        awaitTask(s.provider->runFirstSync(true));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
+        QVERIFY(SyncConfig{s.host.profileID}.cursor().has_value());
+
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
     }
 
     void anEmptyStoreStartsFreshWithoutACopy()

@@ -117,16 +117,7 @@ struct ServerSyncScene {
     // Records of another device in the full wire form, so `differences` compares every field.
     static QJsonObject remoteEntry(const QString &notes, const QUuid &id = QUuid::createUuid())
     {
-        return {{"id", uuidUpper(id)},
-                {"projectId", QJsonValue::Null},
-                {"taskId", QJsonValue::Null},
-                {"spentDate", "2025-03-03"},
-                {"startedAt", QJsonValue::Null},
-                {"endedAt", QJsonValue::Null},
-                {"isRunning", false},
-                {"seconds", 600},
-                {"notes", notes},
-                {"fromHome", false}};
+        return FakeSyncServer::remoteEntry(notes, id);
     }
     static QJsonObject remoteClient(const QString &name, const QUuid &id = QUuid::createUuid())
     {
