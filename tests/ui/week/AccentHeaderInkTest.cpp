@@ -254,6 +254,28 @@ private slots:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
+
+    // The day circles on the accent strip, veiled so that their numbers read, still show on it,
+    // and today's more than the other days'.
+    void accentStripDayCirclesShow_data() { AccentThemeRows::add(); }
+    void accentStripDayCirclesShow()
+    {
+        const Theme theme = rowTheme();
+        const QColor accent(theme.accent.rgb());
+        const auto standsOut = [&](bool today) {
+            const WeekStripColors::Color tint = WeekStripColors::of(true, false, today).circleFallbackTint;
+            const QColor circle = composited(WeekStripColors::resolve(tint, theme, theme.scheme()), accent);
+            return contrastRatio(relativeLuminance(*colorRGBComponents(circle)),
+                                 relativeLuminance(*colorRGBComponents(accent)));
+        };
+        // The least difference of lightness that shows a filled circle of this size.
+        constexpr double visible = 1.1;
+        const double other = standsOut(false);
+        const double today = standsOut(true);
+        const QString seen = QStringLiteral("today's circle %1:1, another day's %2:1").arg(today).arg(other);
+        QVERIFY2(other >= visible && today >= visible, qPrintable(seen));
+        QVERIFY2(today > other, qPrintable(seen));
+    }
 };
 
 TICKWELL_TEST(AccentHeaderInkTest)
