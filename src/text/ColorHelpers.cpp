@@ -138,6 +138,10 @@ QString defaultProjectColorHex(const QString &name)
 
 QColor withOpacity(QColor color, double opacity)
 {
+    // The painter blends a translucent colour beyond the sRGB gamut wrongly (the blue accent at 90%
+    // comes out green): it is brought into the gamut first, as it is drawn when opaque.
+    if (color.spec() == QColor::ExtendedRgb && opacity < 1)
+        color = color.toRgb();
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
 }

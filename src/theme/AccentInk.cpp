@@ -24,19 +24,49 @@ double contrastOn(const QColor &surface, const QColor &ink)
 
 QColor inkOnAccent(const Theme &theme, double opacity)
 {
-    const QColor &accent = theme.accent;
-    if (!colorRGBComponents(accent))
+    return inkOnAccentSurface(theme, theme.accent, opacity);
+}
+
+QColor inkOnAccentSurface(const Theme &theme, const QColor &surface, double opacity)
+{
+    if (!colorRGBComponents(surface))
         return withOpacity(theme.onAccent, opacity);
     const QColor ink =
-        contrastOn(accent, theme.onAccent) >= aimedContrast ? theme.onAccent : contrastingTextColor(accent);
-    if (opacity >= 1 || contrastOn(accent, withOpacity(ink, opacity)) >= aimedContrast)
+        contrastOn(surface, theme.onAccent) >= aimedContrast ? theme.onAccent : contrastingTextColor(surface);
+    if (opacity >= 1 || contrastOn(surface, withOpacity(ink, opacity)) >= aimedContrast)
         return withOpacity(ink, opacity);
     // The contrast only grows with the opacity: the least that reads is where it crosses.
     double low = opacity;
     double high = 1;
     for (int step = 0; step < opacitySteps; ++step) {
         const double middle = (low + high) / 2;
-        (contrastOn(accent, withOpacity(ink, middle)) >= aimedContrast ? high : low) = middle;
+        (contrastOn(surface, withOpacity(ink, middle)) >= aimedContrast ? high : low) = middle;
     }
     return withOpacity(ink, high);
+}
+
+QColor veilOnAccent(const Theme &theme, double opacity)
+{
+    // As drawn: a blue beyond the sRGB gamut comes out at its edge.
+    const QColor accent = theme.accent.toRgb();
+    const QColor ink = inkOnAccent(theme);
+    const auto reads = [&](double veil) {
+        return contrastOn(composited(withOpacity(ink, veil), accent), ink) >= aimedContrast;
+    };
+    if (!colorRGBComponents(accent) || reads(opacity))
+        return withOpacity(ink, opacity);
+    // The number reads less the stronger the ink's veil: the strongest that still reads is where
+    // it crosses.
+    double low = 0;
+    double high = opacity;
+    for (int step = 0; step < opacitySteps; ++step) {
+        const double middle = (low + high) / 2;
+        (reads(middle) ? low : high) = middle;
+    }
+    const QColor lighter = withOpacity(ink, low);
+    const QColor opposite =
+        withOpacity(luminance(ink) > luminance(accent) ? QColor(Qt::black) : QColor(Qt::white), opacity);
+    // Whichever of the two stands out more from the accent.
+    const auto standsOut = [&](const QColor &veil) { return contrastOn(accent, veil); };
+    return standsOut(lighter) >= standsOut(opposite) ? lighter : opposite;
 }

@@ -82,8 +82,7 @@ QColor WeekStripColors::resolve(const Color &color, const Theme &theme, ColorSch
     case Source::onAccent:
         return inkOnAccent(theme, color.opacity);
     case Source::onAccentTint:
-        resolved = inkOnAccent(theme);
-        break;
+        return veilOnAccent(theme, color.opacity);
     case Source::primary:
         resolved = colors.label;
         break;

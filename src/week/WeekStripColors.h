@@ -12,7 +12,8 @@ struct WeekStripColors {
     struct Color {
         // The readable accent stands for the accent where it is text or a ring on the window. On
         // the accent, text, symbols and rings are in its ink (theme/AccentInk), as strong as
-        // they need to read there; tints lay the same ink over the accent at their own opacity.
+        // they need to read there; tints veil the accent at their own opacity, with the ink where a
+        // number in the ink still reads on them, else with its opposite (theme/AccentInk).
         enum class Source { accent, readableAccent, onAccent, onAccentTint, primary, secondary };
         Source source = Source::primary;
         double opacity = 1;

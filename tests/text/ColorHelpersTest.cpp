@@ -1,7 +1,10 @@
 #include "TestRegistry.h"
 #include "text/ColorHelpers.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 class ColorHelpersTest : public QObject
@@ -74,6 +77,41 @@ private slots:
         // Mid grey can never reach 4.5 against either dark or light extremes of the mix: the grey is returned.
         const QColor adapted = adaptedColorForScheme(QColor::fromRgbF(0.38f, 0.38f, 0.38f), ColorScheme::light);
         QVERIFY(std::abs(adapted.redF() - 0.38) < 1e-3);
+    }
+
+    // A colour just beyond the sRGB gamut (as the blue accent is) made translucent paints as the
+    // same colour in the gamut would, not as another hue; one in the gamut keeps its value.
+    void translucentColoursPaintAsTheirHue_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QColor>("inGamut");
+        QTest::newRow("extended blue") << QColor::fromRgbF(0.183f, 0.492f, 1.035f, 1.0f).toExtendedRgb()
+                                       << QColor::fromRgbF(0.183f, 0.492f, 1.0f);
+        QTest::newRow("extended red") << QColor::fromRgbF(1.05f, 0.2f, -0.02f, 1.0f).toExtendedRgb()
+                                      << QColor::fromRgbF(1.0f, 0.2f, 0.0f);
+        QTest::newRow("sRGB navy") << QColor::fromRgbF(0.16f, 0.26f, 0.58f) << QColor::fromRgbF(0.16f, 0.26f, 0.58f);
+    }
+    void translucentColoursPaintAsTheirHue()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QColor, inGamut);
+        for (const double opacity : {0.035, 0.35, 0.9}) {
+            const auto paint = [&](const QColor &fill) {
+                QImage image(2, 2, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.fillRect(image.rect(), fill);
+                painter.end();
+                return image.pixelColor(0, 0);
+            };
+            const QColor seen = paint(withOpacity(color, opacity));
+            const QColor wanted = paint(withOpacity(inGamut, opacity));
+            const int apart = std::max({std::abs(seen.red() - wanted.red()), std::abs(seen.green() - wanted.green()),
+                                        std::abs(seen.blue() - wanted.blue())});
+            QVERIFY2(apart <= 2,
+                     qPrintable(QStringLiteral("at %1: %2, not %3").arg(opacity).arg(seen.name(), wanted.name())));
+        }
+        QCOMPARE(withOpacity(color, 1), color);
     }
 };
 

@@ -108,7 +108,7 @@ MenuContentView::MenuContentView(AppModel &app, ContentPresentation presentation
       m_bannerDivider(divider(this)),
       m_bottom(new ContentBottomBar([this] { return m_model->syncInputs(); }, this)),
       m_cover(new ModeTransitionCover(this)),
-      m_details(new SummaryDetailsPopup(this))
+      m_details(new SummaryDetailsPopup(m_header->infoButton()))
 {
     setObjectName(presentation == ContentPresentation::mainWindow ? QStringLiteral("main.content")
                                                                   : QStringLiteral("dayPanel.content"));

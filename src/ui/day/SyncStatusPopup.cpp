@@ -5,6 +5,8 @@
 #include "core/GoalStatusColors.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
+#include "ui/theme/AccessibleTexts.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
@@ -40,6 +42,7 @@ SyncStatusPopup::SyncStatusPopup(std::function<SyncIndicatorInputs()> inputs, QW
 {
     setObjectName(QStringLiteral("sync.popover"));
     setFixedWidth(width);
+    PopupAccessibility::attach(this);
     m_subtitleTimer.setInterval(subtitleRefresh);
     connect(&m_subtitleTimer, &QTimer::timeout, this, &SyncStatusPopup::refresh);
 
@@ -102,9 +105,11 @@ void SyncStatusPopup::refresh()
     const SyncIndicatorValues values = syncIndicatorValues(inputs);
     m_symbol->setSymbol(values.popupSymbol);
     m_symbol->setColor(ContentColors::syncSymbol(this, values.popupStyle));
+    const QString subtitle = syncPopupSubtitle(inputs, AppClock::now());
     m_name->setText(inputs.serviceName);
     m_name->setFont(themeFont(this, TextStyle::headline));
-    m_subtitle->setText(syncPopupSubtitle(inputs, AppClock::now()));
+    m_subtitle->setText(subtitle);
+    AccessibleTexts::set(this, inputs.serviceName, subtitle);
     m_subtitle->setFont(themeFont(this, TextStyle::subheadline));
     m_errorSection->setVisible(values.errorText.has_value());
     m_error->setText(values.errorText.value_or(QString()));

@@ -10,6 +10,7 @@
 #include "text/UuidText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -58,9 +59,8 @@ EntryRowView::EntryRowView(AppModel &app, std::shared_ptr<StoredEntry> entry, En
     if (m_values.isRunning) {
         auto *live = new LiveDurationText(m_app, m_entry, m_values.padsDuration, this);
         // What the row says follows the time it shows.
-        connect(live, &LiveDurationText::shownMinutesChanged, this, [this] {
-            AccessibleTexts::setDescription(this, liveDurationText(*m_entry, m_app.now(), false));
-        });
+        connect(live, &LiveDurationText::shownMinutesChanged, this,
+                [this] { AccessibleTexts::setDescription(this, liveDurationText(*m_entry, m_app.now(), false)); });
         m_duration = live;
     } else {
         m_duration = new RowDurationText(m_values.fixedDuration, RowDurationText::Weight::bold, this);
@@ -128,6 +128,7 @@ void EntryRowView::confirmDelete()
     connect(remove, &QPushButton::clicked, box, [app, entry = m_entry] { deleteEntryFromRow(*app, entry); });
     m_confirmation = box;
     connect(box, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
+    keepCentredOverItsWindow(*box);
     box->open();
 }
 

@@ -134,7 +134,7 @@ PickerListPopup *ProjectTaskPickerView::makeProjectList()
         {QStringLiteral("editor.project"), localizedText(QStringLiteral("project_picker.search_projects")),
          localizedText(QStringLiteral("project_picker.no_projects")),
          localizedText(QStringLiteral("project_picker.manage_projects")), QStringLiteral("suitcase")},
-        projectListSize, this);
+        projectListSize, m_projectField);
     ProjectTaskPickerModel &model = m_model;
     connect(popup, &PickerListPopup::searchEdited, this,
             [&model](const QString &text) { model.setProjectSearch(text); });
@@ -160,7 +160,7 @@ PickerListPopup *ProjectTaskPickerView::makeTaskList()
         {QStringLiteral("editor.task"), localizedText(QStringLiteral("project_picker.search_tasks")),
          localizedText(QStringLiteral("project_picker.no_tasks")),
          localizedText(QStringLiteral("project_picker.manage_tasks")), QStringLiteral("checklist")},
-        taskListSize, this);
+        taskListSize, m_taskField);
     ProjectTaskPickerModel &model = m_model;
     connect(popup, &PickerListPopup::searchEdited, this, [&model](const QString &text) { model.setTaskSearch(text); });
     connect(popup, &PickerListPopup::moveRequested, this, [&model](int step) { model.moveTaskHighlight(step); });

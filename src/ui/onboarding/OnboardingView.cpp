@@ -13,6 +13,7 @@
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/AlertText.h"
 #include "ui/theme/ApplicationIcon.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/HotKeyRecorder.h"
 #include "ui/theme/ScreenFit.h"
 #include "ui/theme/SeparatorLine.h"
@@ -137,8 +138,8 @@ OnboardingView::OnboardingView(OnboardingSession &session, OnboardingViewService
     : QDialog(owner),
       m_session(&session),
       m_services(std::move(services)),
-      m_title(new ThemedLabel(localizedText(QStringLiteral("onboarding.title"), {appDisplayName()}),
-                              TextStyle::headline)),
+      m_title(
+          new ThemedLabel(localizedText(QStringLiteral("onboarding.title"), {appDisplayName()}), TextStyle::headline)),
       m_stepName(new ThemedLabel(TextStyle::caption, TextLevel::secondary)),
       m_badge(new ProgressBadge),
       m_scroll(new QScrollArea),
@@ -308,7 +309,8 @@ void OnboardingView::refreshChrome()
         return;
     m_stepName->setText(m_model->stepShortTitle());
     m_badge->setText(m_model->progressText());
-    for (const auto &[button, face] : {std::pair{m_left, m_model->leftButton()}, std::pair{m_right, m_model->rightButton()}}) {
+    for (const auto &[button, face] :
+         {std::pair{m_left, m_model->leftButton()}, std::pair{m_right, m_model->rightButton()}}) {
         button->setObjectName(face.identifier);
         button->setText(localizedText(face.textKey));
         AccessibleTexts::setName(button, button->text());
@@ -376,6 +378,7 @@ void OnboardingView::refreshSkipBox()
         else
             model->cancelSkip();
     });
+    keepCentredOverItsWindow(*box);
     box->open();
 }
 
@@ -433,8 +436,7 @@ bool OnboardingView::eventFilter(QObject *watched, QEvent *event)
     if (watched == qApp && event->type() == QEvent::Quit)
         m_ending = true;
     // The window it stands over hands the input focus on to it, as to a sheet.
-    if (event->type() == QEvent::WindowActivate && parentWidget() && watched == parentWidget()->window()
-        && isVisible())
+    if (event->type() == QEvent::WindowActivate && parentWidget() && watched == parentWidget()->window() && isVisible())
         QTimer::singleShot(0, this, [this] { activateWindow(); });
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *target = static_cast<QWidget *>(watched);

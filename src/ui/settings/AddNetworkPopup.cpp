@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "settings/WorkFromHomeRows.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/PopupAccessibility.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedLabel.h"
@@ -35,6 +36,7 @@ AddNetworkPopup::AddNetworkPopup(WorkFromHomeRows &rows, QWidget *parent)
     setObjectName(QStringLiteral("settings.addNetworkPopup"));
     const QString title = localizedText(QStringLiteral("settings.general.office_network_name"));
     setAccessibleName(title);
+    PopupAccessibility::attach(this);
     auto *titleLabel = new ThemedLabel(title, TextStyle::subheadline);
     titleLabel->setWeight(FontWeight::bold);
     m_field->setObjectName(QStringLiteral("settings.newSSID"));

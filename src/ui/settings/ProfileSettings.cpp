@@ -7,6 +7,7 @@
 #include "platform/LocalizedText.h"
 #include "settings/ProfileSettingsModel.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedMenuButton.h"
 
@@ -83,5 +84,6 @@ void ProfileSettings::presentDeletion()
     m_sheet = new ProfileDeletionDialog(m_model, *pending, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_sheet, &QDialog::finished, m_profiles, &ProfileSettingsModel::deletionDismissed);
+    keepCentredOverItsWindow(*m_sheet);
     m_sheet->open();
 }

@@ -10,6 +10,7 @@
 #include "settings/SettingsTabList.h"
 #include "sync/SyncModel.h"
 #include "ui/theme/AlertText.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/ThemeManager.h"
@@ -193,6 +194,7 @@ void SettingsView::presentNextDialog()
         // The next dialog waits for this one's turn to end.
         QMetaObject::invokeMethod(this, &SettingsView::presentNextDialog, Qt::QueuedConnection);
     });
+    keepCentredOverItsWindow(*dialog);
     dialog->open();
 }
 

@@ -1,6 +1,7 @@
 #include "SyncAlert.h"
 
 #include "ui/theme/AlertText.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -46,6 +47,7 @@ QMessageBox *SyncAlert::open(QMessageBox *box, std::function<void(int)> answered
         const QAbstractButton *pressed = box->clickedButton() ? box->clickedButton() : box->escapeButton();
         answered(pressed ? pressed->property(indexProperty).toInt() : -1);
     });
+    keepCentredOverItsWindow(*box);
     box->open();
     return box;
 }

@@ -39,7 +39,7 @@ ThemedLabel *caption(const QString &key, QWidget *parent = nullptr)
 class AddNetworkButton final : public ThemedButton
 {
 public:
-    AddNetworkButton() : ThemedButton(ThemedButtonStyle::plain(6))
+    explicit AddNetworkButton(QWidget *parent) : ThemedButton(ThemedButtonStyle::plain(6), parent)
     {
         setSymbol(QStringLiteral("plus"));
         setFixedHeight(OfficeNetworkChip::chipHeight);
@@ -70,7 +70,7 @@ WorkFromHomeRowsView::WorkFromHomeRowsView(Preferences &prefs, WorkFromHomeEditi
       m_locationNote(caption(QStringLiteral("settings.general.location_required"))),
       m_chips(new QWidget),
       m_chipLayout(new FlowLayout(chipSpacing, m_chips)),
-      m_addButton(new AddNetworkButton),
+      m_addButton(new AddNetworkButton(m_chips)),
       m_currentRow(new QWidget),
       m_currentSymbol(new SymbolView(QString(), currentSymbolSide)),
       m_currentText(new ThemedLabel(TextStyle::caption, TextLevel::secondary)),
@@ -78,7 +78,8 @@ WorkFromHomeRowsView::WorkFromHomeRowsView(Preferences &prefs, WorkFromHomeEditi
       m_unavailableText(new ThemedLabel(TextStyle::caption, TextLevel::secondary)),
       m_refresh(new ThemedButton(localizedText(QStringLiteral("common.refresh")), ThemedButtonStyle::bordered())),
       m_diagnostics(new ThemedLabel(TextStyle::caption2, TextLevel::tertiary)),
-      m_popup(new AddNetworkPopup(m_rows, this))
+      // Beside the button that opens it, for a screen reader.
+      m_popup(new AddNetworkPopup(m_rows, m_addButton))
 {
     binder.bind(m_autoDetect, settingRow(QStringLiteral("pref.wfhAutoDetect"), prefs, &Preferences::wfhAutoDetect,
                                          &Preferences::setWfhAutoDetect, &Preferences::wfhAutoDetectChanged));

@@ -1,6 +1,7 @@
 #include "StandInLeaveQuestion.h"
 
 #include "ui/theme/AlertText.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QCoroSignal>
@@ -46,6 +47,7 @@ QCoro::Task<bool> StandInLeaveQuestion::askToLeaveStandIn(StandInLeave::Question
     });
     connect(box, &QObject::destroyed, this, [this] { emit answered(false); });
     m_shown = box;
+    keepCentredOverItsWindow(*box);
     box->show();
     box->raise();
     box->activateWindow();

@@ -78,3 +78,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         followOwner();
     return QObject::eventFilter(watched, event);
 }
+
+void keepCentredOverItsWindow(QWidget &dialog)
+{
+    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    // Not over a tray panel or a popover: frameless tool windows that follow the focus by rules of
+    // their own, which a question placed through its native window before it maps upsets.
+    if (owner && owner->windowType() != Qt::Tool)
+        new CentredOverWindow(dialog, *owner);
+}

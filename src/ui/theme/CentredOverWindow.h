@@ -34,3 +34,7 @@ private:
     QWidget &m_owner;
     bool m_exposed = false;
 };
+
+// Keeps a question or alert centred over the window of the widget it asks for (its parent), where it
+// has one that is not a tool window. Before it opens.
+void keepCentredOverItsWindow(QWidget &dialog);

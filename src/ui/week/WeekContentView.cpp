@@ -9,6 +9,7 @@
 #include "core/AppModel.h"
 #include "platform/LocalizedText.h"
 #include "ui/editor/EntryEditorWindow.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/TimelineMinuteDate.h"
 
@@ -256,5 +257,6 @@ void WeekContentView::confirmDelete()
         else
             m_model.dismissDelete();
     });
+    keepCentredOverItsWindow(*box);
     box->open();
 }

@@ -11,6 +11,7 @@
 #include "core/AppModel.h"
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "ui/theme/AccessibleTexts.h"
@@ -135,9 +136,7 @@ QColor WeekDayColumn::focusRingBackdrop() const
 {
     if (!m_isToday)
         return {};
-    QColor tint = themeOf(this).accent;
-    tint.setAlphaF(0.035f);
-    return tint;
+    return withOpacity(themeOf(this).accent, 0.035);
 }
 
 void WeekDayColumn::paintEvent(QPaintEvent *)
@@ -157,9 +156,7 @@ void WeekDayColumn::paintEvent(QPaintEvent *)
     if (LocalCalendar::localDate(m_day) == LocalCalendar::localDate(m_grid.model().app().now())) {
         if (const auto y = WeekGridGeometry::currentTimeLineY(
                 scale, weekTimelineMinute(m_grid.model().app().now(), std::nullopt))) {
-            QColor accent = theme.accent;
-            accent.setAlphaF(0.35f);
-            QPen pen(accent, 1);
+            QPen pen(withOpacity(theme.accent, 0.35), 1);
             pen.setDashPattern({3, 3});
             painter.setPen(pen);
             painter.drawLine(QPointF(0, *y), QPointF(width(), *y));

@@ -21,12 +21,6 @@ namespace {
 constexpr double cornerRadius = 5;
 const QColor warningOrange(255, 149, 0);
 
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(color.alphaF() * alpha));
-    return color;
-}
-
 QFont fontOf(const Theme &theme, double size, FontWeight weight, bool tabular = false)
 {
     return ThemeFonts::toQFont(theme.fontOfSize(size, weight, tabular));
@@ -64,7 +58,7 @@ QPainterPath breakStripes(const QSizeF &size)
 
 QColor hourLineColor(const Theme &theme)
 {
-    return withAlpha(SemanticColors::of(theme.scheme()).label, 0.065);
+    return withOpacity(SemanticColors::of(theme.scheme()).label, 0.065);
 }
 
 QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme)
@@ -73,7 +67,7 @@ QColor blockFill(const WeekTimelineBlockModel &block, const Theme &theme)
         return theme.accent;
     const QColor tint =
         block.isEntry() ? block.projectColor.value_or(theme.accent) : SemanticColors::of(theme.scheme()).secondaryLabel;
-    return withAlpha(tint, block.isEntry() ? 0.12 : 0.035);
+    return withOpacity(tint, block.isEntry() ? 0.12 : 0.035);
 }
 
 void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockModel &block, const Theme &theme,
@@ -88,15 +82,15 @@ void paintBlock(QPainter &painter, const QRectF &rect, const WeekTimelineBlockMo
     const QColor textColor = running ? inkOnAccent(theme) : colors.label;
     // Quieter lines on the running block keep as much of the ink as they need to read.
     const auto quieterText = [&](double opacity) {
-        return running ? inkOnAccent(theme, opacity) : withAlpha(colors.label, opacity);
+        return running ? inkOnAccent(theme, opacity) : withOpacity(colors.label, opacity);
     };
     const QColor fill = blockFill(block, theme);
-    const QColor border = withAlpha(tint, 0.12);
+    const QColor border = withOpacity(tint, 0.12);
     painter.save();
     painter.setClipPath(shape);
     painter.fillPath(shape, fill);
     if (!block.isEntry())
-        painter.fillPath(breakStripes(rect.size()).translated(rect.topLeft()), withAlpha(tint, 0.075));
+        painter.fillPath(breakStripes(rect.size()).translated(rect.topLeft()), withOpacity(tint, 0.075));
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
@@ -163,7 +157,7 @@ void paintPlaceholder(QPainter &painter, const QRectF &rect, const QString &time
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
-    const QColor fill = withAlpha(theme.accent, 0.08);
+    const QColor fill = withOpacity(theme.accent, 0.08);
     painter.fillPath(shape, fill);
     QPen border(theme.accent, 1);
     border.setDashPattern({4, 3});
@@ -194,9 +188,11 @@ void paintDraft(QPainter &painter, const QRectF &rect, const QString &timeRange,
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
-    painter.fillPath(shape, withAlpha(theme.accent, 0.9));
-    const QColor ink = inkOnAccent(theme);
-    QPen outline(withAlpha(ink, 0.7), 1);
+    const QColor fill = withOpacity(theme.accent, 0.9);
+    painter.fillPath(shape, fill);
+    // The window shows through the fill: the ink is chosen for the two together.
+    const QColor ink = inkOnAccentSurface(theme, composited(fill, theme.windowBackground()));
+    QPen outline(withOpacity(ink, 0.7), 1);
     outline.setDashPattern({4, 3});
     painter.setPen(outline);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
@@ -212,8 +208,8 @@ void paintHoverPreview(QPainter &painter, const QRectF &rect, const QString &sta
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(rect, 3, 3);
-    painter.fillPath(shape, withAlpha(colors.secondaryLabel, 0.04));
-    QPen dots(withAlpha(colors.secondaryLabel, 0.65), 1, Qt::CustomDashLine, Qt::RoundCap);
+    painter.fillPath(shape, withOpacity(colors.secondaryLabel, 0.04));
+    QPen dots(withOpacity(colors.secondaryLabel, 0.65), 1, Qt::CustomDashLine, Qt::RoundCap);
     dots.setDashPattern({1, 3});
     painter.setPen(dots);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -1,6 +1,7 @@
 #include "AccessibleEventRecorder.h"
 #include "DayScene.h"
 #include "FakeAccessibilityBus.h"
+#include "AccessibleTree.h"
 #include "FakeSyncProvider.h"
 #include "RecordingEntryEditorHost.h"
 #include "TestRegistry.h"
@@ -139,6 +140,47 @@ private slots:
             QTRY_VERIFY2(!recorder.events(QAccessible::Focus).isEmpty()
                              && recorder.events(QAccessible::Focus).last().object == opener,
                          qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+    }
+
+    // While the summary or the sync status popover shows, a screen reader walking the window meets
+    // it as a named dialog right after the button that opened it, and the button stays a button it
+    // can press, before, while and after. Twice in a row.
+    void aPopoverIsInTheTreeBesideItsButton_data()
+    {
+        QTest::addColumn<Popover>("popover");
+        QTest::newRow("summary") << Popover::summary;
+        QTest::newRow("sync") << Popover::sync;
+    }
+    void aPopoverIsInTheTreeBesideItsButton()
+    {
+        QFETCH(Popover, popover);
+        ShownDay shown;
+        QVERIFY(shown.show());
+        QWidget *opener = shown.opener(popover);
+        QVERIFY(opener && opener->isVisible());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&shown.window);
+        QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(opener)));
+        for (int round = 1; round <= 2; ++round) {
+            QAccessible::queryAccessibleInterface(opener)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            QPointer<QWidget> popup = shown.popup(popover);
+            QTRY_VERIFY(popup && popup->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(popup));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(popup);
+            const QString step = QStringLiteral("round %1: the popover reads as role %2 named \"%3\"")
+                                     .arg(round)
+                                     .arg(int(face->role()))
+                                     .arg(face->text(QAccessible::Name));
+            QVERIFY2(face->role() == QAccessible::Dialog, qPrintable(step));
+            QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(step));
+            QVERIFY2(reachesInTheTree(window, face), qPrintable(step + QStringLiteral(", not in the window's tree")));
+            QVERIFY2(listedRightAfter(face, QAccessible::queryAccessibleInterface(opener)),
+                     qPrintable(step + QStringLiteral(", not beside its button")));
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(opener)));
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QTRY_VERIFY(!popup || !popup->isVisible());
+            QVERIFY(isPressableButton(QAccessible::queryAccessibleInterface(opener)));
         }
     }
 };

@@ -178,6 +178,48 @@ private slots:
         window->close();
     }
 
+    // The project and task lists are in the tree while they show, each beside the field that
+    // opened it, which stays a button that can be pressed; twice in a row.
+    void aPickerListIsBesideItsField_data()
+    {
+        QTest::addColumn<bool>("tasks");
+        QTest::newRow("projects") << false;
+        QTest::newRow("tasks") << true;
+    }
+    void aPickerListIsBesideItsField()
+    {
+        QFETCH(bool, tasks);
+        PickerScene s;
+        auto window = s.window(EditTarget::newEntry());
+        EntryEditView &view = window->view();
+        ProjectTaskPickerView *picker = view.picker();
+        if (tasks)
+            view.model().setProjectId(s.project->id());
+        PickerFieldButton *field = tasks ? picker->taskField() : picker->projectField();
+        QVERIFY(isPressableButton(accessible(field)));
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            PickerListPopup *popup = tasks ? picker->taskList() : picker->projectList();
+            QVERIFY(popup);
+            QTRY_VERIFY(popup->searchField()->hasFocus());
+            QAccessibleInterface *face = accessible(popup);
+            QVERIFY(reachesInTheTree(accessible(window), face));
+            QAccessibleInterface *parent = face->parent();
+            const int index = parent ? parent->indexOfChild(face) : -1;
+            QVERIFY2(listedRightAfter(face, accessible(field)),
+                     qPrintable(QStringLiteral("round %1: the list is child %2 of %3 after \"%4\"")
+                                    .arg(round)
+                                    .arg(index)
+                                    .arg(parent ? parent->childCount() : 0)
+                                    .arg(index > 0 ? parent->child(index - 1)->text(QAccessible::Name) : QString())));
+            QVERIFY(isPressableButton(accessible(field)));
+            QTest::keyClick(popup->searchField(), Qt::Key_Escape);
+            QTRY_VERIFY(field->hasFocus());
+            QVERIFY(isPressableButton(accessible(field)));
+        }
+        window->close();
+    }
+
     // The date field's calendar is in the tree while it shows, named after the field and beside
     // it, twice; the field stays a button that can be pressed throughout.
     void theDatePickerIsInTheTreeWhileItShows()

@@ -5,19 +5,23 @@
 #include "TestRegistry.h"
 #include "WeekScene.h"
 #include "prefs/ThemeAccent.h"
+#include "text/ColorHelpers.h"
 #include "theme/KeyboardFocusVisibility.h"
 #include "ui/theme/ThemeRoot.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/week/WeekColumnResizeHandle.h"
 #include "ui/week/WeekContentView.h"
 #include "ui/week/WeekGridView.h"
+#include "ui/week/WeekStripDayButton.h"
 #include "ui/week/WeekStripView.h"
 #include "week/WeekGridGeometry.h"
+#include "week/WeekStripColors.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -193,6 +197,84 @@ private slots:
         const QStringList problems = unreadableMarks(window, QRect(strip->mapTo(&window, QPoint()), strip->size()),
                                                      theme, [](QPointF) { return InkPixels::textContrast; });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The day numbers on the accent strip sit in circles tinted with the ink over the accent:
+    // today's (not selected) and the other days'. Each number reads on its own circle.
+    void accentStripDayNumbersReadOnTheirCircles_data() { AccentThemeRows::add(); }
+    void accentStripDayNumbersReadOnTheirCircles()
+    {
+        const Theme theme = rowTheme();
+        WeekScene scene;
+        scene.model().prefs().setAccentHeader(true);
+        scene.model().prefs().setAccentWeekStrip(true);
+        QWidget window;
+        auto *strip = new WeekStripView(scene.model());
+        (new QVBoxLayout(&window))->addWidget(strip);
+        applyThemeRoot(&window, theme);
+        window.resize(520, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Monday selected, so that today (Wednesday) shows as today.
+        const QList<WeekStripDayButton *> days = strip->findChildren<WeekStripDayButton *>();
+        QVERIFY(days.size() > 2);
+        WeekStripDayButton *monday =
+            *std::min_element(days.begin(), days.end(), [](auto *a, auto *b) { return a->day().date < b->day().date; });
+        QTest::mouseClick(monday, Qt::LeftButton);
+        QTRY_VERIFY(monday->day().isSelected);
+        QTRY_VERIFY(
+            std::any_of(days.begin(), days.end(), [](auto *d) { return d->day().isToday && !d->day().isSelected; }));
+        QApplication::processEvents();
+
+        const QRect area(strip->mapTo(&window, QPoint()), strip->size());
+        const QImage image = picture(window, scale, area);
+        const QRect within(QPoint(), image.size());
+        QStringList problems;
+        for (const bool today : {false, true}) {
+            const WeekStripColors colors = WeekStripColors::of(true, false, today);
+            const QColor circle = composited(WeekStripColors::resolve(colors.circleFallbackTint, theme, theme.scheme()),
+                                             QColor(theme.accent.rgb()));
+            // Every mark on such a circle, each then held to the contrast of text.
+            const QList<InkPixels::Finding> marks =
+                InkPixels::unreadable(image, within, circle, surfaceSide * scale,
+                                      [](const QRect &) { return std::numeric_limits<double>::infinity(); });
+            if (marks.isEmpty())
+                problems << QStringLiteral("no number found on %1 circle")
+                                .arg(QLatin1String(today ? "today's" : "another day's"));
+            for (InkPixels::Finding mark : marks) {
+                mark.minimum = InkPixels::textContrast;
+                if (mark.contrast >= mark.minimum)
+                    continue;
+                problems << QStringLiteral("%1 day's number at %2,%3: %4")
+                                .arg(today ? QStringLiteral("today") : QStringLiteral("another"))
+                                .arg(mark.where.x() / scale)
+                                .arg(mark.where.y() / scale)
+                                .arg(mark.describe());
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The day circles on the accent strip, veiled so that their numbers read, still show on it,
+    // and today's more than the other days'.
+    void accentStripDayCirclesShow_data() { AccentThemeRows::add(); }
+    void accentStripDayCirclesShow()
+    {
+        const Theme theme = rowTheme();
+        const QColor accent(theme.accent.rgb());
+        const auto standsOut = [&](bool today) {
+            const WeekStripColors::Color tint = WeekStripColors::of(true, false, today).circleFallbackTint;
+            const QColor circle = composited(WeekStripColors::resolve(tint, theme, theme.scheme()), accent);
+            return contrastRatio(relativeLuminance(*colorRGBComponents(circle)),
+                                 relativeLuminance(*colorRGBComponents(accent)));
+        };
+        // The least difference of lightness that shows a filled circle of this size.
+        constexpr double visible = 1.1;
+        const double other = standsOut(false);
+        const double today = standsOut(true);
+        const QString seen = QStringLiteral("today's circle %1:1, another day's %2:1").arg(today).arg(other);
+        QVERIFY2(other >= visible && today >= visible, qPrintable(seen));
+        QVERIFY2(today > other, qPrintable(seen));
     }
 };
 

@@ -1,13 +1,16 @@
 #include "AccentThemeRows.h"
 #include "FocusRingPixels.h"
+#include "InkPixels.h"
 #include "TestRegistry.h"
 #include "prefs/ThemeAccent.h"
+#include "text/ColorHelpers.h"
 #include "ui/week/WeekTimelinePainter.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(Theme)
 
@@ -100,6 +103,39 @@ private slots:
             const QString problem = FocusRingPixels::ringProblem(paint(false), paint(true));
             QVERIFY2(problem.isEmpty(), qPrintable(color(project).name() + QStringLiteral(": ") + problem));
         }
+    }
+
+    // The block drawn while the user drags out a new entry lets the window show through its accent:
+    // its time and title read as text on what the user sees, in every accent and appearance.
+    void draftTextReadsOnItsFill_data() { AccentThemeRows::add(); }
+    void draftTextReadsOnItsFill()
+    {
+        const Theme theme = AccentThemeRows::theme();
+        // Three times as large, where the strokes cover whole pixels.
+        constexpr int scale = 3;
+        QImage image(QSize(200, 100) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(theme.windowBackground());
+        {
+            QPainter painter(&image);
+            WeekTimelinePainter::paintDraft(painter, shapeRect, QStringLiteral("09:00 – 10:15"),
+                                            QStringLiteral("Internal Tools"), theme);
+        }
+        const QColor fill = composited(withOpacity(theme.accent, 0.9), theme.windowBackground());
+        const QList<InkPixels::Finding> marks =
+            InkPixels::unreadable(image, QRect(QPoint(), image.size()), fill, 4 * scale,
+                                  [](const QRect &) { return std::numeric_limits<double>::infinity(); });
+        QVERIFY2(marks.size() >= 2, "no text found on the accent over the window");
+        QStringList problems;
+        for (InkPixels::Finding mark : marks) {
+            mark.minimum = InkPixels::textContrast;
+            if (mark.contrast < mark.minimum)
+                problems << QStringLiteral("at %1,%2: %3")
+                                .arg(mark.where.x() / scale)
+                                .arg(mark.where.y() / scale)
+                                .arg(mark.describe());
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 };
 

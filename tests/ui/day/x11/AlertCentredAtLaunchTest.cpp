@@ -3,9 +3,12 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
+#include "ui/day/DayListView.h"
 #include "ui/day/MenuContentView.h"
+#include "ui/editor/EntryRowView.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -199,6 +202,54 @@ private slots:
         QTRY_COMPARE(scene.alert->size(), shownWindow->size());
         const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
+        verifyCentred(*shown, placed);
+    }
+
+    // A question the user raises from a row (deleting an entry) shows centred over its window's
+    // frame as the model's alerts do, and whole on the screen over a window partly off it.
+    void aDeleteQuestionIsCentredOverItsWindowAndWhole_data()
+    {
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("over the middle") << QRect(610, 157, 380, 700);
+        QTest::newRow("half past the right edge") << QRect(1410, 157, 380, 700);
+        QTest::newRow("half past the left edge") << QRect(-190, 157, 380, 700);
+        QTest::newRow("half past the bottom edge") << QRect(610, 650, 380, 700);
+    }
+    void aDeleteQuestionIsCentredOverItsWindowAndWhole()
+    {
+        QFETCH(QRect, placed);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        DayScene day;
+        const auto entry = day.entry(DayScene::at(9), 3600);
+        QWidget owner;
+        owner.setGeometry(placed);
+        auto *content =
+            new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
+        content->resize(owner.size());
+        owner.show();
+        content->contentDidShow();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        XServerProbe server;
+        QVERIFY(waitForSteady([&]() -> std::optional<QRect> {
+            server.catchUp();
+            return shownFrame(server, quint32(owner.winId()));
+        }));
+        EntryRowView *row = content->dayList()->entryRow(entry->id());
+        QVERIFY(row);
+        row->confirmDelete();
+        QPointer<QMessageBox> question = row->deleteConfirmation();
+        QVERIFY(question);
+        QVERIFY(QTest::qWaitForWindowExposed(question));
+        const auto shown = waitForSteady([&]() -> std::optional<std::pair<QRect, QRect>> {
+            server.catchUp();
+            const auto ownerFrame = shownFrame(server, quint32(owner.winId()));
+            const auto alertFrame = question ? shownFrame(server, quint32(question->winId())) : std::nullopt;
+            if (!ownerFrame || !alertFrame)
+                return std::nullopt;
+            return std::pair(*ownerFrame, *alertFrame);
+        });
+        QVERIFY2(shown, "the window or its question is not shown");
         verifyCentred(*shown, placed);
     }
 };
