@@ -430,6 +430,42 @@ private slots:
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // Connected to one server, the user opens another's link and answers Start fresh; while its safety
+    // copy is written, they disconnect in Settings and confirm. The profile stays disconnected: the
+    // connection before does not come back over the store the disconnect emptied, with a cursor that
+    // would never bring its data back.
+    void aDisconnectConfirmedWhileAStartFreshWritesItsCopyStaysDisconnected()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer other;
+        other.orgName = QStringLiteral("Other Org");
+        awaitTask(a.provider->connect(other.baseURL(), other.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.host.safetyCopyDelay = 1s;
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isPaired());
+
+        a.host.safetyCopyDelay = 0ms;
+        a.provider->disconnect();
+        QCOMPARE(a.host.safetyCopies.size(), 2);
+        QVERIFY(!a.provider->isPaired());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        const SyncConfig config{a.host.profileID};
+        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("connected again to %1 after the disconnect")
+                                                         .arg(config.baseURL().value_or(QUrl()).toString())));
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.cursor(), std::nullopt);
+        QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+        QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // ---- With the application model ----
 
     void confirmingALinkStoresItAndPulls()
