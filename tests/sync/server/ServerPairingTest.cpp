@@ -324,6 +324,40 @@ private slots:
         QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // Connected to one server, the user deletes the last entry while offline, opens another server's
+    // link and answers Start fresh; the wipe rolls back. Nothing of the store changed: the connection
+    // before stays, and the deletion still reaches its server.
+    void aStartFreshWhoseWipeRolledBackOverAnEmptiedStoreKeepsTheConnectionBefore()
+    {
+        ServerSyncScene a;
+        const auto entry = a.entry(QStringLiteral("synced"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const QString id = uuidUpper(entry->id());
+        a.remove(entry);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 0);
+        const SyncConfig config{a.host.profileID};
+        const SyncConfig::Connection before = config.connection();
+
+        FakeSyncServer other;
+        other.orgName = QStringLiteral("Other Org");
+        a.host.failReset = true;
+        QVERIFY(awaitTask(a.provider->handlePairingLink(QUrl(pairingLink(other.baseURL().toString(), other.token)))));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QVERIFY2(a.provider->isPaired(), "the connection before was forgotten though the wipe rolled back");
+        QCOMPARE(config.connection().keys, before.keys);
+        QCOMPARE(config.token(), std::optional(a.server.token));
+        a.host.failReset = false;
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto onServer = a.server.record(QStringLiteral("entry"), id);
+        QVERIFY(onServer && onServer->deleted);
+    }
+
     // The user answers Keep for a connection while an earlier Start fresh is still at its safety copy:
     // one finished after a restart, or one still being stored. The later answer decides: the data
     // stays and goes to the server it names, and nothing says the connection failed.
