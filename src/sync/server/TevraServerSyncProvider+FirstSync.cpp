@@ -176,7 +176,10 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
             co_return false;
     }
     // Pulling into data that is still there would mix both.
-    if (!m_host.resetLocalData()) {
+    const qint64 epochBefore = m_host.storeEpoch();
+    const bool wiped = m_host.resetLocalData();
+    m_ownStoreChanges += m_host.storeEpoch() - epochBefore;
+    if (!wiped) {
         // A wipe whose save failed was rolled back; one cut short after its save left the store emptied.
         if (storeTouched)
             *storeTouched = !hadData || !storeHasData(context());
@@ -312,6 +315,7 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     // A pass that is out ends at its next check: it writes no rows and no cursor into the emptied
     // profile. The provider is not stopped: a new connection syncs again at once.
     abandonPasses();
+    ++m_disconnects;
     m_host.resetLocalData();
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();

@@ -465,11 +465,25 @@ private slots:
     }
 
     // Connected to one server, the user opens another's link and answers Start fresh; while its safety
-    // copy is written, they disconnect in Settings and confirm. The profile stays disconnected: the
-    // connection before does not come back over the store the disconnect emptied, with a cursor that
-    // would never bring its data back.
+    // copy is written, they disconnect in Settings and confirm, or erase the profile's data, with or
+    // without a Keep answer for a third server waiting its turn. The profile stays disconnected: the
+    // connection before does not come back over the store they emptied, with a cursor that would never
+    // bring its data back, nor does the waiting answer connect it again; and no message says nothing
+    // was removed.
+    void aDisconnectConfirmedWhileAStartFreshWritesItsCopyStaysDisconnected_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::addColumn<bool>("answerWaiting");
+        QTest::newRow("disconnect") << false << false;
+        QTest::newRow("disconnect, an answer waiting") << false << true;
+        QTest::newRow("erase") << true << false;
+        QTest::newRow("erase, an answer waiting") << true << true;
+    }
+
     void aDisconnectConfirmedWhileAStartFreshWritesItsCopyStaysDisconnected()
     {
+        QFETCH(bool, erase);
+        QFETCH(bool, answerWaiting);
         ServerSyncScene a;
         a.entry(QStringLiteral("Worked before"));
         a.save();
@@ -477,27 +491,44 @@ private slots:
         QCOMPARE(a.provider->lastError(), std::nullopt);
         FakeSyncServer other;
         other.orgName = QStringLiteral("Other Org");
+        FakeSyncServer third;
+        third.orgName = QStringLiteral("Third Org");
         awaitTask(a.provider->connect(other.baseURL(), other.token));
         QVERIFY(a.provider->pendingConnect());
         a.host.safetyCopyDelay = 1s;
         a.provider->completeConnect(true);
         QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
         QVERIFY(a.provider->isPaired());
-
-        a.host.safetyCopyDelay = 0ms;
-        a.provider->disconnect();
-        QCOMPARE(a.host.safetyCopies.size(), 2);
-        QVERIFY(!a.provider->isPaired());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+        if (answerWaiting) {
+            awaitTask(a.provider->connect(third.baseURL(), third.token));
+            QVERIFY(a.provider->pendingConnect());
+            a.provider->completeConnect(false);
+        }
 
         const SyncConfig config{a.host.profileID};
-        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("connected again to %1 after the disconnect")
+        a.host.safetyCopyDelay = 0ms;
+        if (erase) {
+            // What erasing the profile's data does to the provider, the store and the connection.
+            a.provider->stop();
+            a.host.openStore(StoreContainer::inMemoryPath());
+            awaitTask(config.clearServerSyncKeys());
+        } else {
+            a.provider->disconnect();
+            QCOMPARE(a.host.safetyCopies.size(), 2);
+            QVERIFY(!a.provider->isPaired());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("connected again to %1 afterwards")
                                                          .arg(config.baseURL().value_or(QUrl()).toString())));
         QCOMPARE(config.baseURL(), std::nullopt);
         QCOMPARE(config.cursor(), std::nullopt);
         QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(config.storePreparation(), std::nullopt);
         QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+        QCOMPARE(a.provider->lastError(), std::nullopt);
         QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+        QVERIFY(third.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
     // ---- With the application model ----
