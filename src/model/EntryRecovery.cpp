@@ -126,8 +126,7 @@ std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &re
     if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
         return nullptr;
     if (!record.outlivedItsEntry()) {
-        const auto found =
-            context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
+        const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
         if (found.empty())
             return nullptr;
         const auto &entry = found.front();

@@ -250,7 +250,7 @@ bool TevraServerSyncProvider::overtaken(const AnswerMark &answered) const
 }
 
 QCoro::Task<> TevraServerSyncProvider::undoStoredConnection(SyncConfig config, SyncConfig::Connection previous,
-                                                               bool storeTouched, AnswerMark answered)
+                                                            bool storeTouched, AnswerMark answered)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();

@@ -519,8 +519,10 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
 
-        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("connected again to %1 afterwards")
-                                                         .arg(config.baseURL().value_or(QUrl()).toString())));
+        QVERIFY2(
+            !a.provider->isPaired(),
+            qPrintable(
+                QStringLiteral("connected again to %1 afterwards").arg(config.baseURL().value_or(QUrl()).toString())));
         QCOMPARE(config.baseURL(), std::nullopt);
         QCOMPARE(config.cursor(), std::nullopt);
         QCOMPARE(config.token(), std::nullopt);
