@@ -32,11 +32,13 @@ std::optional<QUuid> idOf(const std::shared_ptr<StoredTask> &task)
     return task ? std::optional(task->id()) : std::nullopt;
 }
 
-// A locked entry's edit is kept beside the entry that took its place, which may differ from it in
-// nothing but its notes or home flag: those count, or that edit could never come back.
+// A locked entry's edit, or a change the server replaced, is kept beside an entry of the same work
+// that may differ from it in nothing but its notes or home flag: those count, or that edit could
+// never come back.
 bool comparesDetails(const StoredRecoverableEntry &record)
 {
-    return record.reason() == EntryRecoveryReason::remoteLockWithLocalChanges;
+    return record.reason() == EntryRecoveryReason::remoteLockWithLocalChanges
+           || record.reason() == EntryRecoveryReason::unconfirmedChangeReplaced;
 }
 
 template <typename T>
@@ -115,15 +117,18 @@ bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &conte
 // The entry whose change the server replaced, when it still has the snapshot's day, times, project
 // and task: what the change can differ in then is its notes and home flag, and those go back onto
 // it. After a reset the entry came back under a new id: then it is the only entry holding that work.
-// None for any other archive, or once the entry was moved, changed in those or deleted.
+// None for any other archive, or once the entry was moved, changed in those or deleted (another
+// entry of the same hours is not that one).
 std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
                                                 const RecoverableEntryContents &contents, const Place &place,
                                                 StoreContext &context)
 {
     if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
         return nullptr;
-    const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
-    if (!found.empty()) {
+    if (!record.outlivedItsEntry()) {
+        const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
+        if (found.empty())
+            return nullptr;
         const auto &entry = found.front();
         return holdsTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr;
     }

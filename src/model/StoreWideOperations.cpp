@@ -79,6 +79,9 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
         for (const auto &archive : context.fetch<StoredRecoverableEntry>(
                  FetchDescriptor(field("reasonRaw") != lockedEdit && field("reasonRaw") != replacedChange)))
             context.deleteRecord(archive);
+        for (const auto &archive :
+             context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("reasonRaw") == replacedChange)))
+            archive->forgetOriginalEntry();
     } else {
         deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
         // Their notices go with them; kept edits keep theirs, to be told by the next run.

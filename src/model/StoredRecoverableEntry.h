@@ -79,6 +79,10 @@ public:
     QDateTime expiresAt() const { return m_expiresAt; }
     QByteArray contentsData() const { return m_contentsData; }
     void setContentsData(const QByteArray &data) { assign(m_contentsData, data); }
+    // The entry it was made from went with a wipe of the profile's data: the entry holding that work
+    // afterwards is the one re-made from the server, under a new id.
+    void forgetOriginalEntry() { assign(m_originalLocalID, QUuid()); }
+    bool outlivedItsEntry() const { return m_originalLocalID.isNull(); }
 
 private:
     StoredRecoverableEntry() = default;

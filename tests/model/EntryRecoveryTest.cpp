@@ -345,6 +345,51 @@ private slots:
         }
     }
 
+    // The user deletes an entry whose change the server replaced, then restores that change from
+    // Recover Entries. Another entry of the day holds the same times, project and task (two hours
+    // logged without clock times, or the same hour twice): the change comes back as an entry of its
+    // own, and the other entry keeps its notes and home flag.
+    void aReplacedChangeOfADeletedEntryNeverLandsOnAnotherEntry_data()
+    {
+        QTest::addColumn<bool>("clockTimes");
+        QTest::newRow("two hours without clock times") << false;
+        QTest::newRow("the same hour twice") << true;
+    }
+    void aReplacedChangeOfADeletedEntryNeverLandsOnAnotherEntry()
+    {
+        QFETCH(bool, clockTimes);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto make = [&](const QString &notes, bool fromHome) {
+            const auto entry = clockTimes ? StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600))
+                                          : StoredEntry::initDuration(QUuid::createUuid(), day, 3600);
+            entry->setNotes(notes);
+            entry->setFromHome(fromHome);
+            entry->setProject(s.site);
+            entry->setTask(s.build);
+            s.f.context.insert(entry);
+            return entry;
+        };
+        const auto entry = make(QStringLiteral("mine"), true);
+        const auto other = make(QStringLiteral("the other hour"), false);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        entry->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        s.f.context.deleteRecord(entry);
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+
+        const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+        s.f.context.save();
+        QCOMPARE(other->notes(), std::optional<QString>(QStringLiteral("the other hour")));
+        QVERIFY(!other->fromHome());
+        QVERIFY(restored != other);
+        QCOMPARE(restored->notes(), std::optional<QString>(QStringLiteral("mine")));
+        QVERIFY(restored->fromHome());
+        QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
+    }
+
     void undecodableSnapshotChangesNothing()
     {
         FixedClock clock(archivedAt);

@@ -479,8 +479,9 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
     // A create sent unanswered that the feed names was taken whole, as sent (the id is this
     // device's own): values that differ came after it, from another writer, as after an answered one.
     const bool sent = m_sent.contains(row->id());
-    const bool editSent = sent && (row->serverRev() != 0 || isKeptRecord(row->id()));
-    return Frame{*id, row, editSent, sent && !editSent};
+    const bool keptUpload = sent && row->serverRev() == 0 && isKeptRecord(row->id());
+    const bool editSent = sent && (row->serverRev() != 0 || keptUpload);
+    return Frame{*id, row, editSent, sent && !editSent, keptUpload};
 }
 
 template <typename DTO>

@@ -90,6 +90,9 @@ private:
         bool editSentUnanswered = false;
         // Its create went out from here without an answer: the feed naming it tells it was taken.
         bool createSentUnanswered = false;
+        // Sent as a record a kept store held: it carried every reference this device holds, so one
+        // pulled without it was let go elsewhere, not here.
+        bool keptUploadUnanswered = false;
     };
 
     // The bookkeeping row of a record, created clean at revision 0 when the device has none.
@@ -172,7 +175,7 @@ private:
     bool letGoElsewhere(const Frame &frame, SyncRecordKind kind, const std::optional<QString> &pulled,
                         const std::shared_ptr<T> &own, qint64 rev)
     {
-        if (frame.editSentUnanswered || pulled || !own)
+        if ((frame.editSentUnanswered && !frame.keptUploadUnanswered) || pulled || !own)
             return false;
         if (frame.createSentUnanswered && createNamedByThisBatch(kind, own->id()))
             return false;

@@ -150,6 +150,13 @@ void dropAllBut(StoreContext &context, const QSet<QString> &keep)
     }
 }
 
+// What a wipe removes that the connection before still needs: the data, or the bookkeeping of a
+// change not yet sent (a deletion leaves only that).
+bool holdsSyncState(StoreContext &context)
+{
+    return storeHasData(context) || context.fetchCount<StoredTevraSyncRecord>() > 0;
+}
+
 AppError profileChanged()
 {
     return AppError(QStringLiteral("sync.error.profile_changed"), {});
@@ -176,10 +183,14 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
             co_return false;
     }
     // Pulling into data that is still there would mix both.
-    if (!m_host.resetLocalData()) {
+    const bool heldState = holdsSyncState(context());
+    const qint64 epochBefore = m_host.storeEpoch();
+    const bool wiped = m_host.resetLocalData();
+    m_ownStoreChanges += m_host.storeEpoch() - epochBefore;
+    if (!wiped) {
         // A wipe whose save failed was rolled back; one cut short after its save left the store emptied.
         if (storeTouched)
-            *storeTouched = !hadData || !storeHasData(context());
+            *storeTouched = heldState && !holdsSyncState(context());
         throw AppError(QStringLiteral("store.error.reset"), {});
     }
     SyncConfig{scope.profileID}.setCursor(std::nullopt);
@@ -312,6 +323,7 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     // A pass that is out ends at its next check: it writes no rows and no cursor into the emptied
     // profile. The provider is not stopped: a new connection syncs again at once.
     abandonPasses();
+    ++m_disconnects;
     m_host.resetLocalData();
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();

@@ -144,7 +144,7 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     // One answer at a time: two stored at once would write each other's token and address.
-    const QUuid answeredFor = m_host.activeProfileID();
+    const AnswerMark answered = answerMark();
     ++m_waitingStores;
     while (m_storing) {
         co_await qCoro(this, &TevraServerSyncProvider::storingEnded);
@@ -152,11 +152,17 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
             co_return;
     }
     --m_waitingStores;
-    if (m_host.activeProfileID() != answeredFor) {
+    if (m_host.activeProfileID() != answered.profileID) {
         // The connection was verified for the profile the user answered in, not the one active now.
         qCWarning(Log::sync) << "Storing the connection stopped: the active profile changed while it waited";
         setLastError(localizedText(QStringLiteral("sync.error.save_connection"),
                                    {localizedText(QStringLiteral("sync.error.profile_changed"))}));
+        setStatus(restingStatus());
+        co_return;
+    }
+    if (overtaken(answered)) {
+        // The user disconnected or replaced the data after answering: that was their last word.
+        qCInfo(Log::sync) << "Storing the connection dropped: the profile was disconnected or its data replaced";
         setStatus(restingStatus());
         co_return;
     }
@@ -211,11 +217,15 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
                 << QStringLiteral("Storing the connection failed: %1").arg(failure->logDescription());
         else
             qCInfo(Log::sync) << "Storing the connection gave way to a connection answered meanwhile";
-        co_await undoStoredConnection(config, previous, storeTouched);
+        const bool overtakenMeanwhile = overtaken(answered);
+        co_await undoStoredConnection(config, previous, storeTouched, answered);
         if (!alive)
             co_return;
-        // An answer that gave way to a later one is no failure: that one is stored next.
-        if (failure)
+        // An answer that gave way to a later one is no failure: that one is stored next. One that a
+        // disconnect or a replaced store overtook did nothing the user did not undo themselves.
+        if (overtakenMeanwhile)
+            qCInfo(Log::sync) << "Storing the connection gave way to a disconnect or a replaced store";
+        else if (failure)
             setLastError(
                 localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
         setStatus(restingStatus());
@@ -228,12 +238,25 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     co_await runFirstSync(startFresh);
 }
 
+TevraServerSyncProvider::AnswerMark TevraServerSyncProvider::answerMark() const
+{
+    return {m_host.activeProfileID(), m_host.storeEpoch() - m_ownStoreChanges, m_disconnects};
+}
+
+bool TevraServerSyncProvider::overtaken(const AnswerMark &answered) const
+{
+    // Another profile's store is not this one's: the answer's profile keeps what it had.
+    return m_host.activeProfileID() == answered.profileID && answerMark() != answered;
+}
+
 QCoro::Task<> TevraServerSyncProvider::undoStoredConnection(SyncConfig config, SyncConfig::Connection previous,
-                                                               bool storeTouched)
+                                                            bool storeTouched, AnswerMark answered)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
-    if (!storeTouched) {
+    // The connection before, with its cursor, describes a store a disconnect, erase or restore
+    // replaced since: put back, it would never pull that data again.
+    if (!storeTouched && !overtaken(answered)) {
         // Nothing of the store changed: the connection before stays as it was, with its token, and
         // what was edited for it still goes there.
         const int status = co_await config.restore(previous);

@@ -246,9 +246,23 @@ private:
     bool isSameStore(const PassScope &scope) const;
     QCoro::Task<> connectFrom(QUrl baseURL, QString token, bool fromLink);
     QCoro::Task<> storeConnection(PendingConnect pending, bool startFresh);
+    // What an answer was given over: the profile, and how often a command other than this one's
+    // preparation replaced its store or dropped its connection by then.
+    struct AnswerMark {
+        QUuid profileID;
+        qint64 foreignStoreChanges = 0;
+        quint64 disconnects = 0;
+        bool operator==(const AnswerMark &) const = default;
+    };
+    AnswerMark answerMark() const;
+    // Another command (a disconnect, an erase or restore of the profile) replaced the store or the
+    // connection of the answer's profile since the answer was given: its state stands.
+    bool overtaken(const AnswerMark &answered) const;
     // After a connection was refused or gave way: puts `previous` back when the store was not touched
-    // (and the connection before syncs on), else, or when its token cannot be written back, forgets it.
-    QCoro::Task<> undoStoredConnection(SyncConfig config, SyncConfig::Connection previous, bool storeTouched);
+    // (and the connection before syncs on), else, or when its token cannot be written back, or when
+    // the answer was overtaken, forgets it.
+    QCoro::Task<> undoStoredConnection(SyncConfig config, SyncConfig::Connection previous, bool storeTouched,
+                                       AnswerMark answered);
     void setConnecting(bool connecting);
     void setStoring(bool storing);
     // ---- Pull (TevraServerSyncProvider+Pull.cpp) ----
@@ -335,6 +349,10 @@ private:
     int m_waitingStores = 0;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
+    // Store replacements made by preparing the store for a connection (not by another command).
+    qint64 m_ownStoreChanges = 0;
+    // Disconnects that emptied the store.
+    quint64 m_disconnects = 0;
     QTimer m_debounce;
     QTimer m_intervalTimer;
     qint64 m_localEditGeneration = 0;

@@ -324,6 +324,40 @@ private slots:
         QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // Connected to one server, the user deletes the last entry while offline, opens another server's
+    // link and answers Start fresh; the wipe rolls back. Nothing of the store changed: the connection
+    // before stays, and the deletion still reaches its server.
+    void aStartFreshWhoseWipeRolledBackOverAnEmptiedStoreKeepsTheConnectionBefore()
+    {
+        ServerSyncScene a;
+        const auto entry = a.entry(QStringLiteral("synced"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const QString id = uuidUpper(entry->id());
+        a.remove(entry);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 0);
+        const SyncConfig config{a.host.profileID};
+        const SyncConfig::Connection before = config.connection();
+
+        FakeSyncServer other;
+        other.orgName = QStringLiteral("Other Org");
+        a.host.failReset = true;
+        QVERIFY(awaitTask(a.provider->handlePairingLink(QUrl(pairingLink(other.baseURL().toString(), other.token)))));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QVERIFY2(a.provider->isPaired(), "the connection before was forgotten though the wipe rolled back");
+        QCOMPARE(config.connection().keys, before.keys);
+        QCOMPARE(config.token(), std::optional(a.server.token));
+        a.host.failReset = false;
+        a.sync();
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const auto onServer = a.server.record(QStringLiteral("entry"), id);
+        QVERIFY(onServer && onServer->deleted);
+    }
+
     // The user answers Keep for a connection while an earlier Start fresh is still at its safety copy:
     // one finished after a restart, or one still being stored. The later answer decides: the data
     // stays and goes to the server it names, and nothing says the connection failed.
@@ -428,6 +462,75 @@ private slots:
                  std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
                                              {localizedText(QStringLiteral("sync.error.profile_changed"))})));
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // Connected to one server, the user opens another's link and answers Start fresh; while its safety
+    // copy is written, they disconnect in Settings and confirm, or erase the profile's data, with or
+    // without a Keep answer for a third server waiting its turn. The profile stays disconnected: the
+    // connection before does not come back over the store they emptied, with a cursor that would never
+    // bring its data back, nor does the waiting answer connect it again; and no message says nothing
+    // was removed.
+    void aDisconnectConfirmedWhileAStartFreshWritesItsCopyStaysDisconnected_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::addColumn<bool>("answerWaiting");
+        QTest::newRow("disconnect") << false << false;
+        QTest::newRow("disconnect, an answer waiting") << false << true;
+        QTest::newRow("erase") << true << false;
+        QTest::newRow("erase, an answer waiting") << true << true;
+    }
+
+    void aDisconnectConfirmedWhileAStartFreshWritesItsCopyStaysDisconnected()
+    {
+        QFETCH(bool, erase);
+        QFETCH(bool, answerWaiting);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer other;
+        other.orgName = QStringLiteral("Other Org");
+        FakeSyncServer third;
+        third.orgName = QStringLiteral("Third Org");
+        awaitTask(a.provider->connect(other.baseURL(), other.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.host.safetyCopyDelay = 1s;
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        QVERIFY(a.provider->isPaired());
+        if (answerWaiting) {
+            awaitTask(a.provider->connect(third.baseURL(), third.token));
+            QVERIFY(a.provider->pendingConnect());
+            a.provider->completeConnect(false);
+        }
+
+        const SyncConfig config{a.host.profileID};
+        a.host.safetyCopyDelay = 0ms;
+        if (erase) {
+            // What erasing the profile's data does to the provider, the store and the connection.
+            a.provider->stop();
+            a.host.openStore(StoreContainer::inMemoryPath());
+            awaitTask(config.clearServerSyncKeys());
+        } else {
+            a.provider->disconnect();
+            QCOMPARE(a.host.safetyCopies.size(), 2);
+            QVERIFY(!a.provider->isPaired());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QVERIFY2(
+            !a.provider->isPaired(),
+            qPrintable(
+                QStringLiteral("connected again to %1 afterwards").arg(config.baseURL().value_or(QUrl()).toString())));
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.cursor(), std::nullopt);
+        QCOMPARE(config.token(), std::nullopt);
+        QCOMPARE(config.storePreparation(), std::nullopt);
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QVERIFY(other.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+        QVERIFY(third.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
     // ---- With the application model ----

@@ -169,7 +169,6 @@ void restoreAndConnectKeeping(ServerSyncScene &a, const QByteArray &backup)
     connectKeepingTheData(a);
 }
 
-
 // One record of a kind, with the value a user sets in it: a name, notes, or a day off's hours.
 struct OneRecord {
     QString kind;
@@ -181,7 +180,7 @@ struct OneRecord {
         if (kind == QLatin1String("dayOff"))
             return QStringLiteral("secondsOff");
         return kind == QLatin1String("entry") || kind == QLatin1String("break") ? QStringLiteral("notes")
-                                                                                 : QStringLiteral("name");
+                                                                                : QStringLiteral("name");
     }
     // A day off holds a number of hours: the value's length.
     static qint64 seconds(const QString &value) { return 3600 * value.size(); }
@@ -195,8 +194,8 @@ struct OneRecord {
         } else if (kind == QLatin1String("project")) {
             context.insert(StoredProject::init(id, value, std::nullopt, nullptr, true, std::nullopt));
         } else if (kind == QLatin1String("task")) {
-            const auto home = StoredProject::init(QUuid::createUuid(), QStringLiteral("Home of the task"),
-                                                  std::nullopt, nullptr, true, std::nullopt);
+            const auto home = StoredProject::init(QUuid::createUuid(), QStringLiteral("Home of the task"), std::nullopt,
+                                                  nullptr, true, std::nullopt);
             context.insert(home);
             context.insert(StoredTask::init(id, value, home));
         } else if (kind == QLatin1String("entry")) {
@@ -1029,7 +1028,8 @@ private slots:
     // does a new task refused on a project the server holds. Also when the push that gets it
     // through is taken but its answer is lost, whether or not the server replays the repeat, and
     // with the feed read one record a page; and when the answer to the push that refused it is
-    // lost, so the entry's create is settled by the feed, not by an answer.
+    // lost, so the entry's create is settled by the feed, not by an answer. And when the user connects
+    // the device to its server again, keeping the data, before the feed is read.
     void anEntryTakenBeforeItsProjectKeepsIt_data()
     {
         QTest::addColumn<bool>("withTask");
@@ -1042,54 +1042,66 @@ private slots:
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("onePerPage");
         QTest::addColumn<bool>("refusalAnswerLost");
+        QTest::addColumn<bool>("reconnect");
         const QString project = QStringLiteral("project"), task = QStringLiteral("task");
-        QTest::newRow("on the project")
-            << false << false << false << project << false << false << false << true << false << false;
+        QTest::newRow("on the project") << false << false << false << project << false << false << false << true
+                                        << false << false << false;
         QTest::newRow("on a task of the project")
-            << true << false << false << project << false << false << false << true << false << false;
+            << true << false << false << project << false << false << false << true << false << false << false;
         QTest::newRow("its notes edited on the other device meanwhile")
-            << false << true << false << project << false << false << false << true << false << false;
+            << false << true << false << project << false << false << false << true << false << false << false;
         QTest::newRow("the project refused again")
-            << true << false << true << project << false << false << false << true << false << false;
+            << true << false << true << project << false << false << false << true << false << false << false;
         QTest::newRow("a new task refused, its project held")
-            << true << false << false << task << false << false << false << true << false << false;
+            << true << false << false << task << false << false << false << true << false << false << false;
         QTest::newRow("a new task refused again")
-            << true << false << true << task << false << false << false << true << false << false;
+            << true << false << true << task << false << false << false << true << false << false << false;
         QTest::newRow("the feed read in a later run than the project went")
-            << true << false << false << project << true << false << false << true << false << false;
+            << true << false << false << project << true << false << false << true << false << false << false;
         QTest::newRow("a restart between the project going and the feed")
-            << true << false << false << project << true << true << false << true << false << false;
+            << true << false << false << project << true << true << false << true << false << false << false;
         QTest::newRow("a restart between the task going and the feed")
-            << true << false << false << task << true << true << false << true << false << false;
+            << true << false << false << task << true << true << false << true << false << false << false;
         for (const bool replay : {false, true}) {
             for (const bool restart : {false, true}) {
                 const QString server =
                     replay ? QStringLiteral("a server replaying retries") : QStringLiteral("no replay");
                 const QString then = restart ? QStringLiteral(", A restarted") : QString();
                 QTest::newRow(qPrintable(QStringLiteral("the project's answer lost, %1%2").arg(server, then)))
-                    << false << false << false << project << false << restart << true << replay << false << false;
+                    << false << false << false << project << false << restart << true << replay << false << false
+                    << false;
                 QTest::newRow(
                     qPrintable(QStringLiteral("the project of a task, its answer lost, %1%2").arg(server, then)))
-                    << true << false << false << project << false << restart << true << replay << false << false;
+                    << true << false << false << project << false << restart << true << replay << false << false
+                    << false;
                 QTest::newRow(qPrintable(QStringLiteral("a new task's answer lost, %1%2").arg(server, then)))
-                    << true << false << false << task << false << restart << true << replay << false << false;
+                    << true << false << false << task << false << restart << true << replay << false << false << false;
                 QTest::newRow(
                     qPrintable(QStringLiteral("the answer refusing the project lost, %1%2").arg(server, then)))
-                    << false << false << false << project << false << restart << false << replay << false << true;
+                    << false << false << false << project << false << restart << false << replay << false << true
+                    << false;
                 QTest::newRow(qPrintable(
                     QStringLiteral("the answer refusing the project of a task lost, %1%2").arg(server, then)))
-                    << true << false << false << project << false << restart << false << replay << false << true;
-                QTest::newRow(
-                    qPrintable(QStringLiteral("the answer refusing a new task lost, %1%2").arg(server, then)))
-                    << true << false << false << task << false << restart << false << replay << false << true;
+                    << true << false << false << project << false << restart << false << replay << false << true
+                    << false;
+                QTest::newRow(qPrintable(QStringLiteral("the answer refusing a new task lost, %1%2").arg(server, then)))
+                    << true << false << false << task << false << restart << false << replay << false << true << false;
             }
         }
         QTest::newRow("the project's answer lost, no replay, the feed one record a page")
-            << true << false << false << project << false << false << true << false << true << false;
+            << true << false << false << project << false << false << true << false << true << false << false;
         QTest::newRow("a new task's answer lost, no replay, the feed one record a page")
-            << true << false << false << task << false << false << true << false << true << false;
+            << true << false << false << task << false << false << true << false << true << false << false;
         QTest::newRow("the answer refusing the project lost, no replay, the feed one record a page")
-            << true << false << false << project << false << false << false << false << true << true;
+            << true << false << false << project << false << false << false << false << true << true << false;
+        QTest::newRow("a reconnect keeping the data between the project going and the feed")
+            << true << false << false << project << true << false << false << true << false << false << true;
+        QTest::newRow("a reconnect keeping the data between the task going and the feed")
+            << true << false << false << task << true << false << false << true << false << false << true;
+        QTest::newRow("the project's answer lost, no replay, a reconnect keeping the data")
+            << false << false << false << project << false << false << true << false << false << false << true;
+        QTest::newRow("a new task's answer lost, no replay, a reconnect keeping the data")
+            << true << false << false << task << false << false << true << false << false << false << true;
     }
     void anEntryTakenBeforeItsProjectKeepsIt()
     {
@@ -1103,6 +1115,7 @@ private slots:
         QFETCH(bool, replay);
         QFETCH(bool, onePerPage);
         QFETCH(bool, refusalAnswerLost);
+        QFETCH(bool, reconnect);
         ServerSyncScene a;
         a.server.refuseDanglingReferences = false;
         a.server.cascadeDeletions = true;
@@ -1161,6 +1174,8 @@ private slots:
         }
         if (restart)
             a.makeProvider();
+        if (reconnect)
+            connectKeepingTheData(a);
         a.sync();
         b.sync();
         verifySettled(a, b);
@@ -1252,8 +1267,7 @@ private slots:
         QTest::addColumn<bool>("refusalAnswerLost");
         QTest::newRow("the client goes in the next run") << false << false << false << false << false;
         QTest::newRow("the client refused again") << true << false << false << false << false;
-        QTest::newRow("the feed read in a later run than the client went")
-            << false << true << false << false << false;
+        QTest::newRow("the feed read in a later run than the client went") << false << true << false << false << false;
         QTest::newRow("a restart between the client going and the feed") << false << true << true << false << false;
         QTest::newRow("the client's answer lost, no replay") << false << false << false << true << false;
         QTest::newRow("the client's answer lost, no replay, A restarted") << false << false << true << true << false;
@@ -1934,10 +1948,7 @@ private slots:
     // edit yet: no run has sent it, or its push failed. The user then connects the profile again to
     // the same server (a pairing link) and keeps the local data. No one else changed the record, so
     // the edit is the user's last word: it stands here, on the server and on the other device.
-    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data()
-    {
-        addEditNotTakenRows();
-    }
+    void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData_data() { addEditNotTakenRows(); }
     void anEditNotOnTheServerYetOutlivesConnectingAgainKeepingTheData()
     {
         QFETCH(QString, kind);
@@ -2009,9 +2020,10 @@ private slots:
         for (const bool cascading : {true, false}) {
             for (const char *deleted : {"project", "client", "task"}) {
                 for (const char *firstPush : {"none", "failed", "answerLost"}) {
-                    const QString when = firstPush == QLatin1String("none")     ? "before the first push"
-                                         : firstPush == QLatin1String("failed") ? "after a first push that failed"
-                                                                                : "after a first push whose answer was lost";
+                    const QString when = firstPush == QLatin1String("none") ? "before the first push"
+                                         : firstPush == QLatin1String("failed")
+                                             ? "after a first push that failed"
+                                             : "after a first push whose answer was lost";
                     QTest::addRow("%s, the %s deleted %s", cascading ? "refusing server" : "not cascading", deleted,
                                   qPrintable(when))
                         << cascading << QString::fromLatin1(deleted) << QString::fromLatin1(firstPush);
@@ -2112,8 +2124,8 @@ private slots:
                             QTest::addRow("%s %s, %s, %s, %s", kind, deletion ? "deleted" : "edited", before,
                                           anotherServer ? "another server" : "same server",
                                           replay ? "replaying" : "not replaying")
-                                << QString::fromLatin1(kind) << deletion << QString::fromLatin1(before)
-                                << anotherServer << replay;
+                                << QString::fromLatin1(kind) << deletion << QString::fromLatin1(before) << anotherServer
+                                << replay;
                     }
                 }
             }
@@ -2248,7 +2260,8 @@ private slots:
         awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
         QVERIFY(a.provider->pendingConnect());
         a.provider->completeConnect(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
         QVERIFY(a.provider->isConnected());
         QCOMPARE(a.host.resets, 1);
         QVERIFY2(recoverableNotes(a.context()) == QStringList{QStringLiteral("A's edit")},
@@ -2291,7 +2304,8 @@ private slots:
         a.sync();
         QCOMPARE(a.provider->lastError(), std::nullopt);
         FakeSyncServer other;
-        other.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
+        other.serverUpsert(QStringLiteral("entry"),
+                           ServerSyncScene::remoteEntry(QStringLiteral("On the other server")));
 
         killedStoringTheConnection(a, other, startFresh);
         const SyncConfig config{a.host.profileID};
@@ -2303,9 +2317,9 @@ private slots:
         for (const auto &entry : a.context().fetch<StoredEntry>())
             notes.append(entry->notes().value_or(QString()));
         notes.sort();
-        const QStringList expected = startFresh ? QStringList{QStringLiteral("On the other server")}
-                                                : QStringList{QStringLiteral("On the other server"),
-                                                              QStringLiteral("Worked before")};
+        const QStringList expected =
+            startFresh ? QStringList{QStringLiteral("On the other server")}
+                       : QStringList{QStringLiteral("On the other server"), QStringLiteral("Worked before")};
         QCOMPARE(notes, expected);
         QCOMPARE(a.host.safetyCopies.contains(SafetyCopyReason::freshStart), startFresh);
         const QStringList differences = other.differences(a.context());
