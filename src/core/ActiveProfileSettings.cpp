@@ -8,7 +8,7 @@
 #include "prefs/Log.h"
 
 std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID,
-                                                                          QString *failure)
+                                                                          QString *failure, const Preferences *known)
 {
     try {
         const auto found = context.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == profileID, {}, 1));
@@ -21,8 +21,10 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
         return nullptr;
     }
 
-    const bool migrating = ProfileSettingsMirror::legacyProfileMigrationPending();
+    const bool migrating = !known && ProfileSettingsMirror::legacyProfileMigrationPending();
     auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
+    if (known)
+        ProfileSettingsMirror::writeProfileSettings(*known, *record);
     context.insert(record);
     try {
         context.save();

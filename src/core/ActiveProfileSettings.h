@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <memory>
 
+class Preferences;
 class StoreContext;
 class StoredProfileSettings;
 
@@ -15,7 +16,9 @@ public:
     // The record, made, inserted and saved when the store has none. None when the store cannot be
     // read (a second record must not be made beside one that could not be read) or when the new
     // record cannot be saved (it is taken out of the store again). Both are logged, and `failure`
-    // gets the error's text for the user; the caller keeps the settings it has.
+    // gets the error's text for the user; the caller keeps the settings it has. A record made while
+    // `known` mirrors the profile's settings takes them rather than the defaults.
     static std::shared_ptr<StoredProfileSettings> fetchOrMake(StoreContext &context, const QUuid &profileID,
-                                                              QString *failure = nullptr);
+                                                              QString *failure = nullptr,
+                                                              const Preferences *known = nullptr);
 };

@@ -58,8 +58,10 @@ void AppModel::installPreferenceCallbacks()
 
 void AppModel::applyActiveProfileSettings()
 {
-    if (const auto record = activeProfileSettings())
+    if (const auto record = activeProfileSettings()) {
         ProfileSettingsMirror::apply(m_prefs, *record);
+        m_mirroredProfileID = m_activeProfileID;
+    }
 }
 
 void AppModel::adoptStoreOpenError()

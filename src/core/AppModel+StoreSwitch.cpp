@@ -173,7 +173,12 @@ StoreProfile AppModel::createProfile(const QString &name)
 
 std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *failure)
 {
-    return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
+    if (!storeIsStandIn())
+        return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
+    // A stand-in starts from the settings last read for its profile, not the defaults: the user
+    // works on with them, and a restore carries them into the new store.
+    const bool mirrored = m_mirroredProfileID == m_activeProfileID;
+    return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, mirrored ? &m_prefs : nullptr);
 }
 
 void AppModel::saveProfileSettings()

@@ -766,6 +766,8 @@ private:
     QMetaObject::Connection m_standInSaves;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
+    // The profile whose settings record the per-profile preferences last took.
+    QUuid m_mirroredProfileID;
     // The work-lost notice this launch shows, and the note it was made from.
     struct ShownWorkLostNote {
         Notice notice;

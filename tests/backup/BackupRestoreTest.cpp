@@ -71,6 +71,33 @@ BackupIO::Backup asWritten(const BackupIO::Backup &backup)
     return BackupIO::decoder().decodeBackup(BackupIO::encoder().encode(backup));
 }
 
+// The only profile's store under the data folder, with a weekly goal of 20 hours over 4 days, a
+// project and entries, its table or index `damagedPage` scrambled. Gives the file's path.
+QString writeDamagedStoreWithGoals(const QString &dataFolder, const QString &damagedPage)
+{
+    QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+    const QUuid fileID = QUuid::createUuid();
+    const QString path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+    StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
+        // Found again from its file, the profile's id is the file's.
+        auto settings = StoredProfileSettings::init(fileID);
+        settings->setWeeklyGoalHours(20);
+        settings->setWorkDaysPerWeek(4);
+        context.insert(settings);
+        auto site =
+            StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true, std::nullopt);
+        context.insert(site);
+        for (int day = 0; day < 3; ++day) {
+            const QDateTime start = sceneNow.addDays(-day);
+            auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
+            entry->setProject(site);
+            context.insert(entry);
+        }
+    });
+    StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+    return path;
+}
+
 BackupIO::Backup savedState(BackupServiceScene &s)
 {
     const auto readOnly = s.store().container().makeReadOnlyContext();
@@ -545,28 +572,8 @@ private slots:
     {
         QFETCH(QString, damagedPage);
         QString path;
-        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
-            const QUuid fileID = QUuid::createUuid();
-            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
-            StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
-                // Found again from its file, the profile's id is the file's.
-                auto settings = StoredProfileSettings::init(fileID);
-                settings->setWeeklyGoalHours(20);
-                settings->setWorkDaysPerWeek(4);
-                context.insert(settings);
-                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
-                                                true, std::nullopt);
-                context.insert(site);
-                for (int day = 0; day < 3; ++day) {
-                    const QDateTime start = sceneNow.addDays(-day);
-                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
-                    entry->setProject(site);
-                    context.insert(entry);
-                }
-            });
-            StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
-        });
+        BackupServiceScene s(
+            false, {}, [&](const QString &dataFolder) { path = writeDamagedStoreWithGoals(dataFolder, damagedPage); });
         // As the launch does once the services exist.
         s.app.model.applyActiveProfileSettings();
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
