@@ -178,7 +178,11 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
     // A stand-in starts from the settings last read for its profile, not the defaults: the user
     // works on with them, and a restore carries them into the new store.
     const bool mirrored = m_mirroredProfileID == m_activeProfileID;
-    return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, mirrored ? &m_prefs : nullptr);
+    auto record =
+        ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, mirrored ? &m_prefs : nullptr);
+    if (record)
+        noteStandInSettings(*record);
+    return record;
 }
 
 void AppModel::saveProfileSettings()

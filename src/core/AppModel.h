@@ -704,6 +704,9 @@ private:
     QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
     // Follows the saves of the open store while it is a stand-in.
     void followStandIn();
+    // Keeps the open stand-in's settings record as it was made, so that only a change the user
+    // makes there counts as work to lose.
+    void noteStandInSettings(const StoredProfileSettings &record);
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);
@@ -766,6 +769,8 @@ private:
     QMetaObject::Connection m_standInSaves;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
+    // The open stand-in's settings record as it was made (see recordMark); none before it is.
+    std::optional<QString> m_standInSettingsMade;
     // The profile whose settings record the per-profile preferences last took.
     QUuid m_mirroredProfileID;
     // The work-lost notice this launch shows, and the note it was made from.

@@ -20,6 +20,7 @@
 #include "model/StoredTevraReplacedChange.h"
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
 #include "text/UuidText.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -588,6 +590,39 @@ private slots:
         const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
         QCOMPARE(settings.size(), std::size_t(1));
         QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
+    }
+
+    // Damage found while the profile is open puts it on its stand-in with the goals it had, not the
+    // defaults; a goal the user sets there is what the restore's new store keeps.
+    void aGoalSetOnTheStandInIsWhatTheRestoreKeeps()
+    {
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            path = writeDamagedStoreWithGoals(dataFolder, QStringLiteral("StoredProject"));
+        });
+        s.app.model.installPreferenceCallbacks();
+        s.app.model.applyActiveProfileSettings();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        QVERIFY_THROWS_EXCEPTION(AppError, s.context().fetch<StoredProject>());
+        awaitTask(s.app.model.followStoreDamageNow());
+        QVERIFY(s.app.model.storeIsStandIn());
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        QVERIFY(s.app.model.standInWork().isEmpty());
+
+        s.app.model.prefs().setWeeklyGoalHours(25);
+        QCOMPARE(s.app.model.standInWork().description(), QStringLiteral("your settings changes"));
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QVERIFY(!s.app.model.storeIsStandIn());
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 25.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        StoreContainer reopened(tevraSchemaV3(), path);
+        const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
+        QCOMPARE(settings.size(), std::size_t(1));
+        QCOMPARE(settings.front()->weeklyGoalHours(), 25.0);
+        QCOMPARE(settings.front()->workDaysPerWeek(), 4);
     }
 
     // What a restore, or a wipe that replaces a profile's data, reports done is in the store file

@@ -42,6 +42,8 @@ void add(StandInScene &s, const QString &step)
         const auto owner = project();
         QVERIFY(owner && !owner->tasks().empty());
         model.toggleFavorite(owner->id(), owner->tasks().front()->id());
+    } else if (step == QLatin1String("goal")) {
+        model.prefs().setWeeklyGoalHours(20);
     } else if (step == QLatin1String("delete entries")) {
         for (const auto &entry : model.store().context().fetch<StoredEntry>())
             QVERIFY(model.deleteEntry(entry));
@@ -77,12 +79,18 @@ private slots:
         QTest::newRow("entries added and deleted again")
             << QStringList{QStringLiteral("project"), QStringLiteral("entry"), QStringLiteral("delete entries")}
             << QStringLiteral("1 project");
+        QTest::newRow("a goal") << QStringList{QStringLiteral("goal")} << QStringLiteral("your settings changes");
+        QTest::newRow("a project and a goal") << QStringList{QStringLiteral("goal"), QStringLiteral("project")}
+                                              << QStringLiteral("1 project and your settings changes");
     }
     void whatTheStandInHoldsIsWhatTheUserAdded()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, lost);
         StandInScene s;
+        // As the launch does: the settings record the stand-in makes then is none of the user's work.
+        s.model().installPreferenceCallbacks();
+        s.model().applyActiveProfileSettings();
         QVERIFY(s.model().storeIsStandIn());
         QCOMPARE(s.model().standInProfileName(), QStringLiteral("Broken"));
         QSignalSpy changed(&s.model(), &AppModel::standInChanged);
