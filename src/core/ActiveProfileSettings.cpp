@@ -8,7 +8,8 @@
 #include "prefs/Log.h"
 
 std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID,
-                                                                          QString *failure, const Preferences *known)
+                                                                          QString *failure,
+                                                                          const StoredProfileSettings *known)
 {
     try {
         const auto found = context.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == profileID, {}, 1));
@@ -22,9 +23,7 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
     }
 
     const bool migrating = !known && ProfileSettingsMirror::legacyProfileMigrationPending();
-    auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
-    if (known)
-        ProfileSettingsMirror::writeProfileSettings(*known, *record);
+    auto record = known ? known->copy() : ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
     context.insert(record);
     try {
         context.save();

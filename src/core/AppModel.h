@@ -773,6 +773,9 @@ private:
     std::optional<QString> m_standInSettingsMade;
     // The profile whose settings record the per-profile preferences last took.
     QUuid m_mirroredProfileID;
+    // Each profile's settings as last read from or saved to its store file, for a stand-in that
+    // takes the file's place later in the session.
+    QHash<QUuid, std::shared_ptr<StoredProfileSettings>> m_settingsRead;
     // The work-lost notice this launch shows, and the note it was made from.
     struct ShownWorkLostNote {
         Notice notice;

@@ -282,6 +282,41 @@ private slots:
         QCOMPARE(s.model().standInWork().description(), QStringLiteral("1 project"));
     }
 
+    // A profile whose file is found damaged at a switch back into it stands in with the goals read
+    // from that file earlier in the session, not the defaults, and owes nothing yet.
+    void aProfileDamagedLaterStandsInWithTheGoalsItHad()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        model.prefs().setWeeklyGoalHours(20);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.broken.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        // Nothing was ever read from the first damaged file.
+        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        // The second file is damaged once closed.
+        QTRY_COMPARE(model.store().retiredContainerCount(), qsizetype(0));
+
+        QFile damaged(s.storePath(s.good));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, '\x33'));
+        damaged.close();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QVERIFY(model.standInWork().isEmpty());
+    }
+
     // The profile's goals set on the stand-in live there only, like an entry: a quit that loses
     // them asks first.
     void aGoalSetOnTheStandInIsAskedAboutBeforeAQuit()
