@@ -73,9 +73,15 @@ BackupIO::Backup asWritten(const BackupIO::Backup &backup)
     return BackupIO::decoder().decodeBackup(BackupIO::encoder().encode(backup));
 }
 
+struct DamagedStore {
+    QString path;
+    // The file's bytes once damaged.
+    QByteArray bytes;
+};
+
 // The only profile's store under the data folder, with a weekly goal of 20 hours over 4 days, a
-// project and entries, its table or index `damagedPage` scrambled. Gives the file's path.
-QString writeDamagedStoreWithGoals(const QString &dataFolder, const QString &damagedPage)
+// project and 3 entries, its table or index `damagedPage` scrambled.
+DamagedStore writeDamagedStore(const QString &dataFolder, const QString &damagedPage)
 {
     QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
     const QUuid fileID = QUuid::createUuid();
@@ -96,8 +102,7 @@ QString writeDamagedStoreWithGoals(const QString &dataFolder, const QString &dam
             context.insert(entry);
         }
     });
-    StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
-    return path;
+    return {path, StoreFileDamage::scrambleRootPage(path, damagedPage, 93)};
 }
 
 BackupIO::Backup savedState(BackupServiceScene &s)
@@ -494,20 +499,9 @@ private slots:
         QString path;
         QByteArray damaged;
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
-            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
-            StoreFileDamage::writeStore(path, [](StoreContext &context) {
-                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
-                                                true, std::nullopt);
-                context.insert(site);
-                for (int day = 0; day < 3; ++day) {
-                    const QDateTime start = sceneNow.addDays(-day);
-                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
-                    entry->setProject(site);
-                    context.insert(entry);
-                }
-            });
-            damaged = StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+            const DamagedStore written = writeDamagedStore(dataFolder, damagedPage);
+            path = written.path;
+            damaged = written.bytes;
         });
 
         LogCapture log;
@@ -575,7 +569,7 @@ private slots:
         QFETCH(QString, damagedPage);
         QString path;
         BackupServiceScene s(
-            false, {}, [&](const QString &dataFolder) { path = writeDamagedStoreWithGoals(dataFolder, damagedPage); });
+            false, {}, [&](const QString &dataFolder) { path = writeDamagedStore(dataFolder, damagedPage).path; });
         // As the launch does once the services exist.
         s.app.model.applyActiveProfileSettings();
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
@@ -598,7 +592,7 @@ private slots:
     {
         QString path;
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            path = writeDamagedStoreWithGoals(dataFolder, QStringLiteral("StoredProject"));
+            path = writeDamagedStore(dataFolder, QStringLiteral("StoredProject")).path;
         });
         s.app.model.installPreferenceCallbacks();
         s.app.model.applyActiveProfileSettings();
