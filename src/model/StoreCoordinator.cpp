@@ -611,8 +611,8 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     // stands alone on disk: a restore cut short before leaves the damaged file where it was, to be
     // found and offered again, never an empty store in its place; one cut short after is finished by
     // the next open.
-    // A backup holds no settings: the profile's, as the stand-in holds them (those last read from the
-    // damaged file, and what the user changed since), go into the new store rather than defaults.
+    // A backup holds no settings: the profile's, as the stand-in holds them (those last read for the
+    // profile, and what the user changed since), go into the new store rather than the defaults.
     const auto settings = m_container->mainContext().fetch<StoredProfileSettings>(
         FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
     const QString building = *path + restoringSuffix;
