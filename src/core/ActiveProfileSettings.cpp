@@ -8,7 +8,8 @@
 #include "prefs/Log.h"
 
 std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID,
-                                                                          QString *failure)
+                                                                          QString *failure,
+                                                                          const StoredProfileSettings *known)
 {
     try {
         const auto found = context.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == profileID, {}, 1));
@@ -21,8 +22,8 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
         return nullptr;
     }
 
-    const bool migrating = ProfileSettingsMirror::legacyProfileMigrationPending();
-    auto record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
+    const bool migrating = !known && ProfileSettingsMirror::legacyProfileMigrationPending();
+    auto record = known ? known->copy() : ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
     context.insert(record);
     try {
         context.save();

@@ -15,7 +15,9 @@ public:
     // The record, made, inserted and saved when the store has none. None when the store cannot be
     // read (a second record must not be made beside one that could not be read) or when the new
     // record cannot be saved (it is taken out of the store again). Both are logged, and `failure`
-    // gets the error's text for the user; the caller keeps the settings it has.
+    // gets the error's text for the user; the caller keeps the settings it has. A record made takes
+    // the fields of `known`, the profile's settings as known elsewhere, rather than the defaults.
     static std::shared_ptr<StoredProfileSettings> fetchOrMake(StoreContext &context, const QUuid &profileID,
-                                                              QString *failure = nullptr);
+                                                              QString *failure = nullptr,
+                                                              const StoredProfileSettings *known = nullptr);
 };

@@ -10,6 +10,7 @@
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
 #include "model/StoredFavorite.h"
+#include "model/StoredProfileSettings.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/AppError.h"
@@ -71,6 +72,7 @@ HeldWork heldWork(const AppModel &model, StoreContext &store)
         collectRecords<StoredProject>(store, held.records);
         collectRecords<StoredTask>(store, held.records);
         collectRecords<StoredFavorite>(store, held.records);
+        collectRecords<StoredProfileSettings>(store, held.records);
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Reading what the temporary store holds failed: %1").arg(error.logDescription());
@@ -114,6 +116,10 @@ StandInWork AppModel::standInWork() const
         work.projects = store.fetchCount<StoredProject>();
         work.tasks = store.fetchCount<StoredTask>();
         work.favorites = store.fetchCount<StoredFavorite>();
+        const auto settings =
+            store.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == m_activeProfileID, {}, 1));
+        work.settings =
+            m_standInSettingsMade && !settings.empty() && recordMark(*settings.front()) != *m_standInSettingsMade;
     } catch (const AppError &error) {
         // Counted as holding something, so the user is still asked before it goes.
         qCCritical(Log::store).noquote()
@@ -229,9 +235,16 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
         .forgetTold(StandInWorkNote::decoded(shown.note).value_or(QList<StandInWorkNote::Piece>{}));
 }
 
+void AppModel::noteStandInSettings(const StoredProfileSettings &record)
+{
+    if (!m_standInSettingsMade)
+        m_standInSettingsMade = recordMark(record);
+}
+
 void AppModel::followStandIn()
 {
     m_standInLossAgreed = StandInWork{};
+    m_standInSettingsMade.reset();
     StandInWorkNote(appDefaults()).holdAgreed({});
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.

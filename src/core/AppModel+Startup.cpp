@@ -58,8 +58,12 @@ void AppModel::installPreferenceCallbacks()
 
 void AppModel::applyActiveProfileSettings()
 {
-    if (const auto record = activeProfileSettings())
+    if (const auto record = activeProfileSettings()) {
         ProfileSettingsMirror::apply(m_prefs, *record);
+        m_mirroredProfileID = m_activeProfileID;
+        if (!storeIsStandIn())
+            m_settingsRead.insert(m_activeProfileID, record->copy());
+    }
 }
 
 void AppModel::adoptStoreOpenError()

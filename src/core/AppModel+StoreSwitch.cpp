@@ -191,7 +191,20 @@ StoreProfile AppModel::createProfile(const QString &name)
 
 std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *failure)
 {
-    return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
+    if (!storeIsStandIn())
+        return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
+    // A stand-in starts from its profile's settings as last known, not the defaults: the preferences
+    // while they mirror the profile (a change whose save found the damage too), else what was last
+    // read from its store. The user works on with them, and a restore carries them into the new store.
+    std::shared_ptr<StoredProfileSettings> known = m_settingsRead.value(m_activeProfileID);
+    if (m_mirroredProfileID == m_activeProfileID) {
+        known = StoredProfileSettings::init(m_activeProfileID);
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *known);
+    }
+    auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known.get());
+    if (record)
+        noteStandInSettings(*record);
+    return record;
 }
 
 void AppModel::saveProfileSettings()
@@ -210,6 +223,8 @@ void AppModel::saveProfileSettings()
             context(), GoalMath::dailyGoalSeconds(record->weeklyGoalHours(), record->workDaysPerWeek()));
         ProfileSettingsMirror::writeProfileSettings(m_prefs, *record);
         context().save();
+        if (!storeIsStandIn())
+            m_settingsRead.insert(m_activeProfileID, record->copy());
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());

@@ -708,6 +708,9 @@ private:
     QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
     // Follows the saves of the open store while it is a stand-in.
     void followStandIn();
+    // Keeps the open stand-in's settings record as it was made, so that only a change the user
+    // makes there counts as work to lose.
+    void noteStandInSettings(const StoredProfileSettings &record);
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);
@@ -773,6 +776,13 @@ private:
     // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds
     // from then on goes with that end, whatever the note held when it began.
     bool m_endingBySystem = false;
+    // The open stand-in's settings record as it was made (see recordMark); none before it is.
+    std::optional<QString> m_standInSettingsMade;
+    // The profile whose settings record the per-profile preferences last took.
+    QUuid m_mirroredProfileID;
+    // Each profile's settings as last read from or saved to its store file, for a stand-in that
+    // takes the file's place later in the session.
+    QHash<QUuid, std::shared_ptr<StoredProfileSettings>> m_settingsRead;
     // The work-lost notice this launch shows, and the note it was made from.
     struct ShownWorkLostNote {
         Notice notice;

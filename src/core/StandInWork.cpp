@@ -8,7 +8,7 @@
 bool StandInWork::isEmpty() const
 {
     return !unreadable && entries == 0 && breaks == 0 && daysOff == 0 && clients == 0 && projects == 0 && tasks == 0
-           && favorites == 0;
+           && favorites == 0 && !settings;
 }
 
 bool StandInWork::isCoveredBy(const StandInWork &named) const
@@ -17,7 +17,7 @@ bool StandInWork::isCoveredBy(const StandInWork &named) const
         return true;
     return !unreadable && entries <= named.entries && breaks <= named.breaks && daysOff <= named.daysOff
            && clients <= named.clients && projects <= named.projects && tasks <= named.tasks
-           && favorites <= named.favorites;
+           && favorites <= named.favorites && (!settings || named.settings);
 }
 
 QString StandInWork::description() const
@@ -39,6 +39,8 @@ QString StandInWork::description() const
         if (count > 0)
             parts << text;
     }
+    if (settings)
+        parts << localizedText(QStringLiteral("standin.work.settings"));
     if (parts.size() < 2)
         return parts.value(0);
     const QString last = parts.takeLast();

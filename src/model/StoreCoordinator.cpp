@@ -2,6 +2,7 @@
 
 #include "HarvestConfig.h"
 #include "KeychainItems.h"
+#include "StoredProfileSettings.h"
 #include "SyncConfig.h"
 #include "TevraSchema.h"
 #include "platform/AtomicFile.h"
@@ -674,6 +675,10 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     // stands alone on disk: a restore cut short before leaves the damaged file where it was, to be
     // found and offered again, never an empty store in its place; one cut short after is finished by
     // the next open.
+    // A backup holds no settings: the profile's, as the stand-in holds them (those last read for the
+    // profile, and what the user changed since), go into the new store rather than the defaults.
+    const auto settings = m_container->mainContext().fetch<StoredProfileSettings>(
+        FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
     const QString building = *path + restoringSuffix;
     const QString restored = *path + restoredSuffix;
     const QString folder = QFileInfo(*path).absolutePath();
@@ -685,7 +690,14 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     try {
         {
             StoreContainer fresh(m_schema, building);
-            fill(fresh.mainContext());
+            StoreContext &context = fresh.mainContext();
+            fill(context);
+            if (!settings.empty()
+                && context.fetchCount<StoredProfileSettings>(FetchDescriptor(field("id") == m_registry.activeID))
+                       == 0) {
+                context.insert(settings.front()->copy());
+                context.save();
+            }
             fresh.makeFileStandAlone();
         }
         QFile built(building);

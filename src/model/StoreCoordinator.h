@@ -91,9 +91,10 @@ public:
 
     // While the active store stands in for a file that failed to open: moves that file and its
     // companions aside (kept as "<name>.damaged"), makes a new store in their place, has `fill` put
-    // records there and save them, and makes it the open store. A failure of any step puts the
-    // damaged files back, keeps the stand-in open and is thrown (AppError); a kill after the new
-    // store stood whole is finished by the next open. Gives the kept files.
+    // records there and save them, adds the stand-in's settings record of the profile when `fill` put
+    // none, and makes it the open store. A failure of any step puts the damaged files back, keeps the
+    // stand-in open and is thrown (AppError); a kill after the new store stood whole is finished by
+    // the next open. Gives the kept files.
     QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
 
     // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still

@@ -45,6 +45,14 @@ std::shared_ptr<StoredProfileSettings> StoredProfileSettings::init(const QUuid &
     return settings;
 }
 
+std::shared_ptr<StoredProfileSettings> StoredProfileSettings::copy() const
+{
+    std::shared_ptr<StoredProfileSettings> settings(new StoredProfileSettings);
+    for (const ColumnDescriptor &column : descriptor().columns)
+        column.write(*settings, column.read(*this));
+    return settings;
+}
+
 GoalMode StoredProfileSettings::goalMode() const
 {
     return enumFromRaw<GoalMode>(m_goalModeRaw).value_or(GoalMode::none);

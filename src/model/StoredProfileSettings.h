@@ -28,6 +28,8 @@ public:
 
     // Every field at its default, then the id. Not inserted anywhere.
     static std::shared_ptr<StoredProfileSettings> init(const QUuid &id);
+    // Every field as in this record, its id included. Not inserted anywhere.
+    std::shared_ptr<StoredProfileSettings> copy() const;
 
     QUuid id() const { return m_id; }
     QString goalModeRaw() const { return m_goalModeRaw; }

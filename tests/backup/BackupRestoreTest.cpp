@@ -24,6 +24,7 @@
 #include "model/SyncConfig.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
+#include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/BundleInfo.h"
 #include "settings/ManualBackupFlow.h"
@@ -38,6 +39,7 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -80,6 +82,38 @@ void populate(BackupServiceScene &s)
 BackupIO::Backup asWritten(const BackupIO::Backup &backup)
 {
     return BackupIO::decoder().decodeBackup(BackupIO::encoder().encode(backup));
+}
+
+struct DamagedStore {
+    QString path;
+    // The file's bytes once damaged.
+    QByteArray bytes;
+};
+
+// The only profile's store under the data folder, with a weekly goal of 20 hours over 4 days, a
+// project and 3 entries, its table or index `damagedPage` scrambled.
+DamagedStore writeDamagedStore(const QString &dataFolder, const QString &damagedPage)
+{
+    QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+    const QUuid fileID = QUuid::createUuid();
+    const QString path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+    StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
+        // Found again from its file, the profile's id is the file's.
+        auto settings = StoredProfileSettings::init(fileID);
+        settings->setWeeklyGoalHours(20);
+        settings->setWorkDaysPerWeek(4);
+        context.insert(settings);
+        auto site =
+            StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true, std::nullopt);
+        context.insert(site);
+        for (int day = 0; day < 3; ++day) {
+            const QDateTime start = sceneNow.addDays(-day);
+            auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
+            entry->setProject(site);
+            context.insert(entry);
+        }
+    });
+    return {path, StoreFileDamage::scrambleRootPage(path, damagedPage, 93)};
 }
 
 BackupIO::Backup savedState(BackupServiceScene &s)
@@ -496,20 +530,9 @@ private slots:
         QString path;
         QByteArray damaged;
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
-            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(QUuid::createUuid()) + QStringLiteral(".store");
-            StoreFileDamage::writeStore(path, [](StoreContext &context) {
-                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
-                                                true, std::nullopt);
-                context.insert(site);
-                for (int day = 0; day < 3; ++day) {
-                    const QDateTime start = sceneNow.addDays(-day);
-                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
-                    entry->setProject(site);
-                    context.insert(entry);
-                }
-            });
-            damaged = StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
+            const DamagedStore written = writeDamagedStore(dataFolder, damagedPage);
+            path = written.path;
+            damaged = written.bytes;
         });
 
         LogCapture log;
@@ -678,28 +701,8 @@ private slots:
     {
         QFETCH(QString, damagedPage);
         QString path;
-        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
-            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
-            const QUuid fileID = QUuid::createUuid();
-            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
-            StoreFileDamage::writeStore(path, [&fileID](StoreContext &context) {
-                // Found again from its file, the profile's id is the file's.
-                auto settings = StoredProfileSettings::init(fileID);
-                settings->setWeeklyGoalHours(20);
-                settings->setWorkDaysPerWeek(4);
-                context.insert(settings);
-                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
-                                                true, std::nullopt);
-                context.insert(site);
-                for (int day = 0; day < 3; ++day) {
-                    const QDateTime start = sceneNow.addDays(-day);
-                    auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(600));
-                    entry->setProject(site);
-                    context.insert(entry);
-                }
-            });
-            StoreFileDamage::scrambleRootPage(path, damagedPage, 93);
-        });
+        BackupServiceScene s(
+            false, {}, [&](const QString &dataFolder) { path = writeDamagedStore(dataFolder, damagedPage).path; });
         // As the launch does once the services exist.
         s.app.model.applyActiveProfileSettings();
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
@@ -714,6 +717,39 @@ private slots:
         const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
         QCOMPARE(settings.size(), std::size_t(1));
         QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
+    }
+
+    // Damage found while the profile is open puts it on its stand-in with the goals it had, not the
+    // defaults; a goal the user sets there is what the restore's new store keeps.
+    void aGoalSetOnTheStandInIsWhatTheRestoreKeeps()
+    {
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            path = writeDamagedStore(dataFolder, QStringLiteral("StoredProject")).path;
+        });
+        s.app.model.installPreferenceCallbacks();
+        s.app.model.applyActiveProfileSettings();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        QVERIFY_THROWS_EXCEPTION(AppError, s.context().fetch<StoredProject>());
+        awaitTask(s.app.model.followStoreDamageNow());
+        QVERIFY(s.app.model.storeIsStandIn());
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        QVERIFY(s.app.model.standInWork().isEmpty());
+
+        s.app.model.prefs().setWeeklyGoalHours(25);
+        QCOMPARE(s.app.model.standInWork().description(), QStringLiteral("your settings changes"));
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QVERIFY(!s.app.model.storeIsStandIn());
+        QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 25.0);
+        QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
+        StoreContainer reopened(tevraSchemaV3(), path);
+        const auto settings = reopened.mainContext().fetch<StoredProfileSettings>();
+        QCOMPARE(settings.size(), std::size_t(1));
+        QCOMPARE(settings.front()->weeklyGoalHours(), 25.0);
+        QCOMPARE(settings.front()->workDaysPerWeek(), 4);
     }
 
     // What a restore, or a wipe that replaces a profile's data, reports done is in the store file

@@ -46,6 +46,8 @@ void add(StandInScene &s, const QString &step)
         const auto owner = project();
         QVERIFY(owner && !owner->tasks().empty());
         model.toggleFavorite(owner->id(), owner->tasks().front()->id());
+    } else if (step == QLatin1String("goal")) {
+        model.prefs().setWeeklyGoalHours(20);
     } else if (step == QLatin1String("delete entries")) {
         for (const auto &entry : model.store().context().fetch<StoredEntry>())
             QVERIFY(model.deleteEntry(entry));
@@ -81,12 +83,18 @@ private slots:
         QTest::newRow("entries added and deleted again")
             << QStringList{QStringLiteral("project"), QStringLiteral("entry"), QStringLiteral("delete entries")}
             << QStringLiteral("1 project");
+        QTest::newRow("a goal") << QStringList{QStringLiteral("goal")} << QStringLiteral("your settings changes");
+        QTest::newRow("a project and a goal") << QStringList{QStringLiteral("goal"), QStringLiteral("project")}
+                                              << QStringLiteral("1 project and your settings changes");
     }
     void whatTheStandInHoldsIsWhatTheUserAdded()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, lost);
         StandInScene s;
+        // As the launch does: the settings record the stand-in makes then is none of the user's work.
+        s.model().installPreferenceCallbacks();
+        s.model().applyActiveProfileSettings();
         QVERIFY(s.model().storeIsStandIn());
         QCOMPARE(s.model().standInProfileName(), QStringLiteral("Broken"));
         QSignalSpy changed(&s.model(), &AppModel::standInChanged);
@@ -335,6 +343,41 @@ private slots:
         QVERIFY(!model.store().container().isInMemory());
         QVERIFY(model.addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
         QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
+    }
+
+    // A profile whose file is found damaged at a switch back into it stands in with the goals read
+    // from that file earlier in the session, not the defaults, and owes nothing yet.
+    void aProfileDamagedLaterStandsInWithTheGoalsItHad()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        model.prefs().setWeeklyGoalHours(20);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.broken.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        // Nothing was ever read from the first damaged file.
+        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        // The second file is damaged once closed.
+        QTRY_COMPARE(model.store().retiredContainerCount(), qsizetype(0));
+
+        QFile damaged(s.storePath(s.good));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, '\x33'));
+        damaged.close();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(s.good.id);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(model.activeProfileID(), s.good.id);
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QVERIFY(model.standInWork().isEmpty());
     }
 
     // The profile's goals set on the stand-in live there only, like an entry: a quit that loses

@@ -182,9 +182,14 @@ private slots:
     }
 
     // On a stand-in store the restore replaces what the user added there too: the question says what.
+    // The profile's settings changed there are kept, and not named.
     void theRestoreQuestionNamesWhatTheStandInLoses()
     {
         StandInScene s;
+        s.model().installPreferenceCallbacks();
+        s.model().applyActiveProfileSettings();
+        s.model().prefs().setWeeklyGoalHours(20);
+        QVERIFY(!s.model().standInWork().isEmpty());
         QCOMPARE(ManualBackupFlow::restoreQuestion(s.model()),
                  localizedText(QStringLiteral("settings.data.restore.message"), {QStringLiteral("Broken")}));
         const auto project = s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true);
