@@ -464,6 +464,49 @@ private slots:
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // The user answers Start fresh for another server, or disconnects; while the safety copy of a
+    // large store is written they add an entry, which is saved at once. The copy was taken before
+    // that entry: a wipe after it would remove the entry with no copy holding it. The entry stays, or
+    // another copy holds it before anything is wiped.
+    void anEntrySavedWhileTheSafetyCopyIsWrittenIsNeverWipedWithoutACopy_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("Start fresh") << false;
+        QTest::newRow("disconnect") << true;
+    }
+    void anEntrySavedWhileTheSafetyCopyIsWrittenIsNeverWipedWithoutACopy()
+    {
+        QFETCH(bool, disconnect);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        a.host.holdSafetyCopies = true;
+        if (disconnect) {
+            a.provider->disconnect();
+        } else {
+            awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+            QVERIFY(a.provider->pendingConnect());
+            a.provider->completeConnect(true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+
+        const auto added = a.entry(QStringLiteral("Typed while the copy was written"));
+        a.save();
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && a.host.safetyCopies.size() + a.host.resets > 1,
+                                 ServerSyncScene::patientWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isSyncing(), ServerSyncScene::patientWaitMs);
+
+        const bool kept = !a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == added->id())).empty();
+        QVERIFY2(kept || a.host.safetyCopies.size() > 1,
+                 qPrintable(QStringLiteral("the entry saved after the safety copy was wiped (%1 copy, %2 wipe)")
+                                .arg(a.host.safetyCopies.size())
+                                .arg(a.host.resets)));
+    }
+
     // Connected to one server, the user opens another's link and answers Start fresh; while its safety
     // copy is written, they disconnect in Settings and confirm, or erase the profile's data, with or
     // without a Keep answer for a third server waiting its turn. The profile stays disconnected: the
