@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "model/EntryRecovery.h"
+#include "model/StoreWideOperations.h"
 #include "model/StoredRecoverableEntry.h"
 
 #include <QTest>
@@ -352,32 +353,44 @@ private slots:
     void aReplacedChangeOfADeletedEntryNeverLandsOnAnotherEntry_data()
     {
         QTest::addColumn<bool>("clockTimes");
-        QTest::newRow("two hours without clock times") << false;
-        QTest::newRow("the same hour twice") << true;
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("two hours without clock times") << false << false;
+        QTest::newRow("the same hour twice") << true << false;
+        // The data reset afterwards: the other entry and the catalogue come back under new ids.
+        QTest::newRow("two hours without clock times, then a reset") << false << true;
+        QTest::newRow("the same hour twice, then a reset") << true << true;
     }
     void aReplacedChangeOfADeletedEntryNeverLandsOnAnotherEntry()
     {
         QFETCH(bool, clockTimes);
+        QFETCH(bool, reset);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime begin = onDay(QStringLiteral("09:00"));
-        const auto make = [&](const QString &notes, bool fromHome) {
+        const auto make = [&](const QString &notes, bool fromHome, const std::shared_ptr<StoredProject> &project,
+                              const std::shared_ptr<StoredTask> &task) {
             const auto entry = clockTimes ? StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600))
                                           : StoredEntry::initDuration(QUuid::createUuid(), day, 3600);
             entry->setNotes(notes);
             entry->setFromHome(fromHome);
-            entry->setProject(s.site);
-            entry->setTask(s.build);
+            entry->setProject(project);
+            entry->setTask(task);
             s.f.context.insert(entry);
             return entry;
         };
-        const auto entry = make(QStringLiteral("mine"), true);
-        const auto other = make(QStringLiteral("the other hour"), false);
+        const auto entry = make(QStringLiteral("mine"), true, s.site, s.build);
+        auto other = make(QStringLiteral("the other hour"), false, s.site, s.build);
         StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
         entry->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
         s.f.context.deleteRecord(entry);
         s.f.context.save();
+        if (reset) {
+            deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
+            const auto site = s.f.project(QStringLiteral("Site"));
+            other = make(QStringLiteral("the other hour"), false, site, s.f.task(QStringLiteral("Build"), site));
+            s.f.context.save();
+        }
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
 
         const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
