@@ -79,9 +79,13 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
         for (const auto &archive : context.fetch<StoredRecoverableEntry>(
                  FetchDescriptor(field("reasonRaw") != lockedEdit && field("reasonRaw") != replacedChange)))
             context.deleteRecord(archive);
+        // Only an entry the wipe takes comes back under a new id; one deleted before it is gone for
+        // good, and its change must not land on an entry of the same hours.
         for (const auto &archive :
-             context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("reasonRaw") == replacedChange)))
-            archive->forgetOriginalEntry();
+             context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("reasonRaw") == replacedChange))) {
+            if (context.fetchCount<StoredEntry>(FetchDescriptor(field("id") == archive->originalLocalID())) > 0)
+                archive->forgetOriginalEntry();
+        }
     } else {
         deleteAllRecords(StoredRecoverableEntry::recordDescriptor(), context);
         // Their notices go with them; kept edits keep theirs, to be told by the next run.
