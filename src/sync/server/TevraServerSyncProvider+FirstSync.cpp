@@ -26,6 +26,7 @@
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <map>
 #include <vector>
@@ -157,6 +158,18 @@ bool holdsSyncState(StoreContext &context)
     return storeHasData(context) || context.fetchCount<StoredTevraSyncRecord>() > 0;
 }
 
+// Writes one safety copy of the store in `context`; false when a save landed while it was written,
+// so the copy misses that save and a wipe after it would lose it.
+QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason)
+{
+    bool saved = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
+    const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
+    co_await host.writeSafetyCopy(reason);
+    co_return !saved;
+}
+
 AppError profileChanged()
 {
     return AppError(QStringLiteral("sync.error.profile_changed"), {});
@@ -174,13 +187,16 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
     const bool hadData = storeHasData(context());
     if (hadData) {
         const QPointer<TevraServerSyncProvider> alive(this);
-        co_await m_host.writeSafetyCopy(SafetyCopyReason::freshStart);
-        // Never another profile's store, and never a store replaced meanwhile.
-        if (!alive || !isCurrent(scope))
-            throw profileChanged();
-        // An answer given while the copy was written decides what becomes of the data.
-        if (m_waitingStores > 0)
-            co_return false;
+        // A save while the copy is written is not in it: the copy is written again until one holds it.
+        for (bool copied = false; !copied;) {
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart);
+            // Never another profile's store, and never a store replaced meanwhile.
+            if (!alive || !isCurrent(scope))
+                throw profileChanged();
+            // An answer given while the copy was written decides what becomes of the data.
+            if (m_waitingStores > 0)
+                co_return false;
+        }
     }
     // Pulling into data that is still there would mix both.
     const bool heldState = holdsSyncState(context());
@@ -304,7 +320,9 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     try {
-        co_await m_host.writeSafetyCopy(SafetyCopyReason::disconnect);
+        // A save while the copy is written is not in it: the copy is written again until one holds it.
+        for (bool copied = false; !copied && alive && isCurrent(scope);)
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect);
     } catch (const AppError &error) {
         if (!alive)
             co_return;
