@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
+#include "RecordingQuickEntryHost.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/OvernightRun.h"
@@ -8,6 +9,7 @@
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
 #include "prefs/ProfileLastSeen.h"
+#include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
@@ -361,6 +363,68 @@ private slots:
         for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
             total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
         QCOMPARE(total, started.secsTo(midnight));
+    }
+
+    // On Tuesday 10 March 2026 at 00:16 in Berlin the user types the evening's work as a range that ended
+    // at 00:15 and starts another project's timer from there, in either order; seen with it until
+    // 01:00. A timer started that day has no night to ask about: at a launch later that Tuesday nothing
+    // is asked, and an idle spell left unanswered by a quit comes back as an idle spell, with Keep.
+    void aStartTypedWhereAnotherProjectEndedIsARunOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("rangeFirst");
+        QTest::addColumn<bool>("idleSpell");
+        QTest::newRow("range first, quit, launched at 09:00") << true << false;
+        QTest::newRow("start first, quit, launched at 09:00") << false << false;
+        QTest::newRow("idle from 01:00 to 01:30, quit, launched at 01:35") << true << true;
+    }
+
+    void aStartTypedWhereAnotherProjectEndedIsARunOfItsOwn()
+    {
+        QFETCH(bool, rangeFirst);
+        QFETCH(bool, idleSpell);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 16));
+        s.f.model.checkOvernightTimer();
+        const auto type = [&s](const QString &line) {
+            RecordingQuickEntryHost host;
+            QuickEntryModel panel(s.f.model, host);
+            panel.setUp();
+            panel.setLengthConfirmationSettle(std::chrono::milliseconds(0));
+            panel.setText(line);
+            for (int returns = 0; returns < 3 && !host.closed(); ++returns)
+                panel.submit();
+            return host.closed();
+        };
+        const QString range = QStringLiteral("acme design 23:00-0:15");
+        const QString start = QStringLiteral("own admin 0:15");
+        QVERIFY(type(rangeFirst ? range : start));
+        QVERIFY(type(rangeFirst ? start : range));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        QCOMPARE(timer->startedAt(), std::optional(local(10, 0, 15)));
+        QCOMPARE(timer->project(), s.own);
+        s.clock.set(local(10, 1));
+        s.f.model.noteUserAtWork(AppClock::now());
+        if (idleSpell) {
+            s.clock.set(local(10, 1, 30));
+            s.f.model.presentIdleEvent(local(10, 1), local(10, 1, 30), IdleEvent::Reason::idle);
+            QVERIFY(s.f.model.pending().idle);
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 1, 35));
+        } else {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 9));
+        }
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
+
+        const auto question = s.f.model.pending().idle;
+        QCOMPARE(bool(question), idleSpell);
+        if (!question)
+            return;
+        QCOMPARE(question->idleStart, local(10, 1));
+        QVERIFY2(question->reason == IdleEvent::Reason::idle, "asked as overnight, without Keep");
     }
 
     // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
