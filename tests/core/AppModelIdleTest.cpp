@@ -70,6 +70,19 @@ qint64 keptSeconds(AppModelFixture &f)
     return total;
 }
 
+// Types `line` into quick entry and saves it as the user does: true once the panel closes.
+bool typeLine(AppModel &model, const QString &line)
+{
+    RecordingQuickEntryHost host;
+    QuickEntryModel panel(model, host);
+    panel.setUp();
+    panel.setLengthConfirmationSettle(std::chrono::milliseconds(0));
+    panel.setText(line);
+    for (int returns = 0; returns < 3 && !host.closed(); ++returns)
+        panel.submit();
+    return host.closed();
+}
+
 } // namespace
 
 // The away-period question: when it is asked, and its three answers.
@@ -386,16 +399,7 @@ private slots:
         s.f.model.caches().reloadProjects();
         s.clock.set(local(10, 0, 16));
         s.f.model.checkOvernightTimer();
-        const auto type = [&s](const QString &line) {
-            RecordingQuickEntryHost host;
-            QuickEntryModel panel(s.f.model, host);
-            panel.setUp();
-            panel.setLengthConfirmationSettle(std::chrono::milliseconds(0));
-            panel.setText(line);
-            for (int returns = 0; returns < 3 && !host.closed(); ++returns)
-                panel.submit();
-            return host.closed();
-        };
+        const auto type = [&s](const QString &line) { return typeLine(s.f.model, line); };
         const QString range = QStringLiteral("acme design 23:00-0:15");
         const QString start = QStringLiteral("own admin 0:15");
         QVERIFY(type(rangeFirst ? range : start));
@@ -425,6 +429,46 @@ private slots:
             return;
         QCOMPARE(question->idleStart, local(10, 1));
         QVERIFY2(question->reason == IdleEvent::Reason::idle, "asked as overnight, without Keep");
+    }
+
+    // The machine slept from Monday 9 March 2026 at 23:50 in Berlin, no timer running, until Tuesday at
+    // 00:16; within the minute before the application noticed the sleep, the user typed the evening's
+    // work as «acme design 23:00-0:15» and started «own admin 0:15». The sleep is the new timer's only
+    // from its start: whatever the answer, the evening typed keeps its 75 minutes.
+    void theEveningTypedBeforeASleepWasNoticedKeepsItsTime_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void theEveningTypedBeforeASleepWasNoticedKeepsItsTime()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 16));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:00-0:15")));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("own admin 0:15")));
+        std::shared_ptr<StoredEntry> evening;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->project() == s.acme)
+                evening = entry;
+        }
+        QVERIFY(evening);
+        QCOMPARE(evening->durationSeconds(), std::optional<qint64>(75 * 60));
+        s.clock.set(local(10, 0, 16).addSecs(40));
+        s.f.model.presentIdleEvent(local(9, 23, 50), AppClock::now(), IdleEvent::Reason::sleep);
+
+        if (const auto question = s.f.model.pending().idle) {
+            const QString asked = question->idleStart.toLocalTime().toString(Qt::ISODate);
+            QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+            QVERIFY2(evening->durationSeconds() == 75 * 60 && !evening->isDeleted(),
+                     qPrintable(QStringLiteral("asked about the sleep from %1; the evening now holds %2 min")
+                                    .arg(asked)
+                                    .arg(evening->durationSeconds().value_or(0) / 60)));
+        }
     }
 
     // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
