@@ -1,8 +1,10 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
 #include "FixedClock.h"
 #include "RecordingQuickEntryHost.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
 #include "core/OvernightRun.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
@@ -14,9 +16,11 @@
 #include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(IdleEvent::Reason)
@@ -708,6 +712,53 @@ private slots:
         QVERIFY(question);
         QCOMPARE(question->entry, timerA);
         QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
+    // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
+    // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and
+    // takes a backup with the question up. Left unanswered, a restore of Monday's backup asks about B,
+    // which runs there; restoring Tuesday's backup brings A back, and with it the question about its
+    // hour away, whole.
+    void aQuestionLeftOpenComesBackWithItsTimerAfterARestoreOfAnother()
+    {
+        WorkScene s(9, 22);
+        s.f.model.checkOvernightTimer();
+        BackupService backups(s.f.model);
+        QTemporaryDir folder;
+        const auto backUp = [&](const QString &name) {
+            const QString path = folder.filePath(name);
+            return awaitTask(backups.exportBackup(path)) ? path : QString();
+        };
+        const auto restore = [&](const QString &path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            awaitTask(backups.restore(file.readAll()));
+        };
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        s.clock.set(local(9, 22, 5));
+        const QString monday = backUp(QStringLiteral("monday.json"));
+        QVERIFY(!monday.isEmpty());
+        s.clock.set(local(9, 22, 10));
+        QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
+        s.clock.set(local(10, 9));
+        QVERIFY(s.f.model.startTimer(s.own, s.admin, std::nullopt));
+        const auto timerA = s.f.model.caches().runningEntry()->id();
+        s.clock.set(local(10, 15));
+        s.f.model.presentIdleEvent(local(10, 14), local(10, 15), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle);
+        const QString tuesday = backUp(QStringLiteral("tuesday.json"));
+        QVERIFY(!tuesday.isEmpty());
+
+        s.clock.set(local(10, 15, 5));
+        restore(monday);
+        QVERIFY(s.f.model.caches().runningEntry());
+        QVERIFY(s.f.model.caches().runningEntry()->id() != timerA);
+        s.clock.set(local(10, 15, 10));
+        restore(tuesday);
+        QCOMPARE(s.f.model.caches().runningEntry()->id(), timerA);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the hour away is kept as work, unasked");
+        QCOMPARE(question->idleStart, local(10, 14));
     }
 
     // Twelve evenings a timer runs past midnight with the user seen after it, each stopped the next
