@@ -475,6 +475,47 @@ private slots:
         }
     }
 
+    // Monday 9 March 2026 in Berlin: a design timer runs since 21:00; at 23:45 the user types
+    // «own admin 23:30-0:00» and is idle from 23:50. The clock carries the timer over midnight, and
+    // on the user's return at 00:30 they are asked about the time away. The answer ends the timer's
+    // run where the user went away and leaves the range they typed as it was.
+    void anAnswerLeavesARangeEndingAtMidnightAsTyped_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void anAnswerLeavesARangeEndingAtMidnightAsTyped()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        s.clock.set(local(9, 23, 45));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("own admin 23:30-0:00")));
+        std::shared_ptr<StoredEntry> range;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->project() == s.own)
+                range = entry;
+        }
+        QVERIFY(range);
+        QCOMPARE(range->endedAt(), std::optional(local(10, 0)));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        QCOMPARE(s.f.model.caches().runningEntry()->startedAt(), std::optional(local(10, 0)));
+        s.clock.set(local(10, 0, 30));
+        s.f.model.presentIdleEvent(local(9, 23, 50), AppClock::now(), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(9, 23, 50));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(range->durationSeconds(), std::optional<qint64>(30 * 60));
+        QCOMPARE(keptSeconds(s.f), local(9, 21).secsTo(local(9, 23, 50)) + 30 * 60);
+    }
+
     // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
     // midnights with idle detection off: the clock carried it into Tuesday and into Wednesday. It is
     // killed before the user is back and launched on Wednesday at 08:00. The user was last seen at
