@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
+#include "core/DayFiling.h"
 #include "core/OvernightRun.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
@@ -64,6 +65,20 @@ struct WorkScene {
 
     WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
 };
+
+// A timer of `task` started at `start` and carried over by the clock at each midnight up to `until`:
+// its parts, first to last, the last running from `until`.
+std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const QDateTime &start,
+                                                     const QDateTime &until, const std::shared_ptr<StoredTask> &task)
+{
+    std::vector parts{f.running(start)};
+    parts.back()->setProject(task->project());
+    parts.back()->setTask(task);
+    for (QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1));
+         midnight <= until; midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(midnight).addDays(1)))
+        parts.push_back(continueOnDay(f.context(), *parts.back(), midnight));
+    return parts;
+}
 
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
@@ -348,16 +363,21 @@ private slots:
         const auto other = f.project(QStringLiteral("Own projects"));
         const auto earlierTask = before == QLatin1String("task") ? f.task(QStringLiteral("Review"), acme) : design;
         const auto earlierProject = before == QLatin1String("project") ? other : acme;
-        for (QDateTime from = started; from < midnight;) {
-            const QDateTime to = LocalCalendar::startOfDay(LocalCalendar::localDate(from).addDays(1));
-            const qint64 minutesShort = to == midnight ? endsMinutesBeforeMidnight : 0;
-            f.entry(from, from.secsTo(to) - 60 * minutesShort, earlierProject,
-                    earlierProject == acme ? earlierTask : nullptr);
-            from = to;
+        std::shared_ptr<StoredEntry> timer;
+        if (endsMinutesBeforeMidnight > 0) {
+            f.entry(started, started.secsTo(midnight) - 60 * endsMinutesBeforeMidnight, acme, design);
+            timer = f.running(midnight);
+            timer->setProject(acme);
+            timer->setTask(design);
+        } else {
+            auto parts = carriedRun(f, started, midnight, design);
+            timer = parts.back();
+            parts.pop_back();
+            for (const auto &part : parts) {
+                part->setProject(earlierProject);
+                part->setTask(earlierProject == acme ? earlierTask : nullptr);
+            }
         }
-        const auto timer = f.running(midnight);
-        timer->setProject(acme);
-        timer->setTask(design);
         timer->setCreatedAt(midnight.addSecs(60 * madeMinutesAfterMidnight));
         if (typedMinutesAfterMidnight > 0) {
             // The clock's continuation, stopped by the timer typed.
@@ -667,13 +687,10 @@ private slots:
         QFETCH(bool, leftByAQuit);
         QFETCH(bool, asBreak);
         WorkScene s(11, 8);
-        const std::vector parts{s.f.entry(local(9, 21), 3 * 3600, s.acme, s.design),
-                                s.f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), s.acme, s.design)};
+        const auto parts = carriedRun(s.f, local(9, 21), local(11, 0), s.design);
         parts[0]->setCreatedAt(local(9, 21));
         parts[1]->setCreatedAt(local(10, 0).addSecs(1));
-        const auto timer = s.f.running(local(11, 0));
-        timer->setProject(s.acme);
-        timer->setTask(s.design);
+        const auto timer = parts[2];
         timer->setCreatedAt(local(11, 0).addSecs(1));
         s.f.commit();
         s.f.model.caches().loadRunning();
