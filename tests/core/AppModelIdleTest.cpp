@@ -343,6 +343,10 @@ private slots:
         QTest::newRow("another project typed from midnight a minute later") << "same" << 0 << 1 << 0 << 1 << false;
         QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << 0 << false;
         QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << 0 << false;
+        // Parts the clock made before it named the part it carries on: read as then, by their work.
+        QTest::newRow("carried over before parts were named") << "same, stored before" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("another project's part before parts were named")
+            << "project, stored before" << 0 << 1 << 0 << 0 << false;
     }
 
     void aCarriedOverTimerRunsFromItsFirstPart()
@@ -353,6 +357,8 @@ private slots:
         QFETCH(int, madeMinutesAfterMidnight);
         QFETCH(int, typedMinutesAfterMidnight);
         QFETCH(bool, asked);
+        const bool storedBefore = before.endsWith(QLatin1String(", stored before"));
+        before = before.section(QLatin1Char(','), 0, 0);
         TimeZoneGuard zone("Europe/Berlin");
         const QDateTime started(QDate(2026, 3, 9), QTime(21, 0), Qt::LocalTime);
         const QDateTime midnight = LocalCalendar::startOfDay(QDate(2026, 3, 9 + nightsCarried));
@@ -364,8 +370,14 @@ private slots:
         const auto earlierTask = before == QLatin1String("task") ? f.task(QStringLiteral("Review"), acme) : design;
         const auto earlierProject = before == QLatin1String("project") ? other : acme;
         std::shared_ptr<StoredEntry> timer;
-        if (endsMinutesBeforeMidnight > 0) {
-            f.entry(started, started.secsTo(midnight) - 60 * endsMinutesBeforeMidnight, acme, design);
+        if (endsMinutesBeforeMidnight > 0 || storedBefore) {
+            for (QDateTime from = started; from < midnight;) {
+                const QDateTime to = LocalCalendar::startOfDay(LocalCalendar::localDate(from).addDays(1));
+                const qint64 minutesShort = to == midnight ? endsMinutesBeforeMidnight : 0;
+                f.entry(from, from.secsTo(to) - 60 * minutesShort, earlierProject,
+                        earlierProject == acme ? earlierTask : nullptr);
+                from = to;
+            }
             timer = f.running(midnight);
             timer->setProject(acme);
             timer->setTask(design);
