@@ -285,7 +285,7 @@ void BackupService::refreshModel()
     caches.reloadClients();
     caches.reloadFavorites();
     caches.reloadWeeks();
-    m_app.runningEntryDidChange();
+    m_app.runningEntryDidChange(true);
     caches.reloadToday();
     m_app.setDataVersion(m_app.dataVersion() + 1);
 }

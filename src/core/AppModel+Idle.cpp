@@ -359,23 +359,28 @@ void AppModel::noteAnswered()
     writeLastSeen();
 }
 
-void AppModel::closeIdleQuestion()
+void AppModel::dropIdleQuestion()
 {
-    // Also one set aside, with nothing on screen.
-    const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
-    const std::optional<QUuid> askedAbout = event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
     m_timeAwayAsked.reset();
     if (m_pending.idle) {
         PendingState pending = m_pending;
         pending.idle.reset();
         setPending(pending);
     }
+}
+
+void AppModel::closeIdleQuestion()
+{
+    // Also one set aside, with nothing on screen.
+    const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
+    const std::optional<QUuid> askedAbout = event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
+    dropIdleQuestion();
     // A profile already left asks it again.
     if (askedAbout && m_timeAwayChecked && keepsNotes())
         ProfileLastSeen::forgetUnanswered(m_activeProfileID, *askedAbout);
 }
 
-void AppModel::followTimeAwayAsked()
+void AppModel::followTimeAwayAsked(bool dataReplaced)
 {
     if (!m_timeAwayAsked)
         return;
@@ -386,11 +391,12 @@ void AppModel::followTimeAwayAsked()
     if (!stillRuns(asked.get()) && !readAgain) {
         // Stopped by any path: no answer is left to give, and the stop's end stands. One set aside by a
         // start moved past it stays noted, so a restore or a pull that brings the old start back asks
-        // it again instead of keeping that time as work.
-        if (m_pending.idle)
+        // it again instead of keeping that time as work. Gone with data replaced by a restore, nobody
+        // stopped it: its question stays saved, and a restore that brings it back asks it again.
+        if (m_pending.idle && !dataReplaced)
             closeIdleQuestion();
         else
-            m_timeAwayAsked.reset();
+            dropIdleQuestion();
         return;
     }
     if (readAgain)

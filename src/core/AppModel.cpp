@@ -208,10 +208,10 @@ WeekData AppModel::weekData(const Week &week)
     return found == weeks.constEnd() ? WeekData(week) : *found;
 }
 
-void AppModel::runningEntryDidChange()
+void AppModel::runningEntryDidChange(bool dataReplaced)
 {
     caches().loadRunning();
-    followTimeAwayAsked();
+    followTimeAwayAsked(dataReplaced);
     if (caches().runningEntry())
         setNow(AppClock::now());
     updateMenuBarPulse();

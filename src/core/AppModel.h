@@ -179,7 +179,9 @@ public:
     WeekData weekData(const Week &week);
 
     // Re-reads the running entry, advances `now` while one runs, updates the pulse and the idle monitor.
-    void runningEntryDidChange();
+    // `dataReplaced`: the whole store's data was replaced (a restore), so a timer gone from it was not
+    // stopped by anyone, and the question about it stays saved for when it comes back.
+    void runningEntryDidChange(bool dataReplaced = false);
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
     // The desktop's scheme when a source states one, else the palette's lightness.
@@ -680,10 +682,12 @@ private:
     void noteAnswered();
     // Drops the pending question and, for the open profile, its saved copy.
     void closeIdleQuestion();
+    // Drops the question from the screen and from memory only: its saved copy stays.
+    void dropIdleQuestion();
     // The running entry was read again: the question asks about the part of its time away after the
     // timer's start as it now stands, and is set aside while none is left; one about a timer that no
-    // longer runs closes.
-    void followTimeAwayAsked();
+    // longer runs closes, and is forgotten unless the data was replaced under it.
+    void followTimeAwayAsked(bool dataReplaced = false);
     // Why the entry (none for a new one) may not use the project and task, if it may not.
     std::optional<QString> assignmentRefusal(const StoredProject &project, const StoredTask *task,
                                              const StoredEntry *entry) const;

@@ -3,6 +3,8 @@
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
+#include "text/NameBasedUUID.h"
+#include "text/UuidText.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
 
@@ -14,10 +16,26 @@ namespace {
 // Less than this reads 0:00 in every row and total.
 constexpr qint64 shortestPieceSeconds = 30;
 
-std::shared_ptr<StoredEntry> sameWork(const StoredEntry &entry, const QString &day, const QDateTime &start,
-                                      const std::optional<QDateTime> &end)
+// The id the clock gives the part it makes to carry `partID` on past a midnight: derived from it, so
+// the link holds whatever work either names later, and no entry the user makes has it.
+QUuid carriedOnID(const QUuid &partID)
 {
-    auto piece = StoredEntry::init(QUuid::createUuid(), day, start, end, entry.notes(), entry.fromHome());
+    return makeNameBasedUUID(nameBasedUUIDNamespace(), QStringLiteral("carried on:") + uuidLower(partID));
+}
+
+// The next part of the run `entry` is the last part of so far, `carriedFrom` being that part's id.
+std::shared_ptr<StoredEntry> sameWork(StoreContext &context, const StoredEntry &entry, const QUuid &carriedFrom,
+                                      const QString &day, const QDateTime &start, const std::optional<QDateTime> &end)
+{
+    QUuid id = carriedOnID(carriedFrom);
+    try {
+        // A part carried on once already (its end taken away by an edit since) starts a run of its own.
+        if (!context.fetch<StoredEntry>(FetchDescriptor(field("id") == id, {}, 1)).empty())
+            id = QUuid::createUuid();
+    } catch (const AppError &) {
+        id = QUuid::createUuid();
+    }
+    auto piece = StoredEntry::init(id, day, start, end, entry.notes(), entry.fromHome());
     piece->setProject(entry.project());
     piece->setTask(entry.task());
     return piece;
@@ -49,8 +67,7 @@ namespace {
 std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo)
 {
     const auto start = entry.startedAt();
-    // Made by the clock's carry-over at a midnight: the continuation from it, or a day's part that the
-    // carry-over split off the run, ending there.
+    // Made at a midnight: the continuation from it, or a day's part split off the run, ending there.
     const auto madeAtMidnight = [](const StoredEntry &part) {
         const auto madeAt = [&part](const std::optional<QDateTime> &midnight) {
             return midnight && qAbs(midnight->secsTo(part.createdAt())) <= carriedOverWithinSeconds;
@@ -74,24 +91,32 @@ std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEn
         // Unreadable, it counts as a run of its own, as before the clock carried it over.
         return nullptr;
     }
-    const auto ofSameWork = [](const StoredEntry &a, const StoredEntry &b) {
-        return a.project() == b.project() && a.task() == b.task();
-    };
+    std::vector<std::shared_ptr<StoredEntry>> endingThere;
     for (const auto &part : earlier) {
         const auto end = part->endedAt();
         // Stopped in whole seconds from a start that may have had a fraction of one.
-        if (part->isDeleted() || !end || qAbs(end->msecsTo(*start)) >= 1000)
+        if (!part->isDeleted() && end && qAbs(end->msecsTo(*start)) < 1000)
+            endingThere.push_back(part);
+    }
+    // The clock names the part it makes after the one it carries on, whatever work either names now.
+    for (const auto &part : endingThere) {
+        if (entry.id() == carriedOnID(part->id()))
+            return part;
+    }
+    // Parts made before the clock named them: the continuation is of the same work, and the first
+    // entry made there at the midnight (a start typed as 0:00 a minute later comes after it).
+    const auto ofSameWork = [](const StoredEntry &a, const StoredEntry &b) {
+        return a.project() == b.project() && a.task() == b.task();
+    };
+    for (const auto &part : endingThere) {
+        if (!ofSameWork(entry, *part))
             continue;
-        // The work a part names may have been changed since; what links the parts of a run is how
-        // they were made. The clock makes the continuation before anything the user makes from that
-        // midnight (a start typed as 0:00 a minute later): an entry from there made earlier, or in the
-        // same save and of the part's own work, is the continuation, and this one a run of its own.
         const bool carriesOnElsewhere =
             std::any_of(fromMidnight.cbegin(), fromMidnight.cend(), [&](const std::shared_ptr<StoredEntry> &other) {
-                return other.get() != &entry && !other->isDeleted() && madeAtMidnight(*other)
-                       && (other->createdAt() < entry.createdAt()
-                           || (other->createdAt() == entry.createdAt() && ofSameWork(*other, *part)
-                               && !ofSameWork(entry, *part)));
+                return other.get() != &entry && !other->isDeleted()
+                       && (other->id() == carriedOnID(part->id())
+                           || (madeAtMidnight(*other) && ofSameWork(*other, *part)
+                               && other->createdAt() < entry.createdAt()));
             });
         return carriesOnElsewhere ? nullptr : part;
     }
@@ -129,18 +154,23 @@ std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
     return parts;
 }
 
-void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end)
+QUuid endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end)
 {
     const auto parts = dayParts(entry, end);
     if (parts.empty()) {
         entry.stop(end);
-        return;
+        return entry.id();
     }
     entry.stop(parts.front().span.end);
     if (entry.spentDate() != parts.front().day)
         entry.setSpentDate(parts.front().day);
-    for (auto part = parts.begin() + 1; part != parts.end(); ++part)
-        context.insert(sameWork(entry, part->day, part->span.start, part->span.end));
+    QUuid last = entry.id();
+    for (auto part = parts.begin() + 1; part != parts.end(); ++part) {
+        auto piece = sameWork(context, entry, last, part->day, part->span.start, part->span.end);
+        last = piece->id();
+        context.insert(piece);
+    }
+    return last;
 }
 
 std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &running, const QDateTime &day)
@@ -148,8 +178,8 @@ std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &r
     const QString newDay = dayKey(day);
     if (!running.startedAt() || !(running.spentDate() < newDay))
         return nullptr;
-    endOnEachDay(context, running, day);
-    auto continued = sameWork(running, newDay, day, std::nullopt);
+    const QUuid last = endOnEachDay(context, running, day);
+    auto continued = sameWork(context, running, last, newDay, day, std::nullopt);
     context.insert(continued);
     return continued;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUuid>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct DayPart {
 // start or when `end` is not after it.
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end);
 // Ends the entry at `end` with each of its parts on its own entry: the entry keeps the first, and
-// each later one becomes a new entry of the same work inserted into `context`.
-void endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end);
+// each later one becomes a new entry of the same work inserted into `context`, named after the part
+// before it. Returns the id of the last part.
+QUuid endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &end);
 // Ends the running entry at `day` (a local midnight), each earlier day on its own, and inserts its
 // continuation running from `day` under that day. Nothing when the entry is already filed under
 // `day` or a later one; returns the continuation.

@@ -232,8 +232,11 @@ void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns)
 {
     UnansweredQuestions kept = unansweredKept(profileID);
+    // Those of timers no longer running stay, the last few: a restore or a pull may bring one back.
+    int stopped = 0;
     std::erase_if(kept.questions, [&](const Unanswered &other) {
-        return other.entryID == question.entryID || (stillRuns && !stillRuns(other.entryID));
+        return other.entryID == question.entryID
+               || (stillRuns && !stillRuns(other.entryID) && ++stopped > keptStoppedTimers);
     });
     kept.questions.insert(kept.questions.begin(), question);
     keepUnanswered(profileID, kept);

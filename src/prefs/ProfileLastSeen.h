@@ -60,8 +60,9 @@ std::vector<Unanswered> unansweredQuestions(const QUuid &profileID);
 // The question kept for that timer.
 std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID);
 // Keeps the question in place of the one kept for its timer before. Another timer's question stays
-// while `stillRuns` says that timer still runs (without it, whatever runs) and goes once it is
-// stopped or gone, so the list stays as short as the timers running.
+// while `stillRuns` says that timer still runs (without it, whatever runs), and once it is not, while
+// it is among the last few noted: a restore or a pull may bring the timer back. An answer, or a stop
+// by the user, forgets it (forgetUnanswered).
 void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns = {});
 // Only the question kept for that timer: one answered leaves the others' for their timers.

@@ -1,20 +1,27 @@
 #include "AppModelFixture.h"
+#include "AwaitTask.h"
 #include "FixedClock.h"
+#include "RecordingQuickEntryHost.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "backup/BackupService.h"
+#include "core/DayFiling.h"
 #include "core/OvernightRun.h"
 #include "editor/EditTarget.h"
 #include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
 #include "prefs/ProfileLastSeen.h"
+#include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
 #include "time/LocalCalendar.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(IdleEvent::Reason)
@@ -59,6 +66,20 @@ struct WorkScene {
     WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
 };
 
+// A timer of `task` started at `start` and carried over by the clock at each midnight up to `until`:
+// its parts, first to last, the last running from `until`.
+std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const QDateTime &start,
+                                                     const QDateTime &until, const std::shared_ptr<StoredTask> &task)
+{
+    std::vector parts{f.running(start)};
+    parts.back()->setProject(task->project());
+    parts.back()->setTask(task);
+    for (QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1));
+         midnight <= until; midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(midnight).addDays(1)))
+        parts.push_back(continueOnDay(f.context(), *parts.back(), midnight));
+    return parts;
+}
+
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
 {
@@ -66,6 +87,19 @@ qint64 keptSeconds(AppModelFixture &f)
     for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
         total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
     return total;
+}
+
+// Types `line` into quick entry and saves it as the user does: true once the panel closes.
+bool typeLine(AppModel &model, const QString &line)
+{
+    RecordingQuickEntryHost host;
+    QuickEntryModel panel(model, host);
+    panel.setUp();
+    panel.setLengthConfirmationSettle(std::chrono::milliseconds(0));
+    panel.setText(line);
+    for (int returns = 0; returns < 3 && !host.closed(); ++returns)
+        panel.submit();
+    return host.closed();
 }
 
 } // namespace
@@ -309,6 +343,10 @@ private slots:
         QTest::newRow("another project typed from midnight a minute later") << "same" << 0 << 1 << 0 << 1 << false;
         QTest::newRow("the same work ended a minute before midnight") << "same" << 1 << 1 << 0 << 0 << false;
         QTest::newRow("carried over when the clock noticed the day at 05:30") << "same" << 0 << 1 << 330 << 0 << false;
+        // Parts the clock made before it named the part it carries on: read as then, by their work.
+        QTest::newRow("carried over before parts were named") << "same, stored before" << 0 << 1 << 0 << 0 << true;
+        QTest::newRow("another project's part before parts were named")
+            << "project, stored before" << 0 << 1 << 0 << 0 << false;
     }
 
     void aCarriedOverTimerRunsFromItsFirstPart()
@@ -319,6 +357,8 @@ private slots:
         QFETCH(int, madeMinutesAfterMidnight);
         QFETCH(int, typedMinutesAfterMidnight);
         QFETCH(bool, asked);
+        const bool storedBefore = before.endsWith(QLatin1String(", stored before"));
+        before = before.section(QLatin1Char(','), 0, 0);
         TimeZoneGuard zone("Europe/Berlin");
         const QDateTime started(QDate(2026, 3, 9), QTime(21, 0), Qt::LocalTime);
         const QDateTime midnight = LocalCalendar::startOfDay(QDate(2026, 3, 9 + nightsCarried));
@@ -329,16 +369,27 @@ private slots:
         const auto other = f.project(QStringLiteral("Own projects"));
         const auto earlierTask = before == QLatin1String("task") ? f.task(QStringLiteral("Review"), acme) : design;
         const auto earlierProject = before == QLatin1String("project") ? other : acme;
-        for (QDateTime from = started; from < midnight;) {
-            const QDateTime to = LocalCalendar::startOfDay(LocalCalendar::localDate(from).addDays(1));
-            const qint64 minutesShort = to == midnight ? endsMinutesBeforeMidnight : 0;
-            f.entry(from, from.secsTo(to) - 60 * minutesShort, earlierProject,
-                    earlierProject == acme ? earlierTask : nullptr);
-            from = to;
+        std::shared_ptr<StoredEntry> timer;
+        if (endsMinutesBeforeMidnight > 0 || storedBefore) {
+            for (QDateTime from = started; from < midnight;) {
+                const QDateTime to = LocalCalendar::startOfDay(LocalCalendar::localDate(from).addDays(1));
+                const qint64 minutesShort = to == midnight ? endsMinutesBeforeMidnight : 0;
+                f.entry(from, from.secsTo(to) - 60 * minutesShort, earlierProject,
+                        earlierProject == acme ? earlierTask : nullptr);
+                from = to;
+            }
+            timer = f.running(midnight);
+            timer->setProject(acme);
+            timer->setTask(design);
+        } else {
+            auto parts = carriedRun(f, started, midnight, design);
+            timer = parts.back();
+            parts.pop_back();
+            for (const auto &part : parts) {
+                part->setProject(earlierProject);
+                part->setTask(earlierProject == acme ? earlierTask : nullptr);
+            }
         }
-        const auto timer = f.running(midnight);
-        timer->setProject(acme);
-        timer->setTask(design);
         timer->setCreatedAt(midnight.addSecs(60 * madeMinutesAfterMidnight));
         if (typedMinutesAfterMidnight > 0) {
             // The clock's continuation, stopped by the timer typed.
@@ -361,6 +412,140 @@ private slots:
         for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
             total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
         QCOMPARE(total, started.secsTo(midnight));
+    }
+
+    // On Tuesday 10 March 2026 at 00:16 in Berlin the user types the evening's work as a range that ended
+    // at 00:15 and starts another project's timer from there, in either order; seen with it until
+    // 01:00. A timer started that day has no night to ask about: at a launch later that Tuesday nothing
+    // is asked, and an idle spell left unanswered by a quit comes back as an idle spell, with Keep.
+    void aStartTypedWhereAnotherProjectEndedIsARunOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("rangeFirst");
+        QTest::addColumn<bool>("idleSpell");
+        QTest::newRow("range first, quit, launched at 09:00") << true << false;
+        QTest::newRow("start first, quit, launched at 09:00") << false << false;
+        QTest::newRow("idle from 01:00 to 01:30, quit, launched at 01:35") << true << true;
+    }
+
+    void aStartTypedWhereAnotherProjectEndedIsARunOfItsOwn()
+    {
+        QFETCH(bool, rangeFirst);
+        QFETCH(bool, idleSpell);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 16));
+        s.f.model.checkOvernightTimer();
+        const auto type = [&s](const QString &line) { return typeLine(s.f.model, line); };
+        const QString range = QStringLiteral("acme design 23:00-0:15");
+        const QString start = QStringLiteral("own admin 0:15");
+        QVERIFY(type(rangeFirst ? range : start));
+        QVERIFY(type(rangeFirst ? start : range));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        QCOMPARE(timer->startedAt(), std::optional(local(10, 0, 15)));
+        QCOMPARE(timer->project(), s.own);
+        s.clock.set(local(10, 1));
+        s.f.model.noteUserAtWork(AppClock::now());
+        if (idleSpell) {
+            s.clock.set(local(10, 1, 30));
+            s.f.model.presentIdleEvent(local(10, 1), local(10, 1, 30), IdleEvent::Reason::idle);
+            QVERIFY(s.f.model.pending().idle);
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 1, 35));
+        } else {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 9));
+        }
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
+
+        const auto question = s.f.model.pending().idle;
+        QCOMPARE(bool(question), idleSpell);
+        if (!question)
+            return;
+        QCOMPARE(question->idleStart, local(10, 1));
+        QVERIFY2(question->reason == IdleEvent::Reason::idle, "asked as overnight, without Keep");
+    }
+
+    // The machine slept from Monday 9 March 2026 at 23:50 in Berlin, no timer running, until Tuesday at
+    // 00:16; within the minute before the application noticed the sleep, the user typed the evening's
+    // work as «acme design 23:00-0:15» and started «own admin 0:15». The sleep is the new timer's only
+    // from its start: whatever the answer, the evening typed keeps its 75 minutes.
+    void theEveningTypedBeforeASleepWasNoticedKeepsItsTime_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void theEveningTypedBeforeASleepWasNoticedKeepsItsTime()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 16));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:00-0:15")));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("own admin 0:15")));
+        std::shared_ptr<StoredEntry> evening;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->project() == s.acme)
+                evening = entry;
+        }
+        QVERIFY(evening);
+        QCOMPARE(evening->durationSeconds(), std::optional<qint64>(75 * 60));
+        s.clock.set(local(10, 0, 16).addSecs(40));
+        s.f.model.presentIdleEvent(local(9, 23, 50), AppClock::now(), IdleEvent::Reason::sleep);
+
+        if (const auto question = s.f.model.pending().idle) {
+            const QString asked = question->idleStart.toLocalTime().toString(Qt::ISODate);
+            QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+            QVERIFY2(evening->durationSeconds() == 75 * 60 && !evening->isDeleted(),
+                     qPrintable(QStringLiteral("asked about the sleep from %1; the evening now holds %2 min")
+                                    .arg(asked)
+                                    .arg(evening->durationSeconds().value_or(0) / 60)));
+        }
+    }
+
+    // Monday 9 March 2026 in Berlin: a design timer runs since 21:00; at 23:45 the user types
+    // «own admin 23:30-0:00» and is idle from 23:50. The clock carries the timer over midnight, and
+    // on the user's return at 00:30 they are asked about the time away. The answer ends the timer's
+    // run where the user went away and leaves the range they typed as it was.
+    void anAnswerLeavesARangeEndingAtMidnightAsTyped_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void anAnswerLeavesARangeEndingAtMidnightAsTyped()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        s.clock.set(local(9, 23, 45));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("own admin 23:30-0:00")));
+        std::shared_ptr<StoredEntry> range;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->project() == s.own)
+                range = entry;
+        }
+        QVERIFY(range);
+        QCOMPARE(range->endedAt(), std::optional(local(10, 0)));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        QCOMPARE(s.f.model.caches().runningEntry()->startedAt(), std::optional(local(10, 0)));
+        s.clock.set(local(10, 0, 30));
+        s.f.model.presentIdleEvent(local(9, 23, 50), AppClock::now(), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, local(9, 23, 50));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(range->durationSeconds(), std::optional<qint64>(30 * 60));
+        QCOMPARE(keptSeconds(s.f), local(9, 21).secsTo(local(9, 23, 50)) + 30 * 60);
     }
 
     // A timer started on Monday 9 March 2026 at 21:00 in Berlin, the application running over two
@@ -514,13 +699,10 @@ private slots:
         QFETCH(bool, leftByAQuit);
         QFETCH(bool, asBreak);
         WorkScene s(11, 8);
-        const std::vector parts{s.f.entry(local(9, 21), 3 * 3600, s.acme, s.design),
-                                s.f.entry(local(10, 0), local(10, 0).secsTo(local(11, 0)), s.acme, s.design)};
+        const auto parts = carriedRun(s.f, local(9, 21), local(11, 0), s.design);
         parts[0]->setCreatedAt(local(9, 21));
         parts[1]->setCreatedAt(local(10, 0).addSecs(1));
-        const auto timer = s.f.running(local(11, 0));
-        timer->setProject(s.acme);
-        timer->setTask(s.design);
+        const auto timer = parts[2];
         timer->setCreatedAt(local(11, 0).addSecs(1));
         s.f.commit();
         s.f.model.caches().loadRunning();
@@ -600,6 +782,53 @@ private slots:
         QVERIFY(question);
         QCOMPARE(question->entry, timerA);
         QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
+    // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
+    // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and
+    // takes a backup with the question up. Left unanswered, a restore of Monday's backup asks about B,
+    // which runs there; restoring Tuesday's backup brings A back, and with it the question about its
+    // hour away, whole.
+    void aQuestionLeftOpenComesBackWithItsTimerAfterARestoreOfAnother()
+    {
+        WorkScene s(9, 22);
+        s.f.model.checkOvernightTimer();
+        BackupService backups(s.f.model);
+        QTemporaryDir folder;
+        const auto backUp = [&](const QString &name) {
+            const QString path = folder.filePath(name);
+            return awaitTask(backups.exportBackup(path)) ? path : QString();
+        };
+        const auto restore = [&](const QString &path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            awaitTask(backups.restore(file.readAll()));
+        };
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        s.clock.set(local(9, 22, 5));
+        const QString monday = backUp(QStringLiteral("monday.json"));
+        QVERIFY(!monday.isEmpty());
+        s.clock.set(local(9, 22, 10));
+        QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
+        s.clock.set(local(10, 9));
+        QVERIFY(s.f.model.startTimer(s.own, s.admin, std::nullopt));
+        const auto timerA = s.f.model.caches().runningEntry()->id();
+        s.clock.set(local(10, 15));
+        s.f.model.presentIdleEvent(local(10, 14), local(10, 15), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle);
+        const QString tuesday = backUp(QStringLiteral("tuesday.json"));
+        QVERIFY(!tuesday.isEmpty());
+
+        s.clock.set(local(10, 15, 5));
+        restore(monday);
+        QVERIFY(s.f.model.caches().runningEntry());
+        QVERIFY(s.f.model.caches().runningEntry()->id() != timerA);
+        s.clock.set(local(10, 15, 10));
+        restore(tuesday);
+        QCOMPARE(s.f.model.caches().runningEntry()->id(), timerA);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the hour away is kept as work, unasked");
+        QCOMPARE(question->idleStart, local(10, 14));
     }
 
     // Twelve evenings a timer runs past midnight with the user seen after it, each stopped the next

@@ -120,7 +120,8 @@ private slots:
     }
 
     // One question per timer: a timer asked again replaces only its own, an answer forgets only its
-    // own, and noting one drops those whose timer no longer runs.
+    // own, and one whose timer no longer runs (gone in a restore) stays while among the last eight
+    // such, newest first; those of running timers always stay.
     void eachTimerKeepsItsOwnQuestion()
     {
         EphemeralDefaults defaults;
@@ -143,12 +144,23 @@ private slots:
         QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
 
         ProfileLastSeen::noteUnanswered(profile, question(2, 11), running({1, 2}));
-        // Timer 1 stopped: noting timer 3's question lets its own go.
+        // Timer 1 gone: its question waits for it to come back.
         ProfileLastSeen::noteUnanswered(profile, question(3, 12), running({2, 3}));
-        QCOMPARE(ProfileLastSeen::unansweredQuestions(profile).size(), size_t(2));
-        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(1)));
+        QCOMPARE(ProfileLastSeen::unansweredQuestions(profile).size(), size_t(3));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
         QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(question(2, 11)));
         QCOMPARE(ProfileLastSeen::unanswered(profile, timer(3)), std::optional(question(3, 12)));
+
+        // Timers 4 to 12 asked about one after another, each gone when the next runs; timer 2 runs on.
+        for (int n = 4; n <= 12; ++n)
+            ProfileLastSeen::noteUnanswered(profile, question(n, n + 10), running({2, n}));
+        QCOMPARE(ProfileLastSeen::unansweredQuestions(profile).size(), size_t(10));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(question(2, 11)));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(12)), std::optional(question(12, 22)));
+        for (int n = 4; n <= 11; ++n)
+            QVERIFY2(ProfileLastSeen::unanswered(profile, timer(n)), qPrintable(QString::number(n)));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(1)));
+        QVERIFY(!ProfileLastSeen::unanswered(profile, timer(3)));
 
         ProfileLastSeen::forget(profile);
         QVERIFY(ProfileLastSeen::unansweredQuestions(profile).empty());
