@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
     }
 
+    // A fresh start whose feed is longer than one run may read: the run after the bound reads the
+    // last pages, and those are in the file alone too.
+    void aFreshStartLongerThanOneRunLeavesItsLastPagesInTheStoreFileAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        s.server.pageSize = 1;
+        const int total = TevraServerSyncProvider::maximumPullRequests + 2;
+        for (int i = 0; i < total; ++i)
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::number(i)));
+
+        awaitTask(s.provider->prepareFirstSync(true, true));
+        awaitTask(s.provider->runFirstSync(true));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), TevraServerSyncProvider::maximumPullRequests);
+        s.sync(false);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), total);
+
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), total);
+    }
+
     void anEmptyStoreStartsFreshWithoutACopy()
     {
         ServerSyncScene s;
