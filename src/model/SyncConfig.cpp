@@ -12,6 +12,7 @@ namespace {
 constexpr const char *baseURLKey = "sync.baseURL";
 constexpr const char *cursorKey = "sync.cursor";
 constexpr const char *preparationKey = "sync.preparing";
+constexpr const char *wholeFeedKey = "sync.readingWholeFeed";
 constexpr const char *orgIDKey = "sync.org.id";
 constexpr const char *orgNameKey = "sync.org.name";
 constexpr const char *roleKey = "sync.role";
@@ -19,7 +20,8 @@ constexpr const char *userNameKey = "sync.user.name";
 constexpr const char *editClientsKey = "sync.perm.editClients";
 constexpr const char *editProjectsKey = "sync.perm.editProjects";
 constexpr const char *editTasksKey = "sync.perm.editTasks";
-constexpr const char *textKeys[] = {cursorKey, preparationKey, orgIDKey, orgNameKey, roleKey, userNameKey};
+constexpr const char *textKeys[] = {cursorKey,  preparationKey, wholeFeedKey, orgIDKey,
+                                    orgNameKey, roleKey,        userNameKey};
 constexpr const char *flagKeys[] = {editClientsKey, editProjectsKey, editTasksKey};
 const QString legacyTokenAccount = QStringLiteral("api-token");
 const QString keepForSameServerText = QStringLiteral("keep.sameServer");
@@ -120,6 +122,14 @@ void SyncConfig::setStorePreparation(std::optional<StorePreparation> preparation
         setString(preparationKey, startFreshText);
         return;
     }
+}
+bool SyncConfig::readingWholeFeed() const
+{
+    return string(wholeFeedKey).has_value();
+}
+void SyncConfig::setReadingWholeFeed(bool reading) const
+{
+    setString(wholeFeedKey, reading ? std::optional(QStringLiteral("1")) : std::nullopt);
 }
 std::optional<QString> SyncConfig::orgID() const
 {

@@ -25,6 +25,11 @@ struct SyncConfig {
     void setCursor(const std::optional<QString> &text) const;
     std::optional<StorePreparation> storePreparation() const;
     void setStorePreparation(std::optional<StorePreparation> preparation) const;
+    // A read of the changes feed from its start that has not reached the end yet. Set when such a
+    // read begins and cleared once the store file holds it alone, so the run that ends it, however
+    // many runs later, writes the file out.
+    bool readingWholeFeed() const;
+    void setReadingWholeFeed(bool reading) const;
     // The organisation's id as the server names it: what tells a server that was connected before.
     std::optional<QString> orgID() const;
     void setOrgID(const std::optional<QString> &text) const;

@@ -55,6 +55,7 @@ private slots:
             config.setBaseURL(QUrl(QStringLiteral("https://sync.example.com")));
             awaitTask(config.setToken(QStringLiteral("t")));
             config.setCursor(QStringLiteral("c"));
+            config.setReadingWholeFeed(true);
             config.setOrgName(QStringLiteral("Acme"));
             config.setRole(QStringLiteral("admin"));
             config.setUserName(QStringLiteral("Ada"));
@@ -69,6 +70,7 @@ private slots:
         QVERIFY(!SyncConfig{profile}.token());
         QVERIFY(SyncConfig{other}.hasServerConnection());
         QCOMPARE(SyncConfig{other}.cursor(), std::optional(QStringLiteral("c")));
+        QVERIFY(SyncConfig{other}.readingWholeFeed());
     }
 
     void legacyMigration_data()

@@ -15,11 +15,15 @@
 QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
 {
     const QPointer<TevraServerSyncProvider> alive(this);
+    const SyncConfig config{scope.profileID};
     // The cursor sent with the request now out; none for a first pull.
-    std::optional<QString> lastCursor = SyncConfig{scope.profileID}.cursor();
+    std::optional<QString> lastCursor = config.cursor();
     // Read from its start, the feed fills the store wholesale (a fresh start, a restore read over
-    // again) and the cursor then says it is all here: the file alone must hold it when the pull ends.
-    const bool wholeFeed = !lastCursor;
+    // again) and the cursor then says it is all here: the file alone must hold it when the feed ends,
+    // also when a later run reads its last pages.
+    if (!lastCursor)
+        config.setReadingWholeFeed(true);
+    const bool wholeFeed = config.readingWholeFeed();
     // The cursors this pull was given: at the bound, a feed that came back to one does not advance.
     QSet<QString> given;
     bool changesForServer = false;
@@ -34,10 +38,12 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
         // Each page is applied and committed as it comes, its cursor stored after it, so a long
         // feed advances run by run, whatever fails later.
         changesForServer = applyPulledBatch(page, scope.profileID, !page.hasMore) || changesForServer;
-        SyncConfig{scope.profileID}.setCursor(page.cursor);
+        config.setCursor(page.cursor);
         if (!page.hasMore) {
-            if (wholeFeed)
+            if (wholeFeed) {
                 context().container().makeFileStandAlone();
+                config.setReadingWholeFeed(false);
+            }
             co_return changesForServer;
         }
         const bool cameBack = given.contains(page.cursor);

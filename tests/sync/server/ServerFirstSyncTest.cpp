@@ -140,6 +140,59 @@ private slots:
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
     }
 
+    // The network drops after the first page of the fresh start's feed: the next run takes the feed
+    // up at the cursor the first page left and reads it to its end. That run ends the read of the
+    // whole feed as surely as a first sync that met no fault, so what it pulled is in the file too.
+    void aFreshStartFinishedByTheNextRunLeavesThePulledDataInTheStoreFileAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        s.server.pageSize = 2;
+        for (const char *notes : {"one", "two", "three"})
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::fromLatin1(notes)));
+
+        awaitTask(s.provider->prepareFirstSync(true, true));
+        s.server.delayNext(changes, 0);
+        s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+        awaitTask(s.provider->runFirstSync(true));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 2);
+        QVERIFY(s.provider->lastError().has_value());
+        s.sync(false);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
+
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
+    }
+
+    // A fresh start whose feed is longer than one run may read: the run after the bound reads the
+    // last pages, and those are in the file alone too.
+    void aFreshStartLongerThanOneRunLeavesItsLastPagesInTheStoreFileAlone()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        s.server.pageSize = 1;
+        const int total = TevraServerSyncProvider::maximumPullRequests + 2;
+        for (int i = 0; i < total; ++i)
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::number(i)));
+
+        awaitTask(s.provider->prepareFirstSync(true, true));
+        awaitTask(s.provider->runFirstSync(true));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), TevraServerSyncProvider::maximumPullRequests);
+        s.sync(false);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), total);
+
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), total);
+    }
+
     void anEmptyStoreStartsFreshWithoutACopy()
     {
         ServerSyncScene s;
