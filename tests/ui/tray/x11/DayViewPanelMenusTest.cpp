@@ -245,11 +245,21 @@ enum class Choice {
     taskbarPick,
 };
 
+// A press on the editor, still open after its question closed, that the application does not
+// receive.
+enum class EditorPress {
+    titleBarClick,
+    titleBarDrag,
+    // A click on the panel, which the editor blocks.
+    blockedPanel,
+};
+
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Elsewhere)
 Q_DECLARE_METATYPE(Choice)
+Q_DECLARE_METATYPE(EditorPress)
 
 namespace {
 
@@ -510,6 +520,83 @@ private slots:
             scene.panel.hidePanel();
             QTRY_VERIFY(!scene.panel.isVisible());
         }
+    }
+
+    // The editor's delete question escaped, the user at once takes the editor, still open, by its
+    // title bar (the window manager's, which the application sees no press of), or clicks the panel
+    // the editor blocks: the editor stays with what the user typed in it, and the panel with it.
+    void aPressOnTheEditorRightAfterItsQuestionKeepsTheEditor_data()
+    {
+        QTest::addColumn<EditorPress>("how");
+        QTest::newRow("a click on the editor's title bar") << EditorPress::titleBarClick;
+        QTest::newRow("the editor moved by its title bar") << EditorPress::titleBarDrag;
+        QTest::newRow("a click on the panel under the editor") << EditorPress::blockedPanel;
+    }
+
+    void aPressOnTheEditorRightAfterItsQuestionKeepsTheEditor()
+    {
+        QFETCH(EditorPress, how);
+        PanelContentScene scene;
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> editor;
+        openFromRowMenu(scene, *scene.entry, RowWork::editor, server, editor);
+        if (QTest::currentTestFailed())
+            return;
+        auto *deleteButton = editor->findChild<QWidget *>(QStringLiteral("editor.delete"));
+        QVERIFY(deleteButton);
+        QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+        QPointer<QWidget> question;
+        QTRY_VERIFY((question = editor->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+        QVERIFY(dialogHasTheFocus(question, server));
+        // A place on the editor's title bar the panel does not cover.
+        QPoint title = titleBarMiddle(*editor);
+        for (int x = editor->frameGeometry().left() + 30; scene.panel.frameGeometry().contains(title); x += 10) {
+            QVERIFY(x < editor->frameGeometry().right() - 60);
+            title.setX(x);
+        }
+        QPoint target = title;
+        if (how == EditorPress::blockedPanel) {
+            // A place of the panel that neither the editor nor its title bar covers.
+            const QRect panel = scene.panel.frameGeometry();
+            target = {};
+            for (int y = panel.top() + 20; y < panel.bottom() - 20 && target.isNull(); y += 20)
+                for (int x = panel.left() + 20; x < panel.right() - 20 && target.isNull(); x += 20)
+                    if (!editor->frameGeometry().contains(x, y)
+                        && scene.panel.childAt(scene.panel.mapFromGlobal(QPoint(x, y))))
+                        target = {x, y};
+            QVERIFY(!target.isNull());
+        }
+        QVERIFY(!question->frameGeometry().contains(target));
+
+        QVERIFY(press("Escape"));
+        QVERIFY(QTest::qWaitFor([&] { return !question || !question->isVisible(); }));
+        if (how == EditorPress::titleBarDrag)
+            QVERIFY(
+                RealInput::xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+                                    QStringLiteral("mousedown"), QStringLiteral("1"),
+                                    QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-40"),
+                                    QStringLiteral("30"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+        else
+            QVERIFY(RealInput::clickNow(target));
+
+        const auto settled = waitForSteady([&] {
+            return std::optional(
+                std::pair(std::pair(editor && editor->isVisible(), scene.panelStays()), server.inputFocus()));
+        });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        const auto [editorShown, panelShown] = shown;
+        QVERIFY2(editorShown,
+                 qPrintable(QStringLiteral("the editor closed; the keyboard is in ") + server.describe(focus)));
+        QVERIFY(panelShown);
+        // The panel clicked takes the keyboard, as it does once the moment after the question is over.
+        QVERIFY2(focus == quint32(editor->winId())
+                     || (how == EditorPress::blockedPanel && focus == quint32(scene.panel.winId())),
+                 qPrintable(server.describe(focus)));
     }
 
     // After a closed dialog gave the focus back to the panel, the user's own click on another of
