@@ -599,6 +599,49 @@ private slots:
                  qPrintable(server.describe(focus)));
     }
 
+    // The editor or the delete question closed by the close button on the title bar the window
+    // manager draws for it, as by Escape: the panel has the keyboard again. A touchpad's tap sends
+    // the press and the release at once, as here: the dialog closes before the application has
+    // read the press.
+    void aDialogClosedByItsTitleBarsButtonGivesThePanelTheKeyboard_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::newRow("editor") << RowWork::editor;
+        QTest::newRow("delete question") << RowWork::deleteQuestion;
+    }
+
+    void aDialogClosedByItsTitleBarsButtonGivesThePanelTheKeyboard()
+    {
+        QFETCH(RowWork, work);
+        PanelContentScene scene;
+        XServerProbe server;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, work, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            // The close button ends the title bar, once the window manager has told of its frame.
+            QTRY_VERIFY(opened->geometry().top() > opened->frameGeometry().top());
+            const QRect frame = opened->frameGeometry();
+            const int titleBar = opened->geometry().top() - frame.top();
+            QVERIFY(clickAt({frame.right() - titleBar / 2, frame.top() + titleBar / 2}));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
+            scene.panel.hidePanel();
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
     // After a closed dialog gave the focus back to the panel, the user's own click on another of
     // the application's windows takes the keyboard there, and the panel goes.
     void theUsersClickAfterAClosedDialogGoesToTheWindowClicked_data()
