@@ -642,6 +642,44 @@ private slots:
         }
     }
 
+    // Cancel in the delete question double-clicked: the first click closes the question, the
+    // second lands on the panel beneath, which the toolkit delivers as a double click rather than
+    // as a press. The panel has the keyboard again, as after a single click.
+    void aDoubleClickedCancelGivesThePanelTheKeyboard()
+    {
+        PanelContentScene scene;
+        XServerProbe server;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, RowWork::deleteQuestion, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            auto *answer = opened->findChild<QWidget *>(QStringLiteral("entry.cancelDelete"));
+            QVERIFY(answer);
+            const QPoint place = answer->mapToGlobal(answer->rect().center());
+            QVERIFY(scene.panel.frameGeometry().contains(place));
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+            QVERIFY(
+                RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
+            scene.panel.hidePanel();
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
     // After a closed dialog gave the focus back to the panel, the user's own click on another of
     // the application's windows takes the keyboard there, and the panel goes.
     void theUsersClickAfterAClosedDialogGoesToTheWindowClicked_data()
