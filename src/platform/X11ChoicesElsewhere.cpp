@@ -20,6 +20,8 @@ bool scrolls(quint32 button)
 {
     return button >= 4 && button <= 7;
 }
+// A window manager's frame holds the client within a few windows of its own.
+constexpr int frameDepth = 3;
 
 } // namespace
 
@@ -61,7 +63,8 @@ void X11ChoicesElsewhere::start()
             struct {
                 xcb_input_event_mask_t head;
                 quint32 mask;
-            } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+            } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                      XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
             xcb_input_xi_select_events(m_connection, root, 1, &presses.head);
         }
     }
@@ -75,6 +78,7 @@ void X11ChoicesElsewhere::start()
 void X11ChoicesElsewhere::stop()
 {
     m_pending.reset();
+    m_awaitingRelease = false;
     m_lastPressReceived.reset();
     m_windowManagerTurn.forget();
     if (!m_connection)
@@ -106,6 +110,42 @@ bool X11ChoicesElsewhere::hasPendingChoice()
     return m_pending.has_value();
 }
 
+void X11ChoicesElsewhere::windowClosed(const QRect &frame)
+{
+    hasPendingChoice();
+    if (m_pending && !m_pending->window && frame.contains(m_pending->where))
+        m_pending.reset();
+}
+
+X11ChoicesElsewhere::Pointer X11ChoicesElsewhere::pointerNow() const
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const XcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, root), nullptr), &std::free);
+    if (!pointer)
+        return {};
+    constexpr quint16 buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    return {pointer->child != XCB_WINDOW_NONE && oursWithin(pointer->child, frameDepth),
+            QPoint(pointer->root_x, pointer->root_y), (pointer->mask & buttons) != 0};
+}
+
+bool X11ChoicesElsewhere::oursWithin(xcb_window_t window, int depth) const
+{
+    if (m_ours(window))
+        return true;
+    if (depth == 0)
+        return false;
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
+    if (!tree)
+        return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (oursWithin(children[i], depth - 1))
+            return true;
+    return false;
+}
+
 void X11ChoicesElsewhere::read()
 {
     if (!m_connection)
@@ -124,17 +164,27 @@ void X11ChoicesElsewhere::follow(const xcb_generic_event_t *event)
     switch (event->response_type & 0x7f) {
     case XCB_GE_GENERIC: {
         const auto *press = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event);
-        if (m_inputExtension != 0 && press->extension == m_inputExtension
-            && press->event_type == XCB_INPUT_RAW_BUTTON_PRESS && !scrolls(press->detail)
-            && !(m_lastPressReceived && !isLater(press->time, *m_lastPressReceived)))
-            choose({press->time, 0});
+        if (m_inputExtension == 0 || press->extension != m_inputExtension)
+            break;
+        if (press->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
+            if (std::exchange(m_awaitingRelease, false) && m_pending)
+                m_windowManagerTurn.ask();
+            break;
+        }
+        if (press->event_type != XCB_INPUT_RAW_BUTTON_PRESS || scrolls(press->detail)
+            || (m_lastPressReceived && !isLater(press->time, *m_lastPressReceived)))
+            break;
+        // The raw event tells no place: the pointer is read as it is now, where a click left it.
+        const Pointer pointer = pointerNow();
+        if (!pointer.inOurs)
+            choose({press->time, 0, pointer.where});
         break;
     }
     case XCB_CLIENT_MESSAGE: {
         const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
         if (message->type == m_activeWindow && message->format == 32 && message->data.data32[0] == fromPager
             && !m_ours(message->window))
-            choose({0, message->window});
+            choose({0, message->window, {}});
         break;
     }
     default:
@@ -152,6 +202,23 @@ void X11ChoicesElsewhere::tell()
 {
     if (!m_pending || !m_windowManagerTurn.isAnswered())
         return;
+    if (!m_pending->window && m_connection) {
+        // A window the user drags by its frame follows the pointer once the window manager has
+        // moved it: the press is judged again then, and once the button is up.
+        const Pointer pointer = pointerNow();
+        if (pointer.held) {
+            m_awaitingRelease = true;
+            return;
+        }
+        // The window manager, which has acted on the press by now, left the keyboard with the
+        // application (a window dragged from under the pointer, or a press that chose nothing).
+        const XcbReply<xcb_get_input_focus_reply_t> focus(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
+        if (pointer.inOurs || (focus && m_ours(focus->focus))) {
+            m_pending.reset();
+            return;
+        }
+    }
     const Choice choice = *std::exchange(m_pending, std::nullopt);
     emit chosen(choice.time, choice.window);
 }

@@ -3,6 +3,8 @@
 #include "X11WindowManagerRoundTrip.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <functional>
 #include <optional>
 #include <xcb/xcb.h>
@@ -10,8 +12,10 @@
 class QSocketNotifier;
 
 // The user's choice of a window that the application sees no event of: a pointer button pressed
-// where none of its windows receives it (another application, a window manager's title bar or
-// frame, the desktop, a taskbar) or a pager's request to activate a window (a taskbar's pick). A
+// where none of its own windows is (another application, the desktop, a taskbar) or a pager's
+// request to activate a window (a taskbar's pick). A press on the frame the window manager draws
+// around one of its own windows, or on one of them that the toolkit keeps from the press (one a
+// modal dialog blocks), or the second press of a double click, stays the application's. A
 // scroll of the wheel chooses nothing. Watched between `start` and `stop` on a connection of its
 // own, so the toolkit's is left as it is: presses through the X Input extension's raw events, which
 // reach every client that asks, also during another's grab, and requests through the root window's
@@ -24,7 +28,8 @@ class X11ChoicesElsewhere : public QObject
     Q_OBJECT
 
 public:
-    // Windows whose activation requests are the application's own doing.
+    // The application's own windows: their activation requests are its own doing, and presses in
+    // them or their frames are no choice elsewhere.
     using Ours = std::function<bool(quint32 window)>;
 
     explicit X11ChoicesElsewhere(Ours ours, QObject *parent = nullptr);
@@ -36,6 +41,9 @@ public:
     void pressReceived(quint32 time);
     // Whether a choice was made that is yet to be told, up to the server's news of now.
     bool hasPendingChoice();
+    // One of the application's windows, whose frame took `frame` (native pixels), has just gone:
+    // a press on it (its title bar's close button) made until now is the application's.
+    void windowClosed(const QRect &frame);
 
     // Whether server time `time` comes after `since`; the server's clock wraps.
     static bool isLater(quint32 time, quint32 since) { return qint32(time - since) > 0; }
@@ -48,10 +56,19 @@ private:
     struct Choice {
         quint32 time = 0;
         quint32 window = 0;
+        QPoint where;
     };
     void read();
     void follow(const xcb_generic_event_t *event);
     void choose(const Choice &choice);
+    struct Pointer {
+        // In one of the application's own windows or in its frame.
+        bool inOurs = false;
+        QPoint where;
+        bool held = false;
+    };
+    Pointer pointerNow() const;
+    bool oursWithin(xcb_window_t window, int depth) const;
     void tell();
 
     Ours m_ours;
@@ -60,6 +77,7 @@ private:
     xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
     quint8 m_inputExtension = 0;
     std::optional<Choice> m_pending;
+    bool m_awaitingRelease = false;
     std::optional<quint32> m_lastPressReceived;
     X11WindowManagerRoundTrip m_windowManagerTurn;
 };

@@ -440,7 +440,9 @@ void DayViewPanel::screensChanged()
 
 bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+    // The second press of a double click comes as a double click.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType())
         m_choicesElsewhere.pressReceived(quint32(static_cast<QInputEvent *>(event)->timestamp()));
     if (m_dialogHandOverDue && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
         && watched->isWidgetType())
@@ -454,8 +456,14 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);
-        if (dialog->isWindow() && dialog->windowHandle() && ownsWindow(dialog->windowHandle()))
+        if (dialog->isWindow() && dialog->windowHandle() && ownsWindow(dialog->windowHandle())) {
+            // A press on its frame (the title bar's close button) may be read only now.
+            const qreal ratio = dialog->devicePixelRatio();
+            const QRect frame = dialog->frameGeometry();
+            m_choicesElsewhere.windowClosed(QRect((QPointF(frame.topLeft()) * ratio).toPoint(),
+                                                  (QSizeF(frame.size()) * ratio).toSize()));
             dialogClosed();
+        }
     }
     // Escape in the panel hides it before the content sees it, unless a dialog of the panel is up.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isShown()

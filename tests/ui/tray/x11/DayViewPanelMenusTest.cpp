@@ -245,11 +245,21 @@ enum class Choice {
     taskbarPick,
 };
 
+// A press on the editor, still open after its question closed, that the application does not
+// receive.
+enum class EditorPress {
+    titleBarClick,
+    titleBarDrag,
+    // A click on the panel, which the editor blocks.
+    blockedPanel,
+};
+
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(RowWork)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Elsewhere)
 Q_DECLARE_METATYPE(Choice)
+Q_DECLARE_METATYPE(EditorPress)
 
 namespace {
 
@@ -507,6 +517,164 @@ private slots:
             const auto [shown, focus] = *settled;
             QVERIFY2(!shown || focus == quint32(scene.panel.winId()),
                      qPrintable(QStringLiteral("the panel stays while the keyboard is in ") + server.describe(focus)));
+            scene.panel.hidePanel();
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
+    // The editor's delete question escaped, the user at once takes the editor, still open, by its
+    // title bar (the window manager's, which the application sees no press of), or clicks the panel
+    // the editor blocks: the editor stays with what the user typed in it, and the panel with it.
+    void aPressOnTheEditorRightAfterItsQuestionKeepsTheEditor_data()
+    {
+        QTest::addColumn<EditorPress>("how");
+        QTest::newRow("a click on the editor's title bar") << EditorPress::titleBarClick;
+        QTest::newRow("the editor moved by its title bar") << EditorPress::titleBarDrag;
+        QTest::newRow("a click on the panel under the editor") << EditorPress::blockedPanel;
+    }
+
+    void aPressOnTheEditorRightAfterItsQuestionKeepsTheEditor()
+    {
+        QFETCH(EditorPress, how);
+        PanelContentScene scene;
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> editor;
+        openFromRowMenu(scene, *scene.entry, RowWork::editor, server, editor);
+        if (QTest::currentTestFailed())
+            return;
+        auto *deleteButton = editor->findChild<QWidget *>(QStringLiteral("editor.delete"));
+        QVERIFY(deleteButton);
+        QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+        QPointer<QWidget> question;
+        QTRY_VERIFY((question = editor->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+        QVERIFY(dialogHasTheFocus(question, server));
+        // A place on the editor's title bar the panel does not cover.
+        QPoint title = titleBarMiddle(*editor);
+        for (int x = editor->frameGeometry().left() + 30; scene.panel.frameGeometry().contains(title); x += 10) {
+            QVERIFY(x < editor->frameGeometry().right() - 60);
+            title.setX(x);
+        }
+        QPoint target = title;
+        if (how == EditorPress::blockedPanel) {
+            // A place of the panel that neither the editor nor its title bar covers.
+            const QRect panel = scene.panel.frameGeometry();
+            target = {};
+            for (int y = panel.top() + 20; y < panel.bottom() - 20 && target.isNull(); y += 20)
+                for (int x = panel.left() + 20; x < panel.right() - 20 && target.isNull(); x += 20)
+                    if (!editor->frameGeometry().contains(x, y)
+                        && scene.panel.childAt(scene.panel.mapFromGlobal(QPoint(x, y))))
+                        target = {x, y};
+            QVERIFY(!target.isNull());
+        }
+        QVERIFY(!question->frameGeometry().contains(target));
+
+        QVERIFY(press("Escape"));
+        QVERIFY(QTest::qWaitFor([&] { return !question || !question->isVisible(); }));
+        if (how == EditorPress::titleBarDrag)
+            QVERIFY(
+                RealInput::xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+                                    QStringLiteral("mousedown"), QStringLiteral("1"),
+                                    QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-40"),
+                                    QStringLiteral("30"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+        else
+            QVERIFY(RealInput::clickNow(target));
+
+        const auto settled = waitForSteady([&] {
+            return std::optional(
+                std::pair(std::pair(editor && editor->isVisible(), scene.panelStays()), server.inputFocus()));
+        });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        const auto [editorShown, panelShown] = shown;
+        QVERIFY2(editorShown,
+                 qPrintable(QStringLiteral("the editor closed; the keyboard is in ") + server.describe(focus)));
+        QVERIFY(panelShown);
+        // The panel clicked takes the keyboard, as it does once the moment after the question is over.
+        QVERIFY2(focus == quint32(editor->winId())
+                     || (how == EditorPress::blockedPanel && focus == quint32(scene.panel.winId())),
+                 qPrintable(server.describe(focus)));
+    }
+
+    // The editor or the delete question closed by the close button on the title bar the window
+    // manager draws for it, as by Escape: the panel has the keyboard again. A touchpad's tap sends
+    // the press and the release at once, as here: the dialog closes before the application has
+    // read the press.
+    void aDialogClosedByItsTitleBarsButtonGivesThePanelTheKeyboard_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::newRow("editor") << RowWork::editor;
+        QTest::newRow("delete question") << RowWork::deleteQuestion;
+    }
+
+    void aDialogClosedByItsTitleBarsButtonGivesThePanelTheKeyboard()
+    {
+        QFETCH(RowWork, work);
+        PanelContentScene scene;
+        XServerProbe server;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, work, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            // The close button ends the title bar, once the window manager has told of its frame.
+            QTRY_VERIFY(opened->geometry().top() > opened->frameGeometry().top());
+            const QRect frame = opened->frameGeometry();
+            const int titleBar = opened->geometry().top() - frame.top();
+            QVERIFY(clickAt({frame.right() - titleBar / 2, frame.top() + titleBar / 2}));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
+            scene.panel.hidePanel();
+            QTRY_VERIFY(!scene.panel.isVisible());
+        }
+    }
+
+    // Cancel in the delete question double-clicked: the first click closes the question, the
+    // second lands on the panel beneath, which the toolkit delivers as a double click rather than
+    // as a press. The panel has the keyboard again, as after a single click.
+    void aDoubleClickedCancelGivesThePanelTheKeyboard()
+    {
+        PanelContentScene scene;
+        XServerProbe server;
+
+        for (const auto &entry : {scene.entry, scene.laterEntry}) {
+            scene.panel.showFor(std::nullopt);
+            QTRY_VERIFY(scene.content());
+            QVERIFY(panelKeepsTheFocus(scene, server));
+            QPointer<QWidget> opened;
+            openFromRowMenu(scene, *entry, RowWork::deleteQuestion, server, opened);
+            if (QTest::currentTestFailed())
+                return;
+            auto *answer = opened->findChild<QWidget *>(QStringLiteral("entry.cancelDelete"));
+            QVERIFY(answer);
+            const QPoint place = answer->mapToGlobal(answer->rect().center());
+            QVERIFY(scene.panel.frameGeometry().contains(place));
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+            QVERIFY(
+                RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+
+            const auto settled =
+                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            QVERIFY(settled);
+            const auto [shown, focus] = *settled;
+            QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
+            QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             scene.panel.hidePanel();
             QTRY_VERIFY(!scene.panel.isVisible());
         }
