@@ -140,7 +140,8 @@ QColor withOpacity(QColor color, double opacity)
 {
     // The painter blends a translucent colour beyond the sRGB gamut wrongly (the blue accent at 90%
     // comes out green): it is brought into the gamut first, as it is drawn when opaque.
-    if (color.spec() == QColor::ExtendedRgb && opacity < 1)
+    const auto beyond = [](float channel) { return channel < 0 || channel > 1; };
+    if (opacity < 1 && (beyond(color.redF()) || beyond(color.greenF()) || beyond(color.blueF())))
         color = color.toRgb();
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
