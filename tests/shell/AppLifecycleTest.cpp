@@ -267,6 +267,32 @@ struct Sessions {
         return timerID;
     }
 
+    // A timer started on the 10th at 17:00 by `at`'s clock; at the launch on the 11th at 09:00 the user
+    // keeps the night when asked and works on with it, last input at 10:29:30. The clock is left at
+    // 10:30. Returns the timer's id, none when the night was not asked about or not kept.
+    QUuid keptTheNightAndWorkedTheMorning(FixedClock &clock, const std::function<QDateTime(int, int, int, int)> &at)
+    {
+        clock.set(at(10, 17, 0, 0));
+        AppModel &first = launchTiming(at(10, 17, 0, 0));
+        const QUuid timerID = first.caches().runningEntry()->id();
+        clock.set(at(10, 17, 50, 0));
+        first.noteUserAtWork(AppClock::now());
+        clock.set(at(10, 18, 0, 0));
+        quit();
+
+        clock.set(at(11, 9, 0, 0));
+        launch();
+        const auto night = model().pending().idle;
+        if (!night || !model().keepIdleTime(*night))
+            return {};
+        for (const QDateTime &input : {at(11, 9, 30, 0), at(11, 10, 0, 0), at(11, 10, 29, 30)}) {
+            clock.set(input);
+            model().noteUserAtWork(input);
+        }
+        clock.set(at(11, 10, 30, 0));
+        return timerID;
+    }
+
     TemporaryHome home;
     QMap<QString, QVariant> kept;
     std::unique_ptr<AppModelFixture> app;
@@ -1671,23 +1697,8 @@ private slots:
         const QDateTime started = at(10, 17);
         FixedClock clock(started);
         Sessions sessions;
-        AppModel &model = sessions.launchTiming(started);
-        const QUuid timerID = model.caches().runningEntry()->id();
-        clock.set(at(10, 17, 50));
-        model.noteUserAtWork(AppClock::now());
-        clock.set(at(10, 18));
-        sessions.quit();
-
-        clock.set(at(11, 9));
-        sessions.launch();
-        const auto night = sessions.model().pending().idle;
-        QVERIFY(night);
-        QVERIFY(sessions.model().keepIdleTime(*night));
-        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
-            clock.set(input);
-            sessions.model().noteUserAtWork(input);
-        }
-        clock.set(at(11, 10, 30));
+        const QUuid timerID = sessions.keptTheNightAndWorkedTheMorning(clock, at);
+        QVERIFY(!timerID.isNull());
         if (how == QLatin1String("sync")) {
             QVERIFY(sessions.model().resetLocalData());
             clock.set(at(11, 10, 31, 30));
@@ -1905,23 +1916,8 @@ private slots:
         const QDateTime started = at(10, 17);
         FixedClock clock(started);
         Sessions sessions;
-        AppModel &model = sessions.launchTiming(started);
-        const QUuid timerID = model.caches().runningEntry()->id();
-        clock.set(at(10, 17, 50));
-        model.noteUserAtWork(AppClock::now());
-        clock.set(at(10, 18));
-        sessions.quit();
-
-        clock.set(at(11, 9));
-        sessions.launch();
-        const auto night = sessions.model().pending().idle;
-        QVERIFY(night);
-        QVERIFY(sessions.model().keepIdleTime(*night));
-        for (const QDateTime &input : {at(11, 9, 30), at(11, 10), at(11, 10, 29, 30)}) {
-            clock.set(input);
-            sessions.model().noteUserAtWork(input);
-        }
-        clock.set(at(11, 10, 30));
+        const QUuid timerID = sessions.keptTheNightAndWorkedTheMorning(clock, at);
+        QVERIFY(!timerID.isNull());
         sessions.leaveAndComeBack(clock, at(11, 10, 28), switched);
         QVERIFY(!QTest::currentTestFailed());
         const auto running = sessions.model().caches().runningEntry();
