@@ -282,6 +282,30 @@ void editNotTaken(ServerSyncScene &a, const OneRecord &record, bool pushFailed)
     }
 }
 
+// A's edit of an entry both devices hold went out and its answer was lost; a server without replay
+// cannot say whether it holds it, and B's later edit replaced it: A keeps its edit in Recover Entries.
+// Returns the entry's id, none when the edit was not kept so.
+QUuid keepAReplacedChange(ServerSyncScene &a, SecondDevice &b)
+{
+    const auto shared = a.entry(QStringLiteral("original"));
+    a.save();
+    a.sync();
+    b.sync();
+    shared->setNotes(QStringLiteral("A's edit"));
+    a.save();
+    a.server.applyThenLoseAnswerNext();
+    a.sync();
+    if (!a.provider->lastError())
+        return {};
+    b.sync();
+    b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+    b.save();
+    b.sync();
+    a.sync();
+    a.sync();
+    return recoverableNotes(a.context()) == QStringList{QStringLiteral("A's edit")} ? shared->id() : QUuid();
+}
+
 // The record made with "Made" beside other data (so connecting again asks whether to keep it), and
 // synced.
 void makeAndSync(ServerSyncScene &a, const OneRecord &record)
@@ -2198,23 +2222,8 @@ private slots:
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
-        a.save();
-        a.sync();
-        b.sync();
-        shared->setNotes(QStringLiteral("A's edit"));
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
-        QVERIFY(a.provider->lastError());
-        b.sync();
-        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
-        b.save();
-        b.sync();
-        a.sync();
-        a.sync();
-        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
-        const QUuid entryID = shared->id();
+        const QUuid entryID = keepAReplacedChange(a, b);
+        QVERIFY(!entryID.isNull());
 
         const QByteArray backup = BackupIO::encoder().encode(makeBackup(a.context(), true));
         restoreAndConnectKeeping(a, backup);
@@ -2239,23 +2248,8 @@ private slots:
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
-        a.save();
-        a.sync();
-        b.sync();
-        shared->setNotes(QStringLiteral("A's edit"));
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
-        QVERIFY(a.provider->lastError());
-        b.sync();
-        b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
-        b.save();
-        b.sync();
-        a.sync();
-        a.sync();
-        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
-        const QUuid entryID = shared->id();
+        const QUuid entryID = keepAReplacedChange(a, b);
+        QVERIFY(!entryID.isNull());
 
         awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
         QVERIFY(a.provider->pendingConnect());
