@@ -35,12 +35,12 @@ bool stillRuns(const StoredEntry *entry)
 // Whether a timer still runs in the store, itself or as an earlier part of a run the clock carried over
 // midnight, for what is kept per timer. Unreadable, every timer counts as running, so nothing kept is
 // dropped on a guess.
-std::function<bool(const QUuid &)> runsIn(StoreContext &context)
+std::function<bool(const QUuid &)> runsIn(StoreContext &context, const QDateTime &partsNamedSince)
 {
     QSet<QUuid> running;
     try {
         for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
-            for (auto part = entry; part; part = partContinued(context, *part))
+            for (auto part = entry; part; part = partContinued(context, *part, partsNamedSince))
                 running.insert(part->id());
         }
     } catch (const AppError &) {
@@ -101,12 +101,16 @@ IdleEvent::Reason reasonFromText(const QString &text)
 void AppModel::checkOvernightTimer()
 {
     m_timeAwayChecked = true;
+    const QDateTime now = AppClock::now();
+    // Every part the clock carries on from now is named by it: what the user makes is told apart
+    // from it by that alone.
+    if (!m_erased)
+        ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle)
         return;
-    const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
-    const auto run = firstPartOfRun(context(), running);
+    const auto run = firstPartOfRun(context(), running, partsNamedSince());
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
     if (const auto unanswered =
@@ -136,14 +140,14 @@ void AppModel::checkOvernightTimer()
     }
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
-    for (auto part = running; part; part = partContinued(context(), *part)) {
+    for (auto part = running; part; part = partContinued(context(), *part, partsNamedSince())) {
         const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
     }
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
-    if (const auto before = partCarriedOnLate(context(), *run)) {
+    if (const auto before = partCarriedOnLate(context(), *run, partsNamedSince())) {
         const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
@@ -155,6 +159,11 @@ void AppModel::checkOvernightTimer()
             return;
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
+}
+
+QDateTime AppModel::partsNamedSince() const
+{
+    return ProfileLastSeen::partsNamedSince(m_activeProfileID).value_or(QDateTime());
 }
 
 void AppModel::askAgainAboutTimeAway()
@@ -200,7 +209,7 @@ void AppModel::keepTimeAwayNotAskedYet()
     if (awayFrom && stillRuns(running.get()))
         ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                         {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
-                                        runsIn(context()));
+                                        runsIn(context(), partsNamedSince()));
 }
 
 bool AppModel::keepsNotes() const
@@ -235,9 +244,10 @@ void AppModel::writeLastSeen()
     // its run's start (also a run the clock carried over one), the moment stays known for it whatever
     // runs since.
     const auto running = caches().runningEntry();
-    const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
+    const bool pastMidnight =
+        overnightAwayStart(*firstPartOfRun(context(), running, partsNamedSince()), *latest).has_value();
     ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight,
-                          pastMidnight ? runsIn(context()) : std::function<bool(const QUuid &)>());
+                          pastMidnight ? runsIn(context(), partsNamedSince()) : std::function<bool(const QUuid &)>());
     m_lastSeen.markWritten(*latest);
 }
 
@@ -247,7 +257,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     if (!running || m_pending.idle)
         return;
     // Where the time away began, as far as it is this timer's run.
-    const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running));
+    const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
@@ -257,7 +267,8 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running)), end))
+    if (!running || m_pending.idle
+        || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince())), end))
         return;
     m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
     followTimeAwayAsked();
@@ -315,7 +326,8 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         // A run the clock carried over midnight may have begun its time away on an earlier day: the
         // parts inside it go too, and the one it began in ends there.
         std::vector<std::shared_ptr<StoredEntry>> earlierParts;
-        for (auto part = partContinued(context(), *asked.entry); part; part = partContinued(context(), *part)) {
+        for (auto part = partContinued(context(), *asked.entry, partsNamedSince()); part;
+             part = partContinued(context(), *part, partsNamedSince())) {
             const auto partStart = part->startedAt();
             if (partStart && partStart->secsTo(asked.idleStart) < shortestKeptSeconds)
                 earlierParts.push_back(part);
@@ -405,7 +417,8 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     // in the timer, and one moved past it none: an answer must not end the timer before its start.
     // Moved earlier again, the timer holds the time away again, from where it began at the earliest.
     IdleEvent asItStands = *m_timeAwayAsked;
-    asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *firstPartOfRun(context(), asItStands.entry));
+    asItStands.idleStart =
+        heldFrom(m_timeAwayAsked->idleStart, *firstPartOfRun(context(), asItStands.entry, partsNamedSince()));
     PendingState pending = m_pending;
     pending.idle = holdsTimeAway(asItStands.idleStart, asItStands.idleEnd) ? std::optional(asItStands) : std::nullopt;
     if (pending == m_pending)
@@ -418,7 +431,7 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
                                      reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd},
-                                    runsIn(context()));
+                                    runsIn(context(), partsNamedSince()));
 }
 
 void AppModel::simulateIdle()

@@ -566,6 +566,9 @@ public:
     // The data was replaced under the question (a restore): it is dropped and the check runs again
     // on what is there now.
     void askAgainAboutTimeAway();
+    // Since when the clock has named the parts it carries on in the open profile (this version's first
+    // check there); invalid before that.
+    QDateTime partsNamedSince() const;
     // The application noticed the user at work at `moment` (their last input) in the open profile. The
     // time away of its running timer is never counted from before the last such moment; it is written
     // for the profile now and then, never while a question about that timer waits for its answer or

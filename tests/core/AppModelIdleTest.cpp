@@ -467,6 +467,51 @@ private slots:
         QVERIFY2(question->reason == IdleEvent::Reason::idle, "asked as overnight, without Keep");
     }
 
+    // A store this version has opened since Monday 9 March 2026 at 22:00 in Berlin: «acme design» runs
+    // from 23:00 and is stopped at 00:00; at 00:01, within the minutes the clock takes to carry a run
+    // over, the user types «acme design 0:00» and quits. That is a timer of its own, started on
+    // Tuesday: at Wednesday's 09:00 launch it is asked about from Wednesday's midnight, and the answer
+    // keeps Monday's hour and all of Tuesday.
+    void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 22);
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(9, 23));
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0));
+        QVERIFY(s.f.model.stopEntry(monday));
+        s.f.model.selectToday();
+        s.clock.set(local(10, 0, 1));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 0:00")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer && timer != monday);
+        QCOMPARE(timer->startedAt(), std::optional(local(10, 0)));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(11, 9));
+        s.f.model.askAgainAboutTimeAway();
+
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timer);
+        QCOMPARE(question->idleStart, local(11, 0));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(!monday->isDeleted());
+        QCOMPARE(monday->startedAt(), std::optional(local(9, 23)));
+        QCOMPARE(monday->endedAt(), std::optional(local(10, 0)));
+        QCOMPARE(keptSeconds(s.f), local(9, 23).secsTo(local(11, 0)));
+    }
+
     // The machine slept from Monday 9 March 2026 at 23:50 in Berlin, no timer running, until Tuesday at
     // 00:16; within the minute before the application noticed the sleep, the user typed the evening's
     // work as «acme design 23:00-0:15» and started «own admin 0:15». The sleep is the new timer's only
