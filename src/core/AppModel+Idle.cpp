@@ -17,6 +17,7 @@
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 #include <functional>
 
@@ -111,33 +112,8 @@ void AppModel::checkOvernightTimer()
         return;
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
-    // A stand-in holds none of the timers the profile's questions were about. Those about other timers
-    // stay, each for its own: a restore or a sync pull may bring that timer back running.
-    if (const auto unanswered =
-            keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt) {
-        if (now > unanswered->awayFrom) {
-            // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
-            // Noted by a clock since set back behind it, it waits for the clock and hides no other
-            // time away meanwhile.
-            // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
-            // work is no longer offered.
-            const auto reason =
-                overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
-            if (unanswered->awayUntil
-                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *run), *unanswered->awayUntil)) {
-                // Set aside by a start moved past it: asked again once the start moves back into it.
-                m_timeAwayAsked =
-                    IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
-            } else {
-                // Left unanswered: asked again whole, from where it began, whatever the idle threshold
-                // says now.
-                askAboutTimeAway(unanswered->awayFrom, now, reason);
-                if (m_pending.idle)
-                    return;
-                ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
-            }
-        }
-    }
+    if (askQuestionKeptFor(running, *run, now))
+        return;
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
     for (auto part = running; part; part = partContinued(context(), *part, partsNamedSince())) {
@@ -164,6 +140,43 @@ void AppModel::checkOvernightTimer()
 QDateTime AppModel::partsNamedSince() const
 {
     return ProfileLastSeen::partsNamedSince(m_activeProfileID).value_or(QDateTime());
+}
+
+bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                  const QDateTime &now)
+{
+    // A stand-in holds none of the timers the profile's questions were about. Those about other timers
+    // stay, each for its own: a restore or a sync pull may bring that timer back running.
+    const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt;
+    // Noted by a clock since set back behind it, it waits for the clock and hides no other time away
+    // meanwhile.
+    if (!unanswered || now <= unanswered->awayFrom)
+        return false;
+    // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
+    // Once the timer runs from an earlier day the night belongs to it too, and keeping it as work is
+    // no longer offered.
+    const auto reason =
+        overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
+    if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, run), *unanswered->awayUntil)) {
+        // Set aside by a start moved past it: asked again once the start moves back into it.
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
+        return false;
+    }
+    // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
+    askAboutTimeAway(unanswered->awayFrom, now, reason);
+    if (m_pending.idle)
+        return true;
+    ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
+    return false;
+}
+
+void AppModel::askQuestionKeptForRunningTimer()
+{
+    // An answer on its way asks once it is done.
+    if (!m_timeAwayChecked || m_answeringTimeAway || m_pending.idle || m_timeAwayAsked)
+        return;
+    if (const auto running = caches().runningEntry())
+        askQuestionKeptFor(running, *firstPartOfRun(context(), running, partsNamedSince()), AppClock::now());
 }
 
 void AppModel::askAgainAboutTimeAway()
@@ -312,6 +325,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
+    std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
     if (asBreak) {
         // Not clamped to the day: the break covers exactly the away period, filed under its first day.
@@ -351,6 +365,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         outcome = Outcome::ofSave(save());
     }
     // A save that stopped the timer has closed the question already; answered either way.
+    answering.reset();
     noteAnswered();
     return outcome;
 }
@@ -369,6 +384,8 @@ void AppModel::noteAnswered()
         return;
     m_lastSeen.notice(AppClock::now(), AppClock::now());
     writeLastSeen();
+    // Another timer that runs on, its question left unanswered, is asked about now.
+    askQuestionKeptForRunningTimer();
 }
 
 void AppModel::dropIdleQuestion()

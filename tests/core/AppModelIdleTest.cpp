@@ -782,14 +782,16 @@ private slots:
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
-    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again, and the
-    // next launch asks about A's time away whole, from 11:30.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
+    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
+    // whole once more.
     void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::newRow("B discarded") << "discard";
         QTest::newRow("B a break") << "break";
         QTest::newRow("B stopped") << "stop";
+        QTest::newRow("B kept, stopped later") << "keep";
     }
 
     void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
@@ -811,18 +813,29 @@ private slots:
         auto question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->entry, timerB);
-        if (ending == QLatin1String("discard"))
+        if (ending == QLatin1String("discard")) {
             QVERIFY(s.f.model.discardIdleTime(*question));
-        else if (ending == QLatin1String("break"))
+        } else if (ending == QLatin1String("break")) {
             QVERIFY(s.f.model.resolveIdleAsBreak(*question));
-        else
+        } else if (ending == QLatin1String("stop")) {
             QVERIFY(s.f.model.stopEntry(timerB));
-        QVERIFY(!s.f.model.pending().idle);
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*question));
+            QVERIFY(!s.f.model.pending().idle);
+            s.clock.set(local(10, 8, 30));
+            QVERIFY(s.f.model.stopEntry(timerB));
+        }
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        question = s.f.model.pending().idle;
+        QVERIFY2(question, "A's question waits for the next launch");
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+        QCOMPARE(question->idleEnd, AppClock::now());
 
         s.f.model.noteLeavingProfile();
         s.clock.set(local(10, 9));
-        s.f.model.checkOvernightTimer();
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
         question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->entry, timerA);
