@@ -102,6 +102,14 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// The rows of a test answering with Discard, then with Break: "asBreak".
+void discardedOrABreak()
+{
+    QTest::addColumn<bool>("asBreak");
+    QTest::newRow("discarded") << false;
+    QTest::newRow("a break") << true;
+}
+
 } // namespace
 
 // The away-period question: when it is asked, and its three answers.
@@ -474,9 +482,7 @@ private slots:
     // keeps Monday's hour and all of Tuesday.
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
     {
-        QTest::addColumn<bool>("asBreak");
-        QTest::newRow("discarded") << false;
-        QTest::newRow("a break") << true;
+        discardedOrABreak();
     }
 
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
@@ -518,9 +524,7 @@ private slots:
     // from its start: whatever the answer, the evening typed keeps its 75 minutes.
     void theEveningTypedBeforeASleepWasNoticedKeepsItsTime_data()
     {
-        QTest::addColumn<bool>("asBreak");
-        QTest::newRow("discarded") << false;
-        QTest::newRow("a break") << true;
+        discardedOrABreak();
     }
 
     void theEveningTypedBeforeASleepWasNoticedKeepsItsTime()
@@ -558,9 +562,7 @@ private slots:
     // run where the user went away and leaves the range they typed as it was.
     void anAnswerLeavesARangeEndingAtMidnightAsTyped_data()
     {
-        QTest::addColumn<bool>("asBreak");
-        QTest::newRow("discarded") << false;
-        QTest::newRow("a break") << true;
+        discardedOrABreak();
     }
 
     void anAnswerLeavesARangeEndingAtMidnightAsTyped()
