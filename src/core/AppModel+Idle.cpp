@@ -17,6 +17,7 @@
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 #include <functional>
 
@@ -35,12 +36,12 @@ bool stillRuns(const StoredEntry *entry)
 // Whether a timer still runs in the store, itself or as an earlier part of a run the clock carried over
 // midnight, for what is kept per timer. Unreadable, every timer counts as running, so nothing kept is
 // dropped on a guess.
-std::function<bool(const QUuid &)> runsIn(StoreContext &context)
+std::function<bool(const QUuid &)> runsIn(StoreContext &context, const QDateTime &partsNamedSince)
 {
     QSet<QUuid> running;
     try {
         for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
-            for (auto part = entry; part; part = partContinued(context, *part))
+            for (auto part = entry; part; part = partContinued(context, *part, partsNamedSince))
                 running.insert(part->id());
         }
     } catch (const AppError &) {
@@ -101,49 +102,28 @@ IdleEvent::Reason reasonFromText(const QString &text)
 void AppModel::checkOvernightTimer()
 {
     m_timeAwayChecked = true;
+    const QDateTime now = AppClock::now();
+    // Every part the clock carries on from now is named by it: what the user makes is told apart
+    // from it by that alone.
+    if (!m_erased)
+        ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle)
         return;
-    const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
-    const auto run = firstPartOfRun(context(), running);
-    // A stand-in holds none of the timers the profile's questions were about. Those about other timers
-    // stay, each for its own: a restore or a sync pull may bring that timer back running.
-    if (const auto unanswered =
-            keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt) {
-        if (now > unanswered->awayFrom) {
-            // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
-            // Noted by a clock since set back behind it, it waits for the clock and hides no other
-            // time away meanwhile.
-            // Once the timer runs from an earlier day the night belongs to it too, and keeping it as
-            // work is no longer offered.
-            const auto reason =
-                overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
-            if (unanswered->awayUntil
-                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *run), *unanswered->awayUntil)) {
-                // Set aside by a start moved past it: asked again once the start moves back into it.
-                m_timeAwayAsked =
-                    IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
-            } else {
-                // Left unanswered: asked again whole, from where it began, whatever the idle threshold
-                // says now.
-                askAboutTimeAway(unanswered->awayFrom, now, reason);
-                if (m_pending.idle)
-                    return;
-                ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
-            }
-        }
-    }
+    const auto run = firstPartOfRun(context(), running, partsNamedSince());
+    if (askQuestionKeptFor(running, *run, now))
+        return;
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
-    for (auto part = running; part; part = partContinued(context(), *part)) {
+    for (auto part = running; part; part = partContinued(context(), *part, partsNamedSince())) {
         const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
     }
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
-    if (const auto before = partCarriedOnLate(context(), *run)) {
+    if (const auto before = partCarriedOnLate(context(), *run, partsNamedSince())) {
         const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
@@ -155,6 +135,48 @@ void AppModel::checkOvernightTimer()
             return;
         presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
+}
+
+QDateTime AppModel::partsNamedSince() const
+{
+    return ProfileLastSeen::partsNamedSince(m_activeProfileID).value_or(QDateTime());
+}
+
+bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                  const QDateTime &now)
+{
+    // A stand-in holds none of the timers the profile's questions were about. Those about other timers
+    // stay, each for its own: a restore or a sync pull may bring that timer back running.
+    const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt;
+    // Noted by a clock since set back behind it, it waits for the clock and hides no other time away
+    // meanwhile.
+    if (!unanswered || now <= unanswered->awayFrom)
+        return false;
+    // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
+    // Once the timer runs from an earlier day the night belongs to it too, and keeping it as work is
+    // no longer offered.
+    const auto reason =
+        overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
+    if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, run), *unanswered->awayUntil)) {
+        // Set aside by a start moved past it: asked again once the start moves back into it.
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
+        return false;
+    }
+    // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
+    askAboutTimeAway(unanswered->awayFrom, now, reason);
+    if (m_pending.idle)
+        return true;
+    ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
+    return false;
+}
+
+void AppModel::askQuestionKeptForRunningTimer()
+{
+    // An answer on its way asks once it is done.
+    if (!m_timeAwayChecked || m_answeringTimeAway || m_pending.idle || m_timeAwayAsked)
+        return;
+    if (const auto running = caches().runningEntry())
+        askQuestionKeptFor(running, *firstPartOfRun(context(), running, partsNamedSince()), AppClock::now());
 }
 
 void AppModel::askAgainAboutTimeAway()
@@ -200,7 +222,7 @@ void AppModel::keepTimeAwayNotAskedYet()
     if (awayFrom && stillRuns(running.get()))
         ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                         {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
-                                        runsIn(context()));
+                                        runsIn(context(), partsNamedSince()));
 }
 
 bool AppModel::keepsNotes() const
@@ -235,9 +257,10 @@ void AppModel::writeLastSeen()
     // its run's start (also a run the clock carried over one), the moment stays known for it whatever
     // runs since.
     const auto running = caches().runningEntry();
-    const bool pastMidnight = overnightAwayStart(*firstPartOfRun(context(), running), *latest).has_value();
+    const bool pastMidnight =
+        overnightAwayStart(*firstPartOfRun(context(), running, partsNamedSince()), *latest).has_value();
     ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight,
-                          pastMidnight ? runsIn(context()) : std::function<bool(const QUuid &)>());
+                          pastMidnight ? runsIn(context(), partsNamedSince()) : std::function<bool(const QUuid &)>());
     m_lastSeen.markWritten(*latest);
 }
 
@@ -247,7 +270,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     if (!running || m_pending.idle)
         return;
     // Where the time away began, as far as it is this timer's run.
-    const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running));
+    const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
@@ -257,7 +280,8 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running)), end))
+    if (!running || m_pending.idle
+        || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince())), end))
         return;
     m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
     followTimeAwayAsked();
@@ -301,6 +325,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
+    std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
     if (asBreak) {
         // Not clamped to the day: the break covers exactly the away period, filed under its first day.
@@ -315,7 +340,8 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         // A run the clock carried over midnight may have begun its time away on an earlier day: the
         // parts inside it go too, and the one it began in ends there.
         std::vector<std::shared_ptr<StoredEntry>> earlierParts;
-        for (auto part = partContinued(context(), *asked.entry); part; part = partContinued(context(), *part)) {
+        for (auto part = partContinued(context(), *asked.entry, partsNamedSince()); part;
+             part = partContinued(context(), *part, partsNamedSince())) {
             const auto partStart = part->startedAt();
             if (partStart && partStart->secsTo(asked.idleStart) < shortestKeptSeconds)
                 earlierParts.push_back(part);
@@ -339,6 +365,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         outcome = Outcome::ofSave(save());
     }
     // A save that stopped the timer has closed the question already; answered either way.
+    answering.reset();
     noteAnswered();
     return outcome;
 }
@@ -357,6 +384,8 @@ void AppModel::noteAnswered()
         return;
     m_lastSeen.notice(AppClock::now(), AppClock::now());
     writeLastSeen();
+    // Another timer that runs on, its question left unanswered, is asked about now.
+    askQuestionKeptForRunningTimer();
 }
 
 void AppModel::dropIdleQuestion()
@@ -405,7 +434,8 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     // in the timer, and one moved past it none: an answer must not end the timer before its start.
     // Moved earlier again, the timer holds the time away again, from where it began at the earliest.
     IdleEvent asItStands = *m_timeAwayAsked;
-    asItStands.idleStart = heldFrom(m_timeAwayAsked->idleStart, *firstPartOfRun(context(), asItStands.entry));
+    asItStands.idleStart =
+        heldFrom(m_timeAwayAsked->idleStart, *firstPartOfRun(context(), asItStands.entry, partsNamedSince()));
     PendingState pending = m_pending;
     pending.idle = holdsTimeAway(asItStands.idleStart, asItStands.idleEnd) ? std::optional(asItStands) : std::nullopt;
     if (pending == m_pending)
@@ -418,7 +448,7 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
                                      reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd},
-                                    runsIn(context()));
+                                    runsIn(context(), partsNamedSince()));
 }
 
 void AppModel::simulateIdle()

@@ -212,6 +212,9 @@ void AppModel::runningEntryDidChange(bool dataReplaced)
 {
     caches().loadRunning();
     followTimeAwayAsked(dataReplaced);
+    // Replaced data is checked whole by the restore.
+    if (!dataReplaced)
+        askQuestionKeptForRunningTimer();
     if (caches().runningEntry())
         setNow(AppClock::now());
     updateMenuBarPulse();

@@ -566,6 +566,9 @@ public:
     // The data was replaced under the question (a restore): it is dropped and the check runs again
     // on what is there now.
     void askAgainAboutTimeAway();
+    // Since when the clock has named the parts it carries on in the open profile (this version's first
+    // check there); invalid before that.
+    QDateTime partsNamedSince() const;
     // The application noticed the user at work at `moment` (their last input) in the open profile. The
     // time away of its running timer is never counted from before the last such moment; it is written
     // for the profile now and then, never while a question about that timer waits for its answer or
@@ -676,6 +679,12 @@ private:
     // Asks about the part of the time away from `start` to `end` that the running timer holds, when
     // there is any and no other question is pending.
     void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // Asks again, whole, the question kept unanswered for the running timer `running` (of the run
+    // `run`); sets it aside while its timer's start lies past it. True when it is asked.
+    bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now);
+    // With no question open, the running timer's question kept unanswered is asked: another timer that
+    // ran too (one a sync pull brought) was stopped or answered.
+    void askQuestionKeptForRunningTimer();
     // Leaving the profile while the idle monitor watches the user away: kept as an unanswered question.
     void keepTimeAwayNotAskedYet();
     // The question was answered: it closes, and the user is back at work.
@@ -768,6 +777,8 @@ private:
     // The question about the running timer's time away as first asked, whole, until it is answered
     // or closed: a start moved into it and back again asks about all of it once more.
     std::optional<IdleEvent> m_timeAwayAsked;
+    // An answer is being carried out: the timer that runs on is asked about once it is done.
+    bool m_answeringTimeAway = false;
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;

@@ -64,7 +64,8 @@ namespace {
 
 // The part that ended where `entry` starts at a midnight, which the clock's carry-over made `entry` to
 // carry on: made at that midnight, or, with `madeLateToo`, at any time since.
-std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo)
+std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo,
+                                           const QDateTime &namedSince)
 {
     const auto start = entry.startedAt();
     // Made at a midnight: the continuation from it, or a day's part split off the run, ending there.
@@ -104,7 +105,10 @@ std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEn
             return part;
     }
     // Parts made before the clock named them: the continuation is of the same work, and the first
-    // entry made there at the midnight (a start typed as 0:00 a minute later comes after it).
+    // entry made there at the midnight (a start typed as 0:00 a minute later comes after it). Made
+    // since, an entry the clock did not name is one the user made.
+    if (namedSince.isValid() && entry.createdAt() >= namedSince)
+        return nullptr;
     const auto ofSameWork = [](const StoredEntry &a, const StoredEntry &b) {
         return a.project() == b.project() && a.task() == b.task();
     };
@@ -125,14 +129,15 @@ std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEn
 
 } // namespace
 
-std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry)
+std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry, const QDateTime &namedSince)
 {
-    return partCarriedOn(context, entry, false);
+    return partCarriedOn(context, entry, false, namedSince);
 }
 
-std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry)
+std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry,
+                                               const QDateTime &namedSince)
 {
-    return partCarriedOn(context, entry, true);
+    return partCarriedOn(context, entry, true, namedSince);
 }
 
 std::vector<DayPart> dayParts(const StoredEntry &entry, const QDateTime &end)
@@ -184,10 +189,11 @@ std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &r
     return continued;
 }
 
-std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry)
+std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
+                                            const QDateTime &namedSince)
 {
     auto first = entry;
-    while (const auto part = partContinued(context, *first))
+    while (const auto part = partContinued(context, *first, namedSince))
         first = part;
     return first;
 }

@@ -33,12 +33,17 @@ QUuid endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &e
 // `day` or a later one; returns the continuation.
 std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &running, const QDateTime &day);
 // The part of the run that ended where `entry` starts, when the clock's carry-over made `entry` (the
-// continuation, or a day's part it split off), whatever work either names now.
-std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry);
+// continuation, or a day's part it split off), whatever work either names now. `namedSince` is when
+// the clock began naming its parts in the store: an entry made since is linked by its id alone, one
+// made before (any, while it is invalid) also by its work and the moment it was made.
+std::shared_ptr<StoredEntry> partContinued(StoreContext &context, const StoredEntry &entry,
+                                           const QDateTime &namedSince);
 // The same, also when the clock made `entry` late (at a launch, or after a move between time zones):
 // a run of its own then, but the work it carries on ran until it was made.
-std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry);
+std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const StoredEntry &entry,
+                                               const QDateTime &namedSince);
 // The first part of the run `entry` carries on: a continuation, made by the clock at a midnight,
 // starts there where a part of the run ended, and that part may carry on an earlier one. The
 // entry itself when it carries on nothing.
-std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry);
+std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
+                                            const QDateTime &namedSince);

@@ -162,6 +162,23 @@ QString unansweredByTimerKey(const QUuid &profileID)
     return QStringLiteral("unansweredAwayByTimer.") + uuidUpper(profileID);
 }
 
+QString partsNamedSinceKey(const QUuid &profileID)
+{
+    return QStringLiteral("partsNamedSince.") + uuidUpper(profileID);
+}
+
+std::optional<QDateTime> partsNamedSince(const QUuid &profileID)
+{
+    const auto moment = readDefaultsJSON<QDateTime>(partsNamedSinceKey(profileID));
+    return moment && moment->isValid() ? moment : std::nullopt;
+}
+
+void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment)
+{
+    if (!partsNamedSince(profileID))
+        writeDefaultsJSON<QDateTime>(partsNamedSinceKey(profileID), moment);
+}
+
 std::optional<QDateTime> read(const QUuid &profileID)
 {
     const auto moment = readDefaultsJSON<QDateTime>(storageKey(profileID));
@@ -263,6 +280,7 @@ void forget(const QUuid &profileID)
     appDefaults().remove(keptTimersKey(profileID));
     appDefaults().remove(unansweredKey(profileID));
     appDefaults().remove(unansweredByTimerKey(profileID));
+    appDefaults().remove(partsNamedSinceKey(profileID));
 }
 
 } // namespace ProfileLastSeen

@@ -42,6 +42,12 @@ QString keptTimersKey(const QUuid &profileID);
 // The one question the versions before kept.
 QString unansweredKey(const QUuid &profileID);
 QString unansweredByTimerKey(const QUuid &profileID);
+// When this version first opened the profile: each part the clock carried on past a midnight since
+// then is named after the part before it, and only what was made before needs reading by its work.
+QString partsNamedSinceKey(const QUuid &profileID);
+std::optional<QDateTime> partsNamedSince(const QUuid &profileID);
+// Noted once: later openings keep the first moment.
+void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
 // The last moment noted with that timer running: the user seen at work with another timer (one since
@@ -67,7 +73,7 @@ void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns = {});
 // Only the question kept for that timer: one answered leaves the others' for their timers.
 void forgetUnanswered(const QUuid &profileID, const QUuid &timerID);
-// The moment and the questions.
+// The moments and the questions.
 void forget(const QUuid &profileID);
 
 } // namespace ProfileLastSeen

@@ -102,6 +102,14 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// The rows of a test answering with Discard, then with Break: "asBreak".
+void discardedOrABreak()
+{
+    QTest::addColumn<bool>("asBreak");
+    QTest::newRow("discarded") << false;
+    QTest::newRow("a break") << true;
+}
+
 } // namespace
 
 // The away-period question: when it is asked, and its three answers.
@@ -467,15 +475,56 @@ private slots:
         QVERIFY2(question->reason == IdleEvent::Reason::idle, "asked as overnight, without Keep");
     }
 
+    // A store this version has opened since Monday 9 March 2026 at 22:00 in Berlin: «acme design» runs
+    // from 23:00 and is stopped at 00:00; at 00:01, within the minutes the clock takes to carry a run
+    // over, the user types «acme design 0:00» and quits. That is a timer of its own, started on
+    // Tuesday: at Wednesday's 09:00 launch it is asked about from Wednesday's midnight, and the answer
+    // keeps Monday's hour and all of Tuesday.
+    void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
+    {
+        discardedOrABreak();
+    }
+
+    void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 22);
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(9, 23));
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0));
+        QVERIFY(s.f.model.stopEntry(monday));
+        s.f.model.selectToday();
+        s.clock.set(local(10, 0, 1));
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 0:00")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer && timer != monday);
+        QCOMPARE(timer->startedAt(), std::optional(local(10, 0)));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(11, 9));
+        s.f.model.askAgainAboutTimeAway();
+
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timer);
+        QCOMPARE(question->idleStart, local(11, 0));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(!monday->isDeleted());
+        QCOMPARE(monday->startedAt(), std::optional(local(9, 23)));
+        QCOMPARE(monday->endedAt(), std::optional(local(10, 0)));
+        QCOMPARE(keptSeconds(s.f), local(9, 23).secsTo(local(11, 0)));
+    }
+
     // The machine slept from Monday 9 March 2026 at 23:50 in Berlin, no timer running, until Tuesday at
     // 00:16; within the minute before the application noticed the sleep, the user typed the evening's
     // work as «acme design 23:00-0:15» and started «own admin 0:15». The sleep is the new timer's only
     // from its start: whatever the answer, the evening typed keeps its 75 minutes.
     void theEveningTypedBeforeASleepWasNoticedKeepsItsTime_data()
     {
-        QTest::addColumn<bool>("asBreak");
-        QTest::newRow("discarded") << false;
-        QTest::newRow("a break") << true;
+        discardedOrABreak();
     }
 
     void theEveningTypedBeforeASleepWasNoticedKeepsItsTime()
@@ -513,9 +562,7 @@ private slots:
     // run where the user went away and leaves the range they typed as it was.
     void anAnswerLeavesARangeEndingAtMidnightAsTyped_data()
     {
-        QTest::addColumn<bool>("asBreak");
-        QTest::newRow("discarded") << false;
-        QTest::newRow("a break") << true;
+        discardedOrABreak();
     }
 
     void anAnswerLeavesARangeEndingAtMidnightAsTyped()
@@ -737,14 +784,16 @@ private slots:
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
-    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again, and the
-    // next launch asks about A's time away whole, from 11:30.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
+    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
+    // whole once more.
     void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::newRow("B discarded") << "discard";
         QTest::newRow("B a break") << "break";
         QTest::newRow("B stopped") << "stop";
+        QTest::newRow("B kept, stopped later") << "keep";
     }
 
     void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
@@ -766,18 +815,29 @@ private slots:
         auto question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->entry, timerB);
-        if (ending == QLatin1String("discard"))
+        if (ending == QLatin1String("discard")) {
             QVERIFY(s.f.model.discardIdleTime(*question));
-        else if (ending == QLatin1String("break"))
+        } else if (ending == QLatin1String("break")) {
             QVERIFY(s.f.model.resolveIdleAsBreak(*question));
-        else
+        } else if (ending == QLatin1String("stop")) {
             QVERIFY(s.f.model.stopEntry(timerB));
-        QVERIFY(!s.f.model.pending().idle);
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*question));
+            QVERIFY(!s.f.model.pending().idle);
+            s.clock.set(local(10, 8, 30));
+            QVERIFY(s.f.model.stopEntry(timerB));
+        }
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        question = s.f.model.pending().idle;
+        QVERIFY2(question, "A's question waits for the next launch");
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+        QCOMPARE(question->idleEnd, AppClock::now());
 
         s.f.model.noteLeavingProfile();
         s.clock.set(local(10, 9));
-        s.f.model.checkOvernightTimer();
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
         question = s.f.model.pending().idle;
         QVERIFY(question);
         QCOMPARE(question->entry, timerA);

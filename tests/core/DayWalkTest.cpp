@@ -924,7 +924,8 @@ private:
         // From when they left, also when the clock carried the timer over midnight since: its run holds
         // the time away from then.
         const auto started =
-            question->entry ? firstPartOfRun(m_app->context(), question->entry)->startedAt() : std::nullopt;
+            question->entry ? firstPartOfRun(m_app->context(), question->entry, model().partsNamedSince())->startedAt()
+                            : std::nullopt;
         if (!started || question->idleStart != std::max(left, *started)) {
             return QStringLiteral("the night away is asked about from %1, but the user left at %2")
                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate), left.toLocalTime().toString(Qt::ISODate));
@@ -1194,7 +1195,8 @@ private:
         const auto asked = question ? question->entry : running;
         const auto saved = asked ? ProfileLastSeen::unanswered(model().activeProfileID(), asked->id()) : std::nullopt;
         const auto heldFrom = [&](const QDateTime &awayFrom) {
-            const auto start = firstPartOfRun(m_app->context(), question->entry)->startedAt();
+            const auto start =
+                firstPartOfRun(m_app->context(), question->entry, model().partsNamedSince())->startedAt();
             return start && *start > awayFrom ? *start : awayFrom;
         };
         const bool keptAsShown = question ? saved && saved->entryID == question->entry->id()

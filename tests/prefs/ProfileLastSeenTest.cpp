@@ -165,6 +165,23 @@ private slots:
         ProfileLastSeen::forget(profile);
         QVERIFY(ProfileLastSeen::unansweredQuestions(profile).empty());
     }
+
+    // The moment this version first opened a profile stays the first: opened again later, the entries
+    // made in between are still its own; another profile keeps its own, and a deleted profile none.
+    void partsNamedSinceKeepsTheFirstOpening()
+    {
+        EphemeralDefaults defaults;
+        const QUuid other = timer(9);
+        QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional<QDateTime>());
+        ProfileLastSeen::notePartsNamedSince(profile, at(9));
+        ProfileLastSeen::notePartsNamedSince(profile, at(12));
+        ProfileLastSeen::notePartsNamedSince(other, at(10));
+        QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional(at(9)));
+        QCOMPARE(ProfileLastSeen::partsNamedSince(other), std::optional(at(10)));
+        ProfileLastSeen::forget(profile);
+        QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional<QDateTime>());
+        QCOMPARE(ProfileLastSeen::partsNamedSince(other), std::optional(at(10)));
+    }
 };
 
 TICKWELL_TEST(ProfileLastSeenTest)
