@@ -195,13 +195,19 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
         return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
     // A stand-in starts from its profile's settings as last known, not the defaults: the preferences
     // while they mirror the profile (a change whose save found the damage too), else what was last
-    // read from its store. The user works on with them, and a restore carries them into the new store.
-    std::shared_ptr<StoredProfileSettings> known = m_settingsRead.value(m_activeProfileID);
-    if (m_mirroredProfileID == m_activeProfileID) {
-        known = StoredProfileSettings::init(m_activeProfileID);
-        ProfileSettingsMirror::writeProfileSettings(m_prefs, *known);
-    }
-    auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known.get());
+    // read from its store this session, else what its damaged file still holds (a launch into it).
+    // The user works on with them, and a restore carries them into the new store.
+    const auto known = [this]() -> std::shared_ptr<StoredProfileSettings> {
+        if (m_mirroredProfileID == m_activeProfileID) {
+            auto mirrored = StoredProfileSettings::init(m_activeProfileID);
+            ProfileSettingsMirror::writeProfileSettings(m_prefs, *mirrored);
+            return mirrored;
+        }
+        if (const auto read = m_settingsRead.value(m_activeProfileID))
+            return read->copy();
+        return m_store->settingsLeftInFile();
+    };
+    auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known);
     if (record)
         noteStandInSettings(*record);
     return record;
