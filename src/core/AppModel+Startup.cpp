@@ -63,6 +63,8 @@ void AppModel::applyActiveProfileSettings()
         m_mirroredProfileID = m_activeProfileID;
         if (!storeIsStandIn())
             m_settingsRead.insert(m_activeProfileID, record->copy());
+        else
+            noteStandInSettingsShown(*record);
     }
 }
 

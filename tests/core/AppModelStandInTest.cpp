@@ -446,6 +446,43 @@ private slots:
         QCOMPARE(stores.entryList(QDir::Files, QDir::Name), files);
     }
 
+    // A setting is work to lose only while it differs from what the stand-in started with: one
+    // changed and changed back again is no change, and a quit asks nothing.
+    void aSettingChangedBackOnTheStandInIsNoChange_data()
+    {
+        QTest::addColumn<QList<double>>("goals");
+        QTest::addColumn<QList<int>>("workDays");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("a goal changed") << QList<double>{20} << QList<int>{} << true;
+        QTest::newRow("a goal changed and back") << QList<double>{20, 38} << QList<int>{} << false;
+        QTest::newRow("a goal changed twice") << QList<double>{20, 30} << QList<int>{} << true;
+        QTest::newRow("goal and work days changed, one back")
+            << QList<double>{20, 38} << QList<int>{4} << true;
+        QTest::newRow("goal and work days changed and back")
+            << QList<double>{20, 38} << QList<int>{4, 5} << false;
+    }
+    void aSettingChangedBackOnTheStandInIsNoChange()
+    {
+        QFETCH(QList<double>, goals);
+        QFETCH(QList<int>, workDays);
+        QFETCH(bool, changed);
+        StandInScene s;
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        for (const double goal : std::as_const(goals))
+            model.prefs().setWeeklyGoalHours(goal);
+        for (const int days : std::as_const(workDays))
+            model.prefs().setWorkDaysPerWeek(days);
+
+        QCOMPARE(model.standInWork().settings, changed);
+        QCOMPARE(model.standInWork().isEmpty(), !changed);
+        s.leave.answer = false;
+        QCOMPARE(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())), !changed);
+        QCOMPARE(s.leave.asked.size(), changed ? 1 : 0);
+    }
+
     // The profile's goals set on the stand-in live there only, like an entry: a quit that loses
     // them asks first.
     void aGoalSetOnTheStandInIsAskedAboutBeforeAQuit()
