@@ -197,10 +197,17 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
     // while they mirror the profile (a change whose save found the damage too), else what was last
     // read from its store this session, else what its damaged file still holds (a launch into it).
     // The user works on with them, and a restore carries them into the new store.
-    const auto known = [this]() -> std::shared_ptr<StoredProfileSettings> {
+    // A change whose save failed is in the preferences only: the stand-in holds it as a change made
+    // there, one a quit loses, not as the settings it started with.
+    std::shared_ptr<StoredProfileSettings> startedFrom;
+    const auto known = [this, &startedFrom]() -> std::shared_ptr<StoredProfileSettings> {
         if (m_mirroredProfileID == m_activeProfileID) {
             auto mirrored = StoredProfileSettings::init(m_activeProfileID);
             ProfileSettingsMirror::writeProfileSettings(m_prefs, *mirrored);
+            if (m_settingsSaveFailed) {
+                // Without a save to start from, a record no stand-in holds.
+                startedFrom = m_settingsRead.value(m_activeProfileID, StoredProfileSettings::init({}));
+            }
             return mirrored;
         }
         if (const auto read = m_settingsRead.value(m_activeProfileID))
@@ -209,7 +216,7 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
     };
     auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known);
     if (record)
-        noteStandInSettings(*record);
+        noteStandInSettings(startedFrom ? *startedFrom : *record);
     return record;
 }
 
@@ -229,11 +236,13 @@ void AppModel::saveProfileSettings()
             context(), GoalMath::dailyGoalSeconds(record->weeklyGoalHours(), record->workDaysPerWeek()));
         ProfileSettingsMirror::writeProfileSettings(m_prefs, *record);
         context().save();
+        m_settingsSaveFailed = false;
         if (!storeIsStandIn())
             m_settingsRead.insert(m_activeProfileID, record->copy());
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());
+        m_settingsSaveFailed = true;
         // As with every save: the recovery alert tells the damage this save found.
         if (!damageKnown && m_store->hasUnsettledDamage())
             context().rollback();
