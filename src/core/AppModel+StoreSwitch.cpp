@@ -196,9 +196,9 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
     // A stand-in starts from its profile's settings as last known, not the defaults: the preferences
     // while they mirror the profile (a change whose save found the damage too), else what was last
     // read from its store this session, else what its damaged file still holds (a launch into it).
-    // The user works on with them, and a restore carries them into the new store.
-    // A change whose save failed is in the preferences only: the stand-in holds it as a change made
-    // there, one a quit loses, not as the settings it started with.
+    // The user works on with them, and a restore carries them into the new store. A change whose save
+    // failed is in the preferences only: the stand-in holds it as a change made there, one a quit
+    // loses, not as the settings it started with.
     std::shared_ptr<StoredProfileSettings> startedFrom;
     const auto known = [this, &startedFrom]() -> std::shared_ptr<StoredProfileSettings> {
         if (m_mirroredProfileID == m_activeProfileID) {
@@ -225,6 +225,7 @@ void AppModel::saveProfileSettings()
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {
+        m_settingsSaveFailed = true;
         // Writing a fresh record beside one that could not be read would lose the profile's settings.
         setErrorMessage(localizedText(QStringLiteral("store.error.save"), {failure}));
         return;

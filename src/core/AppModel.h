@@ -784,8 +784,8 @@ private:
     // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds
     // from then on goes with that end, whatever the note held when it began.
     bool m_endingBySystem = false;
-    // The open stand-in's settings record as it was made and as the preferences write it back (see
-    // recordMark); empty before it is made.
+    // The open stand-in's settings record as it started (see noteStandInSettings) and as the
+    // preferences write it back, as marks (see recordMark); empty before it is made.
     QSet<QString> m_standInSettingsAtStart;
     // The last save of the profile's settings failed: the preferences hold what its store does not.
     bool m_settingsSaveFailed = false;
