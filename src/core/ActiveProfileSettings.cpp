@@ -9,7 +9,7 @@
 
 std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreContext &context, const QUuid &profileID,
                                                                           QString *failure,
-                                                                          const StoredProfileSettings *known)
+                                                                          const std::function<std::shared_ptr<StoredProfileSettings>()> &known)
 {
     try {
         const auto found = context.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == profileID, {}, 1));
@@ -22,8 +22,10 @@ std::shared_ptr<StoredProfileSettings> ActiveProfileSettings::fetchOrMake(StoreC
         return nullptr;
     }
 
-    const bool migrating = !known && ProfileSettingsMirror::legacyProfileMigrationPending();
-    auto record = known ? known->copy() : ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
+    auto record = known ? known() : nullptr;
+    const bool migrating = !record && ProfileSettingsMirror::legacyProfileMigrationPending();
+    if (!record)
+        record = ProfileSettingsMirror::makeProfileSettingsMigratingLegacyDefaults(profileID);
     context.insert(record);
     try {
         context.save();

@@ -2,6 +2,7 @@
 // switch loses it.
 #include "AppModel.h"
 
+#include "ProfileSettingsMirror.h"
 #include "StandInLeaveAsking.h"
 #include "StandInWorkNote.h"
 #include "model/StoreCoordinator.h"
@@ -118,8 +119,8 @@ StandInWork AppModel::standInWork() const
         work.favorites = store.fetchCount<StoredFavorite>();
         const auto settings =
             store.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == m_activeProfileID, {}, 1));
-        work.settings =
-            m_standInSettingsMade && !settings.empty() && recordMark(*settings.front()) != *m_standInSettingsMade;
+        work.settings = !m_standInSettingsAtStart.isEmpty() && !settings.empty()
+                        && !m_standInSettingsAtStart.contains(recordMark(*settings.front()));
     } catch (const AppError &error) {
         // Counted as holding something, so the user is still asked before it goes.
         qCCritical(Log::store).noquote()
@@ -237,14 +238,25 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
 
 void AppModel::noteStandInSettings(const StoredProfileSettings &record)
 {
-    if (!m_standInSettingsMade)
-        m_standInSettingsMade = recordMark(record);
+    if (m_standInSettingsAtStart.isEmpty())
+        m_standInSettingsAtStart.insert(recordMark(record));
+}
+
+void AppModel::noteStandInSettingsShown(const StoredProfileSettings &record)
+{
+    // A save writes every field as the preferences hold it (the theme's older keys written out,
+    // values clamped): the same values in that form are the same settings.
+    if (!m_standInSettingsAtStart.contains(recordMark(record)))
+        return;
+    const auto shown = record.copy();
+    ProfileSettingsMirror::writeProfileSettings(m_prefs, *shown);
+    m_standInSettingsAtStart.insert(recordMark(*shown));
 }
 
 void AppModel::followStandIn()
 {
     m_standInLossAgreed = StandInWork{};
-    m_standInSettingsMade.reset();
+    m_standInSettingsAtStart.clear();
     StandInWorkNote(appDefaults()).holdAgreed({});
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.

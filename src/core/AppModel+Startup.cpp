@@ -61,8 +61,11 @@ void AppModel::applyActiveProfileSettings()
     if (const auto record = activeProfileSettings()) {
         ProfileSettingsMirror::apply(m_prefs, *record);
         m_mirroredProfileID = m_activeProfileID;
+        m_settingsSaveFailed = false;
         if (!storeIsStandIn())
             m_settingsRead.insert(m_activeProfileID, record->copy());
+        else
+            noteStandInSettingsShown(*record);
     }
 }
 

@@ -195,15 +195,28 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
         return ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure);
     // A stand-in starts from its profile's settings as last known, not the defaults: the preferences
     // while they mirror the profile (a change whose save found the damage too), else what was last
-    // read from its store. The user works on with them, and a restore carries them into the new store.
-    std::shared_ptr<StoredProfileSettings> known = m_settingsRead.value(m_activeProfileID);
-    if (m_mirroredProfileID == m_activeProfileID) {
-        known = StoredProfileSettings::init(m_activeProfileID);
-        ProfileSettingsMirror::writeProfileSettings(m_prefs, *known);
-    }
-    auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known.get());
+    // read from its store this session, else what its damaged file still holds (a launch into it).
+    // The user works on with them, and a restore carries them into the new store. A change whose save
+    // failed is in the preferences only: the stand-in holds it as a change made there, one a quit
+    // loses, not as the settings it started with.
+    std::shared_ptr<StoredProfileSettings> startedFrom;
+    const auto known = [this, &startedFrom]() -> std::shared_ptr<StoredProfileSettings> {
+        if (m_mirroredProfileID == m_activeProfileID) {
+            auto mirrored = StoredProfileSettings::init(m_activeProfileID);
+            ProfileSettingsMirror::writeProfileSettings(m_prefs, *mirrored);
+            if (m_settingsSaveFailed) {
+                // Without a save to start from, a record no stand-in holds.
+                startedFrom = m_settingsRead.value(m_activeProfileID, StoredProfileSettings::init({}));
+            }
+            return mirrored;
+        }
+        if (const auto read = m_settingsRead.value(m_activeProfileID))
+            return read->copy();
+        return m_store->settingsLeftInFile();
+    };
+    auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known);
     if (record)
-        noteStandInSettings(*record);
+        noteStandInSettings(startedFrom ? *startedFrom : *record);
     return record;
 }
 
@@ -212,6 +225,7 @@ void AppModel::saveProfileSettings()
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {
+        m_settingsSaveFailed = true;
         // Writing a fresh record beside one that could not be read would lose the profile's settings.
         setErrorMessage(localizedText(QStringLiteral("store.error.save"), {failure}));
         return;
@@ -223,11 +237,13 @@ void AppModel::saveProfileSettings()
             context(), GoalMath::dailyGoalSeconds(record->weeklyGoalHours(), record->workDaysPerWeek()));
         ProfileSettingsMirror::writeProfileSettings(m_prefs, *record);
         context().save();
+        m_settingsSaveFailed = false;
         if (!storeIsStandIn())
             m_settingsRead.insert(m_activeProfileID, record->copy());
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());
+        m_settingsSaveFailed = true;
         // As with every save: the recovery alert tells the damage this save found.
         if (!damageKnown && m_store->hasUnsettledDamage())
             context().rollback();

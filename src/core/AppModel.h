@@ -721,9 +721,13 @@ private:
     QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
     // Follows the saves of the open store while it is a stand-in.
     void followStandIn();
-    // Keeps the open stand-in's settings record as it was made, so that only a change the user
-    // makes there counts as work to lose.
+    // Keeps the open stand-in's settings record as it started (as made, or as last saved when the
+    // change it was made with could not be), so that only a change the user made since counts as work
+    // to lose.
     void noteStandInSettings(const StoredProfileSettings &record);
+    // Once the preferences took the stand-in's record unchanged: keeps it also as they write it
+    // back, so that a setting changed and changed back again is no change.
+    void noteStandInSettingsShown(const StoredProfileSettings &record);
     // Appends the profile to the registry and writes the registry; the model's copy follows at the
     // next refresh.
     void registerProfile(const StoreProfile &profile);
@@ -791,8 +795,11 @@ private:
     // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds
     // from then on goes with that end, whatever the note held when it began.
     bool m_endingBySystem = false;
-    // The open stand-in's settings record as it was made (see recordMark); none before it is.
-    std::optional<QString> m_standInSettingsMade;
+    // The open stand-in's settings record as it started (see noteStandInSettings) and as the
+    // preferences write it back, as marks (see recordMark); empty before it is made.
+    QSet<QString> m_standInSettingsAtStart;
+    // The last save of the profile's settings failed: the preferences hold what its store does not.
+    bool m_settingsSaveFailed = false;
     // The profile whose settings record the per-profile preferences last took.
     QUuid m_mirroredProfileID;
     // Each profile's settings as last read from or saved to its store file, for a stand-in that

@@ -529,6 +529,26 @@ bool StoreCoordinator::standInForDamagedStore()
     return true;
 }
 
+std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile() const
+{
+    const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
+    if (!path || !QFileInfo::exists(*path))
+        return nullptr;
+    // Damage elsewhere in the file seldom reaches the page of this one record.
+    try {
+        StoreContainer file(m_schema, *path, StoreContainer::Access::salvage);
+        const auto found =
+            file.mainContext().fetch<StoredProfileSettings>(FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
+        if (!found.empty())
+            return found.front()->copy();
+    } catch (const AppError &error) {
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("The settings of profile %1 could not be read from its store file: %2")
+                   .arg(uuidUpper(m_registry.activeID), error.logDescription());
+    }
+    return nullptr;
+}
+
 void StoreCoordinator::releaseRetiredContainersOf(const QString &path)
 {
     QList<QUuid> ids;

@@ -14,6 +14,7 @@
 
 class StoreContainer;
 class StoreContext;
+class StoredProfileSettings;
 
 // Owns the store of the active profile, the profile registry and the containers a switch replaced.
 // Each profile's records live in "Stores/<UUID>.store" under the data folder; a file that cannot be
@@ -104,6 +105,10 @@ public:
     // with an in-memory stand-in and the damage as the open error, leaving the file (and its
     // companions) exactly as they are. False, changing nothing, when it was not found damaged.
     bool standInForDamagedStore();
+
+    // While a stand-in is open: the active profile's settings record as its store file still holds
+    // it, read from the file alone, which stays as it is. None when it cannot be read.
+    std::shared_ptr<StoredProfileSettings> settingsLeftInFile() const;
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a

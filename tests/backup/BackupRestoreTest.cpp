@@ -26,6 +26,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
+#include "platform/store/StoreDamageNote.h"
 #include "prefs/BundleInfo.h"
 #include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
@@ -693,16 +694,23 @@ private slots:
     void aRestoreOverADamagedStoreKeepsTheProfilesGoals_data()
     {
         QTest::addColumn<QString>("damagedPage");
-        QTest::newRow("the projects: found by the restore's copy") << QStringLiteral("StoredProject");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("the projects: found by the restore's copy") << QStringLiteral("StoredProject") << false;
         QTest::newRow("entries by project: found by the wipe")
-            << QStringLiteral("StoredEntry_project_spentDate_startedAt");
+            << QStringLiteral("StoredEntry_project_spentDate_startedAt") << false;
+        QTest::newRow("found before: the launch stands in at once") << QStringLiteral("StoredProject") << true;
     }
     void aRestoreOverADamagedStoreKeepsTheProfilesGoals()
     {
         QFETCH(QString, damagedPage);
+        QFETCH(bool, noted);
         QString path;
-        BackupServiceScene s(
-            false, {}, [&](const QString &dataFolder) { path = writeDamagedStore(dataFolder, damagedPage).path; });
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            path = writeDamagedStore(dataFolder, damagedPage).path;
+            if (noted)
+                StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+        });
+        QCOMPARE(s.app.model.storeIsStandIn(), noted);
         // As the launch does once the services exist.
         s.app.model.applyActiveProfileSettings();
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);

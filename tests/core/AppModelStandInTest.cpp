@@ -1,11 +1,13 @@
 #include "AwaitTask.h"
 #include "StandInScene.h"
+#include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProfileSettings.h"
 #include "model/StoredProject.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreDamageNote.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -378,6 +380,107 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
         QVERIFY(model.standInWork().isEmpty());
+    }
+
+    // A launch straight into a damaged profile stands in with the settings its file still holds, read
+    // without a change to the file; only where they cannot be read does it take the defaults.
+    void aLaunchIntoADamagedProfileStandsInWithTheSettingsItsFileHolds_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<double>("goal");
+        QTest::addColumn<int>("workDays");
+        QTest::newRow("the projects' page scrambled") << QStringLiteral("StoredProject") << 20.0 << 4;
+        QTest::newRow("found damaged while open before") << QStringLiteral("note") << 20.0 << 4;
+        QTest::newRow("a random log beside it") << QStringLiteral("log") << 20.0 << 4;
+        QTest::newRow("the settings' page scrambled") << QStringLiteral("StoredProfileSettings") << 38.0 << 5;
+        QTest::newRow("no database at all") << QStringLiteral("bytes") << 38.0 << 5;
+    }
+    void aLaunchIntoADamagedProfileStandsInWithTheSettingsItsFileHolds()
+    {
+        QFETCH(QString, damage);
+        QFETCH(double, goal);
+        QFETCH(int, workDays);
+        QByteArray damaged;
+        const auto write = [&](const QString &path, const QUuid &profileID) {
+            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+                auto settings = StoredProfileSettings::init(profileID);
+                settings->setWeeklyGoalHours(20);
+                settings->setWorkDaysPerWeek(4);
+                context.insert(settings);
+                context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt,
+                                                   nullptr, true, std::nullopt));
+            });
+            // The settings' page among the damage a read found while the file was open.
+            if (damage == QLatin1String("note") || damage == QLatin1String("StoredProfileSettings"))
+                StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+            if (damage == QLatin1String("log")) {
+                QFile log(path + QStringLiteral("-wal"));
+                QVERIFY(log.open(QIODevice::WriteOnly));
+                log.write(StoreFileDamage::randomBytes(7, 5000));
+            } else if (damage == QLatin1String("bytes")) {
+                StoreFileDamage::overwrite(path, 0, QFileInfo(path).size(), QByteArray(1, '\x5a'));
+            } else if (damage != QLatin1String("note")) {
+                // The projects' page is found by what the first view reads.
+                StoreFileDamage::scrambleRootPage(path, damage, 11);
+            }
+            damaged = StoreFileDamage::fileBytes(path);
+        };
+        StandInScene s(noon, write);
+        AppModel &model = s.model();
+        // As the launch does: what the first view read found the damage, then the settings apply.
+        model.standInForDamagedStore();
+        model.installPreferenceCallbacks();
+        if (damage == QLatin1String("StoredProfileSettings"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        const QDir stores(s.home.storesFolder());
+        const QStringList files = stores.entryList(QDir::Files, QDir::Name);
+        model.applyActiveProfileSettings();
+
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.pending().storeRecovery);
+        QCOMPARE(model.prefs().weeklyGoalHours(), goal);
+        QCOMPARE(model.prefs().workDaysPerWeek(), workDays);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), goal);
+        QVERIFY(model.standInWork().isEmpty());
+        QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
+        QCOMPARE(stores.entryList(QDir::Files, QDir::Name), files);
+    }
+
+    // A setting is work to lose only while it differs from what the stand-in started with: one
+    // changed and changed back again is no change, and a quit asks nothing.
+    void aSettingChangedBackOnTheStandInIsNoChange_data()
+    {
+        QTest::addColumn<QList<double>>("goals");
+        QTest::addColumn<QList<int>>("workDays");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("a goal changed") << QList<double>{20} << QList<int>{} << true;
+        QTest::newRow("a goal changed and back") << QList<double>{20, 38} << QList<int>{} << false;
+        QTest::newRow("a goal changed twice") << QList<double>{20, 30} << QList<int>{} << true;
+        QTest::newRow("goal and work days changed, one back")
+            << QList<double>{20, 38} << QList<int>{4} << true;
+        QTest::newRow("goal and work days changed and back")
+            << QList<double>{20, 38} << QList<int>{4, 5} << false;
+    }
+    void aSettingChangedBackOnTheStandInIsNoChange()
+    {
+        QFETCH(QList<double>, goals);
+        QFETCH(QList<int>, workDays);
+        QFETCH(bool, changed);
+        StandInScene s;
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        for (const double goal : std::as_const(goals))
+            model.prefs().setWeeklyGoalHours(goal);
+        for (const int days : std::as_const(workDays))
+            model.prefs().setWorkDaysPerWeek(days);
+
+        QCOMPARE(model.standInWork().settings, changed);
+        QCOMPARE(model.standInWork().isEmpty(), !changed);
+        s.leave.answer = false;
+        QCOMPARE(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())), !changed);
+        QCOMPARE(s.leave.asked.size(), changed ? 1 : 0);
     }
 
     // The profile's goals set on the stand-in live there only, like an entry: a quit that loses

@@ -3,6 +3,7 @@
 #include "FakeKeychain.h"
 #include "FixedClock.h"
 #include "LogCapture.h"
+#include "RecordingStandInLeave.h"
 #include "StoreFileDamage.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
@@ -402,6 +403,49 @@ private slots:
         QVERIFY(f.model.caches().projects().empty());
         QTRY_COMPARE(f.model.store().retiredContainerCount(), qsizetype(0));
         QCOMPARE(StoreFileDamage::fileBytes(s.path), bytes);
+    }
+
+    // The stand-in put in place of a file found damaged while running keeps the profile's settings;
+    // a change whose own save met the damage lives on it only, so a quit asks before it goes, and
+    // nothing else is named as changed.
+    void aSettingsChangeWhoseSaveMetTheDamageIsAskedAboutAtAQuit_data()
+    {
+        QTest::addColumn<bool>("changeMeetsIt");
+        QTest::newRow("a read meets the damage") << false;
+        QTest::newRow("a settings change meets the damage") << true;
+    }
+    void aSettingsChangeWhoseSaveMetTheDamageIsAskedAboutAtAQuit()
+    {
+        QFETCH(bool, changeMeetsIt);
+        FilledStoreScene s;
+        AppModel &model = s.f.model;
+        RecordingStandInLeave leave;
+        AppModelServices services = model.services();
+        services.standInLeave = &leave;
+        model.setServices(services);
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        model.prefs().setWeeklyGoalHours(20);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 20.0);
+
+        // A settings save reads the days off first.
+        StoreFileDamage::scrambleRootPage(s.path, QStringLiteral("StoredDayOff"), 93);
+        StoreFileDamage::scrambleRootPage(s.path, QStringLiteral("StoredProject"), 93);
+        QSqlQuery(model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        LogCapture log;
+        if (changeMeetsIt)
+            model.prefs().setWeeklyGoalHours(25);
+        else
+            QVERIFY_THROWS_EXCEPTION(AppError, model.fetchProjectsByName());
+        QTRY_VERIFY(model.storeIsStandIn());
+        QVERIFY(log.contains(QStringLiteral("malformed")));
+
+        const double goal = changeMeetsIt ? 25 : 20;
+        QCOMPARE(model.prefs().weeklyGoalHours(), goal);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), goal);
+        QCOMPARE(model.standInWork().settings, changeMeetsIt);
+        QCOMPARE(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())), !changeMeetsIt);
+        QCOMPARE(leave.asked.size(), changeMeetsIt ? 1 : 0);
     }
 
     // A command the user asks for reads the whole store first and meets damage it held unnoticed:

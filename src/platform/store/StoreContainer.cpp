@@ -67,10 +67,16 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
                                const std::function<void()> &onFileLackingSchema)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
-    const bool readExisting = access == Access::readExisting;
+    m_salvaging = access == Access::salvage;
+    const bool readExisting = access == Access::readExisting || m_salvaging;
     const bool existed = !isInMemory() && QFileInfo::exists(m_path);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (readExisting) {
+    if (m_salvaging) {
+        // Immutable: the engine neither reads nor makes a log or its index, and locks nothing.
+        m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        m_database.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
+                                   + QStringLiteral("?immutable=1"));
+    } else if (readExisting) {
         // Read-write without creating, and writes refused: a read-only connection would leave its
         // -wal and -shm files behind, where this one removes them when it closes.
         m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
@@ -83,10 +89,12 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         // A note beside no file is of a file gone: the one made now is not damaged.
         if (!existed && !readExisting && !isInMemory())
             QFile::remove(m_path + StoreDamageNote::suffix());
-        if (const auto noted = existed ? StoreDamageNote::read(m_path) : std::nullopt)
+        if (m_salvaging && !existed)
+            throw StoreError(QStringLiteral("Reading the store failed: there is no file"));
+        if (const auto noted = existed && !m_salvaging ? StoreDamageNote::read(m_path) : std::nullopt)
             throw StoreError(QStringLiteral("Opening the store failed: it was found damaged while open: %1").arg(*noted),
                              SQLITE_CORRUPT);
-        if (existed) {
+        if (existed && !m_salvaging) {
             const WriteAheadLogScan log(m_path);
             if (const auto found = StoreFileCheck::damage(m_path, log))
                 throw StoreError(QStringLiteral("Opening the store failed: %1").arg(*found), SQLITE_CORRUPT);
@@ -107,7 +115,7 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         if (readExisting) {
             // Closing would write a log left beside (by a kill, or on a file found damaged) into the
             // file and delete it: both stay as they were found, read and not written.
-            if (existed && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+            if (existed && !m_salvaging && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
                 sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             exec(QStringLiteral("PRAGMA query_only=ON"));
             checkedSchemaVersion();
@@ -205,7 +213,7 @@ void StoreContainer::noteDamage(const QString &description)
     // stay exactly as they were found, for a restore to keep. Nothing is written from now on.
     sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_exec(m_sqlite, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
-    if (!isInMemory()) {
+    if (!isInMemory() && !m_salvaging) {
         try {
             StoreDamageNote::write(m_path, description);
         } catch (const AppError &error) {

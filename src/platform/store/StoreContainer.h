@@ -45,6 +45,10 @@ public:
         // missing table stays missing and its reads fail, and a write-ahead log beside it stays as
         // it is. The main context is read-only.
         readExisting,
+        // A store file known to be damaged, read for what is still readable in the file alone: no
+        // note or check refuses it, its write-ahead log is not read, and nothing is written beside
+        // it, not even the note of damage a read finds. The main context is read-only.
+        salvage,
     };
 
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
@@ -137,6 +141,7 @@ private:
     std::optional<QString> m_damageNoteFailure;
     std::function<void()> m_onDamage;
     bool m_isStandIn = false;
+    bool m_salvaging = false;
     int m_pageSize = 0;
     // Frames in the write-ahead log as of this connection's last commit, or as the open found them.
     int m_logFrames = 0;
