@@ -281,6 +281,10 @@ private slots:
                                          << "onto the entry";
         QTest::newRow("a running timer, other notes") << true << "notes"
                                                       << "onto the entry";
+        // The timer stopped before the user looks in Recover Entries: still the same entry, never
+        // moved; a new one beside it would count the same work twice.
+        QTest::newRow("a running timer stopped since, other notes") << true << "notes, stopped"
+                                                                    << "onto the entry";
         QTest::newRow("equal in everything") << false << ""
                                              << "duplicate";
         QTest::newRow("other notes and another start") << false << "notes, start"
@@ -316,6 +320,8 @@ private slots:
             entry->setTask(s.test);
         if (server == QLatin1String("deleted"))
             s.f.context.deleteRecord(entry);
+        if (server.contains(QLatin1String("stopped")))
+            entry->stop(begin.addSecs(3600));
         s.f.context.save();
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         const auto entriesBefore = s.f.all<StoredEntry>().size();
@@ -327,9 +333,9 @@ private slots:
             QVERIFY(restored->fromHome());
             s.f.context.save();
             if (expected == QLatin1String("onto the entry")) {
-                QCOMPARE(restored, entry);
                 QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore);
-                QCOMPARE(restored->isRunning(), running);
+                QCOMPARE(restored, entry);
+                QCOMPARE(restored->isRunning(), running && !server.contains(QLatin1String("stopped")));
                 QCOMPARE(restored->startedAt(), std::optional(begin));
             } else {
                 QCOMPARE(expected, QStringLiteral("a new entry"));
