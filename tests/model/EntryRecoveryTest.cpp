@@ -4,6 +4,7 @@
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraReplacedChange.h"
 
 #include <QTest>
 
@@ -350,6 +351,32 @@ private slots:
             QVERIFY(!s.f.context.hasChanges());
             QVERIFY(!record->isDeleted());
         }
+    }
+
+    // The own server replaced a change of an entry, kept in Recover Entries; before the user brings it
+    // back they change the same entry again, and the server replaces that change too. Each change is
+    // the user's own and nothing else holds it: both stay recoverable, each told.
+    void aSecondReplacedChangeOfTheSameEntryIsKeptBesideTheFirst()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QUuid connection = QUuid::createUuid();
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto entry = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
+        s.f.context.insert(entry);
+        for (const QString &mine : {QStringLiteral("my first change"), QStringLiteral("my second change")}) {
+            entry->setNotes(mine);
+            StoredRecoverableEntry::archiveReplacedChange(*entry, connection, s.f.context, archivedAt);
+            entry->setNotes(QStringLiteral("the server's"));
+            s.f.context.save();
+        }
+
+        QStringList kept;
+        for (const auto &record : s.f.context.fetch<StoredRecoverableEntry>())
+            kept << record->contents().notes.value_or(QString());
+        kept.sort();
+        QCOMPARE(kept, QStringList({QStringLiteral("my first change"), QStringLiteral("my second change")}));
+        QCOMPARE(s.f.context.fetchCount<StoredTevraReplacedChange>(), 2);
     }
 
     // The user deletes an entry whose change the server replaced, then restores that change from
