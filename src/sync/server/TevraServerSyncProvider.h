@@ -171,8 +171,9 @@ public:
     // interval timer, whatever the outcome.
     QCoro::Task<> runFirstSync(bool startFresh);
     // Writes a safety copy, then stops the timers and any pass that is out, empties the store and
-    // forgets the connection; a new connection syncs again. When the copy cannot be written nothing
-    // changes but `lastError`, and the provider goes on syncing as before.
+    // forgets the connection; a new connection syncs again. The changes the server replaced that the
+    // wipe keeps and no run told yet are told then. When the copy cannot be written nothing changes
+    // but `lastError`, and the provider goes on syncing as before.
     QCoro::Task<> disconnectFromServer();
     // The active profile's dirty bookkeeping rows, for the disconnect's confirmation. Throws the
     // store's error.
