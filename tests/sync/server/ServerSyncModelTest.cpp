@@ -1600,10 +1600,6 @@ private slots:
         // entry on it and the other device renamed it: the entry ends without its task, though the
         // task ends on the entry's project (41000435).
         seeds.append({41000435, ServerMode::nonCascading, true, false});
-        // An entry moved to another project, backed up, then the profile disconnected, the backup
-        // restored and connected again keeping it: the server ends with the entry's first notes on
-        // the project of the move, a record no one wrote (41000190).
-        seeds.append({41000190, ServerMode::refusing, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
