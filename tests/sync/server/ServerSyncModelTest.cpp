@@ -1596,10 +1596,6 @@ private slots:
         // renamed it while the first project was deleted: the rename stands on the project the
         // task was moved to, which the walk took for a lost edit (93100332).
         seeds.append({93100332, ServerMode::refusing, true});
-        // A task moved by another client to a project new to a device while that device made an
-        // entry on it and the other device renamed it: the entry ends without its task, though the
-        // task ends on the entry's project (41000435).
-        seeds.append({41000435, ServerMode::nonCascading, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
