@@ -101,6 +101,16 @@ bool holdsTimes(const StoredEntry &entry, const RecoverableEntryContents &conten
            && entry.durationSeconds() == contents.durationSeconds;
 }
 
+// The snapshot's own entry still holds its times: the same, or those of the timer it showed running,
+// stopped since (the same entry, only later).
+bool holdsOwnTimes(const StoredEntry &entry, const RecoverableEntryContents &contents)
+{
+    if (holdsTimes(entry, contents))
+        return true;
+    return contents.startedAt && !contents.durationSeconds && entry.spentDate() == contents.spentDate
+           && entry.startedAt() == contents.startedAt;
+}
+
 // Same start, same recorded length (a running entry never matches), same project and task as the
 // entry restored would have. Notes and the home flag count only when `withDetails`.
 bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &contents, qint64 duration,
@@ -118,7 +128,7 @@ bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &conte
 // and task: what the change can differ in then is its notes and home flag, and those go back onto
 // it. After a reset the entry came back under a new id: then it is the only entry holding that work.
 // None for any other archive, or once the entry was moved, changed in those or deleted (another
-// entry of the same hours is not that one).
+// entry of the same hours is not that one). A running timer stopped since is still that entry.
 std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
                                                 const RecoverableEntryContents &contents, const Place &place,
                                                 StoreContext &context)
@@ -130,7 +140,7 @@ std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &re
         if (found.empty())
             return nullptr;
         const auto &entry = found.front();
-        return holdsTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr;
+        return holdsOwnTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr;
     }
     std::shared_ptr<StoredEntry> only;
     for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {

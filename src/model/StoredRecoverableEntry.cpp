@@ -112,26 +112,32 @@ void StoredRecoverableEntry::archiveRemoteDeletion(const std::shared_ptr<StoredE
     link.setPendingChangesData(std::nullopt);
 }
 
-void StoredRecoverableEntry::archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link,
-                                               StoreContext &context, const QDateTime &archivedAt)
+bool StoredRecoverableEntry::insertNumbered(const std::shared_ptr<StoredRecoverableEntry> &record,
+                                            StoreContext &context)
 {
-    const EntryRecoveryReason reason = EntryRecoveryReason::remoteLockWithLocalChanges;
-    const auto record =
-        init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link), reason, archivedAt);
-    const auto kept = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("connectionID") == link.connectionID()
-                                                                            && field("reasonRaw") == rawValue(reason)
-                                                                            && field("originalLocalID") == entry.id()));
+    const auto kept = context.fetch<StoredRecoverableEntry>(
+        FetchDescriptor(field("connectionID") == record->m_connectionID && field("reasonRaw") == record->m_reasonRaw
+                        && field("originalLocalID") == record->m_originalLocalID));
     QSet<QString> taken;
     for (const auto &older : kept) {
-        // The same edit met again (a pass whose save failed) is kept once.
+        // The same change met again (a pass whose save failed) is kept once.
         if (older->m_contentsData == record->m_contentsData)
-            return;
+            return false;
         taken.insert(older->m_id);
     }
     const QString first = record->m_id;
     for (int n = 2; taken.contains(record->m_id); ++n)
         record->m_id = first + QLatin1Char(':') + QString::number(n);
     context.insert(record);
+    return true;
+}
+
+void StoredRecoverableEntry::archiveLockedEdit(const StoredEntry &entry, const StoredHarvestRecordLink &link,
+                                               StoreContext &context, const QDateTime &archivedAt)
+{
+    insertNumbered(init(entry, link.connectionID(), SyncProviderKind::harvest, remoteIdText(link),
+                        EntryRecoveryReason::remoteLockWithLocalChanges, archivedAt),
+                   context);
 }
 
 void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID,
@@ -147,7 +153,7 @@ void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, con
 {
     const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
-    if (insertUnlessArchived(record, context))
+    if (insertNumbered(record, context))
         StoredTevraReplacedChange::record(context, record->id(), connectionID, archivedAt);
 }
 

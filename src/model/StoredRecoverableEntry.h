@@ -58,7 +58,8 @@ public:
     static void archiveServerDeletion(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt);
     // Archives an entry whose change the own server never confirmed before other values replaced
-    // it, once per entry, with the notice that tells the user; the entry itself is left alone.
+    // it, with the notice that tells the user; the entry itself is left alone. Every change is kept,
+    // numbered as by `archiveLockedEdit`.
     // Throws the store's fetch error.
     static void archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt);
@@ -88,6 +89,10 @@ private:
     StoredRecoverableEntry() = default;
     // True when inserted.
     static bool insertUnlessArchived(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context);
+    // Inserts under the record's id, or that id followed by ":<n>" from 2 on, the lowest free among the
+    // entry's records of the same connection and reason; true when inserted. Contents kept already
+    // for the entry are not kept twice.
+    static bool insertNumbered(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context);
 
     QString m_id;
     QUuid m_connectionID;

@@ -4,6 +4,7 @@
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/StoredTevraReplacedChange.h"
 
 #include <QTest>
 
@@ -281,6 +282,10 @@ private slots:
                                          << "onto the entry";
         QTest::newRow("a running timer, other notes") << true << "notes"
                                                       << "onto the entry";
+        // The timer stopped before the user looks in Recover Entries: still the same entry, never
+        // moved; a new one beside it would count the same work twice.
+        QTest::newRow("a running timer stopped since, other notes") << true << "notes, stopped"
+                                                                    << "onto the entry";
         QTest::newRow("equal in everything") << false << ""
                                              << "duplicate";
         QTest::newRow("other notes and another start") << false << "notes, start"
@@ -316,6 +321,8 @@ private slots:
             entry->setTask(s.test);
         if (server == QLatin1String("deleted"))
             s.f.context.deleteRecord(entry);
+        if (server.contains(QLatin1String("stopped")))
+            entry->stop(begin.addSecs(3600));
         s.f.context.save();
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         const auto entriesBefore = s.f.all<StoredEntry>().size();
@@ -327,9 +334,9 @@ private slots:
             QVERIFY(restored->fromHome());
             s.f.context.save();
             if (expected == QLatin1String("onto the entry")) {
-                QCOMPARE(restored, entry);
                 QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore);
-                QCOMPARE(restored->isRunning(), running);
+                QCOMPARE(restored, entry);
+                QCOMPARE(restored->isRunning(), running && !server.contains(QLatin1String("stopped")));
                 QCOMPARE(restored->startedAt(), std::optional(begin));
             } else {
                 QCOMPARE(expected, QStringLiteral("a new entry"));
@@ -344,6 +351,32 @@ private slots:
             QVERIFY(!s.f.context.hasChanges());
             QVERIFY(!record->isDeleted());
         }
+    }
+
+    // The own server replaced a change of an entry, kept in Recover Entries; before the user brings it
+    // back they change the same entry again, and the server replaces that change too. Each change is
+    // the user's own and nothing else holds it: both stay recoverable, each told.
+    void aSecondReplacedChangeOfTheSameEntryIsKeptBesideTheFirst()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QUuid connection = QUuid::createUuid();
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto entry = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
+        s.f.context.insert(entry);
+        for (const QString &mine : {QStringLiteral("my first change"), QStringLiteral("my second change")}) {
+            entry->setNotes(mine);
+            StoredRecoverableEntry::archiveReplacedChange(*entry, connection, s.f.context, archivedAt);
+            entry->setNotes(QStringLiteral("the server's"));
+            s.f.context.save();
+        }
+
+        QStringList kept;
+        for (const auto &record : s.f.context.fetch<StoredRecoverableEntry>())
+            kept << record->contents().notes.value_or(QString());
+        kept.sort();
+        QCOMPARE(kept, QStringList({QStringLiteral("my first change"), QStringLiteral("my second change")}));
+        QCOMPARE(s.f.context.fetchCount<StoredTevraReplacedChange>(), 2);
     }
 
     // The user deletes an entry whose change the server replaced, then restores that change from

@@ -69,35 +69,20 @@ void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind
 }
 
 // Tasks held without a project waited, out of sight, for the rest of a feed that will not come now.
-// One whose project is gone goes as it did; one whose project had not arrived yet is the server's,
-// which sends it again. Returns the bookkeeping row ids of the tasks gone with their project.
-QSet<QString> settleWaitingTasks(StoreContext &context)
+// Whether a task went with its project or moved onto one still to come, only the server knows: the
+// task goes here only, never as a deletion of the user's, and a server holding it sends it again.
+void settleWaitingTasks(StoreContext &context)
 {
-    QSet<QUuid> goneProjects;
-    for (const auto &gone : context.fetch<StoredTevraDeletedProject>())
-        goneProjects.insert(gone->projectID());
-    QHash<QUuid, std::shared_ptr<StoredTevraPendingReference>> projectOfTask;
-    for (auto &reference : context.fetch<StoredTevraPendingReference>()) {
-        if (reference->kind() == SyncRecordKind::task)
-            projectOfTask.insert(reference->localID(), reference);
-    }
-    QSet<QString> goneWithProject;
     for (const auto &task : context.fetch<StoredTask>()) {
-        if (task->project())
-            continue;
-        const auto reference = projectOfTask.value(task->id());
-        if (reference && (reference->clearsOnServer() || goneProjects.contains(reference->targetID())))
-            goneWithProject.insert(
-                StoredTevraSyncRecord::makeID(reference->connectionID(), SyncRecordKind::task, task->id()));
-        context.deleteRecord(task);
+        if (!task->project())
+            context.deleteRecord(task);
     }
-    return goneWithProject;
 }
 
 // The records deleted here whose deletion the server may not have heard of yet: ones it held (a
 // revision, a change sent without an answer, a record of a store kept before). The user's last word
 // on them stays. A deletion of a record the server never held has nothing to tell.
-std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context, const QSet<QString> &deletedNow)
+std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &context)
 {
     QSet<QString> mayBeHeld;
     for (const auto &sent : context.fetch<StoredTevraSentChange>())
@@ -106,8 +91,7 @@ std::vector<std::pair<SyncRecordKind, QUuid>> deletionsToKeep(StoreContext &cont
         mayBeHeld.insert(kept->id());
     std::vector<std::pair<SyncRecordKind, QUuid>> deletions;
     for (const auto &row : context.fetch<StoredTevraSyncRecord>()) {
-        if ((row->isDeletionPending() || deletedNow.contains(row->id()))
-            && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
+        if (row->isDeletionPending() && (row->serverRev() != 0 || mayBeHeld.contains(row->id())))
             deletions.emplace_back(row->kind(), row->localID());
     }
     return deletions;
@@ -256,7 +240,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
 {
     StoreContext &ctx = context();
     try {
-        const auto deletions = deletionsToKeep(ctx, settleWaitingTasks(ctx));
+        settleWaitingTasks(ctx);
+        const auto deletions = deletionsToKeep(ctx);
         // On the same server a change stays as it is, on the revision the server gave: settling it
         // as a create would put the server's older values over it. Anywhere else it goes up as this
         // device's data, as does a change the server gave no revision for.
@@ -346,7 +331,8 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();
     reloadFromConfig();
-    setLastError(std::nullopt);
+    // The wipe keeps the changes the server replaced; no run of this connection comes to tell them.
+    tellReplacedChanges(scope.profileID, std::nullopt);
     setStatus(localizedText(QStringLiteral("sync.status.not_connected")));
     co_await std::move(clearing);
 }

@@ -160,8 +160,8 @@ public:
     // Replaces every bookkeeping row with one at revision 0 per local row, its record kept as a
     // create sent without an answer, saved: the server's values stand for a record it holds. A
     // deletion made here that the server may not have heard of yet stays due, waiting for the feed
-    // to tell its revision. Tasks that waited for the rest of the old feed are settled first: one
-    // whose project is gone goes as it did, one whose project had not come yet goes here only.
+    // to tell its revision. Tasks that waited for the rest of the old feed go here only, never as a
+    // deletion: a server that holds one sends it again, on the project it is on now.
     // A change not taken yet stays on its revision only for the same server: another server's
     // revisions name other records, so there it goes up with its record as a change made here, which
     // a server that holds the record after all rebases instead of settling it away. Throws the
@@ -171,8 +171,9 @@ public:
     // interval timer, whatever the outcome.
     QCoro::Task<> runFirstSync(bool startFresh);
     // Writes a safety copy, then stops the timers and any pass that is out, empties the store and
-    // forgets the connection; a new connection syncs again. When the copy cannot be written nothing
-    // changes but `lastError`, and the provider goes on syncing as before.
+    // forgets the connection; a new connection syncs again. The changes the server replaced that the
+    // wipe keeps and no run told yet are told then. When the copy cannot be written nothing changes
+    // but `lastError`, and the provider goes on syncing as before.
     QCoro::Task<> disconnectFromServer();
     // The active profile's dirty bookkeeping rows, for the disconnect's confirmation. Throws the
     // store's error.

@@ -457,17 +457,24 @@ private slots:
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<bool>("cascading");
         QTest::addColumn<bool>("feedFailsAfterDeletion");
-        QTest::newRow("one page") << 100 << false << false;
-        QTest::newRow("a page a record") << 1 << false << false;
-        QTest::newRow("a page a record, cascading") << 1 << true << false;
-        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true;
-        QTest::newRow("a page a record, cascading: the feed fails after the deletion") << 1 << true << true;
+        // Before the next run the user connects the profile to the same server again, keeping its data.
+        QTest::addColumn<bool>("connectedAgain");
+        QTest::newRow("one page") << 100 << false << false << false;
+        QTest::newRow("a page a record") << 1 << false << false << false;
+        QTest::newRow("a page a record, cascading") << 1 << true << false << false;
+        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true << false;
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion") << 1 << true << true << false;
+        QTest::newRow("a page a record: the feed fails after the deletion, then connected again keeping the data")
+            << 1 << false << true << true;
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion, then connected again")
+            << 1 << true << true << true;
     }
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject()
     {
         QFETCH(int, pageSize);
         QFETCH(bool, cascading);
         QFETCH(bool, feedFailsAfterDeletion);
+        QFETCH(bool, connectedAgain);
         ServerSyncScene s;
         s.server.cascadeDeletions = cascading;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -491,6 +498,13 @@ private slots:
             failTheSecondPage(s.server);
             s.sync();
             QVERIFY(s.provider->lastError());
+        }
+        if (connectedAgain) {
+            awaitTask(s.provider->connect(s.server.baseURL(), s.server.token));
+            QVERIFY(s.provider->pendingConnect());
+            s.provider->completeConnect(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
         }
         s.sync();
         s.sync();

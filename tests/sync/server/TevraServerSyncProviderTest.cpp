@@ -452,6 +452,49 @@ private slots:
         const std::optional<QString> next = s.provider->lastError();
         QVERIFY2(!next || !next->contains(range), qPrintable(next.value_or(QString())));
     }
+
+    // A change the server replaced is kept in Recover Entries and not yet told (the run that replaced
+    // it was cut short, or the application ended before it told). The user disconnects before a run
+    // tells it, or while one is out: no run of this connection comes again, so the disconnect is the
+    // last chance to say where the change went.
+    void aReplacedChangeNotYetToldIsToldWhenTheUserDisconnects_data()
+    {
+        QTest::addColumn<bool>("runOut");
+        QTest::newRow("between runs") << false;
+        QTest::newRow("while a run waits for the feed") << true;
+    }
+    void aReplacedChangeNotYetToldIsToldWhenTheUserDisconnects()
+    {
+        QFETCH(bool, runOut);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        WaitingServerSyncScene s(ServerSyncScene::patientTimeout);
+        const auto entry = s.entry(QStringLiteral("the server's"));
+        s.save();
+        s.sync();
+        entry->setNotes(QStringLiteral("mine"));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.host.profileID, s.context(), AppClock::now());
+        entry->setNotes(QStringLiteral("the server's"));
+        s.context().save();
+        const QString range = timeRangeText(*entry->startedAt(), entry->endedAt());
+
+        std::optional<QCoro::Task<>> run;
+        if (runOut) {
+            s.server.delayNext(QStringLiteral("v1/sync/changes"), 500);
+            run = s.provider->performSync(true, false);
+            QTRY_COMPARE_WITH_TIMEOUT(s.server.requestsTo(QStringLiteral("v1/sync/changes")).size(), 1,
+                                      ServerSyncScene::patientWaitMs);
+        }
+        awaitTask(s.provider->disconnectFromServer());
+        if (run)
+            awaitTask(std::move(*run));
+
+        QVERIFY(!SyncConfig{s.host.profileID}.hasServerConnection());
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 1);
+        const std::optional<QString> shown = s.provider->lastError();
+        QVERIFY2(shown && shown->contains(range) && shown->contains(localizedText("recovery.title")),
+                 qPrintable(QStringLiteral("the kept change was never told; shown: %1")
+                                .arg(shown.value_or(QStringLiteral("nothing")))));
+    }
 };
 
 TICKWELL_TEST(TevraServerSyncProviderTest)
