@@ -10,6 +10,7 @@
 #include "editor/ProjectTaskPickerModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -256,6 +257,7 @@ void EntryEditView::showDeleteConfirmation()
         else
             m_model->cancelDelete();
     });
+    new ClosedDialogClicks(*box);
     box->open();
 }
 

@@ -642,11 +642,29 @@ private slots:
         }
     }
 
-    // Cancel in the delete question double-clicked: the first click closes the question, the
-    // second lands on the panel beneath, which the toolkit delivers as a double click rather than
-    // as a press. The panel has the keyboard again, as after a single click.
-    void aDoubleClickedCancelGivesThePanelTheKeyboard()
+    // An answer to a delete question double-clicked: the first click answers and closes the
+    // question, the second lands on what lies beneath (the panel, or the editor the question was
+    // asked over), which the toolkit delivers as a double click rather than as a press. The answer
+    // is carried out once, as after a single click: no second deletion of the entry already gone,
+    // no alert of it; the panel has the keyboard again.
+    void aDoubleClickedAnswerCountsOnce_data()
     {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("Cancel in the row's question")
+            << RowWork::deleteQuestion << QStringLiteral("entry.cancelDelete") << false;
+        QTest::newRow("Delete in the row's question")
+            << RowWork::deleteQuestion << QStringLiteral("entry.confirmDelete") << true;
+        QTest::newRow("Delete in the editor's question")
+            << RowWork::editor << QStringLiteral("entry.confirmDelete") << true;
+    }
+
+    void aDoubleClickedAnswerCountsOnce()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(QString, button);
+        QFETCH(bool, deletes);
         PanelContentScene scene;
         XServerProbe server;
 
@@ -655,13 +673,21 @@ private slots:
             QTRY_VERIFY(scene.content());
             QVERIFY(panelKeepsTheFocus(scene, server));
             QPointer<QWidget> opened;
-            openFromRowMenu(scene, *entry, RowWork::deleteQuestion, server, opened);
+            openFromRowMenu(scene, *entry, work, server, opened);
             if (QTest::currentTestFailed())
                 return;
-            auto *answer = opened->findChild<QWidget *>(QStringLiteral("entry.cancelDelete"));
+            QPointer<QWidget> question = opened;
+            if (work == RowWork::editor) {
+                auto *deleteButton = opened->findChild<QWidget *>(QStringLiteral("editor.delete"));
+                QVERIFY(deleteButton);
+                QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+                QTRY_VERIFY((question = opened->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+                QVERIFY(dialogHasTheFocus(question, server));
+            }
+            auto *answer = question->findChild<QWidget *>(button);
             QVERIFY(answer);
             const QPoint place = answer->mapToGlobal(answer->rect().center());
-            QVERIFY(scene.panel.frameGeometry().contains(place));
+            QVERIFY(work == RowWork::editor || scene.panel.frameGeometry().contains(place));
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
             QVERIFY(
                 RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
@@ -673,6 +699,10 @@ private slots:
                 waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
+            QVERIFY2(
+                !scene.f.model.pending().errorMessage,
+                qPrintable(QStringLiteral("an alert: ") + scene.f.model.pending().errorMessage.value_or(QString())));
+            QCOMPARE(scene.row(*entry) == nullptr, deletes);
             QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
             QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             scene.panel.hidePanel();
