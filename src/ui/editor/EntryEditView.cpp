@@ -10,6 +10,7 @@
 #include "editor/ProjectTaskPickerModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
@@ -258,6 +259,7 @@ void EntryEditView::showDeleteConfirmation()
             m_model->cancelDelete();
     });
     new ClosedDialogClicks(*box);
+    keepCentredOverItsWindow(*box);
     box->open();
 }
 

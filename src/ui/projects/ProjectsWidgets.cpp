@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -101,6 +102,7 @@ QMessageBox *askToDelete(QWidget *asker, const QString &titleKey, const QString 
     applyThemeRoot(box, themeOf(asker));
     QObject::connect(remove, &QPushButton::clicked, asker, std::move(confirm));
     new ClosedDialogClicks(*box);
+    keepCentredOverItsWindow(*box);
     box->open();
     return box;
 }

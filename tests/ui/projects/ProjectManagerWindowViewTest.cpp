@@ -382,6 +382,10 @@ private slots:
         QCOMPARE(box->palette().color(QPalette::Window), Theme::defaultTheme().windowBackground());
         QCOMPARE(box->defaultButton()->text(), localizedText(QStringLiteral("common.cancel")));
         QCOMPARE(box->escapeButton(), box->defaultButton());
+        // Placed over the window, the question leaves the window's controls inside its one window:
+        // a control made a window of its own takes the focus from it.
+        for (const QWidget *control : w.view->findChildren<QWidget *>())
+            QVERIFY2(control->isWindow() || !control->internalWinId(), control->metaObject()->className());
         box->escapeButton()->click();
         QVERIFY(!project->isDeleted());
         QTest::mouseClick(w.detail()->deleteButton(), Qt::LeftButton);
