@@ -2,6 +2,7 @@
 // add popover, the read-only forms of a Harvest and an own-server profile, the clients tab
 // (listed, empty, read-only) and the question before deleting a project.
 
+#include "FocusRingWalk.h"
 #include "PopupStage.h"
 #include "ScreenshotRegistry.h"
 #include "ScreenshotSceneChanges.h"
@@ -201,7 +202,11 @@ TICKWELL_SCREENSHOT(project, delete_confirmation)
         copy->resize(box->size());
         copy->move((shown->width() - box->width()) / 2, (shown->height() - box->height()) / 3);
         copy->show();
+        // While the question is open it holds the keyboard: nothing under it shows the focus.
+        FocusRingWalk::markAsCover(*copy);
         box->close();
+        // The window it asked over has the keyboard again, as a window manager hands it back.
+        shown->activateWindow();
     };
     return stage;
 }

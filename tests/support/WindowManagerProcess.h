@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -11,16 +12,34 @@
 class WindowManagerProcess
 {
 public:
+    // How long it may take to start and frame a first window: a bound for a machine whose every
+    // core is busy, reached only when it never comes.
+    static constexpr int startTimeoutMs = 60000;
+
     WindowManagerProcess()
     {
         m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_process.waitForStarted())
+        if (!m_process.waitForStarted(startTimeoutMs)) {
+            qWarning().noquote() << "openbox did not start:" << m_process.errorString();
             return;
+        }
         // It runs once it frames a window.
         QWidget probe;
         probe.resize(100, 100);
         probe.show();
-        m_framing = QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, 10000);
+        m_framing =
+            QTest::qWaitFor(
+                [&] {
+                    return !probe.windowHandle()->frameMargins().isNull() || m_process.state() == QProcess::NotRunning;
+                },
+                startTimeoutMs)
+            && m_process.state() == QProcess::Running;
+        if (!m_framing)
+            qWarning().noquote()
+                << (m_process.state() == QProcess::Running
+                        ? QStringLiteral("openbox framed no window within %1 s").arg(startTimeoutMs / 1000)
+                        : QStringLiteral("openbox ended before it framed a window: ")
+                              + QString::fromLocal8Bit(m_process.readAllStandardError()));
     }
     ~WindowManagerProcess()
     {

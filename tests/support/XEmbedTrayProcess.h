@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
@@ -14,15 +15,29 @@
 class XEmbedTrayProcess
 {
 public:
+    // How long it may take to start and take the tray selection: a bound for a machine whose every
+    // core is busy, reached only when it never comes.
+    static constexpr int startTimeoutMs = 60000;
+
     XEmbedTrayProcess(const QString &edge, const QString &align)
     {
         m_process.start(QStringLiteral("trayer"),
                         {QStringLiteral("--edge"), edge, QStringLiteral("--align"), align,
                          QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
                          QStringLiteral("24"), QStringLiteral("--transparent"), QStringLiteral("false")});
-        if (!m_process.waitForStarted())
+        if (!m_process.waitForStarted(startTimeoutMs)) {
+            qWarning().noquote() << "trayer did not start:" << m_process.errorString();
             return;
-        m_running = QTest::qWaitFor([] { return hasTray(); }, 10000);
+        }
+        m_running =
+            QTest::qWaitFor([this] { return hasTray() || m_process.state() == QProcess::NotRunning; }, startTimeoutMs)
+            && hasTray();
+        if (!m_running)
+            qWarning().noquote()
+                << (m_process.state() == QProcess::Running
+                        ? QStringLiteral("trayer took no tray selection within %1 s").arg(startTimeoutMs / 1000)
+                        : QStringLiteral("trayer ended before it took the tray selection: ")
+                              + QString::fromLocal8Bit(m_process.readAllStandardError()));
     }
     ~XEmbedTrayProcess()
     {

@@ -53,8 +53,9 @@ public:
         return focus ? focus->focus : 0;
     }
 
-    // Waits until `window` has the server's focus; when it does not come, tells where it is.
-    bool waitForFocus(quint32 window, int timeoutMs = 5000) const
+    // Waits until `window` has the server's focus; when it does not come, tells where it is. The
+    // bound is for a machine whose every core is busy, where a window manager hands the focus late.
+    bool waitForFocus(quint32 window, int timeoutMs = 30000) const
     {
         if (QTest::qWaitFor([&] { return inputFocus() == window; }, timeoutMs))
             return true;

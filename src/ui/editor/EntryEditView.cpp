@@ -10,6 +10,8 @@
 #include "editor/ProjectTaskPickerModel.h"
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
+#include "ui/theme/CentredOverWindow.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -256,6 +258,8 @@ void EntryEditView::showDeleteConfirmation()
         else
             m_model->cancelDelete();
     });
+    new ClosedDialogClicks(*box);
+    keepCentredOverItsWindow(*box);
     box->open();
 }
 

@@ -12,13 +12,10 @@
 CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     : QObject(&dialog), m_dialog(dialog), m_owner(owner)
 {
-    dialog.winId();
-    // The window's own Show comes after the dialog's, whose handler places it where Qt guesses, and
-    // before the window maps.
-    dialog.windowHandle()->installEventFilter(this);
     // A size the window system reports reaches the window first; one the dialog sets itself (its
     // fixed size again after a late report of another) reaches only the dialog.
     dialog.installEventFilter(this);
+    watchWindow();
     if (QWindow *handle = owner.windowHandle()) {
         connect(handle, &QWindow::xChanged, this, &CentredOverWindow::followOwner);
         connect(handle, &QWindow::yChanged, this, &CentredOverWindow::followOwner);
@@ -40,8 +37,22 @@ QPoint CentredOverWindow::placeFor(const QMargins &frame) const
         .topLeft();
 }
 
+void CentredOverWindow::watchWindow()
+{
+    // The window's own Show comes after the dialog's, whose handler places it where Qt guesses, and
+    // before the window maps. It is watched from when it is made, as the dialog shows: made here by
+    // winId(), the dialog would be a native widget, and with it every other child of the window it
+    // asks over, each then a window of its own that takes the focus from that window.
+    if (QWindow *handle = m_dialog.windowHandle(); handle && !m_window) {
+        m_window = handle;
+        handle->installEventFilter(this);
+    }
+}
+
 void CentredOverWindow::followOwner()
 {
+    if (!m_window)
+        return;
     // Placed by its own size: while the window manager frames the dialog, Qt's reading of its
     // frame can still be the frame's first place at the screen's corner while its position is
     // already the one it asked for. The frame is placed through the window: the widget would turn
@@ -60,6 +71,8 @@ void CentredOverWindow::placeInside(const QMargins &frame)
 
 bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_dialog && event->type() == QEvent::WinIdChange)
+        watchWindow();
     const QWindow *owner = m_owner.windowHandle();
     if (watched == m_dialog.windowHandle() && owner) {
         // Not framed yet, it will most likely be framed as its window is.
@@ -81,9 +94,7 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
 
 void keepCentredOverItsWindow(QWidget &dialog)
 {
-    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    // Not over a tray panel or a popover: frameless tool windows that follow the focus by rules of
-    // their own, which a question placed through its native window before it maps upsets.
-    if (owner && owner->windowType() != Qt::Tool)
+    // Over a tray panel or a popover too: a frameless window is its own frame.
+    if (QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr)
         new CentredOverWindow(dialog, *owner);
 }

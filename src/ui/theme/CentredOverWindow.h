@@ -2,6 +2,8 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class QWidget;
 
@@ -17,13 +19,13 @@ class CentredOverWindow : public QObject
     Q_OBJECT
 
 public:
-    // Makes the dialog's native window, so that its placement can be set before it maps.
     CentredOverWindow(QWidget &dialog, QWidget &owner);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchWindow();
     void followOwner();
     // Where the dialog's window goes (inside a frame of margins `frame`).
     QPoint placeFor(const QMargins &frame) const;
@@ -32,9 +34,10 @@ private:
 
     QWidget &m_dialog;
     QWidget &m_owner;
+    QPointer<QWindow> m_window;
     bool m_exposed = false;
 };
 
 // Keeps a question or alert centred over the window of the widget it asks for (its parent), where it
-// has one that is not a tool window. Before it opens.
+// has one. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);

@@ -10,6 +10,7 @@
 #include "platform/LocalizedText.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/theme/CentredOverWindow.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/TimelineMinuteDate.h"
 
@@ -258,5 +259,6 @@ void WeekContentView::confirmDelete()
             m_model.dismissDelete();
     });
     keepCentredOverItsWindow(*box);
+    new ClosedDialogClicks(*box);
     box->open();
 }

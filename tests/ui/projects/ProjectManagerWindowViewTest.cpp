@@ -28,9 +28,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -380,6 +382,10 @@ private slots:
         QCOMPARE(box->palette().color(QPalette::Window), Theme::defaultTheme().windowBackground());
         QCOMPARE(box->defaultButton()->text(), localizedText(QStringLiteral("common.cancel")));
         QCOMPARE(box->escapeButton(), box->defaultButton());
+        // Placed over the window, the question leaves the window's controls inside its one window:
+        // a control made a window of its own takes the focus from it.
+        for (const QWidget *control : w.view->findChildren<QWidget *>())
+            QVERIFY2(control->isWindow() || !control->internalWinId(), control->metaObject()->className());
         box->escapeButton()->click();
         QVERIFY(!project->isDeleted());
         QTest::mouseClick(w.detail()->deleteButton(), Qt::LeftButton);
@@ -388,6 +394,32 @@ private slots:
         CatalogueScene::settle();
         QVERIFY(project->isDeleted());
         QVERIFY(w.projects()->emptyState()->isVisible());
+    }
+
+    // Delete double-clicked: the second click reaches the question's window after the first closed
+    // it. The question is answered once: the project is deleted once, with no refusal of a second
+    // deletion of what is gone.
+    void aDoubleClickedDeleteDeletesOnce()
+    {
+        ManagerWindow w;
+        const auto project = w.s.project(QStringLiteral("Website"));
+        w.open();
+        QTest::mouseClick(w.detail()->deleteButton(), Qt::LeftButton);
+        QPointer<QMessageBox> box = w.detail()->confirmation();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto *remove = box->findChild<QAbstractButton *>(QStringLiteral("project.confirmDelete"));
+        QVERIFY(remove);
+        QSignalSpy answered(box.data(), &QDialog::finished);
+        QWindow *window = box->windowHandle();
+        const QPoint place = remove->mapTo(box, remove->rect().center());
+        QTest::mouseDClick(window, Qt::LeftButton, {}, place);
+        CatalogueScene::settle();
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(answered.size(), 1);
+        QVERIFY(project->isDeleted());
+        QVERIFY2(!w.s.f.model.pending().errorMessage,
+                 qPrintable(w.s.f.model.pending().errorMessage.value_or(QString())));
     }
 
     void aStoreSwapRebuildsOnTheProjectsTab()

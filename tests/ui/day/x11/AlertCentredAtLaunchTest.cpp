@@ -1,4 +1,5 @@
 #include "DayScene.h"
+#include "ShownFrames.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
@@ -6,6 +7,10 @@
 #include "ui/day/DayListView.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/editor/EntryRowView.h"
+#include "ui/projects/ProjectDetailView.h"
+#include "ui/projects/ProjectManagerWindowView.h"
+#include "ui/projects/ProjectsTasksFormView.h"
+#include "ui/theme/ThemedButton.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -18,30 +23,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-// The window manager's frame around `window` as it shows on the screen: its ancestor just below
-// the root window.
-std::optional<QRect> shownFrame(const XServerProbe &server, quint32 window)
-{
-    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    for (int depth = 0; window && depth < 8; ++depth) {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        if (!tree)
-            return std::nullopt;
-        const bool top = tree->parent == tree->root;
-        const quint32 parent = tree->parent;
-        std::free(tree);
-        if (top)
-            return server.viewableRect(window);
-        window = parent;
-    }
-    return std::nullopt;
-}
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
-}
 
 // A window restored at `placed`, with the day's content, and the model's alert over it: raised
 // before the window first shows (`atLaunch`) or once it shows.
@@ -79,14 +60,7 @@ struct LaunchAlertScene {
     // The window's and the alert's frames once they rest where the user sees them.
     std::optional<std::pair<QRect, QRect>> shownFrames(XServerProbe &server)
     {
-        return waitForSteady([&]() -> std::optional<std::pair<QRect, QRect>> {
-            server.catchUp();
-            const auto ownerFrame = shownFrame(server, quint32(owner.winId()));
-            const auto alertFrame = alert ? shownFrame(server, quint32(alert->winId())) : std::nullopt;
-            if (!ownerFrame || !alertFrame)
-                return std::nullopt;
-            return std::pair(*ownerFrame, *alertFrame);
-        });
+        return ::shownFrames(server, quint32(owner.winId()), [this] { return alert ? quint32(alert->winId()) : 0; });
     }
 };
 
@@ -96,19 +70,9 @@ void verifyCentred(const std::pair<QRect, QRect> &frames, const QRect &placed)
 {
     const auto [ownerFrame, alertFrame] = frames;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QString where = QStringLiteral("The alert's frame is at %1 over its window's frame at %2 on %3")
-                              .arg(describe(alertFrame), describe(ownerFrame), describe(available));
     QCOMPARE(available.contains(ownerFrame), available.contains(placed));
-    QVERIFY2(available.contains(alertFrame), qPrintable(where));
-    // Twice the coordinates, so that an odd size is no half pixel off.
-    const auto nearest = [](int ownerStart, int ownerLength, int length, int areaStart, int areaLength) {
-        return std::clamp(ownerStart * 2 + ownerLength - length, areaStart * 2, (areaStart + areaLength - length) * 2);
-    };
-    const QPoint off =
-        alertFrame.topLeft() * 2
-        - QPoint(nearest(ownerFrame.x(), ownerFrame.width(), alertFrame.width(), available.x(), available.width()),
-                 nearest(ownerFrame.y(), ownerFrame.height(), alertFrame.height(), available.y(), available.height()));
-    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(where));
+    const QString problem = offCentre(ownerFrame, alertFrame);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Tells the application, as the window system does, that `window` (at `rect` on the root) has that
@@ -129,7 +93,12 @@ void reportGeometry(const QRect &rect, quint32 window)
     xcb_disconnect(connection);
 }
 
+// Who asks to delete.
+enum class Asker { dayList, projects };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Asker)
 
 // An alert raised while the application starts, on a real X server with openbox: once both are
 // framed, the alert's frame is centred over its window's frame, as the user sees them, or as near
@@ -205,18 +174,24 @@ private slots:
         verifyCentred(*shown, placed);
     }
 
-    // A question the user raises from a row (deleting an entry) shows centred over its window's
-    // frame as the model's alerts do, and whole on the screen over a window partly off it.
+    // A question the user raises (deleting an entry from its row, deleting a project) shows centred
+    // over its window's frame as the model's alerts do, and whole on the screen over a window
+    // partly off it.
     void aDeleteQuestionIsCentredOverItsWindowAndWhole_data()
     {
+        QTest::addColumn<Asker>("asker");
         QTest::addColumn<QRect>("placed");
-        QTest::newRow("over the middle") << QRect(610, 157, 380, 700);
-        QTest::newRow("half past the right edge") << QRect(1410, 157, 380, 700);
-        QTest::newRow("half past the left edge") << QRect(-190, 157, 380, 700);
-        QTest::newRow("half past the bottom edge") << QRect(610, 650, 380, 700);
+        for (const auto &[askerName, asker] :
+             {std::pair("the day list's", Asker::dayList), std::pair("the projects'", Asker::projects)}) {
+            QTest::addRow("%s, over the middle", askerName) << asker << QRect(610, 157, 380, 700);
+            QTest::addRow("%s, half past the right edge", askerName) << asker << QRect(1410, 157, 380, 700);
+            QTest::addRow("%s, half past the left edge", askerName) << asker << QRect(-190, 157, 380, 700);
+            QTest::addRow("%s, half past the bottom edge", askerName) << asker << QRect(610, 650, 380, 700);
+        }
     }
     void aDeleteQuestionIsCentredOverItsWindowAndWhole()
     {
+        QFETCH(Asker, asker);
         QFETCH(QRect, placed);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
@@ -224,31 +199,40 @@ private slots:
         const auto entry = day.entry(DayScene::at(9), 3600);
         QWidget owner;
         owner.setGeometry(placed);
-        auto *content =
-            new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
-        content->resize(owner.size());
+        MenuContentView *content = nullptr;
+        ProjectManagerWindowView *projects = nullptr;
+        if (asker == Asker::dayList) {
+            content = new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
+            content->resize(owner.size());
+        } else {
+            projects = new ProjectManagerWindowView(day.model(), nullptr, &owner);
+            projects->resize(owner.size());
+        }
         owner.show();
-        content->contentDidShow();
+        if (content)
+            content->contentDidShow();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         XServerProbe server;
         QVERIFY(waitForSteady([&]() -> std::optional<QRect> {
             server.catchUp();
             return shownFrame(server, quint32(owner.winId()));
         }));
-        EntryRowView *row = content->dayList()->entryRow(entry->id());
-        QVERIFY(row);
-        row->confirmDelete();
-        QPointer<QMessageBox> question = row->deleteConfirmation();
+        QPointer<QMessageBox> question;
+        if (content) {
+            EntryRowView *row = content->dayList()->entryRow(entry->id());
+            QVERIFY(row);
+            row->confirmDelete();
+            question = row->deleteConfirmation();
+        } else {
+            ProjectDetailView *detail = projects->projectsView()->detail();
+            QVERIFY(detail);
+            detail->deleteButton()->click();
+            question = detail->confirmation();
+        }
         QVERIFY(question);
         QVERIFY(QTest::qWaitForWindowExposed(question));
-        const auto shown = waitForSteady([&]() -> std::optional<std::pair<QRect, QRect>> {
-            server.catchUp();
-            const auto ownerFrame = shownFrame(server, quint32(owner.winId()));
-            const auto alertFrame = question ? shownFrame(server, quint32(question->winId())) : std::nullopt;
-            if (!ownerFrame || !alertFrame)
-                return std::nullopt;
-            return std::pair(*ownerFrame, *alertFrame);
-        });
+        const auto shown =
+            shownFrames(server, quint32(owner.winId()), [&] { return question ? quint32(question->winId()) : 0; });
         QVERIFY2(shown, "the window or its question is not shown");
         verifyCentred(*shown, placed);
     }

@@ -3,6 +3,7 @@
 #include "MenuTesting.h"
 #include "RealInput.h"
 #include "RecordingEntryEditorHost.h"
+#include "ShownFrames.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "TrayIconWindow.h"
@@ -162,6 +163,16 @@ void openFromRowMenu(const PanelContentScene &scene, const StoredEntry &entry, R
     QVERIFY(dialogHasTheFocus(opened, server));
 }
 
+// Clicks the editor's own Delete button and waits until its question holds the focus.
+void askToDeleteInEditor(const QPointer<QWidget> &editor, const XServerProbe &server, QPointer<QWidget> &question)
+{
+    auto *deleteButton = editor->findChild<QWidget *>(QStringLiteral("editor.delete"));
+    QVERIFY(deleteButton);
+    QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
+    QTRY_VERIFY((question = editor->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
+    QVERIFY(dialogHasTheFocus(question, server));
+}
+
 // Answers what a row opened as `answer` says, with real keys and clicks.
 void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &server)
 {
@@ -180,12 +191,10 @@ void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &
     }
     case Answer::deleteFromEditor:
     case Answer::cancelDeleteFromEditor: {
-        auto *deleteButton = opened->findChild<QWidget *>(QStringLiteral("editor.delete"));
-        QVERIFY(deleteButton);
-        QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
         QPointer<QWidget> question;
-        QTRY_VERIFY((question = opened->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
-        QVERIFY(dialogHasTheFocus(question, server));
+        askToDeleteInEditor(opened, server, question);
+        if (QTest::currentTestFailed())
+            return;
         if (answer == Answer::deleteFromEditor) {
             auto *remove = question->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
             QVERIFY(remove);
@@ -546,12 +555,10 @@ private slots:
         openFromRowMenu(scene, *scene.entry, RowWork::editor, server, editor);
         if (QTest::currentTestFailed())
             return;
-        auto *deleteButton = editor->findChild<QWidget *>(QStringLiteral("editor.delete"));
-        QVERIFY(deleteButton);
-        QVERIFY(clickAt(deleteButton->mapToGlobal(deleteButton->rect().center())));
         QPointer<QWidget> question;
-        QTRY_VERIFY((question = editor->findChild<QWidget *>(QStringLiteral("editor.deleteConfirmation"))));
-        QVERIFY(dialogHasTheFocus(question, server));
+        askToDeleteInEditor(editor, server, question);
+        if (QTest::currentTestFailed())
+            return;
         // A place on the editor's title bar the panel does not cover.
         QPoint title = titleBarMiddle(*editor);
         for (int x = editor->frameGeometry().left() + 30; scene.panel.frameGeometry().contains(title); x += 10) {
@@ -624,11 +631,16 @@ private slots:
             openFromRowMenu(scene, *entry, work, server, opened);
             if (QTest::currentTestFailed())
                 return;
-            // The close button ends the title bar, once the window manager has told of its frame.
-            QTRY_VERIFY(opened->geometry().top() > opened->frameGeometry().top());
-            const QRect frame = opened->frameGeometry();
-            const int titleBar = opened->geometry().top() - frame.top();
-            QVERIFY(clickAt({frame.right() - titleBar / 2, frame.top() + titleBar / 2}));
+            // The close button ends the title bar, once the window manager has framed the dialog
+            // where it stays.
+            const auto frame = waitForSteady([&]() -> std::optional<QRect> {
+                server.catchUp();
+                return shownFrame(server, quint32(opened->winId()));
+            });
+            const auto inside = server.viewableRect(quint32(opened->winId()));
+            QVERIFY(frame && inside && inside->top() > frame->top());
+            const int titleBar = inside->top() - frame->top();
+            QVERIFY(clickAt({frame->right() - titleBar / 2, frame->top() + titleBar / 2}));
             QTRY_VERIFY(!opened || !opened->isVisible());
 
             const auto settled =
@@ -642,11 +654,29 @@ private slots:
         }
     }
 
-    // Cancel in the delete question double-clicked: the first click closes the question, the
-    // second lands on the panel beneath, which the toolkit delivers as a double click rather than
-    // as a press. The panel has the keyboard again, as after a single click.
-    void aDoubleClickedCancelGivesThePanelTheKeyboard()
+    // An answer to a delete question double-clicked: the first click answers and closes the
+    // question, the second lands on what lies beneath (the panel, or the editor the question was
+    // asked over), which the toolkit delivers as a double click rather than as a press. The answer
+    // is carried out once, as after a single click: no second deletion of the entry already gone,
+    // no alert of it; the panel has the keyboard again.
+    void aDoubleClickedAnswerCountsOnce_data()
     {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("Cancel in the row's question")
+            << RowWork::deleteQuestion << QStringLiteral("entry.cancelDelete") << false;
+        QTest::newRow("Delete in the row's question")
+            << RowWork::deleteQuestion << QStringLiteral("entry.confirmDelete") << true;
+        QTest::newRow("Delete in the editor's question")
+            << RowWork::editor << QStringLiteral("entry.confirmDelete") << true;
+    }
+
+    void aDoubleClickedAnswerCountsOnce()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(QString, button);
+        QFETCH(bool, deletes);
         PanelContentScene scene;
         XServerProbe server;
 
@@ -655,13 +685,18 @@ private slots:
             QTRY_VERIFY(scene.content());
             QVERIFY(panelKeepsTheFocus(scene, server));
             QPointer<QWidget> opened;
-            openFromRowMenu(scene, *entry, RowWork::deleteQuestion, server, opened);
+            openFromRowMenu(scene, *entry, work, server, opened);
             if (QTest::currentTestFailed())
                 return;
-            auto *answer = opened->findChild<QWidget *>(QStringLiteral("entry.cancelDelete"));
+            QPointer<QWidget> question = opened;
+            if (work == RowWork::editor)
+                askToDeleteInEditor(opened, server, question);
+            if (QTest::currentTestFailed())
+                return;
+            auto *answer = question->findChild<QWidget *>(button);
             QVERIFY(answer);
             const QPoint place = answer->mapToGlobal(answer->rect().center());
-            QVERIFY(scene.panel.frameGeometry().contains(place));
+            QVERIFY(work == RowWork::editor || scene.panel.frameGeometry().contains(place));
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
             QVERIFY(
                 RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
@@ -673,11 +708,50 @@ private slots:
                 waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
             QVERIFY(settled);
             const auto [shown, focus] = *settled;
+            QVERIFY2(
+                !scene.f.model.pending().errorMessage,
+                qPrintable(QStringLiteral("an alert: ") + scene.f.model.pending().errorMessage.value_or(QString())));
+            QCOMPARE(scene.row(*entry) == nullptr, deletes);
             QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
             QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             scene.panel.hidePanel();
             QTRY_VERIFY(!scene.panel.isVisible());
         }
+    }
+
+    // The panel's delete question shows centred over the panel, and the editor's over the editor,
+    // as alerts over their windows do, or as near that as keeps it whole on the screen.
+    void aQuestionIsCentredOverTheWindowItAsksFor_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::newRow("the row's question over the panel") << RowWork::deleteQuestion;
+        QTest::newRow("the editor's question over the editor") << RowWork::editor;
+    }
+
+    void aQuestionIsCentredOverTheWindowItAsksFor()
+    {
+        QFETCH(RowWork, work);
+        PanelContentScene scene;
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<QWidget> question = opened;
+        if (work == RowWork::editor)
+            askToDeleteInEditor(opened, server, question);
+        if (QTest::currentTestFailed())
+            return;
+        const quint32 owner = quint32(work == RowWork::editor ? opened->winId() : scene.panel.winId());
+        const auto shown = shownFrames(server, owner, [&] { return question ? quint32(question->winId()) : 0; });
+        QVERIFY2(shown, "the window or its question is not shown");
+        const QString problem = offCentre(shown->first, shown->second);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(press("Escape"));
+        QTRY_VERIFY(!question || !question->isVisible());
     }
 
     // After a closed dialog gave the focus back to the panel, the user's own click on another of
