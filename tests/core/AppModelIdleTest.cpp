@@ -1130,6 +1130,38 @@ private slots:
         QVERIFY(s.breaks().empty());
     }
 
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails
+    // (a full disk): the question closes with the error, the timer still holds the time away, and the
+    // next launch asks about it again instead of keeping it as work.
+    void anAnswerWhoseSaveFailedIsAskedAgain_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void anAnswerWhoseSaveFailedIsAskedAgain()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
+        s.f.model.commitPersistOverride = {};
+        QVERIFY(s.timer->isRunning());
+        QCOMPARE(s.timer->startedAt(), std::optional(local(10, 9)));
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.checkOvernightTimer();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the 40 minutes answered as away stay stored as work, never asked again");
+        QCOMPARE(question->idleStart, local(10, 11, 30));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
