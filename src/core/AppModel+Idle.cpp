@@ -338,8 +338,13 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
     }
-    // A save that stopped the timer has closed the question already; answered either way.
-    noteAnswered();
+    // A save that stopped the timer has closed the question already. A failed one took the answer back:
+    // the question closes with the error but stays kept, asked again whole, and the user is not noted
+    // back at work from it.
+    if (outcome)
+        noteAnswered();
+    else
+        dropIdleQuestion();
     return outcome;
 }
 
