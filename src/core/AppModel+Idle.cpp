@@ -74,8 +74,9 @@ bool isShorterThanIdleThreshold(const Preferences &prefs, const QDateTime &from,
 }
 
 // How an unanswered question's reason is kept.
-constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
-    {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
+constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{{IdleEvent::Reason::idle, "idle"},
+                                                                   {IdleEvent::Reason::sleep, "sleep"},
+                                                                   {IdleEvent::Reason::overnight, "overnight"}};
 
 QString reasonText(IdleEvent::Reason reason)
 {
@@ -107,8 +108,21 @@ void AppModel::checkOvernightTimer()
     const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running);
+    // A restore may bring back an earlier part of the run alone: what was kept with the parts the clock
+    // made from it since is this run's.
+    const auto laterParts = idsCarriedOn(*running, now);
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
+    if (keepsNotes() && !ProfileLastSeen::unanswered(m_activeProfileID, running->id())) {
+        for (const QUuid &partID : laterParts) {
+            if (auto kept = ProfileLastSeen::unanswered(m_activeProfileID, partID)) {
+                kept->entryID = running->id();
+                ProfileLastSeen::noteUnanswered(m_activeProfileID, *kept, runsIn(context()));
+                ProfileLastSeen::forgetUnanswered(m_activeProfileID, partID);
+                break;
+            }
+        }
+    }
     if (const auto unanswered =
             keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt) {
         if (now > unanswered->awayFrom) {
@@ -119,8 +133,7 @@ void AppModel::checkOvernightTimer()
             // work is no longer offered.
             const auto reason =
                 overnightAwayStart(*run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
-            if (unanswered->awayUntil
-                && !holdsTimeAway(heldFrom(unanswered->awayFrom, *run), *unanswered->awayUntil)) {
+            if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, *run), *unanswered->awayUntil)) {
                 // Set aside by a start moved past it: asked again once the start moves back into it.
                 m_timeAwayAsked =
                     IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
@@ -136,17 +149,19 @@ void AppModel::checkOvernightTimer()
     }
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
-    for (auto part = running; part; part = partContinued(context(), *part)) {
-        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
+    const auto noteSeen = [&](const QUuid &partID) {
+        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, partID);
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
-    }
+    };
+    for (auto part = running; part; part = partContinued(context(), *part))
+        noteSeen(part->id());
+    for (const QUuid &partID : laterParts)
+        noteSeen(partID);
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
     if (const auto before = partCarriedOnLate(context(), *run)) {
-        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
-        if (seen && (!lastSeen || *seen > *lastSeen))
-            lastSeen = seen;
+        noteSeen(before->id());
     }
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
         // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
