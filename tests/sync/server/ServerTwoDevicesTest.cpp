@@ -398,6 +398,39 @@ private slots:
         QVERIFY(b.entry(onA->id())->isRunning());
     }
 
+    // A timer runs on one device over Monday 9 March 2026's midnight in Berlin; offline then, it sends
+    // the part the clock carried into Tuesday three minutes later, and the server holds it as made
+    // then. Another device adds notes to it: pulled back, the part still carries the run on.
+    void aPartCarriedOverMidnightAndSentLateStaysOneRun()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime midnight = QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::LocalTime).toUTC();
+        FixedClock clock(midnight.addSecs(-3 * 3600));
+        ServerSyncScene a;
+        SecondDevice b(a);
+        const auto timer = a.insert(
+            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-09"), midnight.addSecs(-3 * 3600)));
+        a.save();
+        a.sync();
+
+        clock.set(midnight.addSecs(1));
+        const auto tuesday = continueOnDay(a.context(), *timer, midnight);
+        QVERIFY(tuesday);
+        a.save();
+        clock.set(midnight.addSecs(180));
+        a.sync();
+        b.sync();
+        b.entry(tuesday->id())->setNotes(QStringLiteral("call with Anna"));
+        b.save();
+        b.sync();
+        a.sync();
+        const auto found = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == tuesday->id()));
+        QCOMPARE(found.size(), size_t(1));
+        const auto pulled = found.front();
+        QCOMPARE(pulled->notes(), std::optional<QString>(QStringLiteral("call with Anna")));
+        QCOMPARE(firstPartOfRun(a.context(), pulled)->id(), timer->id());
+    }
+
     void theLaterPusherWins()
     {
         ServerSyncScene a;
