@@ -108,21 +108,8 @@ void AppModel::checkOvernightTimer()
     const QDateTime now = AppClock::now();
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running);
-    // A restore may bring back an earlier part of the run alone: what was kept with the parts the clock
-    // made from it since is this run's.
-    const auto laterParts = idsCarriedOn(*running, now);
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
-    if (keepsNotes() && !ProfileLastSeen::unanswered(m_activeProfileID, running->id())) {
-        for (const QUuid &partID : laterParts) {
-            if (auto kept = ProfileLastSeen::unanswered(m_activeProfileID, partID)) {
-                kept->entryID = running->id();
-                ProfileLastSeen::noteUnanswered(m_activeProfileID, *kept, runsIn(context()));
-                ProfileLastSeen::forgetUnanswered(m_activeProfileID, partID);
-                break;
-            }
-        }
-    }
     if (const auto unanswered =
             keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt) {
         if (now > unanswered->awayFrom) {
@@ -156,7 +143,10 @@ void AppModel::checkOvernightTimer()
     };
     for (auto part = running; part; part = partContinued(context(), *part))
         noteSeen(part->id());
-    for (const QUuid &partID : laterParts)
+    // A restore may bring back an earlier part of the run alone: the user seen with the parts the clock
+    // made from it since was there with this run. (Their questions are not taken over: one about a part
+    // carried over late asks about less than the whole run now holds.)
+    for (const QUuid &partID : idsCarriedOn(*running, now))
         noteSeen(partID);
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
