@@ -75,8 +75,9 @@ bool isShorterThanIdleThreshold(const Preferences &prefs, const QDateTime &from,
 }
 
 // How an unanswered question's reason is kept.
-constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{
-    {IdleEvent::Reason::idle, "idle"}, {IdleEvent::Reason::sleep, "sleep"}, {IdleEvent::Reason::overnight, "overnight"}};
+constexpr std::pair<IdleEvent::Reason, const char *> reasonTexts[]{{IdleEvent::Reason::idle, "idle"},
+                                                                   {IdleEvent::Reason::sleep, "sleep"},
+                                                                   {IdleEvent::Reason::overnight, "overnight"}};
 
 QString reasonText(IdleEvent::Reason reason)
 {
@@ -116,17 +117,22 @@ void AppModel::checkOvernightTimer()
         return;
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
-    for (auto part = running; part; part = partContinued(context(), *part, partsNamedSince())) {
-        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, part->id());
+    const auto noteSeen = [&](const QUuid &partID) {
+        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, partID);
         if (seen && (!lastSeen || *seen > *lastSeen))
             lastSeen = seen;
-    }
+    };
+    for (auto part = running; part; part = partContinued(context(), *part, partsNamedSince()))
+        noteSeen(part->id());
+    // A restore may bring back an earlier part of the run alone: the user seen with the parts the clock
+    // made from it since was there with this run. (Their questions are not taken over: one about a part
+    // carried over late asks about less than the whole run now holds.)
+    for (const QUuid &partID : idsCarriedOn(*running, now))
+        noteSeen(partID);
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
     if (const auto before = partCarriedOnLate(context(), *run, partsNamedSince())) {
-        const auto seen = ProfileLastSeen::readFor(m_activeProfileID, before->id());
-        if (seen && (!lastSeen || *seen > *lastSeen))
-            lastSeen = seen;
+        noteSeen(before->id());
     }
     if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
         // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
@@ -364,9 +370,14 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
     }
-    // A save that stopped the timer has closed the question already; answered either way.
+    // A save that stopped the timer has closed the question already. A failed one took the answer back:
+    // the question closes with the error but stays kept, asked again whole, and the user is not noted
+    // back at work from it.
     answering.reset();
-    noteAnswered();
+    if (outcome)
+        noteAnswered();
+    else
+        dropIdleQuestion();
     return outcome;
 }
 

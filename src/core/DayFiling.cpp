@@ -197,3 +197,12 @@ std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::sh
         first = part;
     return first;
 }
+
+std::vector<QUuid> idsCarriedOn(const StoredEntry &entry, const QDateTime &until)
+{
+    std::vector<QUuid> ids;
+    QUuid last = entry.id();
+    for (size_t later = dayParts(entry, until).size(); later > 1; --later)
+        ids.push_back(last = carriedOnID(last));
+    return ids;
+}

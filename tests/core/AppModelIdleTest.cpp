@@ -891,6 +891,56 @@ private slots:
         QCOMPARE(question->idleStart, local(10, 14));
     }
 
+    // A timer runs since Monday 9 March 2026 at 21:00 in Berlin; a backup is taken at 23:00, the clock
+    // carries the timer over midnight and the user works on with it until 00:30 and quits. At
+    // Wednesday's 08:00 launch the question asks from 00:30; the user restores Monday's backup (as
+    // after the recovery alert) and the timer runs there from 21:00 as one part: the question still
+    // asks from 00:30, where the user was last seen with that run, not from the midnight.
+    void aRestoreOfABackupFromBeforeMidnightKeepsWhereTheUserWasLastSeen_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void aRestoreOfABackupFromBeforeMidnightKeepsWhereTheUserWasLastSeen()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        BackupService backups(s.f.model);
+        QTemporaryDir folder;
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry()->id();
+        s.clock.set(local(9, 23));
+        const QString monday = folder.filePath(QStringLiteral("monday.json"));
+        QVERIFY(awaitTask(backups.exportBackup(monday)));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        QVERIFY(s.f.model.caches().runningEntry()->id() != timer);
+        s.clock.set(local(10, 0, 30));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(11, 8));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, local(10, 0, 30));
+
+        s.clock.set(local(11, 8, 1));
+        QFile file(monday);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        awaitTask(backups.restore(file.readAll()));
+        QCOMPARE(s.f.model.caches().runningEntry()->id(), timer);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY2(question->idleStart == local(10, 0, 30),
+                 qPrintable(QStringLiteral("asked from %1, the user was seen at work with it until 00:30")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), local(9, 21).secsTo(local(10, 0, 30)));
+    }
+
     // Twelve evenings a timer runs past midnight with the user seen after it, each stopped the next
     // night: the moments kept for timers are those of the run still running and of the last eight
     // stopped, which a restore may bring back, not one per timer the profile ever ran.
@@ -1188,6 +1238,38 @@ private slots:
         QVERIFY(!s.f.model.pending().idle);
         QVERIFY(s.timer->isRunning());
         QVERIFY(s.breaks().empty());
+    }
+
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails
+    // (a full disk): the question closes with the error, the timer still holds the time away, and the
+    // next launch asks about it again instead of keeping it as work.
+    void anAnswerWhoseSaveFailedIsAskedAgain_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discarded") << false;
+        QTest::newRow("a break") << true;
+    }
+
+    void anAnswerWhoseSaveFailedIsAskedAgain()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
+        s.f.model.commitPersistOverride = {};
+        QVERIFY(s.timer->isRunning());
+        QCOMPARE(s.timer->startedAt(), std::optional(local(10, 9)));
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.checkOvernightTimer();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the 40 minutes answered as away stay stored as work, never asked again");
+        QCOMPARE(question->idleStart, local(10, 11, 30));
     }
 
     void noWindowUnderTheTestRunner()

@@ -1331,6 +1331,8 @@ private slots:
             << quint64(51382) << true;
         QTest::newRow("a timer kept after a night away, carried over late by a move to Berlin")
             << quint64(21291) << true;
+        QTest::newRow("a start typed after midnight, a night, a question left open, a backup restored")
+            << quint64(700901) << true;
     }
 
     void seedsThatFoundAHole()

@@ -252,6 +252,7 @@ FakeHttpServer::Reply FakeSyncServer::changes(const FakeHttpServer::Request &req
         const ServerRecord &stored = *above[size_t(i)].stored;
         QJsonObject body = stored.fields;
         body.insert("rev", stored.rev);
+        body.insert("createdAt", stored.createdAt);
         body.insert("updatedAt", stored.updatedAt);
         if (stored.deleted)
             body.insert("deletedAt", stored.updatedAt);
@@ -380,6 +381,8 @@ qint64 FakeSyncServer::store(const QString &kind, const QString &id, const QJson
     stored.rev = ++m_revision;
     stored.deleted = deleted;
     stored.updatedAt = nowText();
+    if (stored.createdAt.isEmpty())
+        stored.createdAt = stored.updatedAt;
     return stored.rev;
 }
 

@@ -50,6 +50,8 @@ public:
         QJsonObject fields; // the record's data as pushed (the "id" included)
         qint64 rev = 0;
         bool deleted = false;
+        // When the server first held it, as the feed says.
+        QString createdAt;
         QString updatedAt;
     };
 

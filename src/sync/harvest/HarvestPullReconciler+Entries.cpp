@@ -8,6 +8,7 @@
 #include "model/StoredEntry.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "text/UuidText.h"
+#include "time/AppClock.h"
 
 namespace {
 
@@ -58,13 +59,14 @@ void HarvestPullReconciler::applyRemoteEntry(const HarvestTimeEntry &remote, con
     entry.setTask(task);
     entry.setNotes(remote.notes && !remote.notes->isEmpty() ? remote.notes : std::nullopt);
     if (remote.isRunning) {
-        const auto timerStart = HarvestReconciliationDates::timestamp(remote.timerStartedAt);
-        entry.setInterval(timerStart.value_or(start), std::nullopt);
+        const auto begin = HarvestReconciliationDates::runningStart(
+            remote, start, entry.isRunning() ? entry.startedAt() : std::nullopt, AppClock::now());
+        entry.setInterval(begin.value_or(start), std::nullopt);
     } else {
         entry.setInterval(start, end.value_or(start.addSecs(HarvestSyncProvider::secondsFromHours(remote.hours))));
     }
     if (const auto createdAt = HarvestReconciliationDates::timestamp(remote.createdAt))
-        entry.setCreatedAt(*createdAt);
+        entry.setCreatedAt(HarvestReconciliationDates::madeAt(entry.createdAt(), *createdAt));
     const auto updatedAt = HarvestReconciliationDates::timestamp(remote.updatedAt);
     if (updatedAt)
         entry.setUpdatedAt(*updatedAt);

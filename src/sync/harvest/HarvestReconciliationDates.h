@@ -21,6 +21,16 @@ public:
     // The same clock time one calendar day later: the end of an entry that runs past midnight.
     static std::optional<QDateTime> clockTimeNextDay(const QString &day, const std::optional<QString> &time,
                                                      const QTimeZone &zone);
+    // Where an entry Harvest holds running runs from: Harvest's timer start, else its start time.
+    // Harvest starts a timer when it receives it, so a timer already running here (carried over
+    // midnight, sent once back online) keeps its earlier start while Harvest holds that start's minute
+    // and no more hours than it has run by `now`: the time before the push is still its own.
+    static std::optional<QDateTime> runningStart(const HarvestTimeEntry &remote, const std::optional<QDateTime> &start,
+                                                 const std::optional<QDateTime> &localRunningStart,
+                                                 const QDateTime &now);
+    // When an entry was made: Harvest's creation time, unless the entry was made here before it
+    // reached Harvest (a part the clock carried over midnight, pushed later, is still made at midnight).
+    static QDateTime madeAt(const QDateTime &localCreatedAt, const QDateTime &remoteCreatedAt);
     // The entry's spent date once its day, update time and present clock times and timer start all
     // read; throws HarvestSyncError (invalidSpentDate, invalidUpdatedAt, invalidTime) otherwise.
     static QString validatedDay(const HarvestTimeEntry &entry, const QTimeZone &zone);

@@ -61,7 +61,6 @@ void HarvestSyncProvider::applyRemoteEntry(const HarvestTimeEntry &remote, const
     const QTimeZone zone = harvestZone();
     const qint64 seconds = secondsFromHours(remote.hours);
     const auto start = harvestDate(day, remote.startedTime, zone);
-    const auto timerStart = parseHarvestTimestamp(remote.timerStartedAt);
     const auto end = endAfter(start, day, remote.endedTime, zone);
 
     entry.setSpentDate(day);
@@ -69,8 +68,8 @@ void HarvestSyncProvider::applyRemoteEntry(const HarvestTimeEntry &remote, const
     entry.setTask(task);
     entry.setNotes(notesOrNone(remote.notes.value_or(QString())));
     if (remote.isRunning) {
-        // A running entry runs from the remote timer's start.
-        const auto begin = timerStart ? timerStart : start;
+        const auto begin = HarvestReconciliationDates::runningStart(
+            remote, start, entry.isRunning() ? entry.startedAt() : std::nullopt, now());
         if (begin)
             entry.setInterval(*begin, std::nullopt);
         else
@@ -83,7 +82,7 @@ void HarvestSyncProvider::applyRemoteEntry(const HarvestTimeEntry &remote, const
             entry.setInterval(*begin, end ? *end : begin->addSecs(std::max<qint64>(seconds, 0)));
     }
     if (const auto createdAt = parseHarvestTimestamp(remote.createdAt))
-        entry.setCreatedAt(*createdAt);
+        entry.setCreatedAt(HarvestReconciliationDates::madeAt(entry.createdAt(), *createdAt));
     const auto updatedAt = parseHarvestTimestamp(remote.updatedAt);
     entry.setUpdatedAt(updatedAt.value_or(now()));
 

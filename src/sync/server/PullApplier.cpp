@@ -161,8 +161,8 @@ void PullApplier::apply(const ChangesResponse &batch, bool complete)
         dropUnheldReferences();
         settleUnnamedSentChanges();
         settleKeptRecords();
-        for (const auto &gone : m_context.fetch<StoredTevraDeletedProject>(
-                 FetchDescriptor(field("connectionID") == m_profileID)))
+        for (const auto &gone :
+             m_context.fetch<StoredTevraDeletedProject>(FetchDescriptor(field("connectionID") == m_profileID)))
             m_context.deleteRecord(gone);
     }
 }
@@ -589,8 +589,10 @@ void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const
 {
     const QDateTime updated = parsedDate(record.updatedAt).value_or(m_now);
     model.setUpdatedAt(updated);
+    // The server holds a record as made when it first got it: one this device made before it could
+    // send it (a part the clock carried over midnight while offline) keeps the time it was made.
     if (const auto created = parsedDate(record.createdAt))
-        model.setCreatedAt(*created);
+        model.setCreatedAt(std::min(model.createdAt(), *created));
     else if (model.createdAt() > updated)
         model.setCreatedAt(updated);
 

@@ -1,6 +1,10 @@
 #include "HarvestPushScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "core/DayFiling.h"
+#include "prefs/ProfileLastSeen.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
 #include "platform/LocalizedText.h"
@@ -282,6 +286,51 @@ private slots:
         QCOMPARE(s.requestLog(before).size(), 2);
         QCOMPARE(s.bodyOf(patches.last()), QJsonObject({{"notes", editedTo}}));
         QCOMPARE(s.differences(), QStringList());
+    }
+
+    // A timer started on Monday 10 March 2025 at 21:00 in Berlin reaches Harvest; the clock carries it
+    // over midnight and the next push, seconds or minutes later, sends Tuesday's part, which Harvest
+    // starts at its own clock. The user works with it until 00:30 and quits; at Wednesday's 08:00 launch the
+    // question asks from 00:30, as without sync: the part stays one run with Monday's.
+    void aRunCarriedOverMidnightStaysOneRunThroughHarvest_data()
+    {
+        QTest::addColumn<int>("pushedAfterSeconds");
+        QTest::newRow("pushed 4 s after midnight") << 4;
+        QTest::newRow("pushed 3 min after midnight, back online") << 180;
+    }
+
+    void aRunCarriedOverMidnightStaysOneRunThroughHarvest()
+    {
+        QFETCH(int, pushedAfterSeconds);
+        HarvestPushScene s;
+        s.f.model.checkOvernightTimer();
+        s.clock.set(s.at(10, 21));
+        s.harvest.now = s.at(10, 21);
+        QVERIFY(s.f.model.startTimer(s.project, s.task, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        s.push();
+        QVERIFY(s.entryLink(monday->id())->remoteID());
+
+        ClockController midnights(s.f.model);
+        s.clock.set(s.at(11, 0).addSecs(1));
+        midnights.handleDayChange(s.at(11, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        QVERIFY(tuesday && tuesday != monday);
+        QCOMPARE(firstPartOfRun(s.context(), tuesday, QDateTime()), monday);
+        s.clock.set(s.at(11, 0).addSecs(pushedAfterSeconds));
+        s.harvest.now = AppClock::now();
+        s.push();
+        s.pullDays();
+        s.clock.set(s.at(11, 0, 30));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(s.at(12, 8));
+        s.f.model.checkOvernightTimer();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY2(question->idleStart == s.at(11, 0, 30),
+                 qPrintable(QStringLiteral("asked from %1; the user was seen with the run until 00:30")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
     }
 
     void runningStateChangesReachHarvest()

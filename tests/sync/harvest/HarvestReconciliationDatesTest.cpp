@@ -114,6 +114,52 @@ private slots:
         QCOMPARE(Dates::timestamp(text).value_or(QDateTime()), expected);
     }
 
+    // A timer runs here from midnight on 11 March 2025 (UTC); Harvest got it at 00:03 and started its
+    // own timer then. The pull at 00:05 reads where it runs from.
+    void runningStart_data()
+    {
+        QTest::addColumn<QDateTime>("localStart");
+        QTest::addColumn<QString>("startedTime");
+        QTest::addColumn<QString>("timerStartedAt");
+        QTest::addColumn<double>("hours");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime midnight = utc("2025-03-11T00:00:00Z");
+        const QString pushed = QStringLiteral("2025-03-11T00:03:00Z");
+        QTest::newRow("pushed late, Harvest counting from its push")
+            << midnight << "12:00am" << pushed << 0.0 << midnight;
+        QTest::newRow("pushed late, Harvest counting from midnight")
+            << midnight << "12:00am" << pushed << 0.08 << midnight;
+        QTest::newRow("a start with seconds in Harvest's minute")
+            << utc("2025-03-11T00:00:40Z") << "12:00am" << pushed << 0.0 << utc("2025-03-11T00:00:40Z");
+        QTest::newRow("not running here") << QDateTime() << "12:00am" << pushed << 0.0 << utc(pushed.toLatin1());
+        QTest::newRow("more hours on Harvest than it ran here")
+            << midnight << "12:00am" << pushed << 1.0 << utc(pushed.toLatin1());
+        QTest::newRow("its start moved on Harvest") << midnight << "12:02am" << pushed << 0.0 << utc(pushed.toLatin1());
+        QTest::newRow("started here after Harvest's timer")
+            << utc("2025-03-11T00:04:00Z") << "12:04am" << pushed << 0.0 << utc(pushed.toLatin1());
+        QTest::newRow("no timer start on Harvest") << midnight << "12:00am" << QString() << 0.0 << midnight;
+        QTest::newRow("no timer start, not running here") << QDateTime() << "12:00am" << QString() << 0.0 << midnight;
+    }
+    void runningStart()
+    {
+        QFETCH(QDateTime, localStart);
+        QFETCH(QString, startedTime);
+        QFETCH(QString, timerStartedAt);
+        QFETCH(double, hours);
+        QFETCH(QDateTime, expected);
+        HarvestTimeEntry remote = validEntry();
+        remote.spentDate = QStringLiteral("2025-03-11");
+        remote.isRunning = true;
+        remote.startedTime = startedTime;
+        remote.timerStartedAt = timerStartedAt.isEmpty() ? std::nullopt : std::optional(timerStartedAt);
+        remote.hours = hours;
+        const QTimeZone zone = QTimeZone::utc();
+        const auto start = Dates::clockTime(remote.spentDate, remote.startedTime, zone);
+        const auto local = localStart.isValid() ? std::optional(localStart) : std::nullopt;
+        QCOMPARE(Dates::runningStart(remote, start, local, utc("2025-03-11T00:05:00Z")).value_or(QDateTime()),
+                 expected);
+    }
+
     void validatedDay_data()
     {
         QTest::addColumn<QString>("field");

@@ -1,8 +1,11 @@
+#include "FixedClock.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
 #include "backup/BackupDocumentBuilder.h"
 #include "backup/BackupIO.h"
 #include "backup/BackupRestorer.h"
+#include "core/DayFiling.h"
 #include "model/EntryRecovery.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraPendingReference.h"
@@ -373,6 +376,83 @@ private slots:
         QCOMPARE(a.context().fetchCount<StoredEntry>(), 3);
         QCOMPARE(first->notes(), std::optional<QString>(QStringLiteral("first, from B")));
         QVERIFY(b.entry(second->id()));
+    }
+
+    // One timer runs on two devices of the account over Monday 9 March 2026's midnight in Berlin; the
+    // clock of each carries it into Tuesday and names the new part after the part before, so both make
+    // the same record. The server keeps it once: no error shown, nothing left to push, one part a day.
+    void aTimerCarriedOverMidnightOnBothDevicesSettles_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::newRow("a server that replays retries") << true;
+        QTest::newRow("one that does not") << false;
+    }
+
+    void aTimerCarriedOverMidnightOnBothDevicesSettles()
+    {
+        QFETCH(bool, replay);
+        TimeZoneGuard zone("Europe/Berlin");
+        const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::LocalTime); };
+        FixedClock clock(at(9, 21).toUTC());
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const auto timer =
+            a.insert(StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-09"), at(9, 21).toUTC()));
+        a.save();
+        a.sync();
+        b.sync();
+        QVERIFY(b.entry(timer->id()));
+
+        clock.set(at(10, 0).toUTC().addSecs(1));
+        const auto onA = continueOnDay(a.context(), *timer, at(10, 0).toUTC());
+        QVERIFY(onA);
+        a.save();
+        const auto onB = continueOnDay(b.context(), *b.entry(timer->id()), at(10, 0).toUTC());
+        QVERIFY(onB);
+        QCOMPARE(onB->id(), onA->id());
+        b.save();
+        a.sync();
+        b.sync();
+        b.sync();
+        a.sync();
+        verifySettled(a, b);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 2);
+        QCOMPARE(b.context().fetchCount<StoredEntry>(), 2);
+        QVERIFY(b.entry(onA->id())->isRunning());
+    }
+
+    // A timer runs on one device over Monday 9 March 2026's midnight in Berlin; offline then, it sends
+    // the part the clock carried into Tuesday three minutes later, and the server holds it as made
+    // then. Another device adds notes to it: pulled back, the part still carries the run on.
+    void aPartCarriedOverMidnightAndSentLateStaysOneRun()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime midnight = QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::LocalTime).toUTC();
+        FixedClock clock(midnight.addSecs(-3 * 3600));
+        ServerSyncScene a;
+        SecondDevice b(a);
+        const auto timer = a.insert(
+            StoredEntry::initRunning(QUuid::createUuid(), QStringLiteral("2026-03-09"), midnight.addSecs(-3 * 3600)));
+        a.save();
+        a.sync();
+
+        clock.set(midnight.addSecs(1));
+        const auto tuesday = continueOnDay(a.context(), *timer, midnight);
+        QVERIFY(tuesday);
+        a.save();
+        clock.set(midnight.addSecs(180));
+        a.sync();
+        b.sync();
+        b.entry(tuesday->id())->setNotes(QStringLiteral("call with Anna"));
+        b.save();
+        b.sync();
+        a.sync();
+        const auto found = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == tuesday->id()));
+        QCOMPARE(found.size(), size_t(1));
+        const auto pulled = found.front();
+        QCOMPARE(pulled->notes(), std::optional<QString>(QStringLiteral("call with Anna")));
+        QCOMPARE(firstPartOfRun(a.context(), pulled, QDateTime())->id(), timer->id());
     }
 
     void theLaterPusherWins()
