@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
@@ -215,6 +216,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
                                    {summary.damagedFilesKept.first()});
     if (summary.serverReadAgain)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
+    if (summary.notYetInFileAlone)
+        sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()});
     // The goal and the working days live in the profile's settings, which no backup holds.
     sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
     return sentences.join(QLatin1Char(' '));
