@@ -121,10 +121,8 @@ QString ManualBackupFlow::restoreQuestion(const AppModel &model)
     const QString question =
         localizedText(QStringLiteral("settings.data.restore.message"),
                       {ProfileScope::activeProfileName(model.profiles(), model.activeProfileID())});
-    // The temporary store a profile runs on when its data file could not be opened is replaced too;
-    // the profile's settings changed there are kept.
-    StandInWork work = model.standInWork();
-    work.settings = false;
+    // The temporary store a profile runs on when its data file could not be opened is replaced too.
+    const StandInWork work = model.standInWork().replacedByRestore();
     if (work.isEmpty())
         return question;
     return question + QLatin1Char(' ')
