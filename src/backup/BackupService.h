@@ -71,6 +71,8 @@ public:
 
 private:
     QCoro::Task<std::optional<BackupIO::Backup>> profileDocument(StoreProfile profile);
+    // The automatic backups of `profiles`, in their order, and the outcome in the preferences.
+    QCoro::Task<> backUpProfiles(QList<StoreProfile> profiles, QDateTime now);
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
