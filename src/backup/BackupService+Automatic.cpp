@@ -39,25 +39,33 @@ std::optional<QCoro::Task<>> BackupService::runAutomaticBackupsIfDue()
     const Preferences &prefs = m_app.prefs();
     if (!prefs.automaticBackupsEnabled() || m_app.store().isInMemory())
         return std::nullopt;
+    // The active profile's stand-in holds nothing real to save; the other profiles are backed up as ever.
+    QList<StoreProfile> profiles = m_app.store().registry().profiles;
     if (m_app.store().openError() || m_app.store().hasUnsettledDamage()) {
         qCCritical(Log::io) << "Automatic backup skipped: the store failed to open, so there is nothing real to save.";
-        return std::nullopt;
+        profiles.removeIf([this](const StoreProfile &profile) { return profile.id == m_app.activeProfileID(); });
+        if (profiles.isEmpty())
+            return std::nullopt;
     }
     const QDateTime now = AppClock::now();
     const auto last = prefs.lastAutomaticBackupAt();
     // A last run dated in the future is not due until the clock has passed it by the interval.
     if (last && last->secsTo(now) < backupIntervalSeconds(prefs.automaticBackupInterval()))
         return std::nullopt;
-    return runAutomaticBackups(now);
+    return backUpProfiles(std::move(profiles), now);
 }
 
 QCoro::Task<> BackupService::runAutomaticBackups(QDateTime now)
 {
+    // A copy: the registry may change while another profile's store is read.
+    return backUpProfiles(m_app.store().registry().profiles, now);
+}
+
+QCoro::Task<> BackupService::backUpProfiles(QList<StoreProfile> profiles, QDateTime now)
+{
     const QPointer<BackupService> self(this);
     QList<BackupJob> jobs;
     QList<QUuid> unreadable;
-    // A copy: the registry may change while another profile's store is read.
-    const QList<StoreProfile> profiles = m_app.store().registry().profiles;
     for (const StoreProfile &profile : profiles) {
         const auto folder = backupFolder(profile.id);
         if (!folder)

@@ -109,13 +109,14 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
         throw AppError(textKey("backup.error.store_changed"), {});
 
     QStringList damagedFilesKept;
+    std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
     try {
         bool damaged = m_app.storeIsStandIn();
         if (!damaged) {
             rebuilding = true;
-            damaged = !replaceStoreDataUnlessDamaged(document);
+            damaged = !replaceStoreDataUnlessDamaged(document, heldUp);
             rebuilding = !damaged;
         }
         if (damaged) {
@@ -155,6 +156,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.damagedFilesKept = damagedFilesKept;
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
+    summary.notYetInFileAlone = heldUp.has_value();
     co_return summary;
 }
 
@@ -252,10 +254,10 @@ void BackupService::readServerFeedAgain() const
     qCInfo(Log::io) << "Restore: the own server's feed is read again from its start at the next sync";
 }
 
-bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &document)
+bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &document, std::optional<QString> &heldUp)
 {
     try {
-        replaceStoreData(document);
+        heldUp = replaceStoreData(document);
     } catch (const AppError &) {
         if (!m_app.store().hasUnsettledDamage())
             throw;
@@ -264,7 +266,7 @@ bool BackupService::replaceStoreDataUnlessDamaged(const BackupIO::Backup &docume
     return true;
 }
 
-void BackupService::replaceStoreData(const BackupIO::Backup &document)
+std::optional<QString> BackupService::replaceStoreData(const BackupIO::Backup &document)
 {
     StoreContext &context = m_app.store().context();
     try {
@@ -274,8 +276,13 @@ void BackupService::replaceStoreData(const BackupIO::Backup &document)
         context.rollback();
         throw;
     }
-    // Done only once it is on disk in the file itself, not only in its log.
-    context.container().makeFileStandAlone();
+    // Done only once it is on disk in the file itself, not only in its log. Saved all the same when
+    // that is held up: no rollback undoes the save, and the user is told where the data are.
+    const auto heldUp = context.container().makeFileStandAloneUnlessHeldUp();
+    if (heldUp)
+        qCWarning(Log::io).noquote()
+            << QStringLiteral("Restore saved, but not yet written from the log into the store file: %1").arg(*heldUp);
+    return heldUp;
 }
 
 void BackupService::refreshModel()

@@ -71,6 +71,8 @@ public:
 
 private:
     QCoro::Task<std::optional<BackupIO::Backup>> profileDocument(StoreProfile profile);
+    // The automatic backups of `profiles`, in their order, and the outcome in the preferences.
+    QCoro::Task<> backUpProfiles(QList<StoreProfile> profiles, QDateTime now);
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
@@ -81,10 +83,13 @@ private:
     void rebuildStore(StoreContext &context, const BackupIO::Backup &document);
     bool syncsWithOwnServer() const;
     void readServerFeedAgain() const;
-    // Rebuilds the active store; on any failure everything is rolled back and the error thrown.
-    void replaceStoreData(const BackupIO::Backup &document);
-    // False, with the old data kept, when the wipe or the save found the store file damaged.
-    bool replaceStoreDataUnlessDamaged(const BackupIO::Backup &document);
+    // Rebuilds the active store; on any failure before the save everything is rolled back and the
+    // error thrown. Saved, the data may be held up in the store's log on their way into the file
+    // alone: gives why, none when they are in the file.
+    std::optional<QString> replaceStoreData(const BackupIO::Backup &document);
+    // False, with the old data kept, when the wipe or the save found the store file damaged; else
+    // `heldUp` as replaceStoreData gives it.
+    bool replaceStoreDataUnlessDamaged(const BackupIO::Backup &document, std::optional<QString> &heldUp);
     // The restore's copy of the active store. A store file found damaged is first put aside as one
     // that did not open, and the copy is the stand-in's. Throws the store's other errors.
     QCoro::Task<BackupIO::Backup> currentDocument(std::vector<std::shared_ptr<Record>> &loaded);

@@ -23,6 +23,9 @@ struct BackupRestoreSummary {
     QDateTime backupMadeAt = {};
     // Whether the next sync reads the own server's data again over the restored records.
     bool serverReadAgain = false;
+    // The restored data are saved, but still partly in the store's log beside its file, which the
+    // next checkpoint or the quit writes into the file.
+    bool notYetInFileAlone = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

@@ -20,6 +20,13 @@ bool StandInWork::isCoveredBy(const StandInWork &named) const
            && favorites <= named.favorites && (!settings || named.settings);
 }
 
+StandInWork StandInWork::replacedByRestore() const
+{
+    StandInWork replaced = *this;
+    replaced.settings = false;
+    return replaced;
+}
+
 QString StandInWork::description() const
 {
     if (unreadable)

@@ -29,5 +29,9 @@ struct StandInWork {
     // "everything you added" covers anything.
     bool isCoveredBy(const StandInWork &named) const;
 
+    // What a restore over the stand-in replaces: all of it but the settings changes, which the
+    // restore carries into the restored store.
+    StandInWork replacedByRestore() const;
+
     bool operator==(const StandInWork &) const = default;
 };

@@ -41,7 +41,8 @@ QString storeRecoveryText(const QString &profileName, const QString &reason,
         paragraphs << localizedText(
             QStringLiteral("store.recovery.message.backup"),
             {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
-    if (newestBackup && !work.isEmpty())
-        paragraphs << localizedText(QStringLiteral("store.recovery.message.added"), {work.description()});
+    const StandInWork replaced = work.replacedByRestore();
+    if (newestBackup && !replaced.isEmpty())
+        paragraphs << localizedText(QStringLiteral("store.recovery.message.added"), {replaced.description()});
     return paragraphs.join(QStringLiteral("\n\n"));
 }

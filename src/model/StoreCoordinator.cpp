@@ -468,8 +468,21 @@ bool StoreCoordinator::openEmptiedStoreAsNew()
     if (m_emptiedStoreIsNew != m_containerGeneration)
         return false;
     auto opened = openContainer(m_registry.activeProfile(), storesDirectory(), true);
+    if (!opened.error)
+        carryStandInSettings(opened.container->mainContext());
     installContainer(std::move(opened.container), opened.error, std::nullopt);
     return true;
+}
+
+void StoreCoordinator::carryStandInSettings(StoreContext &context)
+{
+    const auto settings = m_container->mainContext().fetch<StoredProfileSettings>(
+        FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
+    if (settings.empty()
+        || context.fetchCount<StoredProfileSettings>(FetchDescriptor(field("id") == m_registry.activeID)) > 0)
+        return;
+    context.insert(settings.front()->copy());
+    context.save();
 }
 
 std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer() const
@@ -695,10 +708,6 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     // stands alone on disk: a restore cut short before leaves the damaged file where it was, to be
     // found and offered again, never an empty store in its place; one cut short after is finished by
     // the next open.
-    // A backup holds no settings: the profile's, as the stand-in holds them (those last read for the
-    // profile, and what the user changed since), go into the new store rather than the defaults.
-    const auto settings = m_container->mainContext().fetch<StoredProfileSettings>(
-        FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
     const QString building = *path + restoringSuffix;
     const QString restored = *path + restoredSuffix;
     const QString folder = QFileInfo(*path).absolutePath();
@@ -712,12 +721,8 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             StoreContainer fresh(m_schema, building);
             StoreContext &context = fresh.mainContext();
             fill(context);
-            if (!settings.empty()
-                && context.fetchCount<StoredProfileSettings>(FetchDescriptor(field("id") == m_registry.activeID))
-                       == 0) {
-                context.insert(settings.front()->copy());
-                context.save();
-            }
+            // A backup holds no settings.
+            carryStandInSettings(context);
             fresh.makeFileStandAlone();
         }
         QFile built(building);

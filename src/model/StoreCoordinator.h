@@ -146,6 +146,10 @@ private:
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
     // An empty in-memory store in the place of a file that could not be opened, marked as such.
     std::unique_ptr<StoreContainer> makeStandInContainer() const;
+    // A store made in the open stand-in's place takes the profile's settings as the stand-in holds
+    // them (those last read for the profile, and what the user changed since), not the defaults:
+    // puts them into `context` and saves, unless it holds the profile's own.
+    void carryStandInSettings(StoreContext &context);
     // Makes the container the open one, told when its file is found damaged.
     void adoptContainer(std::unique_ptr<StoreContainer> container);
     void installContainer(std::unique_ptr<StoreContainer> container, const std::optional<QString> &openError,

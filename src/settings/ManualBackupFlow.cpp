@@ -5,6 +5,7 @@
 #include "core/AppModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "prefs/BundleInfo.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
@@ -120,10 +121,8 @@ QString ManualBackupFlow::restoreQuestion(const AppModel &model)
     const QString question =
         localizedText(QStringLiteral("settings.data.restore.message"),
                       {ProfileScope::activeProfileName(model.profiles(), model.activeProfileID())});
-    // The temporary store a profile runs on when its data file could not be opened is replaced too;
-    // the profile's settings changed there are kept.
-    StandInWork work = model.standInWork();
-    work.settings = false;
+    // The temporary store a profile runs on when its data file could not be opened is replaced too.
+    const StandInWork work = model.standInWork().replacedByRestore();
     if (work.isEmpty())
         return question;
     return question + QLatin1Char(' ')
@@ -215,6 +214,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
                                    {summary.damagedFilesKept.first()});
     if (summary.serverReadAgain)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
+    if (summary.notYetInFileAlone)
+        sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()});
     // The goal and the working days live in the profile's settings, which no backup holds.
     sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
     return sentences.join(QLatin1Char(' '));

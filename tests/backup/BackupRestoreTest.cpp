@@ -454,6 +454,91 @@ private slots:
         QCOMPARE(BackupServiceScene::filesIn(s.safetyFolder()).size(), 1);
     }
 
+    // The restore's records are saved, but writing them from the log into the store file fails (a
+    // disk that fills as the file grows; here another program reading the file holds the log). What
+    // the user is told matches what the profile then holds: a restore told as not saved leaves the
+    // data as it was, one that holds the backup's data is not told as failed.
+    void aRestoreToldAsNotSavedLeavesTheDataAsItWas()
+    {
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const BackupIO::Backup before = savedState(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        const QString reader = QStringLiteral("another program");
+        bool told = false;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+            try {
+                awaitTask(s.service.restore(documentBytes(replacement())));
+            } catch (const AppError &error) {
+                told = true;
+                qInfo().noquote() << "told:" << error.localizedDescription();
+            }
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+
+        const BackupIO::Backup after = savedState(s);
+        if (told) {
+            QVERIFY2(after.entries == before.entries,
+                     qPrintable(QStringLiteral("told the restore was not saved, the profile holds %1 entries of "
+                                               "the backup's instead of its %2")
+                                    .arg(after.entries.size())
+                                    .arg(before.entries.size())));
+            QCOMPARE(cachedProjectNames(s), QStringList({"Site"}));
+        } else {
+            QCOMPARE(after.entries.size(), qsizetype(1));
+            QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        }
+    }
+
+    // Another program reading the file holds the restore's way from the log into the file: the
+    // restore is saved, and told as done with where its data are until the quit, which writes them
+    // into the file.
+    void aRestoreHeldUpInTheLogIsToldSoAndInTheFileAfterTheQuit()
+    {
+        std::optional<BackupServiceScene> scene(std::in_place);
+        BackupServiceScene &s = *scene;
+        populate(s);
+        checkpoint(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        s.dataFolder.setAutoRemove(false);
+        const auto removeFolder = qScopeGuard([folder = s.dataFolder.path()] { QDir(folder).removeRecursively(); });
+        const QString reader = QStringLiteral("another program");
+        BackupRestoreSummary summary;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+            summary = awaitTask(s.service.restore(documentBytes(replacement())));
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+
+        QVERIFY(summary.notYetInFileAlone);
+        QCOMPARE(summary.entries, qint64(1));
+        QVERIFY(ManualBackupFlow::summaryText(summary).contains(
+            localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()})));
+        QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        QCOMPARE(savedState(s).entries.size(), qsizetype(1));
+
+        scene.reset();
+        QCOMPARE(countsInTheFileAlone(path), std::optional(std::pair(qint64(1), qint64(1))));
+    }
+
     // A store that failed to open runs on a stand-in in memory. A restore lands in a new store in
     // the damaged file's place, which the next launch opens, and the damaged file is kept; a restore
     // that cannot be saved leaves the damaged file where it was.
@@ -795,7 +880,7 @@ private slots:
 
         std::pair<qint64, qint64> expected{1, 1};
         if (what.startsWith(QLatin1String("restore"))) {
-            awaitTask(s.service.restore(documentBytes(replacement())));
+            QVERIFY(!awaitTask(s.service.restore(documentBytes(replacement()))).notYetInFileAlone);
         } else if (what == QLatin1String("wipe")) {
             QVERIFY(s.app.model.resetLocalData());
             expected = {0, 0};

@@ -531,6 +531,35 @@ private slots:
         QCOMPARE(readAll(standIn.file), QByteArray(8192, '\x5a'));
     }
 
+    // The profile on its stand-in holds nothing real to back up: an automatic run that falls due
+    // leaves it out, neither written nor failed, and backs up the other profiles as ever.
+    void aStandInLeavesOnlyItsOwnProfileOutOfTheAutomaticBackups()
+    {
+        StandInScene standIn;
+        BackupServiceScene &s = standIn.scene;
+        QVERIFY(s.app.model.storeIsStandIn());
+        QVERIFY(s.app.model.addClient(QStringLiteral("Added to the stand-in"), std::nullopt));
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+
+        LogCapture log;
+        auto run = s.service.runAutomaticBackupsIfDue();
+        QVERIFY(run.has_value());
+        awaitTask(std::move(*run));
+        QVERIFY(log.contains(
+            QStringLiteral("Automatic backup skipped: the store failed to open, so there is nothing real to save.")));
+        const BackupIO::Backup otherBackup = onlyBackupIn(s.profileFolder(other.id));
+        QCOMPARE(otherBackup.entries.size(), 1);
+        QCOMPARE(otherBackup.entries.first().notes, std::optional(QStringLiteral("Other")));
+        QVERIFY(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).isEmpty());
+        QCOMPARE(s.app.prefs.lastAutomaticBackupAt(), std::optional(sceneNow));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList());
+        QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
+        QCOMPARE(readAll(standIn.file), QByteArray(8192, '\x5a'));
+        // Backed up, the others are not due again before the interval has passed.
+        QVERIFY(!s.service.runAutomaticBackupsIfDue());
+    }
+
     void exportProposesANameAndReportsFailures()
     {
         BackupServiceScene s;

@@ -347,6 +347,59 @@ private slots:
         QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
     }
 
+    // A profile with goals and no records yet: its backups hold none. Its file emptied while another
+    // profile was open, a switch back stands in while the backups are read, then opens the file as a
+    // new profile's. The goals read from that file earlier in the session, which the stand-in had,
+    // stay the profile's rather than falling back to the defaults without a word.
+    void anEmptiedStoreOpenedAsNewKeepsTheGoalsItHad()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        const StoreProfile work = StandInScene::profile(QStringLiteral("Work"), noon);
+        const StoreProfile side = StandInScene::profile(QStringLiteral("Side"), noon);
+        const QString sidePath = home.storesFolder() + QLatin1Char('/') + uuidUpper(side.id) + QStringLiteral(".store");
+        // Only the emptied file's profile has backups, which hold no records.
+        bool sideEmptied = false;
+        StoreCoordinator::Options options{false, home.appData(), 0};
+        options.hasBackups = [&](const QString &, const QUuid &id) { return sideEmptied && id == side.id; };
+        options.backupsHoldRecords = [](const QString &, const QUuid &) { return false; };
+        AppModelFixture app(
+            [&] {
+                QDir().mkpath(home.storesFolder());
+                StoreRegistry{{work, side}, work.id}.write();
+                return std::make_unique<StoreCoordinator>(options);
+            },
+            AppModel::Options{LaunchEnvironment{}});
+        AppModel &model = app.model;
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        model.switchProfile(side.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), side.id);
+        model.prefs().setWeeklyGoalHours(20);
+        model.switchProfile(work.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), work.id);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        QTRY_COMPARE(model.store().retiredContainerCount(), qsizetype(0));
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(sidePath + suffix);
+        QFile emptied(sidePath);
+        QVERIFY(emptied.open(QIODevice::WriteOnly));
+        emptied.close();
+        sideEmptied = true;
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
+        model.switchProfile(side.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileID(), side.id);
+        QTRY_VERIFY(!model.storeIsStandIn());
+
+        QVERIFY(!model.pending().storeRecovery);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 20.0);
+    }
+
     // A profile whose file is found damaged at a switch back into it stands in with the goals read
     // from that file earlier in the session, not the defaults, and owes nothing yet.
     void aProfileDamagedLaterStandsInWithTheGoalsItHad()

@@ -344,23 +344,34 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("backup");
         QTest::addColumn<StandInWork>("added");
+        // What the offer says the restore replaces; none when nothing is lost.
+        QTest::addColumn<QString>("replaced");
         const QString engine =
             QStringLiteral("Opening the store failed: file is not a database Unable to execute statement");
         StandInWork work;
         work.entries = 3;
         work.projects = 1;
-        QTest::newRow("no backup") << engine << false << StandInWork{};
-        QTest::newRow("with a backup") << engine << true << StandInWork{};
-        QTest::newRow("reason with a line break") << engine + QLatin1Char('\n') << true << StandInWork{};
+        // The restore carries the profile's settings changed on the temporary store into the new one.
+        StandInWork settings;
+        settings.settings = true;
+        StandInWork workAndSettings = work;
+        workAndSettings.settings = true;
+        QTest::newRow("no backup") << engine << false << StandInWork{} << QString();
+        QTest::newRow("with a backup") << engine << true << StandInWork{} << QString();
+        QTest::newRow("reason with a line break") << engine + QLatin1Char('\n') << true << StandInWork{} << QString();
         // Asked again from the bar, after the user added to the temporary store.
-        QTest::newRow("with a backup, work added") << engine << true << work;
-        QTest::newRow("no backup, work added") << engine << false << work;
+        QTest::newRow("with a backup, work added") << engine << true << work << QStringLiteral("3 entries and 1 project");
+        QTest::newRow("no backup, work added") << engine << false << work << QString();
+        QTest::newRow("with a backup, settings changed") << engine << true << settings << QString();
+        QTest::newRow("with a backup, work added and settings changed")
+            << engine << true << workAndSettings << QStringLiteral("3 entries and 1 project");
     }
     void storeRecoveryOffersTheNewestBackup()
     {
         QFETCH(QString, reason);
         QFETCH(bool, backup);
         QFETCH(StandInWork, added);
+        QFETCH(QString, replaced);
         const QDateTime newest(QDate(2026, 3, 20), QTime(17, 45));
         const QStringList paragraphs =
             storeRecoveryText(QStringLiteral("Work"), reason, backup ? std::optional(newest) : std::nullopt, added)
@@ -373,12 +384,14 @@ private slots:
             expected << localizedText(QStringLiteral("store.recovery.message.backup"),
                                       {fullDateFormatter().format(newest), QStringLiteral("17:45")});
         // A restore replaces what was added since: the offer says what that is.
-        const bool namesLoss = backup && !added.isEmpty();
-        QCOMPARE(paragraphs.size(), expected.size() + (namesLoss ? 1 : 0));
+        const bool namesLoss = !replaced.isEmpty();
+        QVERIFY2(paragraphs.size() == expected.size() + (namesLoss ? 1 : 0), qPrintable(paragraphs.last()));
         QCOMPARE(paragraphs.mid(0, expected.size()), expected);
-        if (namesLoss)
-            QVERIFY2(paragraphs.last().contains(QStringLiteral("3 entries and 1 project")),
+        if (namesLoss) {
+            QVERIFY2(paragraphs.last().contains(replaced), qPrintable(paragraphs.last()));
+            QVERIFY2(!paragraphs.last().contains(localizedText(QStringLiteral("standin.work.settings"))),
                      qPrintable(paragraphs.last()));
+        }
         QVERIFY(expected.first().endsWith(QLatin1Char('.')));
         // Whose data could not be opened: with several profiles the user would not know.
         QVERIFY(paragraphs.first().contains(QStringLiteral("“Work”")));

@@ -240,6 +240,18 @@ void StoreContainer::makeFileStandAlone()
     syncToDisk(QFileInfo(m_path).absolutePath(), true);
 }
 
+std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
+{
+    try {
+        makeFileStandAlone();
+    } catch (const StoreError &error) {
+        if (error.isDamage() || m_damage || logWasCut())
+            throw;
+        return error.logDescription();
+    }
+    return std::nullopt;
+}
+
 bool StoreContainer::logWasCut() const
 {
     if (m_logCut)

@@ -99,6 +99,11 @@ public:
     // the file is copied alone. Nothing for an in-memory store. Throws StoreError when the log cannot
     // be emptied, or was cut (see `logWasCut`).
     void makeFileStandAlone();
+    // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
+    // (another program reading the file, a full disk) leaves the data saved in the log, which a later
+    // checkpoint or the close writes into the file: its description is given, not thrown. Damage,
+    // and a cut log, still throw.
+    std::optional<QString> makeFileStandAloneUnlessHeldUp();
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it,
     // nor the commits it found there when it opened: the file was cut under the application, even

@@ -24,6 +24,16 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
     if (!lastCursor)
         config.setReadingWholeFeed(true);
     const bool wholeFeed = config.readingWholeFeed();
+    // The pages are saved whether or not their way from the log into the file is held up then:
+    // that is no failed sync, and the next run that ends the feed tries again.
+    const auto fileStandsAlone = [this] {
+        const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp();
+        if (heldUp)
+            qCWarning(Log::sync).noquote()
+                << QStringLiteral("The pulled feed is saved, but not yet written from the log into the store file: %1")
+                       .arg(*heldUp);
+        return !heldUp;
+    };
     // The cursors this pull was given: at the bound, a feed that came back to one does not advance.
     QSet<QString> given;
     bool changesForServer = false;
@@ -40,10 +50,8 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
         changesForServer = applyPulledBatch(page, scope.profileID, !page.hasMore) || changesForServer;
         config.setCursor(page.cursor);
         if (!page.hasMore) {
-            if (wholeFeed) {
-                context().container().makeFileStandAlone();
+            if (wholeFeed && fileStandsAlone())
                 config.setReadingWholeFeed(false);
-            }
             co_return changesForServer;
         }
         const bool cameBack = given.contains(page.cursor);
@@ -52,7 +60,7 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
             if (cameBack)
                 throw SyncError::pullStalled();
             if (wholeFeed)
-                context().container().makeFileStandAlone();
+                fileStandsAlone();
             // The rest comes with the next run, soon.
             if (schedulingAllowed())
                 m_debounce.start();

@@ -11,6 +11,7 @@
 #include "text/UuidText.h"
 
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +192,45 @@ private slots:
         QVERIFY(QFile::copy(path, alone));
         StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), total);
+    }
+
+    // Another program reads the store file as the fresh start's feed ends (a copy, a backup tool):
+    // the feed is saved, in the store's log, but cannot go from there into the file yet. That is no
+    // failed sync; the next run, the reader gone, writes it into the file.
+    void aFreshStartHeldUpOnItsWayIntoTheFileIsNoFailureAndTheNextRunWritesItThere()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        for (const char *notes : {"one", "two", "three"})
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::fromLatin1(notes)));
+        awaitTask(s.provider->prepareFirstSync(true, true));
+
+        const QString reader = QStringLiteral("another program");
+        LogCapture log;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+            awaitTask(s.provider->runFirstSync(true));
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
+        QVERIFY(log.contains(QStringLiteral("not yet written from the log into the store file")));
+
+        s.sync(false);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
     }
 
     void anEmptyStoreStartsFreshWithoutACopy()
