@@ -507,6 +507,59 @@ private slots:
                                 .arg(a.host.resets)));
     }
 
+    // Connected to one server, the user answers Start fresh for another; while its safety copy is
+    // written they switch to another profile and back, alone or with a Keep answer for a third server
+    // waiting its turn. A switch replaces neither the data nor the connection of the first profile:
+    // it stays connected, with its data, and is told the answer was not stored.
+    void aProfileSwitchedAwayAndBackWhileAStartFreshWritesItsCopyStaysConnected_data()
+    {
+        QTest::addColumn<bool>("answerWaiting");
+        QTest::newRow("alone") << false;
+        QTest::newRow("an answer waiting") << true;
+    }
+    void aProfileSwitchedAwayAndBackWhileAStartFreshWritesItsCopyStaysConnected()
+    {
+        QFETCH(bool, answerWaiting);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const QUuid first = a.host.profileID;
+        const SyncConfig config{first};
+        const SyncConfig::Connection before = config.connection();
+        FakeSyncServer fresh;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        a.host.holdSafetyCopies = true;
+        awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        if (answerWaiting) {
+            awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+            a.provider->completeConnect(false);
+        }
+
+        // Away and back: each switch opens the profile's store anew, the first one's as it was.
+        a.host.profileID = QUuid::createUuid();
+        ++a.host.epoch;
+        a.host.profileID = first;
+        ++a.host.epoch;
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1);
+        QVERIFY2(config.baseURL().has_value() && config.token().has_value(),
+                 "the first profile's connection was forgotten, its data untouched");
+        if (!answerWaiting) {
+            QCOMPARE(config.connection().keys, before.keys);
+            QCOMPARE(config.token(), std::optional(a.server.token));
+        }
+        QVERIFY(a.provider->lastError().has_value() || config.baseURL() == std::optional(kept.baseURL()));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // Connected to one server, the user opens another's link and answers Start fresh; while its safety
     // copy is written, they disconnect in Settings and confirm, or erase the profile's data, with or
     // without a Keep answer for a third server waiting its turn. The profile stays disconnected: the
