@@ -464,6 +464,42 @@ private slots:
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // A Start fresh cut short by a quit is finished at the next launch; while its safety copy is
+    // written the user disconnects in Settings and confirms. The disconnect stands, as it does while
+    // the answer itself is stored: not connected, and no message that storing the connection failed.
+    void aDisconnectWhileAnUnfinishedStartFreshIsFinishedSaysNothingFailed()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        const SyncConfig config{a.host.profileID};
+        // What storing the Start fresh answer wrote before the quit.
+        config.setStorePreparation(SyncConfig::StorePreparation::startFresh);
+        fresh.pairProfile(a.host.profileID);
+        config.setCursor(std::nullopt);
+        a.makeProvider();
+        a.host.safetyCopyDelay = 1s;
+        auto finishing = a.provider->performSync(true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+
+        a.host.safetyCopyDelay = 0ms;
+        a.provider->disconnect();
+        QCOMPARE(a.host.safetyCopies.size(), 2);
+        awaitTask(std::move(finishing));
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+
+        QVERIFY(!a.provider->isPaired());
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.storePreparation(), std::nullopt);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // The user answers Start fresh for another server, or disconnects; while the safety copy of a
     // large store is written they add an entry, which is saved at once. The copy was taken before
     // that entry: a wipe after it would remove the entry with no copy holding it. The entry stays, or
