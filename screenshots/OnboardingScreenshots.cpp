@@ -63,6 +63,7 @@ public:
     int syncIntervalMinutes() const override { return m_demo.syncIntervalMinutes(); }
     StoreCoordinator &storeCoordinator() const override { return m_demo.storeCoordinator(); }
     qint64 storeEpoch() const override { return m_demo.storeEpoch(); }
+    qint64 dataReplacements(const QUuid &profileID) const override { return m_demo.dataReplacements(profileID); }
     void reloadFromStore() override {}
     const LaunchEnvironment &launchEnvironment() const override { return m_demo.launchEnvironment(); }
     bool usesTevraServerSync() const override { return false; }

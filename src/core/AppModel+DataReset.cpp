@@ -113,6 +113,7 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
 bool AppModel::clearLocalData()
 {
     ++m_storeReplacements;
+    ++m_dataReplacements[m_activeProfileID];
     try {
         // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
         deleteAllStoreData(context(), KeptArchives::replacedEdits);

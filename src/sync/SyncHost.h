@@ -29,6 +29,10 @@ public:
     // Grows whenever the open store is replaced or emptied. A pass records it at its start and ends
     // without writing once it differs.
     virtual qint64 storeEpoch() const = 0;
+    // Grows whenever that profile's data is emptied or replaced (a wipe, an erase, a damaged store put
+    // aside or restored over), never by a switch between profiles, which leaves every profile's data
+    // as it was.
+    virtual qint64 dataReplacements(const QUuid &profileID) const = 0;
     // Rebuilds everything derived from the store after a provider changed it.
     virtual void reloadFromStore() = 0;
     virtual const LaunchEnvironment &launchEnvironment() const = 0;

@@ -9,6 +9,7 @@
 #include "sync/SyncHost.h"
 
 #include <QCoroTimer>
+#include <QHash>
 #include <QList>
 #include <QTimer>
 #include <QUuid>
@@ -22,12 +23,13 @@
 class TestSyncHost final : public SyncHost
 {
 public:
-    explicit TestSyncHost(const QString &storePath = StoreContainer::inMemoryPath()) { openStore(storePath); }
+    explicit TestSyncHost(const QString &storePath = StoreContainer::inMemoryPath()) { reopen(storePath); }
 
     QUuid activeProfileID() const override { return profileID; }
     int syncIntervalMinutes() const override { return intervalMinutes; }
     StoreCoordinator &storeCoordinator() const override { return *store; }
     qint64 storeEpoch() const override { return epoch; }
+    qint64 dataReplacements(const QUuid &id) const override { return replacements.value(id); }
     void reloadFromStore() override { ++reloads; }
     const LaunchEnvironment &launchEnvironment() const override { return launch; }
     bool usesTevraServerSync() const override { return usesServer; }
@@ -35,6 +37,7 @@ public:
     {
         ++resets;
         ++epoch;
+        ++replacements[profileID];
         if (failReset)
             return false;
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
@@ -76,18 +79,18 @@ public:
     }
 
     StoreContext &context() const { return store->context(); }
-    // Replaces the open store (unsaved changes are dropped, as in a crash) and raises the epoch.
+    // Replaces the open store of the active profile (unsaved changes are dropped, as in a crash or an
+    // erase) and raises the epoch.
     void openStore(const QString &path)
     {
-        store.reset();
-        store = std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), path));
-        ++epoch;
+        reopen(path);
+        ++replacements[profileID];
     }
-    // Another profile becomes active on a store of its own.
+    // Another profile becomes active on a store of its own; the one left keeps its data.
     void switchProfile(const QUuid &id) override
     {
         profileID = id;
-        openStore(StoreContainer::inMemoryPath());
+        reopen(StoreContainer::inMemoryPath());
     }
 
     QUuid profileID = QUuid::createUuid();
@@ -95,6 +98,7 @@ public:
     LaunchEnvironment launch;
     bool usesServer = true;
     qint64 epoch = 0;
+    QHash<QUuid, qint64> replacements;
     int reloads = 0;
     int resets = 0;
     bool failReset = false;
@@ -107,4 +111,12 @@ public:
     std::chrono::milliseconds safetyCopyDelay{0};
     bool holdSafetyCopies = false;
     std::unique_ptr<StoreCoordinator> store;
+
+private:
+    void reopen(const QString &path)
+    {
+        store.reset();
+        store = std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), path));
+        ++epoch;
+    }
 };

@@ -200,9 +200,9 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
     }
     // Pulling into data that is still there would mix both.
     const bool heldState = holdsSyncState(context());
-    const qint64 epochBefore = m_host.storeEpoch();
+    const qint64 replacementsBefore = m_host.dataReplacements(scope.profileID);
     const bool wiped = m_host.resetLocalData();
-    m_ownStoreChanges += m_host.storeEpoch() - epochBefore;
+    m_ownStoreChanges[scope.profileID] += m_host.dataReplacements(scope.profileID) - replacementsBefore;
     if (!wiped) {
         // A wipe whose save failed was rolled back; one cut short after its save left the store emptied.
         if (storeTouched)

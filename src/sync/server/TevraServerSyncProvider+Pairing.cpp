@@ -240,7 +240,8 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
 
 TevraServerSyncProvider::AnswerMark TevraServerSyncProvider::answerMark() const
 {
-    return {m_host.activeProfileID(), m_host.storeEpoch() - m_ownStoreChanges, m_disconnects};
+    const QUuid profileID = m_host.activeProfileID();
+    return {profileID, m_host.dataReplacements(profileID) - m_ownStoreChanges.value(profileID), m_disconnects};
 }
 
 bool TevraServerSyncProvider::overtaken(const AnswerMark &answered) const

@@ -247,7 +247,8 @@ private:
     QCoro::Task<> connectFrom(QUrl baseURL, QString token, bool fromLink);
     QCoro::Task<> storeConnection(PendingConnect pending, bool startFresh);
     // What an answer was given over: the profile, and how often a command other than this one's
-    // preparation replaced its store or dropped its connection by then.
+    // preparation replaced its data or dropped its connection by then. A switch away and back
+    // replaces neither.
     struct AnswerMark {
         QUuid profileID;
         qint64 foreignStoreChanges = 0;
@@ -349,8 +350,9 @@ private:
     int m_waitingStores = 0;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
-    // Store replacements made by preparing the store for a connection (not by another command).
-    qint64 m_ownStoreChanges = 0;
+    // Per profile, the replacements of its data made by preparing the store for a connection (not by
+    // another command).
+    QHash<QUuid, qint64> m_ownStoreChanges;
     // Disconnects that emptied the store.
     quint64 m_disconnects = 0;
     QTimer m_debounce;
