@@ -293,9 +293,10 @@ private:
     void showRejections();
 
     // ---- Notices (TevraServerSyncProvider+Notices.cpp) ----
-    // Tells the changes the server replaced before it confirmed them that were not told yet, before
-    // `shown` (the run's failure or refusals); alone they are a notice that fails nothing. Read, they
-    // count as told; a notice that cannot be marked so is told again by a later run.
+    // Tells the changes the server replaced before it confirmed them that were not told yet, and an
+    // answer that waited its turn when the application quit, before `shown` (the run's failure or
+    // refusals); alone they are a notice that fails nothing. Read, they count as told; a notice that
+    // cannot be marked so is told again by a later run.
     void tellReplacedChanges(const QUuid &profileID, const std::optional<QString> &shown);
 
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----

@@ -426,6 +426,62 @@ private slots:
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
+    // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
+    // never dropped without a word. Told once: the launch after says nothing more.
+    void aKeepAnswerWaitingAtAQuitIsNeverDroppedSilently()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        const SyncConfig config{a.host.profileID};
+        a.host.holdSafetyCopies = true;
+        awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+        a.provider->completeConnect(false);
+
+        // The quit: the settings and the token as they are now are what the next launch reads.
+        QMap<QString, QVariant> atQuit;
+        for (const QString &key : a.defaults.standard.keys())
+            atQuit.insert(key, a.defaults.standard.value(key));
+        const std::optional<QString> tokenAtQuit = config.token();
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        a.defaults.standard.clear();
+        for (auto value = atQuit.cbegin(); value != atQuit.cend(); ++value)
+            a.defaults.standard.setValue(value.key(), value.value());
+        QCOMPARE(awaitTask(config.setToken(tokenAtQuit)), 0);
+        fresh.pairProfile(a.host.profileID);
+
+        const auto launch = [&a] {
+            a.makeProvider();
+            awaitTask(a.provider->performSync(true, false));
+            QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        };
+        launch();
+        const bool carriedOut = config.baseURL() == std::optional(kept.baseURL());
+        const bool askedAgain = a.provider->pendingConnect().has_value();
+        const auto error = a.provider->lastError();
+        const bool told = error && error->contains(kept.orgName);
+        QVERIFY2(carriedOut || askedAgain || told,
+                 qPrintable(QStringLiteral("connected to %1, error: %2")
+                                .arg(config.baseURL().value_or(QUrl()).toString(), error.value_or(QString()))));
+        if (!carriedOut) {
+            launch();
+            QCOMPARE(a.provider->lastError(), std::nullopt);
+        }
+    }
+
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
     // switch meanwhile neither connection lands in the profile now active, and the first profile
     // keeps the connection it had.
