@@ -223,6 +223,7 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     qCInfo(Log::sync).noquote() << QStringLiteral("Finishing the store's preparation for the stored connection");
+    const AnswerMark begun = answerMark();
     setStoring(true);
     std::optional<AppError> failure;
     bool prepared = false;
@@ -235,6 +236,12 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
     if (!alive)
         co_return false;
     setStoring(false);
+    if (failure && overtaken(begun)) {
+        // A disconnect or an erase meanwhile was the user's last word, and it took the mark with it.
+        qCInfo(Log::sync) << "Finishing the store's preparation gave way to a disconnect or a replaced store";
+        setStatus(restingStatus());
+        co_return false;
+    }
     if (failure) {
         // The mark stays: the next run tries again, and nothing syncs the store unprepared meanwhile.
         qCCritical(Log::sync).noquote()
