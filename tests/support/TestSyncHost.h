@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,11 +44,13 @@ public:
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
         return true;
     }
-    // Counts the copies; takes `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then
+    // Counts the copies, runs `duringSafetyCopy` (a save made while it is written); takes `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then
     // throws `safetyCopyError` when set.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override
     {
         safetyCopies.append(reason);
+        if (duringSafetyCopy)
+            duringSafetyCopy();
         while (holdSafetyCopies)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (safetyCopyDelay.count() > 0) {
@@ -110,6 +113,7 @@ public:
     std::optional<AppError> safetyCopyError;
     std::chrono::milliseconds safetyCopyDelay{0};
     bool holdSafetyCopies = false;
+    std::function<void()> duringSafetyCopy;
     std::unique_ptr<StoreCoordinator> store;
 
 private:

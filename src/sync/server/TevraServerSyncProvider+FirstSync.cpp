@@ -175,6 +175,14 @@ AppError profileChanged()
     return AppError(QStringLiteral("sync.error.profile_changed"), {});
 }
 
+// Copies written before a store saved during every one of them is left as it is: no copy holds it.
+constexpr int safetyCopyTries = 3;
+
+AppError storeKeptChanging()
+{
+    return AppError(QStringLiteral("sync.error.store_kept_changing"), {});
+}
+
 } // namespace
 
 QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, bool sameServer, bool *storeTouched)
@@ -187,8 +195,9 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
     const bool hadData = storeHasData(context());
     if (hadData) {
         const QPointer<TevraServerSyncProvider> alive(this);
-        // A save while the copy is written is not in it: the copy is written again until one holds it.
-        for (bool copied = false; !copied;) {
+        // A save while the copy is written is not in it: the copy is written again, a few times at most.
+        bool copied = false;
+        for (int tries = 1; !copied; ++tries) {
             copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart);
             // Never another profile's store, and never a store replaced meanwhile.
             if (!alive || !isCurrent(scope))
@@ -196,6 +205,8 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
             // An answer given while the copy was written decides what becomes of the data.
             if (m_waitingStores > 0)
                 co_return false;
+            if (!copied && tries == safetyCopyTries)
+                throw storeKeptChanging();
         }
     }
     // Pulling into data that is still there would mix both.
@@ -327,9 +338,13 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     try {
-        // A save while the copy is written is not in it: the copy is written again until one holds it.
-        for (bool copied = false; !copied && alive && isCurrent(scope);)
+        // A save while the copy is written is not in it: the copy is written again, a few times at most.
+        bool copied = false;
+        for (int tries = 1; !copied && alive && isCurrent(scope); ++tries) {
             copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect);
+            if (!copied && tries == safetyCopyTries)
+                throw storeKeptChanging();
+        }
     } catch (const AppError &error) {
         if (!alive)
             co_return;

@@ -482,6 +482,55 @@ private slots:
         }
     }
 
+    // The user answers Start fresh, or disconnects, while the data is saved during every safety copy
+    // (a timer or an import that keeps changing it). Each copy misses a save: rather than writing
+    // copies without end, the command gives up after a few, wipes nothing, stays connected and says
+    // why.
+    void aStoreSavedDuringEverySafetyCopyIsNeverWiped_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("Start fresh") << false;
+        QTest::newRow("disconnect") << true;
+    }
+    void aStoreSavedDuringEverySafetyCopyIsNeverWiped()
+    {
+        QFETCH(bool, disconnect);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const SyncConfig config{a.host.profileID};
+        const SyncConfig::Connection before = config.connection();
+        FakeSyncServer fresh;
+        int added = 0;
+        a.host.safetyCopyDelay = 1ms;
+        a.host.duringSafetyCopy = [&a, &added] {
+            a.context().insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600,
+                                                         QStringLiteral("Added %1").arg(++added)));
+            a.context().save();
+        };
+        if (disconnect) {
+            a.provider->disconnect();
+        } else {
+            awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+            a.provider->completeConnect(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(a.provider->lastError().has_value() && !a.provider->isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
+        const int copies = int(a.host.safetyCopies.size());
+        a.host.duringSafetyCopy = nullptr;
+
+        QVERIFY2(copies > 1 && copies <= 5, qPrintable(QStringLiteral("%1 copies").arg(copies)));
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1 + added);
+        QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(config.connection().keys, before.keys);
+        QCOMPARE(config.token(), std::optional(a.server.token));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
     // switch meanwhile neither connection lands in the profile now active, and the first profile
     // keeps the connection it had.
