@@ -35,8 +35,8 @@ private:
 // within that project; one gone by its id is the only one of its name (a reset brings the catalogue
 // back under new ids), and so is, then, the entry a replaced change belongs to, unless it came back
 // under its own id: the only one holding the change's day, times, project and task; where several
-// do, the restore is refused as a duplicate, adding no work twice. Throws RestoreError, RecoverableEntryDecodeError or the
-// store's fetch error, and then has changed nothing.
+// do, the restore is refused as a duplicate, adding no work twice. Throws RestoreError,
+// RecoverableEntryDecodeError or the store's fetch error, and then has changed nothing.
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
 

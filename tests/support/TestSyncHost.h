@@ -44,8 +44,9 @@ public:
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
         return true;
     }
-    // Counts the copies, runs `duringSafetyCopy` (a save made while it is written); takes `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then
-    // throws `safetyCopyError` when set.
+    // Counts the copies, runs `duringSafetyCopy` (a save made while it is written); takes
+    // `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then throws `safetyCopyError` when
+    // set.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override
     {
         safetyCopies.append(reason);
