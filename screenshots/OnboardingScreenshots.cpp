@@ -69,6 +69,7 @@ public:
     bool usesTevraServerSync() const override { return false; }
     bool resetLocalData() override { return false; }
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason) override { co_return; }
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason) override { co_return; }
     bool storeIsStandIn() const override { return false; }
     const QList<StoreProfile> &profiles() const override { return m_profiles; }
     QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const override

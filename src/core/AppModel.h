@@ -327,6 +327,7 @@ public:
     // The backup service's safety copy of the active store before a sync provider wipes it; nothing
     // for an in-memory store. Throws when the copy cannot be written.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override;
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) override;
     // Removes every profile, the data folder and every setting, then, once the keychain items are
     // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
     // store switch runs and the settings suites ignore writes, so the next start is a first launch.

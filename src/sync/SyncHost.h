@@ -44,6 +44,9 @@ public:
     // provider wipes it; nothing for an in-memory store. Throws an AppError saying why when the copy
     // cannot be written, and the caller then wipes nothing.
     virtual QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) = 0;
+    // Writes the copy again for the same wipe, as writeSafetyCopy does, then removes the copy written
+    // last, which missed a save: one wipe leaves one copy.
+    virtual QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) = 0;
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     virtual bool storeIsStandIn() const = 0;
 

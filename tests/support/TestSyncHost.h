@@ -65,6 +65,13 @@ public:
         co_return;
     }
 
+    // A copy as writeSafetyCopy writes it, counted in `replacedCopies` once written.
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) override
+    {
+        co_await writeSafetyCopy(reason);
+        ++replacedCopies;
+    }
+
     bool storeIsStandIn() const override { return standIn; }
     const QList<StoreProfile> &profiles() const override { return profileList; }
     QString uniqueProfileName(const QString &base, const std::optional<QUuid> &) const override { return base; }
@@ -111,6 +118,7 @@ public:
     std::optional<QString> renamedTo;
     std::optional<SyncProviderKind> kindSetTo;
     QList<SafetyCopyReason> safetyCopies;
+    int replacedCopies = 0;
     std::optional<AppError> safetyCopyError;
     std::chrono::milliseconds safetyCopyDelay{0};
     bool holdSafetyCopies = false;

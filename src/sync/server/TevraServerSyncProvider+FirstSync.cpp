@@ -158,15 +158,19 @@ bool holdsSyncState(StoreContext &context)
     return storeHasData(context) || context.fetchCount<StoredTevraSyncRecord>() > 0;
 }
 
-// Writes one safety copy of the store in `context`; false when a save landed while it was written,
-// so the copy misses that save and a wipe after it would lose it.
-QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason)
+// Writes one safety copy of the store in `context`, in place of the one before when `again`; false
+// when a save landed while it was written, so the copy misses that save and a wipe after it would
+// lose it.
+QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again)
 {
     bool saved = false;
     const QMetaObject::Connection watch =
         QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
     const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
-    co_await host.writeSafetyCopy(reason);
+    if (again)
+        co_await host.replaceSafetyCopy(reason);
+    else
+        co_await host.writeSafetyCopy(reason);
     co_return !saved;
 }
 
@@ -198,7 +202,7 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied; ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1);
             // Never another profile's store, and never a store replaced meanwhile.
             if (!alive || !isCurrent(scope))
                 throw profileChanged();
@@ -341,7 +345,7 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied && alive && isCurrent(scope); ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1);
             if (!copied && tries == safetyCopyTries)
                 throw storeKeptChanging();
         }

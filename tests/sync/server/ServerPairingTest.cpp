@@ -522,6 +522,8 @@ private slots:
         a.host.duringSafetyCopy = nullptr;
 
         QVERIFY2(copies > 1 && copies <= 5, qPrintable(QStringLiteral("%1 copies").arg(copies)));
+        // Each copy after the first takes the place of the one before: one is left.
+        QCOMPARE(a.host.replacedCopies, copies - 1);
         QCOMPARE(a.host.resets, 0);
         QCOMPARE(a.context().fetchCount<StoredEntry>(), 1 + added);
         QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
