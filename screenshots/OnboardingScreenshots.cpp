@@ -63,11 +63,13 @@ public:
     int syncIntervalMinutes() const override { return m_demo.syncIntervalMinutes(); }
     StoreCoordinator &storeCoordinator() const override { return m_demo.storeCoordinator(); }
     qint64 storeEpoch() const override { return m_demo.storeEpoch(); }
+    qint64 dataReplacements(const QUuid &profileID) const override { return m_demo.dataReplacements(profileID); }
     void reloadFromStore() override {}
     const LaunchEnvironment &launchEnvironment() const override { return m_demo.launchEnvironment(); }
     bool usesTevraServerSync() const override { return false; }
     bool resetLocalData() override { return false; }
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason) override { co_return; }
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason) override { co_return; }
     bool storeIsStandIn() const override { return false; }
     const QList<StoreProfile> &profiles() const override { return m_profiles; }
     QString uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const override

@@ -21,6 +21,7 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -100,9 +101,12 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     if (!self)
         throw serviceClosed();
     std::optional<QString> safetyFolder;
-    if (profileFolder)
-        safetyFolder = co_await writeSafetyBackup(*profileFolder, std::move(*current), QStringLiteral("pre-restore"),
-                                                  textKey("backup.error.safety_copy_failed"));
+    if (profileFolder) {
+        const QString failureKey = textKey("backup.error.safety_copy_failed");
+        const QString copy =
+            co_await writeSafetyBackup(*profileFolder, std::move(*current), QStringLiteral("pre-restore"), failureKey);
+        safetyFolder = QFileInfo(copy).path();
+    }
     if (!self)
         throw serviceClosed();
     if (watch.changed(m_app) || !isRestoreAvailable())
@@ -176,8 +180,22 @@ QCoro::Task<> BackupService::writeSafetyCopy(QString label)
         throw AppError(textKey("backup.error.stand_in_not_cleared"), {appDisplayName()},
                        QStringLiteral("No safety copy is made of a store that stands in for a file that could not be read"));
     BackupIO::Backup current = makeBackup(m_app.store().context(), canIncludeProjectsAndClients());
-    co_await writeSafetyBackup(*profileFolder, std::move(current), label,
-                               textKey("backup.error.safety_copy_before_wipe"));
+    m_lastSafetyCopy = co_await writeSafetyBackup(*profileFolder, std::move(current), label,
+                                                  textKey("backup.error.safety_copy_before_wipe"));
+}
+
+QCoro::Task<> BackupService::replaceSafetyCopy(QString label)
+{
+    const std::optional<QString> replaced = m_lastSafetyCopy;
+    const QPointer<BackupService> self(this);
+    co_await writeSafetyCopy(label);
+    // A copy written within the same second took the older one's name, and so its place.
+    if (!self || !replaced || m_lastSafetyCopy == replaced)
+        co_return;
+    if (!QFile::remove(*replaced)) {
+        const QString name = QFileInfo(*replaced).fileName();
+        qCWarning(Log::io).noquote() << QStringLiteral("A replaced safety backup could not be removed: %1").arg(name);
+    }
 }
 
 QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
@@ -200,7 +218,7 @@ QCoro::Task<QString> BackupService::writeSafetyBackup(QString profileFolder, Bac
         throw failed;
     }
     qCInfo(Log::io).noquote() << QStringLiteral("%1 written: %2").arg(what, QFileInfo(*path).fileName());
-    co_return QFileInfo(*path).path();
+    co_return *path;
 }
 
 void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &document)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppModel;
@@ -64,6 +65,7 @@ public:
     QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &error) const override;
     QCoro::Task<> writeSafetyCopy(QString label) override;
+    QCoro::Task<> replaceSafetyCopy(QString label) override;
 
     BackupFileWriter &fileWriter() { return m_fileWriter; }
     // Replaces the store's save in a restore when set (tests). Throws to fail.
@@ -75,7 +77,7 @@ private:
     QCoro::Task<> backUpProfiles(QList<StoreProfile> profiles, QDateTime now);
     void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
 
-    // Writes the copy of the current data into "<profile folder>/Safety" and gives that folder. Throws
+    // Writes the copy of the current data into "<profile folder>/Safety" and gives its file. Throws
     // the error of `failureKey` (with the folder) when the copy cannot be written.
     QCoro::Task<QString> writeSafetyBackup(QString profileFolder, BackupIO::Backup document, QString label,
                                            QString failureKey);
@@ -102,4 +104,6 @@ private:
     BackupFileWriter m_fileWriter;
     QTimer *m_timer = nullptr;
     int m_restoresRunning = 0;
+    // The file of the safety copy written last before a wipe.
+    std::optional<QString> m_lastSafetyCopy;
 };

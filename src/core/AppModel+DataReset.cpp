@@ -113,6 +113,7 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
 bool AppModel::clearLocalData()
 {
     ++m_storeReplacements;
+    ++m_dataReplacements[m_activeProfileID];
     try {
         // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
@@ -140,14 +141,37 @@ bool AppModel::resetLocalData()
     return true;
 }
 
+namespace {
+
+QString safetyCopyLabel(SafetyCopyReason reason)
+{
+    if (reason == SafetyCopyReason::disconnect)
+        return QStringLiteral("pre-disconnect");
+    return QStringLiteral("pre-fresh-start");
+}
+
+// The service that writes a safety copy; none for a store in memory, which has no copy.
+BackupServing *safetyCopyWriter(const StoreCoordinator &store, const AppModelServices &services)
+{
+    if (store.isInMemory())
+        return nullptr;
+    if (!services.backups)
+        throw AppError::internal(QStringLiteral("No backup service writes the safety copy"));
+    return services.backups;
+}
+
+} // namespace
+
 QCoro::Task<> AppModel::writeSafetyCopy(SafetyCopyReason reason)
 {
-    if (m_store->isInMemory())
-        co_return;
-    if (!m_services.backups)
-        throw AppError::internal(QStringLiteral("No backup service writes the safety copy"));
-    co_await m_services.backups->writeSafetyCopy(
-        reason == SafetyCopyReason::disconnect ? QStringLiteral("pre-disconnect") : QStringLiteral("pre-fresh-start"));
+    if (BackupServing *backups = safetyCopyWriter(*m_store, m_services))
+        co_await backups->writeSafetyCopy(safetyCopyLabel(reason));
+}
+
+QCoro::Task<> AppModel::replaceSafetyCopy(SafetyCopyReason reason)
+{
+    if (BackupServing *backups = safetyCopyWriter(*m_store, m_services))
+        co_await backups->replaceSafetyCopy(safetyCopyLabel(reason));
 }
 
 QCoro::Task<> AppModel::eraseAllData()

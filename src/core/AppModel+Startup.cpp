@@ -82,6 +82,7 @@ bool AppModel::standInForDamagedStore()
 {
     if (!m_store->standInForDamagedStore())
         return false;
+    ++m_dataReplacements[m_store->registry().activeID];
     reloadCaches();
     adoptStoreOpenError();
     return true;

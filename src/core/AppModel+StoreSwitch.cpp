@@ -63,12 +63,17 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     noteLeavingProfile();
     // The body changes the store before its first wait; only the keychain's part is left then.
     std::optional<QCoro::Task<>> keychain;
+    const QUuid profileBefore = m_store->registry().activeID;
     ++m_storeReplacements;
     try {
         keychain = body();
     } catch (const AppError &error) {
         reportStoreSwitchFailure(error);
     }
+    // A switch to another profile leaves both profiles' data as it was; one that stays in the
+    // profile replaced or reopened its store (an erase, a damaged store put aside or restored over).
+    if (m_store->registry().activeID == profileBefore)
+        ++m_dataReplacements[profileBefore];
 
     // The model follows the open store at once, so nothing meanwhile reads the old one's records.
     PendingState pending = m_pending;

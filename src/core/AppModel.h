@@ -123,6 +123,7 @@ public:
     // Every store replacement begun and every clear. Unlike the store generation, it changes
     // the moment a switch begins, before the new provider is built, so that provider stays bound.
     qint64 storeEpoch() const override { return m_storeReplacements; }
+    qint64 dataReplacements(const QUuid &profileID) const override { return m_dataReplacements.value(profileID); }
 
     // ---- Services (not owned; absent until built) ----
     const AppModelServices &services() const { return m_services; }
@@ -326,6 +327,7 @@ public:
     // The backup service's safety copy of the active store before a sync provider wipes it; nothing
     // for an in-memory store. Throws when the copy cannot be written.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override;
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) override;
     // Removes every profile, the data folder and every setting, then, once the keychain items are
     // deleted, asks the application to quit (`quitRequested`). Nothing is written afterwards: no
     // store switch runs and the settings suites ignore writes, so the next start is a first launch.
@@ -757,6 +759,8 @@ private:
     // Raised before a switch replaces the store and at every clear, so a sync pass that resumes
     // before the switch ends already sees a different epoch.
     qint64 m_storeReplacements = 0;
+    // Per profile: the clears, and the switches that reopened or replaced its own store.
+    QHash<QUuid, qint64> m_dataReplacements;
     bool m_pendingNewEntry = false;
     bool m_isReopeningOnboarding = false;
     OnboardingInputs m_onboardingInputs;

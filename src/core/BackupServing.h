@@ -83,6 +83,9 @@ public:
     // naming the folder when the copy cannot be written, and one saying why while the store stands in
     // for a file that could not be opened (the wipe that follows would take that file).
     virtual QCoro::Task<> writeSafetyCopy(QString label) = 0;
+    // Writes a safety copy as writeSafetyCopy does, then removes the one written last, which this one
+    // replaces (it missed a save); a failed write removes nothing.
+    virtual QCoro::Task<> replaceSafetyCopy(QString label) = 0;
 
 signals:
     void restoringChanged();

@@ -126,29 +126,38 @@ bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &conte
 
 // The entry whose change the server replaced, when it still has the snapshot's day, times, project
 // and task: what the change can differ in then is its notes and home flag, and those go back onto
-// it. After a reset the entry came back under a new id: then it is the only entry holding that work.
-// None for any other archive, or once the entry was moved, changed in those or deleted (another
+// it. None for any other archive, or once the entry was moved, changed in those or deleted (another
 // entry of the same hours is not that one). A running timer stopped since is still that entry.
-std::shared_ptr<StoredEntry> entryTakingDetails(const StoredRecoverableEntry &record,
-                                                const RecoverableEntryContents &contents, const Place &place,
-                                                StoreContext &context)
+struct DetailsTarget {
+    std::shared_ptr<StoredEntry> entry;
+    // A reset re-made the entry under a new id beside others holding the same work: which one it is
+    // cannot be told.
+    bool ambiguous = false;
+};
+DetailsTarget entryTakingDetails(const StoredRecoverableEntry &record, const RecoverableEntryContents &contents,
+                                 const Place &place, StoreContext &context)
 {
     if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
-        return nullptr;
-    if (!record.outlivedItsEntry()) {
-        const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.originalLocalID(), {}, 1));
-        if (found.empty())
-            return nullptr;
+        return {};
+    const auto holdsChange = [&](const StoredEntry &entry) {
+        return holdsTimes(entry, contents) && holdsPlace(entry, place);
+    };
+    // The own server brings an entry back after a reset under the id it had.
+    const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.entryID(), {}, 1));
+    if (!found.empty()) {
         const auto &entry = found.front();
-        return holdsOwnTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr;
+        return {holdsOwnTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr};
     }
-    std::shared_ptr<StoredEntry> only;
+    if (!record.outlivedItsEntry())
+        return {};
+    // Elsewhere it came back under a new id: then it is the only entry holding that work.
+    DetailsTarget only;
     for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
-        if (!holdsTimes(*entry, contents) || !holdsPlace(*entry, place))
+        if (!holdsChange(*entry))
             continue;
-        if (only)
-            return nullptr;
-        only = entry;
+        if (only.entry)
+            return {nullptr, true};
+        only.entry = entry;
     }
     return only;
 }
@@ -174,7 +183,11 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     const RecoverableEntryContents contents = record->contents();
     // Every read happens before anything changes, so an error leaves nothing behind.
     const Place place = placeOf(contents, context);
-    if (const auto entry = entryTakingDetails(*record, contents, place, context)) {
+    const DetailsTarget target = entryTakingDetails(*record, contents, place, context);
+    // Added beside them, the change would log the same work a second time.
+    if (target.ambiguous)
+        throw RestoreError(RestoreError::Kind::duplicate);
+    if (const auto &entry = target.entry) {
         if (entry->notes().value_or(QString()) == contents.notes.value_or(QString())
             && entry->fromHome() == contents.fromHome)
             throw RestoreError(RestoreError::Kind::duplicate);

@@ -33,9 +33,10 @@ private:
 // the notes and home flag of the entry a replaced change belongs to, and deletes the archive; returns
 // the entry. A new entry's project and task come back only while they still exist, the task only
 // within that project; one gone by its id is the only one of its name (a reset brings the catalogue
-// back under new ids), and so is, then, the entry a replaced change belongs to: the only one holding
-// the change's day, times, project and task. Throws RestoreError, RecoverableEntryDecodeError or the
-// store's fetch error, and then has changed nothing.
+// back under new ids), and so is, then, the entry a replaced change belongs to, unless it came back
+// under its own id: the only one holding the change's day, times, project and task; where several
+// do, the restore is refused as a duplicate, adding no work twice. Throws RestoreError,
+// RecoverableEntryDecodeError or the store's fetch error, and then has changed nothing.
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
 

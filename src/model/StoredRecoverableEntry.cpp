@@ -60,6 +60,11 @@ StoredRecoverableEntry::init(const StoredEntry &entry, const QUuid &connectionID
     return record;
 }
 
+QUuid StoredRecoverableEntry::entryID() const
+{
+    return uuidFromText(m_id.section(QLatin1Char(':'), 2, 2)).value_or(QUuid());
+}
+
 RecoverableEntryContents StoredRecoverableEntry::contents() const
 {
     return RecoverableEntryContents::fromJson(m_contentsData);

@@ -84,6 +84,9 @@ public:
     // afterwards is the one re-made from the server, under a new id.
     void forgetOriginalEntry() { assign(m_originalLocalID, QUuid()); }
     bool outlivedItsEntry() const { return m_originalLocalID.isNull(); }
+    // The id of the entry it was made from, as its key names it: still known once that entry went with
+    // a wipe, which the own server undoes under the same id. Null for a key not made by `makeID`.
+    QUuid entryID() const;
 
 private:
     StoredRecoverableEntry() = default;

@@ -13,6 +13,7 @@ constexpr const char *baseURLKey = "sync.baseURL";
 constexpr const char *cursorKey = "sync.cursor";
 constexpr const char *preparationKey = "sync.preparing";
 constexpr const char *wholeFeedKey = "sync.readingWholeFeed";
+constexpr const char *answerWaitingKey = "sync.answerWaiting";
 constexpr const char *orgIDKey = "sync.org.id";
 constexpr const char *orgNameKey = "sync.org.name";
 constexpr const char *roleKey = "sync.role";
@@ -83,6 +84,15 @@ std::optional<QUrl> SyncConfig::baseURL() const
 void SyncConfig::setBaseURL(const std::optional<QUrl> &url) const
 {
     setString(baseURLKey, url ? std::optional(url->toString(QUrl::FullyEncoded)) : std::nullopt);
+}
+
+std::optional<QString> SyncConfig::answerWaiting() const
+{
+    return string(answerWaitingKey);
+}
+void SyncConfig::setAnswerWaiting(const std::optional<QString> &server) const
+{
+    setString(answerWaitingKey, server);
 }
 
 std::optional<QString> SyncConfig::cursor() const

@@ -30,6 +30,11 @@ struct SyncConfig {
     // many runs later, writes the file out.
     bool readingWholeFeed() const;
     void setReadingWholeFeed(bool reading) const;
+    // The server (its organisation's name) of the last answer that waits its turn behind the
+    // connection being stored. Written while it waits, so one a quit cut short is told, never dropped;
+    // no part of a stored connection.
+    std::optional<QString> answerWaiting() const;
+    void setAnswerWaiting(const std::optional<QString> &server) const;
     // The organisation's id as the server names it: what tells a server that was connected before.
     std::optional<QString> orgID() const;
     void setOrgID(const std::optional<QString> &text) const;

@@ -29,6 +29,10 @@ public:
     // Grows whenever the open store is replaced or emptied. A pass records it at its start and ends
     // without writing once it differs.
     virtual qint64 storeEpoch() const = 0;
+    // Grows whenever that profile's data is emptied or replaced (a wipe, an erase, a damaged store put
+    // aside or restored over), never by a switch between profiles, which leaves every profile's data
+    // as it was.
+    virtual qint64 dataReplacements(const QUuid &profileID) const = 0;
     // Rebuilds everything derived from the store after a provider changed it.
     virtual void reloadFromStore() = 0;
     virtual const LaunchEnvironment &launchEnvironment() const = 0;
@@ -40,6 +44,9 @@ public:
     // provider wipes it; nothing for an in-memory store. Throws an AppError saying why when the copy
     // cannot be written, and the caller then wipes nothing.
     virtual QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) = 0;
+    // Writes the copy again for the same wipe, as writeSafetyCopy does, then removes the copy written
+    // last, which missed a save: one wipe leaves one copy.
+    virtual QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) = 0;
     // Whether the open store is an in-memory stand-in for a store file that failed to open.
     virtual bool storeIsStandIn() const = 0;
 

@@ -949,6 +949,34 @@ private slots:
         QCOMPARE(copy.entries.size(), 3);
     }
 
+    // A copy written again before the same wipe, since the one before missed a save, takes that one's
+    // place: the wipe leaves one copy. A copy made before another wipe stays.
+    void aCopyWrittenAgainTakesThePlaceOfTheOneItRedoes()
+    {
+        BackupServiceScene s(false);
+        populate(s);
+        awaitTask(s.service.writeSafetyCopy(QStringLiteral("pre-disconnect")));
+        const QStringList disconnectCopy = BackupServiceScene::filesIn(s.safetyFolder());
+        s.clock.advance(60);
+        awaitTask(s.service.writeSafetyCopy(QStringLiteral("pre-fresh-start")));
+        for (int again = 0; again < 2; ++again) {
+            s.clock.advance(60);
+            awaitTask(s.service.replaceSafetyCopy(QStringLiteral("pre-fresh-start")));
+        }
+        s.clock.advance(60);
+        const QStringList before = BackupServiceScene::filesIn(s.safetyFolder());
+        awaitTask(s.service.writeSafetyCopy(QStringLiteral("pre-fresh-start")));
+
+        const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+        QCOMPARE(disconnectCopy.size(), 1);
+        QCOMPARE(before.size(), 2);
+        QVERIFY(before.contains(disconnectCopy.first()));
+        QCOMPARE(copies.size(), 3);
+        QVERIFY(copies.contains(disconnectCopy.first()));
+        for (const QString &copy : before)
+            QVERIFY2(copies.contains(copy), qPrintable(copy));
+    }
+
     void saveWhileTheCopyIsWrittenStopsTheRestore()
     {
         BackupServiceScene s;

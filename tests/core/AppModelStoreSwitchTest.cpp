@@ -133,6 +133,54 @@ private slots:
         QVERIFY(s.f.services.log.filter(QStringLiteral("windows.close")).isEmpty());
     }
 
+    // An answer a sync provider is carrying out gives way when its profile's data is emptied or
+    // replaced, never because the user looked at another profile meanwhile: a switch away and back
+    // leaves both profiles' data as it was. Every command still ends a pass that was out.
+    void onlyTheProfilesOwnDataReplacedCounts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("firstReplaced");
+        QTest::addColumn<qint64>("workReplaced");
+        QTest::newRow("switch away and back") << "away and back" << qint64(0) << qint64(0);
+        QTest::newRow("Work erased while away") << "away, erase, back" << qint64(0) << qint64(1);
+        QTest::newRow("erase") << "erase" << qint64(1) << qint64(0);
+        QTest::newRow("clear its local data") << "clear" << qint64(1) << qint64(0);
+    }
+    void onlyTheProfilesOwnDataReplacedCounts()
+    {
+        QFETCH(QString, command);
+        QFETCH(qint64, firstReplaced);
+        QFETCH(qint64, workReplaced);
+        Scene s;
+        const QUuid first = s.f.model.activeProfileID();
+        const qint64 firstBefore = s.f.model.dataReplacements(first);
+        const qint64 workBefore = s.f.model.dataReplacements(s.work.id);
+        const qint64 epochBefore = s.f.model.storeEpoch();
+        const auto erase = [&s] {
+            s.f.model.scheduleStoreSwitch(true, [&s] { return s.f.model.resetActiveProfile(false); });
+            runQueuedSwitches();
+        };
+
+        if (command.startsWith(QLatin1String("away"))) {
+            s.f.model.switchProfile(s.work.id);
+            runQueuedSwitches();
+            QCOMPARE(s.f.model.activeProfileID(), s.work.id);
+            if (command.contains(QLatin1String("erase")))
+                erase();
+            s.f.model.switchProfile(first);
+            runQueuedSwitches();
+        } else if (command == QLatin1String("erase")) {
+            erase();
+        } else {
+            QVERIFY(s.f.model.clearLocalData());
+        }
+
+        QCOMPARE(s.f.model.activeProfileID(), first);
+        QVERIFY(s.f.model.storeEpoch() > epochBefore);
+        QCOMPARE(s.f.model.dataReplacements(first) - firstBefore, firstReplaced);
+        QCOMPARE(s.f.model.dataReplacements(s.work.id) - workBefore, workReplaced);
+    }
+
     // The provider is stopped before the store changes and rebuilt after.
     void providerStopsBeforeTheBodyAndReloadsAfter()
     {

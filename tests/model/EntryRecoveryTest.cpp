@@ -436,6 +436,66 @@ private slots:
         QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
     }
 
+    // Two entries of the same hours (two hours logged without clock times, or the same hour twice),
+    // the change of one kept as replaced before the server confirmed it; then the profile's data is
+    // reset and both come back from the server, under the ids they had (the own server) or new ones
+    // (Harvest). Restoring the change puts its notes back, onto the entry it was made on where that
+    // can be told; it never adds an hour of work that was not done, nor takes the other's notes.
+    void aReplacedChangeKeptThroughAResetBesideAnEntryOfTheSameHoursAddsNoHour_data()
+    {
+        QTest::addColumn<bool>("clockTimes");
+        QTest::addColumn<bool>("sameIDs");
+        QTest::newRow("without clock times, back under the same ids") << false << true;
+        QTest::newRow("the same hour twice, back under the same ids") << true << true;
+        QTest::newRow("without clock times, back under new ids") << false << false;
+        QTest::newRow("the same hour twice, back under new ids") << true << false;
+    }
+    void aReplacedChangeKeptThroughAResetBesideAnEntryOfTheSameHoursAddsNoHour()
+    {
+        QFETCH(bool, clockTimes);
+        QFETCH(bool, sameIDs);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto make = [&](const QUuid &id, const QString &notes, const std::shared_ptr<StoredProject> &project,
+                              const std::shared_ptr<StoredTask> &task) {
+            const auto entry = clockTimes ? StoredEntry::init(id, day, begin, begin.addSecs(3600))
+                                          : StoredEntry::initDuration(id, day, 3600);
+            entry->setNotes(notes);
+            entry->setProject(project);
+            entry->setTask(task);
+            s.f.context.insert(entry);
+            return entry;
+        };
+        const QUuid mineID = QUuid::createUuid();
+        const QUuid otherID = QUuid::createUuid();
+        const auto entry = make(mineID, QStringLiteral("mine"), s.site, s.build);
+        make(otherID, QStringLiteral("the other hour"), s.site, s.build);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        entry->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+
+        deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
+        const auto site = s.f.project(QStringLiteral("Site"));
+        const auto build = s.f.task(QStringLiteral("Build"), site);
+        const auto mine = make(sameIDs ? mineID : QUuid::createUuid(), QStringLiteral("the server's"), site, build);
+        const auto other = make(sameIDs ? otherID : QUuid::createUuid(), QStringLiteral("the other hour"), site, build);
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+
+        try {
+            EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+            s.f.context.save();
+        } catch (const EntryRecovery::RestoreError &) {
+            // Refusing, where the entry cannot be told, adds nothing either.
+            QVERIFY(!sameIDs);
+        }
+        QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
+        QCOMPARE(other->notes(), std::optional<QString>(QStringLiteral("the other hour")));
+        if (sameIDs)
+            QCOMPARE(mine->notes(), std::optional<QString>(QStringLiteral("mine")));
+    }
+
     void undecodableSnapshotChangesNothing()
     {
         FixedClock clock(archivedAt);

@@ -42,3 +42,9 @@ QCoro::Task<> RecordingBackupService::writeSafetyCopy(QString label)
     safetyCopies << label;
     co_return;
 }
+
+QCoro::Task<> RecordingBackupService::replaceSafetyCopy(QString label)
+{
+    co_await writeSafetyCopy(label);
+    ++replacedCopies;
+}

@@ -35,6 +35,7 @@ public:
     QStringList exportedPaths;
     QList<QByteArray> restoredBytes;
     QStringList safetyCopies;
+    int replacedCopies = 0;
 
     void start() override {}
     QCoro::Task<> runAutomaticBackups(QDateTime now) override;
@@ -48,6 +49,8 @@ public:
     QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
     QCoro::Task<> writeSafetyCopy(QString label) override;
+    // Recorded as a copy, and in `replacedCopies`.
+    QCoro::Task<> replaceSafetyCopy(QString label) override;
 
     // Lets a held restore finish.
     void releaseRestore() { emit released(); }

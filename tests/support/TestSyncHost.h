@@ -9,10 +9,12 @@
 #include "sync/SyncHost.h"
 
 #include <QCoroTimer>
+#include <QHash>
 #include <QList>
 #include <QTimer>
 #include <QUuid>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,12 +24,13 @@
 class TestSyncHost final : public SyncHost
 {
 public:
-    explicit TestSyncHost(const QString &storePath = StoreContainer::inMemoryPath()) { openStore(storePath); }
+    explicit TestSyncHost(const QString &storePath = StoreContainer::inMemoryPath()) { reopen(storePath); }
 
     QUuid activeProfileID() const override { return profileID; }
     int syncIntervalMinutes() const override { return intervalMinutes; }
     StoreCoordinator &storeCoordinator() const override { return *store; }
     qint64 storeEpoch() const override { return epoch; }
+    qint64 dataReplacements(const QUuid &id) const override { return replacements.value(id); }
     void reloadFromStore() override { ++reloads; }
     const LaunchEnvironment &launchEnvironment() const override { return launch; }
     bool usesTevraServerSync() const override { return usesServer; }
@@ -35,16 +38,20 @@ public:
     {
         ++resets;
         ++epoch;
+        ++replacements[profileID];
         if (failReset)
             return false;
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
         return true;
     }
-    // Counts the copies; takes `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then
-    // throws `safetyCopyError` when set.
+    // Counts the copies, runs `duringSafetyCopy` (a save made while it is written); takes
+    // `safetyCopyDelay` and lasts while `holdSafetyCopies` is set, then throws `safetyCopyError` when
+    // set.
     QCoro::Task<> writeSafetyCopy(SafetyCopyReason reason) override
     {
         safetyCopies.append(reason);
+        if (duringSafetyCopy)
+            duringSafetyCopy();
         while (holdSafetyCopies)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (safetyCopyDelay.count() > 0) {
@@ -56,6 +63,13 @@ public:
         if (safetyCopyError)
             throw *safetyCopyError;
         co_return;
+    }
+
+    // A copy as writeSafetyCopy writes it, counted in `replacedCopies` once written.
+    QCoro::Task<> replaceSafetyCopy(SafetyCopyReason reason) override
+    {
+        co_await writeSafetyCopy(reason);
+        ++replacedCopies;
     }
 
     bool storeIsStandIn() const override { return standIn; }
@@ -76,18 +90,18 @@ public:
     }
 
     StoreContext &context() const { return store->context(); }
-    // Replaces the open store (unsaved changes are dropped, as in a crash) and raises the epoch.
+    // Replaces the open store of the active profile (unsaved changes are dropped, as in a crash or an
+    // erase) and raises the epoch.
     void openStore(const QString &path)
     {
-        store.reset();
-        store = std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), path));
-        ++epoch;
+        reopen(path);
+        ++replacements[profileID];
     }
-    // Another profile becomes active on a store of its own.
+    // Another profile becomes active on a store of its own; the one left keeps its data.
     void switchProfile(const QUuid &id) override
     {
         profileID = id;
-        openStore(StoreContainer::inMemoryPath());
+        reopen(StoreContainer::inMemoryPath());
     }
 
     QUuid profileID = QUuid::createUuid();
@@ -95,6 +109,7 @@ public:
     LaunchEnvironment launch;
     bool usesServer = true;
     qint64 epoch = 0;
+    QHash<QUuid, qint64> replacements;
     int reloads = 0;
     int resets = 0;
     bool failReset = false;
@@ -103,8 +118,18 @@ public:
     std::optional<QString> renamedTo;
     std::optional<SyncProviderKind> kindSetTo;
     QList<SafetyCopyReason> safetyCopies;
+    int replacedCopies = 0;
     std::optional<AppError> safetyCopyError;
     std::chrono::milliseconds safetyCopyDelay{0};
     bool holdSafetyCopies = false;
+    std::function<void()> duringSafetyCopy;
     std::unique_ptr<StoreCoordinator> store;
+
+private:
+    void reopen(const QString &path)
+    {
+        store.reset();
+        store = std::make_unique<StoreCoordinator>(std::make_unique<StoreContainer>(tevraSchemaV3(), path));
+        ++epoch;
+    }
 };

@@ -142,21 +142,33 @@ bool holdsSyncState(StoreContext &context)
     return storeHasData(context) || context.fetchCount<StoredTevraSyncRecord>() > 0;
 }
 
-// Writes one safety copy of the store in `context`; false when a save landed while it was written,
-// so the copy misses that save and a wipe after it would lose it.
-QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason)
+// Writes one safety copy of the store in `context`, in place of the one before when `again`; false
+// when a save landed while it was written, so the copy misses that save and a wipe after it would
+// lose it.
+QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again)
 {
     bool saved = false;
     const QMetaObject::Connection watch =
         QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
     const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
-    co_await host.writeSafetyCopy(reason);
+    if (again)
+        co_await host.replaceSafetyCopy(reason);
+    else
+        co_await host.writeSafetyCopy(reason);
     co_return !saved;
 }
 
 AppError profileChanged()
 {
     return AppError(QStringLiteral("sync.error.profile_changed"), {});
+}
+
+// Copies written before a store saved during every one of them is left as it is: no copy holds it.
+constexpr int safetyCopyTries = 3;
+
+AppError storeKeptChanging()
+{
+    return AppError(QStringLiteral("sync.error.store_kept_changing"), {});
 }
 
 } // namespace
@@ -171,22 +183,25 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
     const bool hadData = storeHasData(context());
     if (hadData) {
         const QPointer<TevraServerSyncProvider> alive(this);
-        // A save while the copy is written is not in it: the copy is written again until one holds it.
-        for (bool copied = false; !copied;) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart);
+        // A save while the copy is written is not in it: the copy is written again, a few times at most.
+        bool copied = false;
+        for (int tries = 1; !copied; ++tries) {
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1);
             // Never another profile's store, and never a store replaced meanwhile.
             if (!alive || !isCurrent(scope))
                 throw profileChanged();
             // An answer given while the copy was written decides what becomes of the data.
             if (m_waitingStores > 0)
                 co_return false;
+            if (!copied && tries == safetyCopyTries)
+                throw storeKeptChanging();
         }
     }
     // Pulling into data that is still there would mix both.
     const bool heldState = holdsSyncState(context());
-    const qint64 epochBefore = m_host.storeEpoch();
+    const qint64 replacementsBefore = m_host.dataReplacements(scope.profileID);
     const bool wiped = m_host.resetLocalData();
-    m_ownStoreChanges += m_host.storeEpoch() - epochBefore;
+    m_ownStoreChanges[scope.profileID] += m_host.dataReplacements(scope.profileID) - replacementsBefore;
     if (!wiped) {
         // A wipe whose save failed was rolled back; one cut short after its save left the store emptied.
         if (storeTouched)
@@ -207,6 +222,7 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     qCInfo(Log::sync).noquote() << QStringLiteral("Finishing the store's preparation for the stored connection");
+    const AnswerMark begun = answerMark();
     setStoring(true);
     std::optional<AppError> failure;
     bool prepared = false;
@@ -219,6 +235,12 @@ QCoro::Task<bool> TevraServerSyncProvider::finishStorePreparation()
     if (!alive)
         co_return false;
     setStoring(false);
+    if (failure && overtaken(begun)) {
+        // A disconnect or an erase meanwhile was the user's last word, and it took the mark with it.
+        qCInfo(Log::sync) << "Finishing the store's preparation gave way to a disconnect or a replaced store";
+        setStatus(restingStatus());
+        co_return false;
+    }
     if (failure) {
         // The mark stays: the next run tries again, and nothing syncs the store unprepared meanwhile.
         qCCritical(Log::sync).noquote()
@@ -305,9 +327,13 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     try {
-        // A save while the copy is written is not in it: the copy is written again until one holds it.
-        for (bool copied = false; !copied && alive && isCurrent(scope);)
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect);
+        // A save while the copy is written is not in it: the copy is written again, a few times at most.
+        bool copied = false;
+        for (int tries = 1; !copied && alive && isCurrent(scope); ++tries) {
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1);
+            if (!copied && tries == safetyCopyTries)
+                throw storeKeptChanging();
+        }
     } catch (const AppError &error) {
         if (!alive)
             co_return;

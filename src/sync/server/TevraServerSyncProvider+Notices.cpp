@@ -1,12 +1,15 @@
-// Telling the user, once, of the changes the server replaced before it confirmed them.
+// Telling the user, once, of the changes the server replaced before it confirmed them, and of an
+// answer a quit left unstored.
 #include "ServerLocalRecords.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "sync/EntryNaming.h"
 
@@ -33,6 +36,13 @@ QString replacedChangeText(const StoredRecoverableEntry &archive)
 void TevraServerSyncProvider::tellReplacedChanges(const QUuid &profileID, const std::optional<QString> &shown)
 {
     QStringList told;
+    // Only a quit leaves it: while this provider runs, it is cleared when the answer's turn comes.
+    const SyncConfig config{profileID};
+    if (const auto server = config.answerWaiting()) {
+        qCWarning(Log::sync) << "An answer that waited its turn when the application quit was not stored";
+        told.append(localizedText(textKey("sync.notice.answer_not_stored"), {*server, appDisplayName()}));
+        config.setAnswerWaiting(std::nullopt);
+    }
     StoreContext &ctx = context();
     try {
         const auto notices = StoredTevraReplacedChange::ofConnection(ctx, profileID);

@@ -145,13 +145,19 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
     // One answer at a time: two stored at once would write each other's token and address.
     const AnswerMark answered = answerMark();
+    const SyncConfig answeredConfig{answered.profileID};
     ++m_waitingStores;
+    if (m_storing)
+        answeredConfig.setAnswerWaiting(pending.orgName.value_or(pending.baseURL.host()));
     while (m_storing) {
         co_await qCoro(this, &TevraServerSyncProvider::storingEnded);
         if (!alive)
             co_return;
     }
-    --m_waitingStores;
+    // Its turn came: what follows is stored, told, or was the user's own undoing. The last one
+    // waiting is the one a quit would cut short.
+    if (--m_waitingStores == 0)
+        answeredConfig.setAnswerWaiting(std::nullopt);
     if (m_host.activeProfileID() != answered.profileID) {
         // The connection was verified for the profile the user answered in, not the one active now.
         qCWarning(Log::sync) << "Storing the connection stopped: the active profile changed while it waited";
@@ -240,7 +246,8 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
 
 TevraServerSyncProvider::AnswerMark TevraServerSyncProvider::answerMark() const
 {
-    return {m_host.activeProfileID(), m_host.storeEpoch() - m_ownStoreChanges, m_disconnects};
+    const QUuid profileID = m_host.activeProfileID();
+    return {profileID, m_host.dataReplacements(profileID) - m_ownStoreChanges.value(profileID), m_disconnects};
 }
 
 bool TevraServerSyncProvider::overtaken(const AnswerMark &answered) const

@@ -248,7 +248,8 @@ private:
     QCoro::Task<> connectFrom(QUrl baseURL, QString token, bool fromLink);
     QCoro::Task<> storeConnection(PendingConnect pending, bool startFresh);
     // What an answer was given over: the profile, and how often a command other than this one's
-    // preparation replaced its store or dropped its connection by then.
+    // preparation replaced its data or dropped its connection by then. A switch away and back
+    // replaces neither.
     struct AnswerMark {
         QUuid profileID;
         qint64 foreignStoreChanges = 0;
@@ -293,9 +294,10 @@ private:
     void showRejections();
 
     // ---- Notices (TevraServerSyncProvider+Notices.cpp) ----
-    // Tells the changes the server replaced before it confirmed them that were not told yet, before
-    // `shown` (the run's failure or refusals); alone they are a notice that fails nothing. Read, they
-    // count as told; a notice that cannot be marked so is told again by a later run.
+    // Tells the changes the server replaced before it confirmed them that were not told yet, and an
+    // answer that waited its turn when the application quit, before `shown` (the run's failure or
+    // refusals); alone they are a notice that fails nothing. Read, they count as told; a notice that
+    // cannot be marked so is told again by a later run.
     void tellReplacedChanges(const QUuid &profileID, const std::optional<QString> &shown);
 
     // ---- Records (TevraServerSyncProvider+Records.cpp) ----
@@ -350,8 +352,9 @@ private:
     int m_waitingStores = 0;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
-    // Store replacements made by preparing the store for a connection (not by another command).
-    qint64 m_ownStoreChanges = 0;
+    // Per profile, the replacements of its data made by preparing the store for a connection (not by
+    // another command).
+    QHash<QUuid, qint64> m_ownStoreChanges;
     // Disconnects that emptied the store.
     quint64 m_disconnects = 0;
     QTimer m_debounce;

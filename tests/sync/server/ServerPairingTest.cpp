@@ -426,6 +426,113 @@ private slots:
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
+    // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
+    // never dropped without a word. Told once: the launch after says nothing more.
+    void aKeepAnswerWaitingAtAQuitIsNeverDroppedSilently()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        const SyncConfig config{a.host.profileID};
+        a.host.holdSafetyCopies = true;
+        awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+        a.provider->completeConnect(false);
+
+        // The quit: the settings and the token as they are now are what the next launch reads.
+        QMap<QString, QVariant> atQuit;
+        for (const QString &key : a.defaults.standard.keys())
+            atQuit.insert(key, a.defaults.standard.value(key));
+        const std::optional<QString> tokenAtQuit = config.token();
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        a.defaults.standard.clear();
+        for (auto value = atQuit.cbegin(); value != atQuit.cend(); ++value)
+            a.defaults.standard.setValue(value.key(), value.value());
+        QCOMPARE(awaitTask(config.setToken(tokenAtQuit)), 0);
+        fresh.pairProfile(a.host.profileID);
+
+        const auto launch = [&a] {
+            a.makeProvider();
+            awaitTask(a.provider->performSync(true, false));
+            QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        };
+        launch();
+        const bool carriedOut = config.baseURL() == std::optional(kept.baseURL());
+        const bool askedAgain = a.provider->pendingConnect().has_value();
+        const auto error = a.provider->lastError();
+        const bool told = error && error->contains(kept.orgName);
+        QVERIFY2(carriedOut || askedAgain || told,
+                 qPrintable(QStringLiteral("connected to %1, error: %2")
+                                .arg(config.baseURL().value_or(QUrl()).toString(), error.value_or(QString()))));
+        if (!carriedOut) {
+            launch();
+            QCOMPARE(a.provider->lastError(), std::nullopt);
+        }
+    }
+
+    // The user answers Start fresh, or disconnects, while the data is saved during every safety copy
+    // (a timer or an import that keeps changing it). Each copy misses a save: rather than writing
+    // copies without end, the command gives up after a few, wipes nothing, stays connected and says
+    // why.
+    void aStoreSavedDuringEverySafetyCopyIsNeverWiped_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("Start fresh") << false;
+        QTest::newRow("disconnect") << true;
+    }
+    void aStoreSavedDuringEverySafetyCopyIsNeverWiped()
+    {
+        QFETCH(bool, disconnect);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const SyncConfig config{a.host.profileID};
+        const SyncConfig::Connection before = config.connection();
+        FakeSyncServer fresh;
+        int added = 0;
+        a.host.safetyCopyDelay = 1ms;
+        a.host.duringSafetyCopy = [&a, &added] {
+            a.context().insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600,
+                                                         QStringLiteral("Added %1").arg(++added)));
+            a.context().save();
+        };
+        if (disconnect) {
+            a.provider->disconnect();
+        } else {
+            awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+            a.provider->completeConnect(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(a.provider->lastError().has_value() && !a.provider->isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
+        const int copies = int(a.host.safetyCopies.size());
+        a.host.duringSafetyCopy = nullptr;
+
+        QVERIFY2(copies > 1 && copies <= 5, qPrintable(QStringLiteral("%1 copies").arg(copies)));
+        // Each copy after the first takes the place of the one before: one is left.
+        QCOMPARE(a.host.replacedCopies, copies - 1);
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1 + added);
+        QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(config.connection().keys, before.keys);
+        QCOMPARE(config.token(), std::optional(a.server.token));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
     // switch meanwhile neither connection lands in the profile now active, and the first profile
     // keeps the connection it had.
@@ -462,6 +569,42 @@ private slots:
                  std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
                                              {localizedText(QStringLiteral("sync.error.profile_changed"))})));
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // A Start fresh cut short by a quit is finished at the next launch; while its safety copy is
+    // written the user disconnects in Settings and confirms. The disconnect stands, as it does while
+    // the answer itself is stored: not connected, and no message that storing the connection failed.
+    void aDisconnectWhileAnUnfinishedStartFreshIsFinishedSaysNothingFailed()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        FakeSyncServer fresh;
+        const SyncConfig config{a.host.profileID};
+        // What storing the Start fresh answer wrote before the quit.
+        config.setStorePreparation(SyncConfig::StorePreparation::startFresh);
+        fresh.pairProfile(a.host.profileID);
+        config.setCursor(std::nullopt);
+        a.makeProvider();
+        a.host.safetyCopyDelay = 1s;
+        auto finishing = a.provider->performSync(true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+
+        a.host.safetyCopyDelay = 0ms;
+        a.provider->disconnect();
+        QCOMPARE(a.host.safetyCopies.size(), 2);
+        awaitTask(std::move(finishing));
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+
+        QVERIFY(!a.provider->isPaired());
+        QCOMPARE(config.baseURL(), std::nullopt);
+        QCOMPARE(config.storePreparation(), std::nullopt);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.not_connected")));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
     // The user answers Start fresh for another server, or disconnects; while the safety copy of a
@@ -505,6 +648,59 @@ private slots:
                  qPrintable(QStringLiteral("the entry saved after the safety copy was wiped (%1 copy, %2 wipe)")
                                 .arg(a.host.safetyCopies.size())
                                 .arg(a.host.resets)));
+    }
+
+    // Connected to one server, the user answers Start fresh for another; while its safety copy is
+    // written they switch to another profile and back, alone or with a Keep answer for a third server
+    // waiting its turn. A switch replaces neither the data nor the connection of the first profile:
+    // it stays connected, with its data, and is told the answer was not stored.
+    void aProfileSwitchedAwayAndBackWhileAStartFreshWritesItsCopyStaysConnected_data()
+    {
+        QTest::addColumn<bool>("answerWaiting");
+        QTest::newRow("alone") << false;
+        QTest::newRow("an answer waiting") << true;
+    }
+    void aProfileSwitchedAwayAndBackWhileAStartFreshWritesItsCopyStaysConnected()
+    {
+        QFETCH(bool, answerWaiting);
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const QUuid first = a.host.profileID;
+        const SyncConfig config{first};
+        const SyncConfig::Connection before = config.connection();
+        FakeSyncServer fresh;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        a.host.holdSafetyCopies = true;
+        awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
+        a.provider->completeConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(a.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        if (answerWaiting) {
+            awaitTask(a.provider->connect(kept.baseURL(), kept.token));
+            a.provider->completeConnect(false);
+        }
+
+        // Away and back: each switch opens the profile's store anew, the first one's as it was.
+        a.host.profileID = QUuid::createUuid();
+        ++a.host.epoch;
+        a.host.profileID = first;
+        ++a.host.epoch;
+        a.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting(), ServerSyncScene::patientWaitMs);
+
+        QCOMPARE(a.host.resets, 0);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1);
+        QVERIFY2(config.baseURL().has_value() && config.token().has_value(),
+                 "the first profile's connection was forgotten, its data untouched");
+        if (!answerWaiting) {
+            QCOMPARE(config.connection().keys, before.keys);
+            QCOMPARE(config.token(), std::optional(a.server.token));
+        }
+        QVERIFY(a.provider->lastError().has_value() || config.baseURL() == std::optional(kept.baseURL()));
+        QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
     // Connected to one server, the user opens another's link and answers Start fresh; while its safety
