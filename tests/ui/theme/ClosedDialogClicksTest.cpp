@@ -87,6 +87,28 @@ private slots:
         QCOMPARE(clicked.size(), 1);
         QVERIFY(!box || !box->isVisible());
     }
+
+    // Only a hidden dialog drops clicks: one shown again after it closed is answered by a click.
+    void aDialogShownAgainTakesClicks()
+    {
+        QWidget owner;
+        owner.resize(640, 480);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const auto box = DataSettingsAlerts::makeRestoreConfirmation(QStringLiteral("Replace everything?"), &owner);
+        auto *action = box->findChild<QAbstractButton *>(QStringLiteral("settings.data.restore.action"));
+        QVERIFY(action);
+        QSignalSpy answered(box.get(), &QDialog::finished);
+        box->open();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->reject();
+        QVERIFY(!box->isVisible());
+        box->open();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, action->mapTo(box.get(), action->rect().center()));
+        QCOMPARE(answered.size(), 2);
+        QVERIFY(DataSettingsAlerts::confirmed(*box));
+    }
 };
 
 TICKWELL_TEST(ClosedDialogClicksTest)
