@@ -5,6 +5,7 @@
 #include "prefs/BundleInfo.h"
 #include "prefs/BundleURLSchemes.h"
 #include "shell/CommandLine.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemeStyle.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationDomain(BundleInfo::main().identifier.value_or(QString()));
     QApplication::setDesktopFileName(QStringLiteral("tickwell"));
     QApplication::setStyle(new ThemeStyle);
+    ClosedDialogClicks::install();
     // Closing the last window leaves the application running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     return TickwellApp::run();

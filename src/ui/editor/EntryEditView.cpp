@@ -11,7 +11,6 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/CentredOverWindow.h"
-#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/SeparatorLine.h"
 #include "ui/theme/SymbolView.h"
 #include "ui/theme/ThemeRoot.h"
@@ -258,7 +257,6 @@ void EntryEditView::showDeleteConfirmation()
         else
             m_model->cancelDelete();
     });
-    new ClosedDialogClicks(*box);
     keepCentredOverItsWindow(*box);
     box->open();
 }

@@ -11,7 +11,6 @@
 #include "theme/SemanticColors.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/CentredOverWindow.h"
-#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/SymbolIconPainter.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -130,7 +129,6 @@ void EntryRowView::confirmDelete()
     m_confirmation = box;
     connect(box, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     keepCentredOverItsWindow(*box);
-    new ClosedDialogClicks(*box);
     box->open();
 }
 

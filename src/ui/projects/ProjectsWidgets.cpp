@@ -3,7 +3,6 @@
 #include "platform/LocalizedText.h"
 #include "theme/SemanticColors.h"
 #include "ui/theme/CentredOverWindow.h"
-#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QEvent>
@@ -101,7 +100,6 @@ QMessageBox *askToDelete(QWidget *asker, const QString &titleKey, const QString 
     // A dialog is a window of its own and inherits no palette: it would be light over a dark window.
     applyThemeRoot(box, themeOf(asker));
     QObject::connect(remove, &QPushButton::clicked, asker, std::move(confirm));
-    new ClosedDialogClicks(*box);
     keepCentredOverItsWindow(*box);
     box->open();
     return box;

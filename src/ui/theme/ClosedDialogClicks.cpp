@@ -1,31 +1,35 @@
 #include "ClosedDialogClicks.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QWidget>
-#include <QWindow>
+#include <QPointer>
 
-ClosedDialogClicks::ClosedDialogClicks(QWidget &dialog) : QObject(&dialog), m_dialog(dialog)
+void ClosedDialogClicks::install()
 {
-    // Its window is there once it shows; mouse input reaches the window before any of its widgets.
-    dialog.installEventFilter(this);
+    static QPointer<ClosedDialogClicks> installed;
+    if (installed || !qApp)
+        return;
+    installed = new ClosedDialogClicks;
+    installed->setParent(qApp);
+    qApp->installEventFilter(installed);
 }
 
 bool ClosedDialogClicks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_dialog) {
-        if (event->type() == QEvent::Show && !m_watchingWindow && m_dialog.windowHandle()) {
-            m_dialog.windowHandle()->installEventFilter(this);
-            m_watchingWindow = true;
-        }
-        return false;
-    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
-        return !m_dialog.isVisible();
+        break;
     default:
         return false;
     }
+    if (!watched->isWidgetType())
+        return false;
+    // A dialog that never showed has no window for the server to send to: a click made on its
+    // widgets directly is no stale one.
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    return !window->isVisible() && window->windowHandle() && qobject_cast<const QDialog *>(window);
 }

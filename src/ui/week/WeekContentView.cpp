@@ -10,7 +10,6 @@
 #include "platform/LocalizedText.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/theme/CentredOverWindow.h"
-#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemeRoot.h"
 #include "week/TimelineMinuteDate.h"
 
@@ -259,6 +258,5 @@ void WeekContentView::confirmDelete()
             m_model.dismissDelete();
     });
     keepCentredOverItsWindow(*box);
-    new ClosedDialogClicks(*box);
     box->open();
 }

@@ -23,6 +23,7 @@
 #include "ui/day/SyncStatusControl.h"
 #include "ui/day/SyncStatusPopup.h"
 #include "ui/editor/EntryEditorWindow.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemedButton.h"
 #include "ui/theme/ThemedMenuButton.h"
 #include "ui/week/WeekStripView.h"
@@ -193,6 +194,9 @@ class MenuContentViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the application does from its start.
+    void initTestCase() { ClosedDialogClicks::install(); }
+
     void toolbarByPresentationAndMode_data()
     {
         QTest::addColumn<ContentPresentation>("presentation");
@@ -478,6 +482,26 @@ private slots:
         QVERIFY(shownTexts(*s.messageBox()).contains(ManualBackupFlow::summaryText(backups.summary)));
         finish(s.messageBox());
         QVERIFY(!s.day.model().pending().notice);
+    }
+
+    // Restore double-clicked: the second click reaches the alert's window after the first closed it.
+    // The backup is restored once, and the notice of what came back stays to be read.
+    void aDoubleClickedRestoreRestoresOnce()
+    {
+        ViewScene s;
+        OfferedBackup offered(s.day.model());
+        offered.backups.summary = {0, 3, 1};
+        s.show();
+        s.setPending([](AppModel::PendingState &p) { p.storeRecovery = AppModel::StoreRecovery{QStringLiteral("x")}; });
+        QPointer<QMessageBox> alert = s.messageBox();
+        QVERIFY(alert);
+        QVERIFY(QTest::qWaitForWindowExposed(alert));
+        auto *restore = alert->findChild<QPushButton *>(QStringLiteral("store.recovery.restore_backup"));
+        QVERIFY(restore);
+        QTest::mouseDClick(alert->windowHandle(), Qt::LeftButton, {}, restore->mapTo(alert, restore->rect().center()));
+        QTRY_COMPARE(s.view->currentDialogKind(), ContentDialog::notice);
+        QCOMPARE(offered.backups.restoredBytes, QList<QByteArray>{"{}"});
+        QVERIFY(s.day.model().pending().notice);
     }
 
     // A search for the newest backup that fails still shows the alert, offering no backup, and the

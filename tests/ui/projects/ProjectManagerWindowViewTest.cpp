@@ -18,6 +18,7 @@
 #include "ui/projects/TaskRowView.h"
 #include "ui/shell/WindowManager.h"
 #include "ui/theme/AddFieldRow.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/GlassTabBar.h"
 #include "ui/theme/ThemeManager.h"
 #include "ui/theme/ThemeRoot.h"
@@ -64,6 +65,9 @@ class ProjectManagerWindowViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the application does from its start.
+    void initTestCase() { ClosedDialogClicks::install(); }
+
     void opensOnProjectsWithClientsFirstInTheBar()
     {
         ManagerWindow w;

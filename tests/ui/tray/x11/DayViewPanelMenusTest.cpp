@@ -16,6 +16,7 @@
 #include "ui/day/MenuContentView.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/EntryRowView.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
@@ -482,6 +483,8 @@ class DayViewPanelAfterDialogTest : public QObject
 private slots:
     void initTestCase()
     {
+        // As the application does from its start.
+        ClosedDialogClicks::install();
         m_windowManager = std::make_unique<WindowManagerProcess>();
         QVERIFY(m_windowManager->isFraming());
     }
