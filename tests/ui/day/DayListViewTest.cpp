@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -329,6 +330,48 @@ private slots:
         QCOMPARE(isGap ? QStringLiteral("gap") : QStringLiteral("entry at 10:00"), focusedName);
         if (!isGap)
             QCOMPARE(expected, list.entryRow(entries[1]->id()));
+    }
+
+    // The question's Delete answered by a key typed twice fast: the second press is queued for the
+    // question's window before the first one's answer has closed it. The entry is deleted once, with
+    // no alert refusing a second deletion of what is gone.
+    void aDeleteAnsweredByKeysTypedFastDeletesOnce_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+
+    void aDeleteAnsweredByKeysTypedFastDeletesOnce()
+    {
+        QFETCH(Qt::Key, key);
+        ListScene s;
+        const auto entry = s.scene.entry(DayScene::at(9), 3600);
+        DayListView &list = s.show();
+        list.entryRow(entry->id())->confirmDelete();
+        QPointer<QMessageBox> box = openMessageBox();
+        QVERIFY(box);
+        QTRY_COMPARE(QApplication::activeWindow(), box.data());
+        auto *remove = box->findChild<QPushButton *>(QStringLiteral("entry.confirmDelete"));
+        QVERIFY(remove);
+        remove->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), remove);
+        QSignalSpy answered(box.data(), &QDialog::finished);
+        // Both presses reach the window in one batch from the window system: nothing runs between.
+        QWindow *window = box->windowHandle();
+        for (int press = 0; press < 2; ++press) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+                QCoreApplication::sendEvent(window, &event);
+            }
+        }
+        QTRY_VERIFY(!list.entryRow(entry->id()));
+        QTest::qWait(100);
+        QVERIFY2(!s.scene.f.model.pending().errorMessage,
+                 qPrintable(s.scene.f.model.pending().errorMessage.value_or(QString())));
+        QCOMPARE(answered.size(), 1);
+        QVERIFY(entry->isDeleted());
     }
 
     void minuteTickRepaintsTheLiveDurationAndBuildsNoRow()
