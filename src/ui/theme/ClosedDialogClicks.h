@@ -6,7 +6,8 @@
 // the second click of a double click to the dialog's window before the first one's answer has
 // closed it, and Qt still hands that click to the button under it once it is hidden: the answer is
 // given again (an entry deleted twice, a restore run twice, an alert's next one dismissed unseen).
-// So mouse input that reaches a hidden dialog's widgets is dropped, for every dialog at once.
+// Keys typed fast reach its focused button the same way until the window manager moves the focus.
+// So mouse and key input that reaches a hidden dialog's widgets is dropped, for every dialog at once.
 class ClosedDialogClicks : public QObject
 {
     Q_OBJECT

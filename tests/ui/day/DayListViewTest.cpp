@@ -14,6 +14,7 @@
 #include "ui/editor/EntryRowView.h"
 #include "ui/editor/LiveDurationText.h"
 #include "ui/editor/RowIconButton.h"
+#include "ui/theme/ClosedDialogClicks.h"
 #include "ui/theme/ThemedMenu.h"
 
 #include <QApplication>
@@ -93,6 +94,8 @@ class DayListViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the application does at its start.
+    void initTestCase() { ClosedDialogClicks::install(); }
     void cleanup() { closeMenus(); }
 
     // Tab from the control before the list lands on the first row, and Shift+Tab from there goes
