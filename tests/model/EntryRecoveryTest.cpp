@@ -355,20 +355,39 @@ private slots:
 
     // The own server replaced a change of an entry, kept in Recover Entries; before the user brings it
     // back they change the same entry again, and the server replaces that change too. Each change is
-    // the user's own and nothing else holds it: both stay recoverable, each told.
+    // the user's own and nothing else holds it: both stay recoverable, each told. So too when the data
+    // was reset between the two and the entry came back under its id (the own server keeps ids).
+    void aSecondReplacedChangeOfTheSameEntryIsKeptBesideTheFirst_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("no reset between") << false;
+        QTest::newRow("a reset between, the entry back under its id") << true;
+    }
     void aSecondReplacedChangeOfTheSameEntryIsKeptBesideTheFirst()
     {
+        QFETCH(bool, reset);
         FixedClock clock(archivedAt);
         Scene s;
         const QUuid connection = QUuid::createUuid();
         const QDateTime begin = onDay(QStringLiteral("09:00"));
-        const auto entry = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
+        auto entry = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
         s.f.context.insert(entry);
         for (const QString &mine : {QStringLiteral("my first change"), QStringLiteral("my second change")}) {
             entry->setNotes(mine);
             StoredRecoverableEntry::archiveReplacedChange(*entry, connection, s.f.context, archivedAt);
             entry->setNotes(QStringLiteral("the server's"));
-            s.f.context.save();
+            try {
+                s.f.context.save();
+            } catch (const AppError &error) {
+                QFAIL(qPrintable(QStringLiteral("keeping \"%1\" failed: %2").arg(mine, error.logDescription())));
+            }
+            if (reset && mine == QLatin1String("my first change")) {
+                deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
+                const QUuid id = entry->id();
+                entry = StoredEntry::init(id, day, begin, begin.addSecs(3600), QStringLiteral("the server's"));
+                s.f.context.insert(entry);
+                s.f.context.save();
+            }
         }
 
         QStringList kept;
