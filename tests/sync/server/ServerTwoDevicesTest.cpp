@@ -2355,6 +2355,62 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A's edit was replaced and kept; the data is then wiped and the entry comes back under its id
+    // (starting fresh on the same server, or a backup restored over a disconnect). A's next edit of
+    // that entry is replaced the same way: it is kept beside the first, told, and sync goes on.
+    void aSecondReplacedChangeAfterTheEntryCameBackIsKeptToo_data()
+    {
+        QTest::addColumn<bool>("startFresh");
+        QTest::newRow("starting fresh on the same server") << true;
+        QTest::newRow("a backup restored over a disconnect") << false;
+    }
+    void aSecondReplacedChangeAfterTheEntryCameBackIsKeptToo()
+    {
+        QFETCH(bool, startFresh);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QUuid entryID = keepAReplacedChange(a, b);
+        QVERIFY(!entryID.isNull());
+        if (startFresh) {
+            awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+            QVERIFY(a.provider->pendingConnect());
+            a.provider->completeConnect(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        } else {
+            restoreAndConnectKeeping(a, BackupIO::encoder().encode(makeBackup(a.context(), true)));
+        }
+        QVERIFY(a.provider->isConnected());
+        b.sync();
+        const auto entry = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID));
+        QCOMPARE(entry.size(), std::size_t(1));
+
+        entry.front()->setNotes(QStringLiteral("A's second edit"));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(entryID)->setNotes(QStringLiteral("B's second edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        const auto told = a.provider->lastError();
+        const bool toldAsNotice = a.provider->lastErrorIsNotice();
+        a.sync();
+
+        QStringList kept = recoverableNotes(a.context());
+        kept.sort();
+        QCOMPARE(kept, QStringList({QStringLiteral("A's edit"), QStringLiteral("A's second edit")}));
+        QVERIFY2(told && toldAsNotice,
+                 qPrintable(QStringLiteral("shown: %1").arg(told.value_or(QStringLiteral("nothing")))));
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID)).front()->notes(),
+                 std::optional<QString>(QStringLiteral("B's second edit")));
+        verifyConverged(a, b);
+    }
+
     // Connected to one server, the user opens a pairing link to another and answers the question.
     // Storing the connection writes the answer, the address, the identity and the token first, then
     // prepares the store: marks every record for upload, or, starting fresh, writes a safety copy and
