@@ -130,9 +130,20 @@ bool StoredRecoverableEntry::insertNumbered(const std::shared_ptr<StoredRecovera
             return false;
         taken.insert(older->m_id);
     }
+    // A record kept before a reset of the data no longer names its entry, but its id still does.
+    const auto stored = [&context](const QString &id) {
+        const auto found = context.fetch<StoredRecoverableEntry>(FetchDescriptor(field("id") == id, {}, 1));
+        return found.empty() ? nullptr : found.front();
+    };
     const QString first = record->m_id;
-    for (int n = 2; taken.contains(record->m_id); ++n)
+    for (int n = 2;; ++n) {
+        const auto holder = stored(record->m_id);
+        if (holder && holder->m_contentsData == record->m_contentsData)
+            return false;
+        if (!holder && !taken.contains(record->m_id))
+            break;
         record->m_id = first + QLatin1Char(':') + QString::number(n);
+    }
     context.insert(record);
     return true;
 }
