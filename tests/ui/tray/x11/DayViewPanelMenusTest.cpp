@@ -232,6 +232,10 @@ enum class Elsewhere {
     desktop,
     // A click on the application's own icon in the tray, which hides the panel it shows.
     trayIcon,
+    // Alt+Tab, the window manager's switch to the other application's window, from the keyboard.
+    altTab,
+    // A taskbar's pick of the other application's window.
+    taskbarPick,
 };
 
 // Where the user goes as a dialog of the panel closes, through the window manager, which the
@@ -894,6 +898,8 @@ private slots:
                 {"another application's new window", Elsewhere::newWindow},
                 {"a click on the desktop", Elsewhere::desktop},
                 {"a click on the tray icon", Elsewhere::trayIcon},
+                {"Alt+Tab", Elsewhere::altTab},
+                {"a taskbar's pick of another application", Elsewhere::taskbarPick},
             });
     }
 
@@ -948,6 +954,12 @@ private slots:
             case Elsewhere::trayIcon:
                 QVERIFY(RealInput::clickNow(icon->center()));
                 break;
+            case Elsewhere::altTab:
+                QVERIFY(RealInput::press("alt+Tab"));
+                break;
+            case Elsewhere::taskbarPick:
+                another.activate();
+                break;
             }
             if (sinceClosed.elapsed() >= DayViewPanel::dialogHandOverMs)
                 qWarning() << "The user went elsewhere" << sinceClosed.elapsed() << "ms after the dialog closed";
@@ -959,7 +971,8 @@ private slots:
             QVERIFY2(!shown,
                      qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
             QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
-            if (elsewhere == Elsewhere::anotherApplication)
+            if (elsewhere == Elsewhere::anotherApplication || elsewhere == Elsewhere::altTab
+                || elsewhere == Elsewhere::taskbarPick)
                 QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
             if (elsewhere == Elsewhere::newWindow)
                 QVERIFY2(focus == opening->id(), qPrintable(server.describe(focus)));
