@@ -1067,6 +1067,61 @@ private slots:
         }
     }
 
+    // Another of the application's windows (an alert of the main window, Projects) opens and takes
+    // the keyboard while the panel still counts the moves of the keyboard as its closed dialog's
+    // hand-over: as the dialog closes, or just after the panel had the keyboard back. The window
+    // keeps the keyboard, and the panel hides as it does when that window opens at any other time.
+    void anotherWindowOpeningAfterAClosedDialogKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("asTheDialogCloses");
+        for (const auto &[name, work, answer] : {std::tuple{"editor saved", RowWork::editor, Answer::save},
+                                                 {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+                                                 {"delete question answered", RowWork::deleteQuestion,
+                                                  Answer::confirmDelete}}) {
+            QTest::addRow("%s, as it closes", name) << work << answer << true;
+            QTest::addRow("%s, once the panel has the keyboard", name) << work << answer << false;
+        }
+    }
+    void anotherWindowOpeningAfterAClosedDialogKeepsTheKeyboard()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, asTheDialogCloses);
+        PanelContentScene scene;
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        answerDialog(opened, answer, server);
+        if (QTest::currentTestFailed())
+            return;
+        if (!asTheDialogCloses) {
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+        }
+        QElapsedTimer sinceAnswered;
+        sinceAnswered.start();
+        OtherWindow alert;
+        if (sinceAnswered.elapsed() >= DayViewPanel::dialogHandOverMs)
+            qWarning() << "The window opened" << sinceAnswered.elapsed() << "ms after the dialog closed";
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus == quint32(alert.window.winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
+    }
+
 private:
     std::unique_ptr<WindowManagerProcess> m_windowManager;
 };
