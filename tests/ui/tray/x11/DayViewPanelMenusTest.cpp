@@ -1067,6 +1067,54 @@ private slots:
         }
     }
 
+    // A keyboard-only user closes the editor or the delete question by key and at once switches to
+    // another application with Alt+Tab, on a machine busy enough that the window manager acts on the
+    // switch only after the application has read the closing key. The switch holds: the other
+    // application keeps the keyboard, and the panel hides.
+    void theUsersAltTabAsTheClosingKeyHolds_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("editor saved") << RowWork::editor << Answer::save;
+        QTest::newRow("editor escaped") << RowWork::editor << Answer::escape;
+        QTest::newRow("delete question escaped") << RowWork::deleteQuestion << Answer::escape;
+    }
+    void theUsersAltTabAsTheClosingKeyHolds()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        QVERIFY(focusedAndShown(server, another.id()));
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::press("alt+Tab"));
+            // The application reads both keys and closes the dialog before the window manager acts.
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus == another.id(), qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
+    }
+
     // Another of the application's windows (an alert of the main window, Projects) opens and takes
     // the keyboard while the panel still counts the moves of the keyboard as its closed dialog's
     // hand-over: as the dialog closes, or just after the panel had the keyboard back. The window
