@@ -11,10 +11,13 @@
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
 #include "platform/X11ActiveWindow.h"
+#include "platform/X11HotKeyRegistrar.h"
+#include "services/GlobalHotKey.h"
 #include "text/UuidText.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/EntryRowView.h"
+#include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
@@ -85,6 +88,37 @@ struct PanelInTrayScene : PanelContentScene {
 
     SystemTrayHost host;
     std::unique_ptr<MenuBarController> controller;
+};
+
+// The panel's content with quick entry and its hot key (Ctrl+Alt+T) bound as the application binds
+// them: over the shown panel, quick entry is the panel's.
+struct PanelWithQuickEntryScene : PanelContentScene {
+    PanelWithQuickEntryScene()
+    {
+        QuickEntryPanel::Hooks hooks;
+        hooks.attachTarget = [this]() -> QWidget * { return f.model.isDayViewPopoverVisible() ? &panel : nullptr; };
+        quickEntry = std::make_unique<QuickEntryPanel>(f.model, themes, windows, hooks);
+        panel.closeAttachedQuickEntry = [this] {
+            if (isAttached())
+                quickEntry->close(false);
+        };
+        panel.attachedQuickEntryAwaitsFocus = [this] { return isAttached() && quickEntry->awaitsFocus(); };
+        AppModelServices bound = f.model.services();
+        bound.hotKey = &hotKey;
+        bound.quickPanel = quickEntry.get();
+        f.model.setServices(bound);
+        // "t" is keycode 28 in the virtual X server's keymap.
+        f.prefs.setQuickEntryHotKey(
+            HotKeyCombo{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier, QStringLiteral("Ctrl+Alt+T")});
+        f.model.registerQuickEntryHotKey();
+    }
+    ~PanelWithQuickEntryScene() { quickEntry->close(false); }
+
+    bool isAttached() const { return quickEntry->window() && quickEntry->window()->parentWidget() == &panel; }
+
+    X11HotKeyRegistrar registrar;
+    GlobalHotKey hotKey{registrar};
+    std::unique_ptr<QuickEntryPanel> quickEntry;
 };
 
 enum class Opener { moreButton, entryRow };
@@ -1113,6 +1147,70 @@ private slots:
         const auto [shown, focus] = *settled;
         QVERIFY2(focus == another.id(), qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
         QVERIFY2(!shown, "the panel stays");
+    }
+
+    // The user closes the editor or the delete question and presses quick entry's hot key: as the
+    // dialog closes, or just after the panel had the keyboard back. Quick entry opens over the panel
+    // with the keyboard, and both stay.
+    void theQuickEntryHotKeyAfterAClosedDialogOpensQuickEntry_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("asTheDialogCloses");
+        for (const auto &[name, work, answer] : {std::tuple{"editor saved", RowWork::editor, Answer::save},
+                                                 {"editor escaped", RowWork::editor, Answer::escape},
+                                                 {"delete question escaped", RowWork::deleteQuestion,
+                                                  Answer::escape}}) {
+            QTest::addRow("%s, as it closes", name) << work << answer << true;
+            QTest::addRow("%s, once the panel has the keyboard", name) << work << answer << false;
+        }
+    }
+    void theQuickEntryHotKeyAfterAClosedDialogOpensQuickEntry()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, asTheDialogCloses);
+        PanelWithQuickEntryScene scene;
+        QCOMPARE(scene.f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::registered));
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        if (asTheDialogCloses) {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::press("ctrl+alt+t"));
+            QTRY_VERIFY(scene.quickEntry->isOpen());
+            QTest::qWait(200);
+        } else {
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+            QVERIFY(RealInput::press("ctrl+alt+t"));
+            QTRY_VERIFY(scene.quickEntry->isOpen());
+        }
+
+        const auto settled = waitForSteady([&] {
+            return std::optional(std::pair(std::pair(scene.quickEntry->isOpen(), scene.panelStays()), server.inputFocus()));
+        });
+        QVERIFY(settled);
+        const auto [states, focus] = *settled;
+        const auto [open, shown] = states;
+        QVERIFY2(open, "quick entry went");
+        QVERIFY2(shown, "the panel went");
+        QVERIFY2(scene.quickEntry->window() && focus == quint32(scene.quickEntry->window()->winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
     }
 
     // Another of the application's windows (an alert of the main window, Projects) opens and takes
