@@ -1101,6 +1101,65 @@ private slots:
         }
     }
 
+    // The user closes the editor or the delete question by key and at once clicks elsewhere, on a
+    // machine busy enough that the window manager acts on the click only after the application has
+    // read the closing key and closed the dialog. The keyboard stays where the user put it, and the
+    // panel hides.
+    void theUsersClickAsTheClosingKeyHoldsWhenTheWindowManagerIsLate_data()
+    {
+        addElsewhereRows(
+            {
+                {"editor saved", RowWork::editor, Answer::save},
+                {"editor escaped", RowWork::editor, Answer::escape},
+                {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+            },
+            {
+                {"a click on another application", Elsewhere::anotherApplication},
+                {"a click on the desktop", Elsewhere::desktop},
+            });
+    }
+    void theUsersClickAsTheClosingKeyHoldsWhenTheWindowManagerIsLate()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(Elsewhere, elsewhere);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        const auto anotherShows = focusedAndShown(server, another.id());
+        QVERIFY(anotherShows);
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        const auto bare = bareDesktop({scene.panel.frameGeometry(), opened->frameGeometry(), *anotherShows});
+        QVERIFY(bare);
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::clickNow(elsewhere == Elsewhere::desktop ? *bare : anotherShows->center()));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus != quint32(scene.panel.winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
+        if (elsewhere == Elsewhere::anotherApplication)
+            QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
+    }
+
     // A keyboard-only user closes the editor or the delete question by key and at once switches to
     // another application with Alt+Tab, on a machine busy enough that the window manager acts on the
     // switch only after the application has read the closing key. The switch holds: the other
