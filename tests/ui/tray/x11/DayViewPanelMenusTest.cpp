@@ -1160,6 +1160,53 @@ private slots:
             QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
     }
 
+    // The user closes the editor or the delete question by key and at once clicks the tray icon, on
+    // a machine busy enough that the window manager is late: the panel hides, and stays hidden.
+    void theTrayIconClickedAsTheClosingKeyHidesThePanelWhenTheWindowManagerIsLate_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("editor saved") << RowWork::editor << Answer::save;
+        QTest::newRow("editor escaped") << RowWork::editor << Answer::escape;
+        QTest::newRow("delete question escaped") << RowWork::deleteQuestion << Answer::escape;
+    }
+    void theTrayIconClickedAsTheClosingKeyHidesThePanelWhenTheWindowManagerIsLate()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        PanelInTrayScene scene;
+        XServerProbe server;
+        const auto icon = waitForSteady([&] { return scene.host.iconGeometry(); });
+        QVERIFY(icon);
+        QVERIFY(waitForTrayIconUnder(server, icon->center()));
+        QVERIFY(RealInput::clickAt(icon->center()));
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::clickNow(icon->center()));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(!shown, qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
+    }
+
     // A keyboard-only user closes the editor or the delete question by key and at once switches to
     // another application with Alt+Tab, on a machine busy enough that the window manager acts on the
     // switch only after the application has read the closing key. The switch holds: the other
