@@ -56,12 +56,13 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
         else
             focusTarget()->activateWindow();
     });
-    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
+    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this](bool toWindowJustShown) {
         // The window manager's hand-over of a closed dialog's focus may come after the panel took
         // the focus back: unless the server told of this move after the window manager had answered
-        // since, it is not the user leaving.
+        // since, or a window opening took the focus, it is not the user leaving.
         const QWindow *focused = QGuiApplication::focusWindow();
-        if (m_dialogHandOverDue && !(focused && m_windowManagerTurn.focusedSinceAnswer(quint32(focused->winId())))) {
+        if (m_dialogHandOverDue && !toWindowJustShown
+            && !(focused && m_windowManagerTurn.focusedSinceAnswer(quint32(focused->winId())))) {
             m_focus.awaitFocusAgain();
             askForFocus();
             return;
