@@ -345,6 +345,21 @@ void DayViewPanel::followDialogInput(const QInputEvent &event)
     m_keyboardElsewhereAtDialogInput = x11 && x11->inputFocusWithAnotherClient();
 }
 
+void DayViewPanel::keepKeyboardAsDialogCloses(const QDialog &dialog)
+{
+    // The server would hand the keyboard of the closed dialog to the window under the pointer, and
+    // a window manager that learns so late gives it to that window again, after the user's
+    // Alt+Tab it had yet to act on. The window the dialog was over takes it as of the input that
+    // closed the dialog: the server keeps a focus that moved since.
+    const auto x11 = X11Connection::current();
+    if (!x11 || m_dialogInputTimestamp == 0)
+        return;
+    const QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : this;
+    xcb_set_input_focus(x11->connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(over->winId()),
+                        xcb_timestamp_t(m_dialogInputTimestamp));
+    xcb_flush(x11->connection);
+}
+
 void DayViewPanel::dialogClosed()
 {
     // The user went elsewhere before the dialog closed: there is no hand-over to wait for, and the
@@ -369,6 +384,11 @@ void DayViewPanel::askForFocus()
     // The window manager has yet to give the keyboard to the window the user chose: a request now
     // would come after the user's and undo it.
     if (m_choicesElsewhere.hasPendingChoice())
+        return;
+    // A request for the window that has the keyboard would come after any choice the user makes
+    // meanwhile, and undo it.
+    const auto x11 = X11Connection::current();
+    if (x11 && x11->inputFocus() == xcb_window_t(focusTarget()->winId()))
         return;
     activateNow(focusTarget());
 }
@@ -454,6 +474,12 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
         QWidget *window = static_cast<QWidget *>(watched)->window();
         if (window != this && window->windowHandle() && ownsWindow(window->windowHandle()))
             followDialogInput(*static_cast<QInputEvent *>(event));
+    }
+    if (event->type() == QEvent::Close && isShown() && qobject_cast<QDialog *>(watched)) {
+        auto *dialog = static_cast<QDialog *>(watched);
+        if (dialog->isWindow() && dialog->isVisible() && dialog->isActiveWindow() && dialog->windowHandle()
+            && ownsWindow(dialog->windowHandle()))
+            keepKeyboardAsDialogCloses(*dialog);
     }
     if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);

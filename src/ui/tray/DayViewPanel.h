@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppModel;
+class QDialog;
 class QInputEvent;
 class QPropertyAnimation;
 class QTimer;
@@ -100,6 +101,7 @@ private:
     void closeOpenDialogs();
     // The window that holds the focus while the panel is up: the panel, or a dialog it opened.
     QWidget *focusTarget();
+    void keepKeyboardAsDialogCloses(const QDialog &dialog);
     void dialogClosed();
     // Asks for the focus for `focusTarget` in a way window managers honour even for a window that
     // is not the one the user was last in.
