@@ -331,12 +331,13 @@ QWidget *DayViewPanel::focusTarget()
     return this;
 }
 
-void DayViewPanel::followDialogInput(const QInputEvent &event)
+void DayViewPanel::followDialogInput(const QInputEvent &event, const QWidget *window)
 {
     // An event a widget leaves to its parent comes again.
     if (event.timestamp() == m_dialogInputTimestamp)
         return;
     m_dialogInputTimestamp = event.timestamp();
+    m_dialogInputWindow = window;
     // The key or click may close the dialog: the server tells where the keyboard is while the
     // dialog is still up, so no focus the window manager hands on for the closed dialog is taken
     // for the user's. On a busy machine the user's click elsewhere can reach the server before the
@@ -352,7 +353,8 @@ void DayViewPanel::keepKeyboardAsDialogCloses(const QDialog &dialog)
     // Alt+Tab it had yet to act on. The window the dialog was over takes it as of the input that
     // closed the dialog: the server keeps a focus that moved since.
     const auto x11 = X11Connection::current();
-    if (!x11 || m_dialogInputTimestamp == 0)
+    // Closed by the window manager's button: no input of the application's closed it.
+    if (!x11 || m_dialogInputTimestamp == 0 || m_dialogInputWindow != &dialog)
         return;
     const QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : this;
     xcb_set_input_focus(x11->connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(over->winId()),
@@ -473,7 +475,7 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
         && isShown() && watched->isWidgetType()) {
         QWidget *window = static_cast<QWidget *>(watched)->window();
         if (window != this && window->windowHandle() && ownsWindow(window->windowHandle()))
-            followDialogInput(*static_cast<QInputEvent *>(event));
+            followDialogInput(*static_cast<QInputEvent *>(event), window);
     }
     if (event->type() == QEvent::Close && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);

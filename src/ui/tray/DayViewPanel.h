@@ -109,7 +109,7 @@ private:
     // The user pressed a key or a button in `window`, which the panel may not own.
     void userActedIn(QWidget *window);
     // A key or a button of the user reached a window the panel opened.
-    void followDialogInput(const QInputEvent &event);
+    void followDialogInput(const QInputEvent &event, const QWidget *window);
     void handOverEnded();
     // During the hand-over: the panel had the focus back.
     void followFocusInHandOver(QWindow *window);
@@ -136,6 +136,8 @@ private:
     // had given the keyboard to another client.
     bool m_keyboardElsewhereAtDialogInput = false;
     ulong m_dialogInputTimestamp = 0;
+    // The window of the application's that input went to.
+    QPointer<const QWidget> m_dialogInputWindow;
     // While the user may still go elsewhere in the hand-over: the server time of the input that
     // closed the dialog (kept past the hand-over's end for a choice made in it and not yet told).
     std::optional<quint32> m_handOverFrom;
