@@ -64,7 +64,8 @@ void X11ChoicesElsewhere::start()
                 xcb_input_event_mask_t head;
                 quint32 mask;
             } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                      XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+                      XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE
+                          | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
             xcb_input_xi_select_events(m_connection, root, 1, &presses.head);
         }
     }
@@ -78,7 +79,6 @@ void X11ChoicesElsewhere::start()
 void X11ChoicesElsewhere::stop()
 {
     m_pending.reset();
-    m_awaitingRelease = false;
     m_lastPressReceived.reset();
     m_windowManagerTurn.forget();
     if (!m_connection)
@@ -166,8 +166,16 @@ void X11ChoicesElsewhere::follow(const xcb_generic_event_t *event)
         const auto *press = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event);
         if (m_inputExtension == 0 || press->extension != m_inputExtension)
             break;
+        if (press->event_type == XCB_INPUT_RAW_MOTION) {
+            // The pointer read for a press is where it is by then, not where it was pressed.
+            if (m_pending && !m_pending->window)
+                m_pending->dragged = true;
+            break;
+        }
         if (press->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
-            if (std::exchange(m_awaitingRelease, false) && m_pending)
+            // A drag by a frame ends here: the press is judged once the window manager has moved
+            // the window to where the pointer left it.
+            if (m_pending && !m_pending->window)
                 m_windowManagerTurn.ask();
             break;
         }
@@ -206,15 +214,21 @@ void X11ChoicesElsewhere::tell()
         // A window the user drags by its frame follows the pointer once the window manager has
         // moved it: the press is judged again then, and once the button is up.
         const Pointer pointer = pointerNow();
-        if (pointer.held) {
-            m_awaitingRelease = true;
+        if (pointer.held)
             return;
+        // A press where the pointer is is judged by the place alone: a window manager may hand the
+        // keyboard to one of the application's windows (a closed dialog's focus) as it handles a
+        // press on the desktop. A press the pointer moved away from, as a drag of one of the
+        // application's windows by its frame that the window manager did not follow, is the
+        // application's when the window manager, which has acted on it by now, left the keyboard
+        // with the application.
+        bool ours = pointer.inOurs;
+        if (!ours && m_pending->dragged) {
+            const XcbReply<xcb_get_input_focus_reply_t> focus(
+                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
+            ours = focus && m_ours(focus->focus);
         }
-        // The window manager, which has acted on the press by now, left the keyboard with the
-        // application (a window dragged from under the pointer, or a press that chose nothing).
-        const XcbReply<xcb_get_input_focus_reply_t> focus(
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
-        if (pointer.inOurs || (focus && m_ours(focus->focus))) {
+        if (ours) {
             m_pending.reset();
             return;
         }

@@ -57,6 +57,8 @@ private:
         quint32 time = 0;
         quint32 window = 0;
         QPoint where;
+        // The pointer moved after the press.
+        bool dragged = false;
     };
     void read();
     void follow(const xcb_generic_event_t *event);
@@ -77,7 +79,6 @@ private:
     xcb_atom_t m_activeWindow = XCB_ATOM_NONE;
     quint8 m_inputExtension = 0;
     std::optional<Choice> m_pending;
-    bool m_awaitingRelease = false;
     std::optional<quint32> m_lastPressReceived;
     X11WindowManagerRoundTrip m_windowManagerTurn;
 };

@@ -37,18 +37,43 @@ void PanelFocusWatch::followFocus(QWindow *window)
 {
     // None: the application is losing the focus, which its state change reports. A hidden window
     // is one whose activation arrives after it went.
-    if (!m_watching || !window || !window->isVisible())
+    if (!window || !window->isVisible())
+        return;
+    const bool justShown = firstFocusSinceShown(window);
+    if (!m_watching)
         return;
     if (m_owns(window)) {
         m_awaitingFocus = false;
         return;
     }
-    if (m_awaitingFocus && (!m_askedForFocus || m_askingUntilFocused || (m_attachedTo && m_attachedTo(window)))) {
+    // A window manager hands a closed dialog's focus to a window that had it before: a window
+    // opening meanwhile takes it as it would at any other time.
+    const bool handedOver = m_askingUntilFocused && !justShown;
+    if (m_awaitingFocus
+        && ((!m_askingUntilFocused && !m_askedForFocus) || handedOver || (m_attachedTo && m_attachedTo(window)))) {
         m_askedForFocus = true;
         emit focusWanted();
         return;
     }
-    emit focusMovedAway();
+    emit focusMovedAway(justShown);
+}
+
+bool PanelFocusWatch::firstFocusSinceShown(QWindow *window)
+{
+    if (m_focusedSinceShown.contains(window))
+        return false;
+    const auto forget = [this, window] {
+        const Forgetting forgetting = m_focusedSinceShown.take(window);
+        disconnect(forgetting.hidden);
+        disconnect(forgetting.destroyed);
+    };
+    m_focusedSinceShown.insert(window, {connect(window, &QWindow::visibleChanged, this,
+                                                [forget](bool visible) {
+                                                    if (!visible)
+                                                        forget();
+                                                }),
+                                        connect(window, &QObject::destroyed, this, forget)});
+    return true;
 }
 
 void PanelFocusWatch::followApplicationState(Qt::ApplicationState state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <functional>
 
@@ -37,8 +38,10 @@ public:
 signals:
     // Before the panel had the focus, the focus went to another window of the application.
     void focusWanted();
-    // The focus went to another window of the application.
-    void focusMovedAway();
+    // The focus went to another window of the application; `toWindowJustShown` when that window
+    // has it for the first time since it was shown (one opening, not one a window manager hands
+    // a closed dialog's focus back to).
+    void focusMovedAway(bool toWindowJustShown);
     // The application lost the focus to another application.
     void applicationLeft();
 
@@ -46,6 +49,8 @@ private:
     void followFocus(QWindow *window);
     void followApplicationState(Qt::ApplicationState state);
     void confirmApplicationLeft();
+    // Whether the focus is the window's first since it was shown; remembers it.
+    bool firstFocusSinceShown(QWindow *window);
 
     Owns m_owns;
     Owns m_attachedTo;
@@ -57,4 +62,10 @@ private:
     // closed dialog on more than once).
     bool m_askingUntilFocused = false;
     bool m_confirming = false;
+    // The windows that had the focus since they were last shown, with what forgets them.
+    struct Forgetting {
+        QMetaObject::Connection hidden;
+        QMetaObject::Connection destroyed;
+    };
+    QHash<const QWindow *, Forgetting> m_focusedSinceShown;
 };

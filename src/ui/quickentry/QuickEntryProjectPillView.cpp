@@ -1,6 +1,7 @@
 #include "QuickEntryProjectPillView.h"
 
 #include "QuickEntryColorDot.h"
+#include "text/ColorHelpers.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/ThemeRoot.h"
 
@@ -71,12 +72,8 @@ void QuickEntryProjectPillView::paintEvent(QPaintEvent *)
     const QRectF capsule(0, (height() - size.height()) / 2, size.width(), size.height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = theme.accent;
-    fill.setAlphaF(scheme == ColorScheme::dark ? 0.18f : 0.10f);
-    QColor edge = readable;
-    edge.setAlphaF(0.22f);
-    painter.setPen(QPen(edge, 1));
-    painter.setBrush(fill);
+    painter.setPen(QPen(withOpacity(readable, 0.22), 1));
+    painter.setBrush(withOpacity(theme.accent, scheme == ColorScheme::dark ? 0.18 : 0.10));
     painter.drawRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 
     double x = capsule.left() + horizontalInset;

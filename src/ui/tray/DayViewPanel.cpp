@@ -56,12 +56,13 @@ DayViewPanel::DayViewPanel(AppModel &model, ThemeManager &themes, ContentFactory
         else
             focusTarget()->activateWindow();
     });
-    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this] {
+    connect(&m_focus, &PanelFocusWatch::focusMovedAway, this, [this](bool toWindowJustShown) {
         // The window manager's hand-over of a closed dialog's focus may come after the panel took
         // the focus back: unless the server told of this move after the window manager had answered
-        // since, it is not the user leaving.
+        // since, or a window opening took the focus, it is not the user leaving.
         const QWindow *focused = QGuiApplication::focusWindow();
-        if (m_dialogHandOverDue && !(focused && m_windowManagerTurn.focusedSinceAnswer(quint32(focused->winId())))) {
+        if (m_dialogHandOverDue && !toWindowJustShown
+            && !(focused && m_windowManagerTurn.focusedSinceAnswer(quint32(focused->winId())))) {
             m_focus.awaitFocusAgain();
             askForFocus();
             return;
@@ -330,18 +331,35 @@ QWidget *DayViewPanel::focusTarget()
     return this;
 }
 
-void DayViewPanel::followDialogInput(const QInputEvent &event)
+void DayViewPanel::followDialogInput(const QInputEvent &event, const QWidget *window)
 {
     // An event a widget leaves to its parent comes again.
     if (event.timestamp() == m_dialogInputTimestamp)
         return;
     m_dialogInputTimestamp = event.timestamp();
+    m_dialogInputWindow = window;
     // The key or click may close the dialog: the server tells where the keyboard is while the
     // dialog is still up, so no focus the window manager hands on for the closed dialog is taken
     // for the user's. On a busy machine the user's click elsewhere can reach the server before the
     // application reads the key that closes the dialog.
     const auto x11 = X11Connection::current();
     m_keyboardElsewhereAtDialogInput = x11 && x11->inputFocusWithAnotherClient();
+}
+
+void DayViewPanel::keepKeyboardAsDialogCloses(const QDialog &dialog)
+{
+    // The server would hand the keyboard of the closed dialog to the window under the pointer, and
+    // a window manager that learns so late gives it to that window again, after the user's
+    // Alt+Tab it had yet to act on. The window the dialog was over takes it as of the input that
+    // closed the dialog: the server keeps a focus that moved since.
+    const auto x11 = X11Connection::current();
+    // Closed by the window manager's button: no input of the application's closed it.
+    if (!x11 || m_dialogInputTimestamp == 0 || m_dialogInputWindow != &dialog)
+        return;
+    const QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : this;
+    xcb_set_input_focus(x11->connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(over->winId()),
+                        xcb_timestamp_t(m_dialogInputTimestamp));
+    xcb_flush(x11->connection);
 }
 
 void DayViewPanel::dialogClosed()
@@ -368,6 +386,11 @@ void DayViewPanel::askForFocus()
     // The window manager has yet to give the keyboard to the window the user chose: a request now
     // would come after the user's and undo it.
     if (m_choicesElsewhere.hasPendingChoice())
+        return;
+    // A request for the window that has the keyboard would come after any choice the user makes
+    // meanwhile, and undo it.
+    const auto x11 = X11Connection::current();
+    if (x11 && x11->inputFocus() == xcb_window_t(focusTarget()->winId()))
         return;
     activateNow(focusTarget());
 }
@@ -452,7 +475,13 @@ bool DayViewPanel::eventFilter(QObject *watched, QEvent *event)
         && isShown() && watched->isWidgetType()) {
         QWidget *window = static_cast<QWidget *>(watched)->window();
         if (window != this && window->windowHandle() && ownsWindow(window->windowHandle()))
-            followDialogInput(*static_cast<QInputEvent *>(event));
+            followDialogInput(*static_cast<QInputEvent *>(event), window);
+    }
+    if (event->type() == QEvent::Close && isShown() && qobject_cast<QDialog *>(watched)) {
+        auto *dialog = static_cast<QDialog *>(watched);
+        if (dialog->isWindow() && dialog->isVisible() && dialog->isActiveWindow() && dialog->windowHandle()
+            && ownsWindow(dialog->windowHandle()))
+            keepKeyboardAsDialogCloses(*dialog);
     }
     if (event->type() == QEvent::Hide && isShown() && qobject_cast<QDialog *>(watched)) {
         auto *dialog = static_cast<QDialog *>(watched);

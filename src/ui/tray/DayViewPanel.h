@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppModel;
+class QDialog;
 class QInputEvent;
 class QPropertyAnimation;
 class QTimer;
@@ -100,6 +101,7 @@ private:
     void closeOpenDialogs();
     // The window that holds the focus while the panel is up: the panel, or a dialog it opened.
     QWidget *focusTarget();
+    void keepKeyboardAsDialogCloses(const QDialog &dialog);
     void dialogClosed();
     // Asks for the focus for `focusTarget` in a way window managers honour even for a window that
     // is not the one the user was last in.
@@ -107,7 +109,7 @@ private:
     // The user pressed a key or a button in `window`, which the panel may not own.
     void userActedIn(QWidget *window);
     // A key or a button of the user reached a window the panel opened.
-    void followDialogInput(const QInputEvent &event);
+    void followDialogInput(const QInputEvent &event, const QWidget *window);
     void handOverEnded();
     // During the hand-over: the panel had the focus back.
     void followFocusInHandOver(QWindow *window);
@@ -134,6 +136,8 @@ private:
     // had given the keyboard to another client.
     bool m_keyboardElsewhereAtDialogInput = false;
     ulong m_dialogInputTimestamp = 0;
+    // The window of the application's that input went to.
+    QPointer<const QWidget> m_dialogInputWindow;
     // While the user may still go elsewhere in the hand-over: the server time of the input that
     // closed the dialog (kept past the hand-over's end for a choice made in it and not yet told).
     std::optional<quint32> m_handOverFrom;

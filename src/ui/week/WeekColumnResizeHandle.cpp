@@ -2,6 +2,7 @@
 
 #include "WeekContentViewKeys.h"
 #include "platform/LocalizedText.h"
+#include "text/ColorHelpers.h"
 #include "ui/theme/AccessibleTexts.h"
 #include "ui/theme/FocusRing.h"
 #include "ui/theme/ThemeRoot.h"
@@ -61,9 +62,7 @@ void WeekColumnResizeHandle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const Theme theme = themeOf(this);
     if (m_hovering || m_initialWidth) {
-        QColor bar = theme.accent;
-        bar.setAlphaF(0.5f);
-        painter.fillRect(QRectF(width() / 2.0 - 2, 0, 4, height()), bar);
+        painter.fillRect(QRectF(width() / 2.0 - 2, 0, 4, height()), withOpacity(theme.accent, 0.5));
     }
     if (FocusRing::isShown(*this)) {
         // The handle runs down from the top of the grid: over the header band its ring is in the

@@ -160,6 +160,29 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
+    // A divider the pointer rests on shows a bar of the accent, half covering: over the header band
+    // filled with the accent it is the accent still, never a stripe of another hue.
+    void aHoveredDividerOverTheHeaderIsOfTheAccent_data() { AccentThemeRows::add(); }
+    void aHoveredDividerOverTheHeaderIsOfTheAccent()
+    {
+        const Theme theme = rowTheme();
+        HeaderWindow w(theme);
+        const QList<WeekColumnResizeHandle *> handles = w.grid()->handles();
+        QVERIFY(handles.size() > 1);
+        WeekColumnResizeHandle *handle = handles[1];
+        QEnterEvent enter(QPointF(handle->width() / 2.0, 2), QPointF(), QPointF());
+        QApplication::sendEvent(handle, &enter);
+        const QRect place = w.inWindow(handle);
+        const QImage image = picture(w.window, 1, place);
+        const QColor accent = theme.accent.toRgb();
+        const QPoint bar(place.width() / 2, int(WeekGridGeometry::headerHeight) / 2 - (place.top() - w.header().top()));
+        QVERIFY(image.rect().contains(bar));
+        const QColor seen = image.pixelColor(bar);
+        const int apart = std::max({std::abs(seen.red() - accent.red()), std::abs(seen.green() - accent.green()),
+                                    std::abs(seen.blue() - accent.blue())});
+        QVERIFY2(apart <= 3, qPrintable(QStringLiteral("the bar is %1 on the accent %2").arg(seen.name(), accent.name())));
+    }
+
     // The scrolling days take the focus by Tab, for moving through the week by keyboard: their
     // ring shows, over the header band and along the grid, each part standing out from its own.
     void scrollingDaysShowTheirFocus_data() { AccentThemeRows::add(); }

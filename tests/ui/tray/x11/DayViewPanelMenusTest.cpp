@@ -12,10 +12,13 @@
 #include "XServerProbe.h"
 #include "platform/LocalizedText.h"
 #include "platform/X11ActiveWindow.h"
+#include "platform/X11HotKeyRegistrar.h"
+#include "services/GlobalHotKey.h"
 #include "text/UuidText.h"
 #include "ui/day/MenuContentView.h"
 #include "ui/editor/EntryEditorWindow.h"
 #include "ui/editor/EntryRowView.h"
+#include "ui/quickentry/QuickEntryPanel.h"
 #include "ui/theme/ClosedDialogClicks.h"
 #include "ui/tray/DayViewPanel.h"
 #include "ui/tray/MenuBarController.h"
@@ -87,6 +90,37 @@ struct PanelInTrayScene : PanelContentScene {
 
     SystemTrayHost host;
     std::unique_ptr<MenuBarController> controller;
+};
+
+// The panel's content with quick entry and its hot key (Ctrl+Alt+T) bound as the application binds
+// them: over the shown panel, quick entry is the panel's.
+struct PanelWithQuickEntryScene : PanelContentScene {
+    PanelWithQuickEntryScene()
+    {
+        QuickEntryPanel::Hooks hooks;
+        hooks.attachTarget = [this]() -> QWidget * { return f.model.isDayViewPopoverVisible() ? &panel : nullptr; };
+        quickEntry = std::make_unique<QuickEntryPanel>(f.model, themes, windows, hooks);
+        panel.closeAttachedQuickEntry = [this] {
+            if (isAttached())
+                quickEntry->close(false);
+        };
+        panel.attachedQuickEntryAwaitsFocus = [this] { return isAttached() && quickEntry->awaitsFocus(); };
+        AppModelServices bound = f.model.services();
+        bound.hotKey = &hotKey;
+        bound.quickPanel = quickEntry.get();
+        f.model.setServices(bound);
+        // "t" is keycode 28 in the virtual X server's keymap.
+        f.prefs.setQuickEntryHotKey(
+            HotKeyCombo{28, HotKeyCombo::controlModifier | HotKeyCombo::optionModifier, QStringLiteral("Ctrl+Alt+T")});
+        f.model.registerQuickEntryHotKey();
+    }
+    ~PanelWithQuickEntryScene() { quickEntry->close(false); }
+
+    bool isAttached() const { return quickEntry->window() && quickEntry->window()->parentWidget() == &panel; }
+
+    X11HotKeyRegistrar registrar;
+    GlobalHotKey hotKey{registrar};
+    std::unique_ptr<QuickEntryPanel> quickEntry;
 };
 
 enum class Opener { moreButton, entryRow };
@@ -242,6 +276,10 @@ enum class Elsewhere {
     desktop,
     // A click on the application's own icon in the tray, which hides the panel it shows.
     trayIcon,
+    // Alt+Tab, the window manager's switch to the other application's window, from the keyboard.
+    altTab,
+    // A taskbar's pick of the other application's window.
+    taskbarPick,
 };
 
 // Where the user goes as a dialog of the panel closes, through the window manager, which the
@@ -971,6 +1009,8 @@ private slots:
                 {"another application's new window", Elsewhere::newWindow},
                 {"a click on the desktop", Elsewhere::desktop},
                 {"a click on the tray icon", Elsewhere::trayIcon},
+                {"Alt+Tab", Elsewhere::altTab},
+                {"a taskbar's pick of another application", Elsewhere::taskbarPick},
             });
     }
 
@@ -1025,6 +1065,12 @@ private slots:
             case Elsewhere::trayIcon:
                 QVERIFY(RealInput::clickNow(icon->center()));
                 break;
+            case Elsewhere::altTab:
+                QVERIFY(RealInput::press("alt+Tab"));
+                break;
+            case Elsewhere::taskbarPick:
+                another.activate();
+                break;
             }
             if (sinceClosed.elapsed() >= DayViewPanel::dialogHandOverMs)
                 qWarning() << "The user went elsewhere" << sinceClosed.elapsed() << "ms after the dialog closed";
@@ -1036,7 +1082,8 @@ private slots:
             QVERIFY2(!shown,
                      qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
             QVERIFY2(focus != quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
-            if (elsewhere == Elsewhere::anotherApplication)
+            if (elsewhere == Elsewhere::anotherApplication || elsewhere == Elsewhere::altTab
+                || elsewhere == Elsewhere::taskbarPick)
                 QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
             if (elsewhere == Elsewhere::newWindow)
                 QVERIFY2(focus == opening->id(), qPrintable(server.describe(focus)));
@@ -1129,6 +1176,279 @@ private slots:
                 },
                 10000));
         }
+    }
+
+    // The user closes the editor or the delete question by key and at once clicks elsewhere, on a
+    // machine busy enough that the window manager acts on the click only after the application has
+    // read the closing key and closed the dialog. The keyboard stays where the user put it, and the
+    // panel hides.
+    void theUsersClickAsTheClosingKeyHoldsWhenTheWindowManagerIsLate_data()
+    {
+        addElsewhereRows(
+            {
+                {"editor saved", RowWork::editor, Answer::save},
+                {"editor escaped", RowWork::editor, Answer::escape},
+                {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+            },
+            {
+                {"a click on another application", Elsewhere::anotherApplication},
+                {"a click on the desktop", Elsewhere::desktop},
+            });
+    }
+    void theUsersClickAsTheClosingKeyHoldsWhenTheWindowManagerIsLate()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(Elsewhere, elsewhere);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        const auto anotherShows = focusedAndShown(server, another.id());
+        QVERIFY(anotherShows);
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        const auto bare = bareDesktop({scene.panel.frameGeometry(), opened->frameGeometry(), *anotherShows});
+        QVERIFY(bare);
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::clickNow(elsewhere == Elsewhere::desktop ? *bare : anotherShows->center()));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus != quint32(scene.panel.winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
+        if (elsewhere == Elsewhere::anotherApplication)
+            QVERIFY2(focus == another.id(), qPrintable(server.describe(focus)));
+    }
+
+    // The user closes the editor or the delete question by key and at once clicks the tray icon, on
+    // a machine busy enough that the window manager is late: the panel hides, and stays hidden.
+    void theTrayIconClickedAsTheClosingKeyHidesThePanelWhenTheWindowManagerIsLate_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("editor saved") << RowWork::editor << Answer::save;
+        QTest::newRow("editor escaped") << RowWork::editor << Answer::escape;
+        QTest::newRow("delete question escaped") << RowWork::deleteQuestion << Answer::escape;
+    }
+    void theTrayIconClickedAsTheClosingKeyHidesThePanelWhenTheWindowManagerIsLate()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        const XEmbedTrayProcess tray(QStringLiteral("top"), QStringLiteral("right"));
+        QVERIFY(tray.isRunning());
+        PanelInTrayScene scene;
+        XServerProbe server;
+        const auto icon = waitForSteady([&] { return scene.host.iconGeometry(); });
+        QVERIFY(icon);
+        QVERIFY(waitForTrayIconUnder(server, icon->center()));
+        QVERIFY(RealInput::clickAt(icon->center()));
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::clickNow(icon->center()));
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(!shown, qPrintable(QStringLiteral("the panel stays; the keyboard is in ") + server.describe(focus)));
+    }
+
+    // A keyboard-only user closes the editor or the delete question by key and at once switches to
+    // another application with Alt+Tab, on a machine busy enough that the window manager acts on the
+    // switch only after the application has read the closing key. The switch holds: the other
+    // application keeps the keyboard, and the panel hides.
+    void theUsersAltTabAsTheClosingKeyHolds_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("editor saved") << RowWork::editor << Answer::save;
+        QTest::newRow("editor escaped") << RowWork::editor << Answer::escape;
+        QTest::newRow("delete question escaped") << RowWork::deleteQuestion << Answer::escape;
+    }
+    void theUsersAltTabAsTheClosingKeyHolds()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        PanelContentScene scene;
+        XServerProbe server;
+        ForeignXWindow another;
+        QVERIFY(focusedAndShown(server, another.id()));
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::press("alt+Tab"));
+            // The application reads both keys and closes the dialog before the window manager acts.
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QTest::qWait(200);
+        }
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus == another.id(), qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
+    }
+
+    // The user closes the editor or the delete question and presses quick entry's hot key: as the
+    // dialog closes, or just after the panel had the keyboard back. Quick entry opens over the panel
+    // with the keyboard, and both stay.
+    void theQuickEntryHotKeyAfterAClosedDialogOpensQuickEntry_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("asTheDialogCloses");
+        for (const auto &[name, work, answer] : {std::tuple{"editor saved", RowWork::editor, Answer::save},
+                                                 {"editor escaped", RowWork::editor, Answer::escape},
+                                                 {"delete question escaped", RowWork::deleteQuestion,
+                                                  Answer::escape}}) {
+            QTest::addRow("%s, as it closes", name) << work << answer << true;
+            QTest::addRow("%s, once the panel has the keyboard", name) << work << answer << false;
+        }
+    }
+    void theQuickEntryHotKeyAfterAClosedDialogOpensQuickEntry()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, asTheDialogCloses);
+        PanelWithQuickEntryScene scene;
+        QCOMPARE(scene.f.model.hotKeyRegistration(), std::optional(HotKeyRegistration::registered));
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        if (asTheDialogCloses) {
+            const WindowManagerProcess::Pause late(*m_windowManager);
+            QVERIFY(late.isPaused());
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(RealInput::press("ctrl+alt+t"));
+            QTRY_VERIFY(scene.quickEntry->isOpen());
+            QTest::qWait(200);
+        } else {
+            answerDialog(opened, answer, server);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+            QVERIFY(RealInput::press("ctrl+alt+t"));
+            QTRY_VERIFY(scene.quickEntry->isOpen());
+        }
+
+        const auto settled = waitForSteady([&] {
+            return std::optional(std::pair(std::pair(scene.quickEntry->isOpen(), scene.panelStays()), server.inputFocus()));
+        });
+        QVERIFY(settled);
+        const auto [states, focus] = *settled;
+        const auto [open, shown] = states;
+        QVERIFY2(open, "quick entry went");
+        QVERIFY2(shown, "the panel went");
+        QVERIFY2(scene.quickEntry->window() && focus == quint32(scene.quickEntry->window()->winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+    }
+
+    // Another of the application's windows (an alert of the main window, Projects) opens and takes
+    // the keyboard while the panel still counts the moves of the keyboard as its closed dialog's
+    // hand-over: as the dialog closes, or just after the panel had the keyboard back. The window
+    // keeps the keyboard, and the panel hides as it does when that window opens at any other time.
+    void anotherWindowOpeningAfterAClosedDialogKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<RowWork>("work");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("asTheDialogCloses");
+        for (const auto &[name, work, answer] : {std::tuple{"editor saved", RowWork::editor, Answer::save},
+                                                 {"delete question escaped", RowWork::deleteQuestion, Answer::escape},
+                                                 {"delete question answered", RowWork::deleteQuestion,
+                                                  Answer::confirmDelete}}) {
+            QTest::addRow("%s, as it closes", name) << work << answer << true;
+            QTest::addRow("%s, once the panel has the keyboard", name) << work << answer << false;
+        }
+    }
+    void anotherWindowOpeningAfterAClosedDialogKeepsTheKeyboard()
+    {
+        QFETCH(RowWork, work);
+        QFETCH(Answer, answer);
+        QFETCH(bool, asTheDialogCloses);
+        PanelContentScene scene;
+        XServerProbe server;
+        scene.panel.showFor(std::nullopt);
+        QTRY_VERIFY(scene.content());
+        QVERIFY(panelKeepsTheFocus(scene, server));
+
+        QPointer<QWidget> opened;
+        openFromRowMenu(scene, *scene.entry, work, server, opened);
+        if (QTest::currentTestFailed())
+            return;
+        answerDialog(opened, answer, server);
+        if (QTest::currentTestFailed())
+            return;
+        if (!asTheDialogCloses) {
+            QTRY_VERIFY(!opened || !opened->isVisible());
+            QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == scene.panel.windowHandle(); }));
+            QVERIFY(server.waitForFocus(quint32(scene.panel.winId())));
+        }
+        QElapsedTimer sinceAnswered;
+        sinceAnswered.start();
+        OtherWindow alert;
+        if (sinceAnswered.elapsed() >= DayViewPanel::dialogHandOverMs)
+            qWarning() << "The window opened" << sinceAnswered.elapsed() << "ms after the dialog closed";
+
+        const auto settled =
+            waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+        QVERIFY(settled);
+        const auto [shown, focus] = *settled;
+        QVERIFY2(focus == quint32(alert.window.winId()),
+                 qPrintable(QStringLiteral("the keyboard is in ") + server.describe(focus)));
+        QVERIFY2(!shown, "the panel stays");
     }
 
 private:
