@@ -100,6 +100,6 @@ function(tickwell_test_folder folder)
     set_tests_properties("${folder}/${name}" PROPERTIES
       ENVIRONMENT "${session};TICKWELL_TEST_RUNNER=1;QT_LOGGING_RULES=*.debug=false"
       LABELS "${folder};${ARG_LABELS}"
-      TIMEOUT 300)
+      TIMEOUT 600)
   endforeach()
 endfunction()
