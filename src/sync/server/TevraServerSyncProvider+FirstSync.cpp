@@ -357,6 +357,8 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
     // The keys go at once, the token when the keychain answers.
     auto clearing = SyncConfig{scope.profileID}.clearServerSyncKeys();
     reloadFromConfig();
+    // An answer waiting its turn is given up by the user's disconnect, not lost to a quit.
+    SyncConfig{scope.profileID}.setAnswerWaiting(std::nullopt);
     // The wipe keeps the changes the server replaced; no run of this connection comes to tell them.
     tellReplacedChanges(scope.profileID, std::nullopt);
     setStatus(localizedText(QStringLiteral("sync.status.not_connected")));
