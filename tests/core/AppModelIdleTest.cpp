@@ -1283,6 +1283,47 @@ private slots:
         QCOMPARE(question->idleStart, local(10, 11, 30));
     }
 
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails;
+    // they work on with the timer until 18:00, leave it running and quit. At the next morning's launch,
+    // whatever they answer, the afternoon they were seen working stays stored: only time after 18:00,
+    // where the application last saw them at work, may go.
+    void anAnswerWhoseSaveFailedKeepsTheWorkSeenAfterIt_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedKeepsTheWorkSeenAfterIt()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
+        s.f.model.commitPersistOverride = {};
+        for (int hour = 13; hour <= 18; ++hour) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(AppClock::now());
+        }
+        s.f.model.noteLeavingProfile();
+
+        s.clock.set(local(11, 8));
+        s.f.model.askAgainAboutTimeAway();
+        for (int answers = 0; answers < 3; ++answers) {
+            const auto question = s.f.model.pending().idle;
+            if (!question)
+                break;
+            qInfo("asked from %s", qPrintable(question->idleStart.toLocalTime().toString(Qt::ISODate)));
+            QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        }
+        const qint64 afternoon = local(10, 12, 10).secsTo(local(10, 18));
+        QVERIFY2(keptSeconds(s.f) >= local(10, 9).secsTo(local(10, 11, 30)) + afternoon,
+                 qPrintable(QStringLiteral("%1 s kept: the afternoon worked until 18:00 is gone")
+                                .arg(keptSeconds(s.f))));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
