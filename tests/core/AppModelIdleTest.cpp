@@ -1324,6 +1324,45 @@ private slots:
                                 .arg(keptSeconds(s.f))));
     }
 
+    // Away from 22:00 to 23:40 with the timer running since 09:00, the user answers and the save fails;
+    // they leave the application running, the clock carries the timer over midnight, and a quit
+    // follows at 00:10. The next morning's launch asks about the time away from 22:00, as the user was
+    // shown it, not from the midnight: the 100 minutes before it are not kept as work unasked.
+    void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.clock.set(local(10, 22));
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.clock.set(local(10, 23, 40));
+        s.f.model.presentIdleEvent(local(10, 22), local(10, 23, 40), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
+        s.f.model.commitPersistOverride = {};
+        ClockController midnights(s.f.model);
+        s.clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        QVERIFY(s.f.model.caches().runningEntry()->id() != s.timer->id());
+        s.clock.set(local(11, 0, 10));
+        s.f.model.noteLeavingProfile();
+
+        s.clock.set(local(11, 8));
+        s.f.model.askAgainAboutTimeAway();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY2(question->idleStart == local(10, 22),
+                 qPrintable(QStringLiteral("asked from %1: the time away answered before midnight stays as work")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
