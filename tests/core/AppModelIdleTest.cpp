@@ -1363,6 +1363,37 @@ private slots:
                                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails;
+    // they walk away at once and come back at 13:10. The question then asks from 11:30, where the
+    // time away they were shown began, and the answer keeps only the morning until then.
+    void anAnswerWhoseSaveFailedIsPartOfTheNextQuestion_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedIsPartOfTheNextQuestion()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
+        s.f.model.commitPersistOverride = {};
+
+        s.clock.set(local(10, 13, 10));
+        s.f.model.presentIdleEvent(local(10, 12, 10), local(10, 13, 10), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY2(keptSeconds(s.f) == local(10, 9).secsTo(local(10, 11, 30)),
+                 qPrintable(QStringLiteral("asked from %1, %2 s kept: the 40 minutes answered as away stay as work")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))
+                                .arg(keptSeconds(s.f))));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
