@@ -1324,10 +1324,10 @@ private slots:
                                 .arg(keptSeconds(s.f))));
     }
 
-    // Away from 22:00 to 23:40 with the timer running since 09:00, the user answers and the save fails;
-    // they leave the application running, the clock carries the timer over midnight, and a quit
-    // follows at 00:10. The next morning's launch asks about the time away from 22:00, as the user was
-    // shown it, not from the midnight: the 100 minutes before it are not kept as work unasked.
+    // Away from 22:00 to 23:50 with the timer running since 09:00, the user answers and the save fails;
+    // while they read the error the clock carries the timer over midnight (not ten minutes idle), and
+    // they quit at 00:05. The next morning's launch asks about the time away from 22:00, as the user
+    // was shown it, not from the midnight: the two hours before it are not kept as work unasked.
     void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight_data()
     {
         discardedOrABreak();
@@ -1340,8 +1340,8 @@ private slots:
         s.clock.set(local(10, 22));
         s.f.model.checkOvernightTimer();
         s.f.model.noteUserAtWork(AppClock::now());
-        s.clock.set(local(10, 23, 40));
-        s.f.model.presentIdleEvent(local(10, 22), local(10, 23, 40), IdleEvent::Reason::idle);
+        s.clock.set(local(10, 23, 50));
+        s.f.model.presentIdleEvent(local(10, 22), local(10, 23, 50), IdleEvent::Reason::idle);
         const auto asked = s.f.model.pending().idle;
         QVERIFY(asked);
         s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
@@ -1351,7 +1351,7 @@ private slots:
         s.clock.set(local(11, 0).addSecs(1));
         midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
         QVERIFY(s.f.model.caches().runningEntry()->id() != s.timer->id());
-        s.clock.set(local(11, 0, 10));
+        s.clock.set(local(11, 0, 5));
         s.f.model.noteLeavingProfile();
 
         s.clock.set(local(11, 8));
