@@ -110,6 +110,19 @@ void discardedOrABreak()
     QTest::newRow("a break") << true;
 }
 
+// Answers the question asked with Discard or Break while the save fails (a full disk): true when the
+// failure is reported.
+bool answerAsSaveFails(AppModel &model, bool asBreak)
+{
+    const auto asked = model.pending().idle;
+    if (!asked)
+        return false;
+    model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+    const bool reported = (asBreak ? model.resolveIdleAsBreak(*asked) : model.discardIdleTime(*asked)).isReported();
+    model.commitPersistOverride = {};
+    return reported;
+}
+
 } // namespace
 
 // The away-period question: when it is asked, and its three answers.
@@ -1298,11 +1311,7 @@ private slots:
         IdleScene s;
         s.f.model.checkOvernightTimer();
         s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
-        const auto asked = s.f.model.pending().idle;
-        QVERIFY(asked);
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
-        s.f.model.commitPersistOverride = {};
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
         for (int hour = 13; hour <= 18; ++hour) {
             s.clock.set(local(10, hour));
             s.f.model.noteUserAtWork(AppClock::now());
@@ -1342,11 +1351,7 @@ private slots:
         s.f.model.noteUserAtWork(AppClock::now());
         s.clock.set(local(10, 23, 50));
         s.f.model.presentIdleEvent(local(10, 22), local(10, 23, 50), IdleEvent::Reason::idle);
-        const auto asked = s.f.model.pending().idle;
-        QVERIFY(asked);
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
-        s.f.model.commitPersistOverride = {};
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
         ClockController midnights(s.f.model);
         s.clock.set(local(11, 0).addSecs(1));
         midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
@@ -1377,11 +1382,7 @@ private slots:
         IdleScene s;
         s.f.model.checkOvernightTimer();
         s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
-        const auto asked = s.f.model.pending().idle;
-        QVERIFY(asked);
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        QVERIFY((asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked)).isReported());
-        s.f.model.commitPersistOverride = {};
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
 
         s.clock.set(local(10, 13, 10));
         s.f.model.presentIdleEvent(local(10, 12, 10), local(10, 13, 10), IdleEvent::Reason::idle);
