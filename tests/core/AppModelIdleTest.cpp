@@ -1251,17 +1251,44 @@ private slots:
         QVERIFY(s.f.model.pending().idle);
     }
 
-    void failedSaveStillClosesTheQuestion()
+    // The timer runs since 09:00 and the user answers while the disk is full: away from 11:30 (the
+    // timer is stopped there, or a break goes in) or from 09:00 (the timer goes). Nothing of the answer
+    // is stored, the question stays asked as it was with the error beside it, and answered again once
+    // the disk has room it ends the timer where the user said.
+    void failedSaveLeavesTheQuestionAsked_data()
     {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<int>("awayFromHour");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::newRow("discarded") << false << 11 << 30;
+        QTest::newRow("a break") << true << 11 << 30;
+        QTest::newRow("discarded from the start") << false << 9 << 0;
+    }
+
+    void failedSaveLeavesTheQuestionAsked()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(int, awayFromHour);
+        QFETCH(int, awayFromMinute);
         IdleScene s;
-        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        const Outcome outcome = s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle);
-        QVERIFY(outcome.isReported());
+        s.f.model.checkOvernightTimer();
+        const QDateTime awayFrom = local(10, awayFromHour, awayFromMinute);
+        s.f.model.presentIdleEvent(awayFrom, local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
         QVERIFY(s.f.model.pending().errorMessage);
-        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY2(s.f.model.pending().idle == asked, "the question the save failed for is no longer asked");
         QVERIFY(s.timer->isRunning());
+        QCOMPARE(s.timer->startedAt(), std::optional(local(10, 9)));
+        QVERIFY(s.f.model.caches().runningEntry() == s.timer);
         QVERIFY(s.breaks().empty());
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(!s.f.model.caches().runningEntry());
+        QCOMPARE(keptSeconds(s.f), local(10, 9).secsTo(awayFrom));
+        QCOMPARE(s.breaks().size(), std::size_t(asBreak ? 1 : 0));
     }
 
     // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails
@@ -1297,9 +1324,10 @@ private slots:
     }
 
     // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails;
-    // they work on with the timer until 18:00, leave it running and quit. At the next morning's launch,
-    // whatever they answer, the afternoon they were seen working stays stored: only time after 18:00,
-    // where the application last saw them at work, may go.
+    // the question still shows beside the error, and they choose Keep, work on with the timer until
+    // 18:00, leave it running and quit. At the next morning's launch, whatever they answer, the
+    // afternoon they were seen working stays stored: only time after 18:00, where the application last
+    // saw them at work, may go.
     void anAnswerWhoseSaveFailedKeepsTheWorkSeenAfterIt_data()
     {
         discardedOrABreak();
@@ -1312,6 +1340,9 @@ private slots:
         s.f.model.checkOvernightTimer();
         s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
         QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+        const auto stillAsked = s.f.model.pending().idle;
+        QVERIFY2(stillAsked, "the question closed with the error: nothing shows the time away kept aside");
+        QVERIFY(s.f.model.keepIdleTime(*stillAsked));
         for (int hour = 13; hour <= 18; ++hour) {
             s.clock.set(local(10, hour));
             s.f.model.noteUserAtWork(AppClock::now());
@@ -1334,9 +1365,10 @@ private slots:
     }
 
     // Away from 22:00 to 23:50 with the timer running since 09:00, the user answers and the save fails;
-    // while they read the error the clock carries the timer over midnight (not ten minutes idle), and
-    // they quit at 00:05. The next morning's launch asks about the time away from 22:00, as the user
-    // was shown it, not from the midnight: the two hours before it are not kept as work unasked.
+    // while they read the error midnight passes (the question still showing holds the timer's
+    // carry-over back), and they quit at 00:05. The next morning's launch asks about the time away from
+    // 22:00, as the user was shown it, not from the midnight: the two hours before it are not kept as
+    // work unasked.
     void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight_data()
     {
         discardedOrABreak();
@@ -1355,7 +1387,7 @@ private slots:
         ClockController midnights(s.f.model);
         s.clock.set(local(11, 0).addSecs(1));
         midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
-        QVERIFY(s.f.model.caches().runningEntry()->id() != s.timer->id());
+        QVERIFY(s.f.model.pending().idle);
         s.clock.set(local(11, 0, 5));
         s.f.model.noteLeavingProfile();
 
