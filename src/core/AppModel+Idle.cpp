@@ -370,14 +370,12 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
     }
-    // A save that stopped the timer has closed the question already. A failed one took the answer back:
-    // the question closes with the error but stays kept, asked again whole, and the user is not noted
-    // back at work from it.
+    // A save that stopped the timer has closed the question already. A failed one took the answer back
+    // with the rest of its changes: the question stays asked as it was, the error beside it, for the
+    // user to answer again.
     answering.reset();
     if (outcome)
         noteAnswered();
-    else
-        dropIdleQuestion();
     return outcome;
 }
 

@@ -175,7 +175,9 @@ std::optional<QDateTime> partsNamedSince(const QUuid &profileID)
 
 void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment)
 {
-    if (!partsNamedSince(profileID))
+    // A first moment noted by a clock set ahead lies in the future once the clock is set right: no
+    // part was named after now, so it comes back to now, and never moves forward.
+    if (const auto since = partsNamedSince(profileID); !since || *since > moment)
         writeDefaultsJSON<QDateTime>(partsNamedSinceKey(profileID), moment);
 }
 

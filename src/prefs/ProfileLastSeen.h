@@ -46,7 +46,7 @@ QString unansweredByTimerKey(const QUuid &profileID);
 // then is named after the part before it, and only what was made before needs reading by its work.
 QString partsNamedSinceKey(const QUuid &profileID);
 std::optional<QDateTime> partsNamedSince(const QUuid &profileID);
-// Noted once: later openings keep the first moment.
+// Noted once: later openings keep the first moment, unless it lies after theirs (a clock set back).
 void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);

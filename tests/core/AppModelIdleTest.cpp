@@ -110,6 +110,19 @@ void discardedOrABreak()
     QTest::newRow("a break") << true;
 }
 
+// Answers the question asked with Discard or Break while the save fails (a full disk): true when the
+// failure is reported.
+bool answerAsSaveFails(AppModel &model, bool asBreak)
+{
+    const auto asked = model.pending().idle;
+    if (!asked)
+        return false;
+    model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+    const bool reported = (asBreak ? model.resolveIdleAsBreak(*asked) : model.discardIdleTime(*asked)).isReported();
+    model.commitPersistOverride = {};
+    return reported;
+}
+
 } // namespace
 
 // The away-period question: when it is asked, and its three answers.
@@ -480,16 +493,27 @@ private slots:
     // over, the user types «acme design 0:00» and quits. That is a timer of its own, started on
     // Tuesday: at Wednesday's 09:00 launch it is asked about from Wednesday's midnight, and the answer
     // keeps Monday's hour and all of Tuesday.
+    // The same when this version first opened the store with the clock a week ahead, set right since.
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
     {
-        discardedOrABreak();
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<int>("firstOpenedDay");
+        QTest::newRow("discarded") << false << 9;
+        QTest::newRow("a break") << true << 9;
+        QTest::newRow("discarded, first opened with the clock ahead") << false << 16;
+        QTest::newRow("a break, first opened with the clock ahead") << true << 16;
     }
 
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
     {
         QFETCH(bool, asBreak);
+        QFETCH(int, firstOpenedDay);
         WorkScene s(9, 22);
         s.f.model.caches().reloadProjects();
+        s.clock.set(local(firstOpenedDay, 22));
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(9, 22));
         s.f.model.checkOvernightTimer();
         s.clock.set(local(9, 23));
         QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
@@ -1227,17 +1251,44 @@ private slots:
         QVERIFY(s.f.model.pending().idle);
     }
 
-    void failedSaveStillClosesTheQuestion()
+    // The timer runs since 09:00 and the user answers while the disk is full: away from 11:30 (the
+    // timer is stopped there, or a break goes in) or from 09:00 (the timer goes). Nothing of the answer
+    // is stored, the question stays asked as it was with the error beside it, and answered again once
+    // the disk has room it ends the timer where the user said.
+    void failedSaveLeavesTheQuestionAsked_data()
     {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<int>("awayFromHour");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::newRow("discarded") << false << 11 << 30;
+        QTest::newRow("a break") << true << 11 << 30;
+        QTest::newRow("discarded from the start") << false << 9 << 0;
+    }
+
+    void failedSaveLeavesTheQuestionAsked()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(int, awayFromHour);
+        QFETCH(int, awayFromMinute);
         IdleScene s;
-        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        const Outcome outcome = s.f.model.resolveIdleAsBreak(*s.f.model.pending().idle);
-        QVERIFY(outcome.isReported());
+        s.f.model.checkOvernightTimer();
+        const QDateTime awayFrom = local(10, awayFromHour, awayFromMinute);
+        s.f.model.presentIdleEvent(awayFrom, local(10, 12, 10), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
         QVERIFY(s.f.model.pending().errorMessage);
-        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY2(s.f.model.pending().idle == asked, "the question the save failed for is no longer asked");
         QVERIFY(s.timer->isRunning());
+        QCOMPARE(s.timer->startedAt(), std::optional(local(10, 9)));
+        QVERIFY(s.f.model.caches().runningEntry() == s.timer);
         QVERIFY(s.breaks().empty());
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        QVERIFY(!s.f.model.pending().idle);
+        QVERIFY(!s.f.model.caches().runningEntry());
+        QCOMPARE(keptSeconds(s.f), local(10, 9).secsTo(awayFrom));
+        QCOMPARE(s.breaks().size(), std::size_t(asBreak ? 1 : 0));
     }
 
     // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails
@@ -1270,6 +1321,110 @@ private slots:
         const auto question = s.f.model.pending().idle;
         QVERIFY2(question, "the 40 minutes answered as away stay stored as work, never asked again");
         QCOMPARE(question->idleStart, local(10, 11, 30));
+    }
+
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails;
+    // the question still shows beside the error, and they choose Keep, work on with the timer until
+    // 18:00, leave it running and quit. At the next morning's launch, whatever they answer, the
+    // afternoon they were seen working stays stored: only time after 18:00, where the application last
+    // saw them at work, may go.
+    void anAnswerWhoseSaveFailedKeepsTheWorkSeenAfterIt_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedKeepsTheWorkSeenAfterIt()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+        const auto stillAsked = s.f.model.pending().idle;
+        QVERIFY2(stillAsked, "the question closed with the error: nothing shows the time away kept aside");
+        QVERIFY(s.f.model.keepIdleTime(*stillAsked));
+        for (int hour = 13; hour <= 18; ++hour) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(AppClock::now());
+        }
+        s.f.model.noteLeavingProfile();
+
+        s.clock.set(local(11, 8));
+        s.f.model.askAgainAboutTimeAway();
+        for (int answers = 0; answers < 3; ++answers) {
+            const auto question = s.f.model.pending().idle;
+            if (!question)
+                break;
+            qInfo("asked from %s", qPrintable(question->idleStart.toLocalTime().toString(Qt::ISODate)));
+            QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        }
+        const qint64 afternoon = local(10, 12, 10).secsTo(local(10, 18));
+        QVERIFY2(keptSeconds(s.f) >= local(10, 9).secsTo(local(10, 11, 30)) + afternoon,
+                 qPrintable(QStringLiteral("%1 s kept: the afternoon worked until 18:00 is gone")
+                                .arg(keptSeconds(s.f))));
+    }
+
+    // Away from 22:00 to 23:50 with the timer running since 09:00, the user answers and the save fails;
+    // while they read the error midnight passes (the question still showing holds the timer's
+    // carry-over back), and they quit at 00:05. The next morning's launch asks about the time away from
+    // 22:00, as the user was shown it, not from the midnight: the two hours before it are not kept as
+    // work unasked.
+    void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedIsAskedAgainAfterMidnight()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.clock.set(local(10, 22));
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.clock.set(local(10, 23, 50));
+        s.f.model.presentIdleEvent(local(10, 22), local(10, 23, 50), IdleEvent::Reason::idle);
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        QVERIFY(s.f.model.pending().idle);
+        s.clock.set(local(11, 0, 5));
+        s.f.model.noteLeavingProfile();
+
+        s.clock.set(local(11, 8));
+        s.f.model.askAgainAboutTimeAway();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY2(question->idleStart == local(10, 22),
+                 qPrintable(QStringLiteral("asked from %1: the time away answered before midnight stays as work")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
+    }
+
+    // Away from 11:30 to 12:10 with the timer running since 09:00, the user answers and the save fails;
+    // they walk away at once and come back at 13:10. The question then asks from 11:30, where the
+    // time away they were shown began, and the answer keeps only the morning until then.
+    void anAnswerWhoseSaveFailedIsPartOfTheNextQuestion_data()
+    {
+        discardedOrABreak();
+    }
+
+    void anAnswerWhoseSaveFailedIsPartOfTheNextQuestion()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.f.model.presentIdleEvent(local(10, 11, 30), local(10, 12, 10), IdleEvent::Reason::idle);
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+
+        s.clock.set(local(10, 13, 10));
+        s.f.model.presentIdleEvent(local(10, 12, 10), local(10, 13, 10), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY2(keptSeconds(s.f) == local(10, 9).secsTo(local(10, 11, 30)),
+                 qPrintable(QStringLiteral("asked from %1, %2 s kept: the 40 minutes answered as away stay as work")
+                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))
+                                .arg(keptSeconds(s.f))));
     }
 
     void noWindowUnderTheTestRunner()

@@ -182,6 +182,18 @@ private slots:
         QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional<QDateTime>());
         QCOMPARE(ProfileLastSeen::partsNamedSince(other), std::optional(at(10)));
     }
+
+    // First opened with the clock ahead (at 18:00 of a day that has not come), then opened with the
+    // clock set right at 09:00 and 12:00: the moment comes back to the first right opening and stays.
+    void partsNamedSinceComesBackFromAClockAhead()
+    {
+        EphemeralDefaults defaults;
+        ProfileLastSeen::notePartsNamedSince(profile, at(18));
+        ProfileLastSeen::notePartsNamedSince(profile, at(9));
+        QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional(at(9)));
+        ProfileLastSeen::notePartsNamedSince(profile, at(12));
+        QCOMPARE(ProfileLastSeen::partsNamedSince(profile), std::optional(at(9)));
+    }
 };
 
 TICKWELL_TEST(ProfileLastSeenTest)

@@ -1,5 +1,6 @@
 #include "DayScene.h"
 #include "TestRegistry.h"
+#include "platform/AppError.h"
 #include "ui/editor/IdleQuestionDialog.h"
 #include "ui/editor/QuestionKeyGuard.h"
 #include "ui/theme/ThemeRoot.h"
@@ -83,6 +84,27 @@ private slots:
         // The reason fits in below the choices.
         const auto *refusal = dialog.findChild<QWidget *>(QStringLiteral("idle.refusal"));
         QCOMPARE(refusal->geometry().bottom() + 1 + 20, dialog.height());
+    }
+
+    // The disk is full when the user answers Discard: the dialog stays with the reason beside the
+    // question, and once the disk has room the same button answers it.
+    void failedSaveKeepsTheDialogToAnswerAgain()
+    {
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(9));
+        scene.model().presentIdleEvent(DayScene::at(12), DayScene::at(13), IdleEvent::Reason::idle);
+        IdleQuestionDialog dialog(scene.model(), *scene.model().pending().idle);
+        dialog.show();
+        scene.model().commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        dialog.findChild<ThemedButton *>(QStringLiteral("idle.untracked"))->click();
+        scene.model().commitPersistOverride = {};
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.refusalText().isEmpty());
+        QVERIFY(entry->isRunning());
+        dialog.findChild<ThemedButton *>(QStringLiteral("idle.untracked"))->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(!entry->isRunning(), "the answer given again did nothing: the time away stays as work");
+        QCOMPARE(entry->endedAt(), std::optional(DayScene::at(12)));
     }
 
     void dialogIsAsTallAsItsContent_data()
