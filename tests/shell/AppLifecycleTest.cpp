@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
+#include "core/DayFiling.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
@@ -1812,7 +1813,10 @@ private slots:
         const auto acme = sessions.app->project(QStringLiteral("Acme"));
         const auto monday = sessions.app->entry(at(9, 21), 3 * 3600, acme);
         monday->setCreatedAt(at(9, 21));
-        const auto timer = sessions.app->running(at(10, 0));
+        // Carried on by the clock: named after Monday's part.
+        const auto timer =
+            StoredEntry::initRunning(idsCarriedOn(*monday, at(10, 1)).front(), dayKey(at(10, 0)), at(10, 0));
+        sessions.app->context().insert(timer);
         timer->setProject(acme);
         timer->setCreatedAt(at(10, 0, 1));
         sessions.app->commit();
