@@ -501,8 +501,8 @@ private slots:
     }
 
     // A wipe before a sync takes over is saved, but another program reading the file holds its way
-    // from the log into the file. What the user is told and what the views show match the store: a
-    // wipe told as failed leaves the data there, one that wiped them shows none.
+    // from the log into the file. What the user is told and what the views show match the store: the
+    // wipe is done, and the views show none of the data.
     void aWipeHeldUpInTheLogIsToldAsWhatTheStoreHolds()
     {
         BackupServiceScene s;
@@ -519,7 +519,7 @@ private slots:
             QSqlQuery reading(other);
             QVERIFY(reading.exec(QStringLiteral("BEGIN")));
             QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Clearing local data failed")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Wipe saved, but not yet written")));
             wiped = s.app.model.resetLocalData();
             reading.finish();
             QVERIFY(reading.exec(QStringLiteral("COMMIT")));
@@ -528,18 +528,15 @@ private slots:
         QSqlDatabase::removeDatabase(reader);
 
         const BackupIO::Backup after = savedState(s);
-        if (!wiped) {
-            QVERIFY2(after.entries == before.entries,
-                     qPrintable(QStringLiteral("told the wipe failed (\"%1\"), the profile holds %2 entries "
-                                               "instead of its %3; the views show projects %4")
-                                    .arg(s.app.model.pending().errorMessage.value_or(QString()))
-                                    .arg(after.entries.size())
-                                    .arg(before.entries.size())
-                                    .arg(cachedProjectNames(s).join(QStringLiteral(", ")))));
-        } else {
-            QCOMPARE(after.entries.size(), qsizetype(0));
-            QCOMPARE(cachedProjectNames(s), QStringList());
-        }
+        QVERIFY2(wiped, qPrintable(QStringLiteral("told the wipe failed (\"%1\"), the profile holds %2 entries "
+                                                  "of its %3; the views show projects %4")
+                                       .arg(s.app.model.pending().errorMessage.value_or(QString()))
+                                       .arg(after.entries.size())
+                                       .arg(before.entries.size())
+                                       .arg(cachedProjectNames(s).join(QStringLiteral(", ")))));
+        QVERIFY(!s.app.model.pending().errorMessage);
+        QCOMPARE(after.entries.size(), qsizetype(0));
+        QCOMPARE(cachedProjectNames(s), QStringList());
     }
 
     // Another program reading the file holds the restore's way from the log into the file: the
