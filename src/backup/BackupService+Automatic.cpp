@@ -15,6 +15,7 @@
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 // The document of one profile; none when its store was never created. Another profile's store is
 // opened on the file writer's thread, in a container of its own, read as it is and closed as soon as
@@ -103,26 +104,38 @@ QCoro::Task<> BackupService::backUpProfiles(QList<StoreProfile> profiles, QDateT
             failed.append(profile.id);
     }
     outcome.failedProfileIDs = failed;
-    recordAutomaticBackupResult(outcome, now);
+    // A profile the run left out (the one on its stand-in) was not written: an earlier failure of
+    // its backup is still true.
+    QList<QUuid> stillFailed;
+    const QStringList failedBefore = m_app.prefs().lastAutomaticBackupFailedProfileIDs();
+    for (const StoreProfile &profile : m_app.store().registry().profiles) {
+        const bool leftOut =
+            std::ranges::none_of(profiles, [&](const StoreProfile &run) { return run.id == profile.id; });
+        if (leftOut && failedBefore.contains(uuidUpper(profile.id)))
+            stillFailed.append(profile.id);
+    }
+    recordAutomaticBackupResult(outcome, stillFailed, now);
 }
 
-void BackupService::recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now)
+void BackupService::recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome,
+                                                const QList<QUuid> &stillFailed, const QDateTime &now)
 {
     Preferences &prefs = m_app.prefs();
     if (outcome.written > 0) {
         prefs.setLastAutomaticBackupAt(now);
         prefs.setLastAutomaticBackupProfileCount(outcome.written);
     }
+    QStringList failed;
+    for (const QUuid &id : outcome.failedProfileIDs + stillFailed)
+        failed << uuidUpper(id);
     // One profile's failure shows even when the others were written; only a run in which every
-    // profile was written clears it.
+    // profile was written clears it. A failure kept from an earlier run keeps its time.
     if (outcome.attempted > outcome.written) {
-        QStringList failed;
-        for (const QUuid &id : outcome.failedProfileIDs)
-            failed << uuidUpper(id);
         prefs.setLastAutomaticBackupFailedProfileIDs(failed);
         prefs.setLastAutomaticBackupFailedAt(now);
     } else if (outcome.written > 0) {
-        prefs.setLastAutomaticBackupFailedProfileIDs({});
-        prefs.setLastAutomaticBackupFailedAt(std::nullopt);
+        prefs.setLastAutomaticBackupFailedProfileIDs(failed);
+        if (failed.isEmpty())
+            prefs.setLastAutomaticBackupFailedAt(std::nullopt);
     }
 }

@@ -75,7 +75,9 @@ private:
     QCoro::Task<std::optional<BackupIO::Backup>> profileDocument(StoreProfile profile);
     // The automatic backups of `profiles`, in their order, and the outcome in the preferences.
     QCoro::Task<> backUpProfiles(QList<StoreProfile> profiles, QDateTime now);
-    void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QDateTime &now);
+    // `stillFailed`: profiles the run left out whose earlier failure still shows.
+    void recordAutomaticBackupResult(const AutomaticBackupOutcome &outcome, const QList<QUuid> &stillFailed,
+                                     const QDateTime &now);
 
     // Writes the copy of the current data into "<profile folder>/Safety" and gives its file. Throws
     // the error of `failureKey` (with the folder) when the copy cannot be written.

@@ -117,6 +117,9 @@ void deleteAllStoreData(StoreContext &context, KeptArchives kept)
         context.rollback();
         throw;
     }
-    // Once wiped, the file alone says so: a log lost later must not bring the old data back.
-    context.container().makeFileStandAlone();
+    // Once wiped, the file alone says so: a log lost later must not bring the old data back. The wipe
+    // is saved even when that is held up: no rollback undoes it, so it is no failure.
+    if (const auto heldUp = context.container().makeFileStandAloneUnlessHeldUp())
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("Wipe saved, but not yet written from the log into the store file: %1").arg(*heldUp);
 }

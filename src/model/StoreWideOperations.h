@@ -29,7 +29,7 @@ enum class KeptArchives {
 // Throws the fetch error and leaves the rollback to the caller.
 void clearStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);
 
-// Wipes the store as clearStoreData does, then saves, and makes the store file stand alone. All or
-// nothing until the save: on any failure the context is rolled back to its last save and the error is
-// thrown.
+// Wipes the store as clearStoreData does, then saves, and makes the store file stand alone unless
+// that is held up (logged; the wipe is saved). All or nothing until the save: on any failure the
+// context is rolled back to its last save and the error is thrown.
 void deleteAllStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);

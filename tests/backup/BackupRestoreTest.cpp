@@ -500,6 +500,45 @@ private slots:
         }
     }
 
+    // A wipe before a sync takes over is saved, but another program reading the file holds its way
+    // from the log into the file. What the user is told and what the views show match the store: the
+    // wipe is done, and the views show none of the data.
+    void aWipeHeldUpInTheLogIsToldAsWhatTheStoreHolds()
+    {
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const BackupIO::Backup before = savedState(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        const QString reader = QStringLiteral("another program");
+        bool wiped = false;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Wipe saved, but not yet written")));
+            wiped = s.app.model.resetLocalData();
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+
+        const BackupIO::Backup after = savedState(s);
+        QVERIFY2(wiped, qPrintable(QStringLiteral("told the wipe failed (\"%1\"), the profile holds %2 entries "
+                                                  "of its %3; the views show projects %4")
+                                       .arg(s.app.model.pending().errorMessage.value_or(QString()))
+                                       .arg(after.entries.size())
+                                       .arg(before.entries.size())
+                                       .arg(cachedProjectNames(s).join(QStringLiteral(", ")))));
+        QVERIFY(!s.app.model.pending().errorMessage);
+        QCOMPARE(after.entries.size(), qsizetype(0));
+        QCOMPARE(cachedProjectNames(s), QStringList());
+    }
+
     // Another program reading the file holds the restore's way from the log into the file: the
     // restore is saved, and told as done with where its data are until the quit, which writes them
     // into the file.

@@ -560,6 +560,29 @@ private slots:
         QVERIFY(!s.service.runAutomaticBackupsIfDue());
     }
 
+    // The last run failed for the profile now on its stand-in. A run that leaves that profile out
+    // has not written it: Settings › Data still tells its backup failed.
+    void aRunLeavingTheStandInOutKeepsItsFailureShown()
+    {
+        StandInScene standIn;
+        BackupServiceScene &s = standIn.scene;
+        QVERIFY(s.app.model.storeIsStandIn());
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        const QDateTime failedAt = sceneNow.addDays(-1);
+        s.app.prefs.setLastAutomaticBackupFailedProfileIDs({uuidUpper(s.activeID())});
+        s.app.prefs.setLastAutomaticBackupFailedAt(failedAt);
+
+        LogCapture log;
+        auto run = s.service.runAutomaticBackupsIfDue();
+        QVERIFY(run.has_value());
+        awaitTask(std::move(*run));
+        QCOMPARE(onlyBackupIn(s.profileFolder(other.id)).entries.size(), 1);
+        QVERIFY(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).isEmpty());
+
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList({uuidUpper(s.activeID())}));
+        QVERIFY(s.app.prefs.lastAutomaticBackupFailedAt().has_value());
+    }
+
     void exportProposesANameAndReportsFailures()
     {
         BackupServiceScene s;

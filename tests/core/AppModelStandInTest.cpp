@@ -447,6 +447,9 @@ private slots:
         QTest::newRow("a random log beside it") << QStringLiteral("log") << 20.0 << 4;
         QTest::newRow("the settings' page scrambled") << QStringLiteral("StoredProfileSettings") << 38.0 << 5;
         QTest::newRow("no database at all") << QStringLiteral("bytes") << 38.0 << 5;
+        // The goal set last, then a kill: that change is in the log beside the file, which is whole.
+        QTest::newRow("the goal set last still in the log, the projects' page scrambled")
+            << QStringLiteral("logged") << 30.0 << 4;
     }
     void aLaunchIntoADamagedProfileStandsInWithTheSettingsItsFileHolds()
     {
@@ -466,7 +469,14 @@ private slots:
             // The settings' page among the damage a read found while the file was open.
             if (damage == QLatin1String("note") || damage == QLatin1String("StoredProfileSettings"))
                 StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
-            if (damage == QLatin1String("log")) {
+            if (damage == QLatin1String("logged")) {
+                const QByteArray logged = StoreFileDamage::committedLog(
+                    path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
+                StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
+                QFile log(path + QStringLiteral("-wal"));
+                QVERIFY(log.open(QIODevice::WriteOnly));
+                log.write(logged);
+            } else if (damage == QLatin1String("log")) {
                 QFile log(path + QStringLiteral("-wal"));
                 QVERIFY(log.open(QIODevice::WriteOnly));
                 log.write(StoreFileDamage::randomBytes(7, 5000));

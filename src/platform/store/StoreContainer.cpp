@@ -67,11 +67,14 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
                                const std::function<void()> &onFileLackingSchema)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
-    m_salvaging = access == Access::salvage;
+    m_salvaging = access == Access::salvage || access == Access::salvageCopy;
     const bool readExisting = access == Access::readExisting || m_salvaging;
     const bool existed = !isInMemory() && QFileInfo::exists(m_path);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (m_salvaging) {
+    if (access == Access::salvageCopy) {
+        m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_database.setDatabaseName(m_path);
+    } else if (m_salvaging) {
         // Immutable: the engine neither reads nor makes a log or its index, and locks nothing.
         m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         m_database.setDatabaseName(QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded)
@@ -226,30 +229,44 @@ void StoreContainer::noteDamage(const QString &description)
 
 void StoreContainer::makeFileStandAlone()
 {
-    if (isInMemory())
-        return;
-    if (logWasCut())
-        throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"));
-    const int code = sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (code != SQLITE_OK)
-        throw StoreError(QStringLiteral("Writing the log into the store file failed: %1")
-                             .arg(QString::fromUtf8(sqlite3_errmsg(m_sqlite))),
-                         sqlite3_extended_errcode(m_sqlite));
-    m_logFrames = 0;
-    syncToDisk(m_path, false);
-    syncToDisk(QFileInfo(m_path).absolutePath(), true);
+    if (const auto heldUp = checkpointIntoFile())
+        throw *heldUp;
+    syncFileToDisk();
 }
 
 std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
 {
-    try {
-        makeFileStandAlone();
-    } catch (const StoreError &error) {
-        if (error.isDamage() || m_damage || logWasCut())
-            throw;
-        return error.logDescription();
+    if (const auto heldUp = checkpointIntoFile()) {
+        if (heldUp->isDamage() || m_damage)
+            throw *heldUp;
+        return heldUp->logDescription();
     }
+    // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
+    syncFileToDisk();
     return std::nullopt;
+}
+
+std::optional<StoreError> StoreContainer::checkpointIntoFile()
+{
+    if (isInMemory())
+        return std::nullopt;
+    if (logWasCut())
+        throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"));
+    const int code = sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return StoreError(QStringLiteral("Writing the log into the store file failed: %1")
+                              .arg(QString::fromUtf8(sqlite3_errmsg(m_sqlite))),
+                          sqlite3_extended_errcode(m_sqlite));
+    m_logFrames = 0;
+    return std::nullopt;
+}
+
+void StoreContainer::syncFileToDisk() const
+{
+    if (isInMemory())
+        return;
+    syncToDisk(m_path, false);
+    syncToDisk(QFileInfo(m_path).absolutePath(), true);
 }
 
 bool StoreContainer::logWasCut() const

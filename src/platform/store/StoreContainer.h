@@ -49,6 +49,10 @@ public:
         // note or check refuses it, its write-ahead log is not read, and nothing is written beside
         // it, not even the note of damage a read finds. The main context is read-only.
         salvage,
+        // A copy of such a file with its write-ahead log, read as the two hold it: as salvage, but
+        // the log is read, and the engine may write its index beside the copy. Never a profile's
+        // own file, whose log must stay as it was found.
+        salvageCopy,
     };
 
     // Opens the store at `path`, creating it when missing; an empty path or ":memory:" gives an
@@ -102,7 +106,7 @@ public:
     // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
     // (another program reading the file, a full disk) leaves the data saved in the log, which a later
     // checkpoint or the close writes into the file: its description is given, not thrown. Damage,
-    // and a cut log, still throw.
+    // a cut log and a failed sync to the disk still throw.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it,
@@ -132,6 +136,11 @@ private:
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
     void exec(const QString &sql);
+    // The committed log written into the file and emptied; the engine's refusal when it could not
+    // be (another reader, a full disk). Throws for a cut log.
+    std::optional<StoreError> checkpointIntoFile();
+    // Syncs the file and its folder to the disk; throws StoreError when either fails.
+    void syncFileToDisk() const;
 
     StoreSchema m_schema;
     QString m_path;

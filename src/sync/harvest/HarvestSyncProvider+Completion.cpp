@@ -186,9 +186,14 @@ QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &p
 
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
 {
-    // The initial import fills the store wholesale: done, it is in the file itself, not only in its log.
-    if (pass.importID)
-        context().container().makeFileStandAlone();
+    // The initial import fills the store wholesale: done, it is in the file itself, not only in its
+    // log. Held up, the import is saved all the same, and the close writes it into the file.
+    if (pass.importID) {
+        if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
+            qCWarning(Log::sync).noquote()
+                << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
+                       .arg(*heldUp);
+    }
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {

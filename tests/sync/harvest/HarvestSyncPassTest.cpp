@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -252,6 +254,37 @@ private slots:
             qWarning().noquote() << "the store file alone does not read:" << error.logDescription();
         }
         QCOMPARE(entriesAlone, qint64(30));
+    }
+
+    // Another program reading the store file holds the first import's way from the log into the
+    // file. The import is saved all the same: what the user is told matches what the profile holds.
+    void aFirstImportHeldUpInTheLogIsToldAsWhatTheStoreHolds()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        const QString reader = QStringLiteral("another program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(s.context().container().path());
+            QVERIFY(other.open());
+            QSqlQuery reading(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+            s.pass();
+            reading.finish();
+            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(reader);
+
+        const qint64 stored = s.context().fetchCount<StoredEntry>();
+        if (s.p().lastError())
+            QVERIFY2(stored == 0, qPrintable(QStringLiteral("told \"%1\", the profile holds %2 imported entries")
+                                                  .arg(*s.p().lastError())
+                                                  .arg(stored)));
+        else
+            QCOMPARE(stored, qint64(30));
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()
