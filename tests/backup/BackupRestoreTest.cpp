@@ -1,3 +1,4 @@
+#include "AnotherProgramReading.h"
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
@@ -465,26 +466,15 @@ private slots:
         checkpoint(s);
         const BackupIO::Backup before = savedState(s);
         const QString path = *s.store().storeURL(s.store().registry().activeProfile());
-        const QString reader = QStringLiteral("another program");
         bool told = false;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-            other.setDatabaseName(path);
-            QVERIFY(other.open());
-            QSqlQuery reading(other);
-            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
-            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
             try {
                 awaitTask(s.service.restore(documentBytes(replacement())));
             } catch (const AppError &error) {
                 told = true;
                 qInfo().noquote() << "told:" << error.localizedDescription();
             }
-            reading.finish();
-            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(reader);
+        }));
 
         const BackupIO::Backup after = savedState(s);
         if (told) {
@@ -510,22 +500,11 @@ private slots:
         checkpoint(s);
         const BackupIO::Backup before = savedState(s);
         const QString path = *s.store().storeURL(s.store().registry().activeProfile());
-        const QString reader = QStringLiteral("another program");
         bool wiped = false;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-            other.setDatabaseName(path);
-            QVERIFY(other.open());
-            QSqlQuery reading(other);
-            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
-            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Wipe saved, but not yet written")));
             wiped = s.app.model.resetLocalData();
-            reading.finish();
-            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(reader);
+        }));
 
         const BackupIO::Backup after = savedState(s);
         QVERIFY2(wiped, qPrintable(QStringLiteral("told the wipe failed (\"%1\"), the profile holds %2 entries "
@@ -551,21 +530,10 @@ private slots:
         const QString path = *s.store().storeURL(s.store().registry().activeProfile());
         s.dataFolder.setAutoRemove(false);
         const auto removeFolder = qScopeGuard([folder = s.dataFolder.path()] { QDir(folder).removeRecursively(); });
-        const QString reader = QStringLiteral("another program");
         BackupRestoreSummary summary;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-            other.setDatabaseName(path);
-            QVERIFY(other.open());
-            QSqlQuery reading(other);
-            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
-            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
             summary = awaitTask(s.service.restore(documentBytes(replacement())));
-            reading.finish();
-            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(reader);
+        }));
 
         QVERIFY(summary.notYetInFileAlone);
         QCOMPARE(summary.entries, qint64(1));

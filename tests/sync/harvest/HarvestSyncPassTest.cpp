@@ -1,3 +1,4 @@
+#include "AnotherProgramReading.h"
 #include "HarvestPassScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
@@ -263,20 +264,9 @@ private slots:
         QTemporaryDir folder;
         HarvestPassScene s(folder.path());
         s.addRemoteEntries(30);
-        const QString reader = QStringLiteral("another program");
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-            other.setDatabaseName(s.context().container().path());
-            QVERIFY(other.open());
-            QSqlQuery reading(other);
-            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
-            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+        QVERIFY(whileAnotherProgramReads(s.context().container().path(), [&] {
             s.pass();
-            reading.finish();
-            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(reader);
+        }));
 
         const qint64 stored = s.context().fetchCount<StoredEntry>();
         if (s.p().lastError())

@@ -1,3 +1,4 @@
+#include "AnotherProgramReading.h"
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
@@ -206,21 +207,10 @@ private slots:
             s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::fromLatin1(notes)));
         awaitTask(s.provider->prepareFirstSync(true, true));
 
-        const QString reader = QStringLiteral("another program");
         LogCapture log;
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
-            other.setDatabaseName(path);
-            QVERIFY(other.open());
-            QSqlQuery reading(other);
-            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
-            QVERIFY(reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry")) && reading.next());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
             awaitTask(s.provider->runFirstSync(true));
-            reading.finish();
-            QVERIFY(reading.exec(QStringLiteral("COMMIT")));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(reader);
+        }));
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
         QVERIFY(log.contains(QStringLiteral("not yet written from the log into the store file")));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+// Runs `action` while another program reads the store file at `path` in a transaction, so SQLite
+// cannot write the log into the file (as on a disk that fills as the file grows). False, with
+// `action` not run, when that reader cannot start; false too when it cannot end its read.
+template <typename Action>
+bool whileAnotherProgramReads(const QString &path, Action &&action)
+{
+    const QString name = QStringLiteral("another program");
+    bool read = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        if (other.open()) {
+            QSqlQuery reading(other);
+            if (reading.exec(QStringLiteral("BEGIN")) && reading.exec(QStringLiteral("SELECT count(*) FROM StoredEntry"))
+                && reading.next()) {
+                action();
+                reading.finish();
+                read = reading.exec(QStringLiteral("COMMIT"));
+            }
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return read;
+}
