@@ -45,6 +45,10 @@ public:
         if (!m_process.waitForFinished(3000))
             m_process.kill();
         m_process.waitForFinished(3000);
+        // The server lets the selection go once it has read the client's end, which on a busy machine
+        // comes after the process is gone: a next tray or wait must not find this one still there.
+        if (m_running && !QTest::qWaitFor([] { return !hasTray(); }, startTimeoutMs))
+            qWarning().noquote() << "the tray selection outlived trayer";
     }
     XEmbedTrayProcess(const XEmbedTrayProcess &) = delete;
     XEmbedTrayProcess &operator=(const XEmbedTrayProcess &) = delete;
