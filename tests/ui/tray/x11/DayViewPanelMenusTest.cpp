@@ -208,6 +208,19 @@ void askToDeleteInEditor(const QPointer<QWidget> &editor, const XServerProbe &se
     QVERIFY(dialogHasTheFocus(question, server));
 }
 
+// Whether the question's frame rests where the window manager put it, as the user sees it before a
+// click: a question over the frameless panel is placed before it is framed and moves once framed.
+bool restsWhereShown(XServerProbe &server, const QWidget &question)
+{
+    return waitForSteady(
+               [&]() -> std::optional<QRect> {
+                   server.catchUp();
+                   return shownFrame(server, quint32(question.winId()));
+               },
+               300)
+        .has_value();
+}
+
 // Answers what a row opened as `answer` says, with real keys and clicks.
 void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &server)
 {
@@ -221,6 +234,7 @@ void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &
     case Answer::confirmDelete: {
         auto *remove = opened->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
         QVERIFY(remove);
+        QVERIFY(restsWhereShown(server, *opened));
         QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
         break;
     }
@@ -233,6 +247,7 @@ void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &
         if (answer == Answer::deleteFromEditor) {
             auto *remove = question->findChild<QWidget *>(QStringLiteral("entry.confirmDelete"));
             QVERIFY(remove);
+            QVERIFY(restsWhereShown(server, *question));
             QVERIFY(clickAt(remove->mapToGlobal(remove->rect().center())));
             break;
         }
