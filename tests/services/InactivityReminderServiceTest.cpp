@@ -3,9 +3,13 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "RecordingReminderDelivery.h"
+#include "StandInScene.h"
+#include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "model/StoredDayOff.h"
+#include "model/StoredEntry.h"
+#include "model/StoredProject.h"
 #include "platform/store/StoreContainer.h"
 #include "services/InactivityReminderService.h"
 
@@ -379,6 +383,49 @@ private slots:
         s.service.reset();
         s.log.replacementGate.open();
         QCOMPARE(s.log.replacements.size(), 1);
+    }
+
+    // A profile whose store file could not be opened runs on its empty stand-in, while its file holds
+    // the day's work: at the reminder's minute the user is not told that nothing was tracked today.
+    void aProfileOnItsStandInIsNotRemindedOfADayItsFileHoldsWorkFor_data()
+    {
+        QTest::addColumn<bool>("stillRunning");
+        QTest::newRow("an entry today") << false;
+        QTest::newRow("a timer running since this morning") << true;
+    }
+    void aProfileOnItsStandInIsNotRemindedOfADayItsFileHoldsWorkFor()
+    {
+        QFETCH(bool, stillRunning);
+        TimeZoneGuard zone{"Europe/Berlin"};
+        const QDateTime now = berlin(17, 0, 20);
+        const QDateTime morning = berlin(9, 0);
+        const auto write = [&](const QString &path, const QUuid &) {
+            StoreFileDamage::writeStore(path, [&](StoreContext &context) {
+                auto project = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt,
+                                                   nullptr, true, std::nullopt);
+                context.insert(project);
+                auto work = stillRunning
+                                ? StoredEntry::initRunning(QUuid::createUuid(), dayKey(morning), morning)
+                                : StoredEntry::init(QUuid::createUuid(), dayKey(morning), morning, morning.addSecs(14400));
+                work->setProject(project);
+                context.insert(work);
+            });
+            StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
+        };
+        StandInScene s(now, write);
+        AppModel &model = s.model();
+        model.standInForDamagedStore();
+        QVERIFY(model.storeIsStandIn());
+        InactivityReminderPreferences &reminder = model.prefs().inactivityReminder();
+        reminder.load(model.activeProfileID());
+        reminder.setEnabled(true);
+        reminder.setMinutes(17 * 60);
+        RecordingReminderDelivery::Log log;
+        InactivityReminderService service(model, std::make_unique<RecordingReminderDelivery>(log));
+
+        awaitTask(service.checkForReminder(now));
+        QVERIFY2(log.deliveries == 0,
+                 "told \"nothing tracked today\" from the empty stand-in, while the profile's file holds today's work");
     }
 };
 
