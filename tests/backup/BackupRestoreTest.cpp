@@ -819,6 +819,67 @@ private slots:
         QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
     }
 
+    // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
+    // no backup holds it. A restore over a store damaged elsewhere (its projects' page) leaves that
+    // edit where Recover Entries cannot reach it, while a restore over a sound store keeps it: the
+    // user's only copy of their edit is gone, though the summary says only what came after the backup
+    // is missing.
+    void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery_data()
+    {
+        QTest::addColumn<bool>("replacedByServer");
+        QTest::newRow("a change the own server replaced") << true;
+        QTest::newRow("an edit Harvest had locked") << false;
+    }
+    void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery()
+    {
+        QFETCH(bool, replacedByServer);
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
+            const QUuid fileID = QUuid::createUuid();
+            path = dataFolder + QStringLiteral("/Stores/") + uuidUpper(fileID) + QStringLiteral(".store");
+            StoreFileDamage::writeStore(path, [&](StoreContext &context) {
+                context.insert(StoredProfileSettings::init(fileID));
+                auto site = StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                true, std::nullopt);
+                context.insert(site);
+                const QDateTime start = sceneNow.addDays(-2);
+                auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(5400));
+                entry->setProject(site);
+                entry->setNotes(QStringLiteral("Review"));
+                context.insert(entry);
+                entry->setNotes(QStringLiteral("My edit"));
+                if (replacedByServer) {
+                    StoredRecoverableEntry::archiveReplacedChange(*entry, fileID, context, sceneNow.addDays(-1));
+                } else {
+                    const auto link = StoredHarvestRecordLink::init(fileID, HarvestRecordKind::entry, entry->id(), 42,
+                                                                    std::nullopt, false, true);
+                    context.insert(link);
+                    StoredRecoverableEntry::archiveLockedEdit(*entry, *link, context, sceneNow.addDays(-1));
+                }
+                entry->setNotes(QStringLiteral("Review"));
+            });
+            StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+        });
+        {
+            // The edit is still readable in the damaged file: only the projects' page is hit.
+            QSqlDatabase damaged = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept edit"));
+            damaged.setDatabaseName(path);
+            QVERIFY(damaged.open());
+            QSqlQuery count(QStringLiteral("SELECT count(*) FROM \"StoredRecoverableEntry\""), damaged);
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("kept edit"));
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        const auto kept = s.context().fetch<StoredRecoverableEntry>();
+        QVERIFY2(kept.size() == 1 && kept.front()->contents().notes == QStringLiteral("My edit"),
+                 "the edit kept for Recover Entries is gone after the restore over the damaged store");
+    }
+
     // Damage found while the profile is open puts it on its stand-in with the goals it had, not the
     // defaults; a goal the user sets there is what the restore's new store keeps.
     void aGoalSetOnTheStandInIsWhatTheRestoreKeeps()
