@@ -494,6 +494,44 @@ private slots:
         QCOMPARE(keptSeconds(s.f), started.secsTo(midnight));
     }
 
+    // A timer runs since Friday 6 March 2026 at 17:00 in Berlin and the user works with it until 00:30
+    // and quits. At Monday's launch the question asks from 00:30; before answering, the user starts
+    // afresh with the own server, which wipes the data and drops the question. The first sync brings
+    // the timer back under its id: the question comes back as it was, and Discard keeps the evening
+    // up to 00:30.
+    void aQuestionDroppedByAFreshStartComesBackWithItsTimer()
+    {
+        WorkScene s(6, 17);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        const QUuid id = timer->id();
+        s.clock.set(local(7, 0, 30));
+        s.f.model.noteUserAtWork(AppClock::now());
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(9, 9));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.pending().idle);
+        QCOMPARE(s.f.model.pending().idle->idleStart, local(7, 0, 30));
+
+        s.clock.set(local(9, 9, 1));
+        QVERIFY(s.f.model.resetLocalData());
+        QVERIFY(!s.f.model.pending().idle);
+        // As the first pull writes the server's records, then has the model read the store again.
+        s.clock.set(local(9, 9, 2));
+        auto back = StoredEntry::initRunning(id, dayKey(local(6, 17)), local(6, 17));
+        back->setProject(s.f.project(QStringLiteral("Acme")));
+        s.f.context().insert(back);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the time away is kept as work, unasked");
+        QCOMPARE(question->idleStart, local(7, 0, 30));
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), local(6, 17).secsTo(local(7, 0, 30)));
+    }
+
     // On Tuesday 10 March 2026 at 00:16 in Berlin the user types the evening's work as a range that ended
     // at 00:15 and starts another project's timer from there, in either order; seen with it until
     // 01:00. A timer started that day has no night to ask about: at a launch later that Tuesday nothing
