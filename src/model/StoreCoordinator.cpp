@@ -1,6 +1,7 @@
 #include "StoreCoordinator.h"
 
 #include "HarvestConfig.h"
+#include "KeptEditsSalvage.h"
 #include "KeychainItems.h"
 #include "StoredProfileSettings.h"
 #include "SyncConfig.h"
@@ -739,8 +740,9 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             StoreContainer fresh(m_schema, building);
             StoreContext &context = fresh.mainContext();
             fill(context);
-            // A backup holds no settings.
+            // A backup holds no settings, nor the edits sync replaced and kept for Recover Entries.
             carryStandInSettings(context);
+            carryKeptEditsFromDamagedFile(m_schema, *path, context);
             fresh.makeFileStandAlone();
         }
         QFile built(building);

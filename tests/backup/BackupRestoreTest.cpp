@@ -820,20 +820,31 @@ private slots:
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
-    // no backup holds it. A restore over a store damaged elsewhere (its projects' page) leaves that
-    // edit where Recover Entries cannot reach it, while a restore over a sound store keeps it: the
-    // user's only copy of their edit is gone, though the summary says only what came after the backup
-    // is missing.
+    // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
+    // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
+    // over a sound store keeps it, and leaves both files as they were; an edit whose page is damaged
+    // too is lost without failing the restore.
     void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery_data()
     {
         QTest::addColumn<bool>("replacedByServer");
-        QTest::newRow("a change the own server replaced") << true;
-        QTest::newRow("an edit Harvest had locked") << false;
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("keptNotes");
+        for (const bool replacedByServer : {true, false}) {
+            const char *what = replacedByServer ? "a change the own server replaced" : "an edit Harvest had locked";
+            QTest::addRow("%s, in the file", what) << replacedByServer << "projects" << "My edit";
+            QTest::addRow("%s, changed in a log left by a kill", what) << replacedByServer << "projects, log"
+                                                                       << "My later edit";
+            QTest::addRow("%s, its own page damaged", what) << replacedByServer << "projects, edits" << "";
+        }
     }
     void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery()
     {
         QFETCH(bool, replacedByServer);
+        QFETCH(QString, damage);
+        QFETCH(QString, keptNotes);
         QString path;
+        QByteArray damagedBytes;
+        QByteArray logBytes;
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
             QDir().mkpath(dataFolder + QStringLiteral("/Stores"));
             const QUuid fileID = QUuid::createUuid();
@@ -859,25 +870,44 @@ private slots:
                 }
                 entry->setNotes(QStringLiteral("Review"));
             });
-            StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+            // The log a kill left is read beside the file only once the file is damaged.
+            const QByteArray log = damage.contains(QStringLiteral("log"))
+                                       ? StoreFileDamage::committedLog(
+                                             path, QStringLiteral("UPDATE StoredRecoverableEntry SET contentsData = "
+                                                                  "CAST(replace(CAST(contentsData AS TEXT), 'My edit', "
+                                                                  "'My later edit') AS BLOB)"))
+                                       : QByteArray();
+            if (damage.contains(QStringLiteral("edits")))
+                StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredRecoverableEntry"), 57);
+            damagedBytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
+            if (!log.isEmpty()) {
+                QFile file(path + QStringLiteral("-wal"));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QCOMPARE(file.write(log), log.size());
+            }
+            logBytes = StoreFileDamage::fileBytes(path + QStringLiteral("-wal"));
+            QCOMPARE(logBytes.isEmpty(), !damage.contains(QStringLiteral("log")));
         });
-        {
-            // The edit is still readable in the damaged file: only the projects' page is hit.
-            QSqlDatabase damaged = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept edit"));
-            damaged.setDatabaseName(path);
-            QVERIFY(damaged.open());
-            QSqlQuery count(QStringLiteral("SELECT count(*) FROM \"StoredRecoverableEntry\""), damaged);
-            QVERIFY(count.next());
-            QCOMPARE(count.value(0).toInt(), 1);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("kept edit"));
 
         const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
 
         QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
+        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal.damaged")), logBytes);
+        QCOMPARE(summary.entries, qint64(replacement().entries.size()));
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
-        QVERIFY2(kept.size() == 1 && kept.front()->contents().notes == QStringLiteral("My edit"),
+        const auto notices = s.context().fetch<StoredTevraReplacedChange>();
+        if (keptNotes.isEmpty()) {
+            QVERIFY(kept.empty());
+            QVERIFY(notices.empty());
+            return;
+        }
+        QVERIFY2(kept.size() == 1 && kept.front()->contents().notes == keptNotes,
                  "the edit kept for Recover Entries is gone after the restore over the damaged store");
+        // The notice goes with a replaced change, to be told by the next run.
+        QCOMPARE(notices.size(), size_t(replacedByServer ? 1 : 0));
+        if (replacedByServer)
+            QCOMPARE(notices.front()->id(), kept.front()->id());
     }
 
     // Damage found while the profile is open puts it on its stand-in with the goals it had, not the

@@ -1,0 +1,113 @@
+#include "KeptEditsSalvage.h"
+
+#include "EntryRecoveryReason.h"
+#include "StoredEntry.h"
+#include "StoredRecoverableEntry.h"
+#include "StoredTevraReplacedChange.h"
+#include "platform/AppError.h"
+#include "platform/store/StoreContainer.h"
+#include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+std::shared_ptr<Record> copyOf(const Record &record)
+{
+    const RecordDescriptor &type = record.descriptor();
+    auto copy = type.makeBlank();
+    for (const ColumnDescriptor &column : type.columns) {
+        if (!column.isRelationship())
+            column.write(*copy, column.read(record));
+    }
+    return copy;
+}
+
+// Whether the entry was in the damaged store; one that cannot be read counts as there.
+bool holdsEntry(StoreContext &context, const QUuid &id)
+{
+    try {
+        return context.fetchCount<StoredEntry>(FetchDescriptor(field("id") == id)) > 0;
+    } catch (const AppError &) {
+        return true;
+    }
+}
+
+// Copies of the damaged store's kept edits and their notices, read from `context`. Throws the
+// error of reading the edits; notices that cannot be read are left behind.
+std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QString &source)
+{
+    std::vector<std::shared_ptr<Record>> copies;
+    const QString lockedEdit = rawValue(EntryRecoveryReason::remoteLockWithLocalChanges);
+    const QString replacedChange = rawValue(EntryRecoveryReason::unconfirmedChangeReplaced);
+    QSet<QString> kept;
+    for (const auto &archive : context.fetch<StoredRecoverableEntry>(
+             FetchDescriptor(field("reasonRaw") == lockedEdit || field("reasonRaw") == replacedChange))) {
+        auto copy = std::static_pointer_cast<StoredRecoverableEntry>(copyOf(*archive));
+        // As a wipe of a sound store leaves it: the entry it was made from goes with the damaged file.
+        if (archive->reasonRaw() == replacedChange && holdsEntry(context, archive->originalLocalID()))
+            copy->forgetOriginalEntry();
+        kept.insert(archive->id());
+        copies.push_back(copy);
+    }
+    try {
+        for (const auto &notice : context.fetch<StoredTevraReplacedChange>()) {
+            if (kept.contains(notice->id()))
+                copies.push_back(copyOf(*notice));
+        }
+    } catch (const AppError &error) {
+        qCWarning(Log::store).noquote() << QStringLiteral("The notices of replaced changes could not be read from %1: %2")
+                                               .arg(source, error.logDescription());
+    }
+    return copies;
+}
+
+// Reads the damaged file with its write-ahead log, through a copy of both so neither is written;
+// else the file alone, where damage elsewhere seldom reaches these records' pages.
+std::vector<std::shared_ptr<Record>> readKeptEdits(const StoreSchema &schema, const QString &path)
+{
+    const QString log = path + QStringLiteral("-wal");
+    if (QFileInfo(log).size() > 0) {
+        QTemporaryDir folder;
+        const QString copy = folder.path() + QStringLiteral("/store");
+        try {
+            if (folder.isValid() && QFile::copy(path, copy) && QFile::copy(log, copy + QStringLiteral("-wal"))) {
+                StoreContainer container(schema, copy, StoreContainer::Access::salvageCopy);
+                return keptEditsIn(container.mainContext(), path + QStringLiteral(" with its log"));
+            }
+        } catch (const AppError &error) {
+            qCWarning(Log::store).noquote()
+                << QStringLiteral("The edits kept for Recover Entries could not be read from %1 with its log: %2")
+                       .arg(path, error.logDescription());
+        }
+    }
+    try {
+        StoreContainer container(schema, path, StoreContainer::Access::salvage);
+        return keptEditsIn(container.mainContext(), path);
+    } catch (const AppError &error) {
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("The edits kept for Recover Entries could not be read from %1: %2")
+                   .arg(path, error.logDescription());
+    }
+    return {};
+}
+
+} // namespace
+
+void carryKeptEditsFromDamagedFile(const StoreSchema &schema, const QString &damagedPath, StoreContext &into)
+{
+    if (!QFileInfo::exists(damagedPath))
+        return;
+    const auto copies = readKeptEdits(schema, damagedPath);
+    if (copies.empty())
+        return;
+    for (const auto &copy : copies)
+        into.insert(copy);
+    into.save();
+    qCInfo(Log::store).noquote()
+        << QStringLiteral("Carried %1 kept edits and notices from the damaged store").arg(copies.size());
+}
