@@ -124,6 +124,9 @@ bool InactivityReminderService::shouldRemind(const QDateTime &now) const
         return false;
     if (m_app.prefs().hiddenWeekdays().contains(storedWeekdayFromQt(now.toLocalTime().date().dayOfWeek())))
         return false;
+    // The empty stand-in says nothing of what the profile's file holds for today.
+    if (m_app.storeIsStandIn())
+        return false;
     try {
         StoreContext &context = m_app.store().context();
         if (!context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == today, {}, 1)).empty())

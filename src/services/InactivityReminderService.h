@@ -54,8 +54,9 @@ public:
     QCoro::Task<> checkForReminder(QDateTime now);
     // In the reminder's minute and `shouldRemind`.
     bool isReminderDue(const QDateTime &now) const;
-    // Reminders on, not yet reminded today, today not hidden, nothing tracked today, nothing
-    // running, and no day off that covers the day's goal. A failed read logs and gives false.
+    // Reminders on, not yet reminded today, today not hidden, the profile's own store open (not its
+    // stand-in), nothing tracked today, nothing running, and no day off that covers the day's goal.
+    // A failed read logs and gives false.
     bool shouldRemind(const QDateTime &now) const;
 
     // ---- Scheduling (InactivityReminderService+Scheduling.cpp) ----

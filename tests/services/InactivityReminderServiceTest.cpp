@@ -386,7 +386,8 @@ private slots:
     }
 
     // A profile whose store file could not be opened runs on its empty stand-in, while its file holds
-    // the day's work: at the reminder's minute the user is not told that nothing was tracked today.
+    // the day's work: at the reminder's minute the user is not told that nothing was tracked today,
+    // nor is the day marked reminded, so a restore that brings back no work of today still reminds.
     void aProfileOnItsStandInIsNotRemindedOfADayItsFileHoldsWorkFor_data()
     {
         QTest::addColumn<bool>("stillRunning");
@@ -426,6 +427,14 @@ private slots:
         awaitTask(service.checkForReminder(now));
         QVERIFY2(log.deliveries == 0,
                  "told \"nothing tracked today\" from the empty stand-in, while the profile's file holds today's work");
+        QVERIFY(reminder.lastReminderDay() != dayKey(now));
+
+        // Its data back from a backup that holds nothing of today, the profile is reminded as usual.
+        awaitTask(model.replaceDamagedStore([](StoreContext &) {}));
+        QVERIFY(!model.storeIsStandIn());
+        awaitTask(service.checkForReminder(now.addSecs(20)));
+        QCOMPARE(log.deliveries, 1);
+        QCOMPARE(reminder.lastReminderDay(), dayKey(now));
     }
 };
 
