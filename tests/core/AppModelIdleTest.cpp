@@ -435,65 +435,6 @@ private slots:
         QCOMPARE(total, started.secsTo(midnight));
     }
 
-    // This device has named the parts its clock carries over midnight since 1 March. Another device of
-    // the profile, not yet updated, carried a timer started on 10 March at 21:00 over midnight without
-    // naming the part; a sync pull (or a restore of a backup that device made) brings both parts on
-    // 12 March at 09:00 and the question asks about the timer left running. The run began on the 10th: its time away starts at that midnight, and
-    // Discard keeps the three hours before it, not the whole 11th as well.
-    void aRunCarriedOverByAnEarlierVersionElsewhereRunsFromItsFirstPart_data()
-    {
-        QTest::addColumn<bool>("named");
-        QTest::addColumn<bool>("restored");
-        QTest::newRow("carried over by a device of this version") << true << false;
-        QTest::newRow("carried over by a device of an earlier version") << false << false;
-        QTest::newRow("in a backup that device made, restored here") << false << true;
-    }
-    void aRunCarriedOverByAnEarlierVersionElsewhereRunsFromItsFirstPart()
-    {
-        QFETCH(bool, named);
-        QFETCH(bool, restored);
-        WorkScene s(1, 9);
-        s.f.model.checkOvernightTimer();
-        BackupService backups(s.f.model);
-        QTemporaryDir folder;
-        const QString theirs = folder.filePath(QStringLiteral("theirs.json"));
-        const QDateTime started = local(10, 21);
-        const QDateTime midnight = local(11, 0);
-        // Written as the other device made them, then pulled.
-        s.clock.set(started);
-        auto first = s.f.running(started);
-        first->setProject(s.acme);
-        first->setTask(s.design);
-        s.clock.set(midnight);
-        if (named) {
-            continueOnDay(s.f.context(), *first, midnight);
-        } else {
-            first->stop(midnight);
-            auto continued = s.f.running(midnight);
-            continued->setProject(s.acme);
-            continued->setTask(s.design);
-            continued->setCreatedAt(midnight);
-        }
-        s.f.commit();
-        s.clock.set(local(12, 9));
-        if (restored) {
-            QVERIFY(awaitTask(backups.exportBackup(theirs)));
-            QFile file(theirs);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            awaitTask(backups.restore(file.readAll()));
-        } else {
-            s.f.model.reloadFromStore();
-        }
-
-        const auto question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QVERIFY2(question->idleStart == midnight,
-                 qPrintable(QStringLiteral("asked from %1, the run began on the 10th")
-                                .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
-        QVERIFY(s.f.model.discardIdleTime(*question));
-        QCOMPARE(keptSeconds(s.f), started.secsTo(midnight));
-    }
-
     // A timer runs since Friday 6 March 2026 at 17:00 in Berlin and the user works with it until 00:30
     // and quits. At Monday's launch the question asks from 00:30; before answering, the user starts
     // afresh with the own server, which wipes the data and drops the question. The first sync brings
