@@ -68,15 +68,34 @@ void markForUpload(StoreContext &context, const QUuid &profileID, SyncRecordKind
     }
 }
 
-// Tasks held without a project waited, out of sight, for the rest of a feed that will not come now.
-// Whether a task went with its project or moved onto one still to come, only the server knows: the
-// task goes here only, never as a deletion of the user's, and a server holding it sends it again.
-void settleWaitingTasks(StoreContext &context)
+// Tasks held without a project wait, out of sight, for the rest of a feed. The same server sends its
+// whole feed again: such a task keeps its bookkeeping and waits on, so it stays the record it was
+// (favourites and all) when it comes again, and goes as its project did when it does not. Another
+// server's feed never names it: it goes here only, never as a deletion of the user's. Returns the
+// bookkeeping row ids of the tasks that wait on.
+QSet<QString> settleWaitingTasks(StoreContext &context, const QUuid &profileID, bool sameServer)
 {
+    QSet<QString> waiting;
+    QSet<QString> referenced;
+    for (const auto &reference : context.fetch<StoredTevraPendingReference>()) {
+        if (sameServer && reference->connectionID() == profileID && reference->kind() == SyncRecordKind::task)
+            referenced.insert(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, reference->localID()));
+    }
+    QSet<QString> booked;
+    for (const auto &row : context.fetch<StoredTevraSyncRecord>()) {
+        if (referenced.contains(row->id()) && !row->isDeletionPending())
+            booked.insert(row->id());
+    }
     for (const auto &task : context.fetch<StoredTask>()) {
-        if (!task->project())
+        if (task->project())
+            continue;
+        const QString key = StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id());
+        if (booked.contains(key))
+            waiting.insert(key);
+        else
             context.deleteRecord(task);
     }
+    return waiting;
 }
 
 // The records deleted here whose deletion the server may not have heard of yet: ones it held (a
@@ -262,12 +281,12 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
 {
     StoreContext &ctx = context();
     try {
-        settleWaitingTasks(ctx);
+        const QSet<QString> waiting = settleWaitingTasks(ctx, profileID, sameServer);
         const auto deletions = deletionsToKeep(ctx);
         // On the same server a change stays as it is, on the revision the server gave: settling it
         // as a create would put the server's older values over it. Anywhere else it goes up as this
         // device's data, as does a change the server gave no revision for.
-        QSet<QString> pendingChanges;
+        QSet<QString> pendingChanges = waiting;
         QSet<QString> edited;
         const auto changes = changesNotTaken(ctx, profileID);
         for (auto change = changes.cbegin(); change != changes.cend(); ++change)
@@ -285,8 +304,11 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         dropAllBut<StoredTevraOwnCreate>(ctx, pendingChanges);
         dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges);
         dropAllBut<StoredTevraKeptRecord>(ctx, pendingChanges);
-        for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>())
-            ctx.deleteRecord(gone);
+        // A task waiting on goes as its project did, which the feed from its start may not name again.
+        for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>()) {
+            if (waiting.isEmpty() || gone->connectionID() != profileID)
+                ctx.deleteRecord(gone);
+        }
         for (const auto &[kind, id] : deletions)
             keepForUpload(ctx, profileID, kind, id, true);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges, edited);

@@ -160,8 +160,8 @@ public:
     // Replaces every bookkeeping row with one at revision 0 per local row, its record kept as a
     // create sent without an answer, saved: the server's values stand for a record it holds. A
     // deletion made here that the server may not have heard of yet stays due, waiting for the feed
-    // to tell its revision. Tasks that waited for the rest of the old feed go here only, never as a
-    // deletion: a server that holds one sends it again, on the project it is on now.
+    // to tell its revision. Tasks waiting for the rest of the old feed wait on for the same server's
+    // feed, which names them again; for another server they go here only, never as a deletion.
     // A change not taken yet stays on its revision only for the same server: another server's
     // revisions name other records, so there it goes up with its record as a change made here, which
     // a server that holds the record after all rebases instead of settling it away. Throws the

@@ -6,6 +6,7 @@
 #include "day/DayListModel.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "model/StoredFavorite.h"
 #include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
 #include "sync/SyncProviderOwner.h"
@@ -451,7 +452,7 @@ private slots:
     // project and renames both: the feed brings the deletion, then the task, then the new project.
     // Read a page a record, and also when the feed fails right after the deletion (the next run
     // goes on from the stored cursor), the task names a project still to come, not the one
-    // deleted: it waits for it and joins it, here and on the server.
+    // deleted: it waits for it and joins it, here and on the server, still the user's favourite.
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject_data()
     {
         QTest::addColumn<int>("pageSize");
@@ -483,6 +484,8 @@ private slots:
         s.server.serverUpsert(QStringLiteral("task"), task);
         s.sync(false);
         QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+        s.insert(StoredFavorite::init(QUuid::createUuid(), s.context().fetch<StoredTask>().front()));
+        s.save();
 
         QJsonObject project = projectFields(newProject);
         s.server.serverUpsert(QStringLiteral("project"), project);
@@ -518,6 +521,7 @@ private slots:
         QCOMPARE(held.front()->name(), QStringLiteral("Renamed"));
         QVERIFY(held.front()->project());
         QCOMPARE(held.front()->project()->id(), newProject);
+        QCOMPARE(held.front()->favorites().size(), size_t(1));
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
