@@ -35,6 +35,8 @@ private:
     QWidget &m_dialog;
     QWidget &m_owner;
     QPointer<QWindow> m_window;
+    // The frame it was placed inside as it showed, before the window manager framed it.
+    QMargins m_frameToCome;
     bool m_exposed = false;
 };
 
