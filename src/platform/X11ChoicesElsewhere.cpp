@@ -120,13 +120,14 @@ void X11ChoicesElsewhere::windowClosed(const QRect &frame)
 X11ChoicesElsewhere::Pointer X11ChoicesElsewhere::pointerNow() const
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    const XcbReply<xcb_query_pointer_reply_t> pointer(
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, root), nullptr), &std::free);
+    const xcb_query_pointer_cookie_t request = xcb_query_pointer(m_connection, root);
+    const XcbReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(m_connection, request, nullptr),
+                                                      &std::free);
     if (!pointer)
         return {};
     constexpr quint16 buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
     return {pointer->child != XCB_WINDOW_NONE && oursWithin(pointer->child, frameDepth),
-            QPoint(pointer->root_x, pointer->root_y), (pointer->mask & buttons) != 0};
+            QPoint(pointer->root_x, pointer->root_y), (pointer->mask & buttons) != 0, request.sequence};
 }
 
 bool X11ChoicesElsewhere::oursWithin(xcb_window_t window, int depth) const
@@ -167,9 +168,10 @@ void X11ChoicesElsewhere::follow(const xcb_generic_event_t *event)
         if (m_inputExtension == 0 || press->extension != m_inputExtension)
             break;
         if (press->event_type == XCB_INPUT_RAW_MOTION) {
-            // The pointer read for a press is where it is by then, not where it was pressed.
-            if (m_pending && !m_pending->window)
-                m_pending->dragged = true;
+            // The pointer read for a press is where it is by then: where it was pressed only if it
+            // had not moved yet. The server stamps its news with the last request it had handled.
+            if (m_pending && !m_pending->window && isLater(m_pending->placeRead, press->full_sequence))
+                m_pending->placeUnknown = true;
             break;
         }
         if (press->event_type == XCB_INPUT_RAW_BUTTON_RELEASE) {
@@ -185,7 +187,7 @@ void X11ChoicesElsewhere::follow(const xcb_generic_event_t *event)
         // The raw event tells no place: the pointer is read as it is now, where a click left it.
         const Pointer pointer = pointerNow();
         if (!pointer.inOurs)
-            choose({press->time, 0, pointer.where});
+            choose({press->time, 0, pointer.where, pointer.readBy});
         break;
     }
     case XCB_CLIENT_MESSAGE: {
@@ -216,17 +218,21 @@ void X11ChoicesElsewhere::tell()
         const Pointer pointer = pointerNow();
         if (pointer.held)
             return;
-        // A press where the pointer is is judged by the place alone: a window manager may hand the
-        // keyboard to one of the application's windows (a closed dialog's focus) as it handles a
-        // press on the desktop. A press the pointer moved away from, as a drag of one of the
-        // application's windows by its frame that the window manager did not follow, is the
-        // application's when the window manager, which has acted on it by now, left the keyboard
+        // A press whose place is known is judged by that place alone, wherever the button was let
+        // go: a window manager may hand the keyboard to one of the application's windows (a closed
+        // dialog's focus) as it handles a press on the desktop. A press read only once the pointer
+        // had moved away from it, as a drag of one of the application's windows by its frame that
+        // the window manager did not follow, is the application's when the pointer is in one of its
+        // windows now, or when the window manager, which has acted on it by now, left the keyboard
         // with the application.
-        bool ours = pointer.inOurs;
-        if (!ours && m_pending->dragged) {
-            const XcbReply<xcb_get_input_focus_reply_t> focus(
-                xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
-            ours = focus && m_ours(focus->focus);
+        bool ours = false;
+        if (m_pending->placeUnknown) {
+            ours = pointer.inOurs;
+            if (!ours) {
+                const XcbReply<xcb_get_input_focus_reply_t> focus(
+                    xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
+                ours = focus && m_ours(focus->focus);
+            }
         }
         if (ours) {
             m_pending.reset();

@@ -57,8 +57,10 @@ private:
         quint32 time = 0;
         quint32 window = 0;
         QPoint where;
-        // The pointer moved after the press.
-        bool dragged = false;
+        // The request that read the pointer's place for the press.
+        quint32 placeRead = 0;
+        // The pointer moved between the press and that reading: where it was pressed is unknown.
+        bool placeUnknown = false;
     };
     void read();
     void follow(const xcb_generic_event_t *event);
@@ -68,6 +70,8 @@ private:
         bool inOurs = false;
         QPoint where;
         bool held = false;
+        // The request that read it: the server's news stamped before it came before the reading.
+        quint32 readBy = 0;
     };
     Pointer pointerNow() const;
     bool oursWithin(xcb_window_t window, int depth) const;

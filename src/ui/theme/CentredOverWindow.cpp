@@ -1,6 +1,7 @@
 #include "CentredOverWindow.h"
 
 #include "WindowFrame.h"
+#include "platform/X11FrameExtents.h"
 #include "shell/WindowFit.h"
 
 #include <QEvent>
@@ -8,6 +9,14 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+
+// How long the window manager may take to say the frame it will put around the dialog, while the
+// dialog waits to map: it answers within milliseconds unless it is kept from running.
+constexpr std::chrono::milliseconds frameAnswerPatience{250};
+
+} // namespace
 
 CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     : QObject(&dialog), m_dialog(dialog), m_owner(owner)
@@ -53,6 +62,12 @@ void CentredOverWindow::followOwner()
 {
     if (!m_window)
         return;
+    // Not shown yet, it is placed as it was at its Show: a frame's place asked for now would be read
+    // by the window manager, as it frames it, by a rule other than the window's place asked before.
+    if (!m_exposed) {
+        placeInside(m_frameToCome);
+        return;
+    }
     // Placed by its own size: while the window manager frames the dialog, Qt's reading of its
     // frame can still be the frame's first place at the screen's corner while its position is
     // already the one it asked for. The frame is placed through the window: the widget would turn
@@ -75,9 +90,17 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         watchWindow();
     const QWindow *owner = m_owner.windowHandle();
     if (watched == m_dialog.windowHandle() && owner) {
-        // Not framed yet, it will most likely be framed as its window is.
-        if (event->type() == QEvent::Show)
-            placeInside(owner->frameMargins());
+        // Shown again, it is framed anew.
+        if (event->type() == QEvent::Hide)
+            m_exposed = false;
+        // Not framed yet: placed inside the frame the window manager says it will get, so that it
+        // shows where it stays and a click made as it shows lands where the user aimed. A window
+        // manager that does not say frames it most likely as it framed its window.
+        if (event->type() == QEvent::Show) {
+            m_frameToCome =
+                x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience).value_or(owner->frameMargins());
+            placeInside(m_frameToCome);
+        }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
         if (event->type() == QEvent::Expose && !m_exposed && m_dialog.isVisible()) {
             m_exposed = true;

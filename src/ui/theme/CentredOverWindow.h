@@ -13,7 +13,8 @@ class QWidget;
 // whenever that window moves (a window opened at launch is placed by the window manager only after
 // it shows, so after the dialog took its place over it).
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
-// which puts it a title bar too high. Owned by the dialog.
+// which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
+// get, so that it shows where it stays. Owned by the dialog.
 class CentredOverWindow : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ private:
     QWidget &m_dialog;
     QWidget &m_owner;
     QPointer<QWindow> m_window;
+    // The frame it was placed inside as it showed, before the window manager framed it.
+    QMargins m_frameToCome;
     bool m_exposed = false;
 };
 

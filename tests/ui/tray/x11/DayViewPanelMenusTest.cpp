@@ -289,6 +289,10 @@ enum class Elsewhere {
     newWindow,
     // A click on the desktop, which the window manager answers by focusing none of the windows.
     desktop,
+    // A click on another application's taskbar, which takes no focus: the keyboard stays.
+    taskbar,
+    // A press on that taskbar let go a little away, once the application has read the press.
+    taskbarDrag,
     // A click on the application's own icon in the tray, which hides the panel it shows.
     trayIcon,
     // Alt+Tab, the window manager's switch to the other application's window, from the keyboard.
@@ -394,6 +398,51 @@ std::optional<QPoint> bareDesktop(const QList<QRect> &shown)
             return place;
     }
     return std::nullopt;
+}
+
+// Another application's taskbar along the bottom of the screen: a window the window manager does
+// not manage, which a click gives no focus to.
+class TaskbarStandIn
+{
+public:
+    TaskbarStandIn() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const quint32 values[] = {screen->black_pixel, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, m_place.x(), m_place.y(),
+                          quint16(m_place.width()), quint16(m_place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+    ~TaskbarStandIn()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_disconnect(m_connection);
+    }
+    TaskbarStandIn(const TaskbarStandIn &) = delete;
+    TaskbarStandIn &operator=(const TaskbarStandIn &) = delete;
+
+    QRect place() const { return m_place; }
+    QPoint middle() const { return m_place.center(); }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window = 0;
+    QRect m_place{300, 740, 300, 60};
+};
+
+// A press at `place` let go a little away. The press is at hand once xdotool has ended: the
+// application reads it, and where the pointer is, before the pointer moves.
+bool pressAndLetGoAway(const QPoint &place)
+{
+    if (!RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                             QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    QTest::qWait(50);
+    return RealInput::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-25"),
+                               QStringLiteral("15"), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -1023,6 +1072,8 @@ private slots:
                 {"a click on another application", Elsewhere::anotherApplication},
                 {"another application's new window", Elsewhere::newWindow},
                 {"a click on the desktop", Elsewhere::desktop},
+                {"a click on a taskbar", Elsewhere::taskbar},
+                {"a press on a taskbar let go away", Elsewhere::taskbarDrag},
                 {"a click on the tray icon", Elsewhere::trayIcon},
                 {"Alt+Tab", Elsewhere::altTab},
                 {"a taskbar's pick of another application", Elsewhere::taskbarPick},
@@ -1039,6 +1090,7 @@ private slots:
         PanelInTrayScene scene;
         XServerProbe server;
         ForeignXWindow another;
+        const TaskbarStandIn taskbar;
         QVERIFY(server.waitForFocus(another.id()));
         // Where the window manager put it.
         const auto anotherShows = waitForSteady([&] { return server.viewableRect(another.id()); });
@@ -1053,7 +1105,8 @@ private slots:
             QVERIFY(panelKeepsTheFocus(scene, server));
             const QRect panelShows = scene.panel.frameGeometry();
             QVERIFY(!panelShows.contains(anotherShows->center()));
-            const auto bare = bareDesktop({panelShows, *anotherShows, *icon});
+            QVERIFY(!panelShows.intersects(taskbar.place()));
+            const auto bare = bareDesktop({panelShows, *anotherShows, *icon, taskbar.place()});
             QVERIFY(bare);
             const QPoint desktop = *bare;
 
@@ -1076,6 +1129,12 @@ private slots:
                 break;
             case Elsewhere::desktop:
                 QVERIFY(RealInput::clickNow(desktop));
+                break;
+            case Elsewhere::taskbar:
+                QVERIFY(RealInput::clickNow(taskbar.middle()));
+                break;
+            case Elsewhere::taskbarDrag:
+                QVERIFY(pressAndLetGoAway(taskbar.middle()));
                 break;
             case Elsewhere::trayIcon:
                 QVERIFY(RealInput::clickNow(icon->center()));
