@@ -121,7 +121,9 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             if (existed && !m_salvaging && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
                 sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             exec(QStringLiteral("PRAGMA query_only=ON"));
-            checkedSchemaVersion();
+            // Salvage reads what a damaged file still holds, whatever version its header names.
+            if (!m_salvaging)
+                checkedSchemaVersion();
         } else {
             if (existed && onFileLackingSchema && lacksSchemaTable())
                 onFileLackingSchema();

@@ -47,7 +47,8 @@ public:
         readExisting,
         // A store file known to be damaged, read for what is still readable in the file alone: no
         // note or check refuses it, its write-ahead log is not read, and nothing is written beside
-        // it, not even the note of damage a read finds. The main context is read-only.
+        // it, not even the note of damage a read finds; nor is a version it names refused, though
+        // its tables may differ from the schema's. The main context is read-only.
         salvage,
         // A copy of such a file with its write-ahead log, read as the two hold it: as salvage, but
         // the log is read, and the engine may write its index beside the copy. Never a profile's
