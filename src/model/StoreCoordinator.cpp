@@ -8,6 +8,8 @@
 #include "TevraSchema.h"
 #include "platform/AtomicFile.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/RecordDescriptor.h"
+#include "platform/store/SqlText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
@@ -23,6 +25,9 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -305,6 +310,50 @@ void forgetReplacedFileUnlessKept(const QString &storesFolder, const QString &st
         QFile::remove(storesFolder + QLatin1Char('/') + mark);
 }
 
+// The profile's settings as the store's table holds them, whatever version wrote it: the columns the
+// table has, the rest at the record's defaults. Throws StoreError when the table cannot be read.
+std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container, const QUuid &profileID)
+{
+    const RecordDescriptor &type = StoredProfileSettings::recordDescriptor();
+    QSqlQuery query(container.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlText::quoted(type.name))))
+        throw container.engineError(
+            QStringLiteral("Reading the settings' columns failed: %1").arg(query.lastError().text()), query.lastError());
+    QSet<QString> held;
+    while (query.next())
+        held.insert(query.value(1).toString());
+    std::vector<const ColumnDescriptor *> read;
+    QStringList names;
+    for (const ColumnDescriptor &column : type.columns) {
+        if (held.contains(column.name) && !column.isRelationship()) {
+            read.push_back(&column);
+            names << SqlText::quoted(column.name);
+        }
+    }
+    const ColumnDescriptor &id = type.columns.front();
+    if (!held.contains(id.name))
+        throw StoreError(QStringLiteral("Reading the settings failed: the store holds no settings table"));
+    auto record = StoredProfileSettings::init(profileID);
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                           .arg(names.join(u", "), SqlText::quoted(type.name), SqlText::quoted(id.name))))
+        throw container.engineError(QStringLiteral("Reading the settings failed: %1").arg(query.lastError().text()),
+                                    query.lastError());
+    query.addBindValue(id.read(*record));
+    if (!query.exec())
+        throw container.engineError(QStringLiteral("Reading the settings failed: %1").arg(query.lastError().text()),
+                                    query.lastError());
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throw container.engineError(
+                QStringLiteral("Reading the settings failed: %1").arg(query.lastError().text()), query.lastError());
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < read.size(); ++i)
+        read[i]->write(*record, query.value(int(i)));
+    return record;
+}
+
 QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
 {
     co_await std::move(task);
@@ -551,9 +600,7 @@ std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile() co
         return nullptr;
     const auto read = [this](const QString &file, StoreContainer::Access access) {
         StoreContainer container(m_schema, file, access);
-        const auto found = container.mainContext().fetch<StoredProfileSettings>(
-            FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
-        return found.empty() ? nullptr : found.front()->copy();
+        return settingsHeldIn(container, m_registry.activeID);
     };
     // A change made last before a kill is still in the log beside the file. Reading the two would
     // write the log's index beside them: a copy of both is read, and both stay as they were found.

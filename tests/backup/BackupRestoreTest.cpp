@@ -546,6 +546,49 @@ private slots:
         QCOMPARE(countsInTheFileAlone(path), std::optional(std::pair(qint64(1), qint64(1))));
     }
 
+    // Another program reading the file holds the restore's way into the file: the next change once
+    // that program let go writes it in; held up still at the quit, the restore stays in the log past
+    // it, as told, and the next quit that nothing holds up writes it in.
+    void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit_data()
+    {
+        QTest::addColumn<bool>("quitWhileHeld");
+        QTest::newRow("a quit held up, then a quit at the next launch") << true;
+        QTest::newRow("a change once the reader let go") << false;
+    }
+    void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit()
+    {
+        QFETCH(bool, quitWhileHeld);
+        std::optional<BackupServiceScene> scene(std::in_place);
+        populate(*scene);
+        checkpoint(*scene);
+        const QString path = *scene->store().storeURL(scene->store().registry().activeProfile());
+        scene->dataFolder.setAutoRemove(false);
+        const auto removeFolder = qScopeGuard([folder = scene->dataFolder.path()] { QDir(folder).removeRecursively(); });
+        const auto before = countsInTheFileAlone(path);
+        QVERIFY(before && before->first > 1);
+        const auto restored = std::optional(std::pair(qint64(1), qint64(1)));
+        QVERIFY(whileAnotherProgramReads(
+            path,
+            [&] {
+                QVERIFY(awaitTask(scene->service.restore(documentBytes(replacement()))).notYetInFileAlone);
+                if (quitWhileHeld)
+                    scene.reset();
+            },
+            true));
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QCOMPARE(countsInTheFileAlone(path), before);
+
+        if (quitWhileHeld) {
+            // The next launch, and its quit.
+            const StoreContainer next(tevraSchemaV3(), path);
+        } else {
+            StoreContext &context = scene->store().context();
+            context.insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+            context.save();
+        }
+        QCOMPARE(countsInTheFileAlone(path), restored);
+    }
+
     // A store that failed to open runs on a stand-in in memory. A restore lands in a new store in
     // the damaged file's place, which the next launch opens, and the damaged file is kept; a restore
     // that cannot be saved leaves the damaged file where it was.

@@ -450,6 +450,14 @@ private slots:
         // The goal set last, then a kill: that change is in the log beside the file, which is whole.
         QTest::newRow("the goal set last still in the log, the projects' page scrambled")
             << QStringLiteral("logged") << 30.0 << 4;
+        // Whatever version wrote the file, its settings are read as far as its table holds them: one
+        // without the work days column has the default there.
+        QTest::newRow("an older version's file without the work days, the projects' page scrambled")
+            << QStringLiteral("older StoredProject") << 20.0 << 5;
+        QTest::newRow("an older version's file without the work days, the goal set last in the log")
+            << QStringLiteral("older logged") << 30.0 << 5;
+        QTest::newRow("a later version named in the damaged header, the projects' page scrambled")
+            << QStringLiteral("version StoredProject") << 20.0 << 4;
     }
     void aLaunchIntoADamagedProfileStandsInWithTheSettingsItsFileHolds()
     {
@@ -466,6 +474,17 @@ private slots:
                 context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt,
                                                    nullptr, true, std::nullopt));
             });
+            if (damage.startsWith(QLatin1String("older "))) {
+                StoreFileDamage::makeOlderVersion(path, 2);
+                StoreFileDamage::rewrite(
+                    path, {QStringLiteral("ALTER TABLE StoredProfileSettings DROP COLUMN workDaysPerWeek"),
+                           QStringLiteral("ALTER TABLE StoredProfileSettings DROP COLUMN themeTextScale")});
+                damage = damage.section(QLatin1Char(' '), 1);
+            } else if (damage.startsWith(QLatin1String("version "))) {
+                // The header's schema version, big-endian at byte 60.
+                StoreFileDamage::overwrite(path, 60, 4, QByteArray::fromHex("00000063"));
+                damage = damage.section(QLatin1Char(' '), 1);
+            }
             // The settings' page among the damage a read found while the file was open.
             if (damage == QLatin1String("note") || damage == QLatin1String("StoredProfileSettings"))
                 StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
@@ -504,6 +523,7 @@ private slots:
         QCOMPARE(model.prefs().weeklyGoalHours(), goal);
         QCOMPARE(model.prefs().workDaysPerWeek(), workDays);
         QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), goal);
+        QCOMPARE(model.activeProfileSettings()->themeTextScale(), std::nullopt);
         QVERIFY(model.standInWork().isEmpty());
         QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
         QCOMPARE(stores.entryList(QDir::Files, QDir::Name), files);

@@ -1,6 +1,7 @@
 #include "StoreFileDamage.h"
 
 #include "model/TevraSchema.h"
+#include "platform/store/RecordDescriptor.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 
@@ -69,6 +70,34 @@ QByteArray committedLog(const QString &path, const QString &sql)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(main) != main.size())
         qFatal("Cannot write %s", qPrintable(path));
     return log;
+}
+
+void rewrite(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("store-file-rewrite-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        if (!database.open())
+            qFatal("Cannot open %s", qPrintable(path));
+        QSqlQuery query(database);
+        for (const QString &sql : statements) {
+            if (!query.exec(sql))
+                qFatal("Cannot run %s", qPrintable(sql));
+        }
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void makeOlderVersion(const QString &path, int version)
+{
+    QStringList statements{QStringLiteral("PRAGMA user_version=%1").arg(version)};
+    const auto &types = tevraSchemaV3().types;
+    for (auto type = types.begin() + qsizetype(tevraSchemaV3().typesInEveryFile); type != types.end(); ++type)
+        statements << QStringLiteral("DROP TABLE \"%1\"").arg((*type)->name);
+    rewrite(path, statements);
 }
 
 int pageSize(const QString &path)

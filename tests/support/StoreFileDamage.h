@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class StoreContext;
@@ -20,6 +21,12 @@ int pageSize(const QString &path);
 int rootPage(const QString &path, const QString &tableOrIndex);
 
 QByteArray fileBytes(const QString &path);
+// Runs each of `statements` on the store at `path` through a connection of its own, closed after, so
+// the file alone holds what they did.
+void rewrite(const QString &path, const QStringList &statements);
+// Makes the store at `path` a file an older schema version wrote: `version` kept as its version, and
+// none of the tables that came within the current version.
+void makeOlderVersion(const QString &path, int version);
 // Runs `sql` on the store at `path` into its write-ahead log and gives the log's bytes, the store
 // file left as it was: with the log written beside it, the store is as a kill after that commit
 // leaves it.

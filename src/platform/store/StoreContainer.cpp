@@ -121,7 +121,9 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             if (existed && !m_salvaging && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
                 sqlite3_db_config(m_sqlite, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             exec(QStringLiteral("PRAGMA query_only=ON"));
-            checkedSchemaVersion();
+            // Salvage reads what a damaged file still holds, whatever version its header names.
+            if (!m_salvaging)
+                checkedSchemaVersion();
         } else {
             if (existed && onFileLackingSchema && lacksSchemaTable())
                 onFileLackingSchema();
@@ -146,6 +148,8 @@ StoreContainer::~StoreContainer()
     // next open. Nobody is told any more.
     m_onDamage = {};
     noteIfLogWasCut();
+    // The close's own checkpoint gives up silently when another program reads the file.
+    finishOwedStandAlone();
     m_mainContext.reset();
     m_statements.clear();
     // Finalized before the connection closes, which refuses while statements are open.
@@ -239,11 +243,30 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
     if (const auto heldUp = checkpointIntoFile()) {
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
+        m_standAloneOwed = true;
         return heldUp->logDescription();
     }
     // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
     syncFileToDisk();
     return std::nullopt;
+}
+
+void StoreContainer::finishOwedStandAlone()
+{
+    if (!m_standAloneOwed || m_damage || isInMemory() || logWasCut())
+        return;
+    // Passive: a reader still on an older state holds back part of the log, and nothing waits for it.
+    int logged = 0;
+    int written = 0;
+    if (sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &written) != SQLITE_OK
+        || written < logged)
+        return;
+    try {
+        syncFileToDisk();
+        m_standAloneOwed = false;
+    } catch (const AppError &) {
+        // Still owed: the next save or the close syncs again.
+    }
 }
 
 std::optional<StoreError> StoreContainer::checkpointIntoFile()

@@ -47,7 +47,8 @@ public:
         readExisting,
         // A store file known to be damaged, read for what is still readable in the file alone: no
         // note or check refuses it, its write-ahead log is not read, and nothing is written beside
-        // it, not even the note of damage a read finds. The main context is read-only.
+        // it, not even the note of damage a read finds; nor is a version it names refused, though
+        // its tables may differ from the schema's. The main context is read-only.
         salvage,
         // A copy of such a file with its write-ahead log, read as the two hold it: as salvage, but
         // the log is read, and the engine may write its index beside the copy. Never a profile's
@@ -108,6 +109,10 @@ public:
     // checkpoint or the close writes into the file: its description is given, not thrown. Damage,
     // a cut log and a failed sync to the disk still throw.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
+    // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp left in the log, as far as
+    // nothing holds it up now, without waiting for readers; called after each save and at the close,
+    // until the file stands alone. Never throws.
+    void finishOwedStandAlone();
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it,
     // nor the commits it found there when it opened: the file was cut under the application, even
@@ -162,4 +167,6 @@ private:
     // The log's round as of then, and whether it was found cut since.
     std::optional<quint32> m_logRound;
     bool m_logCut = false;
+    // Data saved to stand alone in the file that the log still holds (see finishOwedStandAlone).
+    bool m_standAloneOwed = false;
 };

@@ -306,6 +306,7 @@ void StoreContext::saveUnguarded()
     // Saved into a log cut under the store: what it held since the file last took it in is gone,
     // and the store is told damaged, so the user hears of it and can restore.
     m_container.noteIfLogWasCut();
+    m_container.finishOwedStandAlone();
     emit didSave();
     scheduleChangeSignal();
 }
