@@ -759,6 +759,51 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // As above, but B, holding A's edit from the feed, moved the entry half an hour on instead of
+    // touching its notes. A's edit is kept and told all the same (the server cannot say it holds it);
+    // restored from Recover Entries, it belongs to that entry: the hour worked is logged once, on
+    // every device, never a second time beside it.
+    void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const QDateTime moved = shared->startedAt()->addSecs(1800);
+        b.entry(shared->id())->setInterval(moved, moved.addSecs(3600));
+        b.save();
+        b.sync();
+        a.sync();
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        try {
+            EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        } catch (const AppError &error) {
+            QFAIL(qPrintable(QStringLiteral("restore refused: %1").arg(error.localizedDescription())));
+        }
+        a.save();
+        a.sync();
+        b.sync();
+        QStringList logged;
+        for (const auto &entry : a.context().fetch<StoredEntry>())
+            logged << QStringLiteral("%1 %2").arg(entry->startedAt()->toString(QStringLiteral("HH:mm")),
+                                                  entry->notes().value_or(QString()));
+        logged.sort();
+        const QStringList once{QStringLiteral("%1 A's edit").arg(moved.toString(QStringLiteral("HH:mm")))};
+        QVERIFY2(logged == once, qPrintable(QStringLiteral("entries: ") + logged.join(QStringLiteral(", "))));
+        verifySettled(a, b);
+    }
+
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
     // deletion goes out on the revision the feed shows, so three rounds settle it.
     void aDeletionAfterALostAnswerSettlesBesideAnEditElsewhere()
