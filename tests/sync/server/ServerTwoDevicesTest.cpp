@@ -759,16 +759,25 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // As above, but B, holding A's edit from the feed, moved the entry half an hour on instead of
-    // touching its notes. A's edit is kept and told all the same (the server cannot say it holds it);
-    // restored from Recover Entries, it belongs to that entry: the hour worked is logged once, on
-    // every device, never a second time beside it.
+    // As above, but B, holding A's edit from the feed, moved the entry (half an hour on, or onto
+    // another project) instead of touching its notes. A's edit is kept and told all the same (the
+    // server cannot say it holds it); restored from Recover Entries, it belongs to that entry: the
+    // hour worked is logged once, on every device, never a second time beside it.
+    void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice_data()
+    {
+        QTest::addColumn<bool>("anotherProject");
+        QTest::newRow("moved half an hour on") << false;
+        QTest::newRow("moved onto another project") << true;
+    }
     void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice()
     {
+        QFETCH(bool, anotherProject);
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
+        const auto site = a.project(QStringLiteral("Site"));
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto shared = a.entry(QStringLiteral("original"), site);
         a.save();
         a.sync();
         b.sync();
@@ -778,8 +787,14 @@ private slots:
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
-        const QDateTime moved = shared->startedAt()->addSecs(1800);
-        b.entry(shared->id())->setInterval(moved, moved.addSecs(3600));
+        const auto onB = b.entry(shared->id());
+        QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        if (anotherProject)
+            onB->setProject(b.local<StoredProject>(other->id()));
+        else
+            onB->setInterval(onB->startedAt()->addSecs(1800), onB->endedAt()->addSecs(1800));
+        const QString expected = QStringLiteral("%1 %2 A's edit")
+                                     .arg(onB->startedAt()->toString(QStringLiteral("HH:mm")), onB->project()->name());
         b.save();
         b.sync();
         a.sync();
@@ -796,11 +811,13 @@ private slots:
         b.sync();
         QStringList logged;
         for (const auto &entry : a.context().fetch<StoredEntry>())
-            logged << QStringLiteral("%1 %2").arg(entry->startedAt()->toString(QStringLiteral("HH:mm")),
-                                                  entry->notes().value_or(QString()));
+            logged << QStringLiteral("%1 %2 %3")
+                          .arg(entry->startedAt()->toString(QStringLiteral("HH:mm")),
+                               entry->project() ? entry->project()->name() : QStringLiteral("-"),
+                               entry->notes().value_or(QString()));
         logged.sort();
-        const QStringList once{QStringLiteral("%1 A's edit").arg(moved.toString(QStringLiteral("HH:mm")))};
-        QVERIFY2(logged == once, qPrintable(QStringLiteral("entries: ") + logged.join(QStringLiteral(", "))));
+        QVERIFY2(logged == QStringList{expected},
+                 qPrintable(QStringLiteral("entries: ") + logged.join(QStringLiteral(", "))));
         verifySettled(a, b);
     }
 
