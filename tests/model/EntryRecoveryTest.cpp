@@ -455,6 +455,61 @@ private slots:
         QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
     }
 
+    // Two entries of the same hours, the change of one kept as replaced before the server confirmed
+    // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
+    // and only the other entry comes back under its id: another device deleted the first on the
+    // server meanwhile, or the backup predates it. Restoring the change never lands on the other
+    // entry: that one keeps its notes and home flag.
+    void aReplacedChangeOfAnEntryThatDidNotComeBackNeverLandsOnAnotherEntry_data()
+    {
+        QTest::addColumn<bool>("clockTimes");
+        QTest::newRow("two hours without clock times") << false;
+        QTest::newRow("the same hour twice") << true;
+    }
+    void aReplacedChangeOfAnEntryThatDidNotComeBackNeverLandsOnAnotherEntry()
+    {
+        QFETCH(bool, clockTimes);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto make = [&](const QUuid &id, const QString &notes, bool fromHome,
+                              const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task) {
+            const auto entry = clockTimes ? StoredEntry::init(id, day, begin, begin.addSecs(3600))
+                                          : StoredEntry::initDuration(id, day, 3600);
+            entry->setNotes(notes);
+            entry->setFromHome(fromHome);
+            entry->setProject(project);
+            entry->setTask(task);
+            s.f.context.insert(entry);
+            return entry;
+        };
+        const QUuid otherID = QUuid::createUuid();
+        const auto entry = make(QUuid::createUuid(), QStringLiteral("mine"), true, s.site, s.build);
+        make(otherID, QStringLiteral("the other hour"), false, s.site, s.build);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        entry->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+
+        deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
+        const auto site = s.f.project(QStringLiteral("Site"));
+        const auto other =
+            make(otherID, QStringLiteral("the other hour"), false, site, s.f.task(QStringLiteral("Build"), site));
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+            s.f.context.save();
+            QVERIFY2(restored != other,
+                     qPrintable(QStringLiteral("the change went onto the other entry, whose notes are now \"%1\"")
+                                    .arg(other->notes().value_or(QString()))));
+        } catch (const EntryRecovery::RestoreError &) {
+            // Refused, it changes nothing either.
+        }
+        QCOMPARE(other->notes(), std::optional<QString>(QStringLiteral("the other hour")));
+        QVERIFY(!other->fromHome());
+    }
+
     // Two entries of the same hours (two hours logged without clock times, or the same hour twice),
     // the change of one kept as replaced before the server confirmed it; then the profile's data is
     // reset and both come back from the server, under the ids they had (the own server) or new ones
