@@ -2417,6 +2417,46 @@ private slots:
         verifySettled(a, b);
     }
 
+    // As above, beside another entry of the same hour (the hour logged twice), and B deletes the entry
+    // of A's edit before A starts fresh: only the other entry comes back. Restoring A's edit never
+    // writes it over that other entry, here, on the server or on B.
+    void aReplacedChangeOfAnEntryDeletedElsewhereNeverLandsOnTheOtherEntryAfterStartingFresh()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto twin = a.entry(QStringLiteral("the other hour"));
+        a.save();
+        a.sync();
+        const QUuid entryID = keepAReplacedChange(a, b);
+        QVERIFY(!entryID.isNull());
+        b.remove(b.entry(entryID));
+        b.sync();
+
+        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        QCOMPARE(a.host.resets, 1);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        try {
+            EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+            a.save();
+        } catch (const EntryRecovery::RestoreError &) {
+            // Refused, it changes nothing either.
+        }
+        a.sync();
+        b.sync();
+        const auto onServer = a.server.record(QStringLiteral("entry"), uuidUpper(twin->id()));
+        QVERIFY(onServer && !onServer->deleted);
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("the other hour"));
+        QCOMPARE(b.entry(twin->id())->notes(), std::optional<QString>(QStringLiteral("the other hour")));
+        verifySettled(a, b);
+    }
+
     // A's edit was replaced and kept; the data is then wiped and the entry comes back under its id
     // (starting fresh on the same server, or a backup restored over a disconnect). A's next edit of
     // that entry is replaced the same way: it is kept beside the first, told, and sync goes on.
