@@ -5,9 +5,9 @@
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
-
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+
 #include <algorithm>
 
 namespace EntryRecovery {
