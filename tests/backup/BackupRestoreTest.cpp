@@ -5,6 +5,7 @@
 #include "FakeHarvestServer.h"
 #include "FakeSyncServer.h"
 #include "LogCapture.h"
+#include "LogSyncWatch.h"
 #include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "backup/BackupDecodingError.h"
@@ -40,7 +41,6 @@
 #include <QFutureWatcher>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
-#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -544,6 +544,36 @@ private slots:
 
         scene.reset();
         QCOMPARE(countsInTheFileAlone(path), std::optional(std::pair(qint64(1), qint64(1))));
+    }
+
+    // Held up so, a restore or a wipe told as done is on the disk: the log that then holds it alone,
+    // which commits do not flush, is flushed first, so no power loss brings the old data back.
+    void aBulkWriteHeldUpInTheLogIsOnTheDiskWhenToldDone_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("a restore") << true;
+        QTest::newRow("a wipe") << false;
+    }
+    void aBulkWriteHeldUpInTheLogIsOnTheDiskWhenToldDone()
+    {
+        QFETCH(bool, restore);
+        // Before the scene: only the connections opened from now on are watched.
+        LogSyncWatch watch;
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
+            if (restore) {
+                QVERIFY(awaitTask(s.service.restore(documentBytes(replacement()))).notYetInFileAlone);
+            } else {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral("Wipe saved, but not yet written")));
+                QVERIFY(s.app.model.resetLocalData());
+            }
+            QVERIFY2(!watch.logHoldsUnflushedWrites(path), "told as done, its data in a log not flushed to the disk");
+        }));
+        QCOMPARE(savedState(s).entries.size(), qsizetype(restore ? 1 : 0));
     }
 
     // A store that failed to open runs on a stand-in in memory. A restore lands in a new store in
