@@ -30,6 +30,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreDamageNote.h"
 #include "prefs/BundleInfo.h"
+#include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
 #include "sync/harvest/HarvestSyncError.h"
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -635,6 +637,47 @@ private slots:
         // The file a next launch opens holds both entries.
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(2));
+    }
+
+    // The profile on its stand-in is left out of every automatic run until its data can be opened: a
+    // failure kept for it promises no try at the next run, and goes as soon as a restore opens the
+    // profile again. Another profile's failure is told as ever.
+    void aBackupFailureKeptOnTheStandInIsToldTrueUntilARestoreMendsIt_data()
+    {
+        QTest::addColumn<bool>("otherFailed");
+        QTest::newRow("the stand-in's alone") << false;
+        QTest::newRow("beside another profile's") << true;
+    }
+    void aBackupFailureKeptOnTheStandInIsToldTrueUntilARestoreMendsIt()
+    {
+        QFETCH(bool, otherFailed);
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        s.app.model.adoptStoreOpenError();
+        QVERIFY(s.app.model.storeIsStandIn());
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, sceneNow,
+                                 std::nullopt};
+        s.store().registry().profiles.append(other);
+        QStringList failed{uuidUpper(s.activeID())};
+        if (otherFailed)
+            failed << uuidUpper(other.id);
+        s.app.prefs.setLastAutomaticBackupFailedProfileIDs(failed);
+        s.app.prefs.setLastAutomaticBackupFailedAt(sceneNow.addDays(-1));
+        DataSettingsModel data(s.app.model, s.service);
+        const QString standInLine =
+            localizedText(QStringLiteral("settings.data.automatic_backup_failed.stand_in"),
+                          {QLocale().quoteString(s.store().registry().activeProfile().name), appDisplayName()});
+        const QString otherLine = localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                                                {QLocale().quoteString(other.name), appDisplayName()});
+        QVERIFY(data.showsFailure());
+        QCOMPARE(data.failureText(), otherFailed ? otherLine + QLatin1Char(' ') + standInLine : standInLine);
+
+        QSignalSpy changed(&data, &DataSettingsModel::changed);
+        awaitTask(s.service.restore(documentBytes(replacement())));
+        QVERIFY(!s.app.model.storeIsStandIn());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(data.showsFailure(), otherFailed);
+        if (otherFailed)
+            QCOMPARE(data.failureText(), otherLine);
     }
 
     // A store damaged inside opens, but the restore's copy of it or its wipe meets the damage: the
