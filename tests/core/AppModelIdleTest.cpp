@@ -493,28 +493,35 @@ private slots:
     // over, the user types «acme design 0:00» and quits. That is a timer of its own, started on
     // Tuesday: at Wednesday's 09:00 launch it is asked about from Wednesday's midnight, and the answer
     // keeps Monday's hour and all of Tuesday.
-    // The same when this version first opened the store with the clock a week ahead, set right since.
+    // The same when this version first opened the store with the clock a week ahead, set right since:
+    // before a launch, or while the application ran on.
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
     {
         QTest::addColumn<bool>("asBreak");
         QTest::addColumn<int>("firstOpenedDay");
-        QTest::newRow("discarded") << false << 9;
-        QTest::newRow("a break") << true << 9;
-        QTest::newRow("discarded, first opened with the clock ahead") << false << 16;
-        QTest::newRow("a break, first opened with the clock ahead") << true << 16;
+        QTest::addColumn<bool>("launchedAgain");
+        QTest::newRow("discarded") << false << 9 << true;
+        QTest::newRow("a break") << true << 9 << true;
+        QTest::newRow("discarded, first opened with the clock ahead") << false << 16 << true;
+        QTest::newRow("a break, first opened with the clock ahead") << true << 16 << true;
+        QTest::newRow("discarded, the clock ahead set right while it ran") << false << 16 << false;
+        QTest::newRow("a break, the clock ahead set right while it ran") << true << 16 << false;
     }
 
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
     {
         QFETCH(bool, asBreak);
         QFETCH(int, firstOpenedDay);
+        QFETCH(bool, launchedAgain);
         WorkScene s(9, 22);
         s.f.model.caches().reloadProjects();
         s.clock.set(local(firstOpenedDay, 22));
         s.f.model.checkOvernightTimer();
-        s.f.model.noteLeavingProfile();
         s.clock.set(local(9, 22));
-        s.f.model.checkOvernightTimer();
+        if (launchedAgain) {
+            s.f.model.noteLeavingProfile();
+            s.f.model.checkOvernightTimer();
+        }
         s.clock.set(local(9, 23));
         QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
         const auto monday = s.f.model.caches().runningEntry();
