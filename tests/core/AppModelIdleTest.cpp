@@ -875,6 +875,42 @@ private slots:
         QCOMPARE(question->idleStart, local(9, 11, 30));
     }
 
+    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
+    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
+    // The Tuesday 08:00 launch asks about B; instead of answering, the user types «own admin» to start
+    // the day's work, which stops both. A's time away, shown to the user and never answered, is not
+    // stored as work: it is asked about, or A ends where it began.
+    void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer()
+    {
+        IdleScene s;
+        s.clock.set(local(10, 8));
+        const auto own = s.f.project(QStringLiteral("Own projects"));
+        const auto timerA = s.timer;
+        timerA->setInterval(local(9, 9), std::nullopt);
+        timerA->setSpentDate(QStringLiteral("2026-03-09"));
+        const auto timerB = s.f.running(local(9, 22));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerB);
+
+        s.clock.set(local(10, 8, 1));
+        QVERIFY(s.f.model.startTimer(own, nullptr, std::nullopt));
+        const auto asked = s.f.model.pending().idle;
+        const bool askedAboutA = asked && asked->entry && asked->entry->id() == timerA->id()
+                                 && asked->idleStart == local(9, 11, 30);
+        const auto endOfA = timerA->endedAt();
+        QVERIFY2(askedAboutA || (endOfA && *endOfA <= local(9, 11, 30)),
+                 qPrintable(QStringLiteral("A's first part ends at %1, nothing asked: the 40 minutes shown as away are kept as work")
+                                .arg(endOfA ? endOfA->toLocalTime().toString(Qt::ISODate) : QStringLiteral("-"))));
+    }
+
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
     // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and
     // takes a backup with the question up. Left unanswered, a restore of Monday's backup asks about B,
