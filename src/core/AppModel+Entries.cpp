@@ -118,9 +118,27 @@ Outcome AppModel::stopRunningEntries(const StoredEntry *edited)
         if (!isEntryEditable(*entry))
             return Outcome::refused(textKey("entry.refusal.running_locked"));
     }
-    for (const auto &entry : running) {
-        if (entry.get() != edited)
-            endOnEachDay(context(), *entry, AppClock::now());
+    try {
+        for (const auto &entry : running) {
+            if (entry.get() == edited)
+                continue;
+            // A timer whose question waits unanswered behind another's ends where its time away began:
+            // stopped now, it would keep that time as work, which the user never said it was.
+            const auto awayFrom = awayLeftUnanswered(entry);
+            if (!awayFrom) {
+                endOnEachDay(context(), *entry, AppClock::now());
+                continue;
+            }
+            for (const auto &part : endRunWhereAwayBegan(entry, *awayFrom)) {
+                if (SyncProvider *provider = syncProvider())
+                    provider->recordDeletion({SyncRecordKind::entry, part->id()});
+                context().deleteRecord(part);
+            }
+        }
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Stopping the running entries failed: %1").arg(error.logDescription());
+        reportSaveFailure({}, error.localizedDescription());
+        return Outcome::ofSave(false);
     }
     return Outcome::done();
 }

@@ -666,6 +666,14 @@ private:
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
     // Ends the running entry of the question at the start of the away period, as a break or not.
     Outcome endIdleTime(const IdleEvent &event, bool asBreak);
+    // Ends the run `timer` is the last part of where its time away began, without saving: the part
+    // it began in ends there. Returns the parts that began inside it, `timer` first, for the caller to
+    // delete; none when `timer` began before it and only ends.
+    std::vector<std::shared_ptr<StoredEntry>> endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer,
+                                                                   const QDateTime &awayFrom);
+    // Where the time away of the question kept unanswered for the running `timer` begins, as far as
+    // the timer holds it, when no answer on screen waits for it (a question about another timer does).
+    std::optional<QDateTime> awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer);
     // Whether the event is the question pending now.
     bool isAsked(const IdleEvent &event) const;
     // Whether what is noted per profile (the last moment at work, an unanswered question) is kept for
