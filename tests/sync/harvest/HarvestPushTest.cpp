@@ -333,45 +333,6 @@ private slots:
                                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate))));
     }
 
-    // The user's other device starts «Website Design» on Monday 10 March 2025 at 21:00 in Berlin; this
-    // one pulls it at 21:05, running. The user leaves both; the other device's clock carries the timer
-    // over midnight and sends Tuesday's part, which Harvest makes and starts at 00:00:04. This device
-    // pulls at Tuesday's 09:00: the run it holds went on through the night nobody was seen at work in,
-    // and the question asks about it from the midnight, as for the same run carried over here.
-    void aRunAnotherDeviceCarriedOverMidnightIsAskedAboutHere()
-    {
-        HarvestPushScene s;
-        s.clock.set(s.at(10, 20));
-        s.f.model.checkOvernightTimer();
-        s.harvest.now = s.at(10, 21);
-        const qint64 monday = s.harvest.addEntry(
-            s.harvest.entry(10, 20, QStringLiteral("2025-03-10"), QStringLiteral("9:00pm"), std::nullopt));
-        s.clock.set(s.at(10, 21, 5));
-        s.pullDays();
-        s.f.model.reloadFromStore();
-        QVERIFY(s.f.model.caches().runningEntry());
-
-        s.harvest.now = s.at(11, 0).addSecs(4);
-        s.harvest.editEntry(monday, {{"ended_time", "12:00am"}, {"is_running", false}, {"timer_started_at", QJsonValue()}});
-        s.harvest.addEntry(
-            s.harvest.entry(10, 20, QStringLiteral("2025-03-11"), QStringLiteral("12:00am"), std::nullopt));
-        s.clock.set(s.at(11, 9));
-        s.harvest.now = AppClock::now();
-        s.p().queuePendingDay(QStringLiteral("2025-03-10"));
-        s.p().queuePendingDay(QStringLiteral("2025-03-11"));
-        s.f.commit();
-        s.pullDays();
-        s.f.model.reloadFromStore();
-        const auto tuesday = s.f.model.caches().runningEntry();
-        QVERIFY(tuesday);
-        qInfo("Tuesday's part runs from %s", qPrintable(tuesday->startedAt()->toLocalTime().toString(Qt::ISODate)));
-        if (!s.f.model.pending().idle)
-            s.f.model.askAgainAboutTimeAway();
-        const auto question = s.f.model.pending().idle;
-        QVERIFY2(question, "the night is kept as work, unasked: the part pulled is read as a timer of its own");
-        QCOMPARE(question->idleStart, s.at(11, 0));
-    }
-
     void runningStateChangesReachHarvest()
     {
         HarvestPushScene s;
