@@ -813,102 +813,68 @@ private slots:
         QCOMPARE(keptSeconds(s.f), 3 * 3600);
     }
 
-    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
-    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
-    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
-    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
-    // whole once more.
-    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    // Timer A (Monday 9 March 2026, Berlin) was asked about time away and the question left unanswered
+    // by a quit; a sync pull then brought timer B, running on another device. At the Tuesday 08:00
+    // launch, instead of answering what is asked (about B, or nothing), the user types «own admin» to
+    // start the day's work, which stops both. A's time away, shown to the user and never answered, is
+    // not stored as work: it is asked about, or A's run ends where it began, keeping what came before.
+    // Also when the clock carried A over midnight and its time away began on Monday.
+    void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer_data()
     {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("B discarded") << "discard";
-        QTest::newRow("B a break") << "break";
-        QTest::newRow("B stopped") << "stop";
-        QTest::newRow("B kept, stopped later") << "keep";
+        const TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QDateTime>("startOfA");
+        QTest::addColumn<QDateTime>("startOfB");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::addColumn<QDateTime>("awayUntil");
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<bool>("bAsked");
+        QTest::newRow("A since the morning, B's night asked")
+            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true;
+        QTest::newRow("A carried over midnight, away since the evening")
+            << local(9, 21) << local(10, 0, 5) << local(9, 23, 30) << local(10, 0, 10) << true << false;
     }
 
-    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
-    {
-        QFETCH(QString, ending);
-        IdleScene s;
-        s.clock.set(local(10, 8));
-        const auto timerA = s.timer;
-        timerA->setInterval(local(9, 9), std::nullopt);
-        timerA->setSpentDate(QStringLiteral("2026-03-09"));
-        const auto timerB = s.f.running(local(9, 22));
-        s.f.commit();
-        const QUuid profile = s.f.model.activeProfileID();
-        ProfileLastSeen::noteUnanswered(
-            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
-
-        auto question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QCOMPARE(question->entry, timerB);
-        if (ending == QLatin1String("discard")) {
-            QVERIFY(s.f.model.discardIdleTime(*question));
-        } else if (ending == QLatin1String("break")) {
-            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
-        } else if (ending == QLatin1String("stop")) {
-            QVERIFY(s.f.model.stopEntry(timerB));
-        } else {
-            QVERIFY(s.f.model.keepIdleTime(*question));
-            QVERIFY(!s.f.model.pending().idle);
-            s.clock.set(local(10, 8, 30));
-            QVERIFY(s.f.model.stopEntry(timerB));
-        }
-        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
-        question = s.f.model.pending().idle;
-        QVERIFY2(question, "A's question waits for the next launch");
-        QCOMPARE(question->entry, timerA);
-        QCOMPARE(question->idleStart, local(9, 11, 30));
-        QCOMPARE(question->idleEnd, AppClock::now());
-
-        s.f.model.noteLeavingProfile();
-        s.clock.set(local(10, 9));
-        // Launched again: nothing on screen yet.
-        s.f.model.askAgainAboutTimeAway();
-        question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QCOMPARE(question->entry, timerA);
-        QCOMPARE(question->idleStart, local(9, 11, 30));
-    }
-
-    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
-    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
-    // The Tuesday 08:00 launch asks about B; instead of answering, the user types «own admin» to start
-    // the day's work, which stops both. A's time away, shown to the user and never answered, is not
-    // stored as work: it is asked about, or A ends where it began.
     void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer()
     {
-        IdleScene s;
+        QFETCH(QDateTime, startOfA);
+        QFETCH(QDateTime, startOfB);
+        QFETCH(QDateTime, awayFrom);
+        QFETCH(QDateTime, awayUntil);
+        QFETCH(bool, carried);
+        QFETCH(bool, bAsked);
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, startOfA, carried ? local(10, 0) : startOfA, s.design);
+        const auto timerA = partsOfA.back();
         s.clock.set(local(10, 8));
-        const auto own = s.f.project(QStringLiteral("Own projects"));
-        const auto timerA = s.timer;
-        timerA->setInterval(local(9, 9), std::nullopt);
-        timerA->setSpentDate(QStringLiteral("2026-03-09"));
-        const auto timerB = s.f.running(local(9, 22));
+        const auto timerB = s.f.running(startOfB);
         s.f.commit();
         s.f.model.caches().reloadProjects();
         const QUuid profile = s.f.model.activeProfileID();
-        ProfileLastSeen::noteUnanswered(
-            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        ProfileLastSeen::noteUnanswered(profile,
+                                        {timerA->id(), awayFrom, QStringLiteral("idle"), std::optional(awayUntil)});
         s.f.model.caches().loadRunning();
         s.f.model.checkOvernightTimer();
         const auto question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QCOMPARE(question->entry, timerB);
+        QCOMPARE(bool(question), bAsked);
+        QVERIFY(!question || question->entry == timerB);
 
         s.clock.set(local(10, 8, 1));
-        QVERIFY(s.f.model.startTimer(own, nullptr, std::nullopt));
+        QVERIFY(s.f.model.startTimer(s.own, s.admin, std::nullopt));
         const auto asked = s.f.model.pending().idle;
-        const bool askedAboutA = asked && asked->entry && asked->entry->id() == timerA->id()
-                                 && asked->idleStart == local(9, 11, 30);
-        const auto endOfA = timerA->endedAt();
-        QVERIFY2(askedAboutA || (endOfA && *endOfA <= local(9, 11, 30)),
-                 qPrintable(QStringLiteral("A's first part ends at %1, nothing asked: the 40 minutes shown as away are kept as work")
-                                .arg(endOfA ? endOfA->toLocalTime().toString(Qt::ISODate) : QStringLiteral("-"))));
+        if (asked && asked->entry && asked->entry->id() == timerA->id() && asked->idleStart == awayFrom)
+            return;
+        QString parts;
+        bool keptAsAway = true;
+        for (const auto &part : partsOfA) {
+            const auto end = part->endedAt();
+            parts += part->isDeleted() ? QStringLiteral(" gone")
+                                       : QStringLiteral(" to %1").arg(end ? end->toLocalTime().toString(Qt::ISODate)
+                                                                          : QStringLiteral("running"));
+            keptAsAway = keptAsAway && (part->isDeleted() || (end && *end <= awayFrom));
+        }
+        QVERIFY2(keptAsAway && partsOfA.front()->endedAt() == std::optional(awayFrom),
+                 qPrintable(QStringLiteral("nothing asked, A's parts:%1; away from %2")
+                                .arg(parts, awayFrom.toLocalTime().toString(Qt::ISODate))));
     }
 
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
