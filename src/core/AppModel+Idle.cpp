@@ -392,7 +392,8 @@ std::vector<std::shared_ptr<StoredEntry>> AppModel::endRunWhereAwayBegan(const s
 
 std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer)
 {
-    if (!keepsNotes())
+    // Before the profile's check, or once it is left, the questions kept are not this session's.
+    if (!keepsNotes() || !m_timeAwayChecked)
         return std::nullopt;
     // The question on screen, or set aside, is the user's to answer there: a stop meanwhile stands.
     for (const auto &asked : {m_timeAwayAsked, m_pending.idle}) {

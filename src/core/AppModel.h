@@ -661,6 +661,9 @@ private:
     // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
     // `edited` is left as it is: its new interval replaces its times, and its parts would count twice.
     Outcome stopRunningEntries(const StoredEntry *edited = nullptr);
+    // Ends the running `timer` at now (each day's part under that day), without saving; one whose
+    // question waits unanswered behind another's where its time away began.
+    Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);

@@ -816,7 +816,7 @@ private slots:
     // Timer A (Monday 9 March 2026, Berlin) was asked about time away and the question left unanswered
     // by a quit; a sync pull then brought timer B, running on another device. At the Tuesday 08:00
     // launch, instead of answering what is asked (about B, or nothing), the user types «own admin» to
-    // start the day's work, which stops both. A's time away, shown to the user and never answered, is
+    // start the day's work, which stops both, or stops A from its row. A's time away, shown to the user and never answered, is
     // not stored as work: it is asked about, or A's run ends where it began, keeping what came before.
     // Also when the clock carried A over midnight and its time away began on Monday.
     void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer_data()
@@ -828,10 +828,13 @@ private slots:
         QTest::addColumn<QDateTime>("awayUntil");
         QTest::addColumn<bool>("carried");
         QTest::addColumn<bool>("bAsked");
+        QTest::addColumn<bool>("stopsA");
         QTest::newRow("A since the morning, B's night asked")
-            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true;
+            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true << false;
         QTest::newRow("A carried over midnight, away since the evening")
-            << local(9, 21) << local(10, 0, 5) << local(9, 23, 30) << local(10, 0, 10) << true << false;
+            << local(9, 21) << local(10, 0, 5) << local(9, 23, 30) << local(10, 0, 10) << true << false << false;
+        QTest::newRow("A since the morning, stopped from its row while B's night is asked")
+            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true << true;
     }
 
     void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer()
@@ -842,6 +845,7 @@ private slots:
         QFETCH(QDateTime, awayUntil);
         QFETCH(bool, carried);
         QFETCH(bool, bAsked);
+        QFETCH(bool, stopsA);
         WorkScene s(10, 0);
         const auto partsOfA = carriedRun(s.f, startOfA, carried ? local(10, 0) : startOfA, s.design);
         const auto timerA = partsOfA.back();
@@ -859,7 +863,7 @@ private slots:
         QVERIFY(!question || question->entry == timerB);
 
         s.clock.set(local(10, 8, 1));
-        QVERIFY(s.f.model.startTimer(s.own, s.admin, std::nullopt));
+        QVERIFY(stopsA ? s.f.model.stopEntry(timerA) : s.f.model.startTimer(s.own, s.admin, std::nullopt));
         const auto asked = s.f.model.pending().idle;
         if (asked && asked->entry && asked->entry->id() == timerA->id() && asked->idleStart == awayFrom)
             return;
