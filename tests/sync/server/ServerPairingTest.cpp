@@ -533,6 +533,37 @@ private slots:
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // A device back after a long time away reads the server's feed page by page, saving each; the
+    // user disconnects meanwhile. Those saves are the pass the disconnect ends, not the user's: the
+    // disconnect stands once a copy holds the data, and is never refused as if the user kept changing it.
+    void aDisconnectWhileALongFeedIsReadStands()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        const int away = 40;
+        for (int i = 0; i < away; ++i)
+            a.server.serverUpsert(QStringLiteral("entry"),
+                                  ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
+        a.server.pageSize = 1;
+        a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
+        a.host.safetyCopyDelay = 200ms;
+        auto reading = a.provider->performSync(false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
+
+        a.provider->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isPaired() || a.provider->lastError().has_value(),
+                                 ServerSyncScene::patientWaitMs);
+        awaitTask(std::move(reading));
+
+        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("still connected after %1 copies: %2")
+                                                         .arg(a.host.safetyCopies.size())
+                                                         .arg(a.provider->lastError().value_or(QString()))));
+        QCOMPARE(a.host.resets, 1);
+    }
+
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
     // switch meanwhile neither connection lands in the profile now active, and the first profile
     // keeps the connection it had.
