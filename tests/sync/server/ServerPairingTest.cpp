@@ -426,6 +426,66 @@ private slots:
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // As below, in a profile never connected before: its data on this device only, the user opens one
+    // server's link and answers Start fresh, then another's and answers Keep while the safety copy is
+    // written, and quits. The next launch carries out an answer, asks again, or tells the user the
+    // Keep was not stored: never a profile that says nothing of either answer.
+    void aKeepAnswerWaitingAtAQuitInAProfileNeverConnectedIsNeverDroppedSilently()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        const SyncConfig config{s.host.profileID};
+        s.host.holdSafetyCopies = true;
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(false);
+
+        // The quit: the settings, the token and the profile's kind as they are now are what the
+        // next launch reads.
+        QMap<QString, QVariant> atQuit;
+        for (const QString &key : s.defaults.standard.keys())
+            atQuit.insert(key, s.defaults.standard.value(key));
+        const std::optional<QString> tokenAtQuit = config.token();
+        const QList<StoreProfile> profilesAtQuit = s.host.profileList;
+        s.model.reset();
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(200);
+        s.defaults.standard.clear();
+        for (auto value = atQuit.cbegin(); value != atQuit.cend(); ++value)
+            s.defaults.standard.setValue(value.key(), value.value());
+        QCOMPARE(awaitTask(config.setToken(tokenAtQuit)), 0);
+        s.host.profileList = profilesAtQuit;
+
+        s.model = std::make_unique<SyncModel>(
+            s.host,
+            SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(waitingOptions(
+                                                                      &s.session, ServerSyncScene::patientTimeout))}},
+            nullptr);
+        s.model->start();
+        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+
+        const bool carriedOut = config.baseURL() == std::optional(kept.baseURL())
+                                && s.model->provider().kind() == SyncProviderKind::tevraServer;
+        const bool askedAgain = s.model->pendingServerConnection().has_value();
+        const auto error = s.model->status().lastError;
+        const bool told = error && error->contains(kept.orgName);
+        QVERIFY2(carriedOut || askedAgain || told,
+                 qPrintable(QStringLiteral("provider %1, connected to %2, error: %3")
+                                .arg(rawValue(s.model->provider().kind()), config.baseURL().value_or(QUrl()).toString(),
+                                     error.value_or(QString()))));
+    }
+
     // The user answers Start fresh for one server, then Keep for another while the safety copy is
     // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
     // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
