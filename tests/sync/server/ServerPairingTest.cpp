@@ -487,6 +487,54 @@ private slots:
     }
 
     // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and switches to another profile, which installs that profile's provider; later back.
+    // Neither answer lands in the other profile. What became of them is what the user finds in
+    // either profile's sync status, never nothing: the connection stored, or a word that it was not.
+    void answersWaitingWhenTheProfileIsSwitchedAreNeverDroppedSilently()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        const QUuid first = s.host.profileID;
+        const SyncConfig config{first};
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.host.holdSafetyCopies = true;
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(false);
+
+        const QUuid other = QUuid::createUuid();
+        s.host.profileList.append(
+            StoreProfile{other, QStringLiteral("Other"), SyncProviderKind::local, {}, std::nullopt});
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(300);
+        const auto shownInOther = s.model->status().lastError;
+        s.host.switchProfile(first);
+        s.model->reloadProvider(false);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+
+        const bool stored = s.model->provider().kind() == SyncProviderKind::tevraServer
+                            && config.baseURL() == std::optional(kept.baseURL());
+        const auto shownInFirst = s.model->status().lastError;
+        const auto coordinator = s.model->coordinatorError();
+        QVERIFY2(
+            stored || shownInOther || shownInFirst || coordinator,
+            qPrintable(QStringLiteral("provider %1, connected to %2, nothing shown")
+                           .arg(rawValue(s.model->provider().kind()), config.baseURL().value_or(QUrl()).toString())));
+        QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
+    }
+
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
     // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
     // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
     // never dropped without a word. Told once: the launch after says nothing more.
