@@ -322,7 +322,12 @@ void TevraServerSyncProvider::disconnect()
 
 QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
 {
-    // Nothing stops before the copy is written, so a refused disconnect leaves the provider running.
+    // A pass out now ends at its next check: the pages it would save while the copy is written are
+    // not the user changing the data, and would make every copy miss a save. After a refused
+    // disconnect the interval's runs read on, leaving the reason shown.
+    const bool passCut = m_isSyncing && isCurrent(m_passScope);
+    if (passCut)
+        haltScheduling();
     const PassScope scope = currentScope();
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
@@ -340,6 +345,10 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         qCCritical(Log::sync).noquote()
             << QStringLiteral("Disconnecting stopped: no safety copy: %1").arg(error.logDescription());
         setLastError(error.localizedDescription());
+        if (passCut && isCurrent(scope)) {
+            setStatus(restingStatus());
+            scheduleIntervalTimer();
+        }
         co_return;
     }
     if (!alive)

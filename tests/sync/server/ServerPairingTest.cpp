@@ -672,6 +672,47 @@ private slots:
         QCOMPARE(a.host.resets, 1);
     }
 
+    // As above, but the user adds an entry while every copy is written: the disconnect is refused
+    // for that, says why, and the cut pass's reading goes on with the next runs.
+    void aDisconnectRefusedWhileALongFeedIsReadLeavesTheFeedToBeRead()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        const int away = 12;
+        for (int i = 0; i < away; ++i)
+            a.server.serverUpsert(QStringLiteral("entry"),
+                                  ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
+        a.server.pageSize = 1;
+        a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
+        a.host.safetyCopyDelay = 100ms;
+        int added = 0;
+        a.host.duringSafetyCopy = [&a, &added] {
+            a.context().insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600,
+                                                         QStringLiteral("Added %1").arg(++added)));
+            a.context().save();
+        };
+        auto reading = a.provider->performSync(false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
+
+        a.provider->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(a.provider->lastError().has_value(), ServerSyncScene::patientWaitMs);
+        awaitTask(std::move(reading));
+        a.host.duringSafetyCopy = nullptr;
+
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(a.host.resets, 0);
+        QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
+        QVERIFY(!a.provider->isSyncing());
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {a.server.orgName}));
+        QVERIFY(a.provider->intervalTimerPeriod().has_value());
+        a.server.delayNext(QStringLiteral("v1/sync/changes"), 0, 0);
+        a.sync(true, false);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1 + away + added);
+    }
+
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
     // switch meanwhile neither connection lands in the profile now active, and the first profile
     // keeps the connection it had.
