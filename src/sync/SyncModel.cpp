@@ -3,6 +3,8 @@
 #include "LocalSyncProvider.h"
 #include "SyncHost.h"
 #include "SyncProvider.h"
+#include "UnstoredAnswers.h"
+#include "model/SyncConfig.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 
@@ -60,12 +62,19 @@ void SyncModel::install(std::shared_ptr<SyncProvider> provider)
         QTimer::singleShot(0, this, [this] { m_released.clear(); });
     }
     m_provider = std::move(provider);
+    // Answers a quit or a switch kept from being stored are told by the own-server provider's runs;
+    // with any other, here, until the provider is replaced.
+    m_unstoredAnswers = m_provider->kind() == SyncProviderKind::tevraServer
+                            ? std::nullopt
+                            : takeUnstoredAnswers(SyncConfig{m_host.activeProfileID()});
     connect(m_provider.get(), &SyncProvider::stateChanged, this, &SyncModel::providerStateChanged);
     providerStateChanged();
 }
 
 void SyncModel::reloadProvider(bool storeIsStandIn)
 {
+    if (OwnServerConnection *connection = ownServerConnection())
+        connection->giveUpAnswers();
     m_provider->stop();
     resetHarvestSetup();
     // A token check still out belongs to the setup just reset.
@@ -117,6 +126,12 @@ void SyncModel::providerStateChanged()
     status.statusText = provider.status();
     status.lastError = provider.lastError();
     status.lastErrorIsNotice = provider.lastErrorIsNotice();
+    if (m_unstoredAnswers) {
+        status.lastError = status.lastError ? localizedText(QStringLiteral("sync.notice.joined"),
+                                                            {*m_unstoredAnswers, *status.lastError})
+                                            : m_unstoredAnswers;
+        status.lastErrorIsNotice = !provider.lastError() || provider.lastErrorIsNotice();
+    }
     status.offlineError = provider.hasOfflineError();
     status.lastSyncedAt = provider.lastSyncedAt();
     status.initialImport = provider.initialImport();

@@ -157,6 +157,8 @@ private:
     bool m_restoreQueued = false;
 
     std::optional<QString> m_coordinatorError;
+    // The notice of the active profile's answers never stored, shown with the provider's last error.
+    std::optional<QString> m_unstoredAnswers;
     QList<HarvestTokenAccounts::Account> m_harvestAccounts;
     std::optional<HarvestUserValue> m_harvestUser;
     bool m_isCheckingHarvestToken = false;

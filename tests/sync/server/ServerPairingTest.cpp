@@ -534,6 +534,73 @@ private slots:
         QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
     }
 
+    // As above, told exactly: switched away, the provider that held both answers is replaced, so
+    // neither is stored, also when the user is back before the Keep's turn (a switch away and back
+    // replaces no data). Back in the first profile, its sync status names both servers (one without
+    // an organisation name by its address), once; the other profile says nothing of them.
+    void answersCutShortByASwitchAreToldInTheirProfileOnce_data()
+    {
+        QTest::addColumn<bool>("backBeforeTheTurn");
+        QTest::newRow("back after the turn") << false;
+        QTest::newRow("back before the turn") << true;
+    }
+    void answersCutShortByASwitchAreToldInTheirProfileOnce()
+    {
+        QFETCH(bool, backBeforeTheTurn);
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        const QUuid first = s.host.profileID;
+        s.server.orgName = QString();
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.host.holdSafetyCopies = true;
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
+        s.model->completeTevraServerConnect(false);
+        const QPointer<SyncProvider> answeredOn(&s.model->provider());
+
+        const QUuid other = QUuid::createUuid();
+        s.host.profileList.append(
+            StoreProfile{other, QStringLiteral("Other"), SyncProviderKind::local, {}, std::nullopt});
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        const auto shownInOther = s.model->status().lastError;
+        if (backBeforeTheTurn) {
+            s.host.switchProfile(first);
+            s.model->reloadProvider(false);
+        }
+        s.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!answeredOn || !dynamic_cast<OwnServerConnection &>(*answeredOn).isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
+        if (!backBeforeTheTurn) {
+            QCOMPARE(s.model->status().lastError, std::nullopt);
+            s.host.switchProfile(first);
+            s.model->reloadProvider(false);
+        }
+
+        QCOMPARE(shownInOther, std::nullopt);
+        QCOMPARE(SyncConfig{first}.baseURL(), std::nullopt);
+        QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        const QString told = localizedText(
+            QStringLiteral("sync.notice.joined"),
+            {localizedText(QStringLiteral("sync.notice.answer_dropped"), {s.server.baseURL().host()}),
+             localizedText(QStringLiteral("sync.notice.answer_dropped"), {kept.orgName})});
+        QCOMPARE(s.model->status().lastError, std::optional(told));
+        QVERIFY(s.model->status().lastErrorIsNotice);
+        QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        s.host.switchProfile(first);
+        s.model->reloadProvider(false);
+        QCOMPARE(s.model->status().lastError, std::nullopt);
+    }
+
     // The user answers Start fresh for one server, then Keep for another while the safety copy is
     // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
     // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
