@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
 #include "settings/ConnectConfirmation.h"
 #include "settings/OwnServerSyncScreen.h"
 #include "sync/SyncModel.h"
@@ -424,6 +425,46 @@ private slots:
         QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/push")).isEmpty());
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // An answer a quit cut short is told at the next launch as a notice of the profile's sync status,
+    // whichever provider the profile gets there, and only once: the launch after says nothing.
+    void anAnswerLeftByAQuitIsToldOnceWhateverTheProfilesProvider_data()
+    {
+        QTest::addColumn<SyncProviderKind>("kind");
+        QTest::addColumn<bool>("standIn");
+        QTest::newRow("local profile") << SyncProviderKind::local << false;
+        QTest::newRow("server profile on a stand-in store") << SyncProviderKind::tevraServer << true;
+        QTest::newRow("Harvest profile, not in this build") << SyncProviderKind::harvest << false;
+    }
+    void anAnswerLeftByAQuitIsToldOnceWhateverTheProfilesProvider()
+    {
+        QFETCH(SyncProviderKind, kind);
+        QFETCH(bool, standIn);
+        PairingScene s;
+        s.model.reset();
+        s.host.profileList.first().kind = kind;
+        s.host.standIn = standIn;
+        SyncConfig{s.host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
+        const auto launch = [&s] {
+            s.model = std::make_unique<SyncModel>(
+                s.host,
+                SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                       TevraServerSyncProvider::factory(
+                                           waitingOptions(&s.session, ServerSyncScene::patientTimeout))}},
+                nullptr);
+            s.model->start();
+        };
+
+        launch();
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(s.model->status().lastError,
+                 std::optional(localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                                             {QStringLiteral("Kept Org"), appDisplayName()})));
+        QVERIFY(s.model->status().lastErrorIsNotice);
+        s.model.reset();
+        launch();
+        QCOMPARE(s.model->status().lastError, std::nullopt);
     }
 
     // As below, in a profile never connected before: its data on this device only, the user opens one
