@@ -28,6 +28,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -143,13 +144,18 @@ bool holdsSyncState(StoreContext &context)
 }
 
 // Writes one safety copy of the store in `context`, in place of the one before when `again`; false
-// when a save landed while it was written, so the copy misses that save and a wipe after it would
-// lose it.
-QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again)
+// when a save of the user landed while it was written, so the copy misses that save and a wipe after
+// it would lose it. A save for which `passSaving` holds is a sync pass's: the server's data and the
+// bookkeeping of what was sent, which the wipe may drop.
+QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again,
+                                     std::function<bool()> passSaving)
 {
     bool saved = false;
     const QMetaObject::Connection watch =
-        QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
+        QObject::connect(&context, &StoreContext::didSave, &context, [&saved, &passSaving] {
+            if (!passSaving())
+                saved = true;
+        });
     const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
     if (again)
         co_await host.replaceSafetyCopy(reason);
@@ -186,7 +192,8 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied; ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1,
+                                                 passSaving());
             // Never another profile's store, and never a store replaced meanwhile.
             if (!alive || !isCurrent(scope))
                 throw profileChanged();
@@ -322,12 +329,7 @@ void TevraServerSyncProvider::disconnect()
 
 QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
 {
-    // A pass out now ends at its next check: the pages it would save while the copy is written are
-    // not the user changing the data, and would make every copy miss a save. After a refused
-    // disconnect the interval's runs read on, leaving the reason shown.
-    const bool passCut = m_isSyncing && isCurrent(m_passScope);
-    if (passCut)
-        haltScheduling();
+    // Nothing stops before the copy is written, so a refused disconnect leaves the provider running.
     const PassScope scope = currentScope();
     const QPointer<TevraServerSyncProvider> alive(this);
     const std::shared_ptr<TevraServerSyncProvider> holder = weak_from_this().lock();
@@ -335,7 +337,8 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied && alive && isCurrent(scope); ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1,
+                                                 passSaving());
             if (!copied && tries == safetyCopyTries)
                 throw storeKeptChanging();
         }
@@ -345,10 +348,6 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         qCCritical(Log::sync).noquote()
             << QStringLiteral("Disconnecting stopped: no safety copy: %1").arg(error.logDescription());
         setLastError(error.localizedDescription());
-        if (passCut && isCurrent(scope)) {
-            setStatus(restingStatus());
-            scheduleIntervalTimer();
-        }
         co_return;
     }
     if (!alive)

@@ -60,7 +60,7 @@ void TevraServerSyncProvider::tellReplacedChanges(const QUuid &profileID, const 
             ctx.deleteRecord(notice);
         }
         if (ctx.hasChanges())
-            ctx.save();
+            savePassWork(ctx);
     } catch (const AppError &error) {
         ctx.rollback();
         qCWarning(Log::sync).noquote() << "Replaced changes could not be marked told:" << error.logDescription();

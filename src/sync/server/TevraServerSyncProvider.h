@@ -238,6 +238,10 @@ private:
     void haltScheduling();
     // Halts, and the passes out no longer count as syncing: a new one may start at once.
     void abandonPasses();
+    // Saves what a pass changed in `context`; a safety copy written meanwhile does not take it for
+    // the user's save (`passSaving` holds during it).
+    void savePassWork(StoreContext &context);
+    std::function<bool()> passSaving() const;
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
     // Ends the pass's part in `isSyncing`; a newer pass keeps it.
@@ -362,6 +366,8 @@ private:
     quint64 m_answerNumber = 0;
     // Set by `giveUpAnswers`: this provider stores no answer any more.
     bool m_answersGivenUp = false;
+    // True during `savePassWork`.
+    bool m_savingPassWork = false;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
     // Per profile, the replacements of its data made by preparing the store for a connection (not by

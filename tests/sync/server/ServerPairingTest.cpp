@@ -781,8 +781,8 @@ private slots:
     }
 
     // As above, but the user adds an entry while every copy is written: the disconnect is refused
-    // for that, says why, and the cut pass's reading goes on with the next runs.
-    void aDisconnectRefusedWhileALongFeedIsReadLeavesTheFeedToBeRead()
+    // for that and says why, and the pass reads on to the feed's end.
+    void aDisconnectRefusedWhileALongFeedIsReadLeavesThePassReading()
     {
         ServerSyncScene a;
         a.entry(QStringLiteral("Worked before"));
@@ -814,7 +814,6 @@ private slots:
         QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
         QVERIFY(!a.provider->isSyncing());
         QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {a.server.orgName}));
-        QVERIFY(a.provider->intervalTimerPeriod().has_value());
         a.server.delayNext(QStringLiteral("v1/sync/changes"), 0, 0);
         a.sync(true, false);
         QCOMPARE(a.provider->lastError(), std::nullopt);
