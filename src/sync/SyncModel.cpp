@@ -124,14 +124,8 @@ void SyncModel::providerStateChanged()
     status.connected = provider.isConnected();
     status.syncing = provider.isSyncing();
     status.statusText = provider.status();
-    status.lastError = provider.lastError();
-    status.lastErrorIsNotice = provider.lastErrorIsNotice();
-    if (m_unstoredAnswers) {
-        status.lastError = status.lastError ? localizedText(QStringLiteral("sync.notice.joined"),
-                                                            {*m_unstoredAnswers, *status.lastError})
-                                            : m_unstoredAnswers;
-        status.lastErrorIsNotice = !provider.lastError() || provider.lastErrorIsNotice();
-    }
+    status.lastError = lastError();
+    status.lastErrorIsNotice = provider.lastErrorIsNotice() || (m_unstoredAnswers && !provider.lastError());
     status.offlineError = provider.hasOfflineError();
     status.lastSyncedAt = provider.lastSyncedAt();
     status.initialImport = provider.initialImport();
@@ -158,6 +152,15 @@ void SyncModel::providerStateChanged()
         emit pendingServerConnectionChanged();
     }
     restoreLocalProviderIfUnconnected();
+}
+
+std::optional<QString> SyncModel::lastError() const
+{
+    const auto error = m_provider->lastError();
+    if (!m_unstoredAnswers)
+        return error;
+    return error ? localizedText(QStringLiteral("sync.notice.joined"), {*m_unstoredAnswers, *error})
+                 : m_unstoredAnswers;
 }
 
 std::optional<PendingServerConnection> SyncModel::pendingServerConnection() const
