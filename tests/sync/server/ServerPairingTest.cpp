@@ -43,11 +43,31 @@ struct PairingScene {
     {
         host.profileList = {
             StoreProfile{host.profileID, QStringLiteral("Mine"), SyncProviderKind::local, {}, std::nullopt}};
+        makeModel();
+    }
+    // The sync model a launch builds, over what the host and the settings hold now.
+    void makeModel()
+    {
         model = std::make_unique<SyncModel>(
             host,
             SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(waitingOptions(
                                                                       &session, ServerSyncScene::patientTimeout))}},
             nullptr);
+    }
+    // With data here, the user answers Start fresh for this scene's server, then Keep for `kept`
+    // while the Start fresh's safety copy is written (held until the test lets it go).
+    void answerFreshThenKeep(const FakeSyncServer &kept)
+    {
+        host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        host.context().save();
+        host.holdSafetyCopies = true;
+        awaitTask(model->connectTevraServer(server.baseURL(), server.token));
+        QVERIFY(model->pendingServerConnection().has_value());
+        model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(model->pendingServerConnection().has_value());
+        model->completeTevraServerConnect(false);
     }
     // A first sync still out ends before the host it reads goes.
     ~PairingScene()
@@ -141,6 +161,17 @@ struct ModelScene {
     AppModelFixture f;
     std::unique_ptr<SyncModel> syncModel;
 };
+
+// The device was away while `away` entries were made on the server: the pass this starts reads them
+// one page at a time, each page slow to come.
+QCoro::Task<> startReadingALongFeed(ServerSyncScene &a, int away)
+{
+    for (int i = 0; i < away; ++i)
+        a.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
+    a.server.pageSize = 1;
+    a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
+    return a.provider->performSync(false, false);
+}
 
 } // namespace
 
@@ -447,12 +478,7 @@ private slots:
         s.host.standIn = standIn;
         SyncConfig{s.host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
         const auto launch = [&s] {
-            s.model = std::make_unique<SyncModel>(
-                s.host,
-                SyncProviderFactories{{SyncProviderKind::tevraServer,
-                                       TevraServerSyncProvider::factory(
-                                           waitingOptions(&s.session, ServerSyncScene::patientTimeout))}},
-                nullptr);
+            s.makeModel();
             s.model->start();
         };
 
@@ -474,19 +500,10 @@ private slots:
     void aKeepAnswerWaitingAtAQuitInAProfileNeverConnectedIsNeverDroppedSilently()
     {
         PairingScene s;
-        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
-        s.host.context().save();
         FakeSyncServer kept;
         kept.orgName = QStringLiteral("Kept Org");
         const SyncConfig config{s.host.profileID};
-        s.host.holdSafetyCopies = true;
-        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
-        QVERIFY(s.model->pendingServerConnection().has_value());
-        s.model->completeTevraServerConnect(true);
-        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
-        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
-        QVERIFY(s.model->pendingServerConnection().has_value());
-        s.model->completeTevraServerConnect(false);
+        s.answerFreshThenKeep(kept);
 
         // The quit: the settings, the token and the profile's kind as they are now are what the
         // next launch reads.
@@ -504,11 +521,7 @@ private slots:
         QCOMPARE(awaitTask(config.setToken(tokenAtQuit)), 0);
         s.host.profileList = profilesAtQuit;
 
-        s.model = std::make_unique<SyncModel>(
-            s.host,
-            SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(waitingOptions(
-                                                                      &s.session, ServerSyncScene::patientTimeout))}},
-            nullptr);
+        s.makeModel();
         s.model->start();
         QTest::qWait(500);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -534,19 +547,11 @@ private slots:
     void answersWaitingWhenTheProfileIsSwitchedAreNeverDroppedSilently()
     {
         PairingScene s;
-        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
-        s.host.context().save();
         const QUuid first = s.host.profileID;
         const SyncConfig config{first};
         FakeSyncServer kept;
         kept.orgName = QStringLiteral("Kept Org");
-        s.host.holdSafetyCopies = true;
-        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
-        s.model->completeTevraServerConnect(true);
-        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
-        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
-        QVERIFY(s.model->pendingServerConnection().has_value());
-        s.model->completeTevraServerConnect(false);
+        s.answerFreshThenKeep(kept);
 
         const QUuid other = QUuid::createUuid();
         s.host.profileList.append(
@@ -589,18 +594,11 @@ private slots:
     {
         QFETCH(bool, backBeforeTheTurn);
         PairingScene s;
-        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
-        s.host.context().save();
         const QUuid first = s.host.profileID;
         s.server.orgName = QString();
         FakeSyncServer kept;
         kept.orgName = QStringLiteral("Kept Org");
-        s.host.holdSafetyCopies = true;
-        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
-        s.model->completeTevraServerConnect(true);
-        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
-        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
-        s.model->completeTevraServerConnect(false);
+        s.answerFreshThenKeep(kept);
         const QPointer<SyncProvider> answeredOn(&s.model->provider());
 
         const QUuid other = QUuid::createUuid();
@@ -759,14 +757,8 @@ private slots:
         a.save();
         a.sync(true, true);
         QCOMPARE(a.provider->lastError(), std::nullopt);
-        const int away = 40;
-        for (int i = 0; i < away; ++i)
-            a.server.serverUpsert(QStringLiteral("entry"),
-                                  ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
-        a.server.pageSize = 1;
-        a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
         a.host.safetyCopyDelay = 200ms;
-        auto reading = a.provider->performSync(false, false);
+        auto reading = startReadingALongFeed(a, 40);
         QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
 
         a.provider->disconnect();
@@ -789,11 +781,6 @@ private slots:
         a.save();
         a.sync(true, true);
         const int away = 12;
-        for (int i = 0; i < away; ++i)
-            a.server.serverUpsert(QStringLiteral("entry"),
-                                  ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
-        a.server.pageSize = 1;
-        a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
         a.host.safetyCopyDelay = 100ms;
         int added = 0;
         a.host.duringSafetyCopy = [&a, &added] {
@@ -801,7 +788,7 @@ private slots:
                                                          QStringLiteral("Added %1").arg(++added)));
             a.context().save();
         };
-        auto reading = a.provider->performSync(false, false);
+        auto reading = startReadingALongFeed(a, away);
         QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
 
         a.provider->disconnect();
