@@ -4,10 +4,11 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
+#include "model/StoredFavorite.h"
+#include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraPendingReference.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
-#include "model/StoredFavorite.h"
-#include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
 #include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
@@ -523,6 +524,94 @@ private slots:
         QCOMPARE(held.front()->project()->id(), newProject);
         QCOMPARE(held.front()->favorites().size(), size_t(1));
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A task waits, out of sight, for a project the feed has not brought yet when the user connects
+    // the profile to the same server again, keeping the data, and the feed read from its start fails
+    // again (then connected once more, or not). Whatever the server did with the task, the device ends
+    // where the server is: on the new project still the user's favourite, or gone as its project did.
+    void aTaskWaitingAcrossAConnectEndsWhereTheServerHasIt_data()
+    {
+        QTest::addColumn<QString>("serverDoes");
+        QTest::addColumn<bool>("connectedTwice");
+        for (const char *does : {"moved", "left on the deleted project", "deleted with it", "moved, then deleted"}) {
+            for (const bool twice : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(does), twice ? QStringLiteral(", connected twice") : QString())))
+                    << QString::fromLatin1(does) << twice;
+        }
+    }
+    void aTaskWaitingAcrossAConnectEndsWhereTheServerHasIt()
+    {
+        QFETCH(QString, serverDoes);
+        QFETCH(bool, connectedTwice);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = serverDoes == QLatin1String("deleted with it");
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        s.insert(StoredFavorite::init(QUuid::createUuid(), s.context().fetch<StoredTask>().front()));
+        s.save();
+
+        const bool moved = serverDoes.startsWith(QLatin1String("moved"));
+        QJsonObject project = projectFields(newProject);
+        if (moved) {
+            s.server.serverUpsert(QStringLiteral("project"), project);
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (moved) {
+            task.insert("name", "Renamed");
+            s.server.serverUpsert(QStringLiteral("task"), task);
+            project.insert("name", "P, renamed");
+            s.server.serverUpsert(QStringLiteral("project"), project);
+        }
+        if (serverDoes == QLatin1String("moved, then deleted"))
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(newProject));
+        for (int more = 0; more < 3; ++more)
+            s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("Later %1").arg(more)));
+        s.server.pageSize = 1;
+        failTheSecondPage(s.server);
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        // Connected, the user connects again from a pairing link of the same server.
+        const auto connectAgain = [&s] {
+            const QString link = QStringLiteral("tickwell://link?url=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(s.server.baseURL().toString()))
+                                 + QStringLiteral("&token=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(s.server.token));
+            QVERIFY(awaitTask(s.provider->handlePairingLink(QUrl(link))));
+            QTRY_VERIFY_WITH_TIMEOUT(s.provider->pendingConnect(), ServerSyncScene::patientWaitMs);
+            failTheSecondPage(s.server);
+            s.provider->completeConnect(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        };
+        connectAgain();
+        if (connectedTwice)
+            connectAgain();
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        const bool stays = serverDoes == QLatin1String("moved");
+        QCOMPARE(!onServer->deleted, stays);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(stays ? 1 : 0));
+        if (stays) {
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+            QCOMPARE(held.front()->favorites().size(), size_t(1));
+        }
+        QCOMPARE(s.context().fetchCount<StoredFavorite>(), stays ? 1 : 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraDeletedProject>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
