@@ -450,10 +450,10 @@ private slots:
     }
 
     // Another client moves a task onto a project new to this device, then deletes the task's old
-    // project and renames both: the feed brings the deletion, then the task, then the new project.
-    // Read a page a record, and also when the feed fails right after the deletion (the next run
-    // goes on from the stored cursor), the task names a project still to come, not the one
-    // deleted: it waits for it and joins it, here and on the server, still the user's favourite.
+    // project and renames both: the feed brings the deletion, then the task, then the new project;
+    // or, the task not renamed, the task first, then the deletion. Read a page a record, and also when the feed fails
+    // right after the deletion (the next run goes on from the stored cursor), the task names a project still to come,
+    // not the one deleted: it waits for it and joins it, here and on the server, still the user's favourite.
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject_data()
     {
         QTest::addColumn<int>("pageSize");
@@ -461,15 +461,25 @@ private slots:
         QTest::addColumn<bool>("feedFailsAfterDeletion");
         // Before the next run the user connects the profile to the same server again, keeping its data.
         QTest::addColumn<bool>("connectedAgain");
-        QTest::newRow("one page") << 100 << false << false << false;
-        QTest::newRow("a page a record") << 1 << false << false << false;
-        QTest::newRow("a page a record, cascading") << 1 << true << false << false;
-        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true << false;
-        QTest::newRow("a page a record, cascading: the feed fails after the deletion") << 1 << true << true << false;
+        // The other client renames the task after the deletion; without it the feed brings the task
+        // first (moved onto the project still to come), then the deletion, then the new project.
+        QTest::addColumn<bool>("renamedAfterDeletion");
+        QTest::newRow("one page") << 100 << false << false << false << true;
+        QTest::newRow("a page a record") << 1 << false << false << false << true;
+        QTest::newRow("a page a record, cascading") << 1 << true << false << false << true;
+        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true << false << true;
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion")
+            << 1 << true << true << false << true;
         QTest::newRow("a page a record: the feed fails after the deletion, then connected again keeping the data")
-            << 1 << false << true << true;
+            << 1 << false << true << true << true;
         QTest::newRow("a page a record, cascading: the feed fails after the deletion, then connected again")
-            << 1 << true << true << true;
+            << 1 << true << true << true << true;
+        QTest::newRow("one page: the task before the deletion") << 100 << false << false << false << false;
+        QTest::newRow("a page a record: the task before the deletion") << 1 << false << false << false << false;
+        QTest::newRow("a page a record, cascading: the task before the deletion")
+            << 1 << true << false << false << false;
+        QTest::newRow("a page a record: the task before the deletion, the feed fails after it, then connected again")
+            << 1 << false << true << true << false;
     }
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject()
     {
@@ -477,6 +487,7 @@ private slots:
         QFETCH(bool, cascading);
         QFETCH(bool, feedFailsAfterDeletion);
         QFETCH(bool, connectedAgain);
+        QFETCH(bool, renamedAfterDeletion);
         ServerSyncScene s;
         s.server.cascadeDeletions = cascading;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -493,8 +504,11 @@ private slots:
         task.insert("projectId", uuidUpper(newProject));
         s.server.serverUpsert(QStringLiteral("task"), task);
         s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
-        task.insert("name", "Renamed");
-        s.server.serverUpsert(QStringLiteral("task"), task);
+        const QString name = renamedAfterDeletion ? QStringLiteral("Renamed") : QStringLiteral("T");
+        if (renamedAfterDeletion) {
+            task.insert("name", name);
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
         s.server.pageSize = pageSize;
@@ -519,7 +533,7 @@ private slots:
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
         const auto held = s.context().fetch<StoredTask>();
         QCOMPARE(held.size(), size_t(1));
-        QCOMPARE(held.front()->name(), QStringLiteral("Renamed"));
+        QCOMPARE(held.front()->name(), name);
         QVERIFY(held.front()->project());
         QCOMPARE(held.front()->project()->id(), newProject);
         QCOMPARE(held.front()->favorites().size(), size_t(1));
