@@ -630,6 +630,42 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task onto a project new to this device and renames the project after:
+    // the feed brings the task, then the project. Read in one page or a page a record, the task
+    // joins the new project here as on the server.
+    void aTaskMovedOntoAProjectStillToComeJoinsIt_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("one page") << 100;
+        QTest::newRow("a page a record") << 1;
+    }
+    void aTaskMovedOntoAProjectStillToComeJoinsIt()
+    {
+        QFETCH(int, pageSize);
+        ServerSyncScene s;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+
+        QJsonObject project = projectFields(newProject);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = pageSize;
+        s.sync();
+
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a
     // server that keeps it on the deleted project: read a page a record, the feed shows the deletion
     // first and the task after it. The task goes as its project did, here and on the server.
