@@ -632,17 +632,26 @@ private slots:
 
     // Another client moves a task onto a project new to this device and renames the project after:
     // the feed brings the task, then the project. Read in one page or a page a record, the task
-    // joins the new project here as on the server.
+    // joins the new project here as on the server. When the other client deletes the new project
+    // after, the task goes as that project did, here and on a server that keeps it.
     void aTaskMovedOntoAProjectStillToComeJoinsIt_data()
     {
         QTest::addColumn<int>("pageSize");
-        QTest::newRow("one page") << 100;
-        QTest::newRow("a page a record") << 1;
+        QTest::addColumn<bool>("newProjectDeleted");
+        QTest::addColumn<bool>("cascading");
+        QTest::newRow("one page") << 100 << false << false;
+        QTest::newRow("a page a record") << 1 << false << false;
+        QTest::newRow("one page: the new project deleted") << 100 << true << false;
+        QTest::newRow("a page a record: the new project deleted") << 1 << true << false;
+        QTest::newRow("a page a record: the new project deleted, cascading") << 1 << true << true;
     }
     void aTaskMovedOntoAProjectStillToComeJoinsIt()
     {
         QFETCH(int, pageSize);
+        QFETCH(bool, newProjectDeleted);
+        QFETCH(bool, cascading);
         ServerSyncScene s;
+        s.server.cascadeDeletions = cascading;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
         s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
         QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
@@ -655,13 +664,22 @@ private slots:
         s.server.serverUpsert(QStringLiteral("task"), task);
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
+        if (newProjectDeleted)
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(newProject));
         s.server.pageSize = pageSize;
         s.sync();
 
+        QCOMPARE(s.provider->lastError(), std::nullopt);
         const auto held = s.context().fetch<StoredTask>();
-        QCOMPARE(held.size(), size_t(1));
-        QVERIFY(held.front()->project());
-        QCOMPARE(held.front()->project()->id(), newProject);
+        if (newProjectDeleted) {
+            QCOMPARE(held.size(), size_t(0));
+            QVERIFY(s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
+        } else {
+            QCOMPARE(held.size(), size_t(1));
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+        }
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
