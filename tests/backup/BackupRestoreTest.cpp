@@ -550,16 +550,20 @@ private slots:
 
     // Another program reading the file holds the restore's way into the file: the next change once
     // that program let go writes it in; held up still at the quit, the restore stays in the log past
-    // it, as told, and the next quit that nothing holds up writes it in.
+    // it, as told, and the next change or quit that nothing holds up writes it in, as the summary
+    // says, also when that change comes at the next launch.
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit_data()
     {
         QTest::addColumn<bool>("quitWhileHeld");
-        QTest::newRow("a quit held up, then a quit at the next launch") << true;
-        QTest::newRow("a change once the reader let go") << false;
+        QTest::addColumn<bool>("changeAtNextLaunch");
+        QTest::newRow("a quit held up, then a quit at the next launch") << true << false;
+        QTest::newRow("a quit held up, then a change at the next launch") << true << true;
+        QTest::newRow("a change once the reader let go") << false << false;
     }
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit()
     {
         QFETCH(bool, quitWhileHeld);
+        QFETCH(bool, changeAtNextLaunch);
         std::optional<BackupServiceScene> scene(std::in_place);
         populate(*scene);
         checkpoint(*scene);
@@ -581,8 +585,15 @@ private slots:
         QCOMPARE(countsInTheFileAlone(path), before);
 
         if (quitWhileHeld) {
-            // The next launch, and its quit.
-            const StoreContainer next(tevraSchemaV3(), path);
+            // The next launch, and a change it saves or its quit.
+            StoreContainer next(tevraSchemaV3(), path);
+            if (changeAtNextLaunch) {
+                next.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+                next.mainContext().save();
+                QVERIFY2(countsInTheFileAlone(path) == restored,
+                         "a change saved at the next launch leaves the restore in the log, not in the file");
+                return;
+            }
         } else {
             StoreContext &context = scene->store().context();
             context.insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
