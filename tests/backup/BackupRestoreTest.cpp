@@ -962,6 +962,11 @@ private slots:
             QTest::addRow("%s, changed in a log left by a kill", what) << replacedByServer << "projects, log"
                                                                        << "My later edit";
             QTest::addRow("%s, its own page damaged", what) << replacedByServer << "projects, edits" << "";
+            // What a damaged record still holds is carried as far as it is whole; one that is not
+            // fails no restore.
+            for (const char *column : {"contentsData", "expiresAt", "archivedAt", "connectionID"})
+                QTest::addRow("%s, its %s lost", what, column)
+                    << replacedByServer << QStringLiteral("projects, %1 lost").arg(QLatin1String(column)) << "?";
         }
     }
     void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery()
@@ -1006,6 +1011,9 @@ private slots:
                                        : QByteArray();
             if (damage.contains(QStringLiteral("edits")))
                 StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredRecoverableEntry"), 57);
+            if (damage.endsWith(QStringLiteral(" lost")))
+                StoreFileDamage::emptyField(path, QStringLiteral("StoredRecoverableEntry"),
+                                            damage.section(QLatin1Char(' '), 1, 1));
             damagedBytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
             if (!log.isEmpty()) {
                 QFile file(path + QStringLiteral("-wal"));
@@ -1027,6 +1035,21 @@ private slots:
         if (keptNotes.isEmpty()) {
             QVERIFY(kept.empty());
             QVERIFY(notices.empty());
+            return;
+        }
+        if (keptNotes == QLatin1String("?")) {
+            // Carried only whole, so Recover Entries can list and restore it.
+            for (const auto &edit : kept) {
+                QVERIFY(!edit->connectionID().isNull() && edit->archivedAt().isValid() && edit->expiresAt().isValid());
+                std::optional<QString> notes;
+                try {
+                    notes = edit->contents().notes;
+                } catch (const AppError &error) {
+                    QFAIL(qPrintable(QStringLiteral("a kept edit carried that cannot be read: %1")
+                                         .arg(error.logDescription())));
+                }
+                QCOMPARE(notes, std::optional(QStringLiteral("My edit")));
+            }
             return;
         }
         QVERIFY2(kept.size() == 1 && kept.front()->contents().notes == keptNotes,
