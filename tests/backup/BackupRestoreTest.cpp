@@ -551,19 +551,22 @@ private slots:
     // Another program reading the file holds the restore's way into the file: the next change once
     // that program let go writes it in; held up still at the quit, the restore stays in the log past
     // it, as told, and the next change or quit that nothing holds up writes it in, as the summary
-    // says, also when that change comes at the next launch.
+    // says, also when that change comes at the next launch, or after a switch away and back.
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit_data()
     {
         QTest::addColumn<bool>("quitWhileHeld");
         QTest::addColumn<bool>("changeAtNextLaunch");
-        QTest::newRow("a quit held up, then a quit at the next launch") << true << false;
-        QTest::newRow("a quit held up, then a change at the next launch") << true << true;
-        QTest::newRow("a change once the reader let go") << false << false;
+        QTest::addColumn<bool>("switchWhileHeld");
+        QTest::newRow("a quit held up, then a quit at the next launch") << true << false << false;
+        QTest::newRow("a quit held up, then a change at the next launch") << true << true << false;
+        QTest::newRow("a change once the reader let go") << false << false << false;
+        QTest::newRow("a switch away held up, back, then a change") << false << false << true;
     }
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit()
     {
         QFETCH(bool, quitWhileHeld);
         QFETCH(bool, changeAtNextLaunch);
+        QFETCH(bool, switchWhileHeld);
         std::optional<BackupServiceScene> scene(std::in_place);
         populate(*scene);
         checkpoint(*scene);
@@ -573,14 +576,25 @@ private slots:
         const auto before = countsInTheFileAlone(path);
         QVERIFY(before && before->first > 1);
         const auto restored = std::optional(std::pair(qint64(1), qint64(1)));
+        const QUuid restoredProfile = scene->store().registry().activeID;
         QVERIFY(whileAnotherProgramReads(
             path,
             [&] {
                 QVERIFY(awaitTask(scene->service.restore(documentBytes(replacement()))).notYetInFileAlone);
                 if (quitWhileHeld)
                     scene.reset();
+                if (switchWhileHeld) {
+                    const StoreProfile away{QUuid::createUuid(), QStringLiteral("Away"), SyncProviderKind::local,
+                                            sceneNow, std::nullopt};
+                    scene->store().registry().profiles.append(away);
+                    awaitTask(scene->store().switchToProfile(away.id));
+                    // Closed while the reader still holds the log's way into the file.
+                    QVERIFY(QTest::qWaitFor([&] { return scene->store().retiredContainerCount() == 0; }));
+                }
             },
             true));
+        if (switchWhileHeld)
+            awaitTask(scene->store().switchToProfile(restoredProfile));
         QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(countsInTheFileAlone(path), before);
 
