@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -37,8 +38,24 @@ bool holdsEntry(StoreContext &context, const QUuid &id)
     }
 }
 
-// Copies of the damaged store's kept edits and their notices, read from `context`. Throws the
-// error of reading the edits; notices that cannot be read are left behind.
+// Why Recover Entries could not list or restore the kept edit, or nothing when it is whole.
+std::optional<QString> whatIsLost(const StoredRecoverableEntry &archive)
+{
+    if (archive.connectionID().isNull())
+        return QStringLiteral("its profile");
+    if (!archive.archivedAt().isValid() || !archive.expiresAt().isValid())
+        return QStringLiteral("its dates");
+    try {
+        archive.contents();
+    } catch (const AppError &error) {
+        return QStringLiteral("its snapshot (%1)").arg(error.logDescription());
+    }
+    return std::nullopt;
+}
+
+// Copies of the damaged store's whole kept edits and their notices, read from `context`. Throws the
+// error of reading the edits; notices that cannot be read, and edits the damage left incomplete
+// with their notices, are left behind.
 std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QString &source)
 {
     std::vector<std::shared_ptr<Record>> copies;
@@ -47,6 +64,11 @@ std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QS
     QSet<QString> kept;
     for (const auto &archive : context.fetch<StoredRecoverableEntry>(
              FetchDescriptor(field("reasonRaw") == lockedEdit || field("reasonRaw") == replacedChange))) {
+        if (const auto lost = whatIsLost(*archive)) {
+            qCWarning(Log::store).noquote() << QStringLiteral("A kept edit in %1 lost %2 and is left behind: %3")
+                                                   .arg(source, *lost, archive->id());
+            continue;
+        }
         auto copy = std::static_pointer_cast<StoredRecoverableEntry>(copyOf(*archive));
         // As a wipe of a sound store leaves it: the entry it was made from goes with the damaged file.
         if (archive->reasonRaw() == replacedChange && holdsEntry(context, archive->originalLocalID()))

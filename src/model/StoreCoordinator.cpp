@@ -311,7 +311,7 @@ void forgetReplacedFileUnlessKept(const QString &storesFolder, const QString &st
 }
 
 // The profile's settings as the store's table holds them, whatever version wrote it: the columns the
-// table has, the rest at the record's defaults. Throws StoreError when the table cannot be read.
+// table has and holds a value in, the rest at the record's defaults. Throws StoreError when the table cannot be read.
 std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container, const QUuid &profileID)
 {
     const RecordDescriptor &type = StoredProfileSettings::recordDescriptor();
@@ -349,8 +349,13 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
                 QStringLiteral("Reading the settings failed: %1").arg(query.lastError().text()), query.lastError());
         return nullptr;
     }
-    for (std::size_t i = 0; i < read.size(); ++i)
-        read[i]->write(*record, query.value(int(i)));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const QVariant value = query.value(int(i));
+        // A value the damage emptied is not held: the default stays, as for a column not there.
+        if (value.isNull() && !read[i]->nullable)
+            continue;
+        read[i]->write(*record, value);
+    }
     return record;
 }
 

@@ -550,16 +550,23 @@ private slots:
 
     // Another program reading the file holds the restore's way into the file: the next change once
     // that program let go writes it in; held up still at the quit, the restore stays in the log past
-    // it, as told, and the next quit that nothing holds up writes it in.
+    // it, as told, and the next change or quit that nothing holds up writes it in, as the summary
+    // says, also when that change comes at the next launch, or after a switch away and back.
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit_data()
     {
         QTest::addColumn<bool>("quitWhileHeld");
-        QTest::newRow("a quit held up, then a quit at the next launch") << true;
-        QTest::newRow("a change once the reader let go") << false;
+        QTest::addColumn<bool>("changeAtNextLaunch");
+        QTest::addColumn<bool>("switchWhileHeld");
+        QTest::newRow("a quit held up, then a quit at the next launch") << true << false << false;
+        QTest::newRow("a quit held up, then a change at the next launch") << true << true << false;
+        QTest::newRow("a change once the reader let go") << false << false << false;
+        QTest::newRow("a switch away held up, back, then a change") << false << false << true;
     }
     void aRestoreHeldUpInTheLogIsInTheFileAfterTheNextChangeOrQuit()
     {
         QFETCH(bool, quitWhileHeld);
+        QFETCH(bool, changeAtNextLaunch);
+        QFETCH(bool, switchWhileHeld);
         std::optional<BackupServiceScene> scene(std::in_place);
         populate(*scene);
         checkpoint(*scene);
@@ -569,20 +576,38 @@ private slots:
         const auto before = countsInTheFileAlone(path);
         QVERIFY(before && before->first > 1);
         const auto restored = std::optional(std::pair(qint64(1), qint64(1)));
+        const QUuid restoredProfile = scene->store().registry().activeID;
         QVERIFY(whileAnotherProgramReads(
             path,
             [&] {
                 QVERIFY(awaitTask(scene->service.restore(documentBytes(replacement()))).notYetInFileAlone);
                 if (quitWhileHeld)
                     scene.reset();
+                if (switchWhileHeld) {
+                    const StoreProfile away{QUuid::createUuid(), QStringLiteral("Away"), SyncProviderKind::local,
+                                            sceneNow, std::nullopt};
+                    scene->store().registry().profiles.append(away);
+                    awaitTask(scene->store().switchToProfile(away.id));
+                    // Closed while the reader still holds the log's way into the file.
+                    QVERIFY(QTest::qWaitFor([&] { return scene->store().retiredContainerCount() == 0; }));
+                }
             },
             true));
+        if (switchWhileHeld)
+            awaitTask(scene->store().switchToProfile(restoredProfile));
         QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(countsInTheFileAlone(path), before);
 
         if (quitWhileHeld) {
-            // The next launch, and its quit.
-            const StoreContainer next(tevraSchemaV3(), path);
+            // The next launch, and a change it saves or its quit.
+            StoreContainer next(tevraSchemaV3(), path);
+            if (changeAtNextLaunch) {
+                next.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+                next.mainContext().save();
+                QVERIFY2(countsInTheFileAlone(path) == restored,
+                         "a change saved at the next launch leaves the restore in the log, not in the file");
+                return;
+            }
         } else {
             StoreContext &context = scene->store().context();
             context.insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
@@ -951,6 +976,11 @@ private slots:
             QTest::addRow("%s, changed in a log left by a kill", what) << replacedByServer << "projects, log"
                                                                        << "My later edit";
             QTest::addRow("%s, its own page damaged", what) << replacedByServer << "projects, edits" << "";
+            // What a damaged record still holds is carried as far as it is whole; one that is not
+            // fails no restore.
+            for (const char *column : {"contentsData", "expiresAt", "archivedAt", "connectionID"})
+                QTest::addRow("%s, its %s lost", what, column)
+                    << replacedByServer << QStringLiteral("projects, %1 lost").arg(QLatin1String(column)) << "?";
         }
     }
     void aRestoreOverADamagedStoreKeepsTheEditsKeptForRecovery()
@@ -995,6 +1025,9 @@ private slots:
                                        : QByteArray();
             if (damage.contains(QStringLiteral("edits")))
                 StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredRecoverableEntry"), 57);
+            if (damage.endsWith(QStringLiteral(" lost")))
+                StoreFileDamage::emptyField(path, QStringLiteral("StoredRecoverableEntry"),
+                                            damage.section(QLatin1Char(' '), 1, 1));
             damagedBytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
             if (!log.isEmpty()) {
                 QFile file(path + QStringLiteral("-wal"));
@@ -1016,6 +1049,21 @@ private slots:
         if (keptNotes.isEmpty()) {
             QVERIFY(kept.empty());
             QVERIFY(notices.empty());
+            return;
+        }
+        if (keptNotes == QLatin1String("?")) {
+            // Carried only whole, so Recover Entries can list and restore it.
+            for (const auto &edit : kept) {
+                QVERIFY(!edit->connectionID().isNull() && edit->archivedAt().isValid() && edit->expiresAt().isValid());
+                std::optional<QString> notes;
+                try {
+                    notes = edit->contents().notes;
+                } catch (const AppError &error) {
+                    QFAIL(qPrintable(QStringLiteral("a kept edit carried that cannot be read: %1")
+                                         .arg(error.logDescription())));
+                }
+                QCOMPARE(notes, std::optional(QStringLiteral("My edit")));
+            }
             return;
         }
         QVERIFY2(kept.size() == 1 && kept.front()->contents().notes == keptNotes,

@@ -458,6 +458,9 @@ private slots:
             << QStringLiteral("older logged") << 30.0 << 5;
         QTest::newRow("a later version named in the damaged header, the projects' page scrambled")
             << QStringLiteral("version StoredProject") << 20.0 << 4;
+        // A value the damage emptied is not held either: the default, as for a column not there.
+        QTest::newRow("the work days emptied by the damage, the projects' page scrambled")
+            << QStringLiteral("emptied StoredProject") << 20.0 << 5;
     }
     void aLaunchIntoADamagedProfileStandsInWithTheSettingsItsFileHolds()
     {
@@ -479,6 +482,9 @@ private slots:
                 StoreFileDamage::rewrite(
                     path, {QStringLiteral("ALTER TABLE StoredProfileSettings DROP COLUMN workDaysPerWeek"),
                            QStringLiteral("ALTER TABLE StoredProfileSettings DROP COLUMN themeTextScale")});
+                damage = damage.section(QLatin1Char(' '), 1);
+            } else if (damage.startsWith(QLatin1String("emptied "))) {
+                StoreFileDamage::emptyField(path, QStringLiteral("StoredProfileSettings"), QStringLiteral("workDaysPerWeek"));
                 damage = damage.section(QLatin1Char(' '), 1);
             } else if (damage.startsWith(QLatin1String("version "))) {
                 // The header's schema version, big-endian at byte 60.

@@ -71,6 +71,20 @@ QString notesSaved(StoreContext &context)
     return entries.empty() ? QStringLiteral("(no first entry)") : entries.front()->notes().value_or(QString());
 }
 
+// Leaves at `path` what a launch killed after its last save leaves: the file holding one entry,
+// "first", and the log holding that entry's notes "saved before the kill".
+void leaveAKilledLaunchsLog(const QTemporaryDir &folder, const QString &path)
+{
+    const QString before = folder.filePath(QStringLiteral("before.store"));
+    StoreContainer launchBefore(tevraSchemaV3(), before);
+    launchBefore.mainContext().insert(
+        StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0, QStringLiteral("first")));
+    launchBefore.mainContext().save();
+    launchBefore.makeFileStandAlone();
+    saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
+    copyStoreFiles(before, path);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LogFrames)
@@ -407,17 +421,8 @@ private slots:
     void aLogEmptiedByTheWriterIsNoCutForAReader()
     {
         QTemporaryDir folder;
-        const QString before = folder.filePath(QStringLiteral("before.store"));
         const QString path = folder.filePath(QStringLiteral("killed.store"));
-        {
-            StoreContainer launchBefore(tevraSchemaV3(), before);
-            launchBefore.mainContext().insert(
-                StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0, QStringLiteral("first")));
-            launchBefore.mainContext().save();
-            launchBefore.makeFileStandAlone();
-            saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
-            copyStoreFiles(before, path);
-        }
+        leaveAKilledLaunchsLog(folder, path);
         {
             StoreContainer writer(tevraSchemaV3(), path);
             {
@@ -430,6 +435,25 @@ private slots:
         }
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
+    }
+
+    // What a killed launch left committed in the log is written into the file after the next
+    // launch's first save, not kept in the log alone until a quit that may never come.
+    void aLogLeftByAKilledLaunchIsInTheFileAfterTheNextSave()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("killed.store"));
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        leaveAKilledLaunchsLog(folder, path);
+        StoreContainer launch(tevraSchemaV3(), path);
+        launch.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        launch.mainContext().save();
+        QVERIFY(!launch.damage());
+        // The file copied alone, as a copy of the data file made now would be.
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copied(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(notesSaved(copied.mainContext()), QStringLiteral("saved before the kill"));
+        QCOMPARE(copied.mainContext().fetchCount<StoredClient>(), qint64(1));
     }
 
     // Another program reading the file holds a wholesale save's way from the log into the file: the

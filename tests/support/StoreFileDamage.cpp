@@ -47,6 +47,23 @@ void writeStore(const QString &path, const std::function<void(StoreContext &)> &
     container.mainContext().save();
 }
 
+void emptyField(const QString &path, const QString &table, const QString &column)
+{
+    const QString definition = QStringLiteral("UPDATE sqlite_master SET sql = '%1' WHERE name = '%2'");
+    const QString held =
+        askStore(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), table).toString();
+    if (held.isEmpty())
+        qFatal("No table %s in %s", qPrintable(table), qPrintable(path));
+    QString allowed = held;
+    allowed.replace(QStringLiteral(" NOT NULL"), QString());
+    // The definition is read again by a connection opened after each change of it.
+    rewrite(path, {QStringLiteral("PRAGMA writable_schema=ON"),
+                   definition.arg(QString(allowed).replace(u'\'', QStringLiteral("''")), table)});
+    rewrite(path, {QStringLiteral("UPDATE \"%1\" SET \"%2\" = NULL").arg(table, column)});
+    rewrite(path, {QStringLiteral("PRAGMA writable_schema=ON"),
+                   definition.arg(QString(held).replace(u'\'', QStringLiteral("''")), table)});
+}
+
 QByteArray committedLog(const QString &path, const QString &sql)
 {
     const QByteArray main = fileBytes(path);

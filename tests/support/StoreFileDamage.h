@@ -27,6 +27,9 @@ void rewrite(const QString &path, const QStringList &statements);
 // Makes the store at `path` a file an older schema version wrote: `version` kept as its version, and
 // none of the tables that came within the current version.
 void makeOlderVersion(const QString &path, int version);
+// Empties `column` of every record of `table` in the store at `path`, as damage to the records'
+// headers does: a value the table's definition forbids, read back as none; that definition stays.
+void emptyField(const QString &path, const QString &table, const QString &column);
 // Runs `sql` on the store at `path` into its write-ahead log and gives the log's bytes, the store
 // file left as it was: with the log written beside it, the store is as a kill after that commit
 // leaves it.

@@ -107,6 +107,10 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             if (!readExisting) {
                 m_logFrames = int(log.committedFrames());
                 m_logRound = log.round();
+                // Commits an earlier run left in the log (a close held up by another reader, a kill)
+                // are owed to the file as this run's own: written in after the next save or at the
+                // close, not at the open, where a cut into them is still to be caught.
+                m_standAloneOwed = m_logFrames > 0;
             }
         }
         if (!m_database.open())
@@ -148,7 +152,8 @@ StoreContainer::~StoreContainer()
     // next open. Nobody is told any more.
     m_onDamage = {};
     noteIfLogWasCut();
-    // The close's own checkpoint gives up silently when another program reads the file.
+    // The close's own checkpoint gives up silently when another program reads the file: what it
+    // leaves in the log is owed again by the next open.
     finishOwedStandAlone();
     m_mainContext.reset();
     m_statements.clear();
@@ -236,6 +241,8 @@ void StoreContainer::makeFileStandAlone()
     if (const auto heldUp = checkpointIntoFile())
         throw *heldUp;
     syncFileToDisk();
+    // Whatever was owed is in the file now: no later save writes the log into it unasked.
+    m_standAloneOwed = false;
 }
 
 std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
@@ -250,6 +257,7 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
     }
     // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
     syncFileToDisk();
+    m_standAloneOwed = false;
     return std::nullopt;
 }
 

@@ -109,9 +109,9 @@ public:
     // synced to the disk and which a later checkpoint or the close writes into the file: its
     // description is given, not thrown. Damage, a cut log and a failed sync to the disk still throw.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
-    // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp left in the log, as far as
-    // nothing holds it up now, without waiting for readers; called after each save and at the close,
-    // until the file stands alone. Never throws.
+    // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp, or an earlier run, left in
+    // the log, as far as nothing holds it up now, without waiting for readers; called after each save
+    // and at the close, until the file stands alone. Never throws.
     void finishOwedStandAlone();
 
     // True when the write-ahead log on disk no longer holds what this connection committed into it,
@@ -170,6 +170,7 @@ private:
     // The log's round as of then, and whether it was found cut since.
     std::optional<quint32> m_logRound;
     bool m_logCut = false;
-    // Data saved to stand alone in the file that the log still holds (see finishOwedStandAlone).
+    // Data saved to stand alone in the file, or left by an earlier run, that the log still holds (see
+    // finishOwedStandAlone).
     bool m_standAloneOwed = false;
 };

@@ -25,12 +25,14 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
         config.setReadingWholeFeed(true);
     const bool wholeFeed = config.readingWholeFeed();
     // The pages are saved whether or not their way from the log into the file is held up then:
-    // that is no failed sync, and the next run that ends the feed tries again.
+    // that is no failed sync. The store writes them in after its next save or at its close, in this
+    // run of the application or a later one, and each run that ends the feed tries again meanwhile.
     const auto fileStandsAlone = [this] {
         const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp();
         if (heldUp)
             qCWarning(Log::sync).noquote()
-                << QStringLiteral("The pulled feed is saved, but not yet written from the log into the store file: %1")
+                << QStringLiteral("The pulled feed is saved, but not yet written from the log into the store file "
+                                  "(the next change saved or the close does once nothing holds it up): %1")
                        .arg(*heldUp);
         return !heldUp;
     };
