@@ -1,4 +1,5 @@
 #include "DayScene.h"
+#include "RecordingEntryEditorHost.h"
 #include "ShownFrames.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
@@ -20,6 +21,76 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+// A morning of entries, rows down to below the window's middle, in a window over which the first
+// entry's delete question shows; an editor opens from a row as in the application.
+struct MorningScene {
+    DayScene day;
+    RecordingEntryEditorHost editorHost;
+    std::shared_ptr<StoredEntry> asked;
+    QWidget owner;
+    MenuContentView *content = nullptr;
+    XServerProbe server;
+
+    MorningScene()
+    {
+        for (int hour = 6; hour < 11; ++hour) {
+            const auto entry = day.entry(DayScene::at(hour), 3600, QStringLiteral("Notes %1").arg(hour));
+            if (hour == 6)
+                asked = entry;
+        }
+    }
+
+    bool show()
+    {
+        owner.setGeometry(QRect(400, 100, 380, 700));
+        ContentViewServices services;
+        services.editorHost = &editorHost;
+        content = new MenuContentView(day.model(), ContentPresentation::mainWindow, services, &owner);
+        content->resize(owner.size());
+        owner.show();
+        content->contentDidShow();
+        return QTest::qWaitForWindowExposed(&owner) && waitForOwnerFrame();
+    }
+
+    bool waitForOwnerFrame()
+    {
+        return waitForSteady([&]() -> std::optional<QRect> {
+                   server.catchUp();
+                   return shownFrame(server, quint32(owner.winId()));
+               })
+            .has_value();
+    }
+
+    // Once everything the user's input did has settled: the dialogs open and the notes of a
+    // running timer (empty when none runs).
+    std::optional<std::pair<QStringList, QString>> settled()
+    {
+        return waitForSteady([&] {
+            QStringList open;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window != &owner && window->isVisible() && qobject_cast<QDialog *>(window))
+                    open << window->windowTitle();
+            const auto &running = day.model().caches().runningEntry();
+            return std::optional(
+                std::pair(open, running ? running->notes().value_or(QStringLiteral("a timer")) : QString()));
+        });
+    }
+};
+
+// Runs xdotool while the application runs, as a user's input comes: the application reads the
+// first click or key, and closes the question, before the second comes.
+bool runWhileLive(const QStringList &arguments)
+{
+    QProcess input;
+    input.start(QStringLiteral("xdotool"), arguments);
+    return input.waitForStarted()
+        && QTest::qWaitFor([&] { return input.state() == QProcess::NotRunning; }, 10000) && input.exitCode() == 0;
+}
+
+} // namespace
 
 // A user double-clicks an answer of a question over the day's list, as many click every button:
 // the first click answers and closes the question, the second comes a moment later where the
@@ -49,26 +120,12 @@ private slots:
         QFETCH(int, betweenMs);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
-        // A morning: rows down to below the window's middle, under the question.
-        DayScene day;
-        std::shared_ptr<StoredEntry> asked;
-        for (int hour = 6; hour < 11; ++hour) {
-            const auto entry = day.entry(DayScene::at(hour), 3600, QStringLiteral("Notes %1").arg(hour));
-            if (hour == 6)
-                asked = entry;
-        }
-        QWidget owner;
-        owner.setGeometry(QRect(400, 100, 380, 700));
-        auto *content = new MenuContentView(day.model(), ContentPresentation::mainWindow, ContentViewServices{}, &owner);
-        content->resize(owner.size());
-        owner.show();
-        content->contentDidShow();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        XServerProbe server;
-        QVERIFY(waitForSteady([&]() -> std::optional<QRect> {
-            server.catchUp();
-            return shownFrame(server, quint32(owner.winId()));
-        }));
+        MorningScene scene;
+        QVERIFY(scene.show());
+        QWidget &owner = scene.owner;
+        MenuContentView *content = scene.content;
+        XServerProbe &server = scene.server;
+        const auto &asked = scene.asked;
 
         // The question shows centred over the window: the window is made as tall as puts the
         // answer over a row's Start Again button, where a user's second click starts a timer.
@@ -116,42 +173,54 @@ private slots:
             QTRY_VERIFY(!question || !question->isVisible());
             owner.resize(owner.width(), owner.height() + 2 * (nearest.center().y() - shown.center().y()));
             content->resize(owner.size());
-            QVERIFY(waitForSteady([&]() -> std::optional<QRect> {
-                server.catchUp();
-                return shownFrame(server, quint32(owner.winId()));
-            }));
+            QVERIFY(scene.waitForOwnerFrame());
         }
         QVERIFY2(!over.isEmpty(), "the answer is over no Start Again button");
         const QPoint place = over.center();
 
         // Long after any click before, so that the first is no double click's second.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-        // Clicked while the application runs, as a user's are: it reads the first click, and
-        // closes the question, before the second comes.
-        QProcess clicks;
-        clicks.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
-                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                      QString::number(betweenMs), QStringLiteral("1")});
-        QVERIFY(clicks.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return clicks.state() == QProcess::NotRunning; }, 10000));
-        QCOMPARE(clicks.exitCode(), 0);
+        QVERIFY(runWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                              QStringLiteral("--delay"), QString::number(betweenMs), QStringLiteral("1")}));
         QTRY_VERIFY(!question || !question->isVisible());
 
-        // What the list shows once everything the clicks did has settled.
-        const auto settled = waitForSteady([&] {
-            QStringList open;
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (window != &owner && window->isVisible() && qobject_cast<QDialog *>(window))
-                    open << window->windowTitle();
-            const auto &running = day.model().caches().runningEntry();
-            return std::optional(std::pair(open, running ? running->notes().value_or(QStringLiteral("a timer")) : QString()));
-        });
+        const auto settled = scene.settled();
         QVERIFY(settled);
         QVERIFY2(settled->second.isEmpty(),
                  qPrintable(QStringLiteral("a timer started again from \"%1\" by the second click").arg(settled->second)));
         QVERIFY2(settled->first.isEmpty(), qPrintable(QStringLiteral("opened: ") + settled->first.join(QStringLiteral(", "))));
         QCOMPARE(content->dayList()->entryRow(asked->id()) == nullptr, deletes);
+    }
+
+    // The user answers the question from the keyboard and types Return twice, fast: the first
+    // answers (Cancel, the safe default), the second reaches the window once the question closed.
+    void anAnswerTypedTwiceDoesNothingInTheWindowBeneath()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        MorningScene scene;
+        QVERIFY(scene.show());
+        EntryRowView *row = scene.content->dayList()->entryRow(scene.asked->id());
+        QVERIFY(row);
+        scene.owner.activateWindow();
+        QTRY_VERIFY(scene.owner.isActiveWindow());
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        QVERIFY(runWhileLive({QStringLiteral("key"), QStringLiteral("Delete")}));
+        QPointer<QMessageBox> question;
+        QTRY_VERIFY((question = row->deleteConfirmation()));
+        QVERIFY(QTest::qWaitForWindowActive(question));
+        QVERIFY(runWhileLive({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"),
+                              QStringLiteral("Return"), QStringLiteral("Return")}));
+        QTRY_VERIFY(!question || !question->isVisible());
+
+        const auto settled = scene.settled();
+        QVERIFY(settled);
+        QVERIFY2(settled->first.isEmpty(), qPrintable(QStringLiteral("opened by the second Return: ")
+                                                      + settled->first.join(QStringLiteral(", "))));
+        QVERIFY2(settled->second.isEmpty(), qPrintable(QStringLiteral("a timer started: ") + settled->second));
+        QVERIFY(scene.content->dayList()->entryRow(scene.asked->id()));
     }
 };
 
