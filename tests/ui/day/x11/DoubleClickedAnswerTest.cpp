@@ -222,6 +222,45 @@ private slots:
         QVERIFY2(settled->second.isEmpty(), qPrintable(QStringLiteral("a timer started: ") + settled->second));
         QVERIFY(scene.content->dayList()->entryRow(scene.asked->id()));
     }
+
+    // Two alerts wait their turns; the user double-clicks the first one's OK: the next alert, which
+    // shows where the first was, stays up until the user has seen it.
+    void aDoubleClickedOkLeavesTheNextAlertUp()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        MorningScene scene;
+        QVERIFY(scene.show());
+        AppModel::PendingState pending = scene.day.model().pending();
+        pending.errorMessage = QStringLiteral("The entry could not be saved.");
+        pending.notice = AppModel::Notice{QStringLiteral("Settings Were Reset"), QStringLiteral("Read them again.")};
+        scene.day.model().setPending(pending);
+        QPointer<QMessageBox> first;
+        QTRY_VERIFY((first = qobject_cast<QMessageBox *>(scene.content->currentDialog())));
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QVERIFY(shownFrames(scene.server, quint32(scene.owner.winId()),
+                            [&] { return first ? quint32(first->winId()) : 0; }));
+        QAbstractButton *ok = nullptr;
+        for (QAbstractButton *button : first->buttons())
+            if (first->buttonRole(button) == QMessageBox::RejectRole)
+                ok = button;
+        QVERIFY(ok);
+        const QPoint place = ok->mapToGlobal(ok->rect().center());
+        const QString firstTitle = first->windowTitle();
+
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QVERIFY(runWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                              QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("1")}));
+        QTRY_VERIFY(!first || !first->isVisible());
+
+        const auto settled = scene.settled();
+        QVERIFY(settled);
+        QVERIFY2(settled->first == QStringList{QStringLiteral("Settings Were Reset")},
+                 qPrintable(QStringLiteral("after \"%1\" the alerts up are: %2")
+                                .arg(firstTitle, settled->first.join(QStringLiteral(", ")))));
+        QVERIFY(scene.day.model().pending().notice);
+    }
 };
 
 TICKWELL_TEST(DoubleClickedAnswerTest)
