@@ -194,14 +194,22 @@ private slots:
         QVERIFY(scene.show(placed, false));
         XServerProbe server;
         QVERIFY(scene.shownFrames(server));
-        // As the window manager does for a drag of the frame's edge: the window keeps its place.
-        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-        const quint32 size[] = {quint32(resized.width()), quint32(resized.height())};
-        xcb_configure_window(connection, quint32(scene.owner.winId()),
-                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-        xcb_flush(connection);
-        xcb_disconnect(connection);
-        QTRY_COMPARE(scene.owner.size(), resized);
+        // As the window manager does for a drag of the frame's edge: the window keeps its place. Asked
+        // again until done: a window manager still settling the window may pass over one request.
+        const auto resize = [&] {
+            xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+            const quint32 size[] = {quint32(resized.width()), quint32(resized.height())};
+            xcb_configure_window(connection, quint32(scene.owner.winId()),
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(connection);
+            xcb_disconnect(connection);
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                resize();
+                return QTest::qWaitFor([&] { return scene.owner.size() == resized; }, 1000);
+            },
+            20000));
         const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
         const QString problem = offCentre(shown->first, shown->second);
