@@ -171,6 +171,9 @@ void ClosedDialogClicks::dialogHidden(QWidget &dialog)
     const Press &last = m_lastInputWasKey ? m_lastKey : m_lastMouse;
     if (m_lastInputWindow != &dialog || last.window != &dialog)
         return;
+    // A popup closed by a press outside it leaves the user's next click to what lies there.
+    if (!m_lastInputWasKey && !dialog.rect().contains(dialog.mapFromGlobal(last.global.toPoint())))
+        return;
     // Its handling closed the dialog; one closed by other means long after leaves a press too old
     // to be a double click's first.
     (m_lastInputWasKey ? m_closingKey : m_closingMouse) = last;
