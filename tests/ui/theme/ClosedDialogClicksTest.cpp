@@ -7,8 +7,8 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -185,9 +185,10 @@ private slots:
         const int fast = 120;
         const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
         QTest::newRow("at the same place") << QPoint() << Qt::LeftButton << fast << nothing;
-        QTest::newRow("within the double-click distance") << QPoint(distance, -distance) << Qt::LeftButton << fast
-                                                          << nothing;
-        QTest::newRow("just within the interval") << QPoint() << Qt::LeftButton << doubleClickInterval() - 20 << nothing;
+        QTest::newRow("within the double-click distance")
+            << QPoint(distance, -distance) << Qt::LeftButton << fast << nothing;
+        QTest::newRow("just within the interval")
+            << QPoint() << Qt::LeftButton << doubleClickInterval() - 20 << nothing;
         QTest::newRow("a fast click on something else") << QPoint(0, 120) << Qt::LeftButton << fast << press;
         QTest::newRow("just past the double-click distance")
             << QPoint(distance + 1, 0) << Qt::LeftButton << fast << press;

@@ -1,4 +1,5 @@
 #include "DayScene.h"
+#include "RealInput.h"
 #include "RecordingEntryEditorHost.h"
 #include "ShownFrames.h"
 #include "SteadyReading.h"
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QStyleHints>
 #include <QTest>
 #include <algorithm>
@@ -80,15 +80,7 @@ struct MorningScene {
     }
 };
 
-// Runs xdotool while the application runs, as a user's input comes: the application reads the
-// first click or key, and closes the question, before the second comes.
-bool runWhileLive(const QStringList &arguments)
-{
-    QProcess input;
-    input.start(QStringLiteral("xdotool"), arguments);
-    return input.waitForStarted()
-        && QTest::qWaitFor([&] { return input.state() == QProcess::NotRunning; }, 10000) && input.exitCode() == 0;
-}
+using RealInput::xdotoolWhileLive;
 
 } // namespace
 
@@ -180,9 +172,9 @@ private slots:
 
         // Long after any click before, so that the first is no double click's second.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-        QVERIFY(runWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
-                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                              QStringLiteral("--delay"), QString::number(betweenMs), QStringLiteral("1")}));
+        QVERIFY(xdotoolWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                  QStringLiteral("--delay"), QString::number(betweenMs), QStringLiteral("1")}));
         QTRY_VERIFY(!question || !question->isVisible());
 
         const auto settled = scene.settled();
@@ -207,12 +199,12 @@ private slots:
         QTRY_VERIFY(scene.owner.isActiveWindow());
         row->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(row->hasFocus());
-        QVERIFY(runWhileLive({QStringLiteral("key"), QStringLiteral("Delete")}));
+        QVERIFY(xdotoolWhileLive({QStringLiteral("key"), QStringLiteral("Delete")}));
         QPointer<QMessageBox> question;
         QTRY_VERIFY((question = row->deleteConfirmation()));
         QVERIFY(QTest::qWaitForWindowActive(question));
-        QVERIFY(runWhileLive({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"),
-                              QStringLiteral("Return"), QStringLiteral("Return")}));
+        QVERIFY(xdotoolWhileLive({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"),
+                                  QStringLiteral("Return"), QStringLiteral("Return")}));
         QTRY_VERIFY(!question || !question->isVisible());
 
         const auto settled = scene.settled();
@@ -249,9 +241,9 @@ private slots:
         const QString firstTitle = first->windowTitle();
 
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-        QVERIFY(runWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
-                              QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                              QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("1")}));
+        QVERIFY(xdotoolWhileLive({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                  QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("1")}));
         QTRY_VERIFY(!first || !first->isVisible());
 
         const auto settled = scene.settled();
