@@ -230,6 +230,31 @@ private slots:
         QCOMPARE(scene.recorder->received, QStringList{QStringLiteral("press 1")});
     }
 
+    // A popup closed by a press outside it: that press only closed it, so the user's click that
+    // follows at once at the same place is the user's own.
+    void aClickRightAfterAPopupClosedByAPressOutsideItGoesThrough()
+    {
+        QuestionOverRecorder scene;
+        scene.owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.owner));
+        QDialog popup(&scene.owner, Qt::Popup);
+        popup.setGeometry(QRect(scene.owner.geometry().topLeft() + QPoint(20, 20), QSize(120, 60)));
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        const QPoint outside = popup.geometry().bottomRight() + QPoint(80, 80);
+        QWindow *shown = popup.windowHandle();
+        QTest::mousePress(shown, Qt::LeftButton, {}, shown->mapFromGlobal(outside), doubleClickInterval() + 50);
+        QTest::mouseRelease(shown, Qt::LeftButton, {}, shown->mapFromGlobal(outside), 40);
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        QTRY_VERIFY(!popup.isVisible());
+        scene.recorder->received.clear();
+
+        QWindow *window = scene.owner.windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(outside), 80);
+        // The toolkit makes it a double click with the press that closed the popup.
+        QCOMPARE(scene.recorder->received, QStringList{QStringLiteral("double click 1")});
+    }
+
     // The key that answered a question typed again at once, or held, reaches nothing once the
     // question has closed; another key, or the same one after the interval, is the user's own.
     void theKeyTypedAgainReachesNothingBeneath_data()
