@@ -33,8 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A press as read: event times are the window system's where it gives them (QTest's keys carry
-    // none), else when the application read them.
+    // A press as read: event times are the window system's where it gives them (synthesized keys
+    // carry none), else when the application read them.
     struct Press {
         int code = 0; // the mouse button or the key
         QPointF global;
