@@ -67,6 +67,25 @@ bool ClosedDialogClicks::sameTime(const Press &press, quint64 timestamp)
     return press.timestamp == timestamp || press.timestamp == 0 || timestamp == 0;
 }
 
+void ClosedDialogClicks::pressed(Press &last, const Press &press, bool key)
+{
+    // Anything else the user does ends the gesture.
+    m_closingMouse.reset();
+    m_closingKey.reset();
+    last = press;
+    m_lastInputWindow = press.window;
+    m_lastInputWasKey = key;
+}
+
+void ClosedDialogClicks::released(Press &last, int code, QWidget &window, bool key)
+{
+    if (last.code != code || last.released)
+        return;
+    last.released = true;
+    m_lastInputWindow = &window;
+    m_lastInputWasKey = key;
+}
+
 bool ClosedDialogClicks::mouseEvent(QWidget &window, QMouseEvent &event)
 {
     const int button = event.button();
@@ -80,11 +99,7 @@ bool ClosedDialogClicks::mouseEvent(QWidget &window, QMouseEvent &event)
             m_lastMouse.released = true;
             return true;
         }
-        if (m_lastMouse.code == button && !m_lastMouse.released) {
-            m_lastMouse.released = true;
-            m_lastInputWindow = &window;
-            m_lastInputWasKey = false;
-        }
+        released(m_lastMouse, button, window, false);
         return false;
     default:
         break;
@@ -106,11 +121,7 @@ bool ClosedDialogClicks::mouseEvent(QWidget &window, QMouseEvent &event)
             return true;
         }
     }
-    m_closingMouse.reset();
-    m_closingKey.reset();
-    m_lastMouse = press;
-    m_lastInputWindow = &window;
-    m_lastInputWasKey = false;
+    pressed(m_lastMouse, press, false);
     return false;
 }
 
@@ -131,12 +142,8 @@ bool ClosedDialogClicks::keyEvent(QWidget &window, QKeyEvent &event)
         }
         if (event.isAutoRepeat())
             return closingKey;
-        if (m_lastKey.code == key && !m_lastKey.released) {
-            // Space answers as it is released.
-            m_lastKey.released = true;
-            m_lastInputWindow = &window;
-            m_lastInputWasKey = true;
-        }
+        // Space answers as it is released.
+        released(m_lastKey, key, window, true);
         return false;
     }
     // A press, first offered as a shortcut: accepted, it comes as a key press, which is dropped.
@@ -158,11 +165,7 @@ bool ClosedDialogClicks::keyEvent(QWidget &window, QKeyEvent &event)
         m_closingKey = press;
         return drop();
     }
-    m_closingMouse.reset();
-    m_closingKey.reset();
-    m_lastKey = press;
-    m_lastInputWindow = &window;
-    m_lastInputWasKey = true;
+    pressed(m_lastKey, press, true);
     return false;
 }
 

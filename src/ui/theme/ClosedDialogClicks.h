@@ -51,6 +51,10 @@ private:
     void dialogHidden(QWidget &dialog);
     bool withinInterval(const Press &closing, quint64 timestamp) const;
     static bool sameTime(const Press &press, quint64 timestamp);
+    // A new press or key that goes through, which becomes `last`.
+    void pressed(Press &last, const Press &press, bool key);
+    // `code` released: its handling may close the dialog it was pressed in.
+    void released(Press &last, int code, QWidget &window, bool key);
 
     QElapsedTimer m_clock;
     Press m_lastMouse;
