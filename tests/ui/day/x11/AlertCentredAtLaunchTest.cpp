@@ -174,6 +174,48 @@ private slots:
         verifyCentred(*shown, placed);
     }
 
+    // The user resizes the window by its edge while its alert shows: the alert is centred over it
+    // again, as it follows the window when it moves.
+    void theAlertStaysCentredWhenItsWindowIsResized_data()
+    {
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("wider by its right edge") << QSize(900, 700);
+        QTest::newRow("taller by its bottom edge") << QSize(380, 820);
+        QTest::newRow("narrower and shorter") << QSize(300, 500);
+    }
+
+    void theAlertStaysCentredWhenItsWindowIsResized()
+    {
+        QFETCH(QSize, resized);
+        const QRect placed(300, 100, 380, 700);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, false));
+        XServerProbe server;
+        QVERIFY(scene.shownFrames(server));
+        // As the window manager does for a drag of the frame's edge: the window keeps its place. Asked
+        // again until done: a window manager still settling the window may pass over one request.
+        const auto resize = [&] {
+            xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+            const quint32 size[] = {quint32(resized.width()), quint32(resized.height())};
+            xcb_configure_window(connection, quint32(scene.owner.winId()),
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(connection);
+            xcb_disconnect(connection);
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                resize();
+                return QTest::qWaitFor([&] { return scene.owner.size() == resized; }, 1000);
+            },
+            20000));
+        const auto shown = scene.shownFrames(server);
+        QVERIFY2(shown, "the window or its alert is not shown");
+        const QString problem = offCentre(shown->first, shown->second);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     // A question the user raises (deleting an entry from its row, deleting a project) shows centred
     // over its window's frame as the model's alerts do, and whole on the screen over a window
     // partly off it.
