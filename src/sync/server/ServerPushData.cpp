@@ -121,7 +121,9 @@ withKeptReferences(QMap<QString, JSONValue> &data, SyncRecordKind kind,
             continue;
         const JSONValue held = reference->clearsOnServer() ? JSONValue::null() : uuid(reference->targetID());
         const JSONValue &named = data.value(name);
-        const bool waitsUnder = kind == SyncRecordKind::task && name == QLatin1String("projectId");
+        // A task waiting here under its old project: the user's move dropped the kept one when recorded.
+        const bool waitsUnder =
+            kind == SyncRecordKind::task && name == QLatin1String("projectId") && !reference->clearsOnServer();
         const bool chosen = !named.isNull() && named != held && !waitsUnder;
         if (chosen || deletedHere.contains(reference->targetID())
             || (name == QLatin1String("taskId") && projectChosen)) {
