@@ -919,6 +919,79 @@ private slots:
                                 .arg(parts, awayFrom.toLocalTime().toString(Qt::ISODate))));
     }
 
+    // Timer A (acme design, Monday 9 March 2026 at 09:00, Berlin) was asked about time away from 11:30
+    // to 12:10 and the question left unanswered by a quit; a sync pull brought timer B (acme review,
+    // Monday 22:00) from another device. At the Tuesday 08:00 launch B's night is asked and kept; the
+    // application runs on with both timers past Wednesday's midnight, where the clock carries a timer
+    // over. At 09:00 the user starts «own admin», stops A from its row, or stops B: A's time away, shown
+    // and never answered, is asked about again or left out of the work, whatever part of A runs now.
+    void aSavedQuestionOutlivesTheMidnightItsTimerWasCarriedOver_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a new timer typed") << "type";
+        QTest::newRow("A stopped from its row") << "stopA";
+        QTest::newRow("B stopped, A asked") << "stopB";
+    }
+
+    void aSavedQuestionOutlivesTheMidnightItsTimerWasCarriedOver()
+    {
+        QFETCH(QString, path);
+        WorkScene s(10, 8);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(local(9, 9));
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        const auto timerB = s.f.running(local(9, 22));
+        timerB->setProject(s.acme);
+        timerB->setTask(s.review);
+        s.f.commit();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        const auto night = s.f.model.pending().idle;
+        QVERIFY(night && night->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*night));
+        QVERIFY(!s.f.model.pending().idle);
+
+        ClockController midnights(s.f.model);
+        s.clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        s.clock.set(local(11, 9));
+        // Whichever part of the timer of `task` runs now.
+        const auto runningOf = [&](const std::shared_ptr<StoredTask> &task) -> std::shared_ptr<StoredEntry> {
+            for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+                if (entry->task() == task)
+                    return entry;
+            }
+            return nullptr;
+        };
+        QVERIFY(runningOf(s.design) && runningOf(s.review));
+        if (path == QLatin1String("type"))
+            QVERIFY(typeLine(s.f.model, QStringLiteral("own admin")));
+        else
+            QVERIFY(s.f.model.stopEntry(runningOf(path == QLatin1String("stopA") ? s.design : s.review)));
+        const auto asked = s.f.model.pending().idle;
+        if (asked && asked->entry && asked->entry->task() == s.design && asked->idleStart == local(9, 11, 30))
+            return;
+        QString parts;
+        qint64 keptAfterAway = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted() || entry->task() != s.design || !entry->startedAt())
+                continue;
+            const QDateTime end = entry->endedAt().value_or(AppClock::now());
+            parts += QStringLiteral(" %1–%2").arg(entry->startedAt()->toLocalTime().toString(Qt::ISODate),
+                                                 entry->endedAt() ? end.toLocalTime().toString(Qt::ISODate)
+                                                                  : QStringLiteral("running"));
+            keptAfterAway += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 11, 30)).secsTo(end));
+        }
+        QVERIFY2(keptAfterAway == 0, qPrintable(QStringLiteral("A not asked again (%1), its parts:%2")
+                                                    .arg(asked ? QStringLiteral("another question")
+                                                               : QStringLiteral("nothing asked"),
+                                                         parts)));
+    }
+
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
     // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and
     // takes a backup with the question up. Left unanswered, a restore of Monday's backup asks about B,
