@@ -992,6 +992,69 @@ private slots:
                                                          parts)));
     }
 
+    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
+    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
+    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
+    // whole once more.
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("B discarded") << "discard";
+        QTest::newRow("B a break") << "break";
+        QTest::newRow("B stopped") << "stop";
+        QTest::newRow("B kept, stopped later") << "keep";
+    }
+
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
+    {
+        QFETCH(QString, ending);
+        IdleScene s;
+        s.clock.set(local(10, 8));
+        const auto timerA = s.timer;
+        timerA->setInterval(local(9, 9), std::nullopt);
+        timerA->setSpentDate(QStringLiteral("2026-03-09"));
+        const auto timerB = s.f.running(local(9, 22));
+        s.f.commit();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+
+        auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerB);
+        if (ending == QLatin1String("discard")) {
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        } else if (ending == QLatin1String("break")) {
+            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
+        } else if (ending == QLatin1String("stop")) {
+            QVERIFY(s.f.model.stopEntry(timerB));
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*question));
+            QVERIFY(!s.f.model.pending().idle);
+            s.clock.set(local(10, 8, 30));
+            QVERIFY(s.f.model.stopEntry(timerB));
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        question = s.f.model.pending().idle;
+        QVERIFY2(question, "A's question waits for the next launch");
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+        QCOMPARE(question->idleEnd, AppClock::now());
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 9));
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
+        question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
+
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
     // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and
     // takes a backup with the question up. Left unanswered, a restore of Monday's backup asks about B,
