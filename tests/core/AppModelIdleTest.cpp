@@ -961,7 +961,8 @@ private slots:
         s.clock.set(local(11, 9));
         // Whichever part of the timer of `task` runs now.
         const auto runningOf = [&](const std::shared_ptr<StoredTask> &task) -> std::shared_ptr<StoredEntry> {
-            for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+            const FetchDescriptor running(StoredEntry::runningPredicate());
+            for (const auto &entry : s.f.context().fetch<StoredEntry>(running)) {
                 if (entry->task() == task)
                     return entry;
             }
@@ -991,6 +992,7 @@ private slots:
                                                                : QStringLiteral("nothing asked"),
                                                          parts)));
     }
+
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
